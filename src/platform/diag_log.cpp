@@ -1,0 +1,44 @@
+#include "platform/diag_log.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/app_path.h"
+#include "platform/clock.h"
+
+namespace ovira {
+
+namespace {
+std::string& Program() {
+  static std::string name = "Ovira";
+  return name;
+}
+}  // namespace
+
+void Set_Diag_Program(std::string_view program) { Program() = std::string(program); }
+
+void Diag_Log(std::string_view id, std::string_view text) {
+  const LocalDateTime t = Program_Clock().Now();
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
+                t.second);
+  char name[32];
+  std::snprintf(name, sizeof name, "Diag-%04d%02d.txt", t.year, t.month);
+  std::string line = std::string(stamp) + " " + Program() + " " + std::string(id) + " ";
+  for (char c : text) line += (c == '\n' || c == '\r') ? ' ' : c;
+  line += '\n';
+  const auto folder = App_File("Temp");
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  // One write() with O_APPEND keeps lines from several programs whole.
+  int fd = ::open((folder / name).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  ssize_t n = ::write(fd, line.data(), line.size());
+  (void)n;
+  ::close(fd);
+}
+
+}  // namespace ovira

@@ -1,0 +1,110 @@
+#include "platform/file_io.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace ovira {
+
+namespace {
+
+std::string Lock_Name(const std::filesystem::path& file) { return file.string() + ".lock"; }
+
+bool Write_All(int fd, std::string_view data) {
+  while (!data.empty()) {
+    ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+void Sync_Folder(const std::filesystem::path& folder) {
+  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
+}  // namespace
+
+FileLock::FileLock(const std::filesystem::path& file, Mode mode) {
+  const std::string name = Lock_Name(file);
+  if (mode == Mode::Exclusive)
+    fd_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  else
+    fd_ = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) return;
+  while (::flock(fd_, mode == Mode::Exclusive ? LOCK_EX : LOCK_SH) != 0) {
+    if (errno != EINTR) {
+      ::close(fd_);
+      fd_ = -1;
+      return;
+    }
+  }
+}
+
+FileLock::~FileLock() {
+  if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+}
+
+std::optional<std::string> Read_File(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+bool Replace_File(const std::filesystem::path& file, std::string_view content) {
+  const auto folder = file.parent_path();
+  std::random_device rd;
+  std::string tmp = file.string() + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(rd());
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  // Keep the permissions of the file being replaced (secrets stay 0600).
+  struct stat st {};
+  if (::stat(file.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
+  bool ok = Write_All(fd, content) && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  if (ok) ok = ::rename(tmp.c_str(), file.c_str()) == 0;
+  if (!ok) {
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  Sync_Folder(folder);
+  return true;
+}
+
+bool Replace_File_Locked(const std::filesystem::path& file, std::string_view content) {
+  FileLock lock(file, FileLock::Mode::Exclusive);
+  if (!lock.held()) return false;
+  return Replace_File(file, content);
+}
+
+bool Append_File_Locked(const std::filesystem::path& file, std::string_view content) {
+  FileLock lock(file, FileLock::Mode::Exclusive);
+  if (!lock.held()) return false;
+  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = Write_All(fd, content);
+  ok = (::close(fd) == 0) && ok;
+  return ok;
+}
+
+std::string_view Skip_Bom(std::string_view text) {
+  if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  return text;
+}
+
+}  // namespace ovira

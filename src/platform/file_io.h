@@ -1,0 +1,43 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ovira {
+
+// Advisory lock on "<file>.lock" beside a file that several processes write.
+// Exclusive locks create the lock file; shared locks only take an existing
+// one (a reader must not create files), and readers are safe without it
+// because writers replace files by rename.
+class FileLock {
+ public:
+  enum class Mode { Shared, Exclusive };
+  FileLock(const std::filesystem::path& file, Mode mode);
+  ~FileLock();
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+// Whole content of a file; nullopt when it cannot be opened.
+std::optional<std::string> Read_File(const std::filesystem::path& file);
+
+// Writes content to a temporary file in the same folder, fsyncs it and
+// renames it over the target, so readers see the old or the new file and
+// never a torn one. The caller holds the lock where several writers exist.
+bool Replace_File(const std::filesystem::path& file, std::string_view content);
+
+// Replace_File under the exclusive lock of the file.
+bool Replace_File_Locked(const std::filesystem::path& file, std::string_view content);
+
+// Appends bytes with O_APPEND under the exclusive lock; creates the file.
+bool Append_File_Locked(const std::filesystem::path& file, std::string_view content);
+
+// Strips a leading UTF-8 byte-order mark.
+std::string_view Skip_Bom(std::string_view text);
+
+}  // namespace ovira

@@ -1,0 +1,199 @@
+#include "platform/ini_file.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+
+#include "platform/file_io.h"
+
+namespace ovira {
+
+namespace {
+
+bool Is_Space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && Is_Space(s.front())) s.remove_prefix(1);
+  while (!s.empty() && Is_Space(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+bool Same_Name(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+std::vector<std::string> Split_Lines(std::string_view text) {
+  std::vector<std::string> lines;
+  text = Skip_Bom(text);
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.emplace_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+// The section name of a "[name]" line, or nullopt for any other line.
+std::optional<std::string_view> Section_Of(std::string_view line) {
+  line = Trim(line);
+  if (line.empty() || line.front() != '[') return std::nullopt;
+  size_t close = line.find(']');
+  if (close == std::string_view::npos) return std::nullopt;
+  return Trim(line.substr(1, close - 1));
+}
+
+struct KeyLine {
+  std::string_view key;
+  std::string_view value;
+};
+
+std::optional<KeyLine> Key_Of(std::string_view line) {
+  std::string_view t = Trim(line);
+  if (t.empty() || t.front() == ';') return std::nullopt;
+  size_t eq = t.find('=');
+  if (eq == std::string_view::npos) return std::nullopt;
+  return KeyLine{Trim(t.substr(0, eq)), Trim(t.substr(eq + 1))};
+}
+
+std::string Unquote(std::string_view v) {
+  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+    v = v.substr(1, v.size() - 2);
+  return std::string(v);
+}
+
+// Cuts to at most kIniValueMax code points without splitting a character.
+std::string Cut_Value(std::string v) {
+  size_t points = 0;
+  for (size_t i = 0; i < v.size(); ++i) {
+    if ((static_cast<unsigned char>(v[i]) & 0xC0) != 0x80) {
+      if (points == kIniValueMax) {
+        v.resize(i);
+        break;
+      }
+      ++points;
+    }
+  }
+  return v;
+}
+
+std::optional<std::string> Load(const std::filesystem::path& file) {
+  FileLock lock(file, FileLock::Mode::Shared);
+  return Read_File(file);
+}
+
+bool Has_Break(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+
+bool Valid_Entry(const IniEntry& e) {
+  std::string_view section = Trim(e.section), key = Trim(e.key);
+  if (section.empty() || key.empty()) return false;
+  if (Has_Break(e.section) || Has_Break(e.key) || Has_Break(e.value)) return false;
+  if (section.find(']') != std::string_view::npos) return false;
+  if (key.find('=') != std::string_view::npos || key.front() == '[' || key.front() == ';') return false;
+  return true;
+}
+
+void Apply(std::vector<std::string>& lines, const IniEntry& e) {
+  const std::string_view section = Trim(e.section), key = Trim(e.key);
+  const std::string new_line = std::string(key) + "=" + e.value;
+  bool in_section = false;
+  std::optional<size_t> section_start;  // first line after the section header
+  size_t insert_at = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (auto s = Section_Of(lines[i])) {
+      if (in_section) break;  // the first matching section ends here
+      in_section = Same_Name(*s, section);
+      if (in_section) {
+        section_start = i + 1;
+        insert_at = i + 1;
+      }
+      continue;
+    }
+    if (!in_section) continue;
+    if (auto k = Key_Of(lines[i])) {
+      if (Same_Name(k->key, key)) {
+        lines[i] = new_line;
+        return;
+      }
+    }
+    if (!Trim(lines[i]).empty()) insert_at = i + 1;
+  }
+  if (section_start) {
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insert_at), new_line);
+    return;
+  }
+  lines.push_back("[" + std::string(section) + "]");
+  lines.push_back(new_line);
+}
+
+}  // namespace
+
+std::string Ini_Get(const std::filesystem::path& file, std::string_view section, std::string_view key,
+                    std::string_view fallback) {
+  auto text = Load(file);
+  if (text) {
+    bool in_section = false;
+    for (const std::string& line : Split_Lines(*text)) {
+      if (auto s = Section_Of(line)) {
+        if (in_section) break;
+        in_section = Same_Name(*s, Trim(section));
+        continue;
+      }
+      if (!in_section) continue;
+      if (auto k = Key_Of(line); k && Same_Name(k->key, Trim(key))) return Cut_Value(Unquote(k->value));
+    }
+  }
+  // As the Windows call did, the default loses its trailing blanks.
+  while (!fallback.empty() && Is_Space(fallback.back())) fallback.remove_suffix(1);
+  return Cut_Value(std::string(fallback));
+}
+
+std::vector<std::pair<std::string, std::string>> Ini_Section(const std::filesystem::path& file,
+                                                             std::string_view section) {
+  std::vector<std::pair<std::string, std::string>> out;
+  auto text = Load(file);
+  if (!text) return out;
+  bool in_section = false;
+  for (const std::string& line : Split_Lines(*text)) {
+    if (auto s = Section_Of(line)) {
+      if (in_section) break;
+      in_section = Same_Name(*s, Trim(section));
+      continue;
+    }
+    if (!in_section) continue;
+    if (auto k = Key_Of(line)) {
+      bool seen = std::any_of(out.begin(), out.end(), [&](const auto& p) { return Same_Name(p.first, k->key); });
+      if (!seen) out.emplace_back(std::string(k->key), Cut_Value(Unquote(k->value)));
+    }
+  }
+  return out;
+}
+
+bool Ini_Put(const std::filesystem::path& file, std::span<const IniEntry> entries) {
+  if (entries.empty()) return true;
+  if (!std::all_of(entries.begin(), entries.end(), Valid_Entry)) return false;
+  FileLock lock(file, FileLock::Mode::Exclusive);
+  if (!lock.held()) return false;
+  std::vector<std::string> lines;
+  if (auto text = Read_File(file)) lines = Split_Lines(*text);
+  for (const IniEntry& e : entries) Apply(lines, e);
+  std::string out;
+  for (const std::string& l : lines) {
+    out += l;
+    out += '\n';
+  }
+  return Replace_File(file, out);
+}
+
+bool Ini_Put(const std::filesystem::path& file, std::string_view section, std::string_view key,
+             std::string_view value) {
+  const IniEntry e{std::string(section), std::string(key), std::string(value)};
+  return Ini_Put(file, std::span<const IniEntry>(&e, 1));
+}
+
+}  // namespace ovira

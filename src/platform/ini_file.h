@@ -1,0 +1,43 @@
+#pragma once
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace ovira {
+
+// Keyed settings files in the Windows INI form, read and written the way the
+// programs always have: section and key names match without regard to
+// letter case, a value comes back without the blanks around it (and without
+// one pair of enclosing quotes), a missing file, section or key gives the
+// caller's default, and no more than 511 characters come back.
+//
+// Up to eleven processes write Configuration.ini at once, so a write takes
+// the exclusive lock, re-reads the file, changes the keys and replaces the
+// file atomically; readers take the shared lock when the lock file exists.
+inline constexpr size_t kIniValueMax = 511;
+
+struct IniEntry {
+  std::string section;
+  std::string key;
+  std::string value;
+};
+
+std::string Ini_Get(const std::filesystem::path& file, std::string_view section, std::string_view key,
+                    std::string_view fallback);
+
+// Writes every entry in one locked read-modify-replace; creates the file,
+// sections and keys as needed but never the folder. False when nothing could
+// be written, or when a name or value cannot be held in the file form (a line
+// break anywhere, "]" in a section, "=" in a key).
+bool Ini_Put(const std::filesystem::path& file, std::span<const IniEntry> entries);
+bool Ini_Put(const std::filesystem::path& file, std::string_view section, std::string_view key,
+             std::string_view value);
+
+// The keys of a section in file order, with values as Ini_Get gives them.
+std::vector<std::pair<std::string, std::string>> Ini_Section(const std::filesystem::path& file,
+                                                             std::string_view section);
+
+}  // namespace ovira

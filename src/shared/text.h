@@ -1,0 +1,48 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ovira {
+
+// Removes blanks (spaces) from the ends, as the programs' Trim always has.
+std::string Trim_Blanks(std::string_view s);
+std::string Trim_Left_Blanks(std::string_view s);
+std::string Trim_Right_Blanks(std::string_view s);
+
+// The number at the start of a text: blanks anywhere are passed over, then an
+// optional sign, digits, an optional point and digits; reading stops at the
+// first character that cannot continue the number. No number reads as 0.
+struct ScannedNumber {
+  bool negative = false;
+  std::string int_digits;   // without leading zeros; may be empty
+  std::string frac_digits;  // as written
+  bool found = false;       // at least one digit
+};
+ScannedNumber Scan_Number(std::string_view text);
+
+double Val_Number(std::string_view text);
+// The number rounded to the nearest whole number, a half to the even
+// neighbour; clamped to the range of long long.
+long long Val_Whole(std::string_view text);
+// Rounds a double to a whole number, a half to the even neighbour.
+long long Round_Half_Even(double value);
+
+// Character positions and lengths count code points of UTF-8 text.
+size_t Char_Count(std::string_view s);
+// 1-based start; a start beyond the end gives an empty text; count < 0 means
+// "to the end".
+std::string Mid_Chars(std::string_view s, long start, long count = -1);
+std::string Left_Chars(std::string_view s, long count);
+std::string Right_Chars(std::string_view s, long count);
+// 1-based position of needle at or after start, 0 when absent.
+long Find_Chars(std::string_view haystack, std::string_view needle, long start = 1);
+
+// Splits at every delimiter, keeping empty pieces ("a||b" gives three).
+std::vector<std::string> Split_Text(std::string_view s, std::string_view delimiter);
+std::string Join_Text(const std::vector<std::string>& parts, std::string_view delimiter);
+
+std::string Upper_Ascii(std::string_view s);
+bool Is_All_Digits(std::string_view s);  // true for a non-empty text of 0-9 only
+
+}  // namespace ovira

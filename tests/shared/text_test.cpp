@@ -1,0 +1,76 @@
+#include "shared/text.h"
+
+#include <gtest/gtest.h>
+
+namespace ovira {
+namespace {
+
+struct NumberCase {
+  const char* text;
+  double value;
+  long long whole;
+};
+
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
+class NumberRule : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(NumberRule, ReadsLeadingNumber) {
+  const NumberCase& c = GetParam();
+  EXPECT_DOUBLE_EQ(Val_Number(c.text), c.value) << '"' << c.text << '"';
+  EXPECT_EQ(Val_Whole(c.text), c.whole) << '"' << c.text << '"';
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NumberRule,
+    ::testing::Values(NumberCase{"", 0, 0}, NumberCase{"   ", 0, 0}, NumberCase{"abc", 0, 0},
+                      NumberCase{"-", 0, 0}, NumberCase{".", 0, 0}, NumberCase{"42", 42, 42},
+                      NumberCase{"  42  ", 42, 42}, NumberCase{"+7", 7, 7}, NumberCase{"-12", -12, -12},
+                      NumberCase{"1 2 3", 123, 123},         // blanks inside are passed over
+                      NumberCase{"- 5", -5, -5}, NumberCase{"12abc", 12, 12}, NumberCase{"3.75", 3.75, 4},
+                      NumberCase{"1.2.3", 1.2, 1},           // a second point stops the number
+                      NumberCase{".5", 0.5, 0},              // half to even: 0
+                      NumberCase{"1.5", 1.5, 2}, NumberCase{"2.5", 2.5, 2}, NumberCase{"3.5", 3.5, 4},
+                      NumberCase{"-2.5", -2.5, -2}, NumberCase{"-3.5", -3.5, -4},
+                      NumberCase{"2.51", 2.51, 3}, NumberCase{"2.4999", 2.4999, 2},
+                      NumberCase{"0030", 30, 30}, NumberCase{"1,000", 1, 1},  // "," is not part of a number
+                      NumberCase{"12-3", 12, 12}, NumberCase{"\t9", 9, 9}));
+
+TEST(TrimBlanks, RemovesSpacesOnlyAtBothEnds) {
+  EXPECT_EQ(Trim_Blanks("  a b  "), "a b");
+  EXPECT_EQ(Trim_Blanks("   "), "");
+  EXPECT_EQ(Trim_Blanks("\tx\t"), "\tx\t");
+  EXPECT_EQ(Trim_Left_Blanks("  x "), "x ");
+  EXPECT_EQ(Trim_Right_Blanks("  x "), "  x");
+}
+
+TEST(CharacterCuts, CountThaiLettersAsOneCharacterEach) {
+  const std::string thai = "\xE0\xB8\x81\xE0\xB8\x82\xE0\xB8\x84";  // three Thai letters
+  EXPECT_EQ(Char_Count(thai), 3u);
+  EXPECT_EQ(Mid_Chars(thai, 2, 1), "\xE0\xB8\x82");
+  EXPECT_EQ(Left_Chars("a" + thai, 2), "a\xE0\xB8\x81");
+  EXPECT_EQ(Right_Chars(thai + "z", 2), "\xE0\xB8\x84z");
+  EXPECT_EQ(Find_Chars("a" + thai + "b", "b"), 5);
+}
+
+TEST(CharacterCuts, OutOfRangeGivesWhatExists) {
+  EXPECT_EQ(Mid_Chars("abcdef", 3), "cdef");
+  EXPECT_EQ(Mid_Chars("abcdef", 3, 2), "cd");
+  EXPECT_EQ(Mid_Chars("abc", 5, 2), "");
+  EXPECT_EQ(Mid_Chars("abc", 2, 10), "bc");
+  EXPECT_EQ(Mid_Chars("abc", 0, 2), "ab");
+  EXPECT_EQ(Left_Chars("abc", 10), "abc");
+  EXPECT_EQ(Right_Chars("abc", 0), "");
+  EXPECT_EQ(Find_Chars("abcabc", "c", 4), 6);
+  EXPECT_EQ(Find_Chars("abc", "x"), 0);
+  EXPECT_EQ(Find_Chars("abc", "a", 9), 0);
+}
+
+TEST(SplitText, KeepsEmptyPieces) {
+  EXPECT_EQ(Split_Text("a||b|", "|"), (std::vector<std::string>{"a", "", "b", ""}));
+  EXPECT_EQ(Split_Text("", "|"), (std::vector<std::string>{""}));
+  EXPECT_EQ(Join_Text({"a", "", "b"}, "|"), "a||b");
+}
+
+}  // namespace
+}  // namespace ovira

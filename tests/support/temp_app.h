@@ -1,0 +1,29 @@
+#pragma once
+#include <filesystem>
+#include <string>
+
+namespace ovira::test {
+
+// A fresh installation folder for one test: OVIRA_HOME points at it while the
+// object lives, and it is removed afterwards.
+class TempApp {
+ public:
+  TempApp();
+  ~TempApp();
+  TempApp(const TempApp&) = delete;
+  TempApp& operator=(const TempApp&) = delete;
+
+  const std::filesystem::path& path() const { return root_; }
+  std::filesystem::path operator/(const std::string& rel) const { return root_ / rel; }
+  // Creates a folder inside (e.g. "Setting") and returns its path.
+  std::filesystem::path Make_Folder(const std::string& rel) const;
+  void Write(const std::string& rel, const std::string& content) const;
+  std::string Read(const std::string& rel) const;
+
+ private:
+  std::filesystem::path root_;
+  std::string old_home_;
+  bool had_home_ = false;
+};
+
+}  // namespace ovira::test
