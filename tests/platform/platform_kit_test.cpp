@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include "platform/app_path.h"
+#include "platform/clock.h"
+#include "platform/diag_log.h"
+#include "support/temp_app.h"
+
+namespace ovira {
+namespace {
+
+TEST(AppPath, InstallationFolderFollowsOviraHome) {
+  test::TempApp app;
+  EXPECT_EQ(App_Path(), app.path());
+  struct {
+    const char* relative;
+    const char* expected;
+  } cases[] = {{"\\Setting\\Configuration.ini", "Setting/Configuration.ini"},
+               {"Setting/Configuration.ini", "Setting/Configuration.ini"},
+               {"/Record/DATA-012026.TXT", "Record/DATA-012026.TXT"},
+               {"\\Temp1.Tmp", "Temp1.Tmp"}};
+  for (const auto& c : cases) EXPECT_EQ(App_File(c.relative), app.path() / c.expected) << c.relative;
+}
+
+TEST(AppPath, StoredWindowsPathsGetSlashes) {
+  EXPECT_EQ(Slash_Path("\\\\server\\share\\dir"), "//server/share/dir");
+  EXPECT_EQ(Slash_Path("D:\\Ovira_Backup"), "D:/Ovira_Backup");
+}
+
+TEST(Clock, GeneralFormatAndCalendarArithmetic) {
+  FixedClock clock(LocalDateTime::From(std::chrono::sys_days{std::chrono::year{2024} / 2 / 28}, 23, 59, 30));
+  EXPECT_EQ(clock.Now().General(), "28/02/2024 23:59:30");
+  clock.Advance_Seconds(31 + 86400);
+  EXPECT_EQ(clock.Now().General(), "01/03/2024 00:00:01");  // through the leap day
+  EXPECT_EQ(clock.Now().weekday, 6);                          // Friday, counting Sunday as 1
+  EXPECT_EQ(clock.Now().Date_Number(), 20240301);
+  EXPECT_EQ(clock.Now().Time_Number(), 1);
+  clock.Advance_Seconds(-2);
+  EXPECT_EQ(clock.Now().General(), "29/02/2024 23:59:59");
+  EXPECT_EQ(Days_In_Month(2023, 2), 28);
+  EXPECT_EQ(Days_In_Month(2024, 2), 29);
+  EXPECT_EQ(Days_In_Month(2024, 13), 0);
+}
+
+TEST(DiagLog, OneLinePerEventInTheMonthFile) {
+  test::TempApp app;
+  FixedClock clock(LocalDateTime::From(std::chrono::sys_days{std::chrono::year{2026} / 12 / 5}, 8, 7, 6));
+  Set_Program_Clock(&clock);
+  Set_Diag_Program("Corvex3");
+  Diag_Log("M2.4", "listen failed:\naddress in use");
+  Diag_Log("M1.1", "second");
+  Set_Diag_Program("Ovira");
+  Set_Program_Clock(nullptr);
+  EXPECT_EQ(app.Read("Temp/Diag-202612.txt"),
+            "2026-12-05 08:07:06 Corvex3 M2.4 listen failed: address in use\n"
+            "2026-12-05 08:07:06 Corvex3 M1.1 second\n");
+}
+
+}  // namespace
+}  // namespace ovira
