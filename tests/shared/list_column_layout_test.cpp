@@ -56,7 +56,8 @@ TEST(ListColumnLayout, FilesAsFoundOrRecovered) {
   };
   const Case cases[] = {
       {"serial 3, 9, 4 first keeps each code's width and visibility",
-       Block("[Show]", kShow) + Block("[Size]", kSize) + Block("[Serial]", with(with(with(kSerial, 1, "3"), 2, "9"), 3, "4")),
+       Block("[Show]", kShow) + Block("[Size]", kSize) +
+           Block("[Serial]", with(with(with(kSerial, 1, "3"), 2, "9"), 3, "4")),
        false, 15, 7, 8},
       {"blocks in another order, CR LF lines, blanks around values",
        Block("junk before", {}) + Block("[Serial]\r", kSerial) + Block("Size\r", with(kSize, 1, " 3 \r")) +

@@ -137,7 +137,8 @@ struct FakeCalculation {
 std::string Diag_Text(const test::TempApp& app) {
   std::string all;
   if (!std::filesystem::exists(app / "Temp")) return all;
-  for (const auto& e : std::filesystem::directory_iterator(app / "Temp")) all += app.Read("Temp/" + e.path().filename().string());
+  for (const auto& e : std::filesystem::directory_iterator(app / "Temp"))
+    all += app.Read("Temp/" + e.path().filename().string());
   return all;
 }
 
