@@ -1,0 +1,67 @@
+#include "shared/option_loader_chain.h"
+
+#include <cstdio>
+
+#include "shared/settings_file.h"
+#include "shared/text.h"
+
+namespace ovira {
+
+void Restore_Day_Counters(const Clock& clock, DayCounterCaptions& counters) {
+  const LocalDateTime now = clock.Now();
+  char today[16];
+  std::snprintf(today, sizeof today, "%04d%02d%02d", now.year, now.month, now.day);
+  const auto file = Configuration_Ini();
+  auto restore = [&](const char* date_key, const char* number_key, std::string& caption) {
+    caption = "0";
+    const std::string date = Trim_Blanks(Read_Ini_String(file, "ReShowPara", date_key, ""));
+    if (date.empty() || date != today) return;
+    const std::string number = Trim_Blanks(Read_Ini_String(file, "ReShowPara", number_key, ""));
+    if (!number.empty()) caption = number;
+  };
+  restore("DateOK", "NumberOK", counters.LblCountAll);
+  restore("DateERR", "NumberERR", counters.LblErrShow);
+  counters.LblFind.clear();
+}
+
+std::vector<OptionLoaderStep> Option_Loader_Steps(const OptionLoaderTargets& t, const OptionLoaderHooks& h,
+                                                  const Clock& clock) {
+  auto hook = [](const std::function<void()>& f) {
+    return [f] {
+      if (f) f();
+    };
+  };
+  return {
+      {"Load_Background_Colour",
+       [t, apply = h.Apply_Background_Colour] {
+         Load_Background_Colour(t.appearance);
+         if (apply) apply();
+       }},
+      {"Load_Norther_Dial_Call", [t] { Load_Norther_Dial_Call(t.str_Norther_Dial_Call); }},
+      {"Load_Timer_Set", [t] { Load_Timer_Set(t.timer); }},
+      {"Load_Calling_Show", [t] { Load_Calling_Show(t.calling_show); }},
+      {"Load_Calculation_File",
+       [access = h.calculation, told = h.Calculation_Probed, &clock] {
+         const CalculationProbe probe = Load_Calculation_File(access, clock);
+         if (told) told(probe);
+       }},
+      {"Load_Rate_Tables", hook(h.Load_Rate_Tables)},
+      {"Clear_Find_Criteria", [t] { Clear_Find_Criteria(t.find); }},
+      {"Load_Billing_View", [t] { Load_Billing_View(t.views); }},
+      {"Load_Summary_View", [t] { Load_Summary_View(t.views); }},
+      {"Load_Analyze_View", [t] { Load_Analyze_View(t.views); }},
+      {"Load_Traffic_View", [t] { Load_Traffic_View(t.views); }},
+      {"Load_Speed_Reload", [t] { Load_Speed_Reload(t.reload); }},
+      {"Load_Size_Margins", [t] { Load_Size_Margins(t.appearance); }},
+      {"Load_Email_Config", hook(h.Load_Email_Config)},
+      {"Load_Email_Send_Time", hook(h.Load_Email_Send_Time)},
+  };
+}
+
+void Load_Counters_And_View_Settings(const Clock& clock, DayCounterCaptions& counters,
+                                     std::span<const OptionLoaderStep> steps) {
+  Restore_Day_Counters(clock, counters);
+  for (const auto& step : steps) step.run();
+}
+
+}  // namespace ovira
