@@ -153,6 +153,20 @@ TEST_F(Backup, ShareGetsItsPasswordOnlyThroughTheChildEnvironment) {
     }
 }
 
+TEST_F(Backup, ACopyThatCannotStartIsAFailureNotAStart) {
+  settings.str_Backup_ThisPC_Path = Target().string();
+  BackupTools missing;
+  missing.copy = (tools / "no-such-program").string();
+  const BackupRun local = Run_Backup(settings, missing);
+  EXPECT_EQ(local.result, BackupResult::Failed);
+  EXPECT_TRUE(local.children.empty());
+
+  settings.str_Backup_ThisPC_Status = "0";
+  settings.str_Backup_Server_Share = "\\\\srv\\share";
+  missing.share_client = (tools / "no-such-program").string();
+  EXPECT_EQ(Run_Backup(settings, missing).result, BackupResult::Failed);
+}
+
 TEST_F(Backup, ShareTextsThatCannotBePassedOnAreRefused) {
   const BackupTools fake = Fake_Share_Client();
   settings.str_Backup_ThisPC_Status = "0";
