@@ -1,0 +1,161 @@
+#include "shared/frm_announce.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+namespace ovira {
+
+namespace {
+
+int Twips(const QWidget* w, int twips) { return twips * w->logicalDpiX() / 1440; }
+
+// Colour numbers are stored blue-green-red, red in the low byte.
+QColor From_Bgr(int bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
+
+QFont Tahoma(double points) {
+  QFont f("Tahoma");
+  f.setPointSizeF(points);
+  f.setBold(true);
+  return f;
+}
+
+}  // namespace
+
+FrmAnnounceMsg::FrmAnnounceMsg(std::shared_ptr<AnnounceDialogModel> model, std::function<void()> on_closed,
+                               int back_color, const QIcon& icon, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      model_(std::move(model)),
+      on_closed_(std::move(on_closed)) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle("Ovira System ...");
+  setFixedSize(Twips(this, 8055), Twips(this, 3570));
+
+  const QColor dark_blue = From_Bgr(0x00C00000);
+  label_ = new QLabel(this);
+  label_->setGeometry(Twips(this, 360), Twips(this, 480), Twips(this, 7335), Twips(this, 2175));
+  label_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  label_->setFont(Tahoma(11.25));
+  label_->setAutoFillBackground(true);
+  QPalette lp = label_->palette();
+  lp.setColor(QPalette::Window, Qt::white);
+  lp.setColor(QPalette::WindowText, dark_blue);
+  label_->setPalette(lp);
+  label_->installEventFilter(this);
+
+  ok_ = new QPushButton("OK", this);
+  ok_->setGeometry(Twips(this, 6600), Twips(this, 2880), Twips(this, 1095), Twips(this, 375));
+  ok_->setFont(Tahoma(9.75));
+  cancel_ = new QPushButton("Cancel", this);
+  cancel_->setGeometry(Twips(this, 360), Twips(this, 2880), Twips(this, 1095), Twips(this, 375));
+  cancel_->setFont(Tahoma(9.75));
+  input_ = new QLineEdit(this);
+  input_->setGeometry(Twips(this, 360), Twips(this, 2880), Twips(this, 6135), Twips(this, 375));
+  input_->setAlignment(Qt::AlignHCenter);
+  input_->setFont(Tahoma(11.25));
+  QPalette ip = input_->palette();
+  ip.setColor(QPalette::Text, dark_blue);
+  input_->setPalette(ip);
+
+  if (!model_->keeps_own_look()) {
+    if (!icon.isNull()) setWindowIcon(icon);
+    const QColor back = From_Bgr(back_color);
+    for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(ok_), static_cast<QWidget*>(cancel_)}) {
+      QPalette p = w->palette();
+      p.setColor(QPalette::Window, back);
+      p.setColor(QPalette::Button, back);
+      w->setPalette(p);
+    }
+  }
+
+  cancel_->setVisible(model_->cancel_visible());
+  input_->setVisible(model_->input_visible());
+  input_->setText(QString::fromStdString(model_->input_text()));
+  ok_->setAutoDefault(false);
+  cancel_->setAutoDefault(false);
+  if (model_->default_button() == AnnounceDialogModel::Control::Ok) ok_->setDefault(true);
+  if (model_->default_button() == AnnounceDialogModel::Control::Cancel) cancel_->setDefault(true);
+  switch (model_->first_focus()) {
+    case AnnounceDialogModel::Control::Cancel:
+      cancel_->setFocus();
+      break;
+    case AnnounceDialogModel::Control::Input:
+      input_->setFocus();
+      break;
+    default:
+      ok_->setFocus();
+      break;
+  }
+
+  connect(input_, &QLineEdit::textChanged, this, [this](const QString& t) { model_->Set_Input_Text(t.toStdString()); });
+  connect(ok_, &QPushButton::clicked, this, [this] {
+    model_->Ok();
+    Finish_If_Closed();
+  });
+  connect(cancel_, &QPushButton::clicked, this, [this] {
+    model_->Cancel();
+    Finish_If_Closed();
+  });
+
+  timer1_.setSingleShot(true);
+  timer1_.setInterval(AnnounceDialogModel::kTimeoutMs);
+  connect(&timer1_, &QTimer::timeout, this, [this] {
+    model_->Timeout_Tick();
+    Finish_If_Closed();
+  });
+  if (model_->timeout_on()) timer1_.start();
+
+  timer2_.setSingleShot(true);
+  connect(&timer2_, &QTimer::timeout, this, [this] {
+    model_->Blink_Tick();
+    Refresh();
+    timer2_.start(model_->blink_interval_ms());
+  });
+  if (model_->blink_on()) timer2_.start(model_->blink_interval_ms());
+
+  Refresh();
+}
+
+FrmAnnounceMsg::~FrmAnnounceMsg() {
+  // A window torn down with its parent still tells its caller it has gone.
+  if (!finished_) {
+    finished_ = true;
+    if (on_closed_) on_closed_();
+  }
+}
+
+void FrmAnnounceMsg::Refresh() {
+  label_->setText(QString::fromStdString(model_->message()).replace("\r\n", "\n"));
+}
+
+bool FrmAnnounceMsg::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == label_ && event->type() == QEvent::MouseButtonDblClick) {
+    model_->Message_Double_Click();
+    Finish_If_Closed();
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void FrmAnnounceMsg::Finish_If_Closed() {
+  if (!model_->closed() || finished_) return;
+  finished_ = true;
+  timer1_.stop();
+  timer2_.stop();
+  hide();
+  if (on_closed_) on_closed_();
+  close();
+}
+
+void QtAnnounceHost::Show(std::shared_ptr<AnnounceDialogModel> model, std::function<void()> on_closed) {
+  const bool modal = model->modal();
+  auto* w = new FrmAnnounceMsg(std::move(model), std::move(on_closed), back_color_, icon_, parent_);
+  last_ = w;
+  w->setModal(modal);
+  w->show();
+  if (QScreen* s = w->screen()) w->move(s->availableGeometry().center() - w->rect().center());
+}
+
+}  // namespace ovira

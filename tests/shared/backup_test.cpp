@@ -1,0 +1,217 @@
+#include "shared/backup.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+
+#include "shared/secrets.h"
+#include "shared/settings_file.h"
+#include "support/temp_app.h"
+
+namespace ovira {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The copies run in their own processes; wait (generously) for their outcome.
+bool Wait_For(const std::function<bool()>& done) {
+  for (int i = 0; i < 3000; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return done();
+}
+
+class Backup : public ::testing::Test {
+ protected:
+  test::TempApp tools;   // stand-in programs and backup targets, outside the installation
+  test::TempApp app;     // the installation (OVIRA_HOME)
+  BackupSettings settings;
+
+  void SetUp() override {
+    app.Write("Setting/Configuration.ini", "[Systems]\nLang=Thai\n");
+    app.Write("Data/DataPhone.db", "directory");
+    app.Write("Data/a b's.txt", "odd name");
+    app.Write("Data/Old/deep.txt", "not copied: below a data folder");
+    app.Write("Record/DATA-122026.TXT", "raw");
+    app.Write("Rate/Format.txt", "formats");
+    app.Make_Folder("Export");
+    app.Write("Ovira", "program");
+    app.Write("Temp1.Tmp", "");
+    settings.str_Backup_Ovira_Status = "1";
+    settings.str_Backup_ThisPC_Status = "1";
+  }
+
+  fs::path Target() { return tools.Make_Folder("target"); }
+
+  // A stand-in for smbclient that records what it was given.
+  BackupTools Fake_Share_Client() {
+    tools.Write("smbclient",
+                "#!/bin/sh\n"
+                "out=$(dirname \"$0\")\n"
+                "printf '%s\\n' \"$@\" > \"$out/args\"\n"
+                "printf '%s' \"$PASSWD\" > \"$out/passwd\"\n"
+                "cat > \"$out/stdin\"\n"
+                "touch \"$out/done\"\n");
+    ::chmod((tools / "smbclient").c_str(), 0755);
+    BackupTools t;
+    t.share_client = (tools / "smbclient").string();
+    return t;
+  }
+};
+
+TEST_F(Backup, CopiesTheFilesOfEachFolderAndOfTheProgramFolder) {
+  const fs::path target = Target();
+  tools.Write("target/Ovira/Data/DataPhone.db", "older backup");
+  settings.str_Backup_ThisPC_Path = target.string();
+  const BackupRun run = Run_Backup(settings);
+  ASSERT_EQ(run.result, BackupResult::Started);
+  EXPECT_FALSE(run.children.empty());
+
+  struct {
+    std::string copy, content;
+  } expected[] = {
+      {"target/Ovira/Data/DataPhone.db", "directory"},  // overwritten
+      {"target/Ovira/Data/a b's.txt", "odd name"},
+      {"target/Ovira/Record/DATA-122026.TXT", "raw"},
+      {"target/Ovira/Rate/Format.txt", "formats"},
+      {"target/Ovira/Setting/Configuration.ini", "[Systems]\nLang=Thai\n"},
+      {"target/Ovira/Ovira", "program"},
+      {"target/Ovira/Temp1.Tmp", ""},
+  };
+  for (const auto& e : expected)
+    EXPECT_TRUE(Wait_For([&] { return fs::exists(tools / e.copy) && tools.Read(e.copy) == e.content; })) << e.copy;
+  for (auto f : kBackupFolders) EXPECT_TRUE(fs::is_directory(target / "Ovira" / f)) << f;  // made even when empty
+  EXPECT_FALSE(fs::exists(target / "Ovira/Data/Old"));  // only what lies directly inside
+  EXPECT_FALSE(fs::exists(target / "Ovira/Setting/Setting"));
+}
+
+TEST_F(Backup, RunRulesAndRefusedTexts) {
+  const std::string target = Target().string();
+  struct {
+    std::string on, this_pc, path;
+    BackupResult result;
+  } cases[] = {
+      {"0", "1", target, BackupResult::Off},
+      {"", "1", target, BackupResult::Off},
+      {"1", "1", target + "/missing", BackupResult::TargetMissing},
+      {"1", "1", "D:\\Ovira_Backup", BackupResult::TargetMissing},  // a drive letter names no folder here
+      {"1", "1", "", BackupResult::TargetMissing},
+      {"1", "1", target + "\";rm -rf ~", BackupResult::Refused},
+      {"1", "1", target + ";x", BackupResult::Refused},
+      {"1", "1", target + "\nx", BackupResult::Refused},
+      {"1", "1", target + "'x", BackupResult::Refused},
+  };
+  for (const auto& c : cases) {
+    settings.str_Backup_Ovira_Status = c.on;
+    settings.str_Backup_ThisPC_Status = c.this_pc;
+    settings.str_Backup_ThisPC_Path = c.path;
+    const BackupRun run = Run_Backup(settings);
+    EXPECT_EQ(run.result, c.result) << c.path;
+    EXPECT_TRUE(run.children.empty()) << c.path;
+  }
+  EXPECT_TRUE(fs::is_empty(target));  // nothing was made or copied
+}
+
+TEST_F(Backup, ShareGetsItsPasswordOnlyThroughTheChildEnvironment) {
+  const BackupTools fake = Fake_Share_Client();
+  app.Write("Data/say \"hi\".txt", "left out");
+  settings.str_Backup_ThisPC_Status = "0";
+  settings.str_Backup_ThisPC_Path = Target().string();  // set, but the share is used
+  settings.str_Backup_Server_Share = "\\\\srv\\share\\backups\\ovira";
+  settings.str_Backup_Server_User = "backup";
+  settings.str_Backup_Server_Password = "s3cret pass";  // an older clear value
+
+  const BackupRun run = Run_Backup(settings, fake);
+  ASSERT_EQ(run.result, BackupResult::Started);
+  ASSERT_TRUE(Wait_For([&] { return fs::exists(tools / "done"); }));
+
+  EXPECT_EQ(tools.Read("args"), "//srv/share\n-U\nbackup\n-D\nbackups/ovira\n");
+  EXPECT_EQ(tools.Read("passwd"), "s3cret pass");
+  EXPECT_EQ(std::getenv("PASSWD"), nullptr);
+  const std::string commands = tools.Read("stdin");
+  const std::string app_dir = app.path().string();
+  for (const std::string& line : std::vector<std::string>{
+           "mkdir \"Ovira\"", "mkdir \"Ovira\\Data\"", "mkdir \"Ovira\\zManual\"",
+        "put \"" + app_dir + "/Data/DataPhone.db\" \"Ovira\\Data\\DataPhone.db\"",
+        "put \"" + app_dir + "/Ovira\" \"Ovira\\Ovira\"", "exit"})
+    EXPECT_NE(commands.find(line + "\n"), std::string::npos) << line;
+  EXPECT_EQ(commands.find("say"), std::string::npos);  // a name with a quote cannot stand in a command
+  EXPECT_EQ(commands.find("deep.txt"), std::string::npos);
+
+  // The password is now stored sealed, and stands in no file of the installation.
+  EXPECT_TRUE(Is_Sealed(settings.str_Backup_Server_Password));
+  EXPECT_EQ(Read_Ini_String(Configuration_Ini(), "Systems", "str_Backup_Server_Password", ""),
+            settings.str_Backup_Server_Password);
+  for (const auto& e : fs::recursive_directory_iterator(app.path()))
+    if (e.is_regular_file()) {
+      EXPECT_EQ(app.Read(fs::relative(e.path(), app.path()).string()).find("s3cret"), std::string::npos) << e.path();
+    }
+}
+
+TEST_F(Backup, ACopyThatCannotStartIsAFailureNotAStart) {
+  settings.str_Backup_ThisPC_Path = Target().string();
+  BackupTools missing;
+  missing.copy = (tools / "no-such-program").string();
+  const BackupRun local = Run_Backup(settings, missing);
+  EXPECT_EQ(local.result, BackupResult::Failed);
+  EXPECT_TRUE(local.children.empty());
+
+  settings.str_Backup_ThisPC_Status = "0";
+  settings.str_Backup_Server_Share = "\\\\srv\\share";
+  missing.share_client = (tools / "no-such-program").string();
+  EXPECT_EQ(Run_Backup(settings, missing).result, BackupResult::Failed);
+}
+
+TEST_F(Backup, ShareTextsThatCannotBePassedOnAreRefused) {
+  const BackupTools fake = Fake_Share_Client();
+  settings.str_Backup_ThisPC_Status = "0";
+  struct {
+    std::string share, user, password;
+    BackupResult result;
+  } cases[] = {
+      {"\\\\srv\\share;ls", "backup", "", BackupResult::Refused},
+      {"\\\\srv\\sh\"are", "backup", "", BackupResult::Refused},
+      {"\\\\srv\\share\r", "backup", "", BackupResult::Refused},
+      {"\\\\srv\\share", "back'up", "", BackupResult::Refused},
+      {"\\\\srv\\share", "backup%pw", "", BackupResult::Refused},
+      {"\\\\ServerName", "backup", "", BackupResult::Refused},
+      {"srv\\share", "backup", "", BackupResult::Refused},
+      {"\\\\srv\\share", "backup", "SB1:AAAA", BackupResult::Refused},  // sealed under another key
+  };
+  for (const auto& c : cases) {
+    settings.str_Backup_Server_Share = c.share;
+    settings.str_Backup_Server_User = c.user;
+    settings.str_Backup_Server_Password = c.password;
+    EXPECT_EQ(Run_Backup(settings, fake).result, c.result) << c.share << " " << c.user;
+  }
+  EXPECT_FALSE(fs::exists(tools / "args"));  // nothing was started
+}
+
+TEST(BackupShare, UncPathsBecomeServiceAndFolder) {
+  struct {
+    std::string unc, service, folder;
+    bool ok;
+  } cases[] = {
+      {"\\\\ServerName\\FolderShare", "//ServerName/FolderShare", "", true},
+      {" \\\\srv\\share\\a\\b\\ ", "//srv/share", "a/b", true},
+      {"//srv/share/a", "//srv/share", "a", true},
+      {"\\\\srv", "", "", false},
+      {"D:\\Ovira_Backup", "", "", false},
+      {"", "", "", false},
+  };
+  for (const auto& c : cases) {
+    auto t = Share_Target(c.unc);
+    ASSERT_EQ(t.has_value(), c.ok) << c.unc;
+    if (!t) continue;
+    EXPECT_EQ(t->service, c.service) << c.unc;
+    EXPECT_EQ(t->folder, c.folder) << c.unc;
+  }
+}
+
+}  // namespace
+}  // namespace ovira
