@@ -2,6 +2,7 @@
 // Small pieces shared by the in-memory list files: fixed-capacity slot
 // filling, a text set that can be probed with views, and the line reading of
 // list files.
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -36,13 +37,51 @@ using TextSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
 template <class V>
 using TextMap = std::unordered_map<std::string, V, TextHash, std::equal_to<>>;
 
-// Does some text of the set begin `text`? Only prefix lengths up to
-// `longest` are probed; an empty text in the set begins every text.
-inline bool Has_Prefix_In(const TextSet& set, size_t longest, std::string_view text) {
-  for (size_t n = 0; n <= longest && n <= text.size(); ++n)
-    if (set.contains(text.substr(0, n))) return true;
-  return false;
-}
+// The distinct lengths of a set of keys, ascending, so that a prefix probe
+// only tries lengths that some key has.
+class KeyLengths {
+ public:
+  void Clear() { lengths_.clear(); }
+  void Add(size_t n) {
+    auto it = std::lower_bound(lengths_.begin(), lengths_.end(), n);
+    if (it == lengths_.end() || *it != n) lengths_.insert(it, n);
+  }
+  // The prefixes of `text` that some key could equal, shortest first.
+  template <class F>
+  void For_Each_Prefix(std::string_view text, F&& visit) const {
+    for (size_t n : lengths_) {
+      if (n > text.size()) break;
+      visit(text.substr(0, n));
+    }
+  }
+
+ private:
+  std::vector<size_t> lengths_;
+};
+
+// Texts tested as prefixes: does some member begin a given text? An empty
+// member begins every text.
+class PrefixSet {
+ public:
+  void Clear() {
+    set_.clear();
+    lengths_.Clear();
+  }
+  void Insert(std::string text) {
+    lengths_.Add(text.size());
+    set_.insert(std::move(text));
+  }
+  bool empty() const { return set_.empty(); }
+  bool Begins(std::string_view text) const {
+    bool found = false;
+    lengths_.For_Each_Prefix(text, [&](std::string_view p) { found = found || set_.contains(p); });
+    return found;
+  }
+
+ private:
+  TextSet set_;
+  KeyLengths lengths_;
+};
 
 // True when the list file is there as a file (the "does it exist" check of
 // the loaders).

@@ -30,13 +30,10 @@ void Note_Dropped(const std::filesystem::path& file, size_t dropped, size_t kept
 void CutOutList::Assign(std::vector<std::string> slots) {
   slots_ = std::move(slots);
   exact_.clear();
-  prefixes_.clear();
-  longest_prefix_ = 0;
+  prefixes_.Clear();
   for (const std::string& entry : Live_Slots(slots_, kCutOutSlots)) {
     if (entry.back() == 'X' || entry.back() == 'x') {
-      std::string prefix = entry.substr(0, entry.size() - 1);
-      longest_prefix_ = std::max(longest_prefix_, prefix.size());
-      prefixes_.insert(std::move(prefix));
+      prefixes_.Insert(entry.substr(0, entry.size() - 1));
     } else {
       exact_.insert(entry);
     }
@@ -46,21 +43,17 @@ void CutOutList::Assign(std::vector<std::string> slots) {
 bool CutOutList::Matches(std::string_view extension) const {
   if (extension.empty()) return false;
   if (exact_.contains(extension)) return true;
-  return !prefixes_.empty() && Has_Prefix_In(prefixes_, longest_prefix_, extension);
+  return prefixes_.Begins(extension);
 }
 
 void FreeCallList::Assign(std::vector<std::string> slots) {
   slots_ = std::move(slots);
-  prefixes_.clear();
-  longest_ = 0;
-  for (const std::string& entry : Live_Slots(slots_, kFreeCallTested)) {
-    longest_ = std::max(longest_, entry.size());
-    prefixes_.insert(entry);
-  }
+  prefixes_.Clear();
+  for (const std::string& entry : Live_Slots(slots_, kFreeCallTested)) prefixes_.Insert(entry);
 }
 
 bool FreeCallList::Begins(std::string_view dial_number) const {
-  return !prefixes_.empty() && Has_Prefix_In(prefixes_, longest_, dial_number);
+  return prefixes_.Begins(dial_number);
 }
 
 void SlipList::Assign(std::vector<std::string> slots) {

@@ -32,8 +32,7 @@ class CutOutList {
  private:
   std::vector<std::string> slots_;
   TextSet exact_;
-  TextSet prefixes_;
-  size_t longest_prefix_ = 0;
+  PrefixSet prefixes_;  // entries ending in "X", without it
 };
 
 // Dialled-number prefixes whose calls cost nothing. Only slots 1 to 9,999
@@ -46,8 +45,7 @@ class FreeCallList {
 
  private:
   std::vector<std::string> slots_;
-  TextSet prefixes_;
-  size_t longest_ = 0;
+  PrefixSet prefixes_;
 };
 
 struct AutoMapPair {

@@ -95,12 +95,12 @@ void SpecialRateLists::Assign_Dial_Rules(std::vector<std::string> rules) {
   dial_texts_ = std::move(rules);
   dial_entries_.clear();
   dial_index_.clear();
-  longest_dial_key_ = 0;
+  dial_key_lengths_.Clear();
   for (const std::string& text : dial_texts_) {
     if (text.empty()) continue;
     auto e = SpecialRateEntry::Read(text);
     if (!e) continue;
-    longest_dial_key_ = std::max(longest_dial_key_, e->key.size());
+    dial_key_lengths_.Add(e->key.size());
     dial_index_[e->key].push_back(static_cast<uint32_t>(dial_entries_.size()));
     dial_entries_.push_back(std::move(*e));
   }
@@ -128,9 +128,10 @@ const SpecialRateEntry* SpecialRateLists::Find_Dial_Rule(std::string_view dial_n
   // Every rule whose key begins the number competes; the latest in list
   // order wins, so each prefix only has to offer a rule later than the best.
   long best = -1;
-  for (size_t n = 0; n <= longest_dial_key_ && n <= dial_number.size(); ++n)
-    if (auto it = dial_index_.find(dial_number.substr(0, n)); it != dial_index_.end())
+  dial_key_lengths_.For_Each_Prefix(dial_number, [&](std::string_view prefix) {
+    if (auto it = dial_index_.find(prefix); it != dial_index_.end())
       best = Last_Holding(dial_entries_, it->second, end_hhmm, best);
+  });
   return best < 0 ? nullptr : &dial_entries_[static_cast<size_t>(best)];
 }
 

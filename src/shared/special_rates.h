@@ -80,7 +80,7 @@ class SpecialRateLists {
   std::vector<SpecialRateEntry> trunk_entries_, dial_entries_;  // readable rules in list order
   TextMap<TextMap<Positions>> trunk_index_;                     // port -> dial code -> rules
   TextMap<Positions> dial_index_;                                // prefix -> rules
-  size_t longest_dial_key_ = 0;
+  KeyLengths dial_key_lengths_;
 };
 
 std::filesystem::path Trunk_Setting_File();
