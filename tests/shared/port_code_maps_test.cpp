@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "support/temp_app.h"
 
 namespace ovira {
@@ -170,6 +173,30 @@ TEST_F(PortCodeMaps_, DialCodeLoadingStopsAtTheFirstMissingKey) {
   std::filesystem::remove(app / "Setting/Dialcode.ini");
   Load_Dial_Code_File(maps);
   EXPECT_TRUE(maps.str_Dial_Code_List.codes().empty());
+}
+
+// A reader that opened a list file before a save keeps reading the whole old
+// content: the new file replaces the old one instead of being written over it.
+TEST_F(PortCodeMaps_, SavesReplaceListFilesInsteadOfRewritingThem) {
+  struct Case {
+    const char* file;
+    bool (*save)(const PortCodeMaps&);
+  } cases[] = {{"Setting/Dialcode.ini", Save_Dial_Code_File},
+               {"Setting/AddDial.ini", Save_Add_Dial_File},
+               {"Setting/NECTRK.ini", Save_NEC_Trunk_File}};
+  Add_Dial_Code(maps, "77");
+  Set_Add_Dial_Code(maps, "P", "1");
+  Set_NEC_Trunk_Code(maps, "P", "2");
+  for (const Case& c : cases) {
+    const std::string old_text = "[old]\n1=kept while read\n";
+    app.Write(c.file, old_text);
+    std::ifstream reader(app / c.file);
+    ASSERT_TRUE(c.save(maps));
+    std::stringstream seen;
+    seen << reader.rdbuf();
+    EXPECT_EQ(seen.str(), old_text) << c.file;
+    EXPECT_NE(app.Read(c.file), old_text) << c.file;
+  }
 }
 
 TEST_F(PortCodeMaps_, AnEmptyDialCodeListSavesAnEmptyFile) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <random>
+#include <sstream>
 
 #include "shared/settings_file.h"
 #include "support/temp_app.h"
@@ -323,6 +325,15 @@ TEST_F(SpecialRateFiles, SectionExistsAndSectionRemoval) {
     EXPECT_EQ(app.Read("Setting/TrunkSetting.ini"), c.left) << c.port;
     EXPECT_EQ(TrunkSetting_Section_Exists(c.port), "NO");
   }
+  // The file is replaced, never written over: a reader that opened it first
+  // still reads it whole.
+  app.Write("Setting/TrunkSetting.ini", file);
+  std::ifstream reader(app / "Setting/TrunkSetting.ini");
+  ASSERT_TRUE(TrunkSetting_Delete_Section("801"));
+  std::stringstream seen;
+  seen << reader.rdbuf();
+  EXPECT_EQ(seen.str(), file);
+
   std::filesystem::remove(app / "Setting/TrunkSetting.ini");
   EXPECT_TRUE(TrunkSetting_Delete_Section("801"));
   EXPECT_FALSE(std::filesystem::exists(app / "Setting/TrunkSetting.ini"));
