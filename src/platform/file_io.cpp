@@ -107,4 +107,25 @@ std::string_view Skip_Bom(std::string_view text) {
   return text;
 }
 
+std::vector<std::string> Split_Lines(std::string_view text) {
+  std::vector<std::string> lines;
+  text = Skip_Bom(text);
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.emplace_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::optional<std::vector<std::string>> Read_Lines(const std::filesystem::path& file) {
+  auto text = Read_File(file);
+  if (!text) return std::nullopt;
+  return Split_Lines(*text);
+}
+
 }  // namespace ovira

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ovira {
 
@@ -39,5 +40,13 @@ bool Append_File_Locked(const std::filesystem::path& file, std::string_view cont
 
 // Strips a leading UTF-8 byte-order mark.
 std::string_view Skip_Bom(std::string_view text);
+
+// The lines of a text without their ends (LF or CR LF) and without a leading
+// byte-order mark; a last line without an end counts, an empty text has none.
+std::vector<std::string> Split_Lines(std::string_view text);
+
+// The lines of a file as Split_Lines gives them; nullopt when it cannot be
+// opened.
+std::optional<std::vector<std::string>> Read_Lines(const std::filesystem::path& file);
 
 }  // namespace ovira

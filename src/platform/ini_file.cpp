@@ -24,21 +24,6 @@ bool Same_Name(std::string_view a, std::string_view b) {
          });
 }
 
-std::vector<std::string> Split_Lines(std::string_view text) {
-  std::vector<std::string> lines;
-  text = Skip_Bom(text);
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.emplace_back(line);
-    start = end + 1;
-  }
-  return lines;
-}
-
 // The section name of a "[name]" line, or nullopt for any other line.
 std::optional<std::string_view> Section_Of(std::string_view line) {
   line = Trim(line);
@@ -80,6 +65,18 @@ std::string Cut_Value(std::string v) {
     }
   }
   return v;
+}
+
+// As the Windows call did, the default loses its trailing blanks.
+std::string Fallback_Value(std::string_view fallback) {
+  while (!fallback.empty() && Is_Space(fallback.back())) fallback.remove_suffix(1);
+  return Cut_Value(std::string(fallback));
+}
+
+std::string Lower_Name(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
 }
 
 std::optional<std::string> Load(const std::filesystem::path& file) {
@@ -148,9 +145,7 @@ std::string Ini_Get(const std::filesystem::path& file, std::string_view section,
       if (auto k = Key_Of(line); k && Same_Name(k->key, Trim(key))) return Cut_Value(Unquote(k->value));
     }
   }
-  // As the Windows call did, the default loses its trailing blanks.
-  while (!fallback.empty() && Is_Space(fallback.back())) fallback.remove_suffix(1);
-  return Cut_Value(std::string(fallback));
+  return Fallback_Value(fallback);
 }
 
 std::vector<std::pair<std::string, std::string>> Ini_Section(const std::filesystem::path& file,
@@ -194,6 +189,29 @@ bool Ini_Put(const std::filesystem::path& file, std::string_view section, std::s
              std::string_view value) {
   const IniEntry e{std::string(section), std::string(key), std::string(value)};
   return Ini_Put(file, std::span<const IniEntry>(&e, 1));
+}
+
+IniSnapshot IniSnapshot::Read(const std::filesystem::path& file) {
+  IniSnapshot snap;
+  auto text = Load(file);
+  if (!text) return snap;
+  std::unordered_map<std::string, std::string>* current = nullptr;
+  for (const std::string& line : Split_Lines(*text)) {
+    if (auto s = Section_Of(line)) {
+      auto [it, fresh] = snap.sections_.try_emplace(Lower_Name(*s));
+      current = fresh ? &it->second : nullptr;  // a later section of the same name is never read
+      continue;
+    }
+    if (!current) continue;
+    if (auto k = Key_Of(line)) current->try_emplace(Lower_Name(k->key), Cut_Value(Unquote(k->value)));
+  }
+  return snap;
+}
+
+std::string IniSnapshot::Get(std::string_view section, std::string_view key, std::string_view fallback) const {
+  if (auto s = sections_.find(Lower_Name(Trim(section))); s != sections_.end())
+    if (auto k = s->second.find(Lower_Name(Trim(key))); k != s->second.end()) return k->second;
+  return Fallback_Value(fallback);
 }
 
 }  // namespace ovira

@@ -3,6 +3,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -39,5 +40,18 @@ bool Ini_Put(const std::filesystem::path& file, std::string_view section, std::s
 // The keys of a section in file order, with values as Ini_Get gives them.
 std::vector<std::pair<std::string, std::string>> Ini_Section(const std::filesystem::path& file,
                                                              std::string_view section);
+
+// A keyed file read once, for loaders that read many keys of it: Get answers
+// exactly as Ini_Get would have for the file as it was when read.
+class IniSnapshot {
+ public:
+  static IniSnapshot Read(const std::filesystem::path& file);
+  std::string Get(std::string_view section, std::string_view key, std::string_view fallback) const;
+
+ private:
+  // Names are held in lower case; only the first section of a name and the
+  // first key of a name inside it are ever read.
+  std::unordered_map<std::string, std::unordered_map<std::string, std::string>> sections_;
+};
 
 }  // namespace ovira

@@ -136,5 +136,30 @@ TEST_F(IniFile, ConcurrentWritersLoseNoKeyAndNeverTearTheFile) {
     EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << "left behind: " << entry.path();
 }
 
+TEST_F(IniFile, SnapshotAnswersAsSingleReadsDo) {
+  app.Write("Setting/Configuration.ini",
+            "\xEF\xBB\xBFkey=outside\r\n"
+            "[ Rules ]\r\n"
+            "1 = a \r\n"
+            "2=\r\n"
+            "1=second\r\n"
+            "Q='x'\r\n"
+            "; 3=comment\r\n"
+            "[Other]\r\n"
+            "4=d\r\n"
+            "[rules]\r\n"
+            "3=later section\r\n"
+            "[Long]\r\n"
+            "v=" + std::string(600, 'z') + "\r\n");
+  const IniSnapshot snap = IniSnapshot::Read(file);
+  const char* sections[] = {"Rules", "RULES", " rules ", "Other", "Long", "Absent", ""};
+  const char* keys[] = {"1", "2", "3", "4", "Q", "v", "key", "absent"};
+  for (const char* s : sections)
+    for (const char* k : keys)
+      for (const char* fallback : {"", "dflt  "})
+        EXPECT_EQ(snap.Get(s, k, fallback), Ini_Get(file, s, k, fallback)) << s << "/" << k;
+  EXPECT_EQ(IniSnapshot::Read(app / "Setting/none.ini").Get("Rules", "1", "x"), "x");
+}
+
 }  // namespace
 }  // namespace ovira

@@ -1,0 +1,35 @@
+#include "shared/list_slots.h"
+
+#include <system_error>
+
+#include "platform/diag_log.h"
+#include "platform/file_io.h"
+#include "shared/text.h"
+
+namespace ovira {
+
+bool List_File_Exists(const std::filesystem::path& file) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(file, ec);
+}
+
+std::optional<std::vector<std::string>> Read_List_Lines(const std::filesystem::path& file) {
+  if (!List_File_Exists(file)) return std::nullopt;
+  auto lines = Read_Lines(file);
+  if (!lines) {
+    Diag_Log("lists", "cannot read " + file.string());
+    return std::nullopt;
+  }
+  for (std::string& line : *lines) line = Trim_Blanks(line);
+  return lines;
+}
+
+std::string Without_Blanks(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (char c : s)
+    if (c != ' ') out += c;
+  return out;
+}
+
+}  // namespace ovira

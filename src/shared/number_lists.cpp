@@ -1,0 +1,213 @@
+#include "shared/number_lists.h"
+
+#include "platform/app_path.h"
+#include "platform/diag_log.h"
+#include "shared/settings_file.h"
+
+namespace ovira {
+
+namespace {
+
+// Slots before the first empty one, at most `limit` of them.
+std::span<const std::string> Live_Slots(const std::vector<std::string>& slots, size_t limit) {
+  size_t n = 0;
+  while (n < slots.size() && n < limit && !slots[n].empty()) ++n;
+  return std::span<const std::string>(slots.data(), n);
+}
+
+bool Begins_With(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && text.substr(0, prefix.size()) == prefix;
+}
+
+void Note_Dropped(const std::filesystem::path& file, size_t dropped, size_t kept) {
+  if (dropped == 0) return;
+  Diag_Log("lists", file.filename().string() + ": " + std::to_string(dropped) + " lines beyond the first " +
+                        std::to_string(kept) + " were not loaded");
+}
+
+}  // namespace
+
+void CutOutList::Assign(std::vector<std::string> slots) {
+  slots_ = std::move(slots);
+  exact_.clear();
+  prefixes_.Clear();
+  for (const std::string& entry : Live_Slots(slots_, kCutOutSlots)) {
+    if (entry.back() == 'X' || entry.back() == 'x') {
+      prefixes_.Insert(entry.substr(0, entry.size() - 1));
+    } else {
+      exact_.insert(entry);
+    }
+  }
+}
+
+bool CutOutList::Matches(std::string_view extension) const {
+  if (extension.empty()) return false;
+  if (exact_.contains(extension)) return true;
+  return prefixes_.Begins(extension);
+}
+
+void FreeCallList::Assign(std::vector<std::string> slots) {
+  slots_ = std::move(slots);
+  prefixes_.Clear();
+  for (const std::string& entry : Live_Slots(slots_, kFreeCallTested)) prefixes_.Insert(entry);
+}
+
+bool FreeCallList::Begins(std::string_view dial_number) const {
+  return prefixes_.Begins(dial_number);
+}
+
+void SlipList::Assign(std::vector<std::string> slots) {
+  slots_ = std::move(slots);
+  lines_.clear();
+  for (const std::string& line : Live_Slots(slots_, kSlipSlots)) lines_.insert(line);
+}
+
+std::filesystem::path Cut_Out_File() { return App_File("Setting/Cutout.ini"); }
+std::filesystem::path Free_Call_File() { return App_File("Setting/Freecall.ini"); }
+std::filesystem::path Auto_Map_File() { return App_File("Setting/Automap.ini"); }
+std::filesystem::path Slip_File() { return App_File("Setting/Slip.ini"); }
+std::filesystem::path Owner_Call_File() { return App_File("Rate/OwnerCall.ini"); }
+std::filesystem::path Owner_Code_File() { return App_File("Rate/OwnerCode.ini"); }
+
+void Load_Cut_Out_File(NumberLists& lists) {
+  std::vector<std::string> slots;
+  if (auto lines = Read_List_Lines(Cut_Out_File()))
+    for (std::string& line : *lines)
+      if (!line.empty()) Put_In_Slots(slots, kCutOutSlots, std::move(line));
+  lists.str_Cut_Out_List.Assign(std::move(slots));
+}
+
+std::string Is_Cut_Out_Number(const NumberLists& lists, std::string_view extension) {
+  return lists.str_Cut_Out_List.Matches(extension) ? "YES" : "";
+}
+
+std::string Clean_Free_Call_Line(std::string_view line) {
+  std::string out;
+  for (char c : line)
+    if (std::string_view(" -,.(){}[]+_").find(c) == std::string_view::npos) out += c;
+  return out;
+}
+
+void Load_Free_Call_File(NumberLists& lists) {
+  std::vector<std::string> slots;
+  if (auto lines = Read_List_Lines(Free_Call_File()))
+    for (const std::string& line : *lines)
+      if (std::string entry = Clean_Free_Call_Line(line); !entry.empty())
+        Put_In_Slots(slots, kFreeCallSlots, std::move(entry));
+  lists.str_Free_Call_List.Assign(std::move(slots));
+}
+
+ChargeMarks Free_Or_Operator_Marks(const NumberLists& lists, std::string_view dial_number, std::string_view destype,
+                                   std::string_view transfer_choice, std::string_view type_ext) {
+  ChargeMarks marks;
+  const double call_class = Val_Number(destype);
+  marks.free_call = call_class >= 3 && call_class <= 6 && lists.str_Free_Call_List.Begins(dial_number);
+  marks.operator_call = Val_Number(transfer_choice) == 2 && type_ext == "Opr";
+  return marks;
+}
+
+void Load_Auto_Map_File(NumberLists& lists) {
+  lists.AutoMapTable.clear();
+  auto lines = Read_List_Lines(Auto_Map_File());
+  if (!lines) return;
+  for (const std::string& line : *lines) {
+    if (line.empty() || line == "[DATA]" || line.front() == '=' || line.back() == '=') continue;
+    size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    Put_In_Slots(lists.AutoMapTable, kAutoMapPairs,
+                 AutoMapPair{Trim_Blanks(line.substr(0, eq)), Trim_Blanks(line.substr(eq + 1))});
+  }
+}
+
+std::string Find_Auto_Map_Department(const NumberLists& lists, std::string_view extension) {
+  const auto& table = lists.AutoMapTable;
+  if (extension.empty() || table.empty() || table.front().prefix.empty()) return {};
+  std::string found;
+  for (size_t i = 0; i < table.size() && i < kAutoMapPairs; ++i) {
+    const AutoMapPair& pair = table[i];
+    if (!pair.prefix.empty() && Begins_With(extension, pair.prefix)) found = pair.department;
+  }
+  return found;
+}
+
+void Load_Slip_List(NumberLists& lists) {
+  std::vector<std::string> slots;
+  size_t dropped = 0;
+  if (auto lines = Read_List_Lines(Slip_File())) {
+    for (std::string& line : *lines) {
+      if (line.empty() || line.front() == '[' || line.back() != '1') continue;
+      if (slots.size() < kSlipSlots)
+        slots.push_back(std::move(line));
+      else
+        ++dropped;
+    }
+  }
+  Note_Dropped(Slip_File(), dropped, kSlipSlots);
+  lists.str_Slip_List.Assign(std::move(slots));
+}
+
+std::string Is_Slip_Extension(const NumberLists& lists, std::string_view extension) {
+  return lists.str_Slip_List.Holds(std::string(extension) + "=1") ? "1" : "0";
+}
+
+void Load_Auto_Slip_Settings(NumberLists& lists) {
+  if (List_File_Exists(Slip_File())) Load_Slip_List(lists);
+  const auto config = Configuration_Ini();
+  lists.AutoSlip_Enable = Trim_Blanks(Read_Ini_String(config, "Systems", "AutoSlip_Enable", ""));
+  lists.AutoSlip_File = Trim_Blanks(Read_Ini_String(config, "Systems", "AutoSlip_File", ""));
+  if (lists.AutoSlip_Enable.empty() || lists.AutoSlip_File.empty()) {
+    lists.AutoSlip_Enable = "0";
+    lists.AutoSlip_File = App_File("TEL-BILL.TXT").string();
+    const IniKeyDefault keys[] = {{"Systems", "AutoSlip_Enable", lists.AutoSlip_Enable},
+                                  {"Systems", "AutoSlip_File", lists.AutoSlip_File}};
+    Write_Ini_Strings(config, keys);
+  }
+}
+
+bool Auto_Slip_On(const NumberLists& lists) { return Val_Number(lists.AutoSlip_Enable) > 0; }
+
+void Clear_Owner_Tables(NumberLists& lists) {
+  lists.OwnerNameTables.call.clear();
+  lists.OwnerNameTables.code.clear();
+}
+
+void Load_Owner_File(NumberLists& lists, const std::filesystem::path& file, std::string_view kind) {
+  std::vector<OwnerPair>* table = kind == "Call"   ? &lists.OwnerNameTables.call
+                                  : kind == "Code" ? &lists.OwnerNameTables.code
+                                                   : nullptr;
+  if (!table) return;
+  auto lines = Read_List_Lines(file);
+  if (!lines) return;
+  size_t dropped = 0;
+  for (const std::string& line : *lines) {
+    if (line.empty() || line.front() == '[') continue;
+    size_t eq = line.find('=');
+    if (eq == std::string::npos || eq == 0) continue;
+    if (table->size() < kOwnerPairs)
+      table->push_back(OwnerPair{line.substr(0, eq), line.substr(eq + 1)});
+    else
+      ++dropped;
+  }
+  Note_Dropped(file, dropped, kOwnerPairs);
+}
+
+void Load_Owner_Names(NumberLists& lists) {
+  const auto config = Configuration_Ini();
+  lists.MapCall = Trim_Blanks(Load_Ini_Key(config, "OwnerCall", "MapCall", "0"));
+  lists.MapCode = Trim_Blanks(Load_Ini_Key(config, "OwnerCall", "MapCode", "0"));
+  Clear_Owner_Tables(lists);
+  if (lists.MapCall == "1") Load_Owner_File(lists, Owner_Call_File(), "Call");
+  if (lists.MapCode == "1") Load_Owner_File(lists, Owner_Code_File(), "Code");
+}
+
+std::string Check_Department_Listed(std::span<const std::string> DepartmentList, std::string_view path) {
+  if (path.empty() || DepartmentList.empty() || Trim_Blanks(DepartmentList.front()).empty()) return {};
+  for (size_t i = 0; i < DepartmentList.size() && i < 500; ++i) {
+    std::string entry = Trim_Blanks(DepartmentList[i]);
+    if (entry.empty()) break;
+    if (entry == path) return entry;
+  }
+  return {};
+}
+
+}  // namespace ovira

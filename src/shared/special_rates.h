@@ -1,0 +1,115 @@
+#pragma once
+// Special rates: rules per trunk port and dial code (TrunkSetting.ini) and
+// rules per dialled-number prefix (DialRate.ini), their loaders, and the two
+// matchers that fill one shared result for the call being looked up.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shared/list_slots.h"
+
+namespace ovira {
+
+inline constexpr size_t kDialRateSlots = 30000;
+inline constexpr size_t kTrunkSettingKeys = 100;  // keys "1".."100" of a trunk's section
+inline constexpr std::string_view kDefaultDialRateProposal = "00150,10070,10070";
+
+// One rule, read from its text: key ">" dial code "|" rate type "|" rate code.
+struct SpecialRateEntry {
+  std::string key;        // trunk port, or dialled-number prefix
+  std::string dial_code;  // "-" in the text reads as the empty dial code
+  std::string rate_type;  // "0".."5" as written
+  std::string rate_code;  // SpecialRateParameter: the rest of the text
+  std::string value_1, value_2, value_3;
+  // A 29-character rate code carries a time window (hhmm numbers).
+  bool has_window = false;
+  double window_start = 0;
+  double window_end = 0;
+
+  // nullopt for a text without ">" or without both "|".
+  static std::optional<SpecialRateEntry> Read(std::string_view text);
+  // Whether the rule applies to a call that ended at `end_hhmm` (hour * 100 +
+  // minute). A window whose start is later than its end runs across
+  // midnight; a windowed rule never applies when the end time is unknown.
+  bool Holds_At(std::optional<int> end_hhmm) const;
+  // The rate type the call gets: "4" for a windowed rule, else as written.
+  const std::string& Mode() const;
+};
+
+// The one result that both matchers fill.
+struct SpecialRateMatch {
+  std::string str_Special_Rate_Mode;
+  std::string str_Special_Rate_Parameter;
+  std::string str_Special_Rate_Value_1;
+  std::string str_Special_Rate_Value_2;
+  std::string str_Special_Rate_Value_3;
+  std::string str_Trunk_Special_Rate_Found;  // "YES" or ""
+  std::string str_Dial_Special_Rate_Found;   // "YES" or ""
+  bool operator==(const SpecialRateMatch&) const = default;
+};
+
+class SpecialRateLists {
+ public:
+  // The dial-number rules apply only while this is on.
+  bool SpecialRate_Rate_Enable_TGI = false;
+  // The rate code the dial-number window proposes for a new rule.
+  std::string strSpecialRate_Rate_Last_TGI_Setting{kDefaultDialRateProposal};
+
+  // Whole rule texts in list order; empty texts are free slots and rules
+  // that cannot be read are passed over.
+  void Assign_Trunk_Rules(std::vector<std::string> rules);
+  void Assign_Dial_Rules(std::vector<std::string> rules);
+  const std::vector<std::string>& str_Trunk_Setting_List() const { return trunk_texts_; }
+  const std::vector<std::string>& str_Dial_Rate_List() const { return dial_texts_; }
+
+  // The last rule in list order that matches, or nullptr.
+  const SpecialRateEntry* Find_Trunk_Rule(std::string_view port, std::string_view dial_code,
+                                          std::optional<int> end_hhmm) const;
+  const SpecialRateEntry* Find_Dial_Rule(std::string_view dial_number, std::optional<int> end_hhmm) const;
+
+ private:
+  using Positions = std::vector<uint32_t>;  // indexes into the entries, ascending
+  // The last of the positions above `above` whose rule holds, or `above`.
+  static long Last_Holding(const std::vector<SpecialRateEntry>& entries, const Positions& at,
+                           std::optional<int> end_hhmm, long above);
+
+  std::vector<std::string> trunk_texts_, dial_texts_;
+  std::vector<SpecialRateEntry> trunk_entries_, dial_entries_;  // readable rules in list order
+  TextMap<TextMap<Positions>> trunk_index_;                     // port -> dial code -> rules
+  TextMap<Positions> dial_index_;                                // prefix -> rules
+  KeyLengths dial_key_lengths_;
+};
+
+std::filesystem::path Trunk_Setting_File();
+std::filesystem::path Dial_Rate_File();
+
+// The hour and minute at which the call ended, as hour * 100 + minute, from
+// the end key the parser cut: MMDDhhmm, MMDDhhmmss, YYMMDDhhmmss or
+// YYYYMMDDhhmmss. nullopt for any other key, an empty one included.
+std::optional<int> Call_End_Time_Of_Key(std::string_view end_key);
+
+// Empties the trunk result and the five values, then takes the last rule of
+// the port whose dial code equals the call's (a rule's "-" matches only an
+// empty dial code).
+void Match_Trunk_Special_Rate(const SpecialRateLists& lists, std::string_view port, std::string_view dial_code,
+                              std::optional<int> call_end_hhmm, SpecialRateMatch& match);
+// Empties the dial result; while the dial-number rules are on, the last rule
+// whose key begins the number replaces the result. Without a matching rule
+// the values (a trunk match among them) stay as they were.
+void Match_Dial_Special_Rate(const SpecialRateLists& lists, std::string_view dial_number,
+                             std::optional<int> call_end_hhmm, SpecialRateMatch& match);
+
+void Load_TrunkSetting(SpecialRateLists& lists);
+// "OK" when TrunkSetting.ini holds the section of the port, else "NO".
+std::string TrunkSetting_Section_Exists(std::string_view port);
+// Removes the port's section (every section of that name) and all empty
+// lines; the file is rewritten whole in one step. False when it could not be
+// rewritten.
+bool TrunkSetting_Delete_Section(std::string_view port);
+
+void Load_Dial_Rate_File(SpecialRateLists& lists);
+
+}  // namespace ovira

@@ -1,0 +1,273 @@
+#include "shared/number_lists.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/app_path.h"
+#include "shared/settings_file.h"
+#include "support/temp_app.h"
+
+namespace ovira {
+namespace {
+
+class NumberLists_ : public ::testing::Test {
+ protected:
+  test::TempApp app;
+  NumberLists lists;
+  void SetUp() override {
+    app.Make_Folder("Setting");
+    app.Make_Folder("Rate");
+  }
+};
+
+TEST_F(NumberLists_, CutOutEntriesMatchWholeExtensionsOrPrefixesBeforeX) {
+  app.Write("Setting/Cutout.ini", "201\r\n\r\n  30X  \r\n4x\r\n");
+  Load_Cut_Out_File(lists);
+  EXPECT_EQ(lists.str_Cut_Out_List.slots(), (std::vector<std::string>{"201", "30X", "4x"}));
+  struct Case {
+    const char* extension;
+    const char* expected;
+  } cases[] = {
+      {"201", "YES"}, {"2011", ""}, {"20", ""},  {"301", "YES"}, {"30", "YES"},
+      {"3", ""},      {"4", "YES"}, {"45", "YES"}, {"", ""},      {" 201", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Is_Cut_Out_Number(lists, c.extension), c.expected) << c.extension;
+}
+
+TEST_F(NumberLists_, ALoneXCutsEveryExtensionButTheEmptyOne) {
+  app.Write("Setting/Cutout.ini", "X\n");
+  Load_Cut_Out_File(lists);
+  for (const char* ext : {"1", "2001", "abc"}) EXPECT_EQ(Is_Cut_Out_Number(lists, ext), "YES") << ext;
+  EXPECT_EQ(Is_Cut_Out_Number(lists, ""), "");
+}
+
+TEST_F(NumberLists_, ListTestsStopAtTheFirstEmptySlot) {
+  lists.str_Cut_Out_List.Assign({"1", "", "2", "3X"});
+  EXPECT_EQ(Is_Cut_Out_Number(lists, "1"), "YES");
+  EXPECT_EQ(Is_Cut_Out_Number(lists, "2"), "");
+  EXPECT_EQ(Is_Cut_Out_Number(lists, "35"), "");
+  lists.str_Free_Call_List.Assign({"02", "", "1800"});
+  EXPECT_TRUE(Free_Or_Operator_Marks(lists, "0299", "3", "", "").free_call);
+  EXPECT_FALSE(Free_Or_Operator_Marks(lists, "18001", "3", "", "").free_call);
+  lists.str_Slip_List.Assign({"1=1", "", "2=1"});
+  EXPECT_EQ(Is_Slip_Extension(lists, "1"), "1");
+  EXPECT_EQ(Is_Slip_Extension(lists, "2"), "0");
+}
+
+TEST_F(NumberLists_, FullListsOverwriteTheirLastSlot) {
+  std::string cut, free;
+  for (int i = 1; i <= 1001; ++i) cut += "C" + std::to_string(i) + "\n";
+  for (int i = 1; i <= 10001; ++i) free += "7" + std::to_string(i) + "#\n";
+  app.Write("Setting/Cutout.ini", cut);
+  app.Write("Setting/Freecall.ini", free);
+  Load_Cut_Out_File(lists);
+  Load_Free_Call_File(lists);
+  EXPECT_EQ(lists.str_Cut_Out_List.slots().size(), 1000u);
+  EXPECT_EQ(Is_Cut_Out_Number(lists, "C999"), "YES");
+  EXPECT_EQ(Is_Cut_Out_Number(lists, "C1000"), "");
+  EXPECT_EQ(Is_Cut_Out_Number(lists, "C1001"), "YES");
+  // Free-call slot 10,000 (now the last line) is held but never tested.
+  EXPECT_EQ(lists.str_Free_Call_List.slots().back(), "710001#");
+  EXPECT_TRUE(Free_Or_Operator_Marks(lists, "79999#", "3", "", "").free_call);
+  EXPECT_FALSE(Free_Or_Operator_Marks(lists, "710001#", "3", "", "").free_call);
+  EXPECT_FALSE(Free_Or_Operator_Marks(lists, "710000#", "3", "", "").free_call);
+}
+
+TEST_F(NumberLists_, FreeCallLinesAreCleanedAndOnlyClassesThreeToSixAreFree) {
+  app.Write("Setting/Freecall.ini", "02-123 (4)\n+66_8.1\n[0]{9}, \n - \n");
+  Load_Free_Call_File(lists);
+  EXPECT_EQ(lists.str_Free_Call_List.slots(), (std::vector<std::string>{"021234", "6681", "09"}));
+  struct Case {
+    const char* number;
+    const char* destype;
+    bool free;
+  } cases[] = {
+      {"0212345", "3", true}, {"021234", "6", true}, {"66812", "4", true},  {"09", "5", true},
+      {"021234", "1", false}, {"021234", "2", false}, {"021234", "7", false}, {"021234", "8", false},
+      {"021234", "9", false}, {"021234", "", false},  {"0212", "3", false},   {"1021234", "3", false},
+      {"021234", " 5", true}, {"021234", "6.5", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Free_Or_Operator_Marks(lists, c.number, c.destype, "", "").free_call, c.free)
+        << c.number << " class " << c.destype;
+}
+
+struct TestCall {
+  std::string str_Call_DialNumber, str_Call_Destype;
+  std::string str_Call_Charge = "12.00", str_Call_Rate = "3.00", str_Call_Total = "12.00";
+  std::string str_Call_DestinationThai = "กรุงเทพ", str_Call_DestinationEnglish = "Bangkok";
+};
+
+TEST_F(NumberLists_, OperatorCallsNeedAnOprExtensionAndTheOperatorChoice) {
+  struct Case {
+    const char* choice;
+    const char* type_ext;
+    bool marked;
+  } cases[] = {
+      {"2", "Opr", true}, {"2.0", "Opr", true}, {"1", "Opr", false}, {"3", "Opr", false}, {"4", "Opr", false},
+      {"", "Opr", false}, {"2", "opr", false},  {"2", "Ext", false}, {"2", "Opr ", false},
+  };
+  for (const Case& c : cases) {
+    TestCall call{"021234", "2"};
+    Mark_Free_Or_Operator_Call(call, lists, c.choice, c.type_ext);
+    EXPECT_EQ(call.str_Call_Charge == "-", c.marked) << c.choice << "/" << c.type_ext;
+    EXPECT_EQ(call.str_Call_DestinationEnglish, c.marked ? "Opr call - Bangkok" : "Bangkok");
+  }
+}
+
+TEST_F(NumberLists_, ACallCanBeBothFreeAndAnOperatorCall) {
+  lists.str_Free_Call_List.Assign({"02"});
+  TestCall call{"021234", "3"};
+  Mark_Free_Or_Operator_Call(call, lists, "2", "Opr");
+  EXPECT_EQ(call.str_Call_Charge, "-");
+  EXPECT_EQ(call.str_Call_Rate, "-");
+  EXPECT_EQ(call.str_Call_Total, "-");
+  EXPECT_EQ(call.str_Call_DestinationEnglish, "Opr call - Free call - Bangkok");
+  EXPECT_EQ(call.str_Call_DestinationThai, "Opr call - Free call - กรุงเทพ");
+  TestCall only_free{"021234", "4"};
+  Mark_Free_Or_Operator_Call(only_free, lists, "1", "Opr");
+  EXPECT_EQ(only_free.str_Call_DestinationEnglish, "Free call - Bangkok");
+}
+
+TEST_F(NumberLists_, AutoMapLoaderAndTheLastMatchingPairWins) {
+  app.Write("Setting/Automap.ini", "[DATA]\n 2 = Sales\\Team A \n=x\nx=\nno separator\n20=A=B\n");
+  Load_Auto_Map_File(lists);
+  EXPECT_EQ(lists.AutoMapTable, (std::vector<AutoMapPair>{{"2", "Sales\\Team A"}, {"20", "A=B"}}));
+  struct Case {
+    const char* extension;
+    const char* expected;
+  } cases[] = {{"201", "A=B"}, {"20", "A=B"}, {"210", "Sales\\Team A"}, {"2", "Sales\\Team A"}, {"3", ""}, {"", ""}};
+  for (const Case& c : cases) EXPECT_EQ(Find_Auto_Map_Department(lists, c.extension), c.expected) << c.extension;
+  std::swap(lists.AutoMapTable[0], lists.AutoMapTable[1]);
+  EXPECT_EQ(Find_Auto_Map_Department(lists, "201"), "Sales\\Team A");
+  // An empty first prefix answers nothing, whatever follows.
+  lists.AutoMapTable[0].prefix.clear();
+  EXPECT_EQ(Find_Auto_Map_Department(lists, "201"), "");
+}
+
+TEST_F(NumberLists_, AutoMapKeepsAHundredPairs) {
+  std::string text = "[DATA]\n";
+  for (int i = 1; i <= 101; ++i) text += "P" + std::to_string(i) + "=D" + std::to_string(i) + "\n";
+  app.Write("Setting/Automap.ini", text);
+  Load_Auto_Map_File(lists);
+  ASSERT_EQ(lists.AutoMapTable.size(), 100u);
+  EXPECT_EQ(lists.AutoMapTable.back(), (AutoMapPair{"P101", "D101"}));
+}
+
+TEST_F(NumberLists_, SlipListKeepsLinesEndingInOne) {
+  app.Write("Setting/Slip.ini", "[Slip]\r\n201=1\r\n202=0\r\n203 = 1\r\n2041\r\n\r\n[x]1\r\n");
+  Load_Slip_List(lists);
+  EXPECT_EQ(lists.str_Slip_List.slots(), (std::vector<std::string>{"201=1", "203 = 1", "2041"}));
+  struct Case {
+    const char* extension;
+    const char* expected;
+  } cases[] = {{"201", "1"}, {"202", "0"}, {"203", "0"}, {"204", "0"}, {"20", "0"}};
+  for (const Case& c : cases) EXPECT_EQ(Is_Slip_Extension(lists, c.extension), c.expected) << c.extension;
+  std::filesystem::remove(app / "Setting/Slip.ini");
+  Load_Slip_List(lists);
+  EXPECT_EQ(Is_Slip_Extension(lists, "201"), "0");
+}
+
+TEST_F(NumberLists_, AutoSlipSettingsFallBackTogether) {
+  const std::string default_file = App_File("TEL-BILL.TXT").string();
+  struct Case {
+    const char* config;
+    std::string enable, file;
+    bool on;
+  } cases[] = {
+      {"", "0", default_file, false},
+      {"[Systems]\nAutoSlip_Enable=1\nAutoSlip_File=\n", "0", default_file, false},
+      {"[Systems]\nAutoSlip_File=/x/slip.txt\n", "0", default_file, false},
+      {"[Systems]\nAutoSlip_Enable= 2 \nAutoSlip_File=/x/slip.txt\n", "2", "/x/slip.txt", true},
+      {"[Systems]\nAutoSlip_Enable=0\nAutoSlip_File=/x/slip.txt\n", "0", "/x/slip.txt", false},
+  };
+  for (const Case& c : cases) {
+    app.Write("Setting/Configuration.ini", c.config);
+    Load_Auto_Slip_Settings(lists);
+    EXPECT_EQ(lists.AutoSlip_Enable, c.enable) << c.config;
+    EXPECT_EQ(lists.AutoSlip_File, c.file) << c.config;
+    EXPECT_EQ(Auto_Slip_On(lists), c.on) << c.config;
+    EXPECT_EQ(Read_Ini_String(Configuration_Ini(), "Systems", "AutoSlip_Enable", "?"), c.enable);
+    EXPECT_EQ(Read_Ini_String(Configuration_Ini(), "Systems", "AutoSlip_File", "?"), c.file);
+  }
+  app.Write("Setting/Slip.ini", "[Slip]\n7=1\n");
+  Load_Auto_Slip_Settings(lists);
+  EXPECT_EQ(Is_Slip_Extension(lists, "7"), "1");
+}
+
+TEST_F(NumberLists_, OwnerNamesLoadOnlyWhenSwitchedOn) {
+  const std::string owner_text = "\n[Data]\n021234=Office\n=skip\n0899=\nno separator\n[x]=y\n0812=A=B\n";
+  app.Write("Rate/OwnerCall.ini", owner_text);
+  app.Write("Rate/OwnerCode.ini", owner_text);
+  Load_Owner_Names(lists);
+  EXPECT_EQ(lists.MapCall, "0");
+  EXPECT_EQ(lists.MapCode, "0");
+  EXPECT_EQ(Read_Ini_String(Configuration_Ini(), "OwnerCall", "MapCall", "?"), "0");
+  EXPECT_EQ(Read_Ini_String(Configuration_Ini(), "OwnerCall", "MapCode", "?"), "0");
+  EXPECT_TRUE(lists.OwnerNameTables.call.empty());
+
+  Write_Ini_String("OwnerCall", "MapCall", "1", Configuration_Ini());
+  Load_Owner_Names(lists);
+  const std::vector<OwnerPair> expected{{"021234", "Office"}, {"0899", ""}, {"0812", "A=B"}};
+  EXPECT_EQ(lists.OwnerNameTables.call, expected);
+  EXPECT_TRUE(lists.OwnerNameTables.code.empty());
+
+  Write_Ini_String("OwnerCall", "MapCode", "1", Configuration_Ini());
+  std::filesystem::remove(app / "Rate/OwnerCall.ini");
+  Load_Owner_Names(lists);
+  EXPECT_TRUE(lists.OwnerNameTables.call.empty());
+  EXPECT_EQ(lists.OwnerNameTables.code, expected);
+}
+
+struct ExtRow {
+  std::string Type, ExtNumber, NameThai, NameEng;
+};
+struct TrunkRow {
+  std::string Type, PortNumber;
+};
+
+TEST_F(NumberLists_, DirectoryQuestions) {
+  const std::vector<ExtRow> extensions{{"EXT", " < 201 > ", " สมชาย ", " Somchai "},
+                                       {"EXT", "< 202 >", "สมศรี", "Somsri"},
+                                       {" ", "< 203 >", "x", "x"},
+                                       {"EXT", "< 204 >", "y", "y"}};
+  std::span<const ExtRow> ext_table(extensions);
+  EXPECT_EQ(Get_Extension_Name(ext_table, "201", "Thai"), "สมชาย");
+  EXPECT_EQ(Get_Extension_Name(ext_table, "201", "English"), "Somchai");
+  EXPECT_EQ(Get_Extension_Name(ext_table, "202", "Thai"), "สมศรี");
+  EXPECT_EQ(Get_Extension_Name(ext_table, "204", "English"), "");  // behind the empty row
+  EXPECT_EQ(Get_Extension_Name(ext_table, "20", "English"), "");
+
+  const std::vector<TrunkRow> trunks{{"TRK", " 801 "}, {"TRK", "802"}, {"", ""}, {"TRK", "803"}};
+  std::span<const TrunkRow> trunk_table(trunks);
+  EXPECT_TRUE(Is_Trunk_Column_Listed(trunk_table, "801"));
+  EXPECT_TRUE(Is_Trunk_Column_Listed(trunk_table, "802"));
+  EXPECT_FALSE(Is_Trunk_Column_Listed(trunk_table, "803"));
+  EXPECT_FALSE(Is_Trunk_Column_Listed(trunk_table, "80"));
+
+  const std::vector<std::string> departments{"[ PABX ]", "[ PABX ]\\Sales", "", "[ PABX ]\\Late"};
+  struct Case {
+    const char* path;
+    const char* expected;
+  } cases[] = {{"[ PABX ]\\Sales", "[ PABX ]\\Sales"}, {"[ PABX ]\\sales", ""}, {"[ PABX ]\\Late", ""}, {"", ""}};
+  for (const Case& c : cases) EXPECT_EQ(Check_Department_Listed(departments, c.path), c.expected) << c.path;
+  const std::vector<std::string> first_empty{"", "[ PABX ]"};
+  EXPECT_EQ(Check_Department_Listed(first_empty, "[ PABX ]"), "");
+}
+
+TEST_F(NumberLists_, MissingFilesLeaveEveryListEmpty) {
+  lists.str_Cut_Out_List.Assign({"1"});
+  lists.str_Free_Call_List.Assign({"1"});
+  lists.AutoMapTable = {{"1", "D"}};
+  lists.str_Slip_List.Assign({"1=1"});
+  Load_Cut_Out_File(lists);
+  Load_Free_Call_File(lists);
+  Load_Auto_Map_File(lists);
+  Load_Slip_List(lists);
+  EXPECT_EQ(Is_Cut_Out_Number(lists, "1"), "");
+  EXPECT_FALSE(Free_Or_Operator_Marks(lists, "1", "3", "", "").free_call);
+  EXPECT_EQ(Find_Auto_Map_Department(lists, "1"), "");
+  EXPECT_EQ(Is_Slip_Extension(lists, "1"), "0");
+}
+
+}  // namespace
+}  // namespace ovira
