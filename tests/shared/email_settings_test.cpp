@@ -2,22 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ini_file.h"
 #include "shared/secrets.h"
-#include "shared/settings_file.h"
 #include "shared/text_scramble.h"
-#include "support/temp_app.h"
+#include "support/settings_fixture.h"
 
 namespace ovira {
 namespace {
 
-using Keys = std::vector<std::pair<std::string, std::string>>;
-
-class EmailSettings : public ::testing::Test {
+class EmailSettings : public test::SettingsTest {
  protected:
-  test::TempApp app;
-  void SetUp() override { app.Make_Folder("Setting"); }
-  std::string Get(const char* key) { return Read_Ini_String(Configuration_Ini(), "EmailConfig", key, "<absent>"); }
+  static std::string Get(const char* key) { return SettingsTest::Get("EmailConfig", key); }
 };
 
 TEST_F(EmailSettings, FirstRunWritesBothGroups) {
@@ -25,8 +19,8 @@ TEST_F(EmailSettings, FirstRunWritesBothGroups) {
   EmailSendTime t;
   Load_Email_Config(c);
   Load_Email_Send_Time(t);
-  EXPECT_EQ(Ini_Section(Configuration_Ini(), "EmailSendTime"), (Keys{{"atDate", "1"}, {"atTime", "2"}}));
-  EXPECT_EQ(Ini_Section(Configuration_Ini(), "EmailConfig"),
+  EXPECT_EQ(Section("EmailSendTime"), (Keys{{"atDate", "1"}, {"atTime", "2"}}));
+  EXPECT_EQ(Section("EmailConfig"),
             (Keys{{"Attach", "1"},
                   {"SMTP", "smtp.example.com"},
                   {"Sender", "call-accounting@example.com"},

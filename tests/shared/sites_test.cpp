@@ -2,24 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ini_file.h"
-#include "shared/settings_file.h"
-#include "support/temp_app.h"
+#include "support/settings_fixture.h"
 
 namespace ovira {
 namespace {
 
-using Keys = std::vector<std::pair<std::string, std::string>>;
-
-class Sites : public ::testing::Test {
- protected:
-  test::TempApp app;
-  void SetUp() override { app.Make_Folder("Setting"); }
-  std::string Get(const char* section, const char* key) {
-    return Read_Ini_String(Configuration_Ini(), section, key, "<absent>");
-  }
-  Keys Section(const std::string& s) { return Ini_Section(Configuration_Ini(), s); }
-};
+class Sites : public test::SettingsTest {};
 
 TEST_F(Sites, FirstRunWritesListenPortAndNineSites) {
   app.Write("Setting/Configuration.ini", "[Systems]\nZone=3000\nPabx=NEC SMDS\n");
@@ -274,48 +262,47 @@ TEST(SelectSite, ListLongerThanTheTableKeepsTheFirstFifty) {
 }
 
 TEST_F(Sites, FormatFileIsWrittenByteForByteAtEveryStart) {
-  const char* names[] = {"NEC SMDS",
-                         "NEC SMDR sv8100",
-                         "NEC SMDR sv8300",
-                         "NEC SMDR sv8500",
-                         "NEC SMDR sv9100 dd/mm/yy",
-                         "NEC SMDR sv9100 mm/dd/yy",
-                         "NEC SMDR sv9500",
-                         "MITEL SX-2000",
-                         "MITEL SX-2000 X1",
-                         "MITEL SX-2000 MV1",
-                         "NORTHER-1",
-                         "NORTHER-2",
-                         "Ericsson BP 250",
-                         "Ericsson BP 250 X1",
-                         "Ericsson MD 110 BC 6",
-                         "Ericsson MD 110 BC 6 STD",
-                         "Ericsson MD 110 BC 8 Form 2",
-                         "Ericsson MD 110 BC 9 Form 2",
-                         "Ericsson MD 110 BC 12",
-                         "Ericsson MX 1 FORM 1",
-                         "ASTRA TSE-4",
-                         "Aastra TSW Form2",
-                         "Aastra TSW Form4",
-                         "LG GDK/LDK [ ddmmyy ]",
-                         "SMDR_LG [mmddyy]",
-                         "LG-Ericsson iPECS-CM-INF-001",
-                         "LG-Ericsson iPECS-CM-INF-002",
-                         "LG-Ericsson iPECS-UCP/EMG dd/mm",
-                         "LG-Ericsson iPECS-UCP/EMG mm/dd",
-                         "Ericsson-LG EMG-800 mm/dd/yy",
-                         "Ericsson-LG EMG-800 dd/mm/yy",
-                         "Panasonic KX-TDA",
-                         "Panasonic KX-TEB",
-                         "SIEMENS HICOM 150",
-                         "NCH Form-I",
-                         "Avaya Format-hmmss",
-                         "Avaya Format-sssss",
-                         "ALCATEL 4400-3",
-                         "Grandstream IP-PABX UCM-6xxx"};
-  std::string golden = "[PABX]\r\n";
-  int n = 0;
-  for (const char* name : names) golden += std::to_string(++n) + "=" + name + "\r\n";
+  const std::string golden =
+      "[PABX]\r\n"
+      "1=NEC SMDS\r\n"
+      "2=NEC SMDR sv8100\r\n"
+      "3=NEC SMDR sv8300\r\n"
+      "4=NEC SMDR sv8500\r\n"
+      "5=NEC SMDR sv9100 dd/mm/yy\r\n"
+      "6=NEC SMDR sv9100 mm/dd/yy\r\n"
+      "7=NEC SMDR sv9500\r\n"
+      "8=MITEL SX-2000\r\n"
+      "9=MITEL SX-2000 X1\r\n"
+      "10=MITEL SX-2000 MV1\r\n"
+      "11=NORTHER-1\r\n"
+      "12=NORTHER-2\r\n"
+      "13=Ericsson BP 250\r\n"
+      "14=Ericsson BP 250 X1\r\n"
+      "15=Ericsson MD 110 BC 6\r\n"
+      "16=Ericsson MD 110 BC 6 STD\r\n"
+      "17=Ericsson MD 110 BC 8 Form 2\r\n"
+      "18=Ericsson MD 110 BC 9 Form 2\r\n"
+      "19=Ericsson MD 110 BC 12\r\n"
+      "20=Ericsson MX 1 FORM 1\r\n"
+      "21=ASTRA TSE-4\r\n"
+      "22=Aastra TSW Form2\r\n"
+      "23=Aastra TSW Form4\r\n"
+      "24=LG GDK/LDK [ ddmmyy ]\r\n"
+      "25=SMDR_LG [mmddyy]\r\n"
+      "26=LG-Ericsson iPECS-CM-INF-001\r\n"
+      "27=LG-Ericsson iPECS-CM-INF-002\r\n"
+      "28=LG-Ericsson iPECS-UCP/EMG dd/mm\r\n"
+      "29=LG-Ericsson iPECS-UCP/EMG mm/dd\r\n"
+      "30=Ericsson-LG EMG-800 mm/dd/yy\r\n"
+      "31=Ericsson-LG EMG-800 dd/mm/yy\r\n"
+      "32=Panasonic KX-TDA\r\n"
+      "33=Panasonic KX-TEB\r\n"
+      "34=SIEMENS HICOM 150\r\n"
+      "35=NCH Form-I\r\n"
+      "36=Avaya Format-hmmss\r\n"
+      "37=Avaya Format-sssss\r\n"
+      "38=ALCATEL 4400-3\r\n"
+      "39=Grandstream IP-PABX UCM-6xxx\r\n";
 
   EXPECT_FALSE(Write_Format_File());  // no Rate folder: the caller decides
   app.Write("Rate/Format.txt", "[PABX]\n1=edited by hand\n");

@@ -2,16 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ini_file.h"
 #include "shared/secrets.h"
-#include "shared/settings_file.h"
 #include "shared/text_scramble.h"
-#include "support/temp_app.h"
+#include "support/settings_fixture.h"
 
 namespace ovira {
 namespace {
-
-using Keys = std::vector<std::pair<std::string, std::string>>;
 
 void Load_All(SystemSettings& s, SiteSettings& sites, CurrentSite& cur) {
   Load_Process_And_Idle_Close_Settings(s);
@@ -37,14 +33,7 @@ void Load_All(SystemSettings& s, SiteSettings& sites, CurrentSite& cur) {
   Load_Int_Count(s);
 }
 
-class SystemKeys : public ::testing::Test {
- protected:
-  test::TempApp app;
-  void SetUp() override { app.Make_Folder("Setting"); }
-  std::string Get(const char* section, const char* key) {
-    return Read_Ini_String(Configuration_Ini(), section, key, "<absent>");
-  }
-};
+class SystemKeys : public test::SettingsTest {};
 
 TEST_F(SystemKeys, FirstRunWritesEveryKeyWithItsDefault) {
   app.Write("Setting/Defaults.ini", "[Defaults]\nstr_Backup_Server_Password=Share-7f3a\n");
@@ -53,7 +42,7 @@ TEST_F(SystemKeys, FirstRunWritesEveryKeyWithItsDefault) {
   CurrentSite cur;
   Load_All(s, sites, cur);
 
-  Keys systems = Ini_Section(Configuration_Ini(), "Systems");
+  Keys systems = Section("Systems");
   std::string sealed;
   for (auto& [k, v] : systems)
     if (k == "str_Backup_Server_Password") sealed = std::exchange(v, "<sealed>");
@@ -90,9 +79,9 @@ TEST_F(SystemKeys, FirstRunWritesEveryKeyWithItsDefault) {
                            {"VAT_AddInReport", "7.00"},
                            {"status_ShowNameInReport", "0"},
                            {"str_Max_Record_To_Display_Billing", "350000"}}));
-  EXPECT_EQ(Ini_Section(Configuration_Ini(), "TrigTime"),
+  EXPECT_EQ(Section("TrigTime"),
             (Keys{{"TimeNotOver", "555"}, {"RejectTimeNotOver", "0"}, {"IntCount", "1"}}));
-  EXPECT_EQ(Ini_Section(Configuration_Ini(), "Corvex1"),
+  EXPECT_EQ(Section("Corvex1"),
             (Keys{{"Add_CodeSite_Number", "1"}, {"Add_MultiCodeSite_Number", ""}}));
 
   // The share password is never stored in the clear (M1.5, M1.6).

@@ -2,21 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ini_file.h"
 #include "shared/secrets.h"
-#include "shared/settings_file.h"
-#include "support/temp_app.h"
+#include "support/settings_fixture.h"
 
 namespace ovira {
 namespace {
 
-class UserLevels : public ::testing::Test {
+class UserLevels : public test::SettingsTest {
  protected:
-  test::TempApp app;
-  void SetUp() override { app.Make_Folder("Setting"); }
-  std::string Get(const char* section, const char* key) {
-    return Read_Ini_String(Configuration_Ini(), section, key, "<absent>");
-  }
   void Write_Defaults() {
     std::string d = "[Defaults]\n";
     for (int n = 1; n <= 8; ++n) d += "User" + std::to_string(n) + "_Password=pw-" + std::to_string(n) + "\n";
