@@ -159,7 +159,7 @@ void Load_Site_Settings(SiteSettings& s, CurrentSite& current, const CollectorSt
   }
 }
 
-bool Select_Site(const SiteSettings& s, CurrentSite& c, std::string_view site) {
+bool Select_Site(const SiteSettings& s, CurrentSite& c, SystemKeysInMemory& keys, std::string_view site) {
   const std::string text = Trim_Blanks(site);
   const char digit = text.empty() ? '1' : text.back();
   if (digit < '1' || digit > '9') return false;
@@ -167,8 +167,8 @@ bool Select_Site(const SiteSettings& s, CurrentSite& c, std::string_view site) {
   c.str_Current_Site = std::string(1, digit);
   c.str_Current_Data_Prefix = "DATA-";
   c.str_Current_Temp_Name = s.str_Site_Temp_Name[n];
-  c.str_Current_Zone = s.str_Site_Zone[n];
-  c.str_Current_Pabx = s.str_Site_Pabx[n];
+  keys.str_Current_Zone = s.str_Site_Zone[n];
+  keys.str_Current_Pabx = s.str_Site_Pabx[n];
   c.str_Current_ExtAdd = s.str_Site_ExtAdd[n];
   c.str_Current_TrkAdd = s.str_Site_TrkAdd[n];
   c.str_NEC_Add_CodeSite_And_Extension_Number = s.str_Site_Add_CodeSite_Number[n];

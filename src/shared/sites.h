@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "shared/settings_file.h"
+
 namespace ovira {
 
 // Up to nine exchanges ("sites"), each with its own collector, its own
@@ -45,12 +47,12 @@ using SiteCodeTableType = std::array<SiteCodeEntry, kSiteCodeEntries>;
 
 // The copy of one site's settings that the record pipeline reads while it
 // handles that site's records. Whoever switches to another site's records
-// calls Select_Site first. The 36 time-band values of the site are copied by
-// the time-band settings' own unit.
+// calls Select_Site first. The current zone and record format are the
+// str_Current_Zone and str_Current_Pabx of SystemKeysInMemory, which the
+// language and font loader fills and Save_System_Settings writes back; the
+// 36 call-timing values of the site are copied by the call-timing unit.
 struct CurrentSite {
   std::string str_Current_Site;  // "1".."9"
-  std::string str_Current_Zone;
-  std::string str_Current_Pabx;
   std::string str_Current_ExtAdd;
   std::string str_Current_TrkAdd;
   std::string str_Current_Data_Prefix;
@@ -100,7 +102,8 @@ void Load_Site_Settings(SiteSettings& sites, CurrentSite& current, const Collect
 // Makes a site current. The text is empty or blank (site 1), a digit, or a
 // longer text that ends with the site digit (a channel marker line). A text
 // whose last character is not 1..9 changes nothing and gives false.
-bool Select_Site(const SiteSettings& sites, CurrentSite& current, std::string_view site);
+bool Select_Site(const SiteSettings& sites, CurrentSite& current, SystemKeysInMemory& system_keys,
+                 std::string_view site);
 
 // The number ("1".."50") of the SiteCodeTable entry whose account code equals
 // the code exactly, or "NO". An entry with an empty code ends the search.

@@ -74,6 +74,7 @@ TEST_F(EmailSettings, PasswordIsOpenedInAnyFormAndNeverReadAsError) {  // M1.6, 
       {"never set", "", "", false, "absent"},
       {"older empty marker", "ERROR", "", false, "empty"},
       {"older scramble", Encode_Text("mail-pass"), "mail-pass", false, "sealed"},
+      {"clear", "plain pass", "plain pass", false, "sealed"},
       {"sealed", *Seal_Secret("s3cret"), "s3cret", false, "same"},
       {"sealed with another key", "SB1:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", "", true, "same"},
   };
@@ -100,6 +101,12 @@ TEST_F(EmailSettings, PasswordIsOpenedInAnyFormAndNeverReadAsError) {  // M1.6, 
       EXPECT_EQ(after, c.stored);
     }
   }
+  // The unopenable value was logged, without the value itself.
+  std::string log;
+  for (const auto& f : std::filesystem::directory_iterator(app / "Temp"))
+    log += app.Read("Temp/" + f.path().filename().string());
+  EXPECT_NE(log.find("M1.7"), std::string::npos);
+  EXPECT_EQ(log.find("AAAAAAAA"), std::string::npos);
 }
 
 TEST_F(EmailSettings, SchedulesWithAType) {

@@ -64,6 +64,7 @@ TEST_F(Sites, ConfiguredSiteIsTakenAsStored) {
   link.int_Collector_Link_Port = 19009;
   SiteSettings sites;
   CurrentSite current;
+  SystemKeysInMemory keys;
   Load_Site_Settings(sites, current, link);
   EXPECT_EQ(sites.str_Site_MultiAction[3], "1");
   EXPECT_EQ(sites.str_Site_Zone[3], "");  // no default for a configured site
@@ -75,7 +76,7 @@ TEST_F(Sites, ConfiguredSiteIsTakenAsStored) {
   EXPECT_EQ(Get("Corvex3", "PortShow"), "<absent>");
   EXPECT_EQ(Get("Corvex3", "Status"), "Communication - OFF");
   EXPECT_EQ(sites.str_Site_Grandstream_Fields[3], "52.5");
-  ASSERT_TRUE(Select_Site(sites, current, "3"));
+  ASSERT_TRUE(Select_Site(sites, current, keys, "3"));
   EXPECT_EQ(current.int_Current_Grandstream_Fields, 52);  // half to even
 }
 
@@ -184,13 +185,14 @@ TEST(SelectSite, SwitchesEveryCurrentValue) {
                         Case{"   ", 1}, Case{" 9 ", 9}}) {
     SCOPED_TRACE(c.text);
     CurrentSite cur;
-    ASSERT_TRUE(Select_Site(s, cur, c.text));
+    SystemKeysInMemory keys;
+    ASSERT_TRUE(Select_Site(s, cur, keys, c.text));
     const std::string d = std::to_string(c.site);
     EXPECT_EQ(cur.str_Current_Site, d);
     EXPECT_EQ(cur.str_Current_Data_Prefix, "DATA-");
     EXPECT_EQ(cur.str_Current_Temp_Name, "Temp" + d);
-    EXPECT_EQ(cur.str_Current_Zone, "30" + d);
-    EXPECT_EQ(cur.str_Current_Pabx, "pabx" + d);
+    EXPECT_EQ(keys.str_Current_Zone, "30" + d);
+    EXPECT_EQ(keys.str_Current_Pabx, "pabx" + d);
     EXPECT_EQ(cur.str_Current_ExtAdd, "e" + d);
     EXPECT_EQ(cur.str_Current_TrkAdd, "t" + d);
     EXPECT_EQ(cur.str_NEC_Add_CodeSite_And_Extension_Number, "c" + d);
@@ -208,11 +210,12 @@ TEST(SelectSite, SwitchesEveryCurrentValue) {
 TEST(SelectSite, TextNotEndingInASiteDigitChangesNothing) {
   const SiteSettings s = Distinct_Sites();
   CurrentSite cur;
-  ASSERT_TRUE(Select_Site(s, cur, "4"));
+  SystemKeysInMemory keys;
+  ASSERT_TRUE(Select_Site(s, cur, keys, "4"));
   for (const char* bad : {"0", "x", "site 4a"}) {
-    EXPECT_FALSE(Select_Site(s, cur, bad)) << bad;
+    EXPECT_FALSE(Select_Site(s, cur, keys, bad)) << bad;
     EXPECT_EQ(cur.str_Current_Site, "4");
-    EXPECT_EQ(cur.str_Current_Zone, "304");
+    EXPECT_EQ(keys.str_Current_Zone, "304");
   }
 }
 
@@ -238,8 +241,9 @@ TEST(SelectSite, AccountCodeListFillsTheTable) {
     SCOPED_TRACE(c.list);
     s.str_Site_Add_MultiCodeSite_Number[2] = c.list;
     CurrentSite cur;
+    SystemKeysInMemory keys;
     cur.SiteCodeTable[5] = {"stale", "x", "y"};
-    ASSERT_TRUE(Select_Site(s, cur, "2"));
+    ASSERT_TRUE(Select_Site(s, cur, keys, "2"));
     for (size_t i = 0; i < c.entries.size(); ++i) {
       EXPECT_EQ(cur.SiteCodeTable[i].account_code, c.entries[i].account_code) << i;
       EXPECT_EQ(cur.SiteCodeTable[i].extension_add, c.entries[i].extension_add) << i;
@@ -256,7 +260,8 @@ TEST(SelectSite, ListLongerThanTheTableKeepsTheFirstFifty) {
   SiteSettings s;
   s.str_Site_Add_MultiCodeSite_Number[1] = list;
   CurrentSite cur;
-  ASSERT_TRUE(Select_Site(s, cur, "1"));
+  SystemKeysInMemory keys;
+  ASSERT_TRUE(Select_Site(s, cur, keys, "1"));
   EXPECT_EQ(Find_Site_Code_Index(cur, "150"), "50");
   EXPECT_EQ(Find_Site_Code_Index(cur, "151"), "NO");
 }

@@ -132,7 +132,8 @@ class KeyRule : public SystemKeys, public ::testing::WithParamInterface<KeyCase>
 
 TEST_P(KeyRule, ValueIsCheckedAndWrittenBackOnlyAsTheRuleSays) {
   const KeyCase& c = GetParam();
-  if (c.stored) app.Write("Setting/Configuration.ini", "[" + std::string(c.section) + "]\n" + c.key + "=" + c.stored + "\n");
+  if (c.stored)
+    app.Write("Setting/Configuration.ini", "[" + std::string(c.section) + "]\n" + c.key + "=" + c.stored + "\n");
   SystemSettings s;
   c.load(s);
   EXPECT_EQ(c.held(s), c.value);
