@@ -62,7 +62,7 @@ TEST_F(EmailSettings, SslIsAWholeNumber) {
   }
 }
 
-TEST_F(EmailSettings, PasswordIsOpenedInAnyFormAndNeverReadAsError) {  // M1.6, M1.7
+TEST_F(EmailSettings, PasswordIsOpenedInAnyFormAndNeverReadAsError) {
   struct Case {
     const char* name;
     std::string stored;  // empty: no Password key
@@ -105,7 +105,7 @@ TEST_F(EmailSettings, PasswordIsOpenedInAnyFormAndNeverReadAsError) {  // M1.6, 
   std::string log;
   for (const auto& f : std::filesystem::directory_iterator(app / "Temp"))
     log += app.Read("Temp/" + f.path().filename().string());
-  EXPECT_NE(log.find("M1.7"), std::string::npos);
+  EXPECT_NE(log.find("[EmailConfig] Password cannot be opened"), std::string::npos);
   EXPECT_EQ(log.find("AAAAAAAA"), std::string::npos);
 }
 

@@ -84,7 +84,8 @@ TEST_F(SystemKeys, FirstRunWritesEveryKeyWithItsDefault) {
   EXPECT_EQ(Section("Corvex1"),
             (Keys{{"Add_CodeSite_Number", "1"}, {"Add_MultiCodeSite_Number", ""}}));
 
-  // The share password is never stored in the clear (M1.5, M1.6).
+  // The share password comes from the installation and is never stored in
+  // the clear.
   EXPECT_TRUE(Is_Sealed(sealed));
   EXPECT_EQ(Open_Secret(sealed), "Share-7f3a");
   EXPECT_EQ(s.str_Backup_Server_Password, "Share-7f3a");

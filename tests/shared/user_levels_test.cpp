@@ -33,7 +33,7 @@ TEST_F(UserLevels, FirstRunWritesHashedDefaultsFromTheInstallation) {
   EXPECT_EQ(Get("Systems", "str_Level_Login_Action_Status"), "1");
   for (int n = 1; n <= 8; ++n) {
     const std::string stored = Get("Systems", ("User" + std::to_string(n) + "_Password").c_str());
-    EXPECT_TRUE(Is_Hashed(stored)) << n;  // never the clear default (M1.4)
+    EXPECT_TRUE(Is_Hashed(stored)) << n;  // never the clear default
     EXPECT_TRUE(Verify_Password(stored, "pw-" + std::to_string(n))) << n;
   }
   const std::string level1 = Get("Level1", "1");
@@ -58,13 +58,13 @@ TEST_F(UserLevels, FirstRunWritesHashedDefaultsFromTheInstallation) {
   EXPECT_EQ(app.Read("Setting/Configuration.ini"), after);
 }
 
-TEST_F(UserLevels, FirstRunDefaultsFillOnlyEmptyKeys) {  // M1.3
+TEST_F(UserLevels, FirstRunDefaultsFillOnlyEmptyKeys) {
   Write_Defaults();
   app.Write("Setting/Configuration.ini",
             "[Systems]\nUser2_Password=kept-by-operator\nUser5_Password=\n[Level1]\n1=boss|[ PABX ]\\[ Sales ]\n");
   UserLevelSettings s;
   Load_Log_On_Settings(s);
-  // The operator's password is kept (converted to its hash, M1.4), not
+  // The operator's password is kept (converted to its hash), not
   // replaced by the default.
   EXPECT_TRUE(Verify_Password(Get("Systems", "User2_Password"), "kept-by-operator"));
   EXPECT_FALSE(Verify_Password(Get("Systems", "User2_Password"), "pw-2"));
@@ -72,7 +72,7 @@ TEST_F(UserLevels, FirstRunDefaultsFillOnlyEmptyKeys) {  // M1.3
   EXPECT_EQ(Get("Level1", "1"), "boss|[ PABX ]\\[ Sales ]");
 }
 
-TEST_F(UserLevels, WithoutInstallationDefaultsTheKeysStayEmpty) {  // M1.5
+TEST_F(UserLevels, WithoutInstallationDefaultsTheKeysStayEmpty) {
   UserLevelSettings s;
   Load_Log_On_Settings(s);
   EXPECT_EQ(s.str_Level_Login_Action_Status, "1");
@@ -86,7 +86,7 @@ TEST_F(UserLevels, WithoutInstallationDefaultsTheKeysStayEmpty) {  // M1.5
   EXPECT_EQ(Find_User_Password("ERROR"), 0);
 }
 
-TEST_F(UserLevels, ClearValuesAreConvertedToHashesAtLoad) {  // M1.4
+TEST_F(UserLevels, ClearValuesAreConvertedToHashesAtLoad) {
   app.Write("Setting/Configuration.ini",
             "[Systems]\nstr_Level_Login_Action_Status=1\nUser4_Password=secret\n"
             "[Level3]\n2=alice|[ PABX ]\\[ Sales ]\n5=bob |x\n7=|orphan\n");
