@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -35,5 +36,16 @@ struct StoredSecret {
   bool reseal = false;   // stored in an older form: write Seal_Secret(clear) back
 };
 StoredSecret Open_Stored_Secret(std::string_view stored);
+
+// A secret kept in a settings key, read in any stored form; a value in an
+// older form is written back sealed at once. ok is false when the stored
+// value cannot be opened: it then counts as no secret (clear is empty) and
+// the event is logged under log_id, without the value.
+struct SettingSecret {
+  bool ok = true;
+  std::string clear;
+};
+SettingSecret Read_Secret_Setting(const std::filesystem::path& file, std::string_view section,
+                                  std::string_view key, std::string_view log_id);
 
 }  // namespace ovira

@@ -1,5 +1,6 @@
 #include "shared/text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -88,6 +89,14 @@ long long Val_Whole(std::string_view text) {
     if (first > '5' || (first == '5' && !rest_zero) || (first == '5' && rest_zero && (whole % 2 == 1))) ++whole;
   }
   return n.negative ? -whole : whole;
+}
+
+int16_t Val_Int16(std::string_view text) {
+  return static_cast<int16_t>(std::clamp<long long>(Val_Whole(text), INT16_MIN, INT16_MAX));
+}
+
+int32_t Val_Int32(std::string_view text) {
+  return static_cast<int32_t>(std::clamp<long long>(Val_Whole(text), INT32_MIN, INT32_MAX));
 }
 
 namespace {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,9 @@ double Val_Number(std::string_view text);
 // The number rounded to the nearest whole number, a half to the even
 // neighbour; clamped to the range of long long.
 long long Val_Whole(std::string_view text);
+// Val_Whole held to the limits of a 16-bit or 32-bit signed value.
+int16_t Val_Int16(std::string_view text);
+int32_t Val_Int32(std::string_view text);
 // Rounds a double to a whole number, a half to the even neighbour.
 long long Round_Half_Even(double value);
 

@@ -36,6 +36,20 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"0030", 30, 30}, NumberCase{"1,000", 1, 1},  // "," is not part of a number
                       NumberCase{"12-3", 12, 12}, NumberCase{"\t9", 9, 9}));
 
+TEST(NumberRule, WholeNumbersHeldToTheirWidth) {
+  struct Case {
+    const char* text;
+    int16_t i16;
+    int32_t i32;
+  };
+  for (const Case& c : {Case{"32767", 32767, 32767}, Case{"32768", 32767, 32768}, Case{"-99999", -32768, -99999},
+                        Case{"99999999999", 32767, 2147483647}, Case{"-99999999999", -32768, -2147483647 - 1},
+                        Case{"7.5", 8, 8}, Case{"x", 0, 0}}) {
+    EXPECT_EQ(Val_Int16(c.text), c.i16) << c.text;
+    EXPECT_EQ(Val_Int32(c.text), c.i32) << c.text;
+  }
+}
+
 TEST(TrimBlanks, RemovesSpacesOnlyAtBothEnds) {
   EXPECT_EQ(Trim_Blanks("  a b  "), "a b");
   EXPECT_EQ(Trim_Blanks("   "), "");

@@ -1,0 +1,112 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "shared/settings_file.h"
+
+namespace ovira {
+
+// Up to nine exchanges ("sites"), each with its own collector, its own
+// [Corvex<n>] section and its own hand-off file Temp<n>.Tmp.
+inline constexpr int kSiteCount = 9;
+
+// One text per site: entry n belongs to site n (1..9); entry 0 is unused.
+using SiteTexts = std::array<std::string, kSiteCount + 1>;
+
+struct SiteSettings {
+  bool bMultiSite = true;  // the system always runs with nine sites
+  SiteTexts str_Site_MultiAction;   // "1": the site is active
+  SiteTexts str_Site_Zone;
+  SiteTexts str_Site_Pabx;          // record format name
+  SiteTexts str_Site_Name;
+  SiteTexts str_Site_IPServerPort;  // kept as written; nothing reads it back
+  SiteTexts str_Site_ExtAdd;
+  SiteTexts str_Site_TrkAdd;
+  SiteTexts str_Site_Add_CodeSite_Number;
+  SiteTexts str_Site_Add_MultiCodeSite_Number;
+  SiteTexts str_Site_Grandstream_Fields;
+  SiteTexts str_Site_Grandstream_Prefix;
+  SiteTexts str_Site_Grandstream_Digits;
+  SiteTexts str_Site_Data_Prefix;
+  SiteTexts str_Site_Temp_Name;
+  SiteTexts str_Site_SV9100_Date;
+  SiteTexts str_Site_SV9100_Reload_Date;
+};
+
+// One entry of the current site's account-code list.
+struct SiteCodeEntry {
+  std::string account_code;
+  std::string extension_add;
+  std::string trunk_add;
+};
+inline constexpr int kSiteCodeEntries = 50;
+// Entry k (1..50) is SiteCodeTable[k - 1].
+using SiteCodeTableType = std::array<SiteCodeEntry, kSiteCodeEntries>;
+
+// The copy of one site's settings that the record pipeline reads while it
+// handles that site's records. Whoever switches to another site's records
+// calls Select_Site first. The current zone and record format are the
+// str_Current_Zone and str_Current_Pabx of SystemKeysInMemory, which the
+// language and font loader fills and Save_System_Settings writes back; the
+// 36 call-timing values of the site are copied by the call-timing unit.
+struct CurrentSite {
+  std::string str_Current_Site;  // "1".."9"
+  std::string str_Current_ExtAdd;
+  std::string str_Current_TrkAdd;
+  std::string str_Current_Data_Prefix;
+  std::string str_Current_Temp_Name;
+  std::string str_NEC_Add_CodeSite_And_Extension_Number;
+  std::string str_NEC_Add_MultiCodeSite_And_Extension_Number;
+  int16_t int_Current_Grandstream_Fields = 0;
+  std::string str_Current_Grandstream_Prefix;
+  std::string str_Current_Grandstream_Digits;
+  std::string str_Current_SV9100_Date;
+  std::string str_Current_SV9100_Reload_Date;
+  SiteCodeTableType SiteCodeTable;
+};
+
+// The port of the collectors' status channel.
+struct CollectorStatusLink {
+  std::string str_FixSerial_Status;  // "Serial" or "Corvex<n>"
+  int32_t int_Collector_Link_Port = 0;
+};
+
+inline constexpr int32_t kDefaultStatusPort = 19009;
+
+// Reads [FixSerial] Status and IPServerPort and writes them back. When the
+// status names collector instance n, the port is the base plus 10 x n: the
+// base is kept in IPServerPortBase (taken from IPServerPort the first time)
+// and the listen port is written to IPServerPort, where the collectors look
+// for it, so the port stays the same from start to start. A port outside
+// 1..65535 becomes 19009 (logged).
+void Load_Listen_Port(CollectorStatusLink& link);
+
+// Copies the settings of the old single-port layout ([Communication],
+// [PABX_IP_LOGIN]) into [Corvex1] where [Corvex1] lacks them.
+void Move_Old_Port_Settings();
+
+// Writes <app>/Rate/Format.txt anew (atomically): "[PABX]" and one line
+// "n=name" per record format, each ended by CR LF. False when it could not
+// be written.
+bool Write_Format_File();
+// The bytes Write_Format_File writes.
+std::string Format_File_Content();
+
+// Fills the per-site settings from [Corvex1]..[Corvex9], writing the first
+// values of a site without settings, and takes site 1's Grandstream values
+// as current. Needs link.int_Collector_Link_Port already loaded.
+void Load_Site_Settings(SiteSettings& sites, CurrentSite& current, const CollectorStatusLink& link);
+
+// Makes a site current. The text is empty or blank (site 1), a digit, or a
+// longer text that ends with the site digit (a channel marker line). A text
+// whose last character is not 1..9 changes nothing and gives false.
+bool Select_Site(const SiteSettings& sites, CurrentSite& current, SystemKeysInMemory& system_keys,
+                 std::string_view site);
+
+// The number ("1".."50") of the SiteCodeTable entry whose account code equals
+// the code exactly, or "NO". An entry with an empty code ends the search.
+std::string Find_Site_Code_Index(const CurrentSite& current, std::string_view code);
+
+}  // namespace ovira

@@ -1,0 +1,141 @@
+#include "shared/user_levels.h"
+
+#include <optional>
+#include <vector>
+
+#include "platform/ini_file.h"
+#include "shared/install_defaults.h"
+#include "shared/secrets.h"
+#include "shared/settings_file.h"
+#include "shared/text.h"
+
+namespace ovira {
+
+namespace {
+
+std::string Level_Section(int level) { return "Level" + std::to_string(level); }
+std::string Password_Key(int user) { return "User" + std::to_string(user) + "_Password"; }
+
+// The stored value split at its first "|": the user, and the rest from the
+// "|" on (empty when there is no "|").
+struct SplitValue {
+  std::string user;
+  std::string rest;
+};
+SplitValue Split_Value(const std::string& value) {
+  const size_t bar = value.find('|');
+  if (bar == std::string::npos) return {value, ""};
+  return {value.substr(0, bar), value.substr(bar)};
+}
+
+std::string Scope_Of(const std::string& rest) {
+  // No "|", or "|" last: the whole exchange.
+  return rest.size() <= 1 ? std::string(kWholeExchangeScope) : rest.substr(1);
+}
+
+}  // namespace
+
+void Clear_User_Level_Table(UserLevelTableData& table) {
+  for (auto& level : table.levels)
+    for (auto& e : level) e = {};
+}
+
+void Load_User_Level_Table(UserLevelTableData& table, ClearSecrets clear) {
+  Clear_User_Level_Table(table);
+  const auto cfg = Configuration_Ini();
+  std::vector<IniKeyDefault> converted;
+  for (int level = 1; level <= kUserLevels; ++level) {
+    const std::string section = Level_Section(level);
+    // One read of the section; only the keys "1".."99" count, the first
+    // occurrence of a key as a single-key read would give it.
+    std::array<std::optional<std::string>, kEntriesPerLevel + 1> values;
+    for (const auto& [key, value] : Ini_Section(cfg, section)) {
+      if (!Is_All_Digits(key) || key.size() > 2 || key[0] == '0') continue;
+      const int entry = std::stoi(key);
+      if (!values[entry]) values[entry] = value;
+    }
+    for (int entry = 1; entry <= kEntriesPerLevel; ++entry) {
+      const std::string value = Trim_Blanks(values[entry].value_or(""));
+      if (value.empty()) continue;
+      SplitValue split = Split_Value(value);
+      if (split.user.empty()) continue;  // "|" first: an entry no word can find
+      if (clear == ClearSecrets::Convert && !Is_Hashed(split.user)) {
+        if (auto hashed = Hash_Password(split.user)) {
+          split.user = *hashed;
+          converted.push_back({section, std::to_string(entry), split.user + split.rest});
+        }
+      }
+      UserLevelEntry& e = table.at(level, entry);
+      e.user = split.user;
+      e.scope = Scope_Of(split.rest);
+    }
+  }
+  if (!converted.empty()) Write_Ini_Strings(cfg, converted);
+}
+
+bool Find_Log_On_User(UserLevelTableData& table, std::string_view word, LogOnState& state) {
+  std::vector<std::string> users;
+  users.reserve(kUserLevels * kEntriesPerLevel);
+  for (const auto& level : table.levels)
+    for (const auto& e : level) users.push_back(e.user);
+  const int found = Find_Password(users, word);
+  if (found < 0) return false;
+  const int level = found / kEntriesPerLevel + 1;
+  UserLevelEntry& e = table.at(level, found % kEntriesPerLevel + 1);
+  if (e.scope.empty()) e.scope = kWholeExchangeScope;
+  state.str_Log_On_Level = std::to_string(level);
+  state.str_Log_On_User = std::string(word);
+  state.str_Log_On_Scope = e.scope;
+  return true;
+}
+
+void Load_Log_On_Settings(UserLevelSettings& s) {
+  const auto cfg = Configuration_Ini();
+  const bool first_run = Trim_Blanks(Read_Ini_String(cfg, "Systems", "str_Level_Login_Action_Status", "")).empty();
+  std::vector<IniKeyDefault> writes;
+  if (first_run) {
+    s.str_Level_Login_Action_Status = "1";
+    writes.push_back({"Systems", "str_Level_Login_Action_Status", "1"});
+  } else {
+    s.str_Level_Login_Action_Status =
+        Trim_Blanks(Read_Ini_String(cfg, "Systems", "str_Level_Login_Action_Status", ""));
+  }
+
+  for (int n = 1; n <= kUserLevels; ++n) {
+    const std::string key = Password_Key(n);
+    const std::string stored = Trim_Blanks(Read_Ini_String(cfg, "Systems", key, ""));
+    if (!stored.empty()) {
+      // A password already there is never replaced by a default; one still
+      // in the clear is hashed.
+      if (!Is_Hashed(stored))
+        if (auto hashed = Hash_Password(stored)) writes.push_back({"Systems", key, *hashed});
+      continue;
+    }
+    if (!first_run) continue;
+    // Without an installation default the key is written empty, and an
+    // empty password never matches.
+    const std::string initial = Installation_Default(key);
+    std::string value;
+    if (!initial.empty()) value = Hash_Password(initial).value_or("");
+    writes.push_back({"Systems", key, value});
+  }
+
+  if (first_run && Trim_Blanks(Read_Ini_String(cfg, "Level1", "1", "")).empty()) {
+    const std::string word = Installation_Default("Level1_Word");
+    std::string value;
+    if (!word.empty())
+      if (auto hashed = Hash_Password(word)) value = *hashed + "|" + std::string(kWholeExchangeScope);
+    writes.push_back({"Level1", "1", value});
+  }
+  if (!writes.empty()) Write_Ini_Strings(cfg, writes);
+}
+
+int Find_User_Password(std::string_view typed) {
+  const auto cfg = Configuration_Ini();
+  std::vector<std::string> stored;
+  for (int n = 1; n <= kUserLevels; ++n)
+    stored.push_back(Trim_Blanks(Read_Ini_String(cfg, "Systems", Password_Key(n), "")));
+  return Find_Password(stored, typed) + 1;
+}
+
+}  // namespace ovira
