@@ -64,6 +64,8 @@ struct CurrentCall {
   std::string str_Call_Trunk_Zone;       // ZoneCode of the call's trunk
   std::string str_Call_Trunk_Zone_Kept;  // the trunk's own zone when it was replaced
   std::int16_t int_Call_Prefix_Length = 0;
+
+  bool operator==(const CurrentCall&) const = default;
 };
 
 // Resets the call before a record is parsed. Every member that describes a
