@@ -15,7 +15,7 @@ const CodeRow* First_Row(const RateCodeTable& table, Test test) {
   std::size_t limit = std::min(table.capacity, table.rows.size());
   for (std::size_t i = 0; i < limit; ++i) {
     const CodeRow& row = table.rows[i];
-    if (Trim_Blanks(row.Cell(1)).empty()) break;
+    if (Trim_Blanks_View(row.Cell(1)).empty()) break;
     if (test(row)) return &row;
   }
   return nullptr;
@@ -32,7 +32,7 @@ void Select(const CodeRow& row, CodeRecord& code) {
 
 bool Find_Group_Row(const RateCodeTable& table, const CurrentCall& call, CodeRecord& code) {
   const std::string& group = call.str_Call_DestinationGroup;
-  const CodeRow* row = First_Row(table, [&](const CodeRow& r) { return Trim_Blanks(r.Cell(7)) == group; });
+  const CodeRow* row = First_Row(table, [&](const CodeRow& r) { return Trim_Blanks_View(r.Cell(7)) == group; });
   if (row == nullptr) return false;
   Select(*row, code);
   return true;
@@ -52,9 +52,9 @@ void Walk_Owner_List(const std::vector<OwnerNameEntry>& list, Visit visit) {
 
 bool Find_Rate_Code_Row(const RateCodeTables& tables, std::string_view working_number, CodeRecord& code) {
   auto by_prefix = [&](const CodeRow& r) {
-    return !working_number.empty() && Begins_With(working_number, Trim_Blanks(r.Cell(5)));
+    return !working_number.empty() && Begins_With(working_number, Trim_Blanks_View(r.Cell(5)));
   };
-  auto by_number = [&](const CodeRow& r) { return working_number == Trim_Blanks(r.Cell(5)); };
+  auto by_number = [&](const CodeRow& r) { return working_number == Trim_Blanks_View(r.Cell(5)); };
   const CodeRow* row = First_Row(tables.Local, by_prefix);
   if (row == nullptr) row = First_Row(tables.International, by_prefix);
   if (row == nullptr) row = First_Row(tables.Tieline, by_number);
@@ -75,7 +75,7 @@ bool Find_LongDx_Row(const RateCodeTables& tables, const CurrentCall& call, Code
 bool Find_Incoming_Country(const RateCodeTables& tables, CurrentCall& call, CodeRecord& code) {
   std::string dialled = "001" + call.str_Call_DialNumber;
   const CodeRow* row =
-      First_Row(tables.International, [&](const CodeRow& r) { return Begins_With(dialled, Trim_Blanks(r.Cell(5))); });
+      First_Row(tables.International, [&](const CodeRow& r) { return Begins_With(dialled, Trim_Blanks_View(r.Cell(5))); });
   if (row == nullptr) return false;
   code.row.Cell(7) = row->Cell(7);
   call.str_Call_DestinationGroup = Trim_Blanks(row->Cell(7));

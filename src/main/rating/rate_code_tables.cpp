@@ -9,7 +9,7 @@ namespace ovira {
 std::size_t RateCodeTable::Rows_In_Use() const {
   std::size_t limit = std::min(capacity, rows.size());
   for (std::size_t i = 0; i < limit; ++i)
-    if (Trim_Blanks(rows[i].Cell(1)).empty()) return i;
+    if (Trim_Blanks_View(rows[i].Cell(1)).empty()) return i;
   return limit;
 }
 
