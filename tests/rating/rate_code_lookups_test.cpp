@@ -36,6 +36,14 @@ TEST(FindRateCodeRow, FirstMatchingRowInTableOrderWins) {
   }
 }
 
+TEST(FindRateCodeRow, ShorterPrefixListedFirstWins) {
+  RateCodeTables t;
+  t.Local.rows = {Code_Row("a", "a", "05", "1", "1101"), Code_Row("b", "b", "053", "1", "1102")};
+  CodeRecord code;
+  ASSERT_TRUE(Find_Rate_Code_Row(t, "0531234", code));
+  EXPECT_EQ(code.Cell(7), "1101");
+}
+
 TEST(FindRateCodeRow, RowsBehindAnEmptyNameOrBeyondTheCapacityAreNeverFound) {
   RateCodeTables t;
   t.Local.rows = {Code_Row("a", "a", "051", "1", "1101"), Code_Row("", "hidden", "053", "1", "1102"),
