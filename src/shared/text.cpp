@@ -16,12 +16,14 @@ std::string Trim_Right_Blanks(std::string_view s) {
   return e == std::string_view::npos ? std::string() : std::string(s.substr(0, e + 1));
 }
 
-std::string Trim_Blanks(std::string_view s) {
+std::string_view Trim_Blanks_View(std::string_view s) {
   size_t b = s.find_first_not_of(' ');
   if (b == std::string_view::npos) return {};
   size_t e = s.find_last_not_of(' ');
-  return std::string(s.substr(b, e - b + 1));
+  return s.substr(b, e - b + 1);
 }
+
+std::string Trim_Blanks(std::string_view s) { return std::string(Trim_Blanks_View(s)); }
 
 namespace {
 bool Is_Blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
