@@ -4,14 +4,12 @@
 
 #include "platform/diag_log.h"
 #include "platform/file_io.h"
+#include "shared/file_helpers.h"
 #include "shared/text.h"
 
 namespace ovira {
 
-bool List_File_Exists(const std::filesystem::path& file) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(file, ec);
-}
+bool List_File_Exists(const std::filesystem::path& file) { return File_Exist(file) == "OK"; }
 
 std::optional<std::vector<std::string>> Read_List_Lines(const std::filesystem::path& file) {
   if (!List_File_Exists(file)) return std::nullopt;

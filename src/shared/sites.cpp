@@ -211,6 +211,13 @@ bool Select_Site(const SiteSettings& s, CurrentSite& c, SystemKeysInMemory& keys
   return true;
 }
 
+bool Select_Site(const SiteSettings& s, CurrentSite& c, SystemKeysInMemory& keys, TimerSettings& timers,
+                 std::string_view site) {
+  if (!Select_Site(s, c, keys, site)) return false;
+  timers.TimerSetCurrent = timers.TimerSetTable[static_cast<size_t>(Val_Whole(c.str_Current_Site) - 1)];
+  return true;
+}
+
 std::string Find_Site_Code_Index(const CurrentSite& c, std::string_view code) {
   for (size_t i = 0; i < c.SiteCodeTable.size(); ++i) {
     const std::string& entry = c.SiteCodeTable[i].account_code;

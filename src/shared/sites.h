@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "shared/settings_file.h"
+#include "shared/timer_settings.h"
 
 namespace ovira {
 
@@ -104,6 +105,9 @@ void Load_Site_Settings(SiteSettings& sites, CurrentSite& current, const Collect
 // whose last character is not 1..9 changes nothing and gives false.
 bool Select_Site(const SiteSettings& sites, CurrentSite& current, SystemKeysInMemory& system_keys,
                  std::string_view site);
+// The same, also making the site's call-timing row the current one.
+bool Select_Site(const SiteSettings& sites, CurrentSite& current, SystemKeysInMemory& system_keys,
+                 TimerSettings& timers, std::string_view site);
 
 // The number ("1".."50") of the SiteCodeTable entry whose account code equals
 // the code exactly, or "NO". An entry with an empty code ends the search.

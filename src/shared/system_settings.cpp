@@ -72,35 +72,40 @@ void Load_Transfer_Find_Options(SystemSettings& s) {
 }
 
 void Load_Backup_Settings(SystemSettings& s) {
+  BackupSettings& b = s.backup;
   const auto cfg = Configuration_Ini();
   const std::string status = Read_Key("Systems", "str_Backup_Ovira_Status");
   if (!status.empty()) {
     // The other six keys are taken as they stand; an empty one stays empty.
-    s.str_Backup_Ovira_Status = status;
-    s.str_Backup_ThisPC_Status = Read_Key("Systems", "str_Backup_ThisPC_Status");
-    s.str_Backup_ThisPC_Path = Read_Key("Systems", "str_Backup_ThisPC_Path");
-    s.str_Backup_Map_Drive = Read_Key("Systems", "str_Backup_Map_Drive");
-    s.str_Backup_Server_Share = Read_Key("Systems", "str_Backup_Server_Share");
-    s.str_Backup_Server_User = Read_Key("Systems", "str_Backup_Server_User");
-    s.str_Backup_Server_Password = Read_Secret_Setting(cfg, "Systems", "str_Backup_Server_Password", "M1.6").clear;
+    b.str_Backup_Ovira_Status = status;
+    b.str_Backup_ThisPC_Status = Read_Key("Systems", "str_Backup_ThisPC_Status");
+    b.str_Backup_ThisPC_Path = Read_Key("Systems", "str_Backup_ThisPC_Path");
+    b.str_Backup_Map_Drive = Read_Key("Systems", "str_Backup_Map_Drive");
+    b.str_Backup_Server_Share = Read_Key("Systems", "str_Backup_Server_Share");
+    b.str_Backup_Server_User = Read_Key("Systems", "str_Backup_Server_User");
+    // Seals a password still stored in an older form, then holds the
+    // stored value; one that cannot be opened stays as it is and the
+    // backup refuses it.
+    Read_Secret_Setting(cfg, "Systems", "str_Backup_Server_Password", "M1.6");
+    b.str_Backup_Server_Password = Read_Key("Systems", "str_Backup_Server_Password");
     return;
   }
-  s.str_Backup_Ovira_Status = "0";
-  s.str_Backup_ThisPC_Status = "0";
-  s.str_Backup_ThisPC_Path = "D:\\Ovira_Backup";
-  s.str_Backup_Map_Drive = "Z";
-  s.str_Backup_Server_Share = "\\\\ServerName\\FolderShare";
-  s.str_Backup_Server_User = "User";
+  b.str_Backup_Ovira_Status = "0";
+  b.str_Backup_ThisPC_Status = "0";
+  b.str_Backup_ThisPC_Path = "D:\\Ovira_Backup";
+  b.str_Backup_Map_Drive = "Z";
+  b.str_Backup_Server_Share = "\\\\ServerName\\FolderShare";
+  b.str_Backup_Server_User = "User";
   // The share password of a new installation comes from its own defaults
   // file and is stored sealed; nothing is stored when it cannot be sealed.
-  s.str_Backup_Server_Password = Installation_Default("str_Backup_Server_Password");
-  const std::string sealed = Seal_Secret(s.str_Backup_Server_Password).value_or("");
-  const IniKeyDefault group[] = {{"Systems", "str_Backup_Ovira_Status", s.str_Backup_Ovira_Status},
-                                 {"Systems", "str_Backup_ThisPC_Status", s.str_Backup_ThisPC_Status},
-                                 {"Systems", "str_Backup_ThisPC_Path", s.str_Backup_ThisPC_Path},
-                                 {"Systems", "str_Backup_Map_Drive", s.str_Backup_Map_Drive},
-                                 {"Systems", "str_Backup_Server_Share", s.str_Backup_Server_Share},
-                                 {"Systems", "str_Backup_Server_User", s.str_Backup_Server_User},
+  const std::string sealed = Seal_Secret(Installation_Default("str_Backup_Server_Password")).value_or("");
+  b.str_Backup_Server_Password = sealed;
+  const IniKeyDefault group[] = {{"Systems", "str_Backup_Ovira_Status", b.str_Backup_Ovira_Status},
+                                 {"Systems", "str_Backup_ThisPC_Status", b.str_Backup_ThisPC_Status},
+                                 {"Systems", "str_Backup_ThisPC_Path", b.str_Backup_ThisPC_Path},
+                                 {"Systems", "str_Backup_Map_Drive", b.str_Backup_Map_Drive},
+                                 {"Systems", "str_Backup_Server_Share", b.str_Backup_Server_Share},
+                                 {"Systems", "str_Backup_Server_User", b.str_Backup_Server_User},
                                  {"Systems", "str_Backup_Server_Password", sealed}};
   Write_Ini_Strings(cfg, group);
 }

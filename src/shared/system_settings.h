@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "shared/backup.h"
 #include "shared/sites.h"
 
 namespace ovira {
@@ -21,13 +22,9 @@ struct SystemSettings {
   bool str_bTransferFindData = false;
   bool str_bAutoAddZeroFrontOfData = false;
 
-  std::string str_Backup_Ovira_Status;
-  std::string str_Backup_ThisPC_Status;
-  std::string str_Backup_ThisPC_Path;
-  std::string str_Backup_Map_Drive;
-  std::string str_Backup_Server_Share;
-  std::string str_Backup_Server_User;
-  std::string str_Backup_Server_Password;  // clear, in memory only; stored sealed
+  // The share password is held as stored (sealed); the backup opens it
+  // only when it runs.
+  BackupSettings backup;
 
   std::string str_OviraWS_Port_Number;
   std::string str_DialNumber_Ovira_UnLimit;

@@ -207,6 +207,20 @@ TEST(SelectSite, SwitchesEveryCurrentValue) {
   }
 }
 
+TEST(SelectSite, MakesTheSitesCallTimingRowCurrent) {
+  const SiteSettings s = Distinct_Sites();
+  TimerSettings timers;
+  for (size_t n = 0; n < timers.TimerSetTable.size(); ++n) timers.TimerSetTable[n][0] = "row" + std::to_string(n + 1);
+  CurrentSite cur;
+  SystemKeysInMemory keys;
+  ASSERT_TRUE(Select_Site(s, cur, keys, timers, "6"));
+  EXPECT_EQ(timers.TimerSetCurrent[0], "row6");
+  EXPECT_FALSE(Select_Site(s, cur, keys, timers, "0"));
+  EXPECT_EQ(timers.TimerSetCurrent[0], "row6");
+  ASSERT_TRUE(Select_Site(s, cur, keys, timers, ""));
+  EXPECT_EQ(timers.TimerSetCurrent[0], "row1");
+}
+
 TEST(SelectSite, TextNotEndingInASiteDigitChangesNothing) {
   const SiteSettings s = Distinct_Sites();
   CurrentSite cur;

@@ -88,7 +88,7 @@ TEST_F(SystemKeys, FirstRunWritesEveryKeyWithItsDefault) {
   // the clear.
   EXPECT_TRUE(Is_Sealed(sealed));
   EXPECT_EQ(Open_Secret(sealed), "Share-7f3a");
-  EXPECT_EQ(s.str_Backup_Server_Password, "Share-7f3a");
+  EXPECT_EQ(Open_Secret(s.backup.str_Backup_Server_Password), "Share-7f3a");
 
   EXPECT_TRUE(s.bAutoShowProcess_Action);
   EXPECT_EQ(s.nMaxTimer_Open_Now_UnLoad, 30);
@@ -218,17 +218,17 @@ TEST_F(SystemKeys, BackupKeysAreTakenAsTheyStandOnceTheStatusHasAValue) {
   app.Write("Setting/Configuration.ini", "[Systems]\nstr_Backup_Ovira_Status=1\n");
   SystemSettings s;
   Load_Backup_Settings(s);
-  EXPECT_EQ(s.str_Backup_Ovira_Status, "1");
-  EXPECT_EQ(s.str_Backup_ThisPC_Path, "");
-  EXPECT_EQ(s.str_Backup_Server_User, "");
-  EXPECT_EQ(s.str_Backup_Server_Password, "");
+  EXPECT_EQ(s.backup.str_Backup_Ovira_Status, "1");
+  EXPECT_EQ(s.backup.str_Backup_ThisPC_Path, "");
+  EXPECT_EQ(s.backup.str_Backup_Server_User, "");
+  EXPECT_EQ(s.backup.str_Backup_Server_Password, "");
   EXPECT_EQ(app.Read("Setting/Configuration.ini"), "[Systems]\nstr_Backup_Ovira_Status=1\n");
 }
 
 TEST_F(SystemKeys, BackupPasswordWithoutInstallationDefaultStaysEmpty) {
   SystemSettings s;
   Load_Backup_Settings(s);
-  EXPECT_EQ(s.str_Backup_Server_Password, "");
+  EXPECT_EQ(s.backup.str_Backup_Server_Password, "");
   EXPECT_EQ(Get("Systems", "str_Backup_Server_Password"), "");
   EXPECT_EQ(Get("Systems", "str_Backup_Server_User"), "User");
 }
@@ -252,7 +252,7 @@ TEST_F(SystemKeys, BackupPasswordInAnOlderFormIsSealedOnFirstRead) {
               "[Systems]\nstr_Backup_Ovira_Status=1\nstr_Backup_Server_Password=" + c.stored + "\n");
     SystemSettings s;
     Load_Backup_Settings(s);
-    EXPECT_EQ(s.str_Backup_Server_Password, c.held);
+    EXPECT_EQ(Open_Stored_Secret(s.backup.str_Backup_Server_Password).clear, c.held);
     const std::string after = Get("Systems", "str_Backup_Server_Password");
     if (c.sealed_after) {
       EXPECT_TRUE(Is_Sealed(after));
