@@ -42,7 +42,7 @@ void BM_CompleteAndClassify(benchmark::State& state) {
   const ovira::RateCodeTables tables = Installed_Tables(static_cast<int>(state.range(0)));
   ovira::ClassifierSettings settings;
   settings.str_Current_Zone = "3005";
-  ovira::OwnerNameTables owners;
+  ovira::OwnerTables owners;
   ovira::TrunkLineMarks trunk{"1", "0", "0", "0"};
   ovira::CompletionSettings completion;
   ovira::CodeRecord code;

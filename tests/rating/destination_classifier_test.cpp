@@ -21,7 +21,7 @@ class Classifier : public ::testing::Test {
  protected:
   ClassifierSettings settings;
   RateCodeTables tables;
-  OwnerNameTables owners;
+  OwnerTables owners;
   TrunkLineMarks trunk;
   std::set<std::string> trunk_ports;
   CodeRecord code;
@@ -271,8 +271,8 @@ TEST_F(Classifier, IncomingNumberOfOwnTrunkIsNotInternational) {
 }
 
 TEST_F(Classifier, OwnerNamesAndLanguage) {
-  owners.call_owner_list = {{"02123XXXX", "Head office"}};
-  owners.code_owner_list = {{"4711", "Somchai"}};
+  owners.call = {{"02123XXXX", "Head office"}};
+  owners.code = {{"4711", "Somchai"}};
   settings.MapCall = "1";
   settings.MapCode = "1";
   settings.str_Language = "Thai";

@@ -107,8 +107,8 @@ TEST(FindIncomingCountry, MatchesThePrefixAgainst001AndTheCallerNumber) {
 }
 
 TEST(FindPhoneBookName, PatternAndWholeNumberEntries) {
-  OwnerNameTables owners;
-  owners.call_owner_list = {{"02 123 xxxx", "Head office"}, {"021234567", "Reception"}, {"0899", "Unused"}};
+  OwnerTables owners;
+  owners.call = {{"02 123 xxxx", "Head office"}, {"021234567", "Reception"}, {"0899", "Unused"}};
   struct Case {
     const char* number;
     const char* destype;
@@ -130,23 +130,23 @@ TEST(FindPhoneBookName, PatternAndWholeNumberEntries) {
     EXPECT_EQ(call.str_Call_DestinationEnglish, c.name) << c.number;
     EXPECT_EQ(call.str_Call_DestinationThai, c.name) << c.number;
   }
-  OwnerNameTables whole_first;
-  whole_first.call_owner_list = {{"021234567", "Reception"}, {"02123XXXX", "Head office"}};
+  OwnerTables whole_first;
+  whole_first.call = {{"021234567", "Reception"}, {"02123XXXX", "Head office"}};
   CurrentCall call;
   Find_Phone_Book_Name(whole_first, "021234567", call);
   EXPECT_EQ(call.str_Call_DestinationEnglish, " => [ Reception ]");
-  OwnerNameTables any;
-  any.call_owner_list = {{"", "ends the list"}, {"XXXX", "Anyone"}};
+  OwnerTables any;
+  any.call = {{"", "ends the list"}, {"XXXX", "Anyone"}};
   Find_Phone_Book_Name(any, "1", call);
   EXPECT_EQ(call.str_Call_DestinationEnglish, " => [ Reception ]") << "an empty key ends the list";
-  any.call_owner_list.erase(any.call_owner_list.begin());
+  any.call.erase(any.call.begin());
   Find_Phone_Book_Name(any, "1", call);
   EXPECT_EQ(call.str_Call_DestinationEnglish, " => [ Anyone ]");
 }
 
 TEST(FindCodeOwnerName, EveryEntryOfTheCodeIsPutInFront) {
-  OwnerNameTables owners;
-  owners.code_owner_list = {{"4711", "Somchai"}, {"12", "Other"}, {"4711", "Sales"}};
+  OwnerTables owners;
+  owners.code = {{"4711", "Somchai"}, {"12", "Other"}, {"4711", "Sales"}};
   CurrentCall call;
   call.str_Call_DestinationThai = "เชียงใหม่";
   call.str_Call_DestinationEnglish = "Chiang Mai";

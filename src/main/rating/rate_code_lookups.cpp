@@ -38,10 +38,13 @@ bool Find_Group_Row(const RateCodeTable& table, const CurrentCall& call, CodeRec
   return true;
 }
 
+// The owner lists are read up to their first 10,000 entries.
+constexpr std::size_t kOwnerNameEntries = 10000;
+
 // Every entry of an owner list up to the one that ends it.
 template <typename Visit>
-void Walk_Owner_List(const std::vector<OwnerNameEntry>& list, Visit visit) {
-  std::size_t limit = std::min(OwnerNameTables::kEntries, list.size());
+void Walk_Owner_List(const std::vector<OwnerPair>& list, Visit visit) {
+  std::size_t limit = std::min(kOwnerNameEntries, list.size());
   for (std::size_t i = 0; i < limit; ++i) {
     if (list[i].key.empty()) return;
     if (!visit(list[i])) return;
@@ -84,8 +87,8 @@ bool Find_Incoming_Country(const RateCodeTables& tables, CurrentCall& call, Code
   return true;
 }
 
-void Find_Phone_Book_Name(const OwnerNameTables& owners, std::string_view number, CurrentCall& call) {
-  Walk_Owner_List(owners.call_owner_list, [&](const OwnerNameEntry& entry) {
+void Find_Phone_Book_Name(const OwnerTables& owners, std::string_view number, CurrentCall& call) {
+  Walk_Owner_List(owners.call, [&](const OwnerPair& entry) {
     std::string key = Upper_Ascii(entry.key);
     bool match;
     if (key.find('X') != std::string::npos) {
@@ -105,12 +108,12 @@ void Find_Phone_Book_Name(const OwnerNameTables& owners, std::string_view number
   });
 }
 
-void Find_Code_Owner_Name(const OwnerNameTables& owners, std::string_view authorize, CurrentCall& call) {
+void Find_Code_Owner_Name(const OwnerTables& owners, std::string_view authorize, CurrentCall& call) {
   // The account code is stored as "< " + code + " >".
   long length = static_cast<long>(Char_Count(authorize));
   if (length < 4) return;
   std::string code = Mid_Chars(authorize, 3, length - 4);
-  Walk_Owner_List(owners.code_owner_list, [&](const OwnerNameEntry& entry) {
+  Walk_Owner_List(owners.code, [&](const OwnerPair& entry) {
     if (entry.key == code) {
       std::string front = "[ " + entry.name + " ] => ";
       call.str_Call_DestinationThai = front + call.str_Call_DestinationThai;

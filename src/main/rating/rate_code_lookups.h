@@ -6,23 +6,9 @@
 
 #include "main/intake/current_call.h"
 #include "main/rating/rate_code_tables.h"
+#include "shared/number_lists.h"
 
 namespace ovira {
-
-// One entry of an owner list: a key (a called number, a number pattern
-// holding "X", or an account code) and the name shown for it.
-struct OwnerNameEntry {
-  std::string key;
-  std::string name;
-};
-
-// The phone book of called numbers and the owners of account codes, filled
-// from the first entry; the first entry with an empty key ends a list.
-struct OwnerNameTables {
-  static constexpr std::size_t kEntries = 10000;
-  std::vector<OwnerNameEntry> call_owner_list;
-  std::vector<OwnerNameEntry> code_owner_list;
-};
 
 // Searches the Local and International tables by prefix, then the Tieline
 // and Telnet tables by whole number; the first matching row wins and is
@@ -40,10 +26,10 @@ bool Find_LongDx_Row(const RateCodeTables& tables, const CurrentCall& call, Code
 bool Find_Incoming_Country(const RateCodeTables& tables, CurrentCall& call, CodeRecord& code);
 
 // Replaces both destination names by the phone-book name of the number.
-void Find_Phone_Book_Name(const OwnerNameTables& owners, std::string_view number, CurrentCall& call);
+void Find_Phone_Book_Name(const OwnerTables& owners, std::string_view number, CurrentCall& call);
 
 // Puts the owner of the account code ("< code >") in front of both names,
 // once for every entry of the code.
-void Find_Code_Owner_Name(const OwnerNameTables& owners, std::string_view authorize, CurrentCall& call);
+void Find_Code_Owner_Name(const OwnerTables& owners, std::string_view authorize, CurrentCall& call);
 
 }  // namespace ovira

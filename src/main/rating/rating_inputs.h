@@ -37,7 +37,7 @@ struct ClassifierSettings {
 struct ClassifierInputs {
   const ClassifierSettings& settings;
   const RateCodeTables& tables;
-  const OwnerNameTables& owners;
+  const OwnerTables& owners;
   const TrunkLineMarks& trunk;
   std::function<bool(std::string_view)> is_trunk_port_listed;
 };
