@@ -95,6 +95,13 @@ TEST_F(DirectoryTablesTest, TrunkLoadTakesExactTrkRowsInRowidOrderTrimmed) {
   };
   for (const Lookup& l : std::vector<Lookup>{{"701", 1}, {"702", 2}, {"", 3}, {" 702 ", 0}, {"70", 0}, {"703", 0}})
     EXPECT_EQ(Find_Trunk_Row_Number(t, l.key), l.row) << "'" << l.key << "'";
+
+  // Read-back of one row by its rowid takes the same rule and trimming.
+  const auto back = Read_Trunk_Row_At(*db, 20);
+  ASSERT_TRUE(back.has_value());
+  EXPECT_EQ(*back, t.rows[1]);
+  EXPECT_FALSE(Read_Trunk_Row_At(*db, 5).has_value());  // a group row
+  EXPECT_FALSE(Read_Trunk_Row_At(*db, 999).has_value());
 }
 
 TEST_F(DirectoryTablesTest, ReloadAfterTheDirectoryShrankKeepsNoOldRow) {

@@ -122,7 +122,25 @@ int Delete_Duplicates(SQLite::Database& db, std::string_view table, std::string_
   return static_cast<int>(deleted.size());
 }
 
+template <typename Row>
+std::optional<Row> Read_Row_At(SQLite::Database& db, const std::string& select, std::string_view type,
+                               std::int64_t rowid) {
+  SQLite::Statement q(db, select + " WHERE rowid = ?1 AND \"Type\" = ?2");
+  q.bind(1, static_cast<int64_t>(rowid));
+  q.bind(2, std::string(type));
+  if (!q.executeStep()) return std::nullopt;
+  return Read_Row<std::tuple_size_v<Row>>(q);
+}
+
 }  // namespace
+
+std::optional<TrunkRow> Read_Trunk_Row_At(SQLite::Database& db, std::int64_t rowid) {
+  return Read_Row_At<TrunkRow>(db, Select_Trunk_Fields_Sql(), "Trk", rowid);
+}
+
+std::optional<ExtensionRow> Read_Extension_Row_At(SQLite::Database& db, std::int64_t rowid) {
+  return Read_Row_At<ExtensionRow>(db, Select_Extension_Fields_Sql(), "Ext", rowid);
+}
 
 std::string Select_Trunk_Fields_Sql() { return Select_Fields_Sql(Trunk_Field_Names(), kDataTrunkTable); }
 std::string Select_Extension_Fields_Sql() { return Select_Fields_Sql(Extension_Field_Names(), kDataExtensionTable); }

@@ -3,6 +3,8 @@
 #include <SQLiteCpp/Statement.h>
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -113,6 +115,11 @@ ExtensionRow Read_Extension_Row(SQLite::Statement& row);
 // SELECT of the fields in order, for the loaders and the read-back of a row.
 std::string Select_Trunk_Fields_Sql();
 std::string Select_Extension_Fields_Sql();
+
+// The row with this rowid, read back after an insert, when its Type is
+// exactly "Trk" (or "Ext"); nullopt otherwise. Throws on a database failure.
+std::optional<TrunkRow> Read_Trunk_Row_At(SQLite::Database& db, std::int64_t rowid);
+std::optional<ExtensionRow> Read_Extension_Row_At(SQLite::Database& db, std::int64_t rowid);
 
 // "<extensions> , <trunks>": what the main window's count display shows.
 std::string Directory_Count_Text(const DirectoryTables& tables);

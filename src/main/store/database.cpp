@@ -16,15 +16,19 @@ namespace ovira {
 
 namespace {
 
-std::string Quote_Text(std::string_view text) {
-  std::string out = "'";
+// Wraps a text in a quote character, doubling the quotes inside.
+std::string Quote_With(std::string_view text, char quote) {
+  std::string out(1, quote);
   for (char c : text) {
     out += c;
-    if (c == '\'') out += '\'';
+    if (c == quote) out += quote;
   }
-  out += '\'';
+  out += quote;
   return out;
 }
+
+// A program-chosen default value as an SQL literal.
+std::string Quote_Text(std::string_view text) { return Quote_With(text, '\''); }
 
 std::string Column_Sql(const ColumnDef& c) {
   std::string sql = Quote_Name(c.name);
@@ -73,15 +77,7 @@ void Remove_With_Journal(const std::filesystem::path& file) {
 
 }  // namespace
 
-std::string Quote_Name(std::string_view name) {
-  std::string out = "\"";
-  for (char c : name) {
-    out += c;
-    if (c == '"') out += '"';
-  }
-  out += '"';
-  return out;
-}
+std::string Quote_Name(std::string_view name) { return Quote_With(name, '"'); }
 
 std::string Create_Table_Sql(const TableDef& table, std::string_view schema) {
   std::string sql = "CREATE TABLE " + Qualified(schema, table.name) + " (";
@@ -165,7 +161,9 @@ bool Create_Database_File(const std::filesystem::path& file, const DatabaseSchem
     // A hard link never replaces a file that another program created in the
     // meantime; that file is then used as it is.
     std::filesystem::create_hard_link(tmp, file, ec);
-    const bool linked = !ec;
+    bool linked = !ec;
+    // A file system without hard links: rename, as long as the name is free.
+    if (!linked && !std::filesystem::exists(file)) linked = ::rename(tmp.c_str(), file.c_str()) == 0;
     const bool exists_now = std::filesystem::exists(file);
     Remove_With_Journal(tmp);
     if (!linked && !exists_now) throw std::runtime_error("cannot create " + file.string() + ": " + ec.message());
