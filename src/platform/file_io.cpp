@@ -28,15 +28,29 @@ bool Write_All(int fd, std::string_view data) {
   return true;
 }
 
-void Sync_Folder(const std::filesystem::path& folder) {
+}  // namespace
+
+bool Sync_Folder(const std::filesystem::path& folder) {
   int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
-  }
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
 }
 
-}  // namespace
+bool Sync_File(const std::filesystem::path& file) {
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+bool Rename_Durable(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) return false;
+  Sync_Folder(to.parent_path());
+  return true;
+}
 
 FileLock::FileLock(const std::filesystem::path& file, Mode mode) {
   const std::string name = Lock_Name(file);

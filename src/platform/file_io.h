@@ -38,6 +38,15 @@ bool Replace_File_Locked(const std::filesystem::path& file, std::string_view con
 // Appends bytes with O_APPEND under the exclusive lock; creates the file.
 bool Append_File_Locked(const std::filesystem::path& file, std::string_view content);
 
+// fsync of a file's content, or of a folder's entries (after a rename or a
+// new file in it). False when the file cannot be opened or the sync fails.
+bool Sync_File(const std::filesystem::path& file);
+bool Sync_Folder(const std::filesystem::path& folder);
+
+// Renames a file over another in the same file system and syncs the target
+// folder, so that the new name survives a crash. False when rename fails.
+bool Rename_Durable(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // Strips a leading UTF-8 byte-order mark.
 std::string_view Skip_Bom(std::string_view text);
 

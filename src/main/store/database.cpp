@@ -1,0 +1,232 @@
+#include "main/store/database.h"
+
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <random>
+#include <system_error>
+
+#include "platform/app_path.h"
+#include "platform/file_io.h"
+
+namespace ovira {
+
+namespace {
+
+// Wraps a text in a quote character, doubling the quotes inside.
+std::string Quote_With(std::string_view text, char quote) {
+  std::string out(1, quote);
+  for (char c : text) {
+    out += c;
+    if (c == quote) out += quote;
+  }
+  out += quote;
+  return out;
+}
+
+// A program-chosen default value as an SQL literal.
+std::string Quote_Text(std::string_view text) { return Quote_With(text, '\''); }
+
+std::string Column_Sql(const ColumnDef& c) {
+  std::string sql = Quote_Name(c.name);
+  sql += c.type == ColumnType::Integer ? " INTEGER" : " TEXT";
+  if (c.default_text) sql += " DEFAULT " + Quote_Text(*c.default_text);
+  return sql;
+}
+
+std::string Qualified(std::string_view schema, std::string_view table) {
+  return Quote_Name(schema) + "." + Quote_Name(table);
+}
+
+void Insert_Seed_Rows(SQLite::Database& db, const TableDef& table) {
+  for (const auto& row : table.seed_rows) {
+    std::string cols, marks;
+    for (const auto& [name, value] : row) {
+      (void)value;
+      if (!cols.empty()) {
+        cols += ", ";
+        marks += ", ";
+      }
+      cols += Quote_Name(name);
+      marks += "?";
+    }
+    SQLite::Statement ins(db, "INSERT INTO " + Quote_Name(table.name) + " (" + cols + ") VALUES (" + marks + ")");
+    int i = 1;
+    for (const auto& [name, value] : row) ins.bind(i++, value);
+    ins.exec();
+  }
+}
+
+void Set_User_Version(SQLite::Database& db, int version) {
+  db.exec("PRAGMA user_version = " + std::to_string(version));
+}
+
+std::string Temporary_Name(const std::filesystem::path& file) {
+  std::random_device rd;
+  return file.string() + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(rd());
+}
+
+void Remove_With_Journal(const std::filesystem::path& file) {
+  std::error_code ec;
+  std::filesystem::remove(file, ec);
+  std::filesystem::remove(file.string() + "-journal", ec);
+}
+
+}  // namespace
+
+std::string Quote_Name(std::string_view name) { return Quote_With(name, '"'); }
+
+std::string Create_Table_Sql(const TableDef& table, std::string_view schema) {
+  std::string sql = "CREATE TABLE " + Qualified(schema, table.name) + " (";
+  for (size_t i = 0; i < table.columns.size(); ++i) {
+    if (i) sql += ", ";
+    sql += Column_Sql(table.columns[i]);
+  }
+  return sql + ")";
+}
+
+std::string Insert_Row_Sql(const TableDef& table, std::string_view schema) {
+  std::string cols, marks;
+  for (size_t i = 0; i < table.columns.size(); ++i) {
+    if (i) {
+      cols += ", ";
+      marks += ", ";
+    }
+    cols += Quote_Name(table.columns[i].name);
+    marks += "?";
+  }
+  return "INSERT INTO " + Qualified(schema, table.name) + " (" + cols + ") VALUES (" + marks + ")";
+}
+
+std::vector<std::string> Table_Columns(SQLite::Database& db, std::string_view table, std::string_view schema) {
+  SQLite::Statement q(db, "SELECT name FROM pragma_table_info(?1, ?2) ORDER BY cid");
+  q.bind(1, std::string(table));
+  q.bind(2, std::string(schema));
+  std::vector<std::string> out;
+  while (q.executeStep()) out.push_back(q.getColumn(0).getString());
+  return out;
+}
+
+int User_Version(SQLite::Database& db) { return db.execAndGet("PRAGMA user_version").getInt(); }
+
+void Create_Schema(SQLite::Database& db, const DatabaseSchema& schema) {
+  SQLite::Transaction tx(db);
+  for (const auto& t : schema.tables) {
+    db.exec(Create_Table_Sql(t));
+    Insert_Seed_Rows(db, t);
+  }
+  Set_User_Version(db, schema.version);
+  tx.commit();
+}
+
+void Migrate_Schema(SQLite::Database& db, const DatabaseSchema& schema) {
+  if (User_Version(db) >= schema.version) return;
+  SQLite::Transaction tx(db);
+  for (const auto& t : schema.tables) {
+    const auto have = Table_Columns(db, t.name);
+    if (have.empty()) {
+      db.exec(Create_Table_Sql(t));
+      Insert_Seed_Rows(db, t);
+      continue;
+    }
+    for (const auto& c : t.columns) {
+      bool found = false;
+      for (const auto& h : have)
+        if (sqlite3_stricmp(h.c_str(), c.name.c_str()) == 0) found = true;
+      if (!found) db.exec("ALTER TABLE " + Quote_Name(t.name) + " ADD COLUMN " + Column_Sql(c));
+    }
+  }
+  Set_User_Version(db, schema.version);
+  tx.commit();
+}
+
+std::unique_ptr<SQLite::Database> Open_Database(const std::filesystem::path& file, DbAccess access) {
+  const int flags = access == DbAccess::ReadOnly ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE;
+  return std::make_unique<SQLite::Database>(file, flags, kDatabaseBusyTimeoutMs);
+}
+
+bool Create_Database_File(const std::filesystem::path& file, const DatabaseSchema& schema, std::string* error) {
+  std::error_code ec;
+  if (std::filesystem::exists(file, ec)) return true;
+  const std::filesystem::path tmp = Temporary_Name(file);
+  try {
+    {
+      SQLite::Database db(tmp, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, kDatabaseBusyTimeoutMs);
+      Create_Schema(db, schema);
+    }
+    if (!Sync_File(tmp)) throw std::runtime_error("cannot sync " + tmp.string());
+    // A hard link never replaces a file that another program created in the
+    // meantime; that file is then used as it is.
+    std::filesystem::create_hard_link(tmp, file, ec);
+    bool linked = !ec;
+    // A file system without hard links: rename, as long as the name is free.
+    if (!linked && !std::filesystem::exists(file)) linked = ::rename(tmp.c_str(), file.c_str()) == 0;
+    const bool exists_now = std::filesystem::exists(file);
+    Remove_With_Journal(tmp);
+    if (!linked && !exists_now) throw std::runtime_error("cannot create " + file.string() + ": " + ec.message());
+    Sync_Folder(file.parent_path());
+    return true;
+  } catch (const std::exception& e) {
+    Remove_With_Journal(tmp);
+    if (error) *error = e.what();
+    return false;
+  }
+}
+
+std::unique_ptr<SQLite::Database> Open_Or_Create_Database(const std::filesystem::path& file,
+                                                          const DatabaseSchema& schema) {
+  std::string error;
+  if (!Create_Database_File(file, schema, &error)) throw std::runtime_error(error);
+  auto db = Open_Database(file, DbAccess::ReadWrite);
+  Migrate_Schema(*db, schema);
+  return db;
+}
+
+std::string Month_File_Name(int month, int year) {
+  if (month < 1 || month > 12 || year < 1000 || year > 9999) return "";
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "Report-%02d%04d.db", month, year);
+  return buf;
+}
+
+std::string Summary_File_Name(SummaryKind kind, std::string_view month_file) {
+  std::string name(month_file);
+  const auto p = name.find("Report");
+  if (p != std::string::npos) name.replace(p, 6, Summary_Kind_Name(kind));
+  return name;
+}
+
+std::filesystem::path Record_File(std::string_view name) { return App_File("Record/" + std::string(name)); }
+
+std::optional<std::int64_t> Find_Summary_Row(SQLite::Database& db, SummaryKind kind, const SummaryKey& key,
+                                             std::string_view schema) {
+  std::string sql = "SELECT rowid FROM " + Qualified(schema, kDataTable) + " WHERE \"Date\" = ?1 AND \"Item\" = ?2";
+  const auto third = Summary_Third_Key(kind);
+  if (!third.empty()) sql += " AND " + Quote_Name(third) + " = ?3";
+  sql += " ORDER BY rowid LIMIT 1";
+  SQLite::Statement q(db, sql);
+  q.bind(1, static_cast<int64_t>(key.date_key));
+  q.bind(2, key.item);
+  if (!third.empty()) q.bind(3, key.third);
+  if (!q.executeStep()) return std::nullopt;
+  return q.getColumn(0).getInt64();
+}
+
+std::int64_t Insert_Summary_Key_Row(SQLite::Database& db, SummaryKind kind, const SummaryKey& key,
+                                    std::string_view schema) {
+  const auto third = Summary_Third_Key(kind);
+  std::string sql = "INSERT INTO " + Qualified(schema, kDataTable) + " (\"Date\", \"Item\"";
+  if (!third.empty()) sql += ", " + Quote_Name(third);
+  sql += third.empty() ? ") VALUES (?1, ?2)" : ") VALUES (?1, ?2, ?3)";
+  SQLite::Statement ins(db, sql);
+  ins.bind(1, static_cast<int64_t>(key.date_key));
+  ins.bind(2, key.item);
+  if (!third.empty()) ins.bind(3, key.third);
+  ins.exec();
+  return db.getLastInsertRowid();
+}
+
+}  // namespace ovira

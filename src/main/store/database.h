@@ -1,0 +1,87 @@
+#pragma once
+#include <SQLiteCpp/Database.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "main/store/schemas.h"
+
+namespace ovira {
+
+// Every database connection waits this long for a lock held by another
+// program before it gives up.
+inline constexpr int kDatabaseBusyTimeoutMs = 15000;
+
+// An identifier ready for SQL text: "name" with inner quotes doubled. Only
+// program-chosen names (tables, columns, attached schemas) go through it;
+// values from outside are always bound parameters.
+std::string Quote_Name(std::string_view name);
+
+// CREATE TABLE text of a table, columns in layout order.
+std::string Create_Table_Sql(const TableDef& table, std::string_view schema = "main");
+// INSERT INTO <table> (<every column in order>) VALUES (?, ?, ...).
+std::string Insert_Row_Sql(const TableDef& table, std::string_view schema = "main");
+
+// The column names of a table as the file holds them, in order; empty when
+// the table does not exist.
+std::vector<std::string> Table_Columns(SQLite::Database& db, std::string_view table,
+                                       std::string_view schema = "main");
+int User_Version(SQLite::Database& db);
+
+// Creates the layout's tables with their first rows and sets user_version,
+// in one transaction, on an empty database.
+void Create_Schema(SQLite::Database& db, const DatabaseSchema& schema);
+
+// Brings an existing file up to its layout: creates missing tables, adds
+// missing columns (at the end; every reader addresses columns by name) and
+// raises user_version. A file of a newer version is left as it is.
+void Migrate_Schema(SQLite::Database& db, const DatabaseSchema& schema);
+
+enum class DbAccess { ReadWrite, ReadOnly };
+
+// Opens an existing database file (never creates one) with the busy
+// time-out. Throws SQLite::Exception when it cannot be opened.
+std::unique_ptr<SQLite::Database> Open_Database(const std::filesystem::path& file, DbAccess access);
+
+// Creates a database file from its layout without ever leaving a
+// half-built file under its name: built in a temporary file in the same
+// folder, synced, and renamed into place. An existing file is kept as it is
+// (true). False, with the reason in *error, when the file cannot be made.
+bool Create_Database_File(const std::filesystem::path& file, const DatabaseSchema& schema,
+                          std::string* error = nullptr);
+
+// Opens a database file read-write, creating it from its layout when it is
+// missing and migrating it when its version is older.
+std::unique_ptr<SQLite::Database> Open_Or_Create_Database(const std::filesystem::path& file,
+                                                          const DatabaseSchema& schema);
+
+// File names in <app>/Record: "Report-MMYYYY.db" for a month (01..12,
+// four-digit year) and the summary name with "Report" replaced by the kind.
+std::string Month_File_Name(int month, int year);
+std::string Summary_File_Name(SummaryKind kind, std::string_view month_file);
+std::filesystem::path Record_File(std::string_view name);
+
+// The key of one summary row: the date key (yyyymmdd or yyyymm), the item
+// (user or department) and, for HDep and WDep, the hour or the weekday.
+struct SummaryKey {
+  std::int64_t date_key = 0;
+  std::string item;
+  std::string third;
+};
+
+// The rowid of the first row (in rowid order) of a summary table that has
+// exactly this key, or nullopt. Every key value is a bound parameter, so any
+// item text, quotes included, selects only its own rows.
+std::optional<std::int64_t> Find_Summary_Row(SQLite::Database& db, SummaryKind kind, const SummaryKey& key,
+                                             std::string_view schema = "main");
+
+// Inserts a key row (every value column "-") and returns its rowid.
+std::int64_t Insert_Summary_Key_Row(SQLite::Database& db, SummaryKind kind, const SummaryKey& key,
+                                    std::string_view schema = "main");
+
+}  // namespace ovira

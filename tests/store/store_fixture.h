@@ -1,0 +1,60 @@
+#pragma once
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "main/store/database.h"
+#include "platform/file_io.h"
+
+namespace ovira::test {
+
+// One column of a row as text; nullopt for NULL.
+using Cell = std::optional<std::string>;
+
+inline std::vector<std::vector<Cell>> Rows_Of(SQLite::Database& db, const std::string& sql) {
+  SQLite::Statement q(db, sql);
+  std::vector<std::vector<Cell>> out;
+  while (q.executeStep()) {
+    std::vector<Cell> row;
+    for (int i = 0; i < q.getColumnCount(); ++i) {
+      const auto c = q.getColumn(i);
+      row.push_back(c.isNull() ? Cell{} : Cell{c.getString()});
+    }
+    out.push_back(std::move(row));
+  }
+  return out;
+}
+
+inline std::vector<std::vector<Cell>> Rows_Of_File(const std::filesystem::path& file, const std::string& sql) {
+  SQLite::Database db(file, SQLite::OPEN_READONLY);
+  return Rows_Of(db, sql);
+}
+
+inline std::string Bytes_Of(const std::filesystem::path& file) { return Read_File(file).value_or("<missing>"); }
+
+// Names in a folder, for "no temporary file left behind".
+inline std::vector<std::string> Folder_Names(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Every line of the diagnostic logs under <app>/Temp.
+inline std::vector<std::string> Diag_Lines(const std::filesystem::path& app) {
+  std::vector<std::string> lines;
+  const auto folder = app / "Temp";
+  if (!std::filesystem::exists(folder)) return lines;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) {
+    if (e.path().filename().string().rfind("Diag-", 0) != 0) continue;
+    for (auto& l : Read_Lines(e.path()).value_or(std::vector<std::string>{})) lines.push_back(std::move(l));
+  }
+  return lines;
+}
+
+}  // namespace ovira::test
