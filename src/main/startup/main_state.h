@@ -2,6 +2,9 @@
 // Everything the main program holds between events, in one object per
 // program run. Tests create a fresh one; nothing here is a global.
 #include "main/intake/current_call.h"
+#include "main/intake/directory_tables.h"
+#include "main/store/directory_database.h"
+#include "main/store/schemas.h"
 #include "shared/announce.h"
 #include "shared/appearance_settings.h"
 #include "shared/email_settings.h"
@@ -38,6 +41,12 @@ struct MainState {
   ListColumnLayout list_layout;
   ReloadSettings reload;
   FindCriteria find;
+
+  SummaryBuildSwitches summary_switches;
+
+  // The directory: its database connection and the tables held in memory.
+  DirectoryDatabase directory_database;
+  DirectoryTables directory;
 
   // Lists read per call.
   PortCodeMaps port_codes;
