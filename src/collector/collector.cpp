@@ -72,7 +72,6 @@ void Collector::Start() {
           [this] { Show_On(); },
           [this] { Show_Off(); },
           [this] {
-            ended_ = true;
             if (hooks_.end_now) hooks_.end_now();
           }});
 
@@ -92,25 +91,9 @@ void Collector::Start() {
 
 void Collector::Open_Input() {
   switch (Choose_Input_Path(state_.str_Collector_Use, state_.int_Pabx_Model)) {
-    case InputPath::Serial: {
-      serial_ = std::make_unique<SerialInput>(SerialInput::Hooks{
-          [this](const std::string& label) {
-            display_.port_label = label;
-            Changed();
-          },
-          [this](bool green) {
-            display_.port_lamp_green = green;
-            Changed();
-          },
-          [this](std::string_view word) { Send_Word(word); },
-          [this](const std::string& status) {
-            state_.str_Port_Status = status;
-            Write_Collector_Key(state_, "StatusPort", status);
-          },
-          [this](std::string_view bytes) { Received(bytes); }});
-      serial_->Open_Comm_Port(state_.str_Collector_Port, state_.str_Collector_Settings);
+    case InputPath::Serial:
+      Serial().Open_Comm_Port(state_.str_Collector_Port, state_.str_Collector_Settings);
       break;
-    }
     case InputPath::TcpServer:
     case InputPath::TcpClient:
       // The TCP inputs are units of their own; until one is attached the
@@ -120,6 +103,50 @@ void Collector::Open_Input() {
       Write_Collector_Key(state_, "StatusPort", "ERR");
       break;
   }
+}
+
+SerialInput& Collector::Serial() {
+  if (!serial_) {
+    serial_ = std::make_unique<SerialInput>(SerialInput::Hooks{
+        [this](const std::string& label) {
+          display_.port_label = label;
+          Changed();
+        },
+        [this](bool green) {
+          display_.port_lamp_green = green;
+          Changed();
+        },
+        [this](std::string_view word) { Send_Word(word); },
+        [this](const std::string& status) {
+          state_.str_Port_Status = status;
+          Write_Collector_Key(state_, "StatusPort", status);
+        },
+        [this](std::string_view bytes) { Received(bytes); }});
+  }
+  return *serial_;
+}
+
+void Collector::Port_Label_Double_Click(const std::function<void(CollectorState&)>& run_dialog) {
+  if (!Read_Password_Status(state_)) return;
+  display_.port_lamp_green = false;
+  Send_Word("PORT=OFF");
+  const bool serial = state_.str_Collector_Use != "IP";
+  if (serial) {
+    if (serial_) serial_->Close();
+    timer2_.stop();
+  }
+  state_.str_Settings_Dialog_Open = "DO";
+  timer3_.stop();
+  Write_Collector_Key(state_, "PortShow", "1");
+  Changed();
+  if (run_dialog) run_dialog(state_);
+  Write_Collector_Key(state_, "PortShow", "0");
+  state_.str_Settings_Dialog_Open.clear();
+  if (state_.str_Collector_Use != "IP") {
+    if (!Serial().Is_Open()) Serial().Open_Comm_Port(state_.str_Collector_Port, state_.str_Collector_Settings);
+    timer2_.start();
+  }
+  Changed();
 }
 
 void Collector::Send_Word(std::string_view word) {
@@ -221,8 +248,8 @@ void Collector::Timer1_Tick() {
 void Collector::Timer2_Tick() {
   state_.int_List_DblClick_Count = 0;
   files_.Retry();
-  if (state_.str_Port_Status == "ERR" && state_.str_Collector_Use != "IP" && serial_)
-    serial_->Open_Comm_Port(state_.str_Collector_Port, state_.str_Collector_Settings);
+  if (state_.str_Port_Status == "ERR" && state_.str_Collector_Use != "IP")
+    Serial().Open_Comm_Port(state_.str_Collector_Port, state_.str_Collector_Settings);
 }
 
 void Collector::Timer3_Tick() {
@@ -249,7 +276,6 @@ void Collector::Timer5_Tick() {
   // Another registered copy of this site: this one ends, so that of two
   // copies the later one (whose own check comes later) keeps running.
   if (!Registered_Instances(state_.str_Collector_Section).empty()) {
-    ended_ = true;
     if (hooks_.end_now) hooks_.end_now();
     return;
   }
@@ -258,7 +284,6 @@ void Collector::Timer5_Tick() {
 
 void Collector::Auto_Hide_Label_Click() {
   if (++state_.int_Exit_Click_Count >= 7) {
-    ended_ = true;
     if (hooks_.end_now) hooks_.end_now();
   }
 }

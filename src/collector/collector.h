@@ -78,6 +78,11 @@ class Collector : public QObject, private RecordSink {
   void Label1_Double_Click();
   void Size_Label_Double_Click();
   void Size_Command(int which);  // 1 "<", 2 ">", 3 "^", 4 "v"
+  // The port settings entry: with an administrator logged on, the input is
+  // closed and reported down, run_dialog shows the port settings window
+  // until it is closed (its Save stores new settings in the state), and the
+  // input is opened again with the settings then in memory.
+  void Port_Label_Double_Click(const std::function<void(CollectorState&)>& run_dialog);
 
   // Received on the status link.
   void Show_On();
@@ -106,6 +111,7 @@ class Collector : public QObject, private RecordSink {
   void Hide_Window();
   void Apply_Window_Colour();
   void Open_Input();
+  SerialInput& Serial();
   void Received(std::string_view bytes);
   void Send_Word(std::string_view word);
 
@@ -120,7 +126,6 @@ class Collector : public QObject, private RecordSink {
   std::unique_ptr<CollectorStatusLink> link_;
   std::unique_ptr<SerialInput> serial_;
   QTimer timer1_, timer2_, timer3_, timer5_, lamp_in_;
-  bool ended_ = false;
 };
 
 }  // namespace ovira

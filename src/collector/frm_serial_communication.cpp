@@ -94,6 +94,7 @@ FrmSerialCommunication::FrmSerialCommunication(Collector& collector, QWidget* pa
   LabelComport = new ClickLabel(this);
   LabelComport->setFont(Bold("MS Sans Serif", 9.75));
   place(LabelComport, 1425, 120, 5500, 300);
+  LabelComport->on_double_click = [this] { collector_.Port_Label_Double_Click(port_settings_dialog); };
 
   Command3 = new QPushButton("^", this);
   Command2 = new QPushButton(">", this);

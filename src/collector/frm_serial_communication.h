@@ -1,5 +1,7 @@
 #pragma once
 #include <QWidget>
+#include <cstdint>
+#include <functional>
 
 class QCheckBox;
 class QGroupBox;
@@ -10,6 +12,7 @@ class QPushButton;
 namespace ovira {
 
 class Collector;
+struct CollectorState;
 class ClickLabel;
 
 // The collector's one window: the latest records, lamps for the input, the
@@ -21,6 +24,8 @@ class FrmSerialCommunication : public QWidget {
   explicit FrmSerialCommunication(Collector& collector, QWidget* parent = nullptr);
   // Redraws from the collector's display.
   void Refresh();
+  // Shows the port settings window modally; set by whoever provides it.
+  std::function<void(CollectorState&)> port_settings_dialog;
 
  private:
   void Lay_Out();

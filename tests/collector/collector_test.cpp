@@ -130,6 +130,37 @@ TEST_F(CollectorUnitTest, PortThatCannotBeOpenedOrSetIsReportedDown) {
   }
 }
 
+TEST_F(CollectorUnitTest, PortSettingsCloseTheInputAndOpenItAgain) {
+  PtyPair pty;
+  ASSERT_TRUE(pty.ready());
+  Listen();
+  Serial_Site("/nonexistent/tty", "SIEMENS HICOM 150");
+  CollectorTimings t;
+  t.link_first = 20;
+  auto collector = Make(t);
+  collector->Start();
+  ASSERT_TRUE(Wait_Until([&] { return collector->link()->check_interval() == t.link; }));
+  int shown = 0;
+  auto dialog = [&](CollectorState& s) {
+    ++shown;
+    EXPECT_EQ(s.str_Settings_Dialog_Open, "DO");
+    EXPECT_EQ(Read_Ini_String(Configuration_Ini(), "Corvex1", "PortShow", ""), "1");
+    s.str_Collector_Port = pty.collector_end();  // what a Save leaves in memory
+  };
+  Set("Password", "Status", "OFF");
+  collector->Port_Label_Double_Click(dialog);
+  EXPECT_EQ(shown, 0);
+  Set("Password", "Status", "ON");
+  collector->Port_Label_Double_Click(dialog);
+  EXPECT_EQ(shown, 1);
+  EXPECT_TRUE(collector->state().str_Settings_Dialog_Open.empty());
+  EXPECT_EQ(Read_Ini_String(Configuration_Ini(), "Corvex1", "PortShow", ""), "0");
+  EXPECT_EQ(collector->state().str_Port_Status, "OK");
+  ASSERT_TRUE(Wait_Until([&] { return Received_Contains("1PORT=OFF"); }));
+  pty.Write("after\r\n");
+  ASSERT_TRUE(Wait_Until([&] { return Hand_Off() == "after\r\n"; }));
+}
+
 TEST_F(CollectorUnitTest, CloseRequestNeedsPasswordStatusOn) {
   Serial_Site("/nonexistent/tty", "");
   auto collector = Make();
