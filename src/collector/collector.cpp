@@ -276,6 +276,9 @@ void Collector::Timer5_Tick() {
   // Another registered copy of this site: this one ends, so that of two
   // copies the later one (whose own check comes later) keeps running.
   if (!Registered_Instances(state_.str_Collector_Section).empty()) {
+    // Unregistered at once, so that the other copy's own check, which may
+    // come while this process is still ending, finds only itself.
+    instance_.reset();
     if (hooks_.end_now) hooks_.end_now();
     return;
   }

@@ -55,9 +55,14 @@ class CorvexProgram : public test::CollectorTest {
 // finds only itself.
 TEST_F(CorvexProgram, StartedTwiceLeavesOneRunning) {
   Listen();
-  const QString timings = "link_first=100,link=300,copy_check=3000,copy_later=300";
+  const QString timings = "link_first=100,link=300,copy_check=4000,copy_later=300";
   QProcess& first = Start(timings);
   ASSERT_TRUE(Wait_Until([&] { return Registered(first); }, 20000));
+  // The second copy comes a while after the first, well inside its check
+  // time (copies started at the same moment may both end).
+  QElapsedTimer gap;
+  gap.start();
+  Wait_Until([&] { return gap.elapsed() > 1000; });
   QProcess& second = Start(timings);
   ASSERT_TRUE(Wait_Until([&] { return Registered(second); }, 20000));
   QElapsedTimer since_second;
@@ -66,7 +71,7 @@ TEST_F(CorvexProgram, StartedTwiceLeavesOneRunning) {
   EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
   // Let the second copy's own check pass; it is still there and the only
   // one registered.
-  Wait_Until([&] { return since_second.elapsed() > 4500 || second.state() != QProcess::Running; }, 20000);
+  Wait_Until([&] { return since_second.elapsed() > 5500 || second.state() != QProcess::Running; }, 20000);
   EXPECT_EQ(second.state(), QProcess::Running);
   EXPECT_EQ(Registered_Instances("Corvex1"), std::vector<long>{second.processId()});
 }
