@@ -1,9 +1,11 @@
 // Corvex: the collector, one running copy per site, started as Corvex1 ... Corvex9.
 #include <QApplication>
-#include <QMainWindow>
 #include <cstdio>
 #include <cstring>
 
+#include "collector/collector.h"
+#include "collector/collector_timings.h"
+#include "collector/frm_serial_communication.h"
 #include "collector/site_name.h"
 #include "platform/diag_log.h"
 #include "platform/stop_signals.h"
@@ -19,11 +21,24 @@ int main(int argc, char* argv[]) {
     return 0;
   }
   QApplication app(argc, argv);
+  // The window stays hidden most of the time; hiding it must not end the program.
+  app.setQuitOnLastWindowClosed(false);
   const QString name = QString("Corvex%1").arg(site);
   ovira::Set_Diag_Program(name.toStdString());
-  QMainWindow window;
-  window.setWindowTitle(name + " - Communication");
-  window.show();
+
+  ovira::FrmSerialCommunication* window = nullptr;
+  ovira::Collector collector(site, ovira::Collector_Timings_From_Environment(),
+                             ovira::Collector::Hooks{
+                                 [&window] {
+                                   if (window) window->Refresh();
+                                 },
+                                 [] { QCoreApplication::exit(0); },
+                                 [] { QCoreApplication::exit(0); },
+                             });
+  collector.Start();
+  ovira::FrmSerialCommunication frm(collector);
+  window = &frm;
+  frm.Refresh();
   ovira::Install_Stop_Signals([](int) { QCoreApplication::quit(); });
   return app.exec();
 }

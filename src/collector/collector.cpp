@@ -1,0 +1,351 @@
+#include "collector/collector.h"
+
+#include "collector/serial_input.h"
+#include "collector/status_link.h"
+#include "platform/diag_log.h"
+#include "platform/instance_registry.h"
+#include "shared/settings_file.h"
+#include "shared/text.h"
+
+namespace ovira {
+
+namespace {
+constexpr int kDesignHeightTwips = 7125;
+constexpr int kAutoHideSeconds = 1200;
+constexpr const char* kCommunicationOn = "Communication - ON";
+}  // namespace
+
+Collector::Collector(int site, CollectorTimings timings, Hooks hooks, const Clock& clock, QObject* parent)
+    : QObject(parent),
+      site_(site),
+      timings_(timings),
+      hooks_(std::move(hooks)),
+      files_(std::to_string(site), clock) {
+  timer1_.setInterval(timings_.show_poll);
+  timer2_.setInterval(timings_.port_retry);
+  timer3_.setInterval(timings_.auto_hide);
+  timer5_.setInterval(timings_.copy_check);
+  lamp_in_.setInterval(timings_.lamp);
+  lamp_in_.setSingleShot(true);
+  connect(&timer1_, &QTimer::timeout, this, &Collector::Timer1_Tick);
+  connect(&timer2_, &QTimer::timeout, this, &Collector::Timer2_Tick);
+  connect(&timer3_, &QTimer::timeout, this, &Collector::Timer3_Tick);
+  connect(&timer5_, &QTimer::timeout, this, &Collector::Timer5_Tick);
+  connect(&lamp_in_, &QTimer::timeout, this, [this] {
+    display_.input_lamp = false;
+    Changed();
+  });
+}
+
+Collector::~Collector() = default;
+
+void Collector::Changed() {
+  if (hooks_.display_changed) hooks_.display_changed();
+}
+
+void Collector::Start() {
+  state_ = CollectorState{};
+  Load_Collector_Settings(state_, site_, kDesignHeightTwips);
+  display_ = CollectorDisplay{};
+  display_.caption = state_.str_Base_Caption;
+  display_.device_number = state_.str_Device_Number;
+  display_.device_parity = state_.str_Device_Parity;
+  display_.width_twips = state_.int_Window_Width_Twips;
+  display_.height_twips = state_.int_Window_Height_Twips;
+  framer_ = std::make_unique<SerialFramer>(state_.int_Pabx_Model, static_cast<RecordSink&>(*this));
+
+  // Registered before anything else, so that a second copy's check finds
+  // this one from the start.
+  instance_ = std::make_unique<ProgramInstance>(state_.str_Collector_Section, state_.str_Base_Caption,
+                                                [this](const std::string&) { Close_Request(); });
+  instance_->Listen();
+
+  link_ = std::make_unique<CollectorStatusLink>(
+      state_.str_Collector_Number, timings_.link_first, timings_.link,
+      CollectorStatusLink::Hooks{
+          [this] { return !display_.port_lamp_green; },
+          [this](bool green) {
+            if (display_.link_lamp_green == green) return;
+            display_.link_lamp_green = green;
+            Changed();
+          },
+          [this] { Show_On(); },
+          [this] { Show_Off(); },
+          [this] {
+            if (hooks_.end_now) hooks_.end_now();
+          }});
+
+  Open_Input();
+
+  display_.caption = Set_Window_Caption(state_);
+  instance_->Set_Title(state_.str_Base_Caption);
+  Apply_Window_Colour();
+  display_.link_lamp_green = false;
+  link_->Connect_Status_Link();
+  link_->Start_Checks();
+  timer1_.start();
+  timer2_.start();
+  timer5_.start();
+  Changed();
+}
+
+void Collector::Open_Input() {
+  switch (Choose_Input_Path(state_.str_Collector_Use, state_.int_Pabx_Model)) {
+    case InputPath::Serial:
+      Serial().Open_Comm_Port(state_.str_Collector_Port, state_.str_Collector_Settings);
+      break;
+    case InputPath::TcpServer:
+    case InputPath::TcpClient:
+      // The TCP inputs are units of their own; until one is attached the
+      // input stays down and is reported so.
+      display_.port_label = state_.str_Collector_IP + " : " + state_.str_Collector_IPPort;
+      state_.str_Port_Status = "ERR";
+      Write_Collector_Key(state_, "StatusPort", "ERR");
+      break;
+  }
+}
+
+SerialInput& Collector::Serial() {
+  if (!serial_) {
+    serial_ = std::make_unique<SerialInput>(SerialInput::Hooks{
+        [this](const std::string& label) {
+          display_.port_label = label;
+          Changed();
+        },
+        [this](bool green) {
+          display_.port_lamp_green = green;
+          Changed();
+        },
+        [this](std::string_view word) { Send_Word(word); },
+        [this](const std::string& status) {
+          state_.str_Port_Status = status;
+          Write_Collector_Key(state_, "StatusPort", status);
+        },
+        [this](std::string_view bytes) { Received(bytes); }});
+  }
+  return *serial_;
+}
+
+void Collector::Port_Label_Double_Click(const std::function<void(CollectorState&)>& run_dialog) {
+  if (!Read_Password_Status(state_)) return;
+  display_.port_lamp_green = false;
+  Send_Word("PORT=OFF");
+  const bool serial = state_.str_Collector_Use != "IP";
+  if (serial) {
+    if (serial_) serial_->Close();
+    timer2_.stop();
+  }
+  state_.str_Settings_Dialog_Open = "DO";
+  timer3_.stop();
+  Write_Collector_Key(state_, "PortShow", "1");
+  Changed();
+  if (run_dialog) run_dialog(state_);
+  Write_Collector_Key(state_, "PortShow", "0");
+  state_.str_Settings_Dialog_Open.clear();
+  if (state_.str_Collector_Use != "IP") {
+    if (!Serial().Is_Open()) Serial().Open_Comm_Port(state_.str_Collector_Port, state_.str_Collector_Settings);
+    timer2_.start();
+  }
+  Changed();
+}
+
+void Collector::Send_Word(std::string_view word) {
+  if (link_) link_->Send_Word(word);
+}
+
+void Collector::Received(std::string_view bytes) {
+  display_.input_lamp = true;
+  lamp_in_.start();
+  framer_->Feed(bytes);
+  Changed();
+}
+
+void Collector::List_Add(std::string_view entry, bool trim_first) {
+  if (trim_first) {
+    while (static_cast<int>(display_.list.size()) > state_.int_List_Max_Lines) display_.list.pop_front();
+  }
+  display_.list.emplace_back(entry);
+  ++display_.list_version;
+}
+
+void Collector::Hand_Off(std::string_view line) { files_.Hand_Off(line); }
+void Collector::Archive(std::string_view line) { files_.Archive(line); }
+
+void Collector::Overflow(size_t bytes) {
+  Diag_Log("M8.3", std::to_string(bytes) + " bytes without a record end went to the archive");
+}
+
+void Collector::Apply_Window_Colour() { display_.back_colour = Colour_Value(Read_Window_Colour_Text()); }
+
+bool Collector::Close_Request() {
+  if (!Read_Password_Status(state_)) return false;
+  if (serial_) serial_->Close();
+  timer1_.stop();
+  timer2_.stop();
+  timer3_.stop();
+  timer5_.stop();
+  if (link_) link_->Close();
+  if (hooks_.close_program) hooks_.close_program();
+  return true;
+}
+
+void Collector::Show_Window() {
+  display_.visible = true;
+  display_.focus_list = true;
+  state_.str_Show_State = "Show";
+}
+
+void Collector::Hide_Window() {
+  display_.visible = false;
+  state_.str_Show_State = "Hide";
+}
+
+void Collector::Hold_Changed(bool ticked) {
+  if (display_.hold == ticked) return;
+  display_.hold = ticked;
+  if (!ticked) {
+    state_.int_Auto_Hide_Seconds = 0;
+    display_.auto_hide_text = "0";
+    Send_Word("NEED=OFF");
+    Hide_Window();
+  }
+  Changed();
+}
+
+void Collector::Show_On() {
+  if (state_.str_Show_State != "Show") Show_Window();
+  timer3_.stop();
+  Changed();
+}
+
+void Collector::Show_Off() {
+  Hold_Changed(false);
+  if (state_.str_Settings_Dialog_Open.empty())
+    Hide_Window();
+  else
+    timer3_.start();
+  Changed();
+}
+
+void Collector::Timer1_Tick() {
+  Apply_Window_Colour();
+  std::string status = Read_Collector_Key(state_, "Status");
+  if (status.empty()) {
+    Write_Collector_Key(state_, "Status", kCommunicationOn);
+    status = Read_Collector_Key(state_, "Status");
+  }
+  if (status == kCommunicationOn) {
+    if (state_.str_Show_State == "Hide") {
+      Show_Window();
+      timer3_.stop();
+    }
+  } else if (state_.str_Show_State == "Show") {
+    timer3_.start();
+  }
+  Changed();
+}
+
+void Collector::Timer2_Tick() {
+  state_.int_List_DblClick_Count = 0;
+  files_.Retry();
+  if (state_.str_Port_Status == "ERR" && state_.str_Collector_Use != "IP")
+    Serial().Open_Comm_Port(state_.str_Collector_Port, state_.str_Collector_Settings);
+}
+
+void Collector::Timer3_Tick() {
+  if (display_.hold) {
+    ++state_.int_Auto_Hide_Seconds;
+    if (state_.int_Auto_Hide_Seconds >= kAutoHideSeconds && state_.str_Settings_Dialog_Open.empty()) {
+      Hide_Window();
+      timer3_.stop();
+      state_.int_Auto_Hide_Seconds = 0;
+      Hold_Changed(false);
+    }
+    display_.auto_hide_text = std::to_string(state_.int_Auto_Hide_Seconds);
+  } else if (state_.str_Settings_Dialog_Open.empty()) {
+    Hide_Window();
+    timer3_.stop();
+  }
+  Changed();
+}
+
+void Collector::Timer5_Tick() {
+  const int noted = state_.int_Exit_Click_Count;
+  state_.int_Exit_Click_Count = 1;
+  if (noted != 0) return;
+  // Another registered copy of this site: this one ends, so that of two
+  // copies the later one (whose own check comes later) keeps running.
+  if (!Registered_Instances(state_.str_Collector_Section).empty()) {
+    // Unregistered at once, so that the other copy's own check, which may
+    // come while this process is still ending, finds only itself.
+    instance_.reset();
+    if (hooks_.end_now) hooks_.end_now();
+    return;
+  }
+  timer5_.setInterval(timings_.copy_later);
+}
+
+void Collector::Auto_Hide_Label_Click() {
+  if (++state_.int_Exit_Click_Count >= 7) {
+    if (hooks_.end_now) hooks_.end_now();
+  }
+}
+
+void Collector::List_Click(int row) {
+  if (row < 0 || row >= static_cast<int>(display_.list.size())) return;
+  display_.label1 = std::to_string(Char_Count(display_.list[static_cast<size_t>(row)]));
+  Changed();
+}
+
+void Collector::List_Double_Click() {
+  if (++state_.int_List_DblClick_Count < 3) return;
+  display_.list.clear();
+  ++display_.list_version;
+  display_.label1.clear();
+  state_.int_List_DblClick_Count = 0;
+  Changed();
+}
+
+void Collector::Label1_Double_Click() {
+  display_.label1.clear();
+  Changed();
+}
+
+void Collector::Size_Label_Double_Click() {
+  if (!Read_Password_Status(state_)) return;
+  if (display_.size_buttons) {
+    display_.size_buttons = false;
+    const IniKeyDefault size[] = {{state_.str_Collector_Section, "ShowWide", std::to_string(display_.width_twips)},
+                                  {state_.str_Collector_Section, "ShowHigh", std::to_string(display_.height_twips)},
+                                  {state_.str_Collector_Section, "PortShow", "0"}};
+    Write_Ini_Strings(Configuration_Ini(), size);
+  } else {
+    display_.size_buttons = true;
+    Write_Collector_Key(state_, "PortShow", "1");
+  }
+  Changed();
+}
+
+void Collector::Size_Command(int which) {
+  constexpr int kStep = 240;
+  constexpr int kLeast = 5000;
+  switch (which) {
+    case 1:
+      if (display_.width_twips > kLeast) display_.width_twips -= kStep;
+      break;
+    case 2:
+      display_.width_twips += kStep;
+      break;
+    case 3:
+      if (display_.height_twips > kLeast) display_.height_twips -= kStep;
+      break;
+    case 4:
+      display_.height_twips += kStep;
+      break;
+    default:
+      return;
+  }
+  Changed();
+}
+
+}  // namespace ovira

@@ -1,0 +1,227 @@
+#include "collector/collector_settings.h"
+
+#include <array>
+#include <limits>
+#include <utility>
+
+#include "shared/install_defaults.h"
+#include "shared/secrets.h"
+#include "shared/settings_file.h"
+#include "shared/text.h"
+
+namespace ovira {
+
+namespace {
+
+struct ModelRow {
+  std::string_view name;
+  int model;
+};
+
+// Models 10 and 11 frame by STX..ETX; every other row by LF..CR.
+constexpr ModelRow kModelRows[] = {
+    {"NEC SMDS", 10},
+    {"NEC SMDR sv8300", 11},
+    {"NEC SMDR sv8500", 11},
+    {"NEC SMDR sv9300", 11},
+    {"NEC SMDR sv9500", 11},
+    {"NEC SMDR sv8100", 15},
+    {"NEC SMDR sv9100 dd/mm/yy", 16},
+    {"NEC SMDR sv9100 mm/dd/yy", 16},
+    {"Ericsson BP 250", 21},
+    {"Ericsson MD 110 BC 12", 22},
+    {"Ericsson MD 110 BC 9 Form 2", 23},
+    {"Ericsson MX 1 FORM 1", 24},
+    {"Ericsson MD 110 BC 6", 25},
+    {"Ericsson MD 110 BC 6 STD", 25},
+    {"Ericsson BP 250 X1", 26},
+    {"MITEL SX-2000", 31},
+    {"MITEL SX-2000 X1", 32},
+    {"NORTHER-1", 41},
+    {"NORTHER-2", 42},
+    {"LG GDK/LDK [ ddmmyy ]", 45},
+    {"SMDR_LG [mmddyy]", 48},
+    {"LG-Ericsson iPECS-CM-INF-001", 50},
+    {"LG-Ericsson iPECS-CM-INF-002", 50},
+    {"LG-Ericsson iPECS-UCP/EMG", 51},
+    {"LG-Ericsson iPECS-UCP/EMG dd/mm", 51},
+    {"LG-Ericsson iPECS-UCP/EMG mm/dd", 51},
+    {"Ericsson-LG EMG-800 mm/dd/yy", 51},
+    {"Ericsson-LG EMG-800 dd/mm/yy", 51},
+    {"Panasonic KX-TDA", 70},
+    {"Panasonic KX-TEB", 70},
+    {"SIEMENS HICOM 150", 80},
+    {"ASTRA TSE-4", 90},
+    {"Aastra TSW Form2", 91},
+    {"Aastra TSW Form4", 91},
+    {"Avaya Format-hmmss", 95},
+    {"Avaya Format-sssss", 95},
+    {"Grandstream IP-PABX UCM-6xxx", 96},
+};
+
+constexpr std::string_view kInputKeys[] = {"Use", "Port", "Speed", "Parity", "Len", "Stop", "IP", "IPPort"};
+constexpr std::string_view kInputDefaults[] = {"Serial", "1", "9600", "n", "8", "1", "127.0.0.1", "60020"};
+
+// A twips number from a settings text; 0 for no number (the window then
+// takes the least size the window system allows).
+int Twips(std::string_view text) {
+  const long long v = Val_Whole(text);
+  if (v < 0) return 0;
+  return v > 1000000 ? 1000000 : static_cast<int>(v);
+}
+
+}  // namespace
+
+CollectorModel CollectorModelTable(std::string_view pabx) {
+  const std::string_view name = Trim_Blanks_View(pabx);
+  for (const auto& row : kModelRows) {
+    if (row.name != name) continue;
+    if (row.model == 10 || row.model == 11) return {row.model, kStx, kEtx};
+    return {row.model, 10, 13};
+  }
+  return {};
+}
+
+InputPath Choose_Input_Path(std::string_view use, int model) {
+  if (use != "IP") return InputPath::Serial;
+  if (model == 90 || model == 95 || model == 96) return InputPath::TcpServer;
+  return InputPath::TcpClient;
+}
+
+std::string Collector_Title(int site) { return "Corvex" + std::to_string(site) + " - Communication"; }
+
+std::string Read_Collector_Key(const CollectorState& state, std::string_view key) {
+  return Trim_Blanks(Read_Ini_String(Configuration_Ini(), state.str_Collector_Section, key, ""));
+}
+
+void Write_Collector_Key(const CollectorState& state, std::string_view key, std::string_view value) {
+  Write_Ini_String(state.str_Collector_Section, key, value, Configuration_Ini());
+}
+
+void Load_Collector_Settings(CollectorState& s, int site, int design_height_twips) {
+  const auto cfg = Configuration_Ini();
+  // The section and the digit come from the title, the one thing that
+  // carries the site.
+  const std::string title = Collector_Title(site);
+  s.str_Collector_Section = Trim_Blanks(Left_Chars(Trim_Blanks(title), 7));
+  s.str_Collector_Number = Mid_Chars(s.str_Collector_Section, 7, 1);
+
+  s.str_Device_Number = Read_Collector_Key(s, "PABXDeviceNumber");
+  std::string parity = Read_Collector_Key(s, "PABXDeviceParity");
+  const std::string upper = Upper_Ascii(parity);
+  if (upper != "O" && upper != "E" && upper != "N") {
+    parity = "E";
+    Write_Collector_Key(s, "PABXDeviceParity", parity);
+  }
+  s.str_Device_Parity = Upper_Ascii(parity);
+
+  s.int_Link_Fail_Count = 0;
+  s.str_Show_State = "Hide";
+  s.str_Port_Status.clear();
+
+  if (Read_Collector_Key(s, "IP_Login_User").empty()) Write_Collector_Key(s, "IP_Login_User", "SMDR");
+  if (Read_Collector_Key(s, "IP_Login_Pwd").empty()) {
+    // The first exchange password comes with the installation, never from
+    // inside the program, and is stored sealed.
+    const std::string first = Installation_Default("IP_Login_Pwd");
+    if (!first.empty()) {
+      if (auto sealed = Seal_Secret(first)) Write_Collector_Key(s, "IP_Login_Pwd", *sealed);
+    }
+  }
+
+  s.str_Reconnect_Ticks = Load_Ini_Key(cfg, s.str_Collector_Section, "str_Do_ReConnect_To_Server_Time", "60");
+  s.str_Reconnect_Countdown = s.str_Reconnect_Ticks;
+  s.str_Reconnect_Count = "0";
+
+  if (Read_Collector_Key(s, "ShowWide").empty()) {
+    const IniKeyDefault size[] = {{s.str_Collector_Section, "ShowWide", "14000"},
+                                  {s.str_Collector_Section, "ShowHigh", std::to_string(design_height_twips)}};
+    Write_Ini_Strings(cfg, size);
+  }
+  s.int_Window_Width_Twips = Twips(Read_Collector_Key(s, "ShowWide"));
+  s.int_Window_Height_Twips = Twips(Read_Collector_Key(s, "ShowHigh"));
+
+  if (Read_Collector_Key(s, "Port").empty()) {
+    std::vector<IniKeyDefault> defaults;
+    for (size_t i = 0; i < std::size(kInputKeys); ++i)
+      defaults.push_back({s.str_Collector_Section, std::string(kInputKeys[i]), std::string(kInputDefaults[i])});
+    Write_Ini_Strings(cfg, defaults);
+  }
+  s.str_Collector_Port = Read_Collector_Key(s, "Port");
+  s.str_Collector_Settings = Read_Collector_Key(s, "Speed") + "," + Read_Collector_Key(s, "Parity") + "," +
+                             Read_Collector_Key(s, "Len") + "," + Read_Collector_Key(s, "Stop");
+  s.str_Collector_Use = Read_Collector_Key(s, "Use");
+  s.str_Collector_IP = Read_Collector_Key(s, "IP");
+  s.str_Collector_IPPort = Read_Collector_Key(s, "IPPort");
+
+  const CollectorModel m = CollectorModelTable(Read_Collector_Key(s, "Pabx"));
+  s.int_Pabx_Model = m.model;
+  s.int_Frame_Start = m.frame_start;
+  s.int_Frame_End = m.frame_end;
+
+  s.int_List_Max_Lines = 25;
+  s.str_Base_Caption = title;
+}
+
+std::string Set_Window_Caption(const CollectorState& s) {
+  if (Read_Collector_Key(s, "Name").empty()) Write_Collector_Key(s, "Name", " ");
+  std::string caption = s.str_Base_Caption;
+  const std::string name = Read_Collector_Key(s, "Name");
+  if (!name.empty()) caption += "  ::::  " + name;
+  caption += "  [ " + Read_Collector_Key(s, "Pabx");
+  caption += "  -  " + Read_Collector_Key(s, "Zone") + " ]";
+  return caption;
+}
+
+int32_t Colour_Value(std::string_view text) {
+  constexpr int32_t kButtonFace = static_cast<int32_t>(0x8000000Fu);
+  text = Trim_Blanks_View(text);
+  bool hex = false;
+  if (text.size() >= 2 && text[0] == '&' && (text[1] == 'H' || text[1] == 'h')) {
+    hex = true;
+    text.remove_prefix(2);
+  }
+  bool negative = false;
+  if (!hex && !text.empty() && (text[0] == '-' || text[0] == '+')) {
+    negative = text[0] == '-';
+    text.remove_prefix(1);
+  }
+  unsigned long long v = 0;
+  for (char c : text) {
+    int d;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (hex && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else if (hex && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    else break;
+    v = v * (hex ? 16 : 10) + static_cast<unsigned>(d);
+    // A number beyond 32 bits cannot be a colour: use the button face.
+    if (v > 0xFFFFFFFFull) return kButtonFace;
+  }
+  if (hex) {
+    // Eight hex digits fill the 32 bits, the sign bit included.
+    return static_cast<int32_t>(static_cast<uint32_t>(v));
+  }
+  if (!negative && v > static_cast<unsigned long long>(std::numeric_limits<int32_t>::max())) return kButtonFace;
+  if (negative && v > 2147483648ull) return kButtonFace;
+  return negative ? static_cast<int32_t>(-static_cast<long long>(v)) : static_cast<int32_t>(v);
+}
+
+std::string Read_Window_Colour_Text() {
+  return Load_Ini_Key(Configuration_Ini(), "ShowColor", "Status", "&H8000000F");
+}
+
+bool Read_Password_Status(CollectorState& s) {
+  s.str_Password_Status = Trim_Blanks(Read_Ini_String(Configuration_Ini(), "Password", "Status", ""));
+  return s.str_Password_Status == "ON";
+}
+
+std::string Serial_Device_Path(std::string_view port) {
+  port = Trim_Blanks_View(port);
+  if (!port.empty() && port.front() == '/') return std::string(port);
+  if (!Is_All_Digits(port) || port.size() > 2) return {};
+  const int n = std::stoi(std::string(port));
+  if (n < 1 || n > 15) return {};
+  return "/dev/ttyS" + std::to_string(n - 1);
+}
+
+}  // namespace ovira

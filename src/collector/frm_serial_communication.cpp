@@ -1,0 +1,218 @@
+#include "collector/frm_serial_communication.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QPushButton>
+#include <QScreen>
+#include <functional>
+
+#include "collector/collector.h"
+
+namespace ovira {
+
+// A label that reports single clicks and double-clicks.
+class ClickLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+  std::function<void()> on_click;
+  std::function<void()> on_double_click;
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton && on_click) on_click();
+    QLabel::mousePressEvent(e);
+  }
+  void mouseDoubleClickEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton && on_double_click) on_double_click();
+    QLabel::mouseDoubleClickEvent(e);
+  }
+};
+
+namespace {
+
+constexpr int kTwipsPerInch = 1440;
+
+void Paint(QWidget* w, const QColor& c) {
+  QPalette p = w->palette();
+  p.setColor(QPalette::Window, c);
+  w->setPalette(p);
+  w->setAutoFillBackground(true);
+}
+
+QFont Bold(const char* family, double points) {
+  QFont f(family);
+  f.setPointSizeF(points);
+  f.setBold(true);
+  return f;
+}
+
+}  // namespace
+
+QColor Colour_Of(int32_t value) {
+  if (value < 0) {
+    // System colours by index; the button face is the one the collector
+    // stores as its default.
+    const int index = value & 0xFF;
+    const QPalette pal = QApplication::palette();
+    switch (index) {
+      case 5: return pal.color(QPalette::Base);
+      case 8: return pal.color(QPalette::Text);
+      default: return pal.color(QPalette::Button);
+    }
+  }
+  const auto v = static_cast<uint32_t>(value);
+  return QColor(static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>((v >> 16) & 0xFF));
+}
+
+int FrmSerialCommunication::Px(int twips) const {
+  const double dpi = screen() ? screen()->logicalDotsPerInch() : 96.0;
+  return static_cast<int>(twips * dpi / kTwipsPerInch + 0.5);
+}
+
+FrmSerialCommunication::FrmSerialCommunication(Collector& collector, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), collector_(collector) {
+  setObjectName("FrmSerialCommunication");
+  auto place = [this](QWidget* w, int left, int top, int width, int height) {
+    w->setGeometry(Px(left), Px(top), Px(width), Px(height));
+  };
+  const QFont small_bold = Bold("MS Sans Serif", 8.25);
+
+  Check1 = new QCheckBox("Hold", this);
+  Check1->setFont(small_bold);
+  place(Check1, 240, 120, 800, 255);
+  connect(Check1, &QCheckBox::toggled, this, [this](bool on) {
+    if (!refreshing_) collector_.Hold_Changed(on);
+  });
+
+  ShapeComport = new QLabel(this);
+  place(ShapeComport, 1080, 90, 255, 315);
+  LabelComport = new ClickLabel(this);
+  LabelComport->setFont(Bold("MS Sans Serif", 9.75));
+  place(LabelComport, 1425, 120, 5500, 300);
+  LabelComport->on_double_click = [this] { collector_.Port_Label_Double_Click(port_settings_dialog); };
+
+  Command3 = new QPushButton("^", this);
+  Command2 = new QPushButton(">", this);
+  Command4 = new QPushButton("v", this);
+  Command1 = new QPushButton("<", this);
+  place(Command3, 7320, 0, 255, 255);
+  place(Command2, 7080, 120, 255, 255);
+  place(Command4, 7320, 240, 255, 255);
+  place(Command1, 7580, 120, 255, 255);
+  int which = 1;
+  for (QPushButton* b : {Command1, Command2, Command3, Command4}) {
+    b->hide();
+    connect(b, &QPushButton::clicked, this, [this, which] { collector_.Size_Command(which); });
+    ++which;
+  }
+
+  LblAutoHide = new ClickLabel("0", this);
+  LblAutoHide->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  LblAutoHide->setToolTip("Auto Hide ... 20 Minutes");
+  LblAutoHide->setFont(small_bold);
+  LblAutoHide->on_click = [this] { collector_.Auto_Hide_Label_Click(); };
+  place(LblAutoHide, 9960, 120, 600, 255);
+
+  Shape_TCP_LINK = new QLabel(this);
+  place(Shape_TCP_LINK, 60, 120, 90, 255);
+  LblSize = new ClickLabel("  .", this);
+  LblSize->setStyleSheet("color: rgb(255,128,128)");
+  LblSize->on_double_click = [this] { collector_.Size_Label_Double_Click(); };
+  place(LblSize, 0, 480, 200, 255);
+  ShapeIPLedIn = new QLabel(this);
+  place(ShapeIPLedIn, 60, 720, 90, 255);
+  ShapeIPLedOut = new QLabel(this);
+  place(ShapeIPLedOut, 60, 960, 90, 255);
+  LabelTimeReConnect = new QLabel(this);
+  place(LabelTimeReConnect, 0, 1320, 255, 255);
+  LabelTimeReConnect_State = new QLabel("0", this);
+  place(LabelTimeReConnect_State, 0, 1560, 255, 255);
+
+  Frame1 = new QGroupBox(this);
+  place(Frame1, 240, 480, 10695, 6135);
+  List1 = new QListWidget(Frame1);
+  QFont tahoma("Tahoma");
+  tahoma.setPointSizeF(8.25);
+  List1->setFont(tahoma);
+  place(List1, 240, 360, 10215, 5520);
+  connect(List1, &QListWidget::itemClicked, this,
+          [this](QListWidgetItem* item) { collector_.List_Click(List1->row(item)); });
+  connect(List1, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) { collector_.List_Double_Click(); });
+
+  LbVersion = new QLabel("Version 8.2.5.5", this);
+  LblDeviceNumber = new QLabel(this);
+  LblDeviceNumber->setToolTip("Device Number ....");
+  LblDeviceParity = new QLabel(this);
+  LblDeviceParity->setToolTip("Port Parity ....");
+  for (QLabel* l : {LbVersion, LblDeviceNumber, LblDeviceParity}) {
+    l->setFont(small_bold);
+    l->setStyleSheet("color: blue");
+  }
+  Label1 = new ClickLabel(this);
+  Label1->setFont(small_bold);
+  Label1->setAlignment(Qt::AlignCenter);
+  Label1->setStyleSheet("color: grey");
+  Label1->on_double_click = [this] { collector_.Label1_Double_Click(); };
+  Label_ReConnect_Show_Status = new QLabel(this);
+  Refresh();
+}
+
+void FrmSerialCommunication::Lay_Out() {
+  const int w = collector_.display().width_twips;
+  const int h = collector_.display().height_twips;
+  const int frame_w = w - 570, frame_h = h - 1545;
+  Frame1->setGeometry(Px(240), Px(480), Px(std::max(frame_w, 0)), Px(std::max(frame_h, 0)));
+  List1->setGeometry(Px(240), Px(360), Px(std::max(w - 1050, 0)), Px(std::max(h - 2120, 0)));
+  const int top = 480 + frame_h + 150;
+  Label_ReConnect_Show_Status->setGeometry(Px(frame_w - 1700), Px(top), Px(1700), Px(255));
+  LblAutoHide->move(Px(frame_w - 630), LblAutoHide->y());
+  LbVersion->setGeometry(Px(240), Px(top), Px(1500), Px(255));
+  LblDeviceNumber->setGeometry(Px(1800), Px(top), Px(240), Px(255));
+  LblDeviceParity->setGeometry(Px(2040), Px(top), Px(240), Px(255));
+  const int label1_w = 1200;
+  Label1->setGeometry(Px(240 + frame_w / 2 - label1_w / 2), Px(top), Px(label1_w), Px(255));
+}
+
+void FrmSerialCommunication::Refresh() {
+  const CollectorDisplay& d = collector_.display();
+  refreshing_ = true;
+  setWindowTitle(QString::fromStdString(d.caption));
+  const QColor back = Colour_Of(d.back_colour);
+  Paint(this, back);
+  Paint(Frame1, back);
+  ShapeComport->setStyleSheet(d.port_lamp_green ? "background: rgb(0,128,0); border-radius: 4px"
+                                                 : "background: rgb(255,0,0); border-radius: 4px");
+  Shape_TCP_LINK->setStyleSheet(d.link_lamp_green ? "background: rgb(0,255,0)" : "background: rgb(255,0,0)");
+  ShapeIPLedIn->setStyleSheet(d.input_lamp ? "background: rgb(0,255,0)" : "background: white");
+  ShapeIPLedOut->setStyleSheet(d.output_lamp ? "background: rgb(255,0,0)" : "background: white");
+  LabelComport->setText(QString::fromStdString(d.port_label));
+  LblAutoHide->setText(QString::fromStdString(d.auto_hide_text));
+  Label1->setText(QString::fromStdString(d.label1));
+  LblDeviceNumber->setText(QString::fromStdString(d.device_number));
+  LblDeviceParity->setText(QString::fromStdString(d.device_parity));
+  Check1->setChecked(d.hold);
+  for (QPushButton* b : {Command1, Command2, Command3, Command4}) b->setVisible(d.size_buttons);
+
+  if (shown_list_version_ != d.list_version) {
+    shown_list_version_ = d.list_version;
+    List1->clear();
+    for (const auto& line : d.list) List1->addItem(QString::fromStdString(line));
+    List1->scrollToBottom();
+  }
+  setFixedSize(std::max(Px(d.width_twips), 1), std::max(Px(d.height_twips), 1));
+  Lay_Out();
+  if (d.visible && !isVisible()) show();
+  if (!d.visible && isVisible()) hide();
+  if (d.visible && d.focus_list) {
+    List1->setFocus();
+    collector_.List_Focused();
+  }
+  refreshing_ = false;
+}
+
+}  // namespace ovira

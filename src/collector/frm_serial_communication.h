@@ -1,0 +1,65 @@
+#pragma once
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace ovira {
+
+class Collector;
+struct CollectorState;
+class ClickLabel;
+
+// The collector's one window: the latest records, lamps for the input, the
+// status link and the traffic, the size controls and a few readouts. It
+// draws the Collector's display and hands the operator's actions to it.
+class FrmSerialCommunication : public QWidget {
+  Q_OBJECT
+ public:
+  explicit FrmSerialCommunication(Collector& collector, QWidget* parent = nullptr);
+  // Redraws from the collector's display.
+  void Refresh();
+  // Shows the port settings window modally; set by whoever provides it.
+  std::function<void(CollectorState&)> port_settings_dialog;
+
+ private:
+  void Lay_Out();
+  int Px(int twips) const;
+
+  Collector& collector_;
+  bool refreshing_ = false;
+  unsigned long shown_list_version_ = ~0UL;
+  QCheckBox* Check1 = nullptr;
+  QLabel* ShapeComport = nullptr;
+  ClickLabel* LabelComport = nullptr;
+  QPushButton* Command1 = nullptr;
+  QPushButton* Command2 = nullptr;
+  QPushButton* Command3 = nullptr;
+  QPushButton* Command4 = nullptr;
+  ClickLabel* LblAutoHide = nullptr;
+  QLabel* Shape_TCP_LINK = nullptr;
+  ClickLabel* LblSize = nullptr;
+  QLabel* ShapeIPLedIn = nullptr;
+  QLabel* ShapeIPLedOut = nullptr;
+  QLabel* LabelTimeReConnect = nullptr;
+  QLabel* LabelTimeReConnect_State = nullptr;
+  QGroupBox* Frame1 = nullptr;
+  QListWidget* List1 = nullptr;
+  QLabel* LbVersion = nullptr;
+  QLabel* LblDeviceNumber = nullptr;
+  QLabel* LblDeviceParity = nullptr;
+  ClickLabel* Label1 = nullptr;
+  QLabel* Label_ReConnect_Show_Status = nullptr;
+};
+
+// The colour a colour value names: a negative value is the system colour of
+// its low byte (15, the button face), any other is BGR with red in the low
+// byte.
+QColor Colour_Of(int32_t value);
+
+}  // namespace ovira

@@ -1,0 +1,57 @@
+#include "collector/record_files.h"
+
+#include <cstdio>
+#include <system_error>
+
+#include "platform/app_path.h"
+#include "platform/diag_log.h"
+#include "platform/file_io.h"
+
+namespace ovira {
+
+std::filesystem::path Hand_Off_File(std::string_view site_digit) {
+  return App_Path() / ("Temp" + std::string(site_digit) + ".Tmp");
+}
+
+std::filesystem::path Archive_File(std::string_view site_digit, const LocalDateTime& at) {
+  char month[16];
+  std::snprintf(month, sizeof month, "%04d%02d", at.year % 10000, at.month % 100);
+  return App_Path() / "Data" / ("DT" + std::string(site_digit) + "-" + month + ".txt");
+}
+
+bool RecordFiles::Retry() {
+  while (!backlog_.empty()) {
+    Held& h = backlog_.front();
+    std::error_code ec;
+    std::filesystem::create_directories(h.file.parent_path(), ec);
+    if (!Append_File_Locked(h.file, h.text)) return false;
+    backlog_.pop_front();
+  }
+  if (logged_) {
+    Diag_Log("RECORD", "held record lines written");
+    logged_ = false;
+  }
+  return true;
+}
+
+void RecordFiles::Append(const std::filesystem::path& file, std::string_view line) {
+  std::string text(line);
+  text += "\r\n";
+  // Lines held back go first, so every file keeps the order of arrival.
+  if (backlog_.empty() || Retry()) {
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    if (Append_File_Locked(file, text)) return;
+  }
+  if (!logged_) {
+    Diag_Log("RECORD", "cannot write " + file.filename().string() + "; record lines held for a later attempt");
+    logged_ = true;
+  }
+  if (backlog_.size() >= kMaxBacklog) {
+    backlog_.pop_front();
+    Diag_Log("RECORD", "held record lines over " + std::to_string(kMaxBacklog) + "; oldest dropped");
+  }
+  backlog_.push_back({file, std::move(text)});
+}
+
+}  // namespace ovira

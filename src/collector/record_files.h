@@ -1,0 +1,47 @@
+#pragma once
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/clock.h"
+
+namespace ovira {
+
+// <app>/Temp<n>.Tmp, which the main program's intake reads and empties.
+std::filesystem::path Hand_Off_File(std::string_view site_digit);
+// <app>/Data/DT<n>-yyyymm.txt for the local month of the moment given.
+std::filesystem::path Archive_File(std::string_view site_digit, const LocalDateTime& at);
+
+// Appends record lines (each ended by CR LF) to the hand-off file and the
+// raw archive of one site. Every line is appended whole under the file's
+// exclusive lock, the lock the intake takes before it reads and empties the
+// file, so no line is lost or read twice. A line that cannot be written
+// (missing folder, full disk) is kept, in order, and written before the
+// next line to that file or at the next Retry.
+class RecordFiles {
+ public:
+  static constexpr size_t kMaxBacklog = 10000;
+
+  RecordFiles(std::string site_digit, const Clock& clock) : site_(std::move(site_digit)), clock_(clock) {}
+  void Hand_Off(std::string_view line) { Append(Hand_Off_File(site_), line); }
+  // The archive's month is that of the moment each line is written.
+  void Archive(std::string_view line) { Append(Archive_File(site_, clock_.Now()), line); }
+  // Writes the lines kept back; true when none is left.
+  bool Retry();
+  size_t backlog() const { return backlog_.size(); }
+
+ private:
+  struct Held {
+    std::filesystem::path file;
+    std::string text;
+  };
+  void Append(const std::filesystem::path& file, std::string_view line);
+
+  std::string site_;
+  const Clock& clock_;
+  std::deque<Held> backlog_;
+  bool logged_ = false;
+};
+
+}  // namespace ovira
