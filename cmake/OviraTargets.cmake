@@ -3,17 +3,22 @@
 # go into <name>_ui, which alone links Qt Widgets.
 function(ovira_folder name dir)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB all_src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
-  file(GLOB ui_src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/frm_*.cpp)
+  # Headers are listed too, so that the moc step always knows every header
+  # that declares a Q_OBJECT class, also right after one is added.
+  file(GLOB all_src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.h)
+  file(GLOB ui_src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/frm_*.cpp ${CMAKE_SOURCE_DIR}/${dir}/frm_*.h)
   set(logic_src ${all_src})
   if(ui_src)
     list(REMOVE_ITEM logic_src ${ui_src})
   endif()
-  if(NOT logic_src)
+  set(logic_cpp ${logic_src})
+  list(FILTER logic_cpp INCLUDE REGEX "\\.cpp$")
+  if(NOT logic_cpp)
     # A folder that holds only windows (or nothing yet) still gives a logic
     # library, so that other targets can name it.
-    set(logic_src ${CMAKE_BINARY_DIR}/empty/${name}.cpp)
-    file(WRITE ${logic_src} "namespace ovira {}\n")
+    set(empty_cpp ${CMAKE_BINARY_DIR}/empty/${name}.cpp)
+    file(WRITE ${empty_cpp} "namespace ovira {}\n")
+    list(APPEND logic_src ${empty_cpp})
   endif()
   add_library(ovira_${name} STATIC ${logic_src})
   target_include_directories(ovira_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)

@@ -60,9 +60,9 @@ void Collector::Start() {
                                                 [this](const std::string&) { Close_Request(); });
   instance_->Listen();
 
-  link_ = std::make_unique<CollectorStatusLink>(
+  link_ = std::make_unique<StatusLinkClient>(
       state_.str_Collector_Number, timings_.link_first, timings_.link,
-      CollectorStatusLink::Hooks{
+      StatusLinkClient::Hooks{
           [this] { return !display_.port_lamp_green; },
           [this](bool green) {
             if (display_.link_lamp_green == green) return;

@@ -16,7 +16,7 @@
 namespace ovira {
 
 class ProgramInstance;
-class CollectorStatusLink;
+class StatusLinkClient;
 class SerialInput;
 
 // What the collector window shows; the window draws it after every change
@@ -97,7 +97,7 @@ class Collector : public QObject, private RecordSink {
   const CollectorDisplay& display() const { return display_; }
   void List_Focused() { display_.focus_list = false; }
   CollectorState& state() { return state_; }
-  const CollectorStatusLink* link() const { return link_.get(); }
+  const StatusLinkClient* link() const { return link_.get(); }
   bool timer3_active() const { return timer3_.isActive(); }
 
  private:
@@ -123,7 +123,7 @@ class Collector : public QObject, private RecordSink {
   RecordFiles files_;
   std::unique_ptr<SerialFramer> framer_;
   std::unique_ptr<ProgramInstance> instance_;
-  std::unique_ptr<CollectorStatusLink> link_;
+  std::unique_ptr<StatusLinkClient> link_;
   std::unique_ptr<SerialInput> serial_;
   QTimer timer1_, timer2_, timer3_, timer5_, lamp_in_;
 };

@@ -48,7 +48,7 @@ int Status_Link_Port() {
   return static_cast<int>(port);
 }
 
-CollectorStatusLink::CollectorStatusLink(std::string site_digit, int first_check_ms, int check_ms, Hooks hooks,
+StatusLinkClient::StatusLinkClient(std::string site_digit, int first_check_ms, int check_ms, Hooks hooks,
                                          QObject* parent)
     : QObject(parent),
       site_(std::move(site_digit)),
@@ -56,7 +56,7 @@ CollectorStatusLink::CollectorStatusLink(std::string site_digit, int first_check
       hooks_(std::move(hooks)),
       socket_(std::make_unique<QTcpSocket>()) {
   timer_.setInterval(first_check_ms);
-  connect(&timer_, &QTimer::timeout, this, &CollectorStatusLink::Check);
+  connect(&timer_, &QTimer::timeout, this, &StatusLinkClient::Check);
   connect(socket_.get(), &QTcpSocket::connected, this, [this] {
     if (hooks_.link_lamp) hooks_.link_lamp(true);
   });
@@ -68,16 +68,16 @@ CollectorStatusLink::CollectorStatusLink(std::string site_digit, int first_check
     // The next check paints the lamp and tries again.
     socket_->abort();
   });
-  connect(socket_.get(), &QTcpSocket::readyRead, this, &CollectorStatusLink::Receive);
+  connect(socket_.get(), &QTcpSocket::readyRead, this, &StatusLinkClient::Receive);
 }
 
-CollectorStatusLink::~CollectorStatusLink() {
+StatusLinkClient::~StatusLinkClient() {
   timer_.stop();
   socket_->disconnect(this);
   socket_->abort();
 }
 
-void CollectorStatusLink::Connect_Status_Link() {
+void StatusLinkClient::Connect_Status_Link() {
   const int port = Status_Link_Port();
   switch (socket_->state()) {
     case QAbstractSocket::UnconnectedState:
@@ -92,11 +92,11 @@ void CollectorStatusLink::Connect_Status_Link() {
   socket_->connectToHost(QStringLiteral("127.0.0.1"), static_cast<quint16>(port));
 }
 
-void CollectorStatusLink::Start_Checks() { timer_.start(); }
+void StatusLinkClient::Start_Checks() { timer_.start(); }
 
-bool CollectorStatusLink::Connected() const { return socket_->state() == QAbstractSocket::ConnectedState; }
+bool StatusLinkClient::Connected() const { return socket_->state() == QAbstractSocket::ConnectedState; }
 
-void CollectorStatusLink::Check() {
+void StatusLinkClient::Check() {
   if (!Connected()) {
     if (hooks_.link_lamp) hooks_.link_lamp(false);
     ++int_Link_Fail_Count;
@@ -118,19 +118,19 @@ void CollectorStatusLink::Check() {
   }
 }
 
-void CollectorStatusLink::Send_Word(std::string_view word) {
+void StatusLinkClient::Send_Word(std::string_view word) {
   if (!Connected()) return;
   const std::string message = site_ + std::string(word);
   socket_->write(message.data(), static_cast<qint64>(message.size()));
 }
 
-void CollectorStatusLink::Close() {
+void StatusLinkClient::Close() {
   timer_.stop();
   socket_->flush();
   socket_->abort();
 }
 
-void CollectorStatusLink::Receive() {
+void StatusLinkClient::Receive() {
   const QByteArray bytes = socket_->readAll();
   for (const std::string& word : reader_.Take(std::string_view(bytes.constData(), bytes.size()))) {
     if (word == "SHOW=ON") {

@@ -35,7 +35,7 @@ int Status_Link_Port();
 // to 127.0.0.1. Every check finds the link up or down; three checks that
 // find it down since the last "<n>PORT=ON" end the collector. The messages
 // have no terminator.
-class CollectorStatusLink : public QObject {
+class StatusLinkClient : public QObject {
   Q_OBJECT
  public:
   struct Hooks {
@@ -46,9 +46,9 @@ class CollectorStatusLink : public QObject {
     std::function<void()> end_collector;   // the third failed check
   };
 
-  CollectorStatusLink(std::string site_digit, int first_check_ms, int check_ms, Hooks hooks,
+  StatusLinkClient(std::string site_digit, int first_check_ms, int check_ms, Hooks hooks,
                       QObject* parent = nullptr);
-  ~CollectorStatusLink() override;
+  ~StatusLinkClient() override;
 
   // Starts connecting to 127.0.0.1 at the port of the settings.
   void Connect_Status_Link();

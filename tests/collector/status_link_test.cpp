@@ -38,10 +38,10 @@ class StatusLinkTest : public test::CollectorTest {
   bool link_green = false;
   int ended = 0;
   std::vector<std::string> shown;
-  std::unique_ptr<CollectorStatusLink> Make(int first_ms, int later_ms) {
-    return std::make_unique<CollectorStatusLink>(
+  std::unique_ptr<StatusLinkClient> Make(int first_ms, int later_ms) {
+    return std::make_unique<StatusLinkClient>(
         "4", first_ms, later_ms,
-        CollectorStatusLink::Hooks{[this] { return lamp_red; }, [this](bool g) { link_green = g; },
+        StatusLinkClient::Hooks{[this] { return lamp_red; }, [this](bool g) { link_green = g; },
                                    [this] { shown.push_back("ON"); }, [this] { shown.push_back("OFF"); },
                                    [this] { ++ended; }});
   }
