@@ -38,8 +38,13 @@ class Charge : public ::testing::Test {
   CurrentCall call;
 
   void SetUp() override {
-    Read_Calculation_Text(Default_Calculation_Text(), calc);
+    Default_Settings();
     Set_Default_LongDx_Matrix(matrix);
+  }
+  // The calculation settings of a first run.
+  void Default_Settings() {
+    calc = CalculationTable{};
+    Read_Calculation_Text(Default_Calculation_Text(), calc);
   }
 
   // A line of set 1 of a class, and of its options set.
@@ -76,13 +81,6 @@ class Charge : public ::testing::Test {
     const ChargeInputs in{settings, calc, matrix, sets, seconds, special, in_force, code};
     Calculate_Charge(call, in);
     return {call.str_Call_Min, call.str_Call_Charge, call.str_Call_Rate, call.str_Call_Total, call.int_Call_Show};
-  }
-  std::string Diag() const {
-    std::string all;
-    if (!std::filesystem::exists(app / "Temp")) return all;
-    for (const auto& e : std::filesystem::directory_iterator(app / "Temp"))
-      all += app.Read("Temp/" + e.path().filename().string());
-    return all;
   }
 };
 
@@ -337,6 +335,7 @@ TEST_F(Charge, TrunkRateCodes) {
     Priced expect;
   } cases[] = {
       {"per call on a local call", "3", "3001", "021234567", "0350", {"3", "3.50", "-", "3.50"}},
+      {"a code with blanks around it", "3", "3001", "021234567", " 0350 ", {"3", "3.50", "-", "3.50"}},
       {"per call of nothing", "3", "3001", "021234567", "0000", {"3", "-", "-", "-"}},
       {"per minute on a local call", "3", "3001", "021234567", "1150", {"3", "-", "1.50", "4.50"}},
       {"per minute on a tie line", "7", "5001", "5001", "1150", {"3", "-", "1.50", "4.50"}},
@@ -384,9 +383,7 @@ TEST_F(Charge, SettingsLinesOnTheTableRate) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SetUp();
-    calc = CalculationTable{};
-    Read_Calculation_Text(Default_Calculation_Text(), calc);
+    Default_Settings();
     for (auto [line, value] : c.lines) Line(5, line, value);
     for (auto [line, value] : c.options) Option(5, line, value);
     New_Call("5", "3002", "034123456", 2, 0);
@@ -421,8 +418,7 @@ TEST_F(Charge, InternationalCalls) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    calc = CalculationTable{};
-    Read_Calculation_Text(Default_Calculation_Text(), calc);
+    Default_Settings();
     for (auto [line, value] : c.lines) Line(6, line, value);
     Code_Row("", c.column8, c.column9);
     New_Call("6", "4001", "0014412345678", c.min, c.sec);
@@ -451,8 +447,7 @@ TEST_F(Charge, TieLineAndTelNetCalls) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    calc = CalculationTable{};
-    Read_Calculation_Text(Default_Calculation_Text(), calc);
+    Default_Settings();
     const int cls = c.destype[0] - '0';
     for (auto [line, value] : c.lines) Line(cls, line, value);
     Line(cls, 8, "30");  // never added for these classes
@@ -513,8 +508,7 @@ TEST_F(Charge, LocalCallsPlacedByTheNumberingPlan) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    calc = CalculationTable{};
-    Read_Calculation_Text(Default_Calculation_Text(), calc);
+    Default_Settings();
     for (auto [line, value] : c.lines) Line(3, line, value);
     Code_Row("", "1.2");
     New_Call("3", "3001", c.dial, 2, 30);
@@ -634,7 +628,7 @@ TEST_F(Charge, StepBelowOneSecondIsNoStepAndIsLogged) {
   Code_Row("", "0", "6.00");
   New_Call("6", "4001", "0014412345678", 1, 10);
   EXPECT_EQ(Run(), (Priced{"1", "-", "6.00", "7.00"}));
-  EXPECT_NE(Diag().find("time step 0.4 is below one second"), std::string::npos);
+  EXPECT_NE(app.Read_Diag_Log().find("time step 0.4 is below one second"), std::string::npos);
 }
 
 TEST_F(Charge, LongDistanceWithoutAPlaceInTheMatrixIsLeftUnpricedAndLogged) {
@@ -653,7 +647,7 @@ TEST_F(Charge, LongDistanceWithoutAPlaceInTheMatrixIsLeftUnpricedAndLogged) {
     New_Call("5", c.group, "034123456", 2, 0, c.zone);
     EXPECT_EQ(Run(), (Priced{"2", "-", "-", "-", 1}));
   }
-  EXPECT_NE(Diag().find("no place in the long-distance matrix"), std::string::npos);
+  EXPECT_NE(app.Read_Diag_Log().find("no place in the long-distance matrix"), std::string::npos);
 }
 
 TEST_F(Charge, CompletionChargesThroughItsHook) {

@@ -193,6 +193,16 @@ void ChargeWork::No_Values() {
   call.str_Call_Total = kNoValue;
 }
 
+void ChargeWork::Charge_And_Total(std::string amount) {
+  call.str_Call_Charge = amount;
+  call.str_Call_Total = std::move(amount);
+}
+
+void ChargeWork::Steps_As_Charge(Decimal steps) {
+  call.str_Call_Charge = Amount(Set_Value(kStepBaht));
+  call.str_Call_Total = Amount(steps);
+}
+
 void ChargeWork::Leave_Unpriced(std::string_view why) {
   Diag_Log("charge", "class " + std::to_string(call_class) + " call to group " + call.str_Call_DestinationGroup +
                          " from zone " + call.str_Call_Trunk_Zone + " is not priced: " + std::string(why));
@@ -217,16 +227,15 @@ Decimal ChargeWork::Rounded_By(int option_line, Decimal value) const {
 std::string Trunk_Code_Price(std::string_view code) { return Mid_Chars(code, 2, 1) + "." + Mid_Chars(code, 3, 2); }
 
 void ChargeWork::Trunk_Code_Per_Call() {
-  const std::string price = Trunk_Code_Price(call.str_Call_Trunk_Zone_Kept);
+  const std::string price = Trunk_Code_Price(Trim_Blanks_View(call.str_Call_Trunk_Zone_Kept));
   call.int_Call_Show = 1;
   call.str_Call_Rate = kNoValue;
-  call.str_Call_Charge = price == "0.00" ? std::string(kNoValue) : price;
-  call.str_Call_Total = call.str_Call_Charge;
+  Charge_And_Total(price == "0.00" ? std::string(kNoValue) : price);
   Round_Up_Minutes();
 }
 
 void ChargeWork::Trunk_Code_Per_Minute() {
-  const std::string price = Trunk_Code_Price(call.str_Call_Trunk_Zone_Kept);
+  const std::string price = Trunk_Code_Price(Trim_Blanks_View(call.str_Call_Trunk_Zone_Kept));
   Round_Up_Minutes();
   call.int_Call_Show = 1;
   call.str_Call_Charge = kNoValue;
@@ -249,14 +258,8 @@ void Price_Internal_Or_Incoming(ChargeWork& w) {
   if (w.Refuse_Too_Short(w.call_class)) return;
   w.Round_Up_Minutes();
   const Decimal per_call = w.Set_Value(kCallBaht);
-  if (per_call > Decimal()) {
-    call.str_Call_Charge = Amount(per_call);
-    call.str_Call_Total = call.str_Call_Charge;
-  }
-  if (auto steps = w.Step_Charge()) {
-    call.str_Call_Charge = Amount(w.Set_Value(kStepBaht));
-    call.str_Call_Total = Amount(*steps);
-  }
+  if (per_call > Decimal()) w.Charge_And_Total(Amount(per_call));
+  if (auto steps = w.Step_Charge()) w.Steps_As_Charge(*steps);
 }
 
 }  // namespace

@@ -27,7 +27,8 @@ std::string Number_Text(Decimal value) {
 }
 
 char Trunk_Code_Kind(const CurrentCall& call) {
-  return call.str_Call_Trunk_Zone_Kept.empty() ? '\0' : call.str_Call_Trunk_Zone_Kept.front();
+  const std::string_view code = Trim_Blanks_View(call.str_Call_Trunk_Zone_Kept);
+  return code.empty() ? '\0' : code.front();
 }
 
 // The per-call amount of the settings on a base rate; the step charge where
@@ -96,8 +97,7 @@ void Price_Local_Code_Group(ChargeWork& w) {
   if (trunk_kind == '1') return w.Trunk_Code_Per_Minute();
   if (Is_Zero_Text(w.Set_Text(kCallBaht))) return;
   if (auto steps = w.Step_Charge()) {
-    call.str_Call_Charge = Amount(w.Set_Value(kStepBaht));
-    call.str_Call_Total = Amount(*steps);
+    w.Steps_As_Charge(*steps);
     return;
   }
   const Decimal line10 = w.Set_Value(kCallBaht);
@@ -138,16 +138,9 @@ void Price_Local_Planned_Group(ChargeWork& w) {
   call.int_Call_Show = 1;
   if (w.Is_Service_Number()) {
     call.str_Call_Rate = kNoValue;
-    call.str_Call_Charge = Code_Amount(w, true);
-    call.str_Call_Total = call.str_Call_Charge;
-    if (line10 > kZero) {
-      call.str_Call_Charge = Amount(line10);
-      call.str_Call_Total = call.str_Call_Charge;
-    }
-    if (auto steps = w.Step_Charge()) {
-      call.str_Call_Charge = Amount(line12);
-      call.str_Call_Total = Amount(*steps);
-    }
+    w.Charge_And_Total(Code_Amount(w, true));
+    if (line10 > kZero) w.Charge_And_Total(Amount(line10));
+    if (auto steps = w.Step_Charge()) w.Steps_As_Charge(*steps);
     if (line14 > kZero && line12 < one && line10 < one) {
       call.str_Call_Charge = kNoValue;
       call.str_Call_Rate = Plain_Amount(line14);
@@ -156,19 +149,12 @@ void Price_Local_Planned_Group(ChargeWork& w) {
     }
   } else {
     w.No_Values();
-    if (line10 > kZero) {
-      call.str_Call_Charge = Amount(line10);
-      call.str_Call_Total = call.str_Call_Charge;
-    }
+    if (line10 > kZero) w.Charge_And_Total(Amount(line10));
     if (auto steps = w.Step_Charge()) {
-      call.str_Call_Charge = Amount(line12);
-      call.str_Call_Total = Amount(*steps);
+      w.Steps_As_Charge(*steps);
       return;
     }
-    if (Trim_Blanks(w.Set_Text(kCallBaht)) == "0") {
-      call.str_Call_Charge = Code_Amount(w, false);
-      call.str_Call_Total = call.str_Call_Charge;
-    }
+    if (Trim_Blanks(w.Set_Text(kCallBaht)) == "0") w.Charge_And_Total(Code_Amount(w, false));
   }
   if (Is_Zero_Text(w.Set_Text(kCallBaht))) {
     call.str_Call_Charge = kNoValue;
@@ -284,8 +270,7 @@ void Price_Tie_Line_Or_Tel_Net(ChargeWork& w) {
   if (flat > kZero && in_range) {
     call.int_Call_Show = 1;
     call.str_Call_Rate = kNoValue;
-    call.str_Call_Charge = Amount(flat);
-    call.str_Call_Total = call.str_Call_Charge;
+    w.Charge_And_Total(Amount(flat));
     return;
   }
   const Decimal rate = Decimal::From_Text(call.str_Call_Rate);
@@ -298,14 +283,8 @@ void Price_Tie_Line_Or_Tel_Net(ChargeWork& w) {
   }
   w.No_Values();
   const Decimal line10 = w.Set_Value(kCallBaht);
-  if (line10 > kZero && line10 <= Decimal::From_Int(10000)) {
-    call.str_Call_Charge = Amount(line10);
-    call.str_Call_Total = call.str_Call_Charge;
-  }
-  if (auto steps = w.Step_Charge()) {
-    call.str_Call_Charge = Amount(w.Set_Value(kStepBaht));
-    call.str_Call_Total = Amount(*steps);
-  }
+  if (line10 > kZero && line10 <= Decimal::From_Int(10000)) w.Charge_And_Total(Amount(line10));
+  if (auto steps = w.Step_Charge()) w.Steps_As_Charge(*steps);
   const Decimal line14 = w.Set_Value(kRateBaht);
   if (line14 > kZero) {
     call.str_Call_Rate = Amount(line14);

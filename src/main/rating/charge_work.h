@@ -76,6 +76,10 @@ class ChargeWork {
 
   // Charge, Rate and Total "-".
   void No_Values();
+  // One amount as both the per-call charge and the total.
+  void Charge_And_Total(std::string amount);
+  // The step price as the charge, the price of all steps as the total.
+  void Steps_As_Charge(Decimal steps);
   // The call is left without a price (a place the tables do not have).
   void Leave_Unpriced(std::string_view why);
 
