@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "main/intake/current_call.h"
@@ -20,7 +21,7 @@ struct ChargeSettings {
 
 // What the charge reads besides the call. `extension_sets` are the tariff
 // sets of the call's extension, InternalSet to TelnetSet (one per class 1
-// to 8); `str_Trunk_Kind_Seconds` the shortest charged call of each class on
+// to 8: columns 12 to 19 of its directory row); `str_Trunk_Kind_Seconds` the shortest charged call of each class on
 // the call's line kind. The special rate counts only while
 // `str_Special_Rate_In_Force` is "YES". A priced international call writes
 // its per-call amount back into column 8 of `code`.
@@ -28,7 +29,7 @@ struct ChargeInputs {
   const ChargeSettings& settings;
   const CalculationTable& calculation;
   const LongDxMatrix& matrix;
-  const std::array<std::string, 8>& extension_sets;
+  std::span<const std::string, 8> extension_sets;
   const std::array<std::string, 8>& str_Trunk_Kind_Seconds;
   const SpecialRateMatch& special_rate;
   const std::string& str_Special_Rate_In_Force;
