@@ -620,10 +620,14 @@ TEST_F(Charge, TotalsAreComputedFromNumbersNotFromFormattedText) {
 }
 
 TEST_F(Charge, StepBelowOneSecondIsNoStepAndIsLogged) {
-  Line(1, 9, "0.4");
   Line(1, 12, "2");
-  New_Call("1", "1000", "201", 1, 10);
-  EXPECT_EQ(Run(), (Priced{"2", "-", "-", "-"}));
+  for (const char* step : {"0.4", "0", ""}) {
+    SCOPED_TRACE(step);
+    Line(1, 9, step);
+    New_Call("1", "1000", "201", 1, 10);
+    EXPECT_EQ(Run(), (Priced{"2", "-", "-", "-"}));
+  }
+  EXPECT_NE(app.Read_Diag_Log().find("time step 0 is below one second"), std::string::npos);
   Line(6, 9, "0.4");
   Code_Row("", "0", "6.00");
   New_Call("6", "4001", "0014412345678", 1, 10);

@@ -176,8 +176,10 @@ void ChargeWork::Note_Unusable_Step() const {
 std::optional<Decimal> ChargeWork::Step_Charge() const {
   const Decimal step = Set_Value(kTimeStep);
   const Decimal price = Set_Value(kStepBaht);
-  if (!(step > Decimal()) || !(price > Decimal())) return std::nullopt;
+  if (!(price > Decimal())) return std::nullopt;
   if (!Time_Step_Usable()) {
+    // A step price without a step of at least one second cannot divide the
+    // call into steps.
     Note_Unusable_Step();
     return std::nullopt;
   }
