@@ -134,14 +134,6 @@ struct FakeCalculation {
   }
 };
 
-std::string Diag_Text(const test::TempApp& app) {
-  std::string all;
-  if (!std::filesystem::exists(app / "Temp")) return all;
-  for (const auto& e : std::filesystem::directory_iterator(app / "Temp"))
-    all += app.Read("Temp/" + e.path().filename().string());
-  return all;
-}
-
 TEST(CalculationProbe, FileIsReadOrReplaced) {
   const FixedClock clock(LocalDateTime{2026, 12, 16, 22, 15, 7});
   struct Case {
@@ -174,7 +166,7 @@ TEST(CalculationProbe, FileIsReadOrReplaced) {
     EXPECT_EQ(app.Read("Setting/Calculation.ini"), c.default_written ? kDefaultCalculation : *c.file);
     const bool kept = *c.kept_as != '\0';
     EXPECT_EQ(!probe.message.empty(), kept);
-    EXPECT_EQ(Diag_Text(app).find("M6.7 Calculation.ini could not be read") != std::string::npos, kept);
+    EXPECT_EQ(app.Read_Diag_Log().find("M6.7 Calculation.ini could not be read") != std::string::npos, kept);
     if (kept) {
       EXPECT_EQ(app.Read(std::string("Setting/") + c.kept_as), *c.file);
       EXPECT_NE(probe.message.find(c.kept_as), std::string::npos);

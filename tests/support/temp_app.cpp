@@ -46,4 +46,12 @@ std::string TempApp::Read(const std::string& rel) const {
   return ss.str();
 }
 
+std::string TempApp::Read_Diag_Log() const {
+  std::string all;
+  if (!std::filesystem::exists(root_ / "Temp")) return all;
+  for (const auto& e : std::filesystem::directory_iterator(root_ / "Temp"))
+    all += Read("Temp/" + e.path().filename().string());
+  return all;
+}
+
 }  // namespace ovira::test

@@ -19,6 +19,9 @@ class TempApp {
   std::filesystem::path Make_Folder(const std::string& rel) const;
   void Write(const std::string& rel, const std::string& content) const;
   std::string Read(const std::string& rel) const;
+  // Everything the diagnostic log holds in this folder, empty when nothing
+  // was logged.
+  std::string Read_Diag_Log() const;
 
  private:
   std::filesystem::path root_;
