@@ -44,6 +44,7 @@ struct CurrentCall {
 
   // Working members.
   std::string str_Call_Unanswered;     // the exchange's unanswered word, empty when answered
+  std::string str_Out_DialCode;        // the record's dial code as the live list shows it
   std::string str_Call_Report_File;    // "Report-MMYYYY.mdb", set before the parser runs
   std::string str_Call_Log_File;       // "DATA-MMYYYY.TXT", set before the parser runs
   std::string str_Call_Record;         // the raw record as handed to a live parser
