@@ -3,7 +3,6 @@
 #include <array>
 
 #include "main/parsers/avaya_siemens_nch.h"
-#include "platform/diag_log.h"
 #include "shared/record_formats.h"
 #include "shared/text.h"
 
@@ -279,7 +278,6 @@ DispatchOutcome Dispatch_Live_Line(ParserRun& run, std::string_view format_name,
     return DispatchOutcome::Not_Admitted;
   }
   if (admitted.admission == Admission::Format_Own || format->live == nullptr || format->two_lines) {
-    Diag_Log("parsers", "no parser in this build for the record format \"" + std::string(format_name) + "\"");
     run.counters.LblErrShow += 1;
     return DispatchOutcome::Not_Built;
   }
@@ -298,7 +296,6 @@ DispatchOutcome Dispatch_Reload_Line(ParserRun& run, std::string_view format_nam
   if (format == nullptr || format->role == FormatRole::Dropped) return DispatchOutcome::Ignored;
   const RecordParser parser = format->reload != nullptr ? format->reload : format->live;
   if (parser == nullptr || format->two_lines) {
-    Diag_Log("parsers", "no reload parser in this build for the record format \"" + std::string(format_name) + "\"");
     run.counters.LblErrShow += 1;
     return DispatchOutcome::Not_Built;
   }

@@ -89,7 +89,7 @@ enum class DispatchOutcome {
   Not_Admitted,  // failed the acceptance test: counted as an error, the caller archives it
   Dropped,     // a dropped name: counted as an error, the caller archives it
   Unknown,     // no such name: counted as an error, the caller archives it
-  Not_Built,   // the format's parser or admission is not in this build: counted as an error
+  Not_Built,   // the format's parser or admission is not in this build: counted as an error, the caller logs it
   Ignored,     // reload: an empty, dropped or unknown name does nothing
 };
 
