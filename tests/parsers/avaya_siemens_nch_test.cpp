@@ -129,6 +129,21 @@ TEST(AvayaParser, KeepsTheDialCode) {
   EXPECT_EQ(h.port_codes.str_Dial_Code_List.codes(), std::vector<std::string>{"0081"});
 }
 
+// A call that ends just after midnight on 1 January started last year; on
+// reload the archive's name already carries the year of the start.
+TEST(AvayaParser, CompletionWorksInTheEditionsIntakeMode) {
+  const std::string line = Avaya("010127", "0001", "00200", "", "", "1001", "", "022345678", "201");
+  for (ParserEdition edition : {ParserEdition::Live, ParserEdition::Reload}) {
+    ParserHarness h;
+    h.completion.str_Intake_Mode = "New";
+    h.call.str_Call_Log_File = edition == ParserEdition::Live ? "DATA-012027.TXT" : "DATA-122026.TXT";
+    ParserRun run = h.Run(edition);
+    Parse_Avaya(run, line, {});
+    EXPECT_EQ(h.call.str_Call_Date, "31/12/2026");
+    EXPECT_EQ(h.call.str_Call_LongTime, "23:59:00");
+  }
+}
+
 // SIEMENS HICOM 150, 79 characters.
 std::string Siemens(std::string_view date, std::string_view time, std::string_view trunk, std::string_view extension,
                     std::string_view duration, std::string_view number, std::string_view dial_code,

@@ -28,13 +28,9 @@ constexpr AvayaLayout kAvaya;
 // SIEMENS HICOM 150: 79 characters.
 struct SiemensLayout {
   int length = 79;
-  Cols day{1, 2}, month{4, 5};
-  Cols hour{10, 11}, minute{13, 14}, second{16, 17};
-  Cols trunk{19, 22};
-  Cols extension{24, 28};
-  Cols account{30, 34};
-  Cols dur_hours{36, 37}, dur_minutes{39, 40}, dur_seconds{42, 43};
-  Cols number{45, 62};
+  DateTimeCols when{{1, 2}, {4, 5}, {10, 11}, {13, 14}, {16, 17}};
+  CallCols fields{{24, 28}, {19, 22}, {45, 62}, {30, 34}};  // extension, trunk, number, account
+  DurationCols duration{{36, 37}, {39, 40}, {42, 43}};
   Cols dial_code{77, 79};
   int dots[2] = {3, 6};
   int colons[4] = {12, 15, 38, 41};
@@ -45,12 +41,10 @@ constexpr SiemensLayout kSiemens;
 struct NchLayout {
   int length = 64;
   Cols kind{1, 3};
-  Cols day{5, 6}, month{8, 9};
-  Cols hour{16, 17}, minute{19, 20}, second{22, 23};
-  Cols trunk{25, 27};
-  Cols dur_hours{29, 30}, dur_minutes{32, 33}, dur_seconds{35, 36};
-  Cols extension{38, 42};  // also the account code
-  Cols number{44, 61};
+  DateTimeCols when{{5, 6}, {8, 9}, {16, 17}, {19, 20}, {22, 23}};
+  // The extension is also the account code.
+  CallCols fields{{38, 42}, {25, 27}, {44, 61}, {38, 42}};
+  DurationCols duration{{29, 30}, {32, 33}, {35, 36}};
   int slashes[2] = {7, 10};
   int colons[2] = {18, 21};
   Cols colon_check_a{31, 34}, colon_check_b{34, 38};
@@ -105,25 +99,18 @@ void Parse_Siemens_Hicom_150(ParserRun& run, std::string_view line, std::string_
   const SiemensLayout& f = kSiemens;
   const std::string work = Begin_Record(run, line);
   CurrentCall& call = run.call;
-  bool shaped = Length_Is(work, f.length);
-  for (int pos : f.dots) shaped = shaped && Char_At(work, pos, '.');
-  for (int pos : f.colons) shaped = shaped && Char_At(work, pos, ':');
-  for (Cols needed : {f.trunk, f.extension, f.number, f.dial_code}) shaped = shaped && !Cut(work, needed).empty();
+  bool shaped = Length_Is(work, f.length) && Chars_At(work, f.dots, '.') && Chars_At(work, f.colons, ':');
+  for (Cols needed : {f.fields.trunk, f.fields.extension, f.fields.number, f.dial_code})
+    shaped = shaped && !Cut(work, needed).empty();
   if (!shaped) {
     Reject_Record(run, work);
     return;
   }
   call.str_Call_Status.clear();
-  call.str_Call_Extension = Cut(work, f.extension);
-  call.str_Call_Trunk = Cut(work, f.trunk);
-  call.str_Call_DialNumber = Cut(work, f.number);
-  call.str_Call_Authorize = Cut(work, f.account);
+  Cut_Call_Fields(call, work, f.fields);
   Set_Dial_Code(run, Cut(work, f.dial_code));
-  call.str_Call_User = call.str_Call_Extension;
-
-  call.str_Call_Start_Key =
-      Cut(work, f.month) + Cut(work, f.day) + Cut(work, f.hour) + Cut(work, f.minute) + Cut(work, f.second);
-  Set_Duration_HMS(call, Whole_Of(work, f.dur_hours), Whole_Of(work, f.dur_minutes), Whole_Of(work, f.dur_seconds));
+  call.str_Call_Start_Key = Key_MMDDhhmmss(work, f.when);
+  Set_Duration_HMS(call, work, f.duration);
   Finish_Call(run, work, Completion::MMDDhhmmss);
 }
 
@@ -131,28 +118,20 @@ void Parse_NCH_Form_I(ParserRun& run, std::string_view line, std::string_view) {
   const NchLayout& f = kNch;
   const std::string work = Begin_Record(run, line);
   CurrentCall& call = run.call;
-  bool shaped = Length_Is(work, f.length);
-  for (int pos : f.slashes) shaped = shaped && Char_At(work, pos, '/');
-  for (int pos : f.colons) shaped = shaped && Char_At(work, pos, ':');
-  shaped = shaped && Cut(work, f.colon_check_a) != ":" && Cut(work, f.colon_check_b) != ":";
-  shaped = shaped && Char_At(work, f.end_mark, '0');
+  const bool shaped = Length_Is(work, f.length) && Chars_At(work, f.slashes, '/') &&
+                      Chars_At(work, f.colons, ':') && Cut(work, f.colon_check_a) != ":" &&
+                      Cut(work, f.colon_check_b) != ":" && Char_At(work, f.end_mark, '0');
   if (!shaped) {
     Reject_Record(run, work);
     return;
   }
   call.str_Call_Status.clear();
-  call.str_Call_Extension = Cut(work, f.extension);
-  call.str_Call_Trunk = Cut(work, f.trunk);
-  call.str_Call_DialNumber = Cut(work, f.number);
   // The extension is also looked up as an account code, so that an owner
   // of that code becomes the call's user.
-  call.str_Call_Authorize = Cut(work, f.extension);
+  Cut_Call_Fields(call, work, f.fields);
   Set_Dial_Code(run, "");
-  call.str_Call_User = call.str_Call_Extension;
-
-  call.str_Call_Start_Key =
-      Cut(work, f.month) + Cut(work, f.day) + Cut(work, f.hour) + Cut(work, f.minute) + Cut(work, f.second);
-  Set_Duration_HMS(call, Whole_Of(work, f.dur_hours), Whole_Of(work, f.dur_minutes), Whole_Of(work, f.dur_seconds));
+  call.str_Call_Start_Key = Key_MMDDhhmmss(work, f.when);
+  Set_Duration_HMS(call, work, f.duration);
   const std::string kind = Cut(work, f.kind);
   if (kind == "INP") call.str_Call_Destype = "2";
   if (kind == "PIN") call.str_Call_Destype = "1";

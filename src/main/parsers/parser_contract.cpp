@@ -109,7 +109,10 @@ bool Finish_Call(ParserRun& run, std::string_view work, Completion completion,
   call.str_Call_Department =
       run.settings.keys.str_Language == "Thai" ? call.str_Call_DepThai : call.str_Call_DepEnglish;
   // 11.
-  const CompletionInputs inputs{run.settings.completion, trunk.marks, services.classify, services.charge};
+  // The edition decides the intake mode the completion works in.
+  CompletionSettings completion_settings = run.settings.completion;
+  completion_settings.str_Intake_Mode = run.edition == ParserEdition::Reload ? "Reload" : "New";
+  const CompletionInputs inputs{completion_settings, trunk.marks, services.classify, services.charge};
   if (!Complete(completion, call, inputs)) {
     Reject_Record(run, work);
     return false;

@@ -28,4 +28,21 @@ void Set_Duration_HMS(CurrentCall& call, long long hours, long long minutes, lon
   call.str_Call_LongMin = std::to_string(call.int_Call_Duration_Min) + ":" + sec;
 }
 
+void Set_Duration_HMS(CurrentCall& call, std::string_view work, const DurationCols& cols) {
+  Set_Duration_HMS(call, Whole_Of(work, cols.hours), Whole_Of(work, cols.minutes), Whole_Of(work, cols.seconds));
+}
+
+std::string Key_MMDDhhmmss(std::string_view work, const DateTimeCols& cols) {
+  return Cut(work, cols.month) + Cut(work, cols.day) + Cut(work, cols.hour) + Cut(work, cols.minute) +
+         Cut(work, cols.second);
+}
+
+void Cut_Call_Fields(CurrentCall& call, std::string_view work, const CallCols& cols) {
+  call.str_Call_Extension = Cut(work, cols.extension);
+  call.str_Call_Trunk = Cut(work, cols.trunk);
+  call.str_Call_DialNumber = Cut(work, cols.number);
+  call.str_Call_Authorize = Cut(work, cols.account);
+  call.str_Call_User = call.str_Call_Extension;
+}
+
 }  // namespace ovira

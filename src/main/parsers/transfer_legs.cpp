@@ -264,17 +264,32 @@ void Patch_Transfer_Reload(TransferScene& scene, std::string_view P, std::string
   Patch_Pending_Queue_Transfer(scene.pending_queue, P, D, T, K, E, A);
 }
 
-void Action_bTransferFindData(CurrentCall& call, TransferScene& scene, std::string_view E, std::string_view D,
-                              std::string_view T, std::string_view K, std::string_view A, std::string_view H) {
-  if (!scene.enabled) return;
-  const std::string T_name = Map_Trunk_Port_Name(T, scene.port_names);
+namespace {
+
+// The earlier leg the transfer leg continues, with the trunk's name; with
+// none, the transfer leg loses its transfer words.
+std::optional<std::pair<LegSlot, std::string>> Match_Earlier_Leg(CurrentCall& call, TransferScene& scene,
+                                                                 std::string_view E, std::string_view D,
+                                                                 std::string_view T, std::string_view K,
+                                                                 std::string_view A, std::string_view H) {
+  if (!scene.enabled) return std::nullopt;
+  std::string T_name = Map_Trunk_Port_Name(T, scene.port_names);
   const LegSlot* earlier = Find_Earlier_Leg(scene, E, D, T_name, K, A, H);
   if (earlier == nullptr) {
     Clear_Transfer_Status(call);
-    return;
+    return std::nullopt;
   }
-  const LegSlot found = *earlier;
-  call.str_Call_Start = found.Extension;
+  call.str_Call_Start = earlier->Extension;
+  return std::make_pair(*earlier, std::move(T_name));
+}
+
+}  // namespace
+
+void Action_bTransferFindData(CurrentCall& call, TransferScene& scene, std::string_view E, std::string_view D,
+                              std::string_view T, std::string_view K, std::string_view A, std::string_view H) {
+  const auto match = Match_Earlier_Leg(call, scene, E, D, T, K, A, H);
+  if (!match) return;
+  const auto& [found, T_name] = *match;
   Patch_Display_Ring_Transfer(scene.display_ring, scene.display_index, found.Extension, D, T_name, K, E, A);
   if (!Patch_Pending_Queue_Transfer(scene.pending_queue, found.Extension, D, T_name, K, E, A))
     Update_Stored_Leg(scene, found, D, T_name, E, A);
@@ -282,16 +297,9 @@ void Action_bTransferFindData(CurrentCall& call, TransferScene& scene, std::stri
 
 void Find_Transfer_Leg_Reload(CurrentCall& call, TransferScene& scene, std::string_view E, std::string_view D,
                               std::string_view T, std::string_view K, std::string_view A, std::string_view H) {
-  if (!scene.enabled) return;
-  const std::string T_name = Map_Trunk_Port_Name(T, scene.port_names);
-  const LegSlot* earlier = Find_Earlier_Leg(scene, E, D, T_name, K, A, H);
-  if (earlier == nullptr) {
-    Clear_Transfer_Status(call);
-    return;
-  }
-  const std::string P = earlier->Extension;
-  call.str_Call_Start = P;
-  Patch_Transfer_Reload(scene, P, D, T_name, K, E, A);
+  const auto match = Match_Earlier_Leg(call, scene, E, D, T, K, A, H);
+  if (!match) return;
+  Patch_Transfer_Reload(scene, match->first.Extension, D, match->second, K, E, A);
 }
 
 }  // namespace ovira
