@@ -90,7 +90,7 @@ struct Feeder {
 };
 
 TEST(ParserFuzz, RandomLinesUnderEveryName) {
-  std::mt19937 rng(20261216);
+  std::mt19937 rng(12345);
   for (const RecordFormat& f : Record_Format_Table()) {
     Feeder feeder;
     for (int n = 0; n < 40; ++n) feeder.Feed(std::string(f.name), Random_Line(rng, 200));
@@ -98,7 +98,7 @@ TEST(ParserFuzz, RandomLinesUnderEveryName) {
 }
 
 TEST(ParserFuzz, TruncatedAndDamagedRecords) {
-  std::mt19937 rng(4101);
+  std::mt19937 rng(77);
   for (const auto& [format, record] : Good_Records()) {
     SCOPED_TRACE(format);
     Feeder feeder;
@@ -108,7 +108,7 @@ TEST(ParserFuzz, TruncatedAndDamagedRecords) {
 }
 
 TEST(ParserFuzz, TransferHelpersTakeAnyText) {
-  std::mt19937 rng(4115);
+  std::mt19937 rng(991);
   std::vector<std::string> display(kDisplayRingLines);
   std::vector<std::string> queue;
   CallLegRing ring;
