@@ -44,8 +44,7 @@ struct CurrentCall {
 
   // Working members.
   std::string str_Call_Unanswered;     // the exchange's unanswered word, empty when answered
-  std::string str_Out_DialCode;        // the record's dial code as the live list shows it
-  std::string str_Call_Report_File;    // "Report-MMYYYY.mdb", set before the parser runs
+  std::string str_Call_Report_File;    // "Report-MMYYYY.db", set before the parser runs
   std::string str_Call_Log_File;       // "DATA-MMYYYY.TXT", set before the parser runs
   std::string str_Call_Record;         // the raw record as handed to a live parser
   std::string str_Call_Raw_Line;       // first raw line of the record
@@ -53,6 +52,7 @@ struct CurrentCall {
   std::string str_Call_Start_Key;      // date and time characters, laid out per record family
   std::string str_Call_End_Key;        // end date and time characters
   std::string str_Call_Duration_Text;  // duration characters
+  std::string str_Out_DialCode;        // the record's dial code as the live list shows it
   int int_Call_WeekDay = 0;            // Sunday = 1
   int int_Call_Day = 0;
   int int_Call_Month = 0;
