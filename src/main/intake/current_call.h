@@ -52,6 +52,7 @@ struct CurrentCall {
   std::string str_Call_Start_Key;      // date and time characters, laid out per record family
   std::string str_Call_End_Key;        // end date and time characters
   std::string str_Call_Duration_Text;  // duration characters
+  std::string str_Out_DialCode;        // the record's dial code as the live list shows it
   int int_Call_WeekDay = 0;            // Sunday = 1
   int int_Call_Day = 0;
   int int_Call_Month = 0;

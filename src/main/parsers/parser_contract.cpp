@@ -1,0 +1,133 @@
+#include "main/parsers/parser_contract.h"
+
+#include <algorithm>
+
+#include "main/rating/call_completion.h"
+#include "platform/app_path.h"
+#include "platform/diag_log.h"
+#include "platform/file_io.h"
+#include "shared/text.h"
+
+namespace ovira {
+
+namespace {
+
+std::string Without_Line_Breaks(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text)
+    if (c != '\r' && c != '\n') out.push_back(c);
+  return out;
+}
+
+// False when the call could not be dated (a start key of a length that no
+// layout has): the record is rejected.
+bool Complete(Completion completion, CurrentCall& call, const CompletionInputs& in) {
+  switch (completion) {
+    case Completion::MMDDhhmmss: Complete_Call_MMDDhhmmss(call, in); return true;
+    case Completion::DDMMhhmmss: Complete_Call_DDMMhhmmss(call, in); return true;
+    case Completion::Duration_Seconds: Complete_Call_Duration_Seconds(call, in); return true;
+    case Completion::Duration_Tenths: Complete_Call_Duration_Tenths(call, in); return true;
+    case Completion::NEC_SMDR: Complete_Call_NEC_SMDR(call, in); return true;
+    case Completion::MM_DD_YY: Complete_Call_MM_DD_YY(call, in); return true;
+    case Completion::DD_MM_YY: Complete_Call_DD_MM_YY(call, in); return true;
+    case Completion::Norther: Complete_Call_Norther(call, in); return true;
+    case Completion::Start_End: return Complete_Call_Start_End(call, in);
+    case Completion::Start_End_Unanswered: return Complete_Call_Start_End_Unanswered(call, in);
+    case Completion::By_Variant: break;
+  }
+  Diag_Log("parsers", "a parser finished a call without naming its completion");
+  return false;
+}
+
+}  // namespace
+
+std::string Begin_Record(ParserRun& run, std::string_view record) {
+  if (run.edition == ParserEdition::Live) {
+    run.call.str_Call_Record = std::string(record);
+    Clear_Current_Call(run.call);
+  }
+  return Trim_Blanks(Without_Line_Breaks(Trim_Blanks(record)));
+}
+
+void Reject_Record(ParserRun& run, std::string_view work) {
+  if (run.log_rejects && run.services.log_error_line) run.services.log_error_line(work);
+  if (run.edition == ParserEdition::Reload && run.bReload_Save_Error_Records) {
+    std::string line = Trim_Blanks(work);
+    line += "\r\n";
+    if (!Append_File_Locked(App_File("Record/Error-Record.txt"), line))
+      Diag_Log("parsers", "could not keep a rejected line in Record/Error-Record.txt");
+  }
+  run.counters.LblErrShow += 1;
+}
+
+void Set_Dial_Code(ParserRun& run, std::string_view code, bool keep) {
+  run.call.str_Call_DialCode = std::string(code);
+  run.call.str_Out_DialCode = std::string(code);
+  if (keep) Add_Dial_Code(run.settings.port_codes, code);
+}
+
+void Set_Status_Words(ParserRun& run, std::string_view thai, std::string_view english) {
+  run.call.str_Call_StatusThai = std::string(thai);
+  run.call.str_Call_StatusEnglish = std::string(english);
+  run.call.str_Call_Status = std::string(run.settings.keys.str_Language == "Thai" ? thai : english);
+}
+
+std::string Account_Code_Form(std::string_view code) {
+  std::string formed = "< " + std::string(code) + " >";
+  return Trim_Blanks(formed) == "<  >" ? std::string() : formed;
+}
+
+bool Finish_Call(ParserRun& run, std::string_view work, Completion completion,
+                 const std::function<void(ParserRun&)>& before_queue) {
+  CurrentCall& call = run.call;
+  const ParserServices& services = run.services;
+
+  // 5. A cut-out extension is not recorded.
+  if (!Is_Cut_Out_Number(run.settings.lists, call.str_Call_Extension).empty()) {
+    Reject_Record(run, work);
+    return false;
+  }
+  // 6. A blank extension stands under its own word.
+  if (call.str_Call_Extension.empty()) {
+    call.str_Call_Extension = run.settings.system.strExtension_Space_Replace;
+    call.str_Call_User = run.settings.system.strExtension_Space_Replace;
+  }
+  // 7. The trunk first: its access-code rules may make the call internal.
+  const TrunkRecordView trunk = services.find_current_trunk ? services.find_current_trunk(call) : TrunkRecordView{};
+  call.str_Call_Trunk_Zone = Trim_Blanks(trunk.ZoneCode);
+  // 8. The extension lookup receives the raw account code.
+  const ExtensionRecordView extension =
+      services.find_current_extension ? services.find_current_extension(call) : ExtensionRecordView{};
+  // 9.
+  call.str_Call_Authorize = Account_Code_Form(call.str_Call_Authorize);
+  // 10.
+  call.str_Call_DepThai = Trim_Blanks(extension.InnerFullPathThai);
+  call.str_Call_DepEnglish = Trim_Blanks(extension.InnerFullPathEng);
+  call.str_Call_NameThai = Trim_Blanks(extension.NameThai);
+  call.str_Call_NameEnglish = Trim_Blanks(extension.NameEng);
+  call.str_Call_Department =
+      run.settings.keys.str_Language == "Thai" ? call.str_Call_DepThai : call.str_Call_DepEnglish;
+  // 11.
+  // The edition decides the intake mode the completion works in.
+  CompletionSettings completion_settings = run.settings.completion;
+  completion_settings.str_Intake_Mode = run.edition == ParserEdition::Reload ? "Reload" : "New";
+  const CompletionInputs inputs{completion_settings, trunk.marks, services.classify, services.charge};
+  if (!Complete(completion, call, inputs)) {
+    Reject_Record(run, work);
+    return false;
+  }
+  // 12.
+  const std::string choice = services.transfer_choice ? services.transfer_choice(call) : std::string();
+  Mark_Free_Or_Operator_Call(call, run.settings.lists, choice, Trim_Blanks(extension.TypeExt));
+  if (before_queue) before_queue(run);
+  if (services.queue_call_record) services.queue_call_record(call);
+  if (run.edition == ParserEdition::Live) {
+    if (services.insert_record) services.insert_record(call);
+  } else if (services.store_display_line) {
+    services.store_display_line(call);
+  }
+  return true;
+}
+
+}  // namespace ovira

@@ -1,0 +1,130 @@
+#pragma once
+// What every record parser shares: the inputs it reads, the services it calls
+// in a fixed order, and the steps that follow the cutting of the fields.
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "main/intake/current_call.h"
+#include "main/rating/rating_inputs.h"
+#include "platform/clock.h"
+#include "shared/number_lists.h"
+#include "shared/port_code_maps.h"
+#include "shared/settings_file.h"
+#include "shared/sites.h"
+#include "shared/system_settings.h"
+
+namespace ovira {
+
+// Of the call's trunk row: ZoneCode (column 5) and the line-kind marks
+// (columns 7 to 10).
+struct TrunkRecordView {
+  std::string ZoneCode;
+  TrunkLineMarks marks;
+};
+
+// Of the call's extension row: NameThai (4), NameEng (5), InnerFullPathThai
+// (8), InnerFullPathEng (9) and TypeExt (11).
+struct ExtensionRecordView {
+  std::string NameThai;
+  std::string NameEng;
+  std::string InnerFullPathThai;
+  std::string InnerFullPathEng;
+  std::string TypeExt;
+};
+
+// The lookups and outputs a parser hands the call to. The directory lookups
+// may change the call (trunk add codes, the owner of an account code) and
+// give back the row the call was matched with. A hook left empty does
+// nothing (a lookup then gives an empty row).
+struct ParserServices {
+  std::function<TrunkRecordView(CurrentCall&)> find_current_trunk;          // Find_Current_Trunk
+  std::function<ExtensionRecordView(CurrentCall&)> find_current_extension;  // Find_Current_Extension
+  std::function<void(CurrentCall&)> classify;                              // Classify_Destination
+  std::function<void(CurrentCall&)> charge;                                // Calculate_Charge
+  // The transfer-charging choice of the call's class from the calculation
+  // settings ("" when the class has none).
+  std::function<std::string(const CurrentCall&)> transfer_choice;
+  std::function<void(CurrentCall&)> queue_call_record;         // Queue_Call_Record
+  std::function<void(const CurrentCall&)> insert_record;       // live list, live edition
+  std::function<void(const CurrentCall&)> store_display_line;  // display ring, reload edition
+  std::function<void(std::string_view)> log_error_line;        // the NEC error log
+};
+
+// Settings a parser reads. All belong to the program state; the parsers
+// change nothing in them but the dial-code list.
+struct ParserSettings {
+  const SystemSettings& system;      // strExtension_Space_Replace, switches
+  const SystemKeysInMemory& keys;    // str_Language, str_Current_Pabx
+  const CurrentSite& site;           // the channel that delivered the record
+  const NumberLists& lists;          // cut-out and free-call lists
+  PortCodeMaps& port_codes;          // the dial-code list that Add_Dial_Code fills
+  const CompletionSettings& completion;
+  const Clock& clock;
+};
+
+// The main window's two counters, as numbers.
+struct ParserCounters {
+  long LblErrShow = 0;   // records rejected
+  long LblCountAll = 0;  // records taken
+};
+
+enum class ParserEdition { Live, Reload };
+
+// One run of a parser over one record.
+struct ParserRun {
+  CurrentCall& call;
+  ParserSettings settings;
+  const ParserServices& services;
+  ParserCounters& counters;
+  ParserEdition edition = ParserEdition::Live;
+  bool bReload_Save_Error_Records = false;  // the reload keep-errors switch
+  bool log_rejects = false;  // the format's rejected records also go to the NEC error log
+};
+
+// A parser: the record (and, for the two-line formats, its second line).
+using RecordParser = void (*)(ParserRun& run, std::string_view line, std::string_view line2);
+
+// The completion procedure that dates, times, classifies and charges a call.
+enum class Completion {
+  MMDDhhmmss,
+  DDMMhhmmss,
+  Duration_Seconds,
+  Duration_Tenths,
+  NEC_SMDR,
+  MM_DD_YY,
+  DD_MM_YY,
+  Norther,
+  Start_End,
+  Start_End_Unanswered,
+  By_Variant,  // the parser picks one of two by the record's layout
+};
+
+// Steps 1 and 2: the live edition keeps the raw record and clears the call;
+// both editions give the work copy (trimmed, without CR and LF).
+std::string Begin_Record(ParserRun& run, std::string_view record);
+
+// Step R: counts the record as an error. The NEC formats also log it; the
+// reload edition keeps the line in Record/Error-Record.txt while the
+// keep-errors switch is on.
+void Reject_Record(ParserRun& run, std::string_view work);
+
+// The dial-code field: both dial-code members take it and, when `keep`,
+// the dial-code list learns it.
+void Set_Dial_Code(ParserRun& run, std::string_view code, bool keep = true);
+
+// Both status words, and the one of the interface language as the status.
+void Set_Status_Words(ParserRun& run, std::string_view thai, std::string_view english);
+
+// Steps 5 to 12 once the parser has cut its fields into the call: the
+// cut-out test, the blank-extension word, the trunk and extension lookups,
+// the account-code form, the department and names, the completion, the free
+// and operator marks, then `before_queue` (transfer matching), the queue and
+// the live list or display ring. False when the record was rejected.
+bool Finish_Call(ParserRun& run, std::string_view work, Completion completion,
+                 const std::function<void(ParserRun&)>& before_queue = {});
+
+// "< code >", or "" for no code.
+std::string Account_Code_Form(std::string_view code);
+
+}  // namespace ovira

@@ -1,0 +1,128 @@
+// Random, truncated and damaged lines never crash a parser, and each line a
+// parser takes ends either queued or counted as an error, exactly once.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "main/parsers/record_format_table.h"
+#include "main/parsers/transfer_legs.h"
+#include "parser_harness.h"
+
+namespace ovira {
+namespace {
+
+using test::ParserHarness;
+using test::Record_Line;
+
+// Characters records are made of, and some they should never hold: Thai
+// text, a broken UTF-8 sequence, control characters.
+const std::vector<std::string> kPieces = {"0", "1", "2", "5", "9", " ", " ", "/", ":", ".", "|", "-", "A",
+                                          "x", "#", "*", "\t", "\r", "\n", "ก", "\xE0\xB8", "\xFF", "&", ">"};
+
+std::string Random_Line(std::mt19937& rng, size_t max_pieces) {
+  std::uniform_int_distribution<size_t> count(0, max_pieces);
+  std::uniform_int_distribution<size_t> pick(0, kPieces.size() - 1);
+  std::string line;
+  for (size_t n = count(rng); n > 0; --n) line += kPieces[pick(rng)];
+  return line;
+}
+
+std::string Damaged(std::mt19937& rng, std::string line) {
+  std::uniform_int_distribution<size_t> at(0, line.empty() ? 0 : line.size() - 1);
+  std::uniform_int_distribution<size_t> pick(0, kPieces.size() - 1);
+  for (int n = 0; n < 3 && !line.empty(); ++n) line.replace(at(rng), 1, kPieces[pick(rng)]);
+  return line;
+}
+
+// Good records of the built formats, to be cut short and damaged.
+std::vector<std::pair<std::string, std::string>> Good_Records() {
+  return {
+      {"Avaya Format-hmmss", Record_Line(124, {{1, "121526"},
+                                               {8, "1430"},
+                                               {13, "00125"},
+                                               {21, "0081"},
+                                               {26, "2001"},
+                                               {39, "201"},
+                                               {60, "21234567"},
+                                               {95, "555"},
+                                               {124, "0"}})},
+      {"SIEMENS HICOM 150", Record_Line(79, {{1, "15.12."},
+                                             {10, "14:30:05"},
+                                             {19, "T12"},
+                                             {24, "201"},
+                                             {30, "777"},
+                                             {36, "01:02:03"},
+                                             {45, "022345678"},
+                                             {77, "ABC"}})},
+      {"NCH Form-I", Record_Line(64, {{1, "INP"},
+                                      {5, "15/12/2026"},
+                                      {16, "14:30:05"},
+                                      {25, "012"},
+                                      {29, "01:02:03"},
+                                      {38, "201"},
+                                      {44, "022345678"},
+                                      {64, "0"}})},
+  };
+}
+
+// One harness per format and edition, reused from line to line as the
+// record loop reuses its call.
+struct Feeder {
+  ParserHarness live, reload;
+  Feeder() {
+    live.call.str_Call_Log_File = "DATA-122026.TXT";
+    reload.call.str_Call_Log_File = "DATA-122026.TXT";
+  }
+  void Feed(const std::string& format, const std::string& line) {
+    for (ParserHarness* h : {&live, &reload}) {
+      const bool is_live = h == &live;
+      const long before = h->counters.LblErrShow + static_cast<long>(h->queued.size());
+      ParserRun run = h->Run(is_live ? ParserEdition::Live : ParserEdition::Reload);
+      const DispatchOutcome outcome =
+          is_live ? Dispatch_Live_Line(run, format, line) : Dispatch_Reload_Line(run, format, line);
+      const long handled = h->counters.LblErrShow + static_cast<long>(h->queued.size()) - before;
+      ASSERT_EQ(handled, outcome == DispatchOutcome::Ignored ? 0 : 1) << format << " [" << line << "]";
+      h->queued.clear();
+    }
+  }
+};
+
+TEST(ParserFuzz, RandomLinesUnderEveryName) {
+  std::mt19937 rng(12345);
+  for (const RecordFormat& f : Record_Format_Table()) {
+    Feeder feeder;
+    for (int n = 0; n < 40; ++n) feeder.Feed(std::string(f.name), Random_Line(rng, 200));
+  }
+}
+
+TEST(ParserFuzz, TruncatedAndDamagedRecords) {
+  std::mt19937 rng(77);
+  for (const auto& [format, record] : Good_Records()) {
+    SCOPED_TRACE(format);
+    Feeder feeder;
+    for (size_t cut = 0; cut <= record.size(); ++cut) feeder.Feed(format, record.substr(0, cut));
+    for (int n = 0; n < 300; ++n) feeder.Feed(format, Damaged(rng, record));
+  }
+}
+
+TEST(ParserFuzz, TransferHelpersTakeAnyText) {
+  std::mt19937 rng(991);
+  std::vector<std::string> display(kDisplayRingLines);
+  std::vector<std::string> queue;
+  CallLegRing ring;
+  for (int n = 0; n < 300; ++n) {
+    const std::string a = Random_Line(rng, 12), b = Random_Line(rng, 12), c = Random_Line(rng, 6);
+    (void)Is_Transfer_Time_Match("NEC SMDR sv9500", a, b, c);
+    display[static_cast<size_t>(n)] = Random_Line(rng, 60);
+    queue.push_back(Random_Line(rng, 60));
+    ring.Write(LegSlot{a, b, c, Random_Line(rng, 2), a, b, c});
+    TransferScene scene{ring, display, n + 2, queue, {}, "NEC SMDR sv9500", true, nullptr, nullptr};
+    CurrentCall call;
+    Action_bTransferFindData(call, scene, a, b, c, Random_Line(rng, 2), Random_Line(rng, 12), a);
+  }
+}
+
+}  // namespace
+}  // namespace ovira

@@ -1,0 +1,72 @@
+#pragma once
+// A parser's world for one test: fresh settings, a fixed clock and services
+// that record what the parser handed them.
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "main/parsers/parser_contract.h"
+
+namespace ovira::test {
+
+// A record line of `length` blanks with texts placed at 1-based positions.
+inline std::string Record_Line(size_t length, std::initializer_list<std::pair<size_t, std::string_view>> fields) {
+  std::string line(length, ' ');
+  for (const auto& [at, text] : fields)
+    for (size_t i = 0; i < text.size() && at - 1 + i < line.size(); ++i) line[at - 1 + i] = text[i];
+  return line;
+}
+
+struct ParserHarness {
+  SystemSettings system;
+  SystemKeysInMemory keys;
+  CurrentSite site;
+  NumberLists lists;
+  PortCodeMaps port_codes;
+  CompletionSettings completion;
+  FixedClock clock{LocalDateTime{2026, 12, 20, 10, 0, 0, 1}};
+  ParserServices services;
+  ParserCounters counters;
+  CurrentCall call;
+
+  TrunkRecordView trunk_row;
+  ExtensionRecordView extension_row;
+  std::vector<std::string> steps;           // the services in the order called
+  std::vector<std::string> authorize_seen;  // the code the extension lookup received
+  std::vector<CurrentCall> queued;
+  std::vector<std::string> nec_log;
+
+  ParserHarness() {
+    system.strExtension_Space_Replace = "#Space";
+    keys.str_Language = "English";
+    site.str_Current_Site = "1";
+    site.str_Current_Data_Prefix = "DATA-";
+    services.find_current_trunk = [this](CurrentCall&) {
+      steps.push_back("trunk");
+      return trunk_row;
+    };
+    services.find_current_extension = [this](CurrentCall& c) {
+      steps.push_back("extension");
+      authorize_seen.push_back(c.str_Call_Authorize);
+      return extension_row;
+    };
+    services.classify = [this](CurrentCall&) { steps.push_back("classify"); };
+    services.charge = [this](CurrentCall&) { steps.push_back("charge"); };
+    services.queue_call_record = [this](CurrentCall& c) {
+      steps.push_back("queue");
+      queued.push_back(c);
+    };
+    services.insert_record = [this](const CurrentCall&) { steps.push_back("insert"); };
+    services.store_display_line = [this](const CurrentCall&) { steps.push_back("store"); };
+    services.log_error_line = [this](std::string_view line) { nec_log.emplace_back(line); };
+  }
+
+  ParserRun Run(ParserEdition edition = ParserEdition::Live) {
+    return ParserRun{call, ParserSettings{system, keys, site, lists, port_codes, completion, clock}, services,
+                     counters, edition};
+  }
+};
+
+}  // namespace ovira::test
