@@ -3,6 +3,7 @@
 #include <array>
 
 #include "main/parsers/avaya_siemens_nch.h"
+#include "main/store/database.h"
 #include "shared/record_formats.h"
 #include "shared/text.h"
 
@@ -193,7 +194,8 @@ std::optional<MonthFiles> Month_File_Names(std::string_view month, std::string_v
   if (Month_Number(month) == 0) return std::nullopt;
   if (year.size() != 4 || !Is_All_Digits(year) || year.substr(0, 2) != "20") return std::nullopt;
   const std::string mmyyyy = std::string(month) + std::string(year);
-  return MonthFiles{std::string(data_prefix) + mmyyyy + ".TXT", "Report-" + mmyyyy + ".db"};
+  return MonthFiles{std::string(data_prefix) + mmyyyy + ".TXT",
+                    Month_File_Name(Month_Number(month), static_cast<int>(Val_Whole(year)))};
 }
 
 AdmitResult Admit_Record_Line(const RecordFormat& format, std::string_view line, const LocalDateTime& now,

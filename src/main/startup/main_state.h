@@ -3,6 +3,12 @@
 // program run. Tests create a fresh one; nothing here is a global.
 #include "main/intake/current_call.h"
 #include "main/intake/directory_tables.h"
+#include "main/parsers/parser_contract.h"
+#include "main/parsers/transfer_legs.h"
+#include "main/rating/calculation_file.h"
+#include "main/rating/charge_calculation.h"
+#include "main/rating/longdx_matrix.h"
+#include "main/rating/rate_code_tables.h"
 #include "main/store/directory_database.h"
 #include "main/store/schemas.h"
 #include "shared/announce.h"
@@ -53,9 +59,21 @@ struct MainState {
   NumberLists number_lists;
   SpecialRateLists special_rates;
 
-  // The message window's state and the call being processed.
+  // Rating: the rate-code tables, tariff sets and long-distance bands.
+  RateCodeTables rate_tables;
+  CalculationTable calculation;
+  LongDxMatrix longdx;
+  ChargeSettings charge;
+
+  // Parsing: the transfer-leg rings and the record counters.
+  LegRings leg_rings;
+  ParserCounters counters;
+
+  // The message window's state and the call being processed with the rate
+  // row chosen for it.
   AnnounceState announce;
   CurrentCall current_call;
+  CodeRecord current_code;
 };
 
 }  // namespace ovira
