@@ -184,11 +184,7 @@ TEST_F(ExtensionLookupTest, AFullDirectoryOrAFailedInsertGivesTheUnknownExtensio
       ASSERT_TRUE(Open_DataPhone_Connection(database));
     }
     EXPECT_EQ(Stored_Count("2777"), c.added ? 1 : 0);
-    int logged = 0;
-    for (const auto& line : test::Diag_Lines(app.path()))
-      if (line.find("\"2777\"") != std::string::npos) ++logged;
-    EXPECT_EQ(logged, c.added ? 0 : 1);
-    std::filesystem::remove_all(app / "Temp");
+    EXPECT_EQ(Times_Logged("2777"), c.added ? 0 : 1);
   }
 }
 

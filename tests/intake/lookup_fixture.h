@@ -116,6 +116,15 @@ class LookupTest : public ::testing::Test {
     return Rows_Of(Db(), "SELECT " + columns + " FROM " + table + " WHERE " + key_column + " = '" + key + "'");
   }
 
+  // Lines of the diagnostic log that name the key; the log is then emptied.
+  int Times_Logged(const std::string& key) {
+    int logged = 0;
+    for (const auto& line : Diag_Lines(app.path()))
+      if (line.find("\"" + key + "\"") != std::string::npos) ++logged;
+    std::filesystem::remove_all(app / "Temp");
+    return logged;
+  }
+
   // A fresh call as a parser leaves it before the lookups.
   void New_Call(const std::string& trunk, const std::string& destype, const std::string& dial,
                 const std::string& extension = "", const std::string& dial_code = "",

@@ -241,12 +241,7 @@ TEST_F(TrunkLookupTest, AFullDirectoryOrAFailedInsertGivesTheUnknownTrunk) {
     if (!c.added) {
       EXPECT_EQ(Stored_Count("A77"), 0);
     }
-    int logged = 0;
-    for (const auto& line : test::Diag_Lines(app.path()))
-      if (line.find("\"A77\"") != std::string::npos) ++logged;
-    EXPECT_EQ(logged, c.added ? 0 : 1);
-    // The next run logs the key again.
-    std::filesystem::remove_all(app / "Temp");
+    EXPECT_EQ(Times_Logged("A77"), c.added ? 0 : 1);
   }
 }
 
