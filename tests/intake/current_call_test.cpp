@@ -32,6 +32,11 @@ CurrentCall Used_Call() {
   c.int_Call_Duration_Min = 12;
   c.int_Call_Duration_Sec = 34;
   c.int_Call_Prefix_Length = 4;
+  for (auto& cell : c.CurrentTrunkRecord) cell = "trunk-" + std::to_string(++n);
+  for (auto& cell : c.CurrentExtensionRecord) cell = "ext-" + std::to_string(++n);
+  for (auto& cell : c.TimerSetLineKind) cell = std::to_string(++n);
+  c.str_Special_Rate_Use = "YES";
+  c.SpecialRate_Match = {"1", "00150", "1", "2", "3", "YES", "YES"};
   return c;
 }
 
@@ -56,6 +61,13 @@ TEST(ClearCurrentCall, NothingOfTheEarlierCallSurvivesButWhatIsSetBeforeTheParse
   EXPECT_EQ(call.int_Call_Year, 0);
   EXPECT_EQ(call.str_Call_Trunk_Zone, "");
   EXPECT_EQ(call.int_Call_Prefix_Length, 0);
+  // What the lookups found for the earlier call: its trunk and owner rows,
+  // line-kind seconds and special rate.
+  EXPECT_EQ(call.CurrentTrunkRecord[4], "");
+  EXPECT_EQ(call.CurrentExtensionRecord[11], "");
+  EXPECT_EQ(call.TimerSetLineKind[0], "");
+  EXPECT_EQ(call.str_Special_Rate_Use, "NO");
+  EXPECT_EQ(call.SpecialRate_Match, SpecialRateMatch{});
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
+
+#include "main/store/schemas.h"
+#include "shared/special_rates.h"
 
 namespace ovira {
 
@@ -66,13 +70,23 @@ struct CurrentCall {
   std::string str_Call_Trunk_Zone_Kept;  // the trunk's own zone when it was replaced
   std::int16_t int_Call_Prefix_Length = 0;
 
+  // What the trunk and extension lookups found for this call; later steps
+  // read them. They belong to the call, so a call whose lookup fails never
+  // sees an earlier call's trunk, owner, line kind or special rate.
+  std::array<std::string, kTrunkFieldCount> CurrentTrunkRecord{};        // trunk row, with the rules' changes
+  std::array<std::string, kExtensionFieldCount> CurrentExtensionRecord{};  // the owner's extension row
+  std::array<std::string, 8> TimerSetLineKind{};  // seconds of the trunk's line kind, call types 1..8
+  std::string str_Special_Rate_Use = "NO";        // "YES": charge by SpecialRate_Match
+  SpecialRateMatch SpecialRate_Match;             // what the special-rate matchers found
+
   bool operator==(const CurrentCall&) const = default;
 };
 
 // Resets the call before a record is parsed. Every member that describes a
 // call goes back to its starting value, so that nothing of the previous call
-// can reach the next one; only what is set for the record before its parser
-// runs survives: the month file names, the raw record and its raw lines.
+// can reach the next one, the lookups' trunk and extension records, line
+// kind and special rate included; only what is set for the record before its
+// parser runs survives: the month file names, the raw record and its raw lines.
 void Clear_Current_Call(CurrentCall& call);
 
 }  // namespace ovira

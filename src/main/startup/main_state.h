@@ -2,6 +2,7 @@
 // Everything the main program holds between events, in one object per
 // program run. Tests create a fresh one; nothing here is a global.
 #include "main/intake/current_call.h"
+#include "main/intake/directory_lookup_status.h"
 #include "main/intake/directory_tables.h"
 #include "main/parsers/parser_contract.h"
 #include "main/parsers/transfer_legs.h"
@@ -53,6 +54,7 @@ struct MainState {
   // The directory: its database connection and the tables held in memory.
   DirectoryDatabase directory_database;
   DirectoryTables directory;
+  DirectoryLookupStatus directory_lookup;  // per-call lookups' status text and keys logged as unknown
 
   // Lists read per call.
   PortCodeMaps port_codes;
