@@ -16,20 +16,13 @@
 
 #include "main/startup/program_log.h"
 #include "platform/ini_file.h"
+#include "support/core_app.h"
 #include "support/settings_fixture.h"
 
 namespace ovira {
 namespace {
 
 namespace fs = std::filesystem;
-
-QCoreApplication& App() {
-  static int argc = 1;
-  static char name[] = "test_startup";
-  static char* argv[] = {name, nullptr};
-  if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-  return *QCoreApplication::instance();
-}
 
 int Free_Port() {
   QTcpServer probe;
@@ -41,7 +34,7 @@ class MainProgramTest : public test::SettingsTest {
  protected:
   void SetUp() override {
     test::SettingsTest::SetUp();
-    App();
+    test::Core_App();
     ::setenv("XDG_CONFIG_HOME", (app / "xdg").c_str(), 1);
     app.Write("Setting/Configuration.ini", "[FixSerial]\r\nIPServerPort=" + std::to_string(Free_Port()) + "\r\n");
     // Collector files for the first four sites; not runnable, so nothing

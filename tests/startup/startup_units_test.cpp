@@ -12,6 +12,7 @@
 #include "main/startup/program_log.h"
 #include "main/startup/site_link.h"
 #include "main/startup/work_modes.h"
+#include "support/core_app.h"
 #include "support/settings_fixture.h"
 
 namespace ovira {
@@ -80,17 +81,9 @@ TEST_F(Autostart, SpecialCharactersOfThePathAreEscapedInTheExecLine) {
             std::string::npos);
 }
 
-QCoreApplication& App() {
-  static int argc = 1;
-  static char name[] = "test_startup";
-  static char* argv[] = {name, nullptr};
-  if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-  return *QCoreApplication::instance();
-}
-
 // An interval of 0 never ticks (P6).
 TEST(TimerIntervals, ZeroMeansStopped) {
-  App();
+  test::Core_App();
   QTimer timer;
   Arm_Timer(timer, 0);
   EXPECT_FALSE(timer.isActive());
@@ -141,7 +134,7 @@ TEST(WorkModes, ReadyGuardAndLogOnRules) {
 }
 
 TEST(WorkModes, SetModePausesOnlyWhenReadyAndScanDataResumes) {
-  App();
+  test::Core_App();
   QTimer polling;
   MainRunState run;
   run.str_Work_State = "Continues";
