@@ -105,7 +105,8 @@ std::vector<pid_t> Processes_Started_As(const fs::path& program) {
 // One run of a program; the destructor ends it if it still runs.
 class Child {
  public:
-  Child(const fs::path& program, const std::vector<std::string>& extra_env) {
+  // The program's output goes to the output file (appended).
+  Child(const fs::path& program, const std::vector<std::string>& extra_env, const fs::path& output) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) env.emplace_back(*e);
     for (const auto& x : extra_env) {
@@ -117,12 +118,13 @@ class Child {
     for (auto& v : env) envp.push_back(v.data());
     envp.push_back(nullptr);
     std::string path = program.string();
+    const std::string output_path = output.string();
     char* argv[] = {path.data(), nullptr};
     pid_ = ::fork();
     if (pid_ == 0) {
-      const int null_fd = ::open("/dev/null", O_WRONLY);
-      ::dup2(null_fd, 1);
-      ::dup2(null_fd, 2);
+      const int out_fd = ::open(output_path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+      ::dup2(out_fd, 1);
+      ::dup2(out_fd, 2);
       ::execve(path.c_str(), argv, envp.data());
       ::_exit(127);
     }
@@ -166,7 +168,7 @@ class OviraProgram : public ::testing::Test {
     port_ = Free_Port();
     app_.Write("Setting/Configuration.ini", "[FixSerial]\r\nIPServerPort=" + std::to_string(port_) + "\r\n");
     env_ = {"OVIRA_HOME=" + app_.path().string(), "XDG_CONFIG_HOME=" + (app_ / "xdg").string(),
-            "QT_QPA_PLATFORM=offscreen", "ASAN_OPTIONS=detect_leaks=0", kFastTimings};
+            "QT_QPA_PLATFORM=offscreen", kFastTimings};
   }
   void TearDown() override {
     // The collectors the program started live on by design; end them here.
@@ -175,7 +177,9 @@ class OviraProgram : public ::testing::Test {
     }
   }
 
-  std::unique_ptr<Child> Start() { return std::make_unique<Child>(app_ / "Ovira", env_); }
+  // Each run's output lands in <app>/output.txt, shown when a check fails.
+  std::unique_ptr<Child> Start() { return std::make_unique<Child>(app_ / "Ovira", env_, app_ / "output.txt"); }
+  std::string Output() const { return Read_Text(app_ / "output.txt"); }
   bool Ready() const { return Diag_Text(app_.path()).find("ready (Make_Ready)") != std::string::npos; }
   std::string Ini(const char* section, const char* key) const {
     return Read_Ini_String(app_ / "Setting/Configuration.ini", section, key, "<missing>");
@@ -189,7 +193,7 @@ class OviraProgram : public ::testing::Test {
 TEST_F(OviraProgram, StartsOnAnEmptyFolderRefusesASecondCopyAndStopsOnSigterm) {
   auto first = Start();
   ASSERT_TRUE(Eventually([&] { return Ready() || !first->Running(); })) << Diag_Text(app_.path());
-  ASSERT_TRUE(first->Running()) << Diag_Text(app_.path());
+  ASSERT_TRUE(first->Running()) << Diag_Text(app_.path()) << Output();
 
   // The settings groups have written their defaults.
   struct {
@@ -233,7 +237,7 @@ TEST_F(OviraProgram, StartsOnAnEmptyFolderRefusesASecondCopyAndStopsOnSigterm) {
   {
     auto second = Start();
     ASSERT_TRUE(Eventually([&] { return !second->Running(); }));
-    EXPECT_EQ(second->Exit_Code(), 3);
+    EXPECT_EQ(second->Exit_Code(), 3) << Output();
     const std::string diag = Diag_Text(app_.path());
     EXPECT_NE(diag.find("start-up ends with 5033NO at step \"listen on the status port 127.0.0.1:" +
                         std::to_string(port_)),
@@ -246,7 +250,7 @@ TEST_F(OviraProgram, StartsOnAnEmptyFolderRefusesASecondCopyAndStopsOnSigterm) {
 
   first->Signal(SIGTERM);
   ASSERT_TRUE(Eventually([&] { return !first->Running(); }));
-  EXPECT_EQ(first->Exit_Code(), 0);
+  EXPECT_EQ(first->Exit_Code(), 0) << Output();
   const std::string log = Read_Text(app_ / "OviraLog.txt");
   EXPECT_NE(log.find("= Ovira is Closed ...\r\n" + std::string(42, '-') + "\r\n"), std::string::npos) << log;
   EXPECT_EQ(Ini("ShowCom", "StatusPort"), "OK");
@@ -266,7 +270,7 @@ TEST_F(OviraProgram, EachStopSignalRunsTheShutdownSteps) {
     ASSERT_TRUE(Eventually([&] { return Ready() || !program->Running(); }));
     program->Signal(sig);
     ASSERT_TRUE(Eventually([&] { return !program->Running(); }));
-    EXPECT_EQ(program->Exit_Code(), 0);
+    EXPECT_EQ(program->Exit_Code(), 0) << Output();
     EXPECT_NE(Ini("ReShowPara", "DateOK"), "19990101");
     const std::string log = Read_Text(app_ / "OviraLog.txt");
     EXPECT_EQ(log.substr(log.size() - 44), std::string(42, '-') + "\r\n");
@@ -278,7 +282,7 @@ TEST_F(OviraProgram, AMissingCollectorOfTheFirstFourSitesEndsTheStart) {
   fs::remove(app_ / "Corvex3");
   auto program = Start();
   ASSERT_TRUE(Eventually([&] { return !program->Running(); }));
-  EXPECT_EQ(program->Exit_Code(), 3);
+  EXPECT_EQ(program->Exit_Code(), 3) << Output();
   EXPECT_NE(Diag_Text(app_.path()).find("start-up ends with 4010NO|Corvex3"), std::string::npos);
   EXPECT_TRUE(Processes_Started_As(app_ / "Corvex1").empty());
   EXPECT_EQ(Read_Text(app_ / "OviraLog.txt").find("Closed"), std::string::npos);
