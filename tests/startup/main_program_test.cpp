@@ -309,3 +309,62 @@ TEST_F(MainProgramTest, DeliveredRateFilesAndManuals) {
 
 }  // namespace
 }  // namespace ovira
+
+namespace ovira {
+namespace {
+
+TEST(ReloadProgress, PercentOfTheCursorAndTheEndMark) {
+  struct {
+    const char* cursor;
+    int32_t total;
+    const char* caption;
+  } cases[] = {{"50", 200, "25 %"}, {"1999", 2000, "99 %"}, {"2000", 2000, "99 %"}, {"END", 0, "100 %"},
+               {"end", 10, "100 %"}, {"0", 10, "0 %"},       {"5", 0, ""},            {"x", 10, ""}};
+  for (const auto& c : cases) EXPECT_EQ(Reload_Progress_Caption(c.cursor, c.total), c.caption) << c.cursor;
+}
+
+// The end of a reload gives the day's counts back, stores what waits, and
+// returns to live intake.
+TEST_F(MainProgramTest, TheEndOfAReloadStoresAndReturnsToLiveIntake) {
+  timings.TimerAfterReload = 1;
+  timings.TimerAfterReload_PauseScreen = 1;
+  int stores = 0;
+  int pending = 0;
+  std::vector<std::string> commands;
+  MainProgramSeams seams;
+  seams.Pending_Count = [&] { return pending; };
+  seams.Store_Pending_Calls = [&] { ++stores; pending = 0; };
+  seams.Deferred_Action = [&](const std::string& c) { commands.push_back(c); };
+  Make(std::move(seams));
+  ASSERT_TRUE(Start());
+
+  // A reload in progress: the next batch is asked for.
+  state.run.str_Work_State = "Reload";
+  state.run.str_Reload_Cursor = "50";
+  state.run.int_Reload_Line_Total = 200;
+  program->TimerCheckReload.start(1);
+  ASSERT_TRUE(Pump_Until([&] { return !commands.empty(); }));
+  EXPECT_EQ(commands, std::vector<std::string>{"RELOAD-2"});
+  EXPECT_EQ(state.run.LabelType0, "25 %");
+
+  // Its end.
+  pending = 4;
+  state.run.str_Reload_Cursor = "END";
+  state.run.str_Saved_Count_All = "40";
+  state.run.str_Saved_Err_Show = "2";
+  state.run.str_Rec_Set_Mode = "SET";
+  program->TimerPoolingSource.stop();
+  program->TimerCheckReload.start(1);
+  ASSERT_TRUE(Pump_Until([&] { return state.run.str_Work_State == "Make_Ready"; }));
+  EXPECT_EQ(state.run.LabelType0, "100 %");
+  EXPECT_EQ(state.day_counters.LblCountAll, "40");
+  EXPECT_EQ(state.day_counters.LblErrShow, "2");
+  EXPECT_EQ(stores, 1);
+  EXPECT_EQ(state.run.str_Deferred_Action, "First");
+  EXPECT_EQ(state.run.str_Rec_Set_Mode, "REC");
+  EXPECT_TRUE(program->TimerPoolingSource.isActive());
+  EXPECT_FALSE(state.run.bBusy);
+}
+
+}  // namespace
+}  // namespace ovira

@@ -93,6 +93,13 @@ void Load_Grandstream_Current(CurrentSite& current) {
   text_key("Grandstream_IP_PABX_UCM_6xxx_Digits", current.str_Current_Grandstream_Digits);
 }
 
+std::string Reload_Progress_Caption(std::string_view cursor, int32_t total) {
+  if (Upper_Ascii(cursor) == "END") return "100 %";
+  if (total <= 0 || !Is_All_Digits(cursor) || cursor.empty()) return {};
+  const long long percent = std::llround(Val_Number(cursor) * 100.0 / total);
+  return percent >= 100 ? "99 %" : std::to_string(percent) + " %";
+}
+
 bool Place_Delivered_Rate_Files(std::string* error) {
   for (const char* name : kRateFiles) {
     const auto delivered = App_File(name);
@@ -137,6 +144,9 @@ MainProgram::MainProgram(MainState& state, AnnounceHost& host, const Clock& cloc
   tick(TimerReload, [this] { TimerReload_Timer(); });
   tick(TimerRunTempInFirst, [this] { TimerRunTempInFirst_Timer(); });
   tick(Timer_AutoSlip, [this] { Timer_AutoSlip_Timer(); });
+  tick(TimerCheckReload, [this] { TimerCheckReload_Timer(); });
+  tick(TimerAfterReload, [this] { TimerAfterReload_Timer(); });
+  tick(TimerAfterReload_PauseScreen, [this] { TimerAfterReload_PauseScreen_Timer(); });
   tick(TimerStatusPort, [this] { Refresh(); });
   tick(TimerPoolingSource, seam(seams_.Polling_Tick));
   tick(TimerMidnight, [this] {
@@ -566,7 +576,11 @@ bool MainProgram::Start_Collector(int site) {
 
 void MainProgram::TimerReload_Timer() {
   TimerReload.stop();
-  if (Upper_Ascii(state_.run.str_Deferred_Action) != "FIRST") return;
+  const std::string command = Upper_Ascii(state_.run.str_Deferred_Action);
+  if (command != "FIRST") {
+    if (seams_.Deferred_Action) seams_.Deferred_Action(command);
+    return;
+  }
   state_.run.bBusy = true;
   Guarded("ring", "Read_Temp_PABX_Second",
           [this] { Read_Temp_PABX_Second(state_.display_ring, seams_.Transfer_Ring_Line); });
@@ -608,6 +622,54 @@ void MainProgram::Start_Web_Server_At_Start_Up() {
     }
   }
   run.bWeb_Start_Done = "Ready";
+}
+
+void MainProgram::TimerCheckReload_Timer() {
+  MainRunState& run = state_.run;
+  TimerCheckReload.stop();
+  if (Upper_Ascii(run.str_Reload_Cursor) == "END") {
+    run.LabelType0 = "100 %";
+    Arm_Timer(TimerAfterReload, timings_.TimerAfterReload);
+    Refresh();
+    return;
+  }
+  run.str_Deferred_Action = "Reload-2";
+  run.LabelType0 = Reload_Progress_Caption(run.str_Reload_Cursor, run.int_Reload_Line_Total);
+  Arm_Timer(TimerReload, timings_.TimerReload);
+  Refresh();
+}
+
+void MainProgram::TimerAfterReload_Timer() {
+  MainRunState& run = state_.run;
+  TimerAfterReload.stop();
+  state_.day_counters.LblErrShow = run.str_Saved_Err_Show;
+  state_.day_counters.LblCountAll = run.str_Saved_Count_All;
+  if (seams_.Show_Queue_Status) seams_.Show_Queue_Status();
+  run.bBusy = true;
+  Arm_Timer(TimerAfterReload_PauseScreen, timings_.TimerAfterReload_PauseScreen);
+  Refresh();
+}
+
+void MainProgram::TimerAfterReload_PauseScreen_Timer() {
+  MainRunState& run = state_.run;
+  TimerAfterReload_PauseScreen.stop();
+  const int pending = seams_.Pending_Count ? seams_.Pending_Count() : 0;
+  if (pending > 0) {
+    Guarded("store", "store after reload", [this] {
+      if (seams_.Store_Pending_Calls) seams_.Store_Pending_Calls();
+    });
+    run.int_Queue_Minutes = 0;
+    run.int_Queue_Unchanged_Ticks = 0;
+    run.int_Queue_Last_Pending = 0;
+    if (seams_.Show_Queue_Status) seams_.Show_Queue_Status();
+  }
+  if (seams_.Restore_Calling_Show) seams_.Restore_Calling_Show();
+  if (hooks_.Show_List_From_Ring) hooks_.Show_List_From_Ring();
+  run.str_Deferred_Action = "First";
+  run.bBusy = false;
+  run.str_Work_State = "Make_Ready";
+  Scan_Data_Click(run, TimerPoolingSource, timings_.TimerPoolingSource);
+  Refresh();
 }
 
 void MainProgram::Timer_AutoSlip_Timer() {

@@ -50,6 +50,10 @@ struct MainProgramSeams {
   std::function<void()> Watchdog_Tick;  // TimerTCP1
   std::function<void()> Log_Off_Tick;   // TimerLogOff
   std::function<void()> Save_Tick;      // TimerSaveDBase
+  // TimerReload's commands other than "FIRST" (upper-cased): the reload path.
+  std::function<void(const std::string& command)> Deferred_Action;
+  std::function<void()> Show_Queue_Status;    // the pending counter and queue label
+  std::function<void()> Restore_Calling_Show;  // the live list's filters kept over a reload
 };
 
 // Exit status of a start that ends on one of its failure routes.
@@ -99,6 +103,9 @@ class MainProgram : public QObject {
   QTimer TimerLogOff;
   QTimer TimerSaveDBase;
   QTimer Timer_AutoSlip;
+  QTimer TimerCheckReload;
+  QTimer TimerAfterReload;
+  QTimer TimerAfterReload_PauseScreen;
 
  private:
   void TimerOpenAppStep_Timer();
@@ -109,6 +116,9 @@ class MainProgram : public QObject {
   void TimerReload_Timer();
   void TimerRunTempInFirst_Timer();
   void Timer_AutoSlip_Timer();
+  void TimerCheckReload_Timer();
+  void TimerAfterReload_Timer();
+  void TimerAfterReload_PauseScreen_Timer();
   void Start_Web_Server_At_Start_Up();
   // A failure route of the first phase: the message, then the end.
   void End_Start(std::string_view code, std::string_view step, std::string_view error);
@@ -137,6 +147,12 @@ bool Load_Panasonic_TEB_Switch();
 // [Systems] Grandstream_IP_PABX_UCM_6xxx (48), _Prefix ("-") and _Digits
 // ("-") into the current site, defaults written when empty.
 void Load_Grandstream_Current(CurrentSite& current);
+
+// The pending counter's caption while a reload runs: the whole percentage
+// of the cursor over the total and " %"; "100 %" only for the end mark
+// "END" (a rounded 100 reads "99 %"). Empty for a cursor that is no number
+// or a total of 0.
+std::string Reload_Progress_Caption(std::string_view cursor, int32_t total);
 
 // Delivered rate files and manuals found in <app> move to <app>/Rate and
 // <app>/zManual (manuals only when <app>/zManual/Manual.pdf exists; they

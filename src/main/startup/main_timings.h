@@ -14,6 +14,9 @@ struct MainTimings {
   int CloseSettle = 2000;          // pause after asking old collectors to close
   int TimerReload = 1;
   int TimerRunTempInFirst = 100;
+  int TimerCheckReload = 1;
+  int TimerAfterReload = 3000;
+  int TimerAfterReload_PauseScreen = 1000;
   int TimerStatusPort = 10000;
   int TimerMidnight = 59000;
   int TimerTCP1 = 10000;

@@ -46,6 +46,13 @@ struct MainRunState {
   std::string bWeb_Start_Done;
   bool bWeb_Server_Running = false;
 
+  // A reload of archived raw lines: how far it got and the day's counts to
+  // give back when it ends.
+  std::string str_Reload_Cursor = "0";  // entries consumed, or "END"
+  int32_t int_Reload_Line_Total = 0;
+  std::string str_Saved_Count_All, str_Saved_Err_Show;
+  std::string LabelType0;  // the pending counter's caption (a percentage while a reload runs)
+
   // Pending-queue save counters (the save timer's).
   int int_Queue_Last_Pending = 0;
   int int_Queue_Minutes = 0;
