@@ -35,6 +35,10 @@ TEST_F(FrmMainTest, ShowsTheCountersAndEachSitesStatus) {
   state.site_link.str_Site_Port_Status[1] = "ON";
   state.sites.str_Site_MultiAction[2] = "1";
   window.Refresh();
+  EXPECT_EQ(window.LabelType0()->text(), "0");
+  state.run.LabelType0 = "25 %";
+  window.Refresh();
+  EXPECT_EQ(window.LabelType0()->text(), "25 %");
   EXPECT_EQ(window.LblCountAll()->text(), "12");
   EXPECT_EQ(window.LblErrShow()->text(), "3");
   EXPECT_EQ(window.LblStatusCom()->text(), "PABX : NEC SV9100");

@@ -436,9 +436,10 @@ void MainProgram::Phase_Two() {
     for (const auto& loader : Option_Loader_Steps(targets, option_hooks, clock_)) Guarded("M2.3", loader.name, loader.run);
   });
   step("e-mail schedule label", [&] {
-    (void)Email_Schedule_Label(s.email_send_time, Count_Email_Schedules());
+    run.LblEmail = Email_Schedule_Label(s.email_send_time, Count_Email_Schedules());
+    run.str_Email_Send_Mode = "Auto";
   });
-  step("Read_Show_Anarize", [&] { (void)Read_Show_Anarize(); });
+  step("Read_Show_Anarize", [&] { run.str_Show_Anarize = Read_Show_Anarize(); });
   step("Load_Form_Layout", [&] { Load_Form_Layout(s.list_layout); });
   step("deferred first action", [&] {
     run.str_Deferred_Action = "First";

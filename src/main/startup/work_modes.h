@@ -63,6 +63,9 @@ struct MainRunState {
   std::string str_Main_Caption = "Ovira";
   std::string LblLogOn = "Admin Log Off";
   std::string LblStatusCom;
+  std::string LblEmail;                  // the mail schedule text
+  std::string str_Email_Send_Mode;       // "Auto": the mail queue runs by schedule
+  std::string str_Show_Anarize;          // "Yes"/"No": the analysis button is shown
   std::string CmdPrintMain_ToolTip;
   int int_Paper_Size_Code = 9;    // 9 A4, 1 Letter
   int int_Orientation_Code = 1;   // 1 portrait, 2 landscape

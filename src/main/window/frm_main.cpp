@@ -48,6 +48,7 @@ FrmMain::FrmMain(MainState& state, const Clock& clock, MainTimings timings, Main
   lbl_count_all_ = label("LblCountAll", 1, 0);
   lbl_err_show_ = label("LblErrShow", 1, 1);
   label_type0_ = label("LabelType0", 2, 0);
+  lbl_email_ = label("LblEmail", 2, 1);
   for (int n = 1; n <= kSiteCount; ++n) site_status_[n] = label(("SiteStatus" + std::to_string(n)).c_str(), 2 + n, 0);
   setCentralWidget(central);
   resize(900, 600);
@@ -97,7 +98,8 @@ void FrmMain::Refresh() {
   lbl_log_on_->setText(Q(s.run.LblLogOn));
   lbl_count_all_->setText(Q(s.day_counters.LblCountAll));
   lbl_err_show_->setText(Q(s.day_counters.LblErrShow));
-  if (label_type0_->text().isEmpty()) label_type0_->setText(QStringLiteral("0"));
+  label_type0_->setText(s.run.LabelType0.empty() ? QStringLiteral("0") : Q(s.run.LabelType0));
+  lbl_email_->setText(Q(s.run.LblEmail));
   for (int n = 1; n <= kSiteCount; ++n) site_status_[n]->setText(Site_Status_Text(s, n));
 }
 

@@ -53,6 +53,7 @@ class FrmMain final : public QMainWindow {
   QLabel* label_type0_ = nullptr;
   QLabel* lbl_status_com_ = nullptr;
   QLabel* lbl_log_on_ = nullptr;
+  QLabel* lbl_email_ = nullptr;
   std::array<QLabel*, kSiteCount + 1> site_status_{};
 };
 
