@@ -11,12 +11,18 @@
 #include "main/rating/longdx_matrix.h"
 #include "main/rating/rate_code_tables.h"
 #include "main/store/directory_database.h"
+#include "main/startup/display_ring.h"
+#include "main/startup/site_link.h"
+#include "main/startup/work_modes.h"
+#include "main/store/directory_database.h"
 #include "main/store/schemas.h"
 #include "shared/announce.h"
 #include "shared/appearance_settings.h"
 #include "shared/email_settings.h"
 #include "shared/list_column_layout.h"
 #include "shared/number_lists.h"
+#include "shared/option_loader_chain.h"
+#include "shared/record_helpers.h"
 #include "shared/port_code_maps.h"
 #include "shared/reload_find_settings.h"
 #include "shared/report_view_settings.h"
@@ -76,6 +82,15 @@ struct MainState {
   AnnounceState announce;
   CurrentCall current_call;
   CodeRecord current_code;
+
+  // Start-up, work modes and shutdown.
+  MainRunState run;                  // work state, REC/SET, start-up flags, menu and label state
+  FirstRunChoices first_run;         // answers of the first-run window (empty on later starts)
+  DayCounterCaptions day_counters;   // today's record and error counts, kept over a restart
+  DisplayRing display_ring;          // the live list's last 2000 calls
+  SiteLinkState site_link;           // what the collectors report on the status channel
+  std::string str_Norther_Dial_Call; // leading characters the NORTHER parsers drop
+  RecentRecordRings recent_rings;    // repeated-record filter of the ASTRA TSE-4 parsers
 };
 
 }  // namespace ovira
