@@ -19,16 +19,16 @@ std::string Hex_Pair_To_Number(std::string_view pair) {
 
 namespace {
 
-std::string Check_Ring(std::span<std::string> slots, int16_t& index, std::string_view text) {
-  if (std::find(slots.begin(), slots.end(), text) != slots.end()) return "BAD";
-  if (index < 1 || index > static_cast<int16_t>(slots.size())) index = 1;
-  slots[index - 1] = text;
-  if (++index > static_cast<int16_t>(slots.size())) index = 1;
+std::string Check_Ring(std::span<std::string> slot_list, int16_t& index, std::string_view text) {
+  if (std::find(slot_list.begin(), slot_list.end(), text) != slot_list.end()) return "BAD";
+  if (index < 1 || index > static_cast<int16_t>(slot_list.size())) index = 1;
+  slot_list[index - 1] = text;
+  if (++index > static_cast<int16_t>(slot_list.size())) index = 1;
   return "OK";
 }
 
-void Reset_Ring(std::span<std::string> slots, int16_t& index) {
-  for (auto& s : slots) s.clear();
+void Reset_Ring(std::span<std::string> slot_list, int16_t& index) {
+  for (auto& s : slot_list) s.clear();
   index = 1;
 }
 

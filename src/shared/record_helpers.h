@@ -15,7 +15,7 @@ std::string Hex_Digit_Value(std::string_view c);
 std::string Hex_Pair_To_Number(std::string_view pair);
 
 // The rings of recently accepted record texts that the ASTRA TSE-4 parsers
-// use to drop repeated records: 10 slots for the reload edition, 100 for the
+// use to drop repeated records: 10 slot_list for the reload edition, 100 for the
 // live one. Indexes run from 1.
 struct RecentRecordRings {
   std::array<std::string, 10> str_Recent_Keys_10;
