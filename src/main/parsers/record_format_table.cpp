@@ -5,6 +5,7 @@
 #include "main/parsers/avaya_siemens_nch.h"
 #include "main/parsers/ericsson_bp250.h"
 #include "main/parsers/grandstream.h"
+#include "main/parsers/lg_ipecs_emg.h"
 #include "main/parsers/lg_smdr.h"
 #include "main/parsers/panasonic.h"
 #include "shared/record_formats.h"
@@ -160,12 +161,17 @@ constexpr std::array<RecordFormat, 45> kFormats = {
            &Parse_Avaya),
     Parsed(Listed("Avaya Format-sssss"), "Parse_Avaya", C::Duration_Seconds, Dated(Exact(124, 1, Y::Record), 5, 2),
            &Parse_Avaya),
-    Parsed(kPlainUcpEmg, "Parse_LG_iPECS_UCP_EMG", C::DDMMhhmmss),
-    Parsed(Listed("LG-Ericsson iPECS-UCP/EMG dd/mm"), "Parse_LG_iPECS_UCP_EMG", C::DDMMhhmmss),
+    Own_Admission(Parsed(kPlainUcpEmg, "Parse_LG_iPECS_UCP_EMG", C::DDMMhhmmss, {}, &Parse_LG_iPECS_UCP_EMG),
+                  &Admit_LG_iPECS_UCP_EMG),
+    Own_Admission(Parsed(Listed("LG-Ericsson iPECS-UCP/EMG dd/mm"), "Parse_LG_iPECS_UCP_EMG", C::DDMMhhmmss, {},
+                         &Parse_LG_iPECS_UCP_EMG),
+                  &Admit_LG_iPECS_UCP_EMG),
     Parsed(Listed("LG-Ericsson iPECS-UCP/EMG mm/dd"), "Parse_LG_iPECS_UCP_EMG_MMDD", C::DDMMhhmmss,
-           Slashed(32, 27, 30, 25, 31)),
-    Parsed(Listed("Ericsson-LG EMG-800 mm/dd/yy"), "Parse_EMG800_MMDDYY", C::DDMMhhmmss, Slashed(32, 22, 25, 20, 26)),
-    Parsed(Listed("Ericsson-LG EMG-800 dd/mm/yy"), "Parse_EMG800_DDMMYY", C::DDMMhhmmss, Slashed(32, 22, 25, 23, 26)),
+           Slashed(32, 27, 30, 25, 31), &Parse_LG_iPECS_UCP_EMG_MMDD),
+    Parsed(Listed("Ericsson-LG EMG-800 mm/dd/yy"), "Parse_EMG800_MMDDYY", C::DDMMhhmmss, Slashed(32, 22, 25, 20, 26),
+           &Parse_EMG800_MMDDYY),
+    Parsed(Listed("Ericsson-LG EMG-800 dd/mm/yy"), "Parse_EMG800_DDMMYY", C::DDMMhhmmss, Slashed(32, 22, 25, 23, 26),
+           &Parse_EMG800_DDMMYY),
 };
 
 constexpr int Count_In_Table(std::string_view name) {
