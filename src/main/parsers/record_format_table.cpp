@@ -5,6 +5,7 @@
 #include "main/parsers/avaya_siemens_nch.h"
 #include "main/parsers/ericsson_bp250.h"
 #include "main/parsers/grandstream.h"
+#include "main/parsers/lg_ipecs_cm.h"
 #include "main/parsers/lg_ipecs_emg.h"
 #include "main/parsers/lg_smdr.h"
 #include "main/parsers/panasonic.h"
@@ -144,9 +145,9 @@ constexpr std::array<RecordFormat, 45> kFormats = {
     Logging(Parsed(Listed("NEC SMDR sv9100 dd/mm/yy"), "Parse_NEC_SMDR_SV9100_DDMMYY", C::NEC_SMDR)),
     Logging(Parsed(Listed("NEC SMDR sv9100 mm/dd/yy"), "Parse_NEC_SMDR_SV9100_MMDDYY", C::NEC_SMDR)),
     Parsed(Listed("LG-Ericsson iPECS-CM-INF-001"), "Parse_LG_iPECS_CM_INF_001", C::Start_End_Unanswered,
-           Longer_Than(50, Y::Today)),
+           Longer_Than(50, Y::Today), &Parse_LG_iPECS_CM_INF_001),
     Parsed(Listed("LG-Ericsson iPECS-CM-INF-002"), "Parse_LG_iPECS_CM_INF_002", C::Start_End_Unanswered,
-           Longer_Than(50, Y::Today)),
+           Longer_Than(50, Y::Today), &Parse_LG_iPECS_CM_INF_002),
     Parsed(Listed("Grandstream IP-PABX UCM-6xxx"), "Parse_Grandstream_UCM", C::Start_End,
            Longer_Than(350, Y::Today), &Parse_Grandstream_UCM),
     Parsed(Listed("Panasonic KX-TDA"), "Parse_Panasonic_KX_TDA", C::MMDDhhmmss, Longer_Than(29, Y::Today),
