@@ -146,5 +146,10 @@ TEST(EricssonBp250X1Admission, MonthFromEitherLayout) {
   }
 }
 
+TEST(EricssonBp250Parsers, DamagedRecords) {
+  test::Feed_Damaged_Records("Ericsson BP 250", Short("I", "201", "021234567"));
+  for (size_t length : {108u, 120u, 151u}) test::Feed_Damaged_Records("Ericsson BP 250 X1", Long(length, "2123456Z"));
+}
+
 }  // namespace
 }  // namespace ovira

@@ -199,5 +199,10 @@ TEST(GrandstreamParser, RecordLoopWantsMoreThan350Characters) {
   EXPECT_EQ(h.call.str_Call_Log_File, "DATA-122026.TXT");
 }
 
+TEST(GrandstreamParser, DamagedRecords) {
+  test::Feed_Damaged_Records("Grandstream IP-PABX UCM-6xxx", Gs_Record(Outgoing("0223", "Somchai")));
+  test::Feed_Damaged_Records("Grandstream IP-PABX UCM-6xxx", Gs_Record(Inbound("21234567"), 48));
+}
+
 }  // namespace
 }  // namespace ovira

@@ -181,5 +181,13 @@ TEST(LgIpecsCmInfParser, NibbleDigits) {
   for (const auto& [field, want] : cases) EXPECT_EQ(Decode_Nibble_Digits(field), want) << field;
 }
 
+TEST(LgIpecsCmInfParser, DamagedRecords) {
+  const std::string all = Party("21234567") + Dial_Code("9") + Transfer_From("305") + Account("1234");
+  for (const char* format : {"LG-Ericsson iPECS-CM-INF-001", "LG-Ericsson iPECS-CM-INF-002"}) {
+    test::Feed_Damaged_Records(format, Cm(With("02", all)));
+    test::Feed_Damaged_Records(format, Cm(With("0B", all)));
+  }
+}
+
 }  // namespace
 }  // namespace ovira

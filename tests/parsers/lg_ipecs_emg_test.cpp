@@ -160,5 +160,14 @@ TEST(LgIpecsUcpEmgAdmission, FirstSlashPairNamesTheMonthFiles) {
   }
 }
 
+TEST(LgIpecsEmgParsers, DamagedRecords) {
+  for (const ReportCols* c : {&kA, &kB, &kC, &kD})
+    test::Feed_Damaged_Records("LG-Ericsson iPECS-UCP/EMG dd/mm", Report(*c, "I", "15/12/26", "005", 0, "812345678"));
+  test::Feed_Damaged_Records("LG-Ericsson iPECS-UCP/EMG", "==-----" + Report(kA, "E2023456789", "15/12/26", "", 71));
+  test::Feed_Damaged_Records("LG-Ericsson iPECS-UCP/EMG mm/dd", Report(kA, "t812345678", "12/15/26"));
+  test::Feed_Damaged_Records("Ericsson-LG EMG-800 mm/dd/yy", Report(kEmg, "I", "12/15/26", "005", 0, "21234567"));
+  test::Feed_Damaged_Records("Ericsson-LG EMG-800 dd/mm/yy", Report(kEmg, "e202", "15/12/26", ""));
+}
+
 }  // namespace
 }  // namespace ovira

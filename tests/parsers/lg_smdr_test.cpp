@@ -115,5 +115,12 @@ TEST(LgSmdrAdmission, MonthFilesFromTheRecordDateOrToday) {
   }
 }
 
+TEST(LgSmdrParsers, DamagedRecords) {
+  test::Feed_Damaged_Records("SMDR_LG [mmddyy]", Smdr("O022345678", 93, "4455"));
+  test::Feed_Damaged_Records("SMDR_LG [mmddyy]", Smdr("I21234567RING 1"));
+  test::Feed_Damaged_Records("LG GDK/LDK [ ddmmyy ]", Gdk("I021234567RING"));
+  test::Feed_Damaged_Records("LG GDK/LDK [ ddmmyy ]", Gdk("O022345678", 85, "4455"));
+}
+
 }  // namespace
 }  // namespace ovira

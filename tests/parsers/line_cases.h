@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "main/parsers/record_format_table.h"
 #include "parser_harness.h"
 
 namespace ovira::test {
@@ -65,6 +67,36 @@ inline void Run_Line_Cases(RecordParser parser, const std::vector<LineCase>& cas
       EXPECT_EQ(h.counters.LblErrShow, 0);
       ASSERT_EQ(h.queued.size(), 1u);
       Expect_Call_Fields(h.call, c.want);
+    }
+  }
+}
+
+// A good record of a format cut short at every length and damaged at
+// random, through the dispatch in both editions: nothing crashes, and each
+// line ends queued or counted as an error, exactly once.
+inline void Feed_Damaged_Records(std::string_view format, const std::string& record) {
+  const std::vector<std::string> pieces = {"0", "9", " ", "/", ":", "'", ",", "<", "#", "ก", "\xFF", "A", "|"};
+  std::mt19937 rng(4242);
+  std::vector<std::string> lines;
+  for (size_t cut = 0; cut <= record.size(); ++cut) lines.push_back(record.substr(0, cut));
+  for (int n = 0; n < 300; ++n) {
+    std::string line = record;
+    for (int k = 0; k < 3; ++k)
+      line.replace(std::uniform_int_distribution<size_t>(0, line.size() - 1)(rng), 1,
+                   pieces[std::uniform_int_distribution<size_t>(0, pieces.size() - 1)(rng)]);
+    lines.push_back(line);
+  }
+  ParserHarness live, reload;
+  for (const std::string& line : lines) {
+    for (ParserHarness* h : {&live, &reload}) {
+      const bool is_live = h == &live;
+      h->call.str_Call_Log_File = "DATA-122026.TXT";
+      const long before = h->counters.LblErrShow + static_cast<long>(h->queued.size());
+      ParserRun run = h->Run(is_live ? ParserEdition::Live : ParserEdition::Reload);
+      const DispatchOutcome outcome =
+          is_live ? Dispatch_Live_Line(run, format, line) : Dispatch_Reload_Line(run, format, line);
+      const long handled = h->counters.LblErrShow + static_cast<long>(h->queued.size()) - before;
+      ASSERT_EQ(handled, outcome == DispatchOutcome::Ignored ? 0 : 1) << format << " [" << line << "]";
     }
   }
 }

@@ -148,5 +148,12 @@ TEST(PanasonicKxTebSetting, DayFirstOnlyForOne) {
   }
 }
 
+TEST(PanasonicParsers, DamagedRecords) {
+  test::Feed_Damaged_Records("Panasonic KX-TDA", Tda("02:30PM", "*201", "001", "<D>301<I>021234567", 79, "7788", "TR"));
+  test::Feed_Damaged_Records("Panasonic KX-TDA",
+                             Record_Line(40, {{1, "15/12/26"}, {10, "09:00AM"}, {18, "201"}, {27, "EXT 202"}}));
+  test::Feed_Damaged_Records("Panasonic KX-TEB", Teb("5/12/26", "12:30PM", "<I>0812345678"));
+}
+
 }  // namespace
 }  // namespace ovira
