@@ -125,25 +125,13 @@ TEST(EricssonBp250X1Parser, ReloadDropsALeadingChannelMark) {
 
 TEST(EricssonBp250X1Admission, MonthFromEitherLayout) {
   const LocalDateTime now{2026, 3, 20, 10, 0, 0, 1};
-  struct AdmitCase {
-    const char* what;
-    std::string line;
-    Admission admission;
-    const char* log_file;
-  };
-  const AdmitCase cases[] = {
-      {"82: month first, a later month is last year", Short("O"), Admission::Accepted, "DATA-122025.TXT"},
-      {"long: month at 10", Long(120), Admission::Accepted, "DATA-122025.TXT"},
-      {"long: an earlier month is this year",
+  test::Expect_Admissions(now, {
+      {"Ericsson BP 250 X1", "82: month first, a later month is last year", Short("O"), Admission::Accepted, "DATA-122025.TXT"},
+      {"Ericsson BP 250 X1", "long: month at 10", Long(120), Admission::Accepted, "DATA-122025.TXT"},
+      {"Ericsson BP 250 X1", "long: an earlier month is this year",
        Long(120).replace(9, 2, "02"), Admission::Accepted, "DATA-022026.TXT"},
-      {"between the layouts", Long(100), Admission::Failed, ""},
-  };
-  for (const AdmitCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    const AdmitResult r = Admit_Record_Line(*Find_Record_Format("Ericsson BP 250 X1"), c.line, now);
-    EXPECT_EQ(r.admission, c.admission);
-    EXPECT_EQ(r.files.log_file, c.log_file);
-  }
+      {"Ericsson BP 250 X1", "between the layouts", Long(100), Admission::Failed, ""},
+  });
 }
 
 TEST(EricssonBp250Parsers, DamagedRecords) {

@@ -137,26 +137,14 @@ TEST(Emg800Parsers, RecordTable) {
 
 TEST(LgIpecsUcpEmgAdmission, FirstSlashPairNamesTheMonthFiles) {
   const LocalDateTime now{2026, 12, 20, 10, 0, 0, 1};
-  struct AdmitCase {
-    const char* what;
-    std::string line;
-    Admission admission;
-    const char* log_file;
-  };
-  const AdmitCase cases[] = {
-      {"layout B", Report(kB, "O0223", "15/11/25"), Admission::Accepted, "DATA-112025.TXT"},
-      {"layout A", Report(kA, "O0223", "15/10/26"), Admission::Accepted, "DATA-102026.TXT"},
-      {"layout C", Report(kC, "O0223", "15/09/26"), Admission::Accepted, "DATA-092026.TXT"},
-      {"no date slashes", Report(kA, "O0223", "15-10-26"), Admission::Failed, ""},
-      {"34 characters", Report(kB, "O0223").substr(0, 34), Admission::Failed, ""},
-  };
   for (const char* name : {"LG-Ericsson iPECS-UCP/EMG", "LG-Ericsson iPECS-UCP/EMG dd/mm"}) {
-    for (const AdmitCase& c : cases) {
-      SCOPED_TRACE(std::string(name) + ": " + c.what);
-      const AdmitResult r = Admit_Record_Line(*Find_Record_Format(name), c.line, now);
-      EXPECT_EQ(r.admission, c.admission);
-      EXPECT_EQ(r.files.log_file, c.log_file);
-    }
+    test::Expect_Admissions(now, {
+      {name, "layout B", Report(kB, "O0223", "15/11/25"), Admission::Accepted, "DATA-112025.TXT"},
+      {name, "layout A", Report(kA, "O0223", "15/10/26"), Admission::Accepted, "DATA-102026.TXT"},
+      {name, "layout C", Report(kC, "O0223", "15/09/26"), Admission::Accepted, "DATA-092026.TXT"},
+      {name, "no date slashes", Report(kA, "O0223", "15-10-26"), Admission::Failed, ""},
+      {name, "34 characters", Report(kB, "O0223").substr(0, 34), Admission::Failed, ""},
+    });
   }
 }
 

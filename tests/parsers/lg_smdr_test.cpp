@@ -90,29 +90,17 @@ TEST(LgGdkLdkParser, RecordTable) {
 
 TEST(LgSmdrAdmission, MonthFilesFromTheRecordDateOrToday) {
   const LocalDateTime now{2026, 12, 20, 10, 0, 0, 1};
-  struct AdmitCase {
-    const char* format;
-    std::string line;
-    Admission admission;
-    const char* log_file;
-  };
-  const AdmitCase cases[] = {
-      {"SMDR_LG [mmddyy]", Smdr("O022345678"), Admission::Accepted, "DATA-122026.TXT"},
-      {"SMDR_LG [mmddyy]", Smdr("O022345678", 0, "", "201", "11/30/25 14:30:05"), Admission::Accepted,
+  test::Expect_Admissions(now, {
+      {"SMDR_LG [mmddyy]", "the record's month and year", Smdr("O022345678"), Admission::Accepted, "DATA-122026.TXT"},
+      {"SMDR_LG [mmddyy]", "last year's record", Smdr("O022345678", 0, "", "201", "11/30/25 14:30:05"), Admission::Accepted,
        "DATA-112025.TXT"},
-      {"SMDR_LG [mmddyy]", Smdr("O022345678", 0, "", "201", "11-30-25 14:30:05"), Admission::Accepted,
+      {"SMDR_LG [mmddyy]", "no slashes: today", Smdr("O022345678", 0, "", "201", "11-30-25 14:30:05"), Admission::Accepted,
        "DATA-122026.TXT"},
-      {"SMDR_LG [mmddyy]", Smdr("O0").substr(0, 47), Admission::Failed, ""},
-      {"LG GDK/LDK [ ddmmyy ]", Gdk("O022345678", 0, "", "30/11/25 14:30"), Admission::Accepted, "DATA-112025.TXT"},
-      {"LG GDK/LDK [ ddmmyy ]", Gdk("O022345678", 0, "", "30-11-25 14:30"), Admission::Accepted, "DATA-122026.TXT"},
-      {"LG GDK/LDK [ ddmmyy ]", Gdk("O0").substr(0, 41), Admission::Failed, ""},
-  };
-  for (const AdmitCase& c : cases) {
-    SCOPED_TRACE(std::string(c.format) + " [" + c.line + "]");
-    const AdmitResult r = Admit_Record_Line(*Find_Record_Format(c.format), c.line, now);
-    EXPECT_EQ(r.admission, c.admission);
-    EXPECT_EQ(r.files.log_file, c.log_file);
-  }
+      {"SMDR_LG [mmddyy]", "47 characters", Smdr("O0").substr(0, 47), Admission::Failed, ""},
+      {"LG GDK/LDK [ ddmmyy ]", "the record's month and year", Gdk("O022345678", 0, "", "30/11/25 14:30"), Admission::Accepted, "DATA-112025.TXT"},
+      {"LG GDK/LDK [ ddmmyy ]", "no slashes: today", Gdk("O022345678", 0, "", "30-11-25 14:30"), Admission::Accepted, "DATA-122026.TXT"},
+      {"LG GDK/LDK [ ddmmyy ]", "41 characters", Gdk("O0").substr(0, 41), Admission::Failed, ""},
+  });
 }
 
 TEST(LgSmdrParsers, DamagedRecords) {

@@ -101,4 +101,24 @@ inline void Feed_Damaged_Records(std::string_view format, const std::string& rec
   }
 }
 
+// The record loop's acceptance test and month-file name of a line.
+struct AdmitCase {
+  const char* format;
+  const char* what;
+  std::string line;
+  Admission admission;
+  const char* log_file;  // "" when refused
+};
+
+inline void Expect_Admissions(const LocalDateTime& now, const std::vector<AdmitCase>& cases) {
+  for (const AdmitCase& c : cases) {
+    SCOPED_TRACE(std::string(c.format) + ": " + c.what + " [" + c.line + "]");
+    const RecordFormat* format = Find_Record_Format(c.format);
+    ASSERT_NE(format, nullptr);
+    const AdmitResult r = Admit_Record_Line(*format, c.line, now);
+    EXPECT_EQ(r.admission, c.admission);
+    EXPECT_EQ(r.files.log_file, c.log_file);
+  }
+}
+
 }  // namespace ovira::test

@@ -87,7 +87,7 @@ void Set_Disposition(ParserRun& run, const GrandstreamFields& f) {
 void Parse_Grandstream_UCM(ParserRun& run, std::string_view line, std::string_view) {
   const std::string work = Remove_All(Begin_Record(run, line), "|");
   CurrentCall& call = run.call;
-  if (work.size() < kMinLength || Char_Count(work) < kMinLength || Right_Chars(work, 2) != kFieldEnd) {
+  if (Char_Count(work) < kMinLength || Right_Chars(work, 2) != kFieldEnd) {
     Reject_Record(run, work);
     return;
   }
