@@ -3,6 +3,12 @@
 #include <array>
 
 #include "main/parsers/avaya_siemens_nch.h"
+#include "main/parsers/ericsson_bp250.h"
+#include "main/parsers/grandstream.h"
+#include "main/parsers/lg_ipecs_cm.h"
+#include "main/parsers/lg_ipecs_emg.h"
+#include "main/parsers/lg_smdr.h"
+#include "main/parsers/panasonic.h"
 #include "main/store/database.h"
 #include "shared/record_formats.h"
 #include "shared/text.h"
@@ -82,6 +88,11 @@ constexpr RecordFormat Two_Lines(RecordFormat f) {
   return f;
 }
 
+constexpr RecordFormat Own_Admission(RecordFormat f, AdmitRule (*admit_by_line)(std::string_view)) {
+  f.admit_by_line = admit_by_line;
+  return f;
+}
+
 constexpr RecordFormat Logging(RecordFormat f) {
   f.logs_rejects = true;
   return f;
@@ -94,8 +105,11 @@ using Y = YearRule;
 constexpr std::array<RecordFormat, 45> kFormats = {
     Two_Lines(Parsed(Listed("NORTHER-2"), "Parse_Norther_2", C::Norther)),
     Two_Lines(Parsed(Listed("ALCATEL 4400-3"), "Parse_Alcatel_4400_3", C::Duration_Seconds)),
-    Parsed(Listed("Ericsson BP 250"), "Parse_Ericsson_BP250", C::Duration_Tenths, Exact(82, 1, Y::Wrap)),
-    Parsed(Listed("Ericsson BP 250 X1"), "Parse_Ericsson_BP250_X1", C::By_Variant),
+    Parsed(Listed("Ericsson BP 250"), "Parse_Ericsson_BP250", C::Duration_Tenths, Exact(82, 1, Y::Wrap),
+           &Parse_Ericsson_BP250),
+    Own_Admission(Parsed(Listed("Ericsson BP 250 X1"), "Parse_Ericsson_BP250_X1", C::By_Variant, {},
+                         &Parse_Ericsson_BP250_X1),
+                  &Admit_Ericsson_BP250_X1),
     Dropped(kDroppedNames[0]),
     Parsed(Listed("Ericsson MD 110 BC 6"), "Parse_Ericsson_MD110_BC6", C::Duration_Tenths,
            Exact(105, 1, Y::Later, 98)),
@@ -123,19 +137,24 @@ constexpr std::array<RecordFormat, 45> kFormats = {
     Parsed(Listed("MITEL SX-2000"), "Parse_Mitel_SX2000", C::MMDDhhmmss),
     Parsed(Listed("MITEL SX-2000 X1"), "Parse_Mitel_SX2000_X1", C::MMDDhhmmss),
     Parsed(Listed("MITEL SX-2000 MV1"), "Parse_Mitel_SX2000_MV1", C::MMDDhhmmss),
-    Parsed(Listed("LG GDK/LDK [ ddmmyy ]"), "Parse_LG_GDK_LDK_DDMMYY", C::DD_MM_YY),
-    Parsed(Listed("SMDR_LG [mmddyy]"), "Parse_SMDR_LG_MMDDYY", C::MM_DD_YY),
+    Own_Admission(Parsed(Listed("LG GDK/LDK [ ddmmyy ]"), "Parse_LG_GDK_LDK_DDMMYY", C::DD_MM_YY, {},
+                         &Parse_LG_GDK_LDK_DDMMYY),
+                  &Admit_LG_GDK_LDK_DDMMYY),
+    Own_Admission(Parsed(Listed("SMDR_LG [mmddyy]"), "Parse_SMDR_LG_MMDDYY", C::MM_DD_YY, {}, &Parse_SMDR_LG_MMDDYY),
+                  &Admit_SMDR_LG_MMDDYY),
     Logging(Parsed(Listed("NEC SMDR sv8100"), "Parse_NEC_SMDR_SV8100", C::NEC_SMDR)),
     Logging(Parsed(Listed("NEC SMDR sv9100 dd/mm/yy"), "Parse_NEC_SMDR_SV9100_DDMMYY", C::NEC_SMDR)),
     Logging(Parsed(Listed("NEC SMDR sv9100 mm/dd/yy"), "Parse_NEC_SMDR_SV9100_MMDDYY", C::NEC_SMDR)),
     Parsed(Listed("LG-Ericsson iPECS-CM-INF-001"), "Parse_LG_iPECS_CM_INF_001", C::Start_End_Unanswered,
-           Longer_Than(50, Y::Today)),
+           Longer_Than(50, Y::Today), &Parse_LG_iPECS_CM_INF_001),
     Parsed(Listed("LG-Ericsson iPECS-CM-INF-002"), "Parse_LG_iPECS_CM_INF_002", C::Start_End_Unanswered,
-           Longer_Than(50, Y::Today)),
+           Longer_Than(50, Y::Today), &Parse_LG_iPECS_CM_INF_002),
     Parsed(Listed("Grandstream IP-PABX UCM-6xxx"), "Parse_Grandstream_UCM", C::Start_End,
-           Longer_Than(350, Y::Today)),
-    Parsed(Listed("Panasonic KX-TDA"), "Parse_Panasonic_KX_TDA", C::MMDDhhmmss, Longer_Than(29, Y::Today)),
-    Parsed(Listed("Panasonic KX-TEB"), "Parse_Panasonic_KX_TEB", C::MMDDhhmmss, Longer_Than(29, Y::Today)),
+           Longer_Than(350, Y::Today), &Parse_Grandstream_UCM),
+    Parsed(Listed("Panasonic KX-TDA"), "Parse_Panasonic_KX_TDA", C::MMDDhhmmss, Longer_Than(29, Y::Today),
+           &Parse_Panasonic_KX_TDA),
+    Parsed(Listed("Panasonic KX-TEB"), "Parse_Panasonic_KX_TEB", C::MMDDhhmmss, Longer_Than(29, Y::Today),
+           &Parse_Panasonic_KX_TEB),
     Parsed(Listed("SIEMENS HICOM 150"), "Parse_Siemens_Hicom_150", C::MMDDhhmmss, Exact(79, 0, Y::Today),
            &Parse_Siemens_Hicom_150),
     Parsed(Listed("NCH Form-I"), "Parse_NCH_Form_I", C::MMDDhhmmss, Dated(Exact(64, 8, Y::Record), 11, 4),
@@ -144,12 +163,17 @@ constexpr std::array<RecordFormat, 45> kFormats = {
            &Parse_Avaya),
     Parsed(Listed("Avaya Format-sssss"), "Parse_Avaya", C::Duration_Seconds, Dated(Exact(124, 1, Y::Record), 5, 2),
            &Parse_Avaya),
-    Parsed(kPlainUcpEmg, "Parse_LG_iPECS_UCP_EMG", C::DDMMhhmmss),
-    Parsed(Listed("LG-Ericsson iPECS-UCP/EMG dd/mm"), "Parse_LG_iPECS_UCP_EMG", C::DDMMhhmmss),
+    Own_Admission(Parsed(kPlainUcpEmg, "Parse_LG_iPECS_UCP_EMG", C::DDMMhhmmss, {}, &Parse_LG_iPECS_UCP_EMG),
+                  &Admit_LG_iPECS_UCP_EMG),
+    Own_Admission(Parsed(Listed("LG-Ericsson iPECS-UCP/EMG dd/mm"), "Parse_LG_iPECS_UCP_EMG", C::DDMMhhmmss, {},
+                         &Parse_LG_iPECS_UCP_EMG),
+                  &Admit_LG_iPECS_UCP_EMG),
     Parsed(Listed("LG-Ericsson iPECS-UCP/EMG mm/dd"), "Parse_LG_iPECS_UCP_EMG_MMDD", C::DDMMhhmmss,
-           Slashed(32, 27, 30, 25, 31)),
-    Parsed(Listed("Ericsson-LG EMG-800 mm/dd/yy"), "Parse_EMG800_MMDDYY", C::DDMMhhmmss, Slashed(32, 22, 25, 20, 26)),
-    Parsed(Listed("Ericsson-LG EMG-800 dd/mm/yy"), "Parse_EMG800_DDMMYY", C::DDMMhhmmss, Slashed(32, 22, 25, 23, 26)),
+           Slashed(32, 27, 30, 25, 31), &Parse_LG_iPECS_UCP_EMG_MMDD),
+    Parsed(Listed("Ericsson-LG EMG-800 mm/dd/yy"), "Parse_EMG800_MMDDYY", C::DDMMhhmmss, Slashed(32, 22, 25, 20, 26),
+           &Parse_EMG800_MMDDYY),
+    Parsed(Listed("Ericsson-LG EMG-800 dd/mm/yy"), "Parse_EMG800_DDMMYY", C::DDMMhhmmss, Slashed(32, 22, 25, 23, 26),
+           &Parse_EMG800_DDMMYY),
 };
 
 constexpr int Count_In_Table(std::string_view name) {
@@ -201,11 +225,15 @@ std::optional<MonthFiles> Month_File_Names(std::string_view month, std::string_v
 AdmitResult Admit_Record_Line(const RecordFormat& format, std::string_view line, const LocalDateTime& now,
                               std::string_view data_prefix) {
   AdmitResult result;
-  const AdmitRule& rule = format.admit;
   if (format.role != FormatRole::Parsed) return result;
+  AdmitRule rule = format.admit;
   if (rule.year == YearRule::Format_Own) {
-    result.admission = Admission::Format_Own;
-    return result;
+    if (format.admit_by_line == nullptr) {
+      result.admission = Admission::Format_Own;
+      return result;
+    }
+    rule = format.admit_by_line(line);
+    if (rule.year == YearRule::None || rule.year == YearRule::Format_Own) return result;
   }
   const long length = static_cast<long>(Char_Count(line));
   const bool length_ok = (rule.length > 0 && length == rule.length) ||

@@ -53,6 +53,9 @@ struct RecordFormat {
   AdmitRule admit;
   bool logs_rejects = false;      // rejected lines also go to the NEC error log
   bool two_lines = false;         // assembled from two lines before parsing
+  // For an acceptance rule of the format's own (YearRule::Format_Own): the
+  // rule that applies to a given line; a rule of YearRule::None refuses it.
+  AdmitRule (*admit_by_line)(std::string_view line) = nullptr;
 };
 
 // All names the dispatch knows, in the order they are compared.

@@ -487,6 +487,11 @@ void MainProgram::Phase_Two() {
   step("Load_VAT_Setting", [&] { Load_VAT_Setting(s.system); });
   run.str_Last_Raw_Line.clear();
   step("Load_Time_Not_Over", [&] { Load_Time_Not_Over(s.system); });
+  step("Load_Panasonic_TEB_ddmm", [&] { Load_Panasonic_TEB_ddmm(s.system); });
+  // The charge reads the no-length rule and the status language.
+  s.charge.TimeNotOver = s.system.TimeNotOver;
+  s.charge.RejectTimeNotOver = s.system.RejectTimeNotOver;
+  s.charge.str_Language = s.system_keys.str_Language;
   run.str_Special_Report = "0";
   run.str_Find_Label_Before_Report.clear();
   step("pending queue", [&] {
