@@ -88,6 +88,11 @@ bool Read_Password_Status(CollectorState& state);
 // anything else.
 std::string Serial_Device_Path(std::string_view port);
 
+// The reconnect time in ticks of 10 s from a typed or stored text, with
+// blanks, commas and points removed: a whole number of 1 or more, else "60"
+// (0 or letters would close a working connection at every tick).
+std::string Reconnect_Ticks_Text(std::string_view typed);
+
 // The collector's own settings key, read trimmed.
 std::string Read_Collector_Key(const CollectorState& state, std::string_view key);
 void Write_Collector_Key(const CollectorState& state, std::string_view key, std::string_view value);

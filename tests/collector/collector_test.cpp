@@ -57,7 +57,7 @@ class CollectorUnitTest : public test::CollectorTest {
   int ended = 0;
   int closed = 0;
   std::unique_ptr<Collector> Make(CollectorTimings t = {}) {
-    return std::make_unique<Collector>(1, t, Collector::Hooks{nullptr, [this] { ++ended; }, [this] { ++closed; }});
+    return std::make_unique<Collector>(1, t, Collector::Hooks{nullptr, [this] { ++ended; }, [this] { ++closed; }, nullptr});
   }
   void Serial_Site(const std::string& port, const std::string& pabx) {
     const IniKeyDefault keys[] = {{"Corvex1", "Use", "Serial"}, {"Corvex1", "Port", port},

@@ -22,7 +22,7 @@ TEST_F(FrmSerialCommunicationTest, DrawsTheCollectorAndHandsBackHold) {
   Collector collector(1, {}, Collector::Hooks{[&] {
                         if (frm) frm->Refresh();
                       },
-                                                    nullptr, nullptr});
+                                                    nullptr, nullptr, nullptr});
   collector.Start();
   FrmSerialCommunication window(collector);
   frm = &window;
