@@ -174,6 +174,7 @@ FrmSerialCommunication::FrmSerialCommunication(Collector& collector, QWidget* pa
     });
   }
   Check2 = new QCheckBox("IP.Server Get && Close", this);
+  Check2->setObjectName("Check2");
   place(Check2, 9000, 400, 2200, 255);
   connect(Check2, &QCheckBox::clicked, this, [this](bool on) {
     if (!refreshing_) collector_.Server_Check2_Click(on);

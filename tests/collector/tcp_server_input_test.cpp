@@ -232,6 +232,23 @@ TEST_F(TcpServerTest, FailedListenIsReportedDownAndRetried) {
   ASSERT_TRUE(Wait_Until([&] { return Received_Contains("1PORT=ON"); }));
 }
 
+// Switching a server model from serial to TCP/IP in the port settings makes
+// the collector listen at once.
+TEST_F(TcpServerTest, PortSettingsSwitchToListening) {
+  Server_Site("Avaya Format-hmmss");
+  Set("Corvex1", "Use", "Serial");
+  Set("Corvex1", "Port", "/nonexistent/tty");
+  Set("Password", "Status", "ON");
+  auto collector = Make();
+  collector->Start();
+  EXPECT_FALSE(collector->server().listening());
+  collector->Port_Label_Double_Click([](CollectorState& s) { s.str_Collector_Use = "IP"; });
+  EXPECT_TRUE(collector->server().listening());
+  QTcpSocket& ex = Connect();
+  Send(ex, "R-001\r\n");
+  ASSERT_TRUE(Wait_Until([&] { return Hand_Off() == "R-001\r\n"; }));
+}
+
 TEST_F(TcpServerTest, EditorsHoldTheirValuesToRange) {
   struct {
     const char* typed;
