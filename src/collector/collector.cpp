@@ -56,7 +56,12 @@ Collector::Collector(int site, CollectorTimings timings, Hooks hooks, const Cloc
   });
 }
 
-Collector::~Collector() = default;
+Collector::~Collector() {
+  // The window may be gone already; what the exchange sent last is still
+  // written when its connection closes here.
+  hooks_ = Hooks{};
+  Stop_Input();
+}
 
 void Collector::Changed() {
   if (hooks_.display_changed) hooks_.display_changed();

@@ -151,12 +151,12 @@ FrmSerialCommunication::FrmSerialCommunication(Collector& collector, QWidget* pa
   Label2 = new ClickLabel("0", this);
   Label2->setToolTip("IP Server - Number of gSockInstance ...");
   Label2->on_double_click = [this] { collector_.Server_Label2_Double_Click(); };
-  place(Label2, 7900, 120, 400, 255);
+  place(Label2, 30, 2520, 400, 255);
   Label3 = new QLabel("0", this);
   Label3->setToolTip("IP Server - Index Number Connecting ...");
-  place(Label3, 8350, 120, 400, 255);
+  place(Label3, 30, 2760, 400, 255);
   Shape_IPServer_Close = new QLabel(this);
-  place(Shape_IPServer_Close, 8800, 120, 150, 255);
+  place(Shape_IPServer_Close, 60, 3000, 90, 255);
   Text2 = new ClickEdit(this);
   Text2->setToolTip(
       "Auto Clear All gSockInstance When No Data in Time > [ X ] Sec. Wait new Connect / 0 - Disable ...");
@@ -236,7 +236,13 @@ void FrmSerialCommunication::Lay_Out() {
   LblDeviceNumber->setGeometry(Px(1800), Px(top), Px(240), Px(255));
   LblDeviceParity->setGeometry(Px(2040), Px(top), Px(240), Px(255));
   const int label1_w = 1200;
-  Label1->setGeometry(Px(240 + frame_w / 2 - label1_w / 2), Px(top), Px(label1_w), Px(255));
+  const int label1_left = 240 + frame_w / 2 - label1_w / 2;
+  Label1->setGeometry(Px(label1_left), Px(top), Px(label1_w), Px(255));
+  // The TCP server's editors share the bottom row.
+  const int check2_left = label1_left + 1560;
+  Check2->setGeometry(Px(check2_left), Px(top), Px(2200), Px(255));
+  Text2->setGeometry(Px(check2_left - 480), Px(top), Px(360), Px(255));
+  Text3->setGeometry(Px(check2_left - 840), Px(top), Px(360), Px(255));
 }
 
 void FrmSerialCommunication::Refresh() {

@@ -66,10 +66,6 @@ class CollectorUnitTest : public test::CollectorTest {
                                   {"Corvex1", "Pabx", pabx}};
     Write_Ini_Strings(Configuration_Ini(), keys);
   }
-  std::string Hand_Off() const {
-    std::error_code ec;
-    return std::filesystem::exists(app_ / "Temp1.Tmp", ec) ? app_.Read("Temp1.Tmp") : "";
-  }
 };
 
 TEST_F(CollectorUnitTest, SerialRecordsThroughAPseudoTerminalPair) {

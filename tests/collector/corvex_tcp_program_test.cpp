@@ -27,14 +27,6 @@ class CorvexTcpProgram : public test::CollectorTest {
     child_.reset();
     CollectorTest::TearDown();
   }
-  void Site(const std::string& pabx, int port) {
-    const IniKeyDefault keys[] = {{"Corvex1", "Use", "IP"},
-                                  {"Corvex1", "IP", "127.0.0.1"},
-                                  {"Corvex1", "IPPort", std::to_string(port)},
-                                  {"Corvex1", "Port", "1"},
-                                  {"Corvex1", "Pabx", pabx}};
-    Write_Ini_Strings(Configuration_Ini(), keys);
-  }
   void Start() {
     child_ = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -45,16 +37,12 @@ class CorvexTcpProgram : public test::CollectorTest {
     child_->start(QString::fromStdString((app_ / "Corvex1").string()), {});
     ASSERT_TRUE(child_->waitForStarted(20000));
   }
-  std::string Hand_Off() const {
-    std::error_code ec;
-    return std::filesystem::exists(app_ / "Temp1.Tmp", ec) ? app_.Read("Temp1.Tmp") : "";
-  }
   std::unique_ptr<QProcess> child_;
 };
 
 TEST_F(CorvexTcpProgram, ClientRecordsReachTheHandOffFile) {
   test::FakeExchange ex;
-  Site("Ericsson MD 110 BC 12", ex.port());
+  Tcp_Site("Ericsson MD 110 BC 12", ex.port());
   Start();
   ASSERT_TRUE(Wait_Until([&] { return ex.Latest_Connected(); }, 30000));
   ASSERT_TRUE(Wait_Until([&] { return Received_Contains("1PORT=ON"); }, 30000));
@@ -74,7 +62,7 @@ TEST_F(CorvexTcpProgram, ServerRecordsReachTheHandOffFile) {
     probe.listen(QHostAddress::LocalHost, 0);
     port = probe.serverPort();
   }
-  Site("Avaya Format-hmmss", port);
+  Tcp_Site("Avaya Format-hmmss", port);
   Start();
   QTcpSocket exchange;
   ASSERT_TRUE(Wait_Until(

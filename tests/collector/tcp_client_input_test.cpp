@@ -33,26 +33,6 @@ class TcpClientTest : public test::CollectorTest {
     return std::make_unique<Collector>(
         1, t, Collector::Hooks{nullptr, [this] { ++ended; }, nullptr, [this] { ++beeps; }});
   }
-  void Client_Site(const std::string& pabx, int port) {
-    const IniKeyDefault keys[] = {{"Corvex1", "Use", "IP"},
-                                  {"Corvex1", "IP", "127.0.0.1"},
-                                  {"Corvex1", "IPPort", std::to_string(port)},
-                                  {"Corvex1", "Port", "1"},
-                                  {"Corvex1", "Pabx", pabx}};
-    Write_Ini_Strings(Configuration_Ini(), keys);
-  }
-  std::string Hand_Off() const {
-    std::error_code ec;
-    return std::filesystem::exists(app_ / "Temp1.Tmp", ec) ? app_.Read("Temp1.Tmp") : "";
-  }
-  std::string Archive() const {
-    std::string all;
-    std::error_code ec;
-    if (!std::filesystem::exists(app_ / "Data", ec)) return all;
-    for (const auto& e : std::filesystem::directory_iterator(app_ / "Data"))
-      all += app_.Read("Data/" + e.path().filename().string());
-    return all;
-  }
   static std::string Status_Port() { return Read_Ini_String(Configuration_Ini(), "Corvex1", "StatusPort", ""); }
   // Sends each read on its own, letting the collector take it before the next.
   void Send_Reads(test::FakeExchange& ex, const std::vector<std::string>& reads) {
@@ -83,7 +63,7 @@ TEST_F(TcpClientTest, RecordsOfEveryModelArriveWhole) {
     std::filesystem::remove(app_ / "Temp1.Tmp");
     std::filesystem::remove_all(app_ / "Data");
     test::FakeExchange ex;
-    Client_Site(c.pabx, ex.port());
+    Tcp_Site(c.pabx, ex.port());
     auto collector = Make(Fast());
     collector->Start();
     ASSERT_TRUE(Wait_Until([&] { return ex.Latest_Connected() && collector->state().str_Port_Status == "OK"; }))
@@ -99,7 +79,7 @@ TEST_F(TcpClientTest, RecordsOfEveryModelArriveWhole) {
 TEST_F(TcpClientTest, CloseByTheExchangeIsRetriedAndFlushesTheTail) {
   Listen();
   test::FakeExchange ex;
-  Client_Site("NEC SMDR sv8100", ex.port());
+  Tcp_Site("NEC SMDR sv8100", ex.port());
   auto collector = Make(Fast());
   collector->Start();
   ASSERT_TRUE(Wait_Until([&] { return ex.Latest_Connected() && Status_Port() == "OK"; }));
@@ -122,7 +102,7 @@ TEST_F(TcpClientTest, RefusedConnectionStaysDownAndIsRetried) {
     test::FakeExchange gone;
     port = gone.port();
   }
-  Client_Site("NEC SMDR sv8100", port);
+  Tcp_Site("NEC SMDR sv8100", port);
   auto collector = Make(Fast());
   collector->Start();
   EXPECT_EQ(Status_Port(), "ERR");
@@ -135,7 +115,7 @@ TEST_F(TcpClientTest, RefusedConnectionStaysDownAndIsRetried) {
 // Silence on a working connection forces a new one.
 TEST_F(TcpClientTest, SilenceForcesAReconnection) {
   test::FakeExchange ex;
-  Client_Site("NEC SMDR sv8100", ex.port());
+  Tcp_Site("NEC SMDR sv8100", ex.port());
   Set("Corvex1", "str_Do_ReConnect_To_Server_Time", "2");
   CollectorTimings t = Fast();
   t.reconnect = 60;
@@ -182,7 +162,7 @@ TEST_F(TcpClientTest, ReconnectTimeIsAPositiveWholeNumber) {
 
 TEST_F(TcpClientTest, NecPollingDialogue) {
   test::FakeExchange ex;
-  Client_Site("NEC SMDR sv8300", ex.port());
+  Tcp_Site("NEC SMDR sv8300", ex.port());
   Set("Corvex1", "PABXDeviceNumber", "0");
   Set("Corvex1", "PABXDeviceParity", "O");
   auto collector = Make(Fast());
@@ -224,7 +204,7 @@ TEST_F(TcpClientTest, NecPollingDialogue) {
 
 TEST_F(TcpClientTest, NecExchangeThatStopsAnsweringIsGivenUp) {
   test::FakeExchange ex;
-  Client_Site("NEC SMDR sv9500", ex.port());
+  Tcp_Site("NEC SMDR sv9500", ex.port());
   Set("Corvex1", "PABXDeviceNumber", "12");
   auto collector = Make(Fast());
   collector->Start();
@@ -240,7 +220,7 @@ TEST_F(TcpClientTest, NecExchangeThatStopsAnsweringIsGivenUp) {
 TEST_F(TcpClientTest, PanasonicLogInPromptsAreAnswered) {
   app_.Write("Setting/Defaults.ini", "[Defaults]\nIP_Login_Pwd=QUVTNAK\n");
   test::FakeExchange ex;
-  Client_Site("Panasonic KX-TDA", ex.port());
+  Tcp_Site("Panasonic KX-TDA", ex.port());
   auto collector = Make(Fast());
   collector->Start();
   ASSERT_TRUE(Wait_Until([&] { return ex.Latest_Connected(); }));
@@ -272,7 +252,7 @@ TEST_F(TcpClientTest, PanasonicLogInPromptsAreAnswered) {
 
 TEST_F(TcpClientTest, IpecsMessagesAreAcknowledged) {
   test::FakeExchange ex;
-  Client_Site("LG-Ericsson iPECS-CM-INF-001", ex.port());
+  Tcp_Site("LG-Ericsson iPECS-CM-INF-001", ex.port());
   auto collector = Make(Fast());
   collector->Start();
   ASSERT_TRUE(Wait_Until([&] { return ex.Latest_Connected(); }));

@@ -36,12 +36,7 @@ class TcpServerTest : public test::CollectorTest {
   }
   void Server_Site(const std::string& pabx) {
     port = Free_Port();
-    const IniKeyDefault keys[] = {{"Corvex1", "Use", "IP"},
-                                  {"Corvex1", "IP", "127.0.0.1"},
-                                  {"Corvex1", "IPPort", std::to_string(port)},
-                                  {"Corvex1", "Port", "1"},
-                                  {"Corvex1", "Pabx", pabx}};
-    Write_Ini_Strings(Configuration_Ini(), keys);
+    Tcp_Site(pabx, port);
   }
   void Server_Key(std::string_view key, std::string_view value) {
     Write_Ini_String("Corvex1", key, value, Ip_Server_Ini());
@@ -65,18 +60,6 @@ class TcpServerTest : public test::CollectorTest {
       s.waitForReadyRead(5);
       return s.state() == QAbstractSocket::UnconnectedState;
     });
-  }
-  std::string Hand_Off() const {
-    std::error_code ec;
-    return std::filesystem::exists(app_ / "Temp1.Tmp", ec) ? app_.Read("Temp1.Tmp") : "";
-  }
-  std::string Archive() const {
-    std::string all;
-    std::error_code ec;
-    if (!std::filesystem::exists(app_ / "Data", ec)) return all;
-    for (const auto& e : std::filesystem::directory_iterator(app_ / "Data"))
-      all += app_.Read("Data/" + e.path().filename().string());
-    return all;
   }
   std::vector<std::unique_ptr<QTcpSocket>> exchanges_;
 };
