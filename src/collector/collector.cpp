@@ -156,6 +156,7 @@ SerialInput& Collector::Serial() {
 
 void Collector::Port_Label_Double_Click(const std::function<void(CollectorState&)>& run_dialog) {
   if (!Read_Password_Status(state_)) return;
+  client_->Stop_Reconnect_Timer();
   display_.port_lamp_green = false;
   Send_Word("PORT=OFF");
   const bool serial = state_.str_Collector_Use != "IP";

@@ -84,6 +84,7 @@ void TcpClientInput::Arm(QTimer& timer, int ms) {
 }
 
 void TcpClientInput::Start_Reconnect_Timer() { reconnect_timer_.start(); }
+void TcpClientInput::Stop_Reconnect_Timer() { reconnect_timer_.stop(); }
 
 void TcpClientInput::Connect_TCP_Client() {
   CollectorState& s = host_.Input_State();

@@ -33,6 +33,7 @@ class TcpClientInput : public QObject {
   void Force_Reconnect();
   // Starts TimerReConnectToServer (every input mode).
   void Start_Reconnect_Timer();
+  void Stop_Reconnect_Timer();
   // Winsock-style state number: 0 closed, 6 connecting, 7 connected.
   int Socket_State() const;
 

@@ -67,6 +67,9 @@ TcpServerInput::TcpServerInput(TcpInputHost& host, CollectorTimings timings, con
     host_.Input_Changed();
   });
   connect(&listen_retry_, &QTimer::timeout, this, &TcpServerInput::Start_IP_Server);
+  sweep_.setSingleShot(true);
+  sweep_.setInterval(0);
+  connect(&sweep_, &QTimer::timeout, this, [this] { closed_.clear(); });
   connect(server_.get(), &QTcpServer::newConnection, this, &TcpServerInput::Connection_Request);
 }
 
@@ -137,10 +140,17 @@ int TcpServerInput::slot_of_newest() const {
   return 0;
 }
 
+void TcpServerInput::Bury(std::unique_ptr<QTcpSocket> socket) {
+  socket->disconnect(this);
+  socket->abort();
+  closed_.push_back(std::move(socket));
+  sweep_.start();
+}
+
 void TcpServerInput::Remove_Slot(int index) {
   if (index <= 0 || index >= static_cast<int>(slots_.size()) || !slots_[index].socket) return;
   Slot& slot = slots_[index];
-  QTcpSocket* socket = slot.socket.release();
+  std::unique_ptr<QTcpSocket> socket = std::move(slot.socket);
   socket->disconnect(this);
   // What arrived before the close still counts; a tail without its end is
   // written as the connection ends.
@@ -150,8 +160,7 @@ void TcpServerInput::Remove_Slot(int index) {
   }
   if (slot.cutter) slot.cutter->Flush();
   slot.cutter.reset();
-  socket->abort();
-  socket->deleteLater();
+  Bury(std::move(socket));
   if (sock_instance_ > 0) --sock_instance_;
 }
 
@@ -186,8 +195,7 @@ void TcpServerInput::Connection_Request() {
     const std::string peer = socket->peerAddress().toString().toStdString();
     if (!Exchange_Peer_Allowed(host_.Input_State().str_Collector_IP, peer)) {
       Diag_Log("SERVER", "refused a connection from " + peer + ": not the exchange's address");
-      socket->abort();
-      socket.release()->deleteLater();
+      Bury(std::move(socket));
       continue;
     }
     int taken = 0;

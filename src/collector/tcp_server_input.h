@@ -87,7 +87,11 @@ class TcpServerInput : public QObject {
   CollectorTimings timings_;
   const Clock& clock_;
   std::unique_ptr<QTcpServer> server_;
+  void Bury(std::unique_ptr<QTcpSocket> socket);
   std::vector<Slot> slots_;  // slot 0 stands for the listener
+  // Sockets already closed, deleted once the event that closed them is over.
+  std::vector<std::unique_ptr<QTcpSocket>> closed_;
+  QTimer sweep_;
   long sock_instance_ = 0;
   int data_slot_ = 0;
   IpServerSettings settings_;

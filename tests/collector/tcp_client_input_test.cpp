@@ -112,6 +112,21 @@ TEST_F(TcpClientTest, RefusedConnectionStaysDownAndIsRetried) {
   EXPECT_TRUE(collector->client().retry_armed());
 }
 
+// A second start while the first connection is still being made starts no
+// second connection and does not report the input up before it is.
+TEST_F(TcpClientTest, ConnectingIsNotReportedUp) {
+  test::FakeExchange ex;
+  Tcp_Site("NEC SMDR sv8100", ex.port());
+  auto collector = Make(Fast());
+  collector->Start();
+  ASSERT_NE(collector->client().Socket_State(), 7);
+  collector->client().Connect_TCP_Client();
+  EXPECT_EQ(Status_Port(), "ERR");
+  EXPECT_EQ(collector->state().str_Port_Status, "ERR");
+  ASSERT_TRUE(Wait_Until([&] { return Status_Port() == "OK"; }));
+  EXPECT_EQ(ex.connections(), 1u);
+}
+
 // Silence on a working connection forces a new one.
 TEST_F(TcpClientTest, SilenceForcesAReconnection) {
   test::FakeExchange ex;
