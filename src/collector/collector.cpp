@@ -32,20 +32,11 @@ Collector::Collector(int site, CollectorTimings timings, Hooks hooks, const Cloc
   lamp_in_.setSingleShot(true);
   lamp_out_.setInterval(timings_.lamp);
   lamp_out_.setSingleShot(true);
-  unlock_.setInterval(timings_.unlock);
-  unlock_.setSingleShot(true);
   connect(&lamp_out_, &QTimer::timeout, this, [this] {
     display_.output_lamp = false;
     Changed();
   });
-  connect(&unlock_, &QTimer::timeout, this, [this] {
-    display_.server_editors_enabled = false;
-    if (server_) {
-      display_.server_idle = server_->settings().strIP_Server_AutoClose_Time;
-      display_.server_limit = server_->settings().strIP_Server_AutoClose_All_Socket;
-    }
-    Changed();
-  });
+
   connect(&timer1_, &QTimer::timeout, this, &Collector::Timer1_Tick);
   connect(&timer2_, &QTimer::timeout, this, &Collector::Timer2_Tick);
   connect(&timer3_, &QTimer::timeout, this, &Collector::Timer3_Tick);
@@ -267,19 +258,25 @@ void Collector::Server_Label2_Double_Click() { server_->Label2_DblClick(); }
 void Collector::Server_Commit_Idle(std::string_view typed) { server_->Commit_AutoClose_Time(typed); }
 void Collector::Server_Commit_Limit(std::string_view typed) { server_->Commit_Max_Sockets(typed); }
 void Collector::Server_Check2_Click(bool ticked) {
-  if (display_.server_editors_enabled) unlock_.start();
+  state_.int_IP_Server_Unlock_Ms = 0;
   server_->Check2_Click(ticked);
 }
 
+void Collector::Lock_Server_Editors() {
+  display_.server_editors_enabled = false;
+  state_.int_IP_Server_Unlock_Ms = 0;
+  // What was typed and not confirmed is lost.
+  display_.server_idle = server_->settings().strIP_Server_AutoClose_Time;
+  display_.server_limit = server_->settings().strIP_Server_AutoClose_All_Socket;
+}
+
 void Collector::Version_Label_Double_Click() {
-  display_.server_editors_enabled = !display_.server_editors_enabled;
-  if (display_.server_editors_enabled) {
-    unlock_.start();
-  } else {
-    unlock_.stop();
-    display_.server_idle = server_->settings().strIP_Server_AutoClose_Time;
-    display_.server_limit = server_->settings().strIP_Server_AutoClose_All_Socket;
-  }
+  state_.int_IP_Server_Unlock_Ms = 0;
+  display_.label1 = "0";
+  if (!display_.server_editors_enabled)
+    display_.server_editors_enabled = true;
+  else
+    Lock_Server_Editors();
   Changed();
 }
 
@@ -343,6 +340,14 @@ void Collector::Show_Off() {
 
 void Collector::Timer1_Tick() {
   Apply_Window_Colour();
+  if (display_.server_editors_enabled) {
+    // The server editors lock again by themselves a while after unlocking.
+    state_.int_IP_Server_Unlock_Ms += timings_.show_poll;
+    if (state_.int_IP_Server_Unlock_Ms >= timings_.unlock) Lock_Server_Editors();
+    display_.label1 = std::to_string(state_.int_IP_Server_Unlock_Ms);
+  } else {
+    state_.int_IP_Server_Unlock_Ms = 0;
+  }
   std::string status = Read_Collector_Key(state_, "Status");
   if (status.empty()) {
     Write_Collector_Key(state_, "Status", kCommunicationOn);

@@ -152,6 +152,7 @@ class Collector : public QObject, private RecordSink, private TcpLineSink, priva
   void Input_Beep() override;
   void Input_End_Now() override;
   void Stop_Input();
+  void Lock_Server_Editors();
 
   void Changed();
   void Show_Window();
@@ -175,7 +176,7 @@ class Collector : public QObject, private RecordSink, private TcpLineSink, priva
   std::unique_ptr<SerialInput> serial_;
   std::unique_ptr<TcpClientInput> client_;
   std::unique_ptr<TcpServerInput> server_;
-  QTimer timer1_, timer2_, timer3_, timer5_, lamp_in_, lamp_out_, unlock_;
+  QTimer timer1_, timer2_, timer3_, timer5_, lamp_in_, lamp_out_;
 };
 
 }  // namespace ovira

@@ -55,6 +55,7 @@ struct CollectorState {
   int int_Exit_Click_Count = 0;
   int int_List_DblClick_Count = 0;
   int int_Auto_Hide_Seconds = 0;
+  int int_IP_Server_Unlock_Ms = 0;  // time since the TCP server's editors were unlocked
   int int_Link_Fail_Count = 0;
 };
 

@@ -27,7 +27,7 @@ struct CollectorTimings {
   int answer = 1500;       // TimerPanaUser, TimerPanaPwd
   int ack = 300;           // Timer_LG_Ericsson_iPECS
   int close_lamp = 350;    // Timer_IPServer_CloseShow
-  int unlock = 60000;      // the server editors lock again by themselves
+  int unlock = 60000;      // the server editors lock again by themselves, counted in Timer1 ticks
 };
 
 // The defaults with the overrides of OVIRA_CORVEX_TIMINGS (unknown names and

@@ -76,6 +76,12 @@ TEST_F(FrmSerialCommunicationTest, ReconnectWindowAndServerControls) {
   EXPECT_TRUE(check2->isEnabled());
   QTest::mouseClick(check2, Qt::LeftButton);
   EXPECT_EQ(Read_Ini_String(Ip_Server_Ini(), "Corvex1", "strIP_Server_AutoClose_Action", ""), "1");
+  // They lock again by themselves after twelve ticks of five seconds.
+  for (int i = 0; i < 11; ++i) collector.Timer1_Tick();
+  EXPECT_TRUE(check2->isEnabled());
+  EXPECT_EQ(collector.display().label1, "55000");
+  collector.Timer1_Tick();
+  EXPECT_FALSE(check2->isEnabled());
 
   window.Open_Re_Connect();
   auto* re = window.findChild<FrmReConnect*>();

@@ -206,6 +206,12 @@ TEST_F(TcpClientTest, NecPollingDialogue) {
   const size_t after_ack = ex.received().size();
   ASSERT_TRUE(Wait_Until([&] { return ex.received().find(poll, after_ack) != std::string::npos; }));
 
+  // Anything without SYN: a poll at once, and another shortly after.
+  const size_t before_garbage = ex.received().size();
+  ex.Send("garbage");
+  ASSERT_TRUE(Wait_Until([&] { return ex.received().find(poll, before_garbage) != std::string::npos; }));
+  ASSERT_TRUE(Wait_Until([&] { return ex.received().size() >= before_garbage + 2 * poll.size(); }));
+
   // No records: the next poll after the idle wait.
   ex.Send(SYN + "3");
   ASSERT_TRUE(Wait_Until([&] { return collector->client().nec_poll_state() == "31"; }));
