@@ -11,6 +11,7 @@
 #include "shared/list_column_layout.h"
 #include "shared/number_lists.h"
 #include "shared/port_code_maps.h"
+#include "shared/record_helpers.h"
 #include "shared/reload_find_settings.h"
 #include "shared/report_view_settings.h"
 #include "shared/settings_file.h"
@@ -52,6 +53,7 @@ struct MainState {
   PortCodeMaps port_codes;
   NumberLists number_lists;
   SpecialRateLists special_rates;
+  SiteRecentRecordRings recent_records;  // ASTRA TSE-4 repeat filter, one pair of rings per site
 
   // The message window's state and the call being processed.
   AnnounceState announce;
