@@ -49,12 +49,12 @@ RecentRecordRings& SiteRecentRecordRings::Of_Site(std::string_view site) {
   return by_site[n];
 }
 
-void SiteRecentRecordRings::Reset_All_100() {
-  for (RecentRecordRings& r : by_site) Reset_Recent_Ring_100(r);
+void Reset_Recent_Ring_100(SiteRecentRecordRings& rings) {
+  for (RecentRecordRings& r : rings.by_site) Reset_Recent_Ring_100(r);
 }
 
-void SiteRecentRecordRings::Reset_All_10() {
-  for (RecentRecordRings& r : by_site) Reset_Recent_Ring_10(r);
+void Reset_Recent_Ring_10(SiteRecentRecordRings& rings) {
+  for (RecentRecordRings& r : rings.by_site) Reset_Recent_Ring_10(r);
 }
 
 }  // namespace ovira

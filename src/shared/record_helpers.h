@@ -40,8 +40,10 @@ struct SiteRecentRecordRings {
   std::array<RecentRecordRings, kSiteCount> by_site;
 
   RecentRecordRings& Of_Site(std::string_view site);
-  void Reset_All_100();  // start-up
-  void Reset_All_10();   // the operator picks a raw-record file to reload
 };
+// Every site's live ring (start-up), every site's reload ring (the operator
+// picks a raw-record file to reload).
+void Reset_Recent_Ring_100(SiteRecentRecordRings& rings);
+void Reset_Recent_Ring_10(SiteRecentRecordRings& rings);
 
 }  // namespace ovira

@@ -166,13 +166,30 @@ TEST(AstraTse4Parser, LiveAndReloadRingsAreApart) {
     Parse_Astra_TSE4(run, line, {});
   }
   EXPECT_EQ(h.queued.size(), 2u);
-  h.recent_records.Reset_All_10();
+  Reset_Recent_Ring_10(h.recent_records);
   ParserRun reload = h.Run(ParserEdition::Reload);
   Parse_Astra_TSE4(reload, line, {});
   ParserRun live = h.Run(ParserEdition::Live);
   Parse_Astra_TSE4(live, line, {});
   EXPECT_EQ(h.queued.size(), 3u);
   EXPECT_EQ(h.counters.LblErrShow, 1);
+}
+
+// The start-up empties every site's live ring.
+TEST(AstraTse4Parser, StartUpEmptiesEverySitesRing) {
+  ParserHarness h;
+  h.call.str_Call_Log_File = "DATA-122026.TXT";
+  const std::string line = Tse4("", "022345678", "201", "123456789");
+  for (int round = 0; round < 2; ++round) {
+    for (const char* site : {"1", "9"}) {
+      h.site.str_Current_Site = site;
+      ParserRun run = h.Run();
+      Parse_Astra_TSE4(run, line, {});
+    }
+    Reset_Recent_Ring_100(h.recent_records);
+  }
+  EXPECT_EQ(h.queued.size(), 4u);
+  EXPECT_EQ(h.counters.LblErrShow, 0);
 }
 
 // Refused lines are kept with their reason while the switch reads 1.

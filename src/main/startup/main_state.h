@@ -53,7 +53,7 @@ struct MainState {
   PortCodeMaps port_codes;
   NumberLists number_lists;
   SpecialRateLists special_rates;
-  SiteRecentRecordRings recent_records;  // ASTRA TSE-4 repeat filter, one pair of rings per site
+  SiteRecentRecordRings recent_rings;  // ASTRA TSE-4 repeat filter, one pair of rings per site (M4.7)
 
   // The message window's state and the call being processed.
   AnnounceState announce;
