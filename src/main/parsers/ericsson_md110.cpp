@@ -141,14 +141,11 @@ void Bc8_Form2_Rules(ParserRun& run, std::string_view work, const Md110Member& m
     call.str_Call_Trunk = call.str_Call_DialNumber;
   } else if (code == "NI" || code == "I" || (!long_line && (code == "L" || code == "T"))) {
     call.str_Call_Destype = "2";
+    // The caller is the dialled-number field, or the trunk field of a long
+    // line; a 6-character extension field is the trunk.
     const std::string extension_field = call.str_Call_Extension;
-    if (!long_line) {
-      call.str_Call_Extension = call.str_Call_DialNumber;
-      call.str_Call_Trunk = Size(extension_field) == 6 ? extension_field : call.str_Call_Extension;
-    } else {
-      call.str_Call_Extension = Cut(work, m.trunk);
-      call.str_Call_Trunk = Size(extension_field) == 6 ? extension_field : call.str_Call_Extension;
-    }
+    call.str_Call_Extension = long_line ? Cut(work, m.trunk) : call.str_Call_DialNumber;
+    call.str_Call_Trunk = Size(extension_field) == 6 ? extension_field : call.str_Call_Extension;
     call.str_Call_DialNumber.clear();
   } else if (long_line) {
     call.str_Call_Trunk = Cut(work, m.trunk);
