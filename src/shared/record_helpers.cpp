@@ -44,4 +44,17 @@ std::string Check_Recent_Ring_100(RecentRecordRings& r, std::string_view text) {
   return Check_Ring(r.str_Recent_Keys_100, r.int_Recent_Keys_100_Index, text);
 }
 
+RecentRecordRings& SiteRecentRecordRings::Of_Site(std::string_view site) {
+  const size_t n = site.size() == 1 && site[0] >= '1' && site[0] <= '9' ? static_cast<size_t>(site[0] - '1') : 0;
+  return by_site[n];
+}
+
+void Reset_Recent_Ring_100(SiteRecentRecordRings& rings) {
+  for (RecentRecordRings& r : rings.by_site) Reset_Recent_Ring_100(r);
+}
+
+void Reset_Recent_Ring_10(SiteRecentRecordRings& rings) {
+  for (RecentRecordRings& r : rings.by_site) Reset_Recent_Ring_10(r);
+}
+
 }  // namespace ovira

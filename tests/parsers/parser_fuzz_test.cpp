@@ -9,6 +9,7 @@
 #include "main/parsers/record_format_table.h"
 #include "main/parsers/transfer_legs.h"
 #include "parser_harness.h"
+#include "support/temp_app.h"
 
 namespace ovira {
 namespace {
@@ -64,6 +65,78 @@ std::vector<std::pair<std::string, std::string>> Good_Records() {
                                       {38, "201"},
                                       {44, "022345678"},
                                       {64, "0"}})},
+      {"Ericsson MD 110 BC 6", Record_Line(105, {{1, "12151430"},
+                                                 {10, "0125"},
+                                                 {21, "NI"},
+                                                 {25, "9"},
+                                                 {37, "201"},
+                                                 {56, "0812345678"},
+                                                 {80, "555"},
+                                                 {97, "XX"},
+                                                 {100, "T00012"}})},
+      {"Ericsson MD 110 BC 6 STD", Record_Line(105, {{1, "12151430"},
+                                                     {10, "0125"},
+                                                     {21, "A"},
+                                                     {25, "9"},
+                                                     {37, "022345678"},
+                                                     {56, "123456"},
+                                                     {97, "XX"},
+                                                     {102, "1234"}})},
+      {"Ericsson MD 110 BC 8 Form 2", Record_Line(105, {{1, "12151430"},
+                                                        {10, "0125"},
+                                                        {21, "I"},
+                                                        {31, "0812345678"},
+                                                        {56, "123456"},
+                                                        {81, "555"},
+                                                        {97, "XX"},
+                                                        {102, "2001"}})},
+      {"Ericsson MD 110 BC 9 Form 2", Record_Line(108, {{1, "12151430"},
+                                                        {10, "0125"},
+                                                        {37, "201"},
+                                                        {56, "212345678"},
+                                                        {97, "XX"},
+                                                        {105, "1234"}})},
+      {"Ericsson MD 110 BC 12", Record_Line(108, {{1, "12151430"},
+                                                  {10, "00125"},
+                                                  {21, "QZ"},
+                                                  {37, "201"},
+                                                  {56, "2123456789"},
+                                                  {80, "555"},
+                                                  {97, "XX"},
+                                                  {105, "1234"}})},
+      {"Ericsson MX 1 FORM 1", Record_Line(108, {{1, "12151430"},
+                                                 {10, "00125"},
+                                                 {21, "T"},
+                                                 {37, "022345678"},
+                                                 {56, "201"},
+                                                 {97, "XX"},
+                                                 {102, "1234567"}})},
+      {"ASTRA TSE-4", Record_Line(120, {{1, "0123456789AB"},
+                                        {13, "12151430"},
+                                        {22, "00125"},
+                                        {33, "I"},
+                                        {49, "201"},
+                                        {68, "21234567"},
+                                        {92, "555"},
+                                        {109, "XX"},
+                                        {117, "1234"}})},
+      {"Aastra TSW Form2", Record_Line(108, {{1, "12151430"},
+                                             {10, "0125"},
+                                             {21, "J"},
+                                             {26, "81234"},
+                                             {35, "?0012345"},
+                                             {56, "21234567"},
+                                             {80, "555"},
+                                             {97, "XX"},
+                                             {105, "1234"}})},
+      {"Aastra TSW Form4", Record_Line(117, {{1, "12151430"},
+                                             {10, "00125"},
+                                             {21, "FI"},
+                                             {24, "9"},
+                                             {40, "*12#3ab"},
+                                             {61, "5001"},
+                                             {102, "0"},
+                                             {104, "21234567XYZZZ"}})},
   };
 }
 
@@ -90,6 +163,7 @@ struct Feeder {
 };
 
 TEST(ParserFuzz, RandomLinesUnderEveryName) {
+  test::TempApp app;  // diagnostic files some parsers write
   std::mt19937 rng(12345);
   for (const RecordFormat& f : Record_Format_Table()) {
     Feeder feeder;
@@ -97,7 +171,20 @@ TEST(ParserFuzz, RandomLinesUnderEveryName) {
   }
 }
 
+// The seeds are whole records: damage starts from a line each format takes.
+TEST(ParserFuzz, SeedRecordsAreTaken) {
+  test::TempApp app;
+  for (const auto& [format, record] : Good_Records()) {
+    SCOPED_TRACE(format);
+    ParserHarness h;
+    ParserRun run = h.Run();
+    EXPECT_EQ(Dispatch_Live_Line(run, format, record), DispatchOutcome::Parsed);
+    EXPECT_EQ(h.queued.size(), 1u);
+  }
+}
+
 TEST(ParserFuzz, TruncatedAndDamagedRecords) {
+  test::TempApp app;
   std::mt19937 rng(77);
   for (const auto& [format, record] : Good_Records()) {
     SCOPED_TRACE(format);

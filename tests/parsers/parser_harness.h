@@ -27,9 +27,11 @@ struct ParserHarness {
   PortCodeMaps port_codes;
   CompletionSettings completion;
   FixedClock clock{LocalDateTime{2026, 12, 20, 10, 0, 0, 1}};
+  ReloadSettings reload;
   ParserServices services;
   ParserCounters counters;
   CurrentCall call;
+  SiteRecentRecordRings recent_records;
 
   TrunkRecordView trunk_row;
   ExtensionRecordView extension_row;
@@ -64,8 +66,10 @@ struct ParserHarness {
   }
 
   ParserRun Run(ParserEdition edition = ParserEdition::Live) {
-    return ParserRun{call, ParserSettings{system, keys, site, lists, port_codes, completion, clock}, services,
-                     counters, edition};
+    ParserRun run{call, ParserSettings{system, keys, site, lists, port_codes, completion, clock, &reload}, services,
+                  counters, edition};
+    run.recent_records = &recent_records;
+    return run;
   }
 };
 

@@ -79,7 +79,8 @@ std::string Account_Code_Form(std::string_view code) {
 }
 
 bool Finish_Call(ParserRun& run, std::string_view work, Completion completion,
-                 const std::function<void(ParserRun&)>& before_queue) {
+                 const std::function<void(ParserRun&)>& before_queue,
+                 const std::function<void(ParserRun&)>& after_cut_out) {
   CurrentCall& call = run.call;
   const ParserServices& services = run.services;
 
@@ -88,6 +89,7 @@ bool Finish_Call(ParserRun& run, std::string_view work, Completion completion,
     Reject_Record(run, work);
     return false;
   }
+  if (after_cut_out) after_cut_out(run);
   // 6. A blank extension stands under its own word.
   if (call.str_Call_Extension.empty()) {
     call.str_Call_Extension = run.settings.system.strExtension_Space_Replace;

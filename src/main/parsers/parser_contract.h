@@ -10,6 +10,8 @@
 #include "platform/clock.h"
 #include "shared/number_lists.h"
 #include "shared/port_code_maps.h"
+#include "shared/record_helpers.h"
+#include "shared/reload_find_settings.h"
 #include "shared/settings_file.h"
 #include "shared/sites.h"
 #include "shared/system_settings.h"
@@ -61,6 +63,7 @@ struct ParserSettings {
   PortCodeMaps& port_codes;          // the dial-code list that Add_Dial_Code fills
   const CompletionSettings& completion;
   const Clock& clock;
+  const ReloadSettings* reload = nullptr;  // Status_Do_LogTxtNewReload; none: its default "0"
 };
 
 // The main window's two counters, as numbers.
@@ -80,6 +83,8 @@ struct ParserRun {
   ParserEdition edition = ParserEdition::Live;
   bool bReload_Save_Error_Records = false;  // the reload keep-errors switch
   bool log_rejects = false;  // the format's rejected records also go to the NEC error log
+  // The per-site repeat filter of the ASTRA TSE-4 format; none: every record is new.
+  SiteRecentRecordRings* recent_records = nullptr;
 };
 
 // A parser: the record (and, for the two-line formats, its second line).
@@ -120,9 +125,12 @@ void Set_Status_Words(ParserRun& run, std::string_view thai, std::string_view en
 // cut-out test, the blank-extension word, the trunk and extension lookups,
 // the account-code form, the department and names, the completion, the free
 // and operator marks, then `before_queue` (transfer matching), the queue and
-// the live list or display ring. False when the record was rejected.
+// the live list or display ring. `after_cut_out` runs between the cut-out
+// test and the blank-extension word, for formats that replace the extension
+// only once the cut-out list has seen it. False when the record was rejected.
 bool Finish_Call(ParserRun& run, std::string_view work, Completion completion,
-                 const std::function<void(ParserRun&)>& before_queue = {});
+                 const std::function<void(ParserRun&)>& before_queue = {},
+                 const std::function<void(ParserRun&)>& after_cut_out = {});
 
 // "< code >", or "" for no code.
 std::string Account_Code_Form(std::string_view code);

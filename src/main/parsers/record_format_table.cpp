@@ -2,8 +2,11 @@
 
 #include <array>
 
+#include "main/parsers/aastra_tsw.h"
+#include "main/parsers/astra_tse4.h"
 #include "main/parsers/avaya_siemens_nch.h"
 #include "main/parsers/ericsson_bp250.h"
+#include "main/parsers/ericsson_md110.h"
 #include "main/parsers/grandstream.h"
 #include "main/parsers/lg_ipecs_cm.h"
 #include "main/parsers/lg_ipecs_emg.h"
@@ -83,6 +86,14 @@ constexpr AdmitRule Slashed(int longer_than, int slash_a, int slash_b, int month
   return r;
 }
 
+// The loop drops a first character that stands alone before it measures the
+// line and reads its month; `longer_than` (when given) replaces the length.
+constexpr AdmitRule Lone_First_Dropped(AdmitRule r, int longer_than = 0) {
+  r.drop_lone_first = true;
+  if (longer_than > 0) r.longer_than = longer_than;
+  return r;
+}
+
 constexpr RecordFormat Two_Lines(RecordFormat f) {
   f.two_lines = true;
   return f;
@@ -112,22 +123,27 @@ constexpr std::array<RecordFormat, 45> kFormats = {
                   &Admit_Ericsson_BP250_X1),
     Dropped(kDroppedNames[0]),
     Parsed(Listed("Ericsson MD 110 BC 6"), "Parse_Ericsson_MD110_BC6", C::Duration_Tenths,
-           Exact(105, 1, Y::Later, 98)),
+           Exact(105, 1, Y::Later, 98), &Parse_Ericsson_MD110_BC6),
     Parsed(Listed("Ericsson MD 110 BC 6 STD"), "Parse_Ericsson_MD110_BC6_STD", C::Duration_Tenths,
-           Exact(105, 1, Y::Later, 98)),
+           Exact(105, 1, Y::Later, 98), &Parse_Ericsson_MD110_BC6_STD),
     Parsed(Listed("Ericsson MD 110 BC 8 Form 2"), "Parse_Ericsson_MD110_BC8_Form2", C::Duration_Tenths,
-           Exact(105, 1, Y::Later, 98)),
+           Exact(105, 1, Y::Later, 98), &Parse_Ericsson_MD110_BC8_Form2),
     Dropped(kDroppedNames[1]),
     Parsed(Listed("Ericsson MD 110 BC 9 Form 2"), "Parse_Ericsson_MD110_BC9_Form2", C::Duration_Tenths,
-           Exact(108, 1, Y::This_Year, 98)),
+           Exact(108, 1, Y::This_Year, 98), &Parse_Ericsson_MD110_BC9_Form2),
     Dropped(kDroppedNames[2]),
     Dropped(kDroppedNames[3]),
     Dropped(kDroppedNames[4]),
-    Parsed(Listed("Ericsson MD 110 BC 12"), "Parse_Ericsson_MD110_BC12", C::Duration_Seconds),
-    Parsed(Listed("Ericsson MX 1 FORM 1"), "Parse_Ericsson_MX1_Form1", C::Duration_Seconds),
-    Parsed(Listed("Aastra TSW Form2"), "Parse_Aastra_TSW_Form2", C::By_Variant),
-    Parsed(Listed("Aastra TSW Form4"), "Parse_Aastra_TSW_Form4", C::By_Variant),
-    Parsed(Listed("ASTRA TSE-4"), "Parse_Astra_TSE4", C::Duration_Seconds, Longer_Than(97, Y::Today)),
+    Parsed(Listed("Ericsson MD 110 BC 12"), "Parse_Ericsson_MD110_BC12", C::Duration_Seconds,
+           Lone_First_Dropped(Exact(108, 1, Y::Wrap)), &Parse_Ericsson_MD110_BC12),
+    Parsed(Listed("Ericsson MX 1 FORM 1"), "Parse_Ericsson_MX1_Form1", C::Duration_Seconds,
+           Lone_First_Dropped(Exact(108, 1, Y::Wrap)), &Parse_Ericsson_MX1_Form1),
+    Parsed(Listed("Aastra TSW Form2"), "Parse_Aastra_TSW_Form2", C::By_Variant,
+           Lone_First_Dropped(Exact(108, 1, Y::Wrap)), &Parse_Aastra_TSW_Form2),
+    Parsed(Listed("Aastra TSW Form4"), "Parse_Aastra_TSW_Form4", C::By_Variant,
+           Lone_First_Dropped(Exact(0, 1, Y::Wrap), 101), &Parse_Aastra_TSW_Form4),
+    Parsed(Listed("ASTRA TSE-4"), "Parse_Astra_TSE4", C::Duration_Seconds, Longer_Than(97, Y::Today),
+           &Parse_Astra_TSE4),
     Logging(Parsed(Listed("NEC SMDS"), "Parse_NEC_SMDS", C::Start_End_Unanswered, Exact(132, 21, Y::Wrap))),
     Logging(Parsed(Listed("NEC SMDR sv8500"), "Parse_NEC_SMDR_SV8500", C::Start_End_Unanswered,
                    Exact(167, 21, Y::Wrap))),
@@ -234,6 +250,11 @@ AdmitResult Admit_Record_Line(const RecordFormat& format, std::string_view line,
     }
     rule = format.admit_by_line(line);
     if (rule.year == YearRule::None || rule.year == YearRule::Format_Own) return result;
+  }
+  std::string dropped;
+  if (rule.drop_lone_first && Char_Count(Trim_Blanks(Mid_Chars(line, 1, 2))) == 1) {
+    dropped = Trim_Blanks(Mid_Chars(line, 2));
+    line = dropped;
   }
   const long length = static_cast<long>(Char_Count(line));
   const bool length_ok = (rule.length > 0 && length == rule.length) ||

@@ -36,6 +36,9 @@ struct AdmitRule {
   int year_at = 0;          // two or four characters
   int year_digits = 0;
   YearRule year = YearRule::Format_Own;
+  // A first character that stands alone (the second is a blank) is dropped
+  // before the test; the parser still gets the line as it came.
+  bool drop_lone_first = false;
 };
 
 enum class FormatRole {

@@ -24,6 +24,7 @@
 #include "shared/option_loader_chain.h"
 #include "shared/record_helpers.h"
 #include "shared/port_code_maps.h"
+#include "shared/record_helpers.h"
 #include "shared/reload_find_settings.h"
 #include "shared/report_view_settings.h"
 #include "shared/settings_file.h"
@@ -66,6 +67,7 @@ struct MainState {
   PortCodeMaps port_codes;
   NumberLists number_lists;
   SpecialRateLists special_rates;
+  SiteRecentRecordRings recent_rings;  // ASTRA TSE-4 repeat filter, one pair of rings per site (M4.7)
 
   // Rating: the rate-code tables, tariff sets and long-distance bands.
   RateCodeTables rate_tables;
@@ -90,7 +92,6 @@ struct MainState {
   DisplayRing display_ring;          // the live list's last 2000 calls
   SiteLinkState site_link;           // what the collectors report on the status channel
   std::string str_Norther_Dial_Call; // leading characters the NORTHER parsers drop
-  RecentRecordRings recent_rings;    // repeated-record filter of the ASTRA TSE-4 parsers
 };
 
 }  // namespace ovira
