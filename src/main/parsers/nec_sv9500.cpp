@@ -217,7 +217,7 @@ class Sv9500RecordDecoder {
 
   void Take_Value(Sv9500Group group, Field field, const std::string& value) {
     switch (field) {
-      // An internal record names its user with the dialled extension.
+      // An internal record takes its user with the dialled extension (field 04).
       case Field::Extension_Only: call_.str_Call_Extension = value; break;
       case Field::Extension:
         call_.str_Call_Extension = value;
