@@ -2,7 +2,9 @@
 // The NEC parsers' world for one test: the parser harness with every site's
 // carried date, leg rings per family and site, the live list and queue the
 // matcher patches, and the lines handed to the raw archive.
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -60,17 +62,41 @@ struct NecHarness : ParserHarness {
   }
 };
 
-// What a parsed NEC record must leave in the call once completed.
-struct NecExpected {
-  std::string extension;
-  std::string dial_number;
-  std::string trunk;
-  std::string date;
-  std::string long_time;
-  std::string long_min;
-  std::string destype;
-  std::string status;
-  std::string authorize;
-};
+using NecFields = std::initializer_list<std::pair<size_t, std::string_view>>;
+
+// The line with texts written over it at 1-based positions (cut at its end).
+inline std::string Put_Fields(std::string line, NecFields fields) {
+  for (const auto& [at, text] : fields)
+    for (size_t i = 0; i < text.size() && at - 1 + i < line.size(); ++i) line[at - 1 + i] = text[i];
+  return line;
+}
+
+using NecExpected = CallExpected;
+
+// The expectation with some members changed.
+inline NecExpected Changed(NecExpected e,
+                           std::initializer_list<std::pair<std::string NecExpected::*, std::string>> changes) {
+  for (const auto& [field, value] : changes) e.*field = value;
+  return e;
+}
+
+// One record's outcome: rejected (counted, nothing queued, in the NEC error
+// log as `logged` on the live path only) or queued as the expected call.
+inline void Expect_Nec_Outcome(const NecHarness& h, ParserEdition edition, bool accepted, const NecExpected& want,
+                               std::string_view logged) {
+  if (!accepted) {
+    EXPECT_EQ(h.counters.LblErrShow, 1);
+    EXPECT_TRUE(h.queued.empty());
+    if (edition == ParserEdition::Live)
+      EXPECT_EQ(h.nec_log, std::vector<std::string>{std::string(logged)});
+    else
+      EXPECT_TRUE(h.nec_log.empty());
+    return;
+  }
+  EXPECT_EQ(h.counters.LblErrShow, 0);
+  ASSERT_EQ(h.queued.size(), 1u);
+  Expect_Call(h.call, want);
+  EXPECT_EQ(h.call.str_Call_User, h.call.str_Call_Extension);
+}
 
 }  // namespace ovira::test

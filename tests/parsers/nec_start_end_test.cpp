@@ -11,17 +11,14 @@
 namespace ovira {
 namespace {
 
+using test::Changed;
+using test::Expect_Nec_Outcome;
 using test::NecExpected;
 using test::NecHarness;
 using test::Record_Line;
 
-using Fields = std::initializer_list<std::pair<size_t, std::string_view>>;
-
-std::string Put(std::string line, Fields fields) {
-  for (const auto& [at, text] : fields)
-    for (size_t i = 0; i < text.size() && at - 1 + i < line.size(); ++i) line[at - 1 + i] = text[i];
-  return line;
-}
+using Fields = test::NecFields;
+using test::Put_Fields;
 
 // The 132-character layout (a record begins with a printed character): an outgoing call of extension 201 on trunk
 // 000005 to 022345678 from 15/12 10:30:00 to 10:32:30, account code 1234.
@@ -36,7 +33,7 @@ std::string S132(Fields changes = {}) {
                                              {107, "1234"},
                                              {121, "9"},
                                              {130, "END"}});
-  return Put(base, changes);
+  return Put_Fields(base, changes);
 }
 
 // The sv8500 layout, framed: the same call, site code 0101.
@@ -50,18 +47,13 @@ std::string S165(Fields changes = {}) {
                                              {98, "0101"},
                                              {107, "1234"},
                                              {165, "Z"}});
-  return "\x02" + Put(base, changes) + "\x03";
+  return "\x02" + Put_Fields(base, changes) + "\x03";
 }
 
 const std::string kBlankNumber(30, ' ');
 const std::string kBlankTrunk(6, ' ');
 
 const NecExpected kOut{"201", "022345678", "000005", "15/12/2026", "10:30:00", "2:30", "", "", "< 1234 >"};
-
-NecExpected Changed(NecExpected e, std::initializer_list<std::pair<std::string NecExpected::*, std::string>> changes) {
-  for (const auto& [field, value] : changes) e.*field = value;
-  return e;
-}
 
 struct StartEndCase {
   const char* what;
@@ -78,29 +70,8 @@ void Run_Start_End(RecordParser parser, ParserEdition edition, const std::vector
     h.site.str_NEC_Add_CodeSite_And_Extension_Number = site_code ? "1" : "0";
     h.lists.str_Cut_Out_List.Assign({"999"});
     h.Feed(parser, c.line, "1", edition);
-    if (!c.accepted) {
-      EXPECT_EQ(h.counters.LblErrShow, 1);
-      EXPECT_TRUE(h.queued.empty());
-      // The live log keeps the record as it arrived.
-      if (edition == ParserEdition::Live)
-        EXPECT_EQ(h.nec_log, std::vector<std::string>{c.line});
-      else
-        EXPECT_TRUE(h.nec_log.empty());
-      continue;
-    }
-    EXPECT_EQ(h.counters.LblErrShow, 0);
-    ASSERT_EQ(h.queued.size(), 1u);
-    const CurrentCall& call = h.call;
-    EXPECT_EQ(call.str_Call_Extension, c.want.extension);
-    EXPECT_EQ(call.str_Call_User, c.want.extension);
-    EXPECT_EQ(call.str_Call_DialNumber, c.want.dial_number);
-    EXPECT_EQ(call.str_Call_Trunk, c.want.trunk);
-    EXPECT_EQ(call.str_Call_Date, c.want.date);
-    EXPECT_EQ(call.str_Call_LongTime, c.want.long_time);
-    EXPECT_EQ(call.str_Call_LongMin, c.want.long_min);
-    EXPECT_EQ(call.str_Call_Destype, c.want.destype);
-    EXPECT_EQ(call.str_Call_Status, c.want.status);
-    EXPECT_EQ(call.str_Call_Authorize, c.want.authorize);
+    // The live log keeps the record as it arrived.
+    Expect_Nec_Outcome(h, edition, c.accepted, c.want, c.line);
   }
 }
 

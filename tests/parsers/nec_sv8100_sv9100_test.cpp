@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "nec_harness.h"
+#include "shared/text.h"
 #include "support/temp_app.h"
 
 namespace ovira {
 namespace {
 
+using test::Changed;
+using test::Expect_Nec_Outcome;
 using test::NecExpected;
 using test::NecHarness;
 using test::Record_Line;
@@ -20,7 +23,7 @@ using test::Record_Line;
 // the number at 47. The last position is never blank, so the record keeps
 // its length when trimmed.
 std::string Sv_Line(size_t length, std::string_view kind, std::string_view date, std::string_view extension,
-                    std::string_view number, std::initializer_list<std::pair<size_t, std::string_view>> extra = {}) {
+                    std::string_view number, test::NecFields extra = {}) {
   std::string line = Record_Line(length, {{1, "12"},
                                           {4, kind},
                                           {10, "10:30"},
@@ -29,8 +32,7 @@ std::string Sv_Line(size_t length, std::string_view kind, std::string_view date,
                                           {27, "01:02:03"},
                                           {36, extension},
                                           {47, number}});
-  for (const auto& [at, text] : extra)
-    for (size_t i = 0; i < text.size() && at - 1 + i < line.size(); ++i) line[at - 1 + i] = text[i];
+  line = test::Put_Fields(std::move(line), extra);
   if (line.back() == ' ') line.back() = '0';
   return line;
 }
@@ -40,18 +42,6 @@ std::string Replaced(std::string line, size_t at, std::string_view text) {
   return line;
 }
 
-void Expect_Nec_Call(const CurrentCall& call, const NecExpected& want) {
-  EXPECT_EQ(call.str_Call_Extension, want.extension);
-  EXPECT_EQ(call.str_Call_DialNumber, want.dial_number);
-  EXPECT_EQ(call.str_Call_Trunk, want.trunk);
-  EXPECT_EQ(call.str_Call_Date, want.date);
-  EXPECT_EQ(call.str_Call_LongTime, want.long_time);
-  EXPECT_EQ(call.str_Call_LongMin, want.long_min);
-  EXPECT_EQ(call.str_Call_Destype, want.destype);
-  EXPECT_EQ(call.str_Call_Status, want.status);
-  EXPECT_EQ(call.str_Call_Authorize, want.authorize);
-}
-
 struct NecRecordCase {
   const char* what;
   std::string line;
@@ -59,31 +49,18 @@ struct NecRecordCase {
   NecExpected want;
 };
 
-// Each case in a fresh world; live rejects are also in the NEC error log,
-// reload rejects never are.
+// Each case in a fresh world.
 void Run_Nec_Cases(RecordParser parser, ParserEdition edition, const std::vector<NecRecordCase>& cases) {
   for (const NecRecordCase& c : cases) {
     SCOPED_TRACE(c.what);
     NecHarness h;
     h.Feed(parser, c.line, "1", edition);
-    if (!c.accepted) {
-      EXPECT_EQ(h.counters.LblErrShow, 1);
-      EXPECT_TRUE(h.queued.empty());
-      EXPECT_EQ(h.nec_log.size(), edition == ParserEdition::Live ? 1u : 0u);
-      continue;
-    }
-    EXPECT_EQ(h.counters.LblErrShow, 0);
-    ASSERT_EQ(h.queued.size(), 1u);
-    Expect_Nec_Call(h.call, c.want);
+    // The log holds the work copy, trimmed.
+    Expect_Nec_Outcome(h, edition, c.accepted, c.want, Trim_Blanks(c.line));
   }
 }
 
 const NecExpected kOut8100{"201", "022345678", "0005", "15/12/2026", "10:30:00", "62:03", "", "", ""};
-
-NecExpected With(NecExpected e, std::string NecExpected::*field, std::string value) {
-  e.*field = std::move(value);
-  return e;
-}
 
 TEST(NecSv8100, LiveRecordTable) {
   const std::string out = Sv_Line(70, "POTW", "15/12", "201", "022345678");
@@ -97,19 +74,19 @@ TEST(NecSv8100, LiveRecordTable) {
                      {"201", "2123456", "0005", "15/12/2026", "10:30:00", "62:03", "2", "", ""}},
                     {"72 characters: a one-character account code",
                      Sv_Line(72, "POTW", "15/12", "201", "022345678", {{72, "7"}}), true,
-                     With(kOut8100, &NecExpected::authorize, "< 7 >")},
+                     Changed(kOut8100, {{&NecExpected::authorize, "< 7 >"}})},
                     {"71 characters: no account code", Sv_Line(71, "POTW", "15/12", "201", "022345678"), true,
                      kOut8100},
                     {"eight-character extension loses three", Sv_Line(70, "POTW", "15/12", "12345678", "022345678"),
-                     true, With(kOut8100, &NecExpected::extension, "45678")},
+                     true, Changed(kOut8100, {{&NecExpected::extension, "45678"}})},
                     {"seven-character extension loses three", Sv_Line(70, "POTW", "15/12", "1234567", "022345678"),
-                     true, With(kOut8100, &NecExpected::extension, "4567")},
+                     true, Changed(kOut8100, {{&NecExpected::extension, "4567"}})},
                     {"six-character extension stays whole", Sv_Line(70, "POTW", "15/12", "123456", "022345678"),
-                     true, With(kOut8100, &NecExpected::extension, "123456")},
+                     true, Changed(kOut8100, {{&NecExpected::extension, "123456"}})},
                     {"the kind is not read: ITRS is not incoming here", Sv_Line(70, "ITRS", "15/12", "201", "022345678"),
                      true, kOut8100},
                     {"month 13 is not tested live", Sv_Line(70, "POTW", "15/13", "201", "022345678"), true,
-                     With(kOut8100, &NecExpected::date, "15/13/2026")},
+                     Changed(kOut8100, {{&NecExpected::date, "15/13/2026"}})},
                     {"00 at 1-2", Replaced(out, 1, "00"), false, {}},
                     {"blanks at 1-2", Replaced(out, 1, "  "), false, {}},
                     {"no colon at 29", Replaced(out, 29, "-"), false, {}},
@@ -130,13 +107,13 @@ TEST(NecSv8100, ReloadReadsTheRecordKind) {
                     {"ITRS with a 7-digit number is a transfer", Sv_Line(70, "ITRS", "15/12", "201", "2123456"), true,
                      {"201", "2123456", "0005", "15/12/2026", "10:30:00", "62:03", "2", "Transfer", ""}},
                     {"PTRS with a long number", Sv_Line(70, "PTRS", "15/12", "201", "21234567"), true,
-                     With(in, &NecExpected::status, "Transfer")},
+                     Changed(in, {{&NecExpected::status, "Transfer"}})},
                     {"ICM is booked outgoing", Sv_Line(70, "ICM", "15/12", "201", "022345678"), true, kOut8100},
                     {"67 characters of an outgoing kind stay outgoing", Sv_Line(67, "POTW", "15/12", "201", "022345678"),
                      true, kOut8100},
                     {"POTW of 76: account 72-76 without W/",
                      Sv_Line(76, "POTW", "15/12", "201", "022345678", {{72, "W/123"}}), true,
-                     With(kOut8100, &NecExpected::authorize, "< 123 >")},
+                     Changed(kOut8100, {{&NecExpected::authorize, "< 123 >"}})},
                     {"POTW of 75: no account", Sv_Line(75, "POTW", "15/12", "201", "022345678", {{72, "1234"}}), true,
                      kOut8100},
                     {"POTW of 77: no account", Sv_Line(77, "POTW", "15/12", "201", "022345678", {{72, "123456"}}),
@@ -181,10 +158,10 @@ TEST(NecSv9100, KindsAndFields) {
       {"ICM is internal, the number is the trunk", false, Sv_Line(70, "ICM", "15/12", "201", "305"),
        {"201", "305", "305", "15/12/2026", "10:30:00", "62:03", "1", "", ""}, ""},
       {"blank extension is #Voice", false, Sv_Line(70, "POTW", "15/12", "", "022345678"),
-       With(kOut9100, &NecExpected::extension, "#Voice"), ""},
+       Changed(kOut9100, {{&NecExpected::extension, "#Voice"}}), ""},
       {"POTW of 76 takes an account code", false,
        Sv_Line(76, "POTW", "15/12", "201", "022345678", {{72, "W/555"}}),
-       With(kOut9100, &NecExpected::authorize, "< 555 >"), "W/555"},
+       Changed(kOut9100, {{&NecExpected::authorize, "< 555 >"}}), "W/555"},
       {"another kind of 76 has none", false, Sv_Line(76, "POT", "15/12", "201", "022345678", {{72, "W/555"}}),
        kOut9100, "W/555"},
       {"POTW of 75 has none", false, Sv_Line(75, "POTW", "15/12", "201", "022345678", {{72, "5555"}}), kOut9100,
@@ -209,7 +186,7 @@ TEST(NecSv9100, KindsAndFields) {
     h.system.str_bTransferFindData = false;
     h.Feed(c.mmdd ? &Parse_NEC_SMDR_SV9100_MMDDYY : &Parse_NEC_SMDR_SV9100_DDMMYY, c.line);
     ASSERT_EQ(h.queued.size(), 1u);
-    Expect_Nec_Call(h.call, c.want);
+    test::Expect_Call(h.call, c.want);
     EXPECT_EQ(h.call.str_Call_Unanswered, c.unanswered);
   }
 }

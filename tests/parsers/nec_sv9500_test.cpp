@@ -13,11 +13,13 @@
 namespace ovira {
 namespace {
 
+using test::Changed;
+using test::Expect_Nec_Outcome;
 using test::NecExpected;
 using test::NecHarness;
 using test::Record_Line;
 
-using Fields = std::initializer_list<std::pair<size_t, std::string_view>>;
+using Fields = test::NecFields;
 const std::string kEtx = "\x03";
 
 // A section: start character, "0!", the record and its end character.
@@ -34,9 +36,7 @@ std::string Fixed(std::string_view kind, Fields changes = {}, size_t length = 12
                                           {28, "1215103230"},
                                           {60, "022345678"},
                                           {104, "1234"}});
-  for (const auto& [at, text] : changes)
-    for (size_t i = 0; i < text.size() && at - 1 + i < body.size(); ++i) body[at - 1 + i] = text[i];
-  return body;
+  return test::Put_Fields(std::move(body), changes);
 }
 
 std::string Len2(size_t n) { return (n < 10 ? "0" : "") + std::to_string(n); }
@@ -59,11 +59,6 @@ const std::string kTimes = Times("20261215103000", "20261215103230");
 
 const NecExpected kOut{"201", "022345678", "000005", "15/12/2026", "10:30:00", "2:30", "", "", "< 1234 >"};
 
-NecExpected Changed(NecExpected e, std::initializer_list<std::pair<std::string NecExpected::*, std::string>> changes) {
-  for (const auto& [field, value] : changes) e.*field = value;
-  return e;
-}
-
 struct Sv9500Case {
   const char* what;
   std::string record;  // without the frame; "" in `want.extension` marks a rejected record
@@ -78,24 +73,7 @@ void Run_Sv9500(const std::vector<Sv9500Case>& cases, const std::function<void(N
     h.system.str_bTransferFindData = false;
     if (setup) setup(h);
     h.Feed(&Parse_NEC_SMDR_SV9500, Section(c.record));
-    if (!c.accepted) {
-      EXPECT_EQ(h.counters.LblErrShow, 1);
-      EXPECT_TRUE(h.queued.empty());
-      EXPECT_EQ(h.nec_log, std::vector<std::string>{Section(c.record)});
-      continue;
-    }
-    EXPECT_EQ(h.counters.LblErrShow, 0);
-    ASSERT_EQ(h.queued.size(), 1u);
-    const CurrentCall& call = h.call;
-    EXPECT_EQ(call.str_Call_Extension, c.want.extension);
-    EXPECT_EQ(call.str_Call_DialNumber, c.want.dial_number);
-    EXPECT_EQ(call.str_Call_Trunk, c.want.trunk);
-    EXPECT_EQ(call.str_Call_Date, c.want.date);
-    EXPECT_EQ(call.str_Call_LongTime, c.want.long_time);
-    EXPECT_EQ(call.str_Call_LongMin, c.want.long_min);
-    EXPECT_EQ(call.str_Call_Destype, c.want.destype);
-    EXPECT_EQ(call.str_Call_Status, c.want.status);
-    EXPECT_EQ(call.str_Call_Authorize, c.want.authorize);
+    Expect_Nec_Outcome(h, ParserEdition::Live, c.accepted, c.want, Section(c.record));
   }
 }
 
