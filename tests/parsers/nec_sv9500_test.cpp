@@ -382,20 +382,20 @@ TEST(NecSv9500, YearOfARecordWithoutYearDigits) {
 // transfer leg to 202.
 TEST(NecSv9500, TransferLegsWithinOneSecondOfTheEnd) {
   const std::string earlier = Section(Fixed("KE", {{18, "1215100000"}, {28, "1215100230"}, {60, "21234567 "}}));
-  struct LinkCase {
+  struct Sv9500LinkCase {
     const char* what;
     std::string transfer_start;
     ParserEdition edition;
     std::string start, status;
   };
-  const LinkCase cases[] = {
+  const Sv9500LinkCase cases[] = {
       {"a second early", "1215100229", ParserEdition::Live, "201", "Transfer"},
       {"at the end", "1215100230", ParserEdition::Live, "201", "Transfer"},
       {"a second late", "1215100231", ParserEdition::Live, "201", "Transfer"},
       {"two seconds late", "1215100232", ParserEdition::Live, "", ""},
       {"reload: through the reload ring", "1215100230", ParserEdition::Reload, "201", "Transfer"},
   };
-  for (const LinkCase& c : cases) {
+  for (const Sv9500LinkCase& c : cases) {
     SCOPED_TRACE(c.what);
     NecHarness h;
     h.Feed(&Parse_NEC_SMDR_SV9500, earlier, "1", c.edition);
