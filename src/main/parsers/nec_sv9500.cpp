@@ -170,6 +170,10 @@ class Sv9500RecordDecoder {
     const long long month = Val_Whole(Mid_Chars(start, at, 2));
     const long long day = Val_Whole(Mid_Chars(start, at + 2, 2));
     if (month < 1 || month > 12 || day < 1 || day > 31) return false;
+    // Both keys are read in one layout: a key without year digits beside one
+    // with them takes the other's, so the duration comes out right.
+    if (ls == 12 && le == 10) end = Left_Chars(start, 2) + end;
+    if (ls == 10 && le == 12) start = Left_Chars(end, 2) + start;
     call_.str_Call_Start_Key = start;
     call_.str_Call_End_Key = end;
     return true;
