@@ -137,6 +137,67 @@ std::vector<std::pair<std::string, std::string>> Good_Records() {
                                              {61, "5001"},
                                              {102, "0"},
                                              {104, "21234567XYZZZ"}})},
+      {"NEC SMDS", Record_Line(132, {{1, "0"},
+                                     {6, "000005"},
+                                     {15, "201"},
+                                     {21, "1215103000"},
+                                     {31, "1215103230"},
+                                     {63, "022345678"},
+                                     {95, "0000"},
+                                     {107, "1234"},
+                                     {121, "9"},
+                                     {130, "END"}})},
+      {"NEC SMDR sv8300", Record_Line(132, {{1, "0"},
+                                            {6, "000005"},
+                                            {15, "201"},
+                                            {31, "1215103230"},
+                                            {51, "2"},
+                                            {54, "1"},
+                                            {99, "21234567"},
+                                            {95, "0000"},
+                                            {130, "END"}})},
+      {"NEC SMDR sv8500", "\x02" + Record_Line(165, {{5, "000005"},
+                                                     {14, "201"},
+                                                     {20, "1215103000"},
+                                                     {30, "1215103230"},
+                                                     {53, "1"},
+                                                     {94, "0000"},
+                                                     {98, "0101"},
+                                                     {133, "812345678"},
+                                                     {165, "Z"}}) +
+                              "\x03"},
+      {"NEC SMDR sv8100", Record_Line(76, {{1, "12"},
+                                           {4, "POTW"},
+                                           {10, "10:30 15/12"},
+                                           {22, "0005"},
+                                           {27, "01:02:03"},
+                                           {36, "201"},
+                                           {47, "022345678"},
+                                           {72, "W/123"}})},
+      {"NEC SMDR sv9100 dd/mm/yy", Record_Line(70, {{1, "12"},
+                                                    {4, "ITRS"},
+                                                    {10, "10:30 15/12"},
+                                                    {22, "0005"},
+                                                    {27, "01:02:03"},
+                                                    {36, "201"},
+                                                    {47, "21234567"},
+                                                    {70, "0"}})},
+      {"NEC SMDR sv9100 mm/dd/yy", Record_Line(80, {{1, "12"},
+                                                    {4, "ICM"},
+                                                    {10, "10:30 12/15"},
+                                                    {22, "0005"},
+                                                    {27, "01:02:03"},
+                                                    {47, "305"},
+                                                    {71, "NO ANSWER"}})},
+      {"NEC SMDR sv9500", "\x02" "0!" + Record_Line(128, {{1, "KE"},
+                                                          {3, "000005"},
+                                                          {12, "201"},
+                                                          {18, "1215103000"},
+                                                          {28, "1215103230"},
+                                                          {51, "1"},
+                                                          {60, "21234567"}}) +
+                              "\x03\x02" "0!KK0112...000005...0207....2010634" "20261215103000   20261215103230   "
+                              "1009022345678\x03"},
   };
 }
 
@@ -144,19 +205,34 @@ std::vector<std::pair<std::string, std::string>> Good_Records() {
 // record loop reuses its call.
 struct Feeder {
   ParserHarness live, reload;
+  LegRings rings;
+  std::vector<std::string> display = std::vector<std::string>(kDisplayRingLines);
+  std::vector<std::string> pending;
   Feeder() {
-    live.call.str_Call_Log_File = "DATA-122026.TXT";
-    reload.call.str_Call_Log_File = "DATA-122026.TXT";
+    for (ParserHarness* h : {&live, &reload}) {
+      h->call.str_Call_Log_File = "DATA-122026.TXT";
+      h->system.str_bTransferFindData = true;
+      // Transfer legs are matched as they are in the program.
+      h->services.transfer_scene = [this](LegFamily family, ParserEdition edition,
+                                          std::string_view site) -> std::optional<TransferScene> {
+        CallLegRing& ring = edition == ParserEdition::Live ? rings.Live(family, site) : rings.Reload(family, site);
+        return TransferScene{ring, display, 1, pending, {}, "", true, nullptr, nullptr};
+      };
+    }
   }
   void Feed(const std::string& format, const std::string& line) {
     for (ParserHarness* h : {&live, &reload}) {
       const bool is_live = h == &live;
       const long before = h->counters.LblErrShow + static_cast<long>(h->queued.size());
+      const long counted_before = h->counters.LblCountAll;
       ParserRun run = h->Run(is_live ? ParserEdition::Live : ParserEdition::Reload);
       const DispatchOutcome outcome =
           is_live ? Dispatch_Live_Line(run, format, line) : Dispatch_Reload_Line(run, format, line);
       const long handled = h->counters.LblErrShow + static_cast<long>(h->queued.size()) - before;
-      ASSERT_EQ(handled, outcome == DispatchOutcome::Ignored ? 0 : 1) << format << " [" << line << "]";
+      // A line that holds several records counts each record beyond the
+      // first once more.
+      const long records = 1 + h->counters.LblCountAll - counted_before;
+      ASSERT_EQ(handled, outcome == DispatchOutcome::Ignored ? 0 : records) << format << " [" << line << "]";
       h->queued.clear();
     }
   }
@@ -178,8 +254,11 @@ TEST(ParserFuzz, SeedRecordsAreTaken) {
     SCOPED_TRACE(format);
     ParserHarness h;
     ParserRun run = h.Run();
+    const long counted_before = h.counters.LblCountAll;
     EXPECT_EQ(Dispatch_Live_Line(run, format, record), DispatchOutcome::Parsed);
-    EXPECT_EQ(h.queued.size(), 1u);
+    // A line that holds several records (sv9500 sections) queues each.
+    EXPECT_EQ(static_cast<long>(h.queued.size()), 1 + h.counters.LblCountAll - counted_before);
+    EXPECT_EQ(h.counters.LblErrShow, 0);
   }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // A parser's world for one test: fresh settings, a fixed clock and services
 // that record what the parser handed them.
+#include <gtest/gtest.h>
+
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -17,6 +19,31 @@ inline std::string Record_Line(size_t length, std::initializer_list<std::pair<si
   for (const auto& [at, text] : fields)
     for (size_t i = 0; i < text.size() && at - 1 + i < line.size(); ++i) line[at - 1 + i] = text[i];
   return line;
+}
+
+// What a parsed record must leave in the call once completed.
+struct CallExpected {
+  std::string extension;
+  std::string dial_number;
+  std::string trunk;
+  std::string date;
+  std::string long_time;
+  std::string long_min;
+  std::string destype;
+  std::string status;
+  std::string authorize;
+};
+
+inline void Expect_Call(const CurrentCall& call, const CallExpected& want) {
+  EXPECT_EQ(call.str_Call_Extension, want.extension);
+  EXPECT_EQ(call.str_Call_DialNumber, want.dial_number);
+  EXPECT_EQ(call.str_Call_Trunk, want.trunk);
+  EXPECT_EQ(call.str_Call_Date, want.date);
+  EXPECT_EQ(call.str_Call_LongTime, want.long_time);
+  EXPECT_EQ(call.str_Call_LongMin, want.long_min);
+  EXPECT_EQ(call.str_Call_Destype, want.destype);
+  EXPECT_EQ(call.str_Call_Status, want.status);
+  EXPECT_EQ(call.str_Call_Authorize, want.authorize);
 }
 
 struct ParserHarness {

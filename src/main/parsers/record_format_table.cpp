@@ -11,6 +11,7 @@
 #include "main/parsers/lg_ipecs_cm.h"
 #include "main/parsers/lg_ipecs_emg.h"
 #include "main/parsers/lg_smdr.h"
+#include "main/parsers/nec_smdr.h"
 #include "main/parsers/panasonic.h"
 #include "main/store/database.h"
 #include "shared/record_formats.h"
@@ -109,6 +110,23 @@ constexpr RecordFormat Logging(RecordFormat f) {
   return f;
 }
 
+// Lines refused by the acceptance test are logged as well.
+constexpr RecordFormat Logging_Refused(RecordFormat f) {
+  f.logs_rejects = true;
+  f.logs_refused = true;
+  return f;
+}
+
+constexpr RecordFormat Own_Admission(RecordFormat f, OwnAdmission admit) {
+  f.admit_own = admit;
+  return f;
+}
+
+constexpr RecordFormat With_Reload(RecordFormat f, RecordParser reload) {
+  f.reload = reload;
+  return f;
+}
+
 using C = Completion;
 using Y = YearRule;
 
@@ -144,11 +162,16 @@ constexpr std::array<RecordFormat, 45> kFormats = {
            Lone_First_Dropped(Exact(0, 1, Y::Wrap), 101), &Parse_Aastra_TSW_Form4),
     Parsed(Listed("ASTRA TSE-4"), "Parse_Astra_TSE4", C::Duration_Seconds, Longer_Than(97, Y::Today),
            &Parse_Astra_TSE4),
-    Logging(Parsed(Listed("NEC SMDS"), "Parse_NEC_SMDS", C::Start_End_Unanswered, Exact(132, 21, Y::Wrap))),
-    Logging(Parsed(Listed("NEC SMDR sv8500"), "Parse_NEC_SMDR_SV8500", C::Start_End_Unanswered,
-                   Exact(167, 21, Y::Wrap))),
-    Logging(Parsed(Listed("NEC SMDR sv8300"), "Parse_NEC_SMDR_SV8300", C::Start_End_Unanswered)),
-    Logging(Parsed(Listed("NEC SMDR sv9500"), "Parse_NEC_SMDR_SV9500", C::Start_End_Unanswered)),
+    Logging_Refused(Parsed(Listed("NEC SMDS"), "Parse_NEC_SMDS", C::Start_End_Unanswered, Exact(132, 21, Y::Wrap),
+                           &Parse_NEC_SMDS)),
+    Logging_Refused(Parsed(Listed("NEC SMDR sv8500"), "Parse_NEC_SMDR_SV8500", C::Start_End_Unanswered,
+                           Exact(167, 21, Y::Wrap), &Parse_NEC_SMDR_SV8500)),
+    Logging_Refused(Own_Admission(Parsed(Listed("NEC SMDR sv8300"), "Parse_NEC_SMDR_SV8300", C::Start_End_Unanswered,
+                                         {}, &Parse_NEC_SMDR_SV8300),
+                                  &Admit_NEC_SMDR_SV8300)),
+    Logging_Refused(Own_Admission(Parsed(Listed("NEC SMDR sv9500"), "Parse_NEC_SMDR_SV9500", C::Start_End_Unanswered,
+                                         {}, &Parse_NEC_SMDR_SV9500),
+                                  &Admit_NEC_SMDR_SV9500)),
     Parsed(Listed("NORTHER-1"), "Parse_Norther_1", C::Norther),
     Parsed(Listed("MITEL SX-2000"), "Parse_Mitel_SX2000", C::MMDDhhmmss),
     Parsed(Listed("MITEL SX-2000 X1"), "Parse_Mitel_SX2000_X1", C::MMDDhhmmss),
@@ -158,9 +181,16 @@ constexpr std::array<RecordFormat, 45> kFormats = {
                   &Admit_LG_GDK_LDK_DDMMYY),
     Own_Admission(Parsed(Listed("SMDR_LG [mmddyy]"), "Parse_SMDR_LG_MMDDYY", C::MM_DD_YY, {}, &Parse_SMDR_LG_MMDDYY),
                   &Admit_SMDR_LG_MMDDYY),
-    Logging(Parsed(Listed("NEC SMDR sv8100"), "Parse_NEC_SMDR_SV8100", C::NEC_SMDR)),
-    Logging(Parsed(Listed("NEC SMDR sv9100 dd/mm/yy"), "Parse_NEC_SMDR_SV9100_DDMMYY", C::NEC_SMDR)),
-    Logging(Parsed(Listed("NEC SMDR sv9100 mm/dd/yy"), "Parse_NEC_SMDR_SV9100_MMDDYY", C::NEC_SMDR)),
+    Logging(With_Reload(Own_Admission(Parsed(Listed("NEC SMDR sv8100"), "Parse_NEC_SMDR_SV8100", C::NEC_SMDR, {},
+                                             &Parse_NEC_SMDR_SV8100),
+                                      &Admit_NEC_SMDR_SV8100),
+                        &Parse_NEC_SMDR_SV8100_Reload)),
+    Logging(Own_Admission(Parsed(Listed("NEC SMDR sv9100 dd/mm/yy"), "Parse_NEC_SMDR_SV9100_DDMMYY", C::NEC_SMDR, {},
+                                 &Parse_NEC_SMDR_SV9100_DDMMYY),
+                          &Admit_NEC_SMDR_SV9100_DDMMYY)),
+    Logging(Own_Admission(Parsed(Listed("NEC SMDR sv9100 mm/dd/yy"), "Parse_NEC_SMDR_SV9100_MMDDYY", C::NEC_SMDR, {},
+                                 &Parse_NEC_SMDR_SV9100_MMDDYY),
+                          &Admit_NEC_SMDR_SV9100_MMDDYY)),
     Parsed(Listed("LG-Ericsson iPECS-CM-INF-001"), "Parse_LG_iPECS_CM_INF_001", C::Start_End_Unanswered,
            Longer_Than(50, Y::Today), &Parse_LG_iPECS_CM_INF_001),
     Parsed(Listed("LG-Ericsson iPECS-CM-INF-002"), "Parse_LG_iPECS_CM_INF_002", C::Start_End_Unanswered,
@@ -244,6 +274,9 @@ AdmitResult Admit_Record_Line(const RecordFormat& format, std::string_view line,
   if (format.role != FormatRole::Parsed) return result;
   AdmitRule rule = format.admit;
   if (rule.year == YearRule::Format_Own) {
+    // A format with a whole acceptance test of its own answers for itself;
+    // one whose rule depends on the line gives the rule for this line.
+    if (format.admit_own != nullptr) return format.admit_own(line, now, data_prefix);
     if (format.admit_by_line == nullptr) {
       result.admission = Admission::Format_Own;
       return result;
@@ -323,8 +356,7 @@ DispatchOutcome Dispatch_Live_Line(ParserRun& run, std::string_view format_name,
                                                                         : run.settings.site.str_Current_Data_Prefix);
   if (admitted.admission == Admission::Failed) {
     // The start/end NEC formats keep their refused lines in the NEC log.
-    if (format->logs_rejects && format->admit.year != YearRule::Format_Own && run.services.log_error_line)
-      run.services.log_error_line(trimmed);
+    if (format->logs_refused && run.services.log_error_line) run.services.log_error_line(trimmed);
     run.counters.LblErrShow += 1;
     return DispatchOutcome::Not_Admitted;
   }
@@ -335,7 +367,7 @@ DispatchOutcome Dispatch_Live_Line(ParserRun& run, std::string_view format_name,
   run.call.str_Call_Log_File = admitted.files.log_file;
   run.call.str_Call_Report_File = admitted.files.report_file;
   run.log_rejects = format->logs_rejects;
-  format->live(run, trimmed, {});
+  format->live(run, admitted.line.empty() ? std::string_view(trimmed) : std::string_view(admitted.line), {});
   return DispatchOutcome::Parsed;
 }
 

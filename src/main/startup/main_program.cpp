@@ -241,11 +241,11 @@ void MainProgram::Phase_One_Start() {
   // Step 4: start values.
   for (int n = 1; n <= kSiteCount; ++n) {
     s.site_link.str_Site_Show_Status[n] = "OFF";
-    s.sites.str_Site_SV9100_Date[n].clear();
-    s.sites.str_Site_SV9100_Reload_Date[n].clear();
+    s.sites.str_Site_Carry_Date[n].clear();
+    s.sites.str_Site_Reload_Carry_Date[n].clear();
   }
-  s.current_site.str_Current_SV9100_Date.clear();
-  s.current_site.str_Current_SV9100_Reload_Date.clear();
+  s.current_site.str_Current_Carry_Date.clear();
+  s.current_site.str_Reload_Carry_Date.clear();
   run.str_Open_Department_Window.clear();
   run.str_Open_Extension_Window.clear();
   run.str_Open_Trunk_Window.clear();
