@@ -33,6 +33,8 @@ struct IntakeWorld {
   ParserHarness parser;
   std::vector<std::string> stored;  // what the fake call store committed
   int link_status_shown = 0;
+  RecordParser norther_parser = nullptr;  // stand-ins for the assembled formats' parsers
+  RecordParser alcatel_parser = nullptr;
 
   IntakeWorld() {
     system.intStepToGetData = 10;
@@ -67,7 +69,7 @@ struct IntakeWorld {
   RecordTick Loop_Tick() {
     ParserRun run = parser.Run();
     RecordLoopScene scene{loop, intake, pooling, Flags(), system, sites, parser.site, parser.keys, timers,
-                          run,  queue,  schedule};
+                          run,  queue,  schedule, norther_parser, alcatel_parser};
     return Record_Loop_Tick(scene);
   }
 
