@@ -2,7 +2,12 @@
 // The intake's world for one test: an installation folder, the program
 // flags, nine sites, the intake array, the loop and queue state, a parser
 // harness whose queue hook journals every call, and a fake call store.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,18 +63,17 @@ struct IntakeWorld {
       return entries.size();
     };
   }
-  IntakeScene Intake() {
-    return IntakeScene{intake, pooling,        Flags(), system, sites, parser.site, parser.keys, timers, queue,
-                       schedule, Store(), [this] { ++link_status_shown; }};
+  IntakeWorkplace Workplace() {
+    return IntakeWorkplace{intake, pooling, Flags(), system, sites, parser.site, parser.keys, timers, queue, schedule};
   }
+  IntakeScene Intake() { return IntakeScene{Workplace(), Store(), [this] { ++link_status_shown; }}; }
   IntakeTick Intake_Tick_Once() {
     IntakeScene scene = Intake();
     return Intake_Tick(scene);
   }
   RecordTick Loop_Tick() {
     ParserRun run = parser.Run();
-    RecordLoopScene scene{loop, intake, pooling, Flags(), system, sites, parser.site, parser.keys, timers,
-                          run,  queue,  schedule, norther_parser, alcatel_parser};
+    RecordLoopScene scene{Workplace(), loop, run, norther_parser, alcatel_parser};
     return Record_Loop_Tick(scene);
   }
 
@@ -101,5 +105,40 @@ struct IntakeWorld {
 };
 
 inline std::string Marker(int site) { return std::string(kChannelMarkerText) + std::to_string(site); }
+
+// A SIEMENS HICOM 150 record of 16 December; n makes the dialled number.
+inline std::string Siemens_Record(int n) {
+  return Record_Line(79, {{1, "16.12."},
+                          {10, "10:15:00"},
+                          {19, "T12"},
+                          {24, "201"},
+                          {36, "00:01:00"},
+                          {45, "0223456" + std::to_string(10 + n)},
+                          {77, "ABC"}});
+}
+
+// Runs `work` in a child process that then reports its answer and waits;
+// the parent kills it (SIGKILL) as soon as the answer is in, so nothing
+// after `work` runs there. The answer; false when the child died first.
+inline bool Run_Then_Kill_Child(const std::function<bool()>& work) {
+  int ready[2];
+  if (::pipe(ready) != 0) return false;
+  const pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    ::close(ready[0]);
+    const char byte = work() ? 'y' : 'n';
+    (void)!::write(ready[1], &byte, 1);
+    for (;;) ::pause();
+  }
+  ::close(ready[1]);
+  char byte = 0;
+  const bool got = ::read(ready[0], &byte, 1) == 1;
+  ::close(ready[0]);
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return got && byte == 'y';
+}
 
 }  // namespace ovira::test

@@ -1,9 +1,6 @@
 #include "main/intake/pending_queue.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <map>
 #include <string>
@@ -11,7 +8,7 @@
 
 #include "main/parsers/transfer_legs.h"
 #include "platform/file_io.h"
-#include "support/temp_app.h"
+#include "intake_fixture.h"
 
 namespace ovira {
 namespace {
@@ -229,12 +226,7 @@ TEST(PendingJournal, StartUpTakesTheFileBackAndKeepsItUntilAStoreCommits) {
 // journaled entry exactly once (M2.1).
 TEST(PendingJournal, CrashBetweenQueueingAndStoringLosesAndRepeatsNothing) {
   TempApp app;
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::close(ready[0]);
+  ASSERT_TRUE(test::Run_Then_Kill_Child([] {
     PendingQueue q;
     FakeStore store;
     // A first batch is stored, a second one only queued when the process dies.
@@ -242,19 +234,8 @@ TEST(PendingJournal, CrashBetweenQueueingAndStoringLosesAndRepeatsNothing) {
     Sync_Pending_Journal(q);
     Run_Pending_Store(q, store.Run());
     for (int i = 1; i <= 4; ++i) Queue_Pending_Entry(q, "Report-122026.db|waiting " + std::to_string(i));
-    Sync_Pending_Journal(q);
-    const char byte = 'x';
-    (void)!::write(ready[1], &byte, 1);
-    for (;;) ::pause();
-  }
-  ::close(ready[1]);
-  char byte = 0;
-  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-  ::close(ready[0]);
-  ::kill(child, SIGKILL);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFSIGNALED(status));
+    return Sync_Pending_Journal(q);
+  }));
 
   PendingQueue q;
   Load_Pending_Queue(q);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -120,13 +121,7 @@ TEST(RecordLoop, ChannelMarkers) {
 // What becomes of one line by its site's format: parsed, or the reject path
 // (present month's archive, one error more).
 TEST(RecordLoop, LinesReachTheParserOrTheRejectPath) {
-  const std::string siemens = Record_Line(79, {{1, "31.12."},
-                                               {10, "23:58:00"},
-                                               {19, "T12"},
-                                               {24, "201"},
-                                               {36, "00:01:00"},
-                                               {45, "022345678"},
-                                               {77, "ABC"}});
+  const std::string siemens = test::Siemens_Record(1);
   struct Case {
     const char* what;
     std::string format;
@@ -136,6 +131,10 @@ TEST(RecordLoop, LinesReachTheParserOrTheRejectPath) {
   const Case cases[] = {
       {"a record of its format", "SIEMENS HICOM 150", siemens, true},
       {"too short for its format", "SIEMENS HICOM 150", siemens.substr(1), false},
+      {"a dropped name's line is kept (M3.5)", "Ericsson MD 110", std::string(98, '1'), false},
+      {"a dropped name's line is kept (M3.5)", "Ericsson MD 110 BC 9", std::string(108, '1'), false},
+      {"a dropped name's line is kept (M3.5)", "Ericsson MD 110 Command", std::string(98, '1'), false},
+      {"a dropped name's line is kept (M3.5)", "Ericsson MD 110 E", std::string(98, '1'), false},
       {"a dropped name's line is kept (M3.5)", "Ericsson MD 110 E OFF", std::string(98, '1'), false},
       {"an unknown format name", kUnknownFormat, "any line", false},
       {"a channel without a format", "", "any line", false},
@@ -271,6 +270,21 @@ TEST(RecordLoop, MultiLineRecords) {
       EXPECT_EQ(ticks, c.last_ticks);
     }
   }
+}
+
+void Throwing_Parser(ParserRun&, std::string_view, std::string_view) { throw std::runtime_error("parser fault"); }
+
+// A fault inside a tick ends the batch so that intake goes on.
+TEST(RecordLoop, FaultInsideATickGivesControlBackToTheIntake) {
+  IntakeWorld w;
+  w.sites.str_Site_Pabx[1] = "NORTHER-2";
+  w.norther_parser = &Throwing_Parser;
+  w.Batch({Marker(1), kN, "", kS, ""});
+  w.Run_Batch();
+  EXPECT_EQ(w.work, "Make_Ready");
+  EXPECT_TRUE(w.intake.bPolling_On);
+  EXPECT_FALSE(w.intake.bRecord_Timer_On);
+  EXPECT_NE(w.app.Read_Diag_Log().find("parser fault"), std::string::npos);
 }
 
 TEST(RecordLoop, AssembledFormatWithoutItsParserKeepsTheRecord) {

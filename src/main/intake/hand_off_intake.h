@@ -65,8 +65,8 @@ struct IntakeState {
   long lBatch_End_Index = 0;       // entry of the last batch's end marker
 };
 
-// What one intake tick works with.
-struct IntakeScene {
+// What the intake timer and the record loop both work on.
+struct IntakeWorkplace {
   IntakeState& intake;
   PoolingArray& pooling;
   IntakeGateFlags flags;
@@ -77,6 +77,10 @@ struct IntakeScene {
   TimerSettings& timers;
   PendingQueue& queue;
   PendingStoreSchedule& schedule;
+};
+
+// What one intake tick works with.
+struct IntakeScene : IntakeWorkplace {
   PendingStoreRun store;
   std::function<void()> show_link_status;  // Show_IP_Link_Status, every fourth working tick
 };

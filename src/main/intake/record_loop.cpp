@@ -36,7 +36,11 @@ void Take_Record(RecordLoopScene& s) {
 }
 
 void Log_Unbuilt(RecordLoopScene& s, std::string_view format) {
-  if (s.loop.formats_logged_unbuilt.insert(std::string(format)).second)
+  if (!s.loop.formats_logged_unbuilt.insert(std::string(format)).second) return;
+  if (format.empty())
+    Diag_Log("intake", "channel " + s.site.str_Current_Site +
+                           " has no record format; its lines are kept in the raw archive");
+  else
     Diag_Log("intake", "no parser for the record format \"" + std::string(format) +
                            "\" in this build; its lines are kept in the raw archive");
 }

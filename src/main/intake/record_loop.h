@@ -39,19 +39,9 @@ struct RecordLoopState {
 
 // What one tick works with. `run` carries the call, the counters, the
 // parser settings (its clock is "today") and the services.
-struct RecordLoopScene {
+struct RecordLoopScene : IntakeWorkplace {
   RecordLoopState& loop;
-  IntakeState& intake;
-  PoolingArray& pooling;
-  IntakeGateFlags flags;
-  const SystemSettings& system;
-  const SiteSettings& sites;
-  CurrentSite& site;
-  SystemKeysInMemory& keys;
-  TimerSettings& timers;
   ParserRun& run;
-  PendingQueue& queue;
-  PendingStoreSchedule& schedule;
   // The parsers of the two assembled formats; nullptr takes the format table's.
   RecordParser norther_parser = nullptr;
   RecordParser alcatel_parser = nullptr;
