@@ -94,6 +94,48 @@ TEST(HandOffIntake, BatchComesOnTheStepthWorkingTickAndHeldTicksDoNotCount) {
   EXPECT_EQ(w.Intake_Tick_Once(), IntakeTick::Held);
 }
 
+// Every tick blinks the find label and a non-zero counter, working or not;
+// a held tick does nothing else.
+TEST(HandOffIntake, HeldTickOnlyBlinks) {
+  IntakeWorld w;
+  w.find_caption = "Find: 0812";
+  w.schedule.LabelType0 = "3";
+  w.mode = "SET";
+  w.ring[0] = "newest call";
+  w.ring_index = 2;
+  EXPECT_EQ(w.Intake_Tick_Once(), IntakeTick::Held);
+  EXPECT_TRUE(w.intake.bBlink_Find);
+  EXPECT_TRUE(w.intake.bBlink_Counter);
+  EXPECT_EQ(w.intake.int_Intake_Ticks, 0);
+  EXPECT_EQ(w.live_list_redraws, 0);
+  EXPECT_EQ(w.intake.int_Scan_Picture, -1);
+  w.mode = "REC";
+  w.find_caption.clear();
+  w.schedule.LabelType0 = "0";
+  EXPECT_EQ(w.Intake_Tick_Once(), IntakeTick::Counted);
+  EXPECT_FALSE(w.intake.bBlink_Find);
+  EXPECT_FALSE(w.intake.bBlink_Counter);
+}
+
+// The live list is redrawn when the ring's newest line changed since the
+// last redraw; index 1 means the newest line is line 2,000.
+TEST(HandOffIntake, LiveListIsRedrawnWhenTheNewestRingLineChanged) {
+  IntakeWorld w;
+  w.ring[1999] = "call at the ring's end";
+  w.Intake_Tick_Once();
+  EXPECT_EQ(w.live_list_redraws, 1);
+  EXPECT_EQ(w.intake.str_Last_Ring_Shown, (std::array<std::string, 2>{"2000", "call at the ring's end"}));
+  w.Intake_Tick_Once();
+  EXPECT_EQ(w.live_list_redraws, 1);
+  w.ring[0] = "next call";
+  w.ring_index = 2;
+  w.Intake_Tick_Once();
+  EXPECT_EQ(w.live_list_redraws, 2);
+  w.ring[0] = "same place, other call";
+  w.Intake_Tick_Once();
+  EXPECT_EQ(w.live_list_redraws, 3);
+}
+
 TEST(HandOffIntake, WebReportRequestStoresWaitingCallsWhenBatchesDoNot) {
   struct Case {
     const char* save_after_batch;

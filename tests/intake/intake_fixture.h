@@ -38,6 +38,10 @@ struct IntakeWorld {
   ParserHarness parser;
   std::vector<std::string> stored;  // what the fake call store committed
   int link_status_shown = 0;
+  std::string find_caption;
+  std::vector<std::string> ring = std::vector<std::string>(2000);  // the display ring
+  int ring_index = 1;
+  int live_list_redraws = 0;
   RecordParser norther_parser = nullptr;  // stand-ins for the assembled formats' parsers
   RecordParser alcatel_parser = nullptr;
 
@@ -66,7 +70,11 @@ struct IntakeWorld {
   IntakeWorkplace Workplace() {
     return IntakeWorkplace{intake, pooling, Flags(), system, sites, parser.site, parser.keys, timers, queue, schedule};
   }
-  IntakeScene Intake() { return IntakeScene{Workplace(), Store(), [this] { ++link_status_shown; }}; }
+  IntakeScene Intake() {
+    return IntakeScene{Workplace(),   Store(),    [this] { ++link_status_shown; },
+                       find_caption,  ring,       ring_index,
+                       [this] { ++live_list_redraws; }};
+  }
   IntakeTick Intake_Tick_Once() {
     IntakeScene scene = Intake();
     return Intake_Tick(scene);

@@ -127,9 +127,30 @@ bool Read_Hand_Off_Batch(IntakeScene& scene) {
   return any;
 }
 
+namespace {
+
+// Redraws the live list when the display ring's newest line is another
+// than at the last redraw.
+void Refresh_Live_List(IntakeScene& scene) {
+  IntakeState& in = scene.intake;
+  const int ring_size = static_cast<int>(scene.display_ring.size());
+  if (ring_size == 0) return;
+  int newest = scene.int_Display_Ring_Index - 1;
+  if (newest < 1) newest = ring_size;
+  if (newest > ring_size) return;
+  const std::string& line = scene.display_ring[static_cast<std::size_t>(newest - 1)];
+  if (Val_Whole(in.str_Last_Ring_Shown[0]) == newest && in.str_Last_Ring_Shown[1] == line) return;
+  in.str_Last_Ring_Shown = {std::to_string(newest), line};
+  if (scene.redraw_live_list) scene.redraw_live_list();
+}
+
+}  // namespace
+
 IntakeTick Intake_Tick(IntakeScene& scene) {
   IntakeState& in = scene.intake;
   IntakeGateFlags& flags = scene.flags;
+  in.bBlink_Find = !scene.LblFind.empty();
+  in.bBlink_Counter = scene.schedule.LabelType0 != "0";
   if (flags.str_Rec_Set_Mode == "SET" || flags.str_Work_State != "Make_Ready" || flags.bBusy ||
       flags.bSetting_Window_Open)
     return IntakeTick::Held;
@@ -145,6 +166,7 @@ IntakeTick Intake_Tick(IntakeScene& scene) {
   flags.bIntake_Paused_Mark = false;
   in.bLive_Display_On = true;
   if (in.int_Intake_Ticks < INT16_MAX) ++in.int_Intake_Ticks;
+  Refresh_Live_List(scene);
 
   if (Val_Number(scene.system.str_Save_Database_After_Analyze_Suddenly) < 1) {
     const std::filesystem::path request = App_File("WebRefresh.req");

@@ -1,9 +1,11 @@
 #pragma once
 // The intake of the collectors' hand-off files into the intake array, and
 // the headless state of the intake timer that the main window only shows.
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +65,14 @@ struct IntakeState {
   std::string str_Intake_Mode;     // "New" while a record is handled
   std::string str_Pending_Site_Marker;
   long lBatch_End_Index = 0;       // entry of the last batch's end marker
+  // The live list as last redrawn by this timer: the display ring's newest
+  // index (decimal text) and that ring line.
+  std::array<std::string, 2> str_Last_Ring_Shown{};
+  // Set on every tick, working or not: hide the label now and show it again
+  // 100 ms later (the find label while a find pattern is set, the pending
+  // counter while it is not "0").
+  bool bBlink_Find = false;
+  bool bBlink_Counter = false;
 };
 
 // What the intake timer and the record loop both work on.
@@ -83,6 +93,10 @@ struct IntakeWorkplace {
 struct IntakeScene : IntakeWorkplace {
   PendingStoreRun store;
   std::function<void()> show_link_status;  // Show_IP_Link_Status, every fourth working tick
+  std::string_view LblFind;                // the find label's caption
+  std::span<const std::string> display_ring;  // DisplayRing lines 1..2,000 as entries 0..1,999
+  int int_Display_Ring_Index = 1;             // the next ring line to write
+  std::function<void()> redraw_live_list;     // New_Repeat_Show_OK
 };
 
 enum class IntakeTick {
