@@ -208,9 +208,8 @@ TEST(PendingJournal, StartUpTakesTheFileBackAndKeepsItUntilAStoreCommits) {
   Load_Pending_Queue(q);
   EXPECT_EQ(q.entries, (std::vector<std::string>{"Report-112026.db|old call", "Report-122026.db|new call"}));
   EXPECT_TRUE(std::filesystem::exists(app / "DBaseLog.txt"));
-  // A call queued now must land on a line of its own.
+  // A call queued now lands on a line of its own, even before the next sync.
   Queue_Pending_Entry(q, "Report-122026.db|third");
-  ASSERT_TRUE(Sync_Pending_Journal(q));
   EXPECT_EQ(app.Read("DBaseLog.txt"),
             "Report-112026.db|old call\nReport-122026.db|new call\nReport-122026.db|third\n");
   FakeStore store;

@@ -120,8 +120,9 @@ void Load_Pending_Queue(PendingQueue& q) {
     q.journaled.push_back(Digest(entry));
     q.entries.push_back(std::move(entry));
   }
-  // Later entries are appended to the file: it must hold whole lines only.
-  if (canonical != *text) q.journal_rewrite_due = true;
+  // Later entries are appended to the file, so it must end with a whole
+  // line before the first append.
+  if (canonical != *text) Rewrite_Journal(q);
 }
 
 std::size_t Run_Pending_Store(PendingQueue& q, const PendingStoreRun& store) {
