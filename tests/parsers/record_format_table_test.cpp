@@ -132,6 +132,14 @@ TEST(RecordFormatAdmission, LengthsAndMonthFiles) {
        "DATA-112026.TXT"},
       {"EMG-800 without its slashes", "Ericsson-LG EMG-800 dd/mm/yy", Record_Line(40, {{20, "30-11-26"}}),
        dec_20, ""},
+      {"NEC SMDS December record on 3 January", "NEC SMDS", Record_Line(132, {{21, "12"}, {132, "x"}}),
+       {2025, 1, 3, 8, 0, 0, 6}, "DATA-122024.TXT"},
+      {"wrap: November read in January keeps the year", "Ericsson BP 250", Record_Line(82, {{1, "11"}, {82, "x"}}),
+       jan_1, "DATA-112027.TXT"},
+      {"later: January read on 31 December never moves forward", "Ericsson MD 110 BC 6",
+       Record_Line(105, {{1, "01"}, {105, "x"}}), {2024, 12, 31, 23, 59, 0, 3}, "DATA-012024.TXT"},
+      {"a blank month names no file", "NEC SMDS", Record_Line(132, {{1, "x"}, {132, "x"}}), jan_1, ""},
+      {"a one-digit month names no file", "Ericsson BP 250", Record_Line(82, {{1, "1 "}, {82, "x"}}), dec_20, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -4,6 +4,9 @@
 #include "main/intake/current_call.h"
 #include "main/intake/directory_lookup_status.h"
 #include "main/intake/directory_tables.h"
+#include "main/intake/hand_off_intake.h"
+#include "main/intake/pending_queue.h"
+#include "main/intake/record_loop.h"
 #include "main/parsers/parser_contract.h"
 #include "main/parsers/transfer_legs.h"
 #include "main/rating/calculation_file.h"
@@ -92,6 +95,14 @@ struct MainState {
   DisplayRing display_ring;          // the live list's last 2000 calls
   SiteLinkState site_link;           // what the collectors report on the status channel
   std::string str_Norther_Dial_Call; // leading characters the NORTHER parsers drop
+
+  // Intake: the batch array, the intake timer's and the record loop's state,
+  // the pending queue with its journal, and the store scheduling counters.
+  PoolingArray pooling;
+  IntakeState intake;
+  RecordLoopState record_loop;
+  PendingQueue pending_queue;
+  PendingStoreSchedule pending_schedule;
 };
 
 }  // namespace ovira
