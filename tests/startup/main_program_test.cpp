@@ -256,20 +256,6 @@ TEST_F(MainProgramTest, SlipLinesAreAppendedUpToTheFirstEmptyEntry) {
   EXPECT_EQ(state.run.bSlip_Lines_Waiting, 1);
 }
 
-TEST_F(MainProgramTest, PanasonicSwitchFromItsKey) {
-  struct {
-    const char* stored;
-    bool on;
-    const char* after;
-  } cases[] = {{nullptr, true, "1"}, {"", true, "1"}, {"2", false, "2"}, {"01", true, "01"}, {"x", false, "x"}};
-  for (const auto& c : cases) {
-    app.Write("Setting/Configuration.ini", c.stored ? std::string("[Systems]\r\nPanasonic_TEB_ddmm=") + c.stored + "\r\n"
-                                                    : std::string());
-    EXPECT_EQ(Load_Panasonic_TEB_Switch(), c.on) << (c.stored ? c.stored : "<absent>");
-    EXPECT_EQ(Get("Systems", "Panasonic_TEB_ddmm"), c.after);
-  }
-}
-
 TEST_F(MainProgramTest, GrandstreamValuesFromSystemsWithDefaults) {
   CurrentSite current;
   Load_Grandstream_Current(current);
@@ -347,7 +333,7 @@ TEST_F(MainProgramTest, TheEndOfAReloadStoresAndReturnsToLiveIntake) {
   program->TimerCheckReload.start(1);
   ASSERT_TRUE(Pump_Until([&] { return !commands.empty(); }));
   EXPECT_EQ(commands, std::vector<std::string>{"RELOAD-2"});
-  EXPECT_EQ(state.run.LabelType0, "25 %");
+  EXPECT_EQ(state.pending_schedule.LabelType0, "25 %");
 
   // Its end.
   pending = 4;
@@ -358,7 +344,7 @@ TEST_F(MainProgramTest, TheEndOfAReloadStoresAndReturnsToLiveIntake) {
   program->TimerPoolingSource.stop();
   program->TimerCheckReload.start(1);
   ASSERT_TRUE(Pump_Until([&] { return state.run.str_Work_State == "Make_Ready"; }));
-  EXPECT_EQ(state.run.LabelType0, "100 %");
+  EXPECT_EQ(state.pending_schedule.LabelType0, "100 %");
   EXPECT_EQ(state.day_counters.LblCountAll, "40");
   EXPECT_EQ(state.day_counters.LblErrShow, "2");
   EXPECT_EQ(stores, 1);

@@ -36,7 +36,7 @@ TEST_F(FrmMainTest, ShowsTheCountersAndEachSitesStatus) {
   state.sites.str_Site_MultiAction[2] = "1";
   window.Refresh();
   EXPECT_EQ(window.LabelType0()->text(), "0");
-  state.run.LabelType0 = "25 %";
+  state.pending_schedule.LabelType0 = "25 %";
   window.Refresh();
   EXPECT_EQ(window.LabelType0()->text(), "25 %");
   EXPECT_EQ(window.LblCountAll()->text(), "12");

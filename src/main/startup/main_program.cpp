@@ -62,16 +62,6 @@ std::filesystem::path Program_File() {
 
 }  // namespace
 
-bool Load_Panasonic_TEB_Switch() {
-  const auto config = Configuration_Ini();
-  const std::string value = Trim_Blanks(Read_Ini_String(config, "Systems", "Panasonic_TEB_ddmm", ""));
-  if (value.empty()) {
-    Write_Ini_String("Systems", "Panasonic_TEB_ddmm", "1", config);
-    return true;
-  }
-  return Val_Number(value) == 1;
-}
-
 void Load_Grandstream_Current(CurrentSite& current) {
   const auto config = Configuration_Ini();
   const std::string fields = Trim_Blanks(Read_Ini_String(config, "Systems", "Grandstream_IP_PABX_UCM_6xxx", ""));
@@ -485,9 +475,8 @@ void MainProgram::Phase_Two() {
   step("Load_Max_Record_Billing", [&] { Load_Max_Record_Billing(s.system); });
   step("Load_Show_Name_In_Report", [&] { Load_Show_Name_In_Report(s.system); });
   step("Load_VAT_Setting", [&] { Load_VAT_Setting(s.system); });
-  run.str_Last_Raw_Line.clear();
+  s.record_loop.str_Last_Taken_Line.clear();
   step("Load_Time_Not_Over", [&] { Load_Time_Not_Over(s.system); });
-  step("Load_Panasonic_TEB_ddmm", [&] { Load_Panasonic_TEB_ddmm(s.system); });
   // The charge reads the no-length rule and the status language.
   s.charge.TimeNotOver = s.system.TimeNotOver;
   s.charge.RejectTimeNotOver = s.system.RejectTimeNotOver;
@@ -495,9 +484,9 @@ void MainProgram::Phase_Two() {
   run.str_Special_Report = "0";
   run.str_Find_Label_Before_Report.clear();
   step("pending queue", [&] {
-    run.int_Queue_Last_Pending = 0;
-    run.int_Queue_Minutes = 0;
-    run.int_Queue_Unchanged_Ticks = 0;
+    s.pending_schedule.int_Queue_Last_Pending = 0;
+    s.pending_schedule.int_Queue_Minutes = 0;
+    s.pending_schedule.int_Queue_Unchanged_Ticks = 0;
     if (seams_.Load_Pending_Queue) seams_.Load_Pending_Queue();
   });
   step("Load_Billing_Report_Show", [&] { Load_Billing_Report_Show(s.report_show); });
@@ -518,7 +507,7 @@ void MainProgram::Phase_Two() {
   step("layout", [&] {
     if (hooks_.Show_Main_Window) hooks_.Show_Main_Window();
     run.int_Log_Off_Idle_Minutes = 0;
-    run.str_Held_Record_Line.clear();
+    state_.record_loop.str_Alcatel_First_Line = {};
   });
   step("Load_Export_And_NEC_Options", [&] { Load_Export_And_NEC_Options(s.system, s.sites, s.current_site); });
   step("Load_AutoSet_Authorize_Code", [&] { Load_AutoSet_Authorize_Code(s.system); });
@@ -532,7 +521,7 @@ void MainProgram::Phase_Two() {
     }
     s.current_site.str_Current_ExtAdd.clear();
     s.current_site.str_Current_TrkAdd.clear();
-    run.str_Pending_Site_Marker.clear();
+    s.intake.str_Pending_Site_Marker.clear();
     s.current_site.str_Current_Site = "1";
     Select_Site(s.sites, s.current_site, s.system_keys, s.timers, "1");
   });
@@ -559,7 +548,7 @@ void MainProgram::Phase_Two() {
     run.bMnuUserAccount_Visible = Val_Number(s.user_levels.str_Level_Login_Action_Status) == 1;
     run.str_Open_Setting_Window.clear();
   });
-  step("Panasonic_TEB_ddmm", [&] { run.bPanasonic_TEB_ddmm = Load_Panasonic_TEB_Switch(); });
+  step("Load_Panasonic_TEB_ddmm", [&] { Load_Panasonic_TEB_ddmm(s.system); });
   step("Grandstream values", [&] { Load_Grandstream_Current(s.current_site); });
   step("Load_Extension_Space_Replace", [&] { Load_Extension_Space_Replace(s.system); });
   step("Load_NEC_Trunk_File", [&] { Load_NEC_Trunk_File(s.port_codes); });
@@ -611,7 +600,7 @@ void MainProgram::TimerRunTempInFirst_Timer() {
   TimerRunTempInFirst.stop();
   Start_Web_Server_At_Start_Up();
   if (run.str_Rec_Set_Mode == "REC") {
-    run.int_Intake_Ticks = 0;
+    state_.intake.int_Intake_Ticks = 0;
     Arm_Timer(TimerPoolingSource, timings_.TimerPoolingSource);
     run.str_Work_State = "Make_Ready";
     Diag_Log("start", "ready (Make_Ready), status port " + std::to_string(status_server_.port()));
@@ -644,13 +633,13 @@ void MainProgram::TimerCheckReload_Timer() {
   MainRunState& run = state_.run;
   TimerCheckReload.stop();
   if (Upper_Ascii(run.str_Reload_Cursor) == "END") {
-    run.LabelType0 = "100 %";
+    state_.pending_schedule.LabelType0 = "100 %";
     Arm_Timer(TimerAfterReload, timings_.TimerAfterReload);
     Refresh();
     return;
   }
   run.str_Deferred_Action = "Reload-2";
-  run.LabelType0 = Reload_Progress_Caption(run.str_Reload_Cursor, run.int_Reload_Line_Total);
+  state_.pending_schedule.LabelType0 = Reload_Progress_Caption(run.str_Reload_Cursor, run.int_Reload_Line_Total);
   Arm_Timer(TimerReload, timings_.TimerReload);
   Refresh();
 }
@@ -674,9 +663,9 @@ void MainProgram::TimerAfterReload_PauseScreen_Timer() {
     Guarded("store", "store after reload", [this] {
       if (seams_.Store_Pending_Calls) seams_.Store_Pending_Calls();
     });
-    run.int_Queue_Minutes = 0;
-    run.int_Queue_Unchanged_Ticks = 0;
-    run.int_Queue_Last_Pending = 0;
+    state_.pending_schedule.int_Queue_Minutes = 0;
+    state_.pending_schedule.int_Queue_Unchanged_Ticks = 0;
+    state_.pending_schedule.int_Queue_Last_Pending = 0;
     if (seams_.Show_Queue_Status) seams_.Show_Queue_Status();
   }
   if (seams_.Restore_Calling_Show) seams_.Restore_Calling_Show();

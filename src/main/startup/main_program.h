@@ -140,10 +140,6 @@ class MainProgram : public QObject {
   bool shutdown_done_ = false;
 };
 
-// The ready-state texts and a few steps of the second phase on their own.
-// [Systems] Panasonic_TEB_ddmm: "1" written when empty; true for an empty key
-// or a value whose number is 1.
-bool Load_Panasonic_TEB_Switch();
 // [Systems] Grandstream_IP_PABX_UCM_6xxx (48), _Prefix ("-") and _Digits
 // ("-") into the current site, defaults written when empty.
 void Load_Grandstream_Current(CurrentSite& current);

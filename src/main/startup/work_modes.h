@@ -27,11 +27,9 @@ struct MainRunState {
   int16_t int_Start_Wait_Ticks = 15;
   bool bStart_Up_Done = false;
   std::string str_Deferred_Action;
-  int16_t int_Intake_Ticks = 0;
   bool bShow_Inserted_Calls = true;
   std::string str_Show_Site = "0";
   std::string str_Admin_Log_On = "NO";
-  bool bPanasonic_TEB_ddmm = true;
   std::string str_Default_Trunk_Range;
   std::string str_Open_Setting_Window;
   bool bSetting_Window_Open = false;
@@ -40,7 +38,6 @@ struct MainRunState {
   int16_t int_Idle_Minutes = 0;
   std::string str_Special_Report = "0";
   std::string str_Find_Label_Before_Report;
-  std::string str_Last_Raw_Line, str_Held_Record_Line, str_Pending_Site_Marker;
 
   // Web report server.
   std::string bWeb_Start_Done;
@@ -51,12 +48,6 @@ struct MainRunState {
   std::string str_Reload_Cursor = "0";  // entries consumed, or "END"
   int32_t int_Reload_Line_Total = 0;
   std::string str_Saved_Count_All, str_Saved_Err_Show;
-  std::string LabelType0;  // the pending counter's caption (a percentage while a reload runs)
-
-  // Pending-queue save counters (the save timer's).
-  int int_Queue_Last_Pending = 0;
-  int int_Queue_Minutes = 0;
-  int int_Queue_Unchanged_Ticks = 0;
 
   // Window texts and menu states that start-up sets.
   std::string str_Main_Title = "Ovira";

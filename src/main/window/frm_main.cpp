@@ -98,7 +98,7 @@ void FrmMain::Refresh() {
   lbl_log_on_->setText(Q(s.run.LblLogOn));
   lbl_count_all_->setText(Q(s.day_counters.LblCountAll));
   lbl_err_show_->setText(Q(s.day_counters.LblErrShow));
-  label_type0_->setText(s.run.LabelType0.empty() ? QStringLiteral("0") : Q(s.run.LabelType0));
+  label_type0_->setText(s.pending_schedule.LabelType0.empty() ? QStringLiteral("0") : Q(s.pending_schedule.LabelType0));
   lbl_email_->setText(Q(s.run.LblEmail));
   for (int n = 1; n <= kSiteCount; ++n) site_status_[n]->setText(Site_Status_Text(s, n));
 }
