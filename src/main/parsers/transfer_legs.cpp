@@ -20,7 +20,7 @@ int Site_Number(std::string_view site) {
 }
 
 std::string Two(long n) {
-  char buf[8];
+  char buf[24];
   std::snprintf(buf, sizeof buf, "%02ld", n);
   return buf;
 }

@@ -44,7 +44,7 @@ std::string Time_Text(std::string_view text) {
     }
   }
   if (digits == 0 || count == 0 || parts[0] > 23 || parts[1] > 59 || parts[2] > 59) return std::string(text);
-  char buf[16];
+  char buf[40];
   std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", parts[0], parts[1], parts[2]);
   return buf;
 }
