@@ -73,7 +73,7 @@ void FrmProcessing::Close_Tick() {
   const std::string label = run_->Label_Text();
   run_->Close();
   if (on_closed_) on_closed_(label);
-  close();
+  accept();
 }
 
 }  // namespace ovira
