@@ -223,6 +223,11 @@ TEST_F(CallOutput, SiteMarkerWheneverTheFilesLastSiteDiffers) {
   EXPECT_EQ(Archive("DATA-012024.TXT"),
             m + "1\r\na\r\n" + m + "2\r\nb\r\nd\r\n" + m + "3\r\nbad\r\ne\r\n" + m + "1\r\nf\r\n");
   EXPECT_EQ(Archive("DATA-022024.TXT"), m + "2\r\nc\r\n");
+
+  // An archive removed while the program runs starts again with a marker.
+  std::filesystem::remove(app / "Record/DATA-012024.TXT");
+  queue_from("1", "31/01/2024", "g");
+  EXPECT_EQ(Archive("DATA-012024.TXT"), m + "1\r\ng\r\n");
 }
 
 // M6.3: a failed archive append or month file is logged and counted; the call

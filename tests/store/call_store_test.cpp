@@ -287,6 +287,27 @@ TEST_F(CallStore, RowFailureRollsBackEverythingOfTheMonth) {
     EXPECT_EQ(Rows(std::string(kind) + "-012024.db", "SELECT Date FROM Data").size(), 0u) << kind;
 }
 
+// From tick to tick the store remembers the summary rows it has read; a
+// change by another connection or a file replaced in between must win.
+TEST_F(CallStore, RememberedRowsGiveWayToChangesMadeElsewhere) {
+  CallStoreSession session;
+  const CallStoreInputs in{switches, nullptr};
+  ASSERT_TRUE(Store_Call_Entries(std::vector<std::string>{Entry({})}, in, session).ok);
+  {
+    auto db = Open_Database(app / "Record/DDep-012024.db", DbAccess::ReadWrite);
+    db->exec("UPDATE Data SET Local = '100.00', CLocal = '7'");
+  }
+  ASSERT_TRUE(Store_Call_Entries(std::vector<std::string>{Entry({})}, in, session).ok);
+  EXPECT_EQ(Stem("DDep-012024.db", "Local")[0], (std::vector<Cell>{"20240131", "[ PABX ]\\Sales", "103.00", "8", "2:10", "-"}));
+
+  std::filesystem::remove(app / "Record/MDep-012024.db");
+  ASSERT_TRUE(Store_Call_Entries(std::vector<std::string>{Entry({})}, in, session).ok);
+  EXPECT_EQ(Stem("MDep-012024.db", "Local"), (std::vector<std::vector<Cell>>{{"202401", "[ PABX ]\\Sales", "3.00", "1", "1:05", "-"}}))
+      << "a file deleted between ticks is made again and holds the new call alone";
+  EXPECT_EQ(*Stem("MExt-012024.db", "Local")[0][3], "3");
+  session.Close();
+}
+
 // M7.3 with the fresh files of a rebuild: the rebuilt month gets rows of its
 // own calls only, "0" in untouched cells, and replaces the originals only
 // when finished; calls of other months are added to their files as usual.

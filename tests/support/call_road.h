@@ -131,7 +131,8 @@ struct CallRoad {
     const CallStoreInputs in{state.summary_switches, &state.month_rebuild};
     while (!queue.empty()) {
       const size_t take = std::min(queue.size(), kStoreTickEntries);
-      const StoreTickResult r = Store_Call_Entries(std::span<const std::string>(queue).first(take), in);
+      const StoreTickResult r =
+          Store_Call_Entries(std::span<const std::string>(queue).first(take), in, state.store_session);
       queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(r.committed));
       if (!r.ok) return false;
     }

@@ -1,6 +1,12 @@
 #include "main/rating/call_output.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
+#include <utility>
 #include <limits>
 
 #include "main/store/database.h"
@@ -54,6 +60,79 @@ std::string Zero_When_Dash(const std::string& value, std::string_view zero) {
 }
 
 }  // namespace
+
+RawArchiveSites::~RawArchiveSites() { Close(); }
+
+RawArchiveSites::RawArchiveSites(RawArchiveSites&& other) noexcept
+    : last_site_by_file(std::move(other.last_site_by_file)),
+      fd_(std::exchange(other.fd_, -1)),
+      fd_file_(std::move(other.fd_file_)),
+      fd_path_(std::move(other.fd_path_)) {}
+
+RawArchiveSites& RawArchiveSites::operator=(RawArchiveSites&& other) noexcept {
+  if (this != &other) {
+    Close();
+    last_site_by_file = std::move(other.last_site_by_file);
+    fd_ = std::exchange(other.fd_, -1);
+    fd_file_ = std::move(other.fd_file_);
+    fd_path_ = std::move(other.fd_path_);
+  }
+  return *this;
+}
+
+void RawArchiveSites::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  fd_file_.clear();
+  fd_path_.clear();
+}
+
+bool RawArchiveSites::Append(const std::string& file, const std::string& site, std::string_view lines) {
+  const std::string path = App_File("Record/" + file).string();
+  // Another installation folder, another file, or the file deleted since it
+  // was opened: open it afresh.
+  if (fd_ >= 0 && (fd_file_ != file || fd_path_ != path)) Close();
+  struct stat st {};
+  if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || st.st_nlink == 0)) Close();
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (fd_ < 0) {
+      if (!Make_Record_Folder()) return false;
+      fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+      if (fd_ < 0) return false;
+      fd_file_ = file;
+      fd_path_ = path;
+    }
+    // A marker first when this file's last lines came from another site, or
+    // when the file is new or was emptied.
+    const auto last = last_site_by_file.find(file);
+    struct stat now {};
+    const bool fresh = ::fstat(fd_, &now) != 0 || now.st_size == 0;
+    std::string bytes;
+    if (fresh || last == last_site_by_file.end() || last->second != site) {
+      bytes += kSiteMarkerText;
+      bytes += site;
+      bytes += kCrLf;
+    }
+    bytes += lines;
+    std::string_view rest = bytes;
+    while (!rest.empty()) {
+      const ssize_t n = ::write(fd_, rest.data(), rest.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      rest.remove_prefix(static_cast<size_t>(n));
+    }
+    if (rest.empty()) {
+      last_site_by_file[file] = site;
+      return true;
+    }
+    Close();
+    if (rest.size() != bytes.size()) {  // part written: no second copy, and mark the next line
+      last_site_by_file.erase(file);
+      return false;
+    }
+  }
+  return false;
+}
 
 void Fill_Call_Output_Record(CurrentCall& call, CallOutputRecord& out, std::string_view str_Current_Site) {
   call.str_Call_Space = str_Current_Site == "1" ? std::string() : std::string(str_Current_Site);
@@ -115,21 +194,14 @@ bool Append_Raw_Archive(RawArchiveSites& sites, std::string_view log_file, std::
   const std::string file(log_file);
   const std::string this_site = site.empty() ? std::string("1") : std::string(site);
   std::string text;
-  const auto last = sites.last_site_by_file.find(file);
-  if (last == sites.last_site_by_file.end() || last->second != this_site) {
-    text += kSiteMarkerText;
-    text += this_site;
-    text += kCrLf;
-  }
   for (const auto& l : lines) {
     text += Trim_Blanks_View(l);
     text += kCrLf;
   }
-  if (file.empty() || !Make_Record_Folder() || !Append_File_Locked(App_File("Record/" + file), text)) {
+  if (file.empty() || !sites.Append(file, this_site, text)) {
     Diag_Log("M6.3", "cannot append to the raw archive Record/" + file);
     return false;
   }
-  sites.last_site_by_file[file] = this_site;
   return true;
 }
 

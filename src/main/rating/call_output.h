@@ -51,8 +51,28 @@ inline constexpr size_t kSlipLineSlots = 10000;
 // site is preceded by its site's marker, so a reload of the file switches
 // sites exactly where the lines change hands. A file not yet written in this
 // run gets a marker before its first line.
-struct RawArchiveSites {
+// The archive file written last stays open for appending, so that a call
+// costs one write, not an open and a close.
+class RawArchiveSites {
+ public:
+  RawArchiveSites() = default;
+  ~RawArchiveSites();
+  RawArchiveSites(RawArchiveSites&& other) noexcept;
+  RawArchiveSites& operator=(RawArchiveSites&& other) noexcept;
+  RawArchiveSites(const RawArchiveSites&) = delete;
+  RawArchiveSites& operator=(const RawArchiveSites&) = delete;
+
   std::unordered_map<std::string, std::string> last_site_by_file;
+
+  // Appends lines of a site to <app>/Record/<file>, behind the site's marker
+  // when needed; false when they could not be written.
+  bool Append(const std::string& file, const std::string& site, std::string_view lines);
+  void Close();
+
+ private:
+  int fd_ = -1;
+  std::string fd_file_;
+  std::string fd_path_;
 };
 
 // State of the queue writer between calls.
@@ -95,8 +115,7 @@ std::string Pending_Queue_Entry(std::string_view report_file, std::string_view l
 
 // Appends lines (each trimmed, ended by CR LF) to <app>/Record/<log_file>,
 // preceded by the site's marker when the last site written to that file
-// differs. False (logged) when the file cannot be written; the site is then
-// not remembered, so the next line written there is marked again.
+// differs or the file is new. False (logged) when the file cannot be written.
 bool Append_Raw_Archive(RawArchiveSites& sites, std::string_view log_file, std::string_view site,
                         std::span<const std::string> lines);
 

@@ -80,9 +80,11 @@ struct MainState {
   CodeRecord current_code;
 
   // The queue writer's modes, output record, raw-archive sites and call slips;
-  // the month being rebuilt into fresh files, if any.
+  // the month being rebuilt into fresh files, if any; the store's connection
+  // and remembered summary rows from run to run.
   CallOutputState call_output;
   MonthRebuild month_rebuild;
+  CallStoreSession store_session;
 };
 
 }  // namespace ovira

@@ -2,6 +2,8 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -91,7 +93,13 @@ struct SummaryRowWork {
   std::optional<std::int64_t> rowid;  // nothing: a new row
   SummaryKey key;
   SummaryCells cells;
+  unsigned changed_classes = 0;  // bit c-1: the four cells of class c changed
 };
+
+unsigned Class_Bit(const SummaryCallValues& call) {
+  const int c = Class_Of(call.Destype);
+  return c == 0 ? 0u : 1u << (c - 1);
+}
 
 struct KindBatch {
   SummaryKind kind;
@@ -99,7 +107,9 @@ struct KindBatch {
   std::string untouched;  // the text of a value cell no call has written
   std::unordered_map<std::string, size_t> index;
   std::vector<SummaryRowWork> rows;
-  std::unique_ptr<SQLite::Statement> find, insert, update;
+  std::unique_ptr<SQLite::Statement> find, insert;
+  std::array<std::unique_ptr<SQLite::Statement>, 8> update;  // the four cells of one class
+  std::int64_t data_version = 0;  // of the file as this connection last left it
 };
 
 std::string Key_Text(const SummaryKey& key) {
@@ -136,20 +146,24 @@ void Prepare_Kind(SQLite::Database& db, KindBatch& b) {
   insert += ")";
   b.insert = std::make_unique<SQLite::Statement>(db, insert);
 
-  std::string update = "UPDATE " + table + " SET ";
-  for (size_t i = 0; i < kSummaryValueColumnCount; ++i) {
-    if (i) update += ", ";
-    update += Quote_Name(Summary_Value_Columns()[i]) + " = ?";
+  for (size_t c = 0; c < 8; ++c) {
+    std::string update = "UPDATE " + table + " SET ";
+    for (size_t i = 0; i < 4; ++i) {
+      if (i) update += ", ";
+      update += Quote_Name(Summary_Value_Columns()[c * 4 + i]) + " = ?";
+    }
+    update += " WHERE rowid = ?";
+    b.update[c] = std::make_unique<SQLite::Statement>(db, update);
   }
-  update += " WHERE rowid = ?";
-  b.update = std::make_unique<SQLite::Statement>(db, update);
 }
 
 void Add_To_Batch(KindBatch& b, const SummaryKey& key, const SummaryCallValues& call) {
   const std::string k = Key_Text(key);
   const auto found = b.index.find(k);
   if (found != b.index.end()) {
-    Add_Call_To_Summary_Cells(b.rows[found->second].cells, call);
+    SummaryRowWork& row = b.rows[found->second];
+    Add_Call_To_Summary_Cells(row.cells, call);
+    row.changed_classes |= Class_Bit(call);
     return;
   }
   SQLite::Statement& q = *b.find;
@@ -167,6 +181,7 @@ void Add_To_Batch(KindBatch& b, const SummaryKey& key, const SummaryCallValues& 
       row.cells[i] = c.isNull() ? std::string("-") : c.getString();
     }
     Add_Call_To_Summary_Cells(row.cells, call);
+    row.changed_classes |= Class_Bit(call);
   } else {
     row.cells = New_Summary_Cells(call, b.untouched);
   }
@@ -175,75 +190,109 @@ void Add_To_Batch(KindBatch& b, const SummaryKey& key, const SummaryCallValues& 
   b.rows.push_back(std::move(row));
 }
 
-void Write_Batch(KindBatch& b) {
+// Writes the rows this transaction changed; they stay remembered, with the
+// rowids of the new ones, for the next tick.
+void Write_Batch(SQLite::Database& db, KindBatch& b) {
   const bool has_third = !Summary_Third_Key(b.kind).empty();
-  for (const auto& row : b.rows) {
+  for (auto& row : b.rows) {
     if (row.rowid) {
-      SQLite::Statement& u = *b.update;
-      u.reset();
-      int i = 1;
-      for (const auto& cell : row.cells) u.bind(i++, cell);
-      u.bind(i, static_cast<int64_t>(*row.rowid));
-      u.exec();
+      for (size_t c = 0; c < 8; ++c) {
+        if (!(row.changed_classes & (1u << c))) continue;
+        SQLite::Statement& u = *b.update[c];
+        u.reset();
+        for (int i = 0; i < 4; ++i) u.bindNoCopy(i + 1, row.cells[c * 4 + static_cast<size_t>(i)]);
+        u.bind(5, static_cast<int64_t>(*row.rowid));
+        u.exec();
+      }
     } else {
       SQLite::Statement& ins = *b.insert;
       ins.reset();
       int i = 1;
       ins.bind(i++, static_cast<int64_t>(row.key.date_key));
-      ins.bind(i++, row.key.item);
-      if (has_third) ins.bind(i++, row.key.third);
-      for (const auto& cell : row.cells) ins.bind(i++, cell);
+      ins.bindNoCopy(i++, row.key.item);
+      if (has_third) ins.bindNoCopy(i++, row.key.third);
+      for (const auto& cell : row.cells) ins.bindNoCopy(i++, cell);
       ins.exec();
+      row.rowid = db.getLastInsertRowid();
     }
+    row.changed_classes = 0;
   }
-  b.rows.clear();
-  b.index.clear();
 }
 
-// One month's share of a tick: its database with the summaries attached,
-// one transaction.
-class MonthTransaction {
+// (device, inode) of a file, to notice a file replaced under its name.
+std::pair<dev_t, ino_t> File_Identity(const std::filesystem::path& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) return {0, 0};
+  return {st.st_dev, st.st_ino};
+}
+
+// A month database with its summaries attached, kept open from tick to tick
+// of a run together with the summary rows already read, so that a key met
+// again needs no lookup. Each tick of the month is one transaction. A summary
+// file that another program changed in between (its data version moved)
+// loses its remembered rows; a file replaced under its name, another month
+// or a failure closes the whole connection.
+class MonthConnection {
  public:
-  MonthTransaction(const std::string& month_file, const CallStoreInputs& in) {
-    const bool rebuilt = in.rebuild && in.rebuild->Active() && in.rebuild->Month_File() == month_file;
-    const auto path_of = [&](const std::string& name) {
-      return in.rebuild ? in.rebuild->Path_Of(name) : Record_File(name);
-    };
+  MonthConnection(const std::string& month_file, const CallStoreInputs& in) : month_file_(month_file) {
+    rebuilt_ = in.rebuild && in.rebuild->Active() && in.rebuild->Month_File() == month_file;
     std::error_code ec;
     std::filesystem::create_directories(Record_File(month_file).parent_path(), ec);
-    db_ = Open_Or_Create_Database(path_of(month_file), Month_Schema());
+    paths_.push_back(Path_Of(month_file, in));
+    db_ = Open_Or_Create_Database(paths_.back(), Month_Schema());
     // One commit must cover the month and its summaries: rollback journals.
     db_->exec("PRAGMA journal_mode = DELETE");
     for (SummaryKind kind : kSummaryKinds) {
       if (!Summary_Kind_Built(in.switches, kind)) continue;
       const std::string name = Summary_File_Name(kind, month_file);
       std::string error;
-      const auto path = path_of(name);
+      const auto path = Path_Of(name, in);
       if (!Create_Database_File(path, Summary_Schema(kind), &error)) throw std::runtime_error(error);
+      paths_.push_back(path);
       const std::string schema(Summary_Kind_Name(kind));
       SQLite::Statement attach(*db_, "ATTACH DATABASE ? AS " + Quote_Name(schema));
       attach.bind(1, path.string());
       attach.exec();
       db_->exec("PRAGMA " + Quote_Name(schema) + ".journal_mode = DELETE");
+      // The key rows are looked up for every call: an index on the key keeps
+      // that from reading the whole table. Readers never see it.
+      std::string key_columns = "\"Date\", \"Item\"";
+      if (!Summary_Third_Key(kind).empty()) key_columns += ", " + Quote_Name(Summary_Third_Key(kind));
+      db_->exec("CREATE INDEX IF NOT EXISTS " + Quote_Name(schema) + ".\"SummaryKey\" ON " + Quote_Name(kDataTable) +
+                " (" + key_columns + ")");
       KindBatch b;
       b.kind = kind;
       b.schema = schema;
-      b.untouched = rebuilt ? "0" : "-";
+      b.untouched = rebuilt_ ? "0" : "-";
       batches_.push_back(std::move(b));
     }
-    for (auto& b : batches_) Prepare_Kind(*db_, b);
+    for (auto& b : batches_) {
+      Prepare_Kind(*db_, b);
+      b.data_version = Data_Version(b.schema);
+    }
     insert_ = std::make_unique<SQLite::Statement>(*db_, Insert_Row_Sql(*Month_Schema().Find_Table(kDataTable)));
-    db_->exec("BEGIN IMMEDIATE");
-    open_ = true;
+    for (const auto& p : paths_) identities_.push_back(File_Identity(p));
   }
 
-  ~MonthTransaction() {
-    if (!open_) return;
-    try {
-      db_->exec("ROLLBACK");
-    } catch (const std::exception&) {
-      // The connection closes below; SQLite rolls back what it holds.
+  ~MonthConnection() { Rollback(); }
+
+  // Still the right connection for this month's entries?
+  bool Serves(const std::string& month_file, const CallStoreInputs& in) const {
+    const bool rebuilt = in.rebuild && in.rebuild->Active() && in.rebuild->Month_File() == month_file;
+    if (month_file != month_file_ || rebuilt != rebuilt_) return false;
+    for (size_t i = 0; i < paths_.size(); ++i)
+      if (File_Identity(paths_[i]) != identities_[i]) return false;
+    return true;
+  }
+
+  void Begin() {
+    for (auto& b : batches_) {
+      if (Data_Version(b.schema) == b.data_version) continue;
+      b.rows.clear();
+      b.index.clear();
     }
+    db_->exec("BEGIN IMMEDIATE");
+    open_ = true;
   }
 
   void Store(const EntryFields& f) {
@@ -255,7 +304,7 @@ class MonthTransaction {
       } else if (i == kLongTime) {
         ins.bind(static_cast<int>(i + 1), static_cast<int64_t>(Time_Number(f.values[i])));
       } else {
-        ins.bind(static_cast<int>(i + 1), f.values[i]);
+        ins.bindNoCopy(static_cast<int>(i + 1), f.values[i]);
       }
     }
     ins.exec();
@@ -264,14 +313,36 @@ class MonthTransaction {
   }
 
   void Commit() {
-    for (auto& b : batches_) Write_Batch(b);
-    // Statements must be done before the schemas can be detached later.
+    for (auto& b : batches_) Write_Batch(*db_, b);
     for (auto& b : batches_) b.find->reset();
     db_->exec("COMMIT");
     open_ = false;
+    for (auto& b : batches_) b.data_version = Data_Version(b.schema);
   }
 
  private:
+  static std::filesystem::path Path_Of(const std::string& name, const CallStoreInputs& in) {
+    return in.rebuild ? in.rebuild->Path_Of(name) : Record_File(name);
+  }
+
+  std::int64_t Data_Version(const std::string& schema) {
+    return db_->execAndGet("PRAGMA " + Quote_Name(schema) + ".data_version").getInt64();
+  }
+
+  void Rollback() {
+    if (!open_) return;
+    open_ = false;
+    try {
+      db_->exec("ROLLBACK");
+    } catch (const std::exception&) {
+      // The connection closes with its owner; SQLite rolls back what it holds.
+    }
+  }
+
+  std::string month_file_;
+  bool rebuilt_ = false;
+  std::vector<std::filesystem::path> paths_;
+  std::vector<std::pair<dev_t, ino_t>> identities_;
   std::unique_ptr<SQLite::Database> db_;
   std::vector<KindBatch> batches_;
   std::unique_ptr<SQLite::Statement> insert_;
@@ -443,7 +514,23 @@ void MonthRebuild::Abort() {
   month_file_.clear();
 }
 
+struct CallStoreSession::Open {
+  std::unique_ptr<MonthConnection> month;
+};
+
+CallStoreSession::CallStoreSession() = default;
+CallStoreSession::~CallStoreSession() = default;
+CallStoreSession::CallStoreSession(CallStoreSession&&) noexcept = default;
+CallStoreSession& CallStoreSession::operator=(CallStoreSession&&) noexcept = default;
+void CallStoreSession::Close() { open_.reset(); }
+
 StoreTickResult Store_Call_Entries(std::span<const std::string> entries, const CallStoreInputs& in) {
+  CallStoreSession session;
+  return Store_Call_Entries(entries, in, session);
+}
+
+StoreTickResult Store_Call_Entries(std::span<const std::string> entries, const CallStoreInputs& in,
+                                   CallStoreSession& session) {
   StoreTickResult result;
   // Split first: an entry that is no call is refused (logged) where it stands
   // and belongs to the month around it.
@@ -459,6 +546,8 @@ StoreTickResult Store_Call_Entries(std::span<const std::string> entries, const C
     }
     split.push_back(std::move(f));
   }
+  if (!session.open_) session.open_ = std::make_unique<CallStoreSession::Open>();
+  std::unique_ptr<MonthConnection>& month_db = session.open_->month;
   size_t i = 0;
   while (i < split.size()) {
     if (!split[i]) {
@@ -469,17 +558,23 @@ StoreTickResult Store_Call_Entries(std::span<const std::string> entries, const C
     size_t end = i;
     while (end < split.size() && (!split[end] || split[end]->month_file == month)) ++end;
     try {
-      MonthTransaction tx(month, in);
+      if (!month_db || !month_db->Serves(month, in)) {
+        month_db.reset();
+        month_db = std::make_unique<MonthConnection>(month, in);
+      }
+      month_db->Begin();
       size_t rows = 0;
       for (size_t k = i; k < end; ++k)
         if (split[k]) {
-          tx.Store(*split[k]);
+          month_db->Store(*split[k]);
           ++rows;
         }
-      tx.Commit();
+      month_db->Commit();
       result.rows += rows;
       result.committed = end;
     } catch (const std::exception& e) {
+      // What this connection remembers may hold sums that were rolled back.
+      month_db.reset();
       result.ok = false;
       result.error = "store of " + month + " failed: " + e.what();
       Diag_Log("M7.1", result.error + "; " + std::to_string(entries.size() - result.committed) +

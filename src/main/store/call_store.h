@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -109,9 +110,31 @@ struct StoreTickResult {
   std::string error;     // the failure that stopped the tick
 };
 
+// The store's connection from tick to tick of one run: the month database
+// with its summaries stays open, and the summary rows read stay remembered,
+// while the entries keep to one month. Close it at the end of the run, and
+// before a rebuilt month is put in place.
+class CallStoreSession {
+ public:
+  CallStoreSession();
+  ~CallStoreSession();
+  CallStoreSession(CallStoreSession&&) noexcept;
+  CallStoreSession& operator=(CallStoreSession&&) noexcept;
+  void Close();
+
+ private:
+  struct Open;
+  std::unique_ptr<Open> open_;
+  friend StoreTickResult Store_Call_Entries(std::span<const std::string> entries, const CallStoreInputs& in,
+                                            CallStoreSession& session);
+};
+
 // Stores the entries in order. Entries of the month being rebuilt go to its
 // fresh files, whose new summary rows start from "0"; every other month's
 // calls are added to the rows of their existing summary files.
+StoreTickResult Store_Call_Entries(std::span<const std::string> entries, const CallStoreInputs& in,
+                                   CallStoreSession& session);
+// The same with a connection of its own, closed again at the end.
 StoreTickResult Store_Call_Entries(std::span<const std::string> entries, const CallStoreInputs& in);
 
 }  // namespace ovira
