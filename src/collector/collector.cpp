@@ -2,6 +2,8 @@
 
 #include "collector/serial_input.h"
 #include "collector/status_link.h"
+#include "collector/tcp_client_input.h"
+#include "collector/tcp_server_input.h"
 #include "platform/diag_log.h"
 #include "platform/instance_registry.h"
 #include "shared/settings_file.h"
@@ -20,6 +22,7 @@ Collector::Collector(int site, CollectorTimings timings, Hooks hooks, const Cloc
       site_(site),
       timings_(timings),
       hooks_(std::move(hooks)),
+      clock_(clock),
       files_(std::to_string(site), clock) {
   timer1_.setInterval(timings_.show_poll);
   timer2_.setInterval(timings_.port_retry);
@@ -27,6 +30,13 @@ Collector::Collector(int site, CollectorTimings timings, Hooks hooks, const Cloc
   timer5_.setInterval(timings_.copy_check);
   lamp_in_.setInterval(timings_.lamp);
   lamp_in_.setSingleShot(true);
+  lamp_out_.setInterval(timings_.lamp);
+  lamp_out_.setSingleShot(true);
+  connect(&lamp_out_, &QTimer::timeout, this, [this] {
+    display_.output_lamp = false;
+    Changed();
+  });
+
   connect(&timer1_, &QTimer::timeout, this, &Collector::Timer1_Tick);
   connect(&timer2_, &QTimer::timeout, this, &Collector::Timer2_Tick);
   connect(&timer3_, &QTimer::timeout, this, &Collector::Timer3_Tick);
@@ -37,7 +47,12 @@ Collector::Collector(int site, CollectorTimings timings, Hooks hooks, const Cloc
   });
 }
 
-Collector::~Collector() = default;
+Collector::~Collector() {
+  // The window may be gone already; what the exchange sent last is still
+  // written when its connection closes here.
+  hooks_ = Hooks{};
+  Stop_Input();
+}
 
 void Collector::Changed() {
   if (hooks_.display_changed) hooks_.display_changed();
@@ -53,6 +68,11 @@ void Collector::Start() {
   display_.width_twips = state_.int_Window_Width_Twips;
   display_.height_twips = state_.int_Window_Height_Twips;
   framer_ = std::make_unique<SerialFramer>(state_.int_Pabx_Model, static_cast<RecordSink&>(*this));
+  display_.reconnect_countdown = state_.str_Reconnect_Countdown;
+  display_.reconnect_status = "Make Reconnecting : 0";
+  client_ = std::make_unique<TcpClientInput>(static_cast<TcpInputHost&>(*this), timings_, clock_);
+  server_ = std::make_unique<TcpServerInput>(static_cast<TcpInputHost&>(*this), timings_, clock_);
+  server_->Load_Settings();
 
   // Registered before anything else, so that a second copy's check finds
   // this one from the start.
@@ -86,6 +106,7 @@ void Collector::Start() {
   timer1_.start();
   timer2_.start();
   timer5_.start();
+  client_->Start_Reconnect_Timer();
   Changed();
 }
 
@@ -95,12 +116,10 @@ void Collector::Open_Input() {
       Serial().Open_Comm_Port(state_.str_Collector_Port, state_.str_Collector_Settings);
       break;
     case InputPath::TcpServer:
+      server_->Start_IP_Server();
+      break;
     case InputPath::TcpClient:
-      // The TCP inputs are units of their own; until one is attached the
-      // input stays down and is reported so.
-      display_.port_label = state_.str_Collector_IP + " : " + state_.str_Collector_IPPort;
-      state_.str_Port_Status = "ERR";
-      Write_Collector_Key(state_, "StatusPort", "ERR");
+      client_->Connect_TCP_Client();
       break;
   }
 }
@@ -128,24 +147,34 @@ SerialInput& Collector::Serial() {
 
 void Collector::Port_Label_Double_Click(const std::function<void(CollectorState&)>& run_dialog) {
   if (!Read_Password_Status(state_)) return;
+  client_->Stop_Reconnect_Timer();
   display_.port_lamp_green = false;
   Send_Word("PORT=OFF");
   const bool serial = state_.str_Collector_Use != "IP";
   if (serial) {
     if (serial_) serial_->Close();
     timer2_.stop();
+  } else {
+    client_->Stop();
+    server_->Stop();
   }
   state_.str_Settings_Dialog_Open = "DO";
   timer3_.stop();
   Write_Collector_Key(state_, "PortShow", "1");
   Changed();
   if (run_dialog) run_dialog(state_);
+  display_.device_parity = state_.str_Device_Parity;
   Write_Collector_Key(state_, "PortShow", "0");
   state_.str_Settings_Dialog_Open.clear();
   if (state_.str_Collector_Use != "IP") {
-    if (!Serial().Is_Open()) Serial().Open_Comm_Port(state_.str_Collector_Port, state_.str_Collector_Settings);
+    if (serial_ == nullptr || !Serial().Is_Open())
+      Serial().Open_Comm_Port(state_.str_Collector_Port, state_.str_Collector_Settings);
     timer2_.start();
+  } else {
+    if (serial_) serial_->Close();
+    Open_Input();
   }
+  client_->Start_Reconnect_Timer();
   Changed();
 }
 
@@ -175,11 +204,93 @@ void Collector::Overflow(size_t bytes) {
   Diag_Log("M8.3", std::to_string(bytes) + " bytes without a record end went to the archive");
 }
 
+void Collector::Tcp_List_Add(std::string_view entry, ListTrim trim) {
+  const auto most = static_cast<size_t>(std::max(state_.int_List_Max_Lines, 0));
+  if (trim == ListTrim::BeforeOne) {
+    List_Add(entry, true);
+    return;
+  }
+  display_.list.emplace_back(entry);
+  const size_t step = trim == ListTrim::AfterTwo ? 2 : 1;
+  while (display_.list.size() > most) {
+    for (size_t i = 0; i < step && !display_.list.empty(); ++i) display_.list.pop_front();
+  }
+  ++display_.list_version;
+}
+
+void Collector::Tcp_Hand_Off(std::string_view line) { files_.Hand_Off(line); }
+void Collector::Tcp_Archive(std::string_view line) { files_.Archive(line); }
+
+void Collector::Input_Port_Status(const std::string& status) {
+  state_.str_Port_Status = status;
+  Write_Collector_Key(state_, "StatusPort", status);
+}
+
+void Collector::Input_Received_Lamp() {
+  display_.input_lamp = true;
+  lamp_in_.start();
+}
+
+void Collector::Input_Sent_Lamp() {
+  display_.output_lamp = true;
+  lamp_out_.start();
+}
+
+void Collector::Input_Beep() {
+  if (hooks_.beep) hooks_.beep();
+}
+
+void Collector::Input_End_Now() {
+  if (hooks_.end_now) hooks_.end_now();
+}
+
+void Collector::Save_Reconnect_Ticks(std::string_view typed) {
+  state_.str_Reconnect_Ticks = Reconnect_Ticks_Text(typed);
+  Write_Collector_Key(state_, "str_Do_ReConnect_To_Server_Time", state_.str_Reconnect_Ticks);
+  if (Val_Whole(state_.str_Reconnect_Countdown) > Val_Whole(state_.str_Reconnect_Ticks)) {
+    state_.str_Reconnect_Countdown = state_.str_Reconnect_Ticks;
+    display_.reconnect_countdown = state_.str_Reconnect_Countdown;
+  }
+  Changed();
+}
+
+void Collector::Server_Label2_Double_Click() { server_->Label2_DblClick(); }
+void Collector::Server_Commit_Idle(std::string_view typed) { server_->Commit_AutoClose_Time(typed); }
+void Collector::Server_Commit_Limit(std::string_view typed) { server_->Commit_Max_Sockets(typed); }
+void Collector::Server_Check2_Click(bool ticked) {
+  state_.int_IP_Server_Unlock_Ms = 0;
+  server_->Check2_Click(ticked);
+}
+
+void Collector::Lock_Server_Editors() {
+  display_.server_editors_enabled = false;
+  state_.int_IP_Server_Unlock_Ms = 0;
+  // What was typed and not confirmed is lost.
+  display_.server_idle = server_->settings().strIP_Server_AutoClose_Time;
+  display_.server_limit = server_->settings().strIP_Server_AutoClose_All_Socket;
+}
+
+void Collector::Version_Label_Double_Click() {
+  state_.int_IP_Server_Unlock_Ms = 0;
+  display_.label1 = "0";
+  if (!display_.server_editors_enabled)
+    display_.server_editors_enabled = true;
+  else
+    Lock_Server_Editors();
+  Changed();
+}
+
 void Collector::Apply_Window_Colour() { display_.back_colour = Colour_Value(Read_Window_Colour_Text()); }
+
+void Collector::Stop_Input() {
+  if (serial_) serial_->Close();
+  if (client_) client_->Stop();
+  if (server_) server_->Stop();
+}
 
 bool Collector::Close_Request() {
   if (!Read_Password_Status(state_)) return false;
-  if (serial_) serial_->Close();
+  Stop_Input();
   timer1_.stop();
   timer2_.stop();
   timer3_.stop();
@@ -229,6 +340,14 @@ void Collector::Show_Off() {
 
 void Collector::Timer1_Tick() {
   Apply_Window_Colour();
+  if (display_.server_editors_enabled) {
+    // The server editors lock again by themselves a while after unlocking.
+    state_.int_IP_Server_Unlock_Ms += timings_.show_poll;
+    if (state_.int_IP_Server_Unlock_Ms >= timings_.unlock) Lock_Server_Editors();
+    display_.label1 = std::to_string(state_.int_IP_Server_Unlock_Ms);
+  } else {
+    state_.int_IP_Server_Unlock_Ms = 0;
+  }
   std::string status = Read_Collector_Key(state_, "Status");
   if (status.empty()) {
     Write_Collector_Key(state_, "Status", kCommunicationOn);

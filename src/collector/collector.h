@@ -11,6 +11,8 @@
 #include "collector/collector_timings.h"
 #include "collector/record_files.h"
 #include "collector/record_framing.h"
+#include "collector/tcp_input_host.h"
+#include "collector/tcp_records.h"
 #include "platform/clock.h"
 
 namespace ovira {
@@ -18,6 +20,8 @@ namespace ovira {
 class ProgramInstance;
 class StatusLinkClient;
 class SerialInput;
+class TcpClientInput;
+class TcpServerInput;
 
 // What the collector window shows; the window draws it after every change
 // and hands the operator's actions back to the Collector.
@@ -39,6 +43,18 @@ struct CollectorDisplay {
   std::string label1;
   std::string device_number;
   std::string device_parity;
+  std::string reconnect_countdown;   // LabelTimeReConnect
+  std::string socket_state = "0";    // LabelTimeReConnect_State (black when "7")
+  std::string reconnect_status;      // Label_ReConnect_Show_Status
+  // The TCP server's controls.
+  bool server_controls = false;      // Label2, Label3, the close lamp, Text2, Text3, Check2 shown
+  std::string server_count = "0";    // Label2: gSockInstance
+  std::string server_slot = "0";     // Label3: the data slot
+  bool server_close_lamp = false;    // Shape_IPServer_Close: red, else white
+  std::string server_idle;           // Text2
+  std::string server_limit;          // Text3
+  bool server_get_close = false;     // Check2
+  bool server_editors_enabled = false;
   std::deque<std::string> list;  // List1, newest at the back
   unsigned long list_version = 0;  // changes whenever the list does
 };
@@ -46,7 +62,7 @@ struct CollectorDisplay {
 // One running collector: start-up, the record path from the serial port to
 // the hand-off file and archive, the status link, the close and second-copy
 // rules and the window's behaviour. Needs a QCoreApplication.
-class Collector : public QObject, private RecordSink {
+class Collector : public QObject, private RecordSink, private TcpLineSink, private TcpInputHost {
   Q_OBJECT
  public:
   struct Hooks {
@@ -56,6 +72,8 @@ class Collector : public QObject, private RecordSink {
     std::function<void()> end_now;
     // Ends the program after an accepted close request.
     std::function<void()> close_program;
+    // The system beep (the NEC polling gives up).
+    std::function<void()> beep;
   };
 
   Collector(int site, CollectorTimings timings, Hooks hooks, const Clock& clock = Program_Clock(),
@@ -84,6 +102,19 @@ class Collector : public QObject, private RecordSink {
   // input is opened again with the settings then in memory.
   void Port_Label_Double_Click(const std::function<void(CollectorState&)>& run_dialog);
 
+  // The reconnect window's value as typed, saved when it closes: a whole
+  // number of 1 or more, else "60". A shorter setting shortens the running
+  // countdown at once.
+  void Save_Reconnect_Ticks(std::string_view typed);
+  // The TCP server's Label2 double-click, its editors and Check2.
+  void Server_Label2_Double_Click();
+  void Server_Commit_Idle(std::string_view typed);
+  void Server_Commit_Limit(std::string_view typed);
+  void Server_Check2_Click(bool ticked);
+  // A double-click on the version label unlocks the server editors, a
+  // second one locks them; they lock again by themselves after a while.
+  void Version_Label_Double_Click();
+
   // Received on the status link.
   void Show_On();
   void Show_Off();
@@ -99,12 +130,29 @@ class Collector : public QObject, private RecordSink {
   CollectorState& state() { return state_; }
   const StatusLinkClient* link() const { return link_.get(); }
   bool timer3_active() const { return timer3_.isActive(); }
+  TcpClientInput& client() { return *client_; }
+  TcpServerInput& server() { return *server_; }
 
  private:
   void List_Add(std::string_view entry, bool trim_first) override;
   void Hand_Off(std::string_view line) override;
   void Archive(std::string_view line) override;
   void Overflow(size_t bytes) override;
+  void Tcp_List_Add(std::string_view entry, ListTrim trim) override;
+  void Tcp_Hand_Off(std::string_view line) override;
+  void Tcp_Archive(std::string_view line) override;
+  CollectorState& Input_State() override { return state_; }
+  CollectorDisplay& Input_Display() override { return display_; }
+  void Input_Changed() override { Changed(); }
+  void Input_Send_Word(std::string_view word) override { Send_Word(word); }
+  void Input_Port_Status(const std::string& status) override;
+  TcpLineSink& Input_Lines() override { return *this; }
+  void Input_Received_Lamp() override;
+  void Input_Sent_Lamp() override;
+  void Input_Beep() override;
+  void Input_End_Now() override;
+  void Stop_Input();
+  void Lock_Server_Editors();
 
   void Changed();
   void Show_Window();
@@ -118,6 +166,7 @@ class Collector : public QObject, private RecordSink {
   int site_;
   CollectorTimings timings_;
   Hooks hooks_;
+  const Clock& clock_;
   CollectorState state_;
   CollectorDisplay display_;
   RecordFiles files_;
@@ -125,7 +174,9 @@ class Collector : public QObject, private RecordSink {
   std::unique_ptr<ProgramInstance> instance_;
   std::unique_ptr<StatusLinkClient> link_;
   std::unique_ptr<SerialInput> serial_;
-  QTimer timer1_, timer2_, timer3_, timer5_, lamp_in_;
+  std::unique_ptr<TcpClientInput> client_;
+  std::unique_ptr<TcpServerInput> server_;
+  QTimer timer1_, timer2_, timer3_, timer5_, lamp_in_, lamp_out_;
 };
 
 }  // namespace ovira

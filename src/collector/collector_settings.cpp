@@ -129,7 +129,8 @@ void Load_Collector_Settings(CollectorState& s, int site, int design_height_twip
     }
   }
 
-  s.str_Reconnect_Ticks = Load_Ini_Key(cfg, s.str_Collector_Section, "str_Do_ReConnect_To_Server_Time", "60");
+  s.str_Reconnect_Ticks =
+      Reconnect_Ticks_Text(Load_Ini_Key(cfg, s.str_Collector_Section, "str_Do_ReConnect_To_Server_Time", "60"));
   s.str_Reconnect_Countdown = s.str_Reconnect_Ticks;
   s.str_Reconnect_Count = "0";
 
@@ -161,6 +162,14 @@ void Load_Collector_Settings(CollectorState& s, int site, int design_height_twip
 
   s.int_List_Max_Lines = 25;
   s.str_Base_Caption = title;
+}
+
+std::string Reconnect_Ticks_Text(std::string_view typed) {
+  std::string t = Trim_Blanks(typed);
+  std::erase_if(t, [](char c) { return c == ' ' || c == ',' || c == '.'; });
+  if (!Is_All_Digits(t) || t.size() > 9) return "60";
+  const long long v = Val_Whole(t);
+  return v >= 1 ? std::to_string(v) : "60";
 }
 
 std::string Set_Window_Caption(const CollectorState& s) {

@@ -55,6 +55,7 @@ struct CollectorState {
   int int_Exit_Click_Count = 0;
   int int_List_DblClick_Count = 0;
   int int_Auto_Hide_Seconds = 0;
+  int int_IP_Server_Unlock_Ms = 0;  // time since the TCP server's editors were unlocked
   int int_Link_Fail_Count = 0;
 };
 
@@ -87,6 +88,11 @@ bool Read_Password_Status(CollectorState& state);
 // a value that begins with "/" is a device path as it stands. Empty for
 // anything else.
 std::string Serial_Device_Path(std::string_view port);
+
+// The reconnect time in ticks of 10 s from a typed or stored text, with
+// blanks, commas and points removed: a whole number of 1 or more, else "60"
+// (0 or letters would close a working connection at every tick).
+std::string Reconnect_Ticks_Text(std::string_view typed);
 
 // The collector's own settings key, read trimmed.
 std::string Read_Collector_Key(const CollectorState& state, std::string_view key);

@@ -17,7 +17,10 @@ CollectorTimings Collector_Timings_From_Environment() {
     int* value;
   } fields[] = {{"link_first", &t.link_first}, {"link", &t.link},           {"copy_check", &t.copy_check},
                 {"copy_later", &t.copy_later}, {"show_poll", &t.show_poll}, {"port_retry", &t.port_retry},
-                {"auto_hide", &t.auto_hide},   {"lamp", &t.lamp}};
+                {"auto_hide", &t.auto_hide},   {"lamp", &t.lamp},           {"ip_retry", &t.ip_retry},
+                {"reconnect", &t.reconnect},   {"nec_first", &t.nec_first}, {"nec_fast", &t.nec_fast},
+                {"nec_idle", &t.nec_idle},     {"nec_wait", &t.nec_wait},   {"answer", &t.answer},
+                {"ack", &t.ack},               {"close_lamp", &t.close_lamp}, {"unlock", &t.unlock}};
   for (const std::string& pair : Split_Text(env, ",")) {
     const auto eq = pair.find('=');
     if (eq == std::string::npos) continue;

@@ -12,26 +12,25 @@
 #include <functional>
 
 #include "collector/collector.h"
+#include "collector/frm_port.h"
+#include "collector/frm_re_connect.h"
 
 namespace ovira {
 
-// A label that reports single clicks and double-clicks.
-class ClickLabel : public QLabel {
- public:
-  using QLabel::QLabel;
-  std::function<void()> on_click;
-  std::function<void()> on_double_click;
+void ClickLabel::mousePressEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton && on_click) on_click();
+  QLabel::mousePressEvent(e);
+}
 
- protected:
-  void mousePressEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && on_click) on_click();
-    QLabel::mousePressEvent(e);
-  }
-  void mouseDoubleClickEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && on_double_click) on_double_click();
-    QLabel::mouseDoubleClickEvent(e);
-  }
-};
+void ClickLabel::mouseDoubleClickEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton && on_double_click) on_double_click();
+  QLabel::mouseDoubleClickEvent(e);
+}
+
+void ClickEdit::mouseDoubleClickEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton && on_double_click) on_double_click();
+  QLineEdit::mouseDoubleClickEvent(e);
+}
 
 namespace {
 
@@ -128,7 +127,8 @@ FrmSerialCommunication::FrmSerialCommunication(Collector& collector, QWidget* pa
   place(ShapeIPLedIn, 60, 720, 90, 255);
   ShapeIPLedOut = new QLabel(this);
   place(ShapeIPLedOut, 60, 960, 90, 255);
-  LabelTimeReConnect = new QLabel(this);
+  LabelTimeReConnect = new ClickLabel(this);
+  LabelTimeReConnect->on_double_click = [this] { Open_Re_Connect(); };
   place(LabelTimeReConnect, 0, 1320, 255, 255);
   LabelTimeReConnect_State = new QLabel("0", this);
   place(LabelTimeReConnect_State, 0, 1560, 255, 255);
@@ -144,12 +144,46 @@ FrmSerialCommunication::FrmSerialCommunication(Collector& collector, QWidget* pa
           [this](QListWidgetItem* item) { collector_.List_Click(List1->row(item)); });
   connect(List1, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) { collector_.List_Double_Click(); });
 
-  LbVersion = new QLabel("Version 8.2.5.5", this);
+  LbVersion = new ClickLabel("Version 8.2.5.5", this);
+  LbVersion->on_double_click = [this] { collector_.Version_Label_Double_Click(); };
+
+  // The TCP server's readouts and editors, hidden until it listens.
+  Label2 = new ClickLabel("0", this);
+  Label2->setToolTip("IP Server - Number of gSockInstance ...");
+  Label2->on_double_click = [this] { collector_.Server_Label2_Double_Click(); };
+  place(Label2, 30, 2520, 400, 255);
+  Label3 = new QLabel("0", this);
+  Label3->setToolTip("IP Server - Index Number Connecting ...");
+  place(Label3, 30, 2760, 400, 255);
+  Shape_IPServer_Close = new QLabel(this);
+  place(Shape_IPServer_Close, 60, 3000, 90, 255);
+  Text2 = new ClickEdit(this);
+  Text2->setToolTip(
+      "Auto Clear All gSockInstance When No Data in Time > [ X ] Sec. Wait new Connect / 0 - Disable ...");
+  place(Text2, 7900, 400, 500, 255);
+  Text3 = new ClickEdit(this);
+  Text3->setToolTip("IP Server - If Max gSockInstance > [ X ] = End App.  / 0 - Disable ...");
+  place(Text3, 8450, 400, 500, 255);
+  for (ClickEdit* box : {Text2, Text3}) {
+    box->setReadOnly(true);
+    box->setFrame(false);
+    const bool idle = box == Text2;
+    box->on_double_click = [this, box, idle] { Edit_Double_Click(box, idle); };
+    connect(box, &QLineEdit::returnPressed, this, [this, box, idle] {
+      if (!box->isReadOnly()) Edit_Double_Click(box, idle);
+    });
+  }
+  Check2 = new QCheckBox("IP.Server Get && Close", this);
+  Check2->setObjectName("Check2");
+  place(Check2, 9000, 400, 2200, 255);
+  connect(Check2, &QCheckBox::clicked, this, [this](bool on) {
+    if (!refreshing_) collector_.Server_Check2_Click(on);
+  });
   LblDeviceNumber = new QLabel(this);
   LblDeviceNumber->setToolTip("Device Number ....");
   LblDeviceParity = new QLabel(this);
   LblDeviceParity->setToolTip("Port Parity ....");
-  for (QLabel* l : {LbVersion, LblDeviceNumber, LblDeviceParity}) {
+  for (QLabel* l : {static_cast<QLabel*>(LbVersion), LblDeviceNumber, LblDeviceParity}) {
     l->setFont(small_bold);
     l->setStyleSheet("color: blue");
   }
@@ -159,7 +193,34 @@ FrmSerialCommunication::FrmSerialCommunication(Collector& collector, QWidget* pa
   Label1->setStyleSheet("color: grey");
   Label1->on_double_click = [this] { collector_.Label1_Double_Click(); };
   Label_ReConnect_Show_Status = new QLabel(this);
+  port_settings_dialog = [this](CollectorState& state) {
+    Frmport dialog(state, Colour_Of(collector_.display().back_colour), this);
+    dialog.setWindowIcon(windowIcon());
+    dialog.exec();
+  };
   Refresh();
+}
+
+void FrmSerialCommunication::Open_Re_Connect() {
+  auto* w = new FrmReConnect(collector_, Colour_Of(collector_.display().back_colour), this);
+  w->setWindowIcon(windowIcon());
+  w->show();
+}
+
+void FrmSerialCommunication::Edit_Double_Click(ClickEdit* box, bool idle) {
+  if (box->isReadOnly()) {
+    // Unlocked for typing.
+    box->setReadOnly(false);
+    box->setFrame(true);
+    box->setStyleSheet("color: blue");
+    return;
+  }
+  box->setReadOnly(true);
+  box->setFrame(false);
+  if (idle)
+    collector_.Server_Commit_Idle(box->text().toStdString());
+  else
+    collector_.Server_Commit_Limit(box->text().toStdString());
 }
 
 void FrmSerialCommunication::Lay_Out() {
@@ -175,7 +236,13 @@ void FrmSerialCommunication::Lay_Out() {
   LblDeviceNumber->setGeometry(Px(1800), Px(top), Px(240), Px(255));
   LblDeviceParity->setGeometry(Px(2040), Px(top), Px(240), Px(255));
   const int label1_w = 1200;
-  Label1->setGeometry(Px(240 + frame_w / 2 - label1_w / 2), Px(top), Px(label1_w), Px(255));
+  const int label1_left = 240 + frame_w / 2 - label1_w / 2;
+  Label1->setGeometry(Px(label1_left), Px(top), Px(label1_w), Px(255));
+  // The TCP server's editors share the bottom row.
+  const int check2_left = label1_left + 1560;
+  Check2->setGeometry(Px(check2_left), Px(top), Px(2200), Px(255));
+  Text2->setGeometry(Px(check2_left - 480), Px(top), Px(360), Px(255));
+  Text3->setGeometry(Px(check2_left - 840), Px(top), Px(360), Px(255));
 }
 
 void FrmSerialCommunication::Refresh() {
@@ -196,6 +263,29 @@ void FrmSerialCommunication::Refresh() {
   LblDeviceNumber->setText(QString::fromStdString(d.device_number));
   LblDeviceParity->setText(QString::fromStdString(d.device_parity));
   Check1->setChecked(d.hold);
+  LabelTimeReConnect->setText(QString::fromStdString(d.reconnect_countdown));
+  LabelTimeReConnect_State->setText(QString::fromStdString(d.socket_state));
+  LabelTimeReConnect_State->setStyleSheet(d.socket_state == "7" ? "color: black" : "color: red");
+  Label_ReConnect_Show_Status->setText(QString::fromStdString(d.reconnect_status));
+  for (QWidget* w : std::initializer_list<QWidget*>{Label2, Label3, Shape_IPServer_Close, Text2, Text3, Check2})
+    w->setVisible(d.server_controls);
+  Label2->setText(QString::fromStdString(d.server_count));
+  Label3->setText(QString::fromStdString(d.server_slot));
+  Shape_IPServer_Close->setStyleSheet(d.server_close_lamp ? "background: rgb(255,0,0)" : "background: white");
+  for (auto [box, text] : {std::pair<ClickEdit*, const std::string*>{Text2, &d.server_idle}, {Text3, &d.server_limit}}) {
+    box->setEnabled(d.server_editors_enabled);
+    if (!d.server_editors_enabled) {
+      box->setReadOnly(true);
+      box->setFrame(false);
+    }
+    if (box->isReadOnly()) {
+      box->setText(QString::fromStdString(*text));
+      box->setStyleSheet(*text == "0" ? "color: white" : "color: red");
+    }
+  }
+  Check2->setEnabled(d.server_editors_enabled);
+  Check2->setChecked(d.server_get_close);
+  Check2->setStyleSheet(d.server_get_close ? "color: red" : "color: white");
   for (QPushButton* b : {Command1, Command2, Command3, Command4}) b->setVisible(d.size_buttons);
 
   if (shown_list_version_ != d.list_version) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <QLabel>
+#include <QLineEdit>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -13,7 +15,28 @@ namespace ovira {
 
 class Collector;
 struct CollectorState;
-class ClickLabel;
+
+// A label that reports single clicks and double-clicks.
+class ClickLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+  std::function<void()> on_click;
+  std::function<void()> on_double_click;
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
+};
+
+// A text box that reports double-clicks.
+class ClickEdit : public QLineEdit {
+ public:
+  using QLineEdit::QLineEdit;
+  std::function<void()> on_double_click;
+
+ protected:
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
+};
 
 // The collector's one window: the latest records, lamps for the input, the
 // status link and the traffic, the size controls and a few readouts. It
@@ -24,11 +47,14 @@ class FrmSerialCommunication : public QWidget {
   explicit FrmSerialCommunication(Collector& collector, QWidget* parent = nullptr);
   // Redraws from the collector's display.
   void Refresh();
-  // Shows the port settings window modally; set by whoever provides it.
+  // Shows the port settings window modally (Frmport unless replaced).
   std::function<void(CollectorState&)> port_settings_dialog;
+  // Opens the reconnect-time window without waiting.
+  void Open_Re_Connect();
 
  private:
   void Lay_Out();
+  void Edit_Double_Click(ClickEdit* box, bool idle);
   int Px(int twips) const;
 
   Collector& collector_;
@@ -46,11 +72,17 @@ class FrmSerialCommunication : public QWidget {
   ClickLabel* LblSize = nullptr;
   QLabel* ShapeIPLedIn = nullptr;
   QLabel* ShapeIPLedOut = nullptr;
-  QLabel* LabelTimeReConnect = nullptr;
+  ClickLabel* LabelTimeReConnect = nullptr;
   QLabel* LabelTimeReConnect_State = nullptr;
   QGroupBox* Frame1 = nullptr;
   QListWidget* List1 = nullptr;
-  QLabel* LbVersion = nullptr;
+  ClickLabel* LbVersion = nullptr;
+  ClickLabel* Label2 = nullptr;
+  QLabel* Label3 = nullptr;
+  QLabel* Shape_IPServer_Close = nullptr;
+  ClickEdit* Text2 = nullptr;
+  ClickEdit* Text3 = nullptr;
+  QCheckBox* Check2 = nullptr;
   QLabel* LblDeviceNumber = nullptr;
   QLabel* LblDeviceParity = nullptr;
   ClickLabel* Label1 = nullptr;

@@ -34,17 +34,17 @@ std::vector<std::string> Get_Local_IP_Addresses() {
   return Dotted_Ascending(std::move(found));
 }
 
-void Fill_Local_IP_List(LocalIpList& slots, const std::vector<std::string>& addresses) {
-  for (auto& s : slots) s.clear();
-  for (size_t i = 0; i < addresses.size() && i < slots.size(); ++i) slots[i] = addresses[i];
+void Fill_Local_IP_List(LocalIpList& slot_list, const std::vector<std::string>& addresses) {
+  for (auto& s : slot_list) s.clear();
+  for (size_t i = 0; i < addresses.size() && i < slot_list.size(); ++i) slot_list[i] = addresses[i];
 }
 
-bool Load_Local_IP_List(LocalIpList& slots) {
+bool Load_Local_IP_List(LocalIpList& slot_list) {
   try {
-    Fill_Local_IP_List(slots, Get_Local_IP_Addresses());
+    Fill_Local_IP_List(slot_list, Get_Local_IP_Addresses());
     return true;
   } catch (const LocalAddressError& e) {
-    Fill_Local_IP_List(slots, {});
+    Fill_Local_IP_List(slot_list, {});
     Diag_Log("P15", e.what());
     return false;
   }

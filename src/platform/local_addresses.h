@@ -22,7 +22,7 @@ std::vector<std::string> Get_Local_IP_Addresses();
 std::vector<std::string> Dotted_Ascending(std::vector<uint32_t> addresses);
 
 // The addresses shown by the web-service window: the first ten in order,
-// empty slots at the end.
+// empty slot_list at the end.
 using LocalIpList = std::array<std::string, 10>;
 void Fill_Local_IP_List(LocalIpList& str_Local_IP_List, const std::vector<std::string>& addresses);
 // Fills the list from the machine. When the table cannot be read the list

@@ -34,6 +34,7 @@ int main(int argc, char* argv[]) {
                                  },
                                  [] { QCoreApplication::exit(0); },
                                  [] { QCoreApplication::exit(0); },
+                                 [] { QApplication::beep(); },
                              });
   collector.Start();
   ovira::FrmSerialCommunication frm(collector);

@@ -1,17 +1,22 @@
 // Ovira: the main program.
-#include <QApplication>
-#include <QMainWindow>
+#include "main/window/frm_main.h"
 
+#include <QApplication>
+
+#include "platform/clock.h"
 #include "platform/diag_log.h"
 #include "platform/stop_signals.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
+  // Message windows come and go while the main window is hidden; the program
+  // ends only through its own steps.
+  app.setQuitOnLastWindowClosed(false);
   ovira::Set_Diag_Program("Ovira");
-  QMainWindow window;
-  window.setWindowTitle("Ovira");
-  window.resize(800, 600);
+  ovira::MainState state;
+  ovira::FrmMain window(state, ovira::Program_Clock(), ovira::Main_Timings_From_Environment());
+  ovira::Install_Stop_Signals([&window](int signal) { window.program().Stop_Requested(signal); });
   window.show();
-  ovira::Install_Stop_Signals([](int) { QCoreApplication::quit(); });
+  window.program().Form_Load();
   return app.exec();
 }

@@ -18,12 +18,12 @@ namespace ovira {
 // filled, every further value overwrites the last slot, as the list loaders
 // have always done.
 template <class T>
-void Put_In_Slots(std::vector<T>& slots, size_t capacity, T value) {
+void Put_In_Slots(std::vector<T>& slot_list, size_t capacity, T value) {
   if (capacity == 0) return;
-  if (slots.size() < capacity)
-    slots.push_back(std::move(value));
+  if (slot_list.size() < capacity)
+    slot_list.push_back(std::move(value));
   else
-    slots.back() = std::move(value);
+    slot_list.back() = std::move(value);
 }
 
 struct TextHash {

@@ -9,10 +9,10 @@ namespace ovira {
 namespace {
 
 // Slots before the first empty one, at most `limit` of them.
-std::span<const std::string> Live_Slots(const std::vector<std::string>& slots, size_t limit) {
+std::span<const std::string> Live_Slots(const std::vector<std::string>& slot_list, size_t limit) {
   size_t n = 0;
-  while (n < slots.size() && n < limit && !slots[n].empty()) ++n;
-  return std::span<const std::string>(slots.data(), n);
+  while (n < slot_list.size() && n < limit && !slot_list[n].empty()) ++n;
+  return std::span<const std::string>(slot_list.data(), n);
 }
 
 bool Begins_With(std::string_view text, std::string_view prefix) {
@@ -27,8 +27,8 @@ void Note_Dropped(const std::filesystem::path& file, size_t dropped, size_t kept
 
 }  // namespace
 
-void CutOutList::Assign(std::vector<std::string> slots) {
-  slots_ = std::move(slots);
+void CutOutList::Assign(std::vector<std::string> slot_list) {
+  slots_ = std::move(slot_list);
   exact_.clear();
   prefixes_.Clear();
   for (const std::string& entry : Live_Slots(slots_, kCutOutSlots)) {
@@ -46,8 +46,8 @@ bool CutOutList::Matches(std::string_view extension) const {
   return prefixes_.Begins(extension);
 }
 
-void FreeCallList::Assign(std::vector<std::string> slots) {
-  slots_ = std::move(slots);
+void FreeCallList::Assign(std::vector<std::string> slot_list) {
+  slots_ = std::move(slot_list);
   prefixes_.Clear();
   for (const std::string& entry : Live_Slots(slots_, kFreeCallTested)) prefixes_.Insert(entry);
 }
@@ -56,8 +56,8 @@ bool FreeCallList::Begins(std::string_view dial_number) const {
   return prefixes_.Begins(dial_number);
 }
 
-void SlipList::Assign(std::vector<std::string> slots) {
-  slots_ = std::move(slots);
+void SlipList::Assign(std::vector<std::string> slot_list) {
+  slots_ = std::move(slot_list);
   lines_.clear();
   for (const std::string& line : Live_Slots(slots_, kSlipSlots)) lines_.insert(line);
 }
@@ -70,11 +70,11 @@ std::filesystem::path Owner_Call_File() { return App_File("Rate/OwnerCall.ini");
 std::filesystem::path Owner_Code_File() { return App_File("Rate/OwnerCode.ini"); }
 
 void Load_Cut_Out_File(NumberLists& lists) {
-  std::vector<std::string> slots;
+  std::vector<std::string> slot_list;
   if (auto lines = Read_List_Lines(Cut_Out_File()))
     for (std::string& line : *lines)
-      if (!line.empty()) Put_In_Slots(slots, kCutOutSlots, std::move(line));
-  lists.str_Cut_Out_List.Assign(std::move(slots));
+      if (!line.empty()) Put_In_Slots(slot_list, kCutOutSlots, std::move(line));
+  lists.str_Cut_Out_List.Assign(std::move(slot_list));
 }
 
 std::string Is_Cut_Out_Number(const NumberLists& lists, std::string_view extension) {
@@ -89,12 +89,12 @@ std::string Clean_Free_Call_Line(std::string_view line) {
 }
 
 void Load_Free_Call_File(NumberLists& lists) {
-  std::vector<std::string> slots;
+  std::vector<std::string> slot_list;
   if (auto lines = Read_List_Lines(Free_Call_File()))
     for (const std::string& line : *lines)
       if (std::string entry = Clean_Free_Call_Line(line); !entry.empty())
-        Put_In_Slots(slots, kFreeCallSlots, std::move(entry));
-  lists.str_Free_Call_List.Assign(std::move(slots));
+        Put_In_Slots(slot_list, kFreeCallSlots, std::move(entry));
+  lists.str_Free_Call_List.Assign(std::move(slot_list));
 }
 
 ChargeMarks Free_Or_Operator_Marks(const NumberLists& lists, std::string_view dial_number, std::string_view destype,
@@ -131,19 +131,19 @@ std::string Find_Auto_Map_Department(const NumberLists& lists, std::string_view 
 }
 
 void Load_Slip_List(NumberLists& lists) {
-  std::vector<std::string> slots;
+  std::vector<std::string> slot_list;
   size_t dropped = 0;
   if (auto lines = Read_List_Lines(Slip_File())) {
     for (std::string& line : *lines) {
       if (line.empty() || line.front() == '[' || line.back() != '1') continue;
-      if (slots.size() < kSlipSlots)
-        slots.push_back(std::move(line));
+      if (slot_list.size() < kSlipSlots)
+        slot_list.push_back(std::move(line));
       else
         ++dropped;
     }
   }
   Note_Dropped(Slip_File(), dropped, kSlipSlots);
-  lists.str_Slip_List.Assign(std::move(slots));
+  lists.str_Slip_List.Assign(std::move(slot_list));
 }
 
 std::string Is_Slip_Extension(const NumberLists& lists, std::string_view extension) {

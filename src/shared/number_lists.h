@@ -25,8 +25,8 @@ inline constexpr size_t kOwnerPairs = 10000;
 // count.
 class CutOutList {
  public:
-  void Assign(std::vector<std::string> slots);
-  const std::vector<std::string>& slots() const { return slots_; }
+  void Assign(std::vector<std::string> slot_list);
+  const std::vector<std::string>& slot_list() const { return slots_; }
   bool Matches(std::string_view extension) const;
 
  private:
@@ -35,12 +35,12 @@ class CutOutList {
   PrefixSet prefixes_;  // entries ending in "X", without it
 };
 
-// Dialled-number prefixes whose calls cost nothing. Only slots 1 to 9,999
+// Dialled-number prefixes whose calls cost nothing. Only slot_list 1 to 9,999
 // before the first empty slot are tested.
 class FreeCallList {
  public:
-  void Assign(std::vector<std::string> slots);
-  const std::vector<std::string>& slots() const { return slots_; }
+  void Assign(std::vector<std::string> slot_list);
+  const std::vector<std::string>& slot_list() const { return slots_; }
   bool Begins(std::string_view dial_number) const;
 
  private:
@@ -58,8 +58,8 @@ struct AutoMapPair {
 // empty slot are tested.
 class SlipList {
  public:
-  void Assign(std::vector<std::string> slots);
-  const std::vector<std::string>& slots() const { return slots_; }
+  void Assign(std::vector<std::string> slot_list);
+  const std::vector<std::string>& slot_list() const { return slots_; }
   bool Holds(std::string_view line) const { return lines_.contains(line); }
 
  private:

@@ -14,7 +14,7 @@ namespace ovira {
 inline constexpr size_t kPortCodeSlots = 500;
 inline constexpr size_t kDialCodeSlots = 10000;
 
-// 500 slots of (port, code). A slot whose port is empty is free; the slot
+// 500 slot_list of (port, code). A slot whose port is empty is free; the slot
 // order is the order of the file. Ports compare exactly, and the last slot
 // holding a port answers for it.
 class PortCodeMap {
@@ -30,19 +30,19 @@ class PortCodeMap {
   void Set(std::string_view port, std::string_view code);
   void Delete(std::string_view port);
   void Clear();
-  // Fills the slots from the lines of a file by the acceptance rules: blanks
+  // Fills the slot_list from the lines of a file by the acceptance rules: blanks
   // removed, "[DATA]" and empty lines skipped, "port=code" with text on both
   // sides of the first "="; past the last slot each line overwrites it.
   void Load_Lines(const std::vector<std::string>& lines);
   // "[DATA]" and one "port=code" line per slot whose port and code are both
   // non-empty, in slot order.
   std::string File_Text() const;
-  const std::vector<Slot>& slots() const { return slots_; }
+  const std::vector<Slot>& slot_list() const { return slots_; }
 
  private:
   void Rebuild_Index();
   std::vector<Slot> slots_;                     // always kPortCodeSlots long
-  TextMap<std::vector<uint16_t>> index_;        // port -> its slots, ascending
+  TextMap<std::vector<uint16_t>> index_;        // port -> its slot_list, ascending
 };
 
 // The dial codes met so far, each once, in the order first met.

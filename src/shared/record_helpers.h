@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "shared/sites.h"
+
 namespace ovira {
 
 // "A" to "F" (upper case only) give "10" to "15"; any other text comes back
@@ -15,7 +17,7 @@ std::string Hex_Digit_Value(std::string_view c);
 std::string Hex_Pair_To_Number(std::string_view pair);
 
 // The rings of recently accepted record texts that the ASTRA TSE-4 parsers
-// use to drop repeated records: 10 slots for the reload edition, 100 for the
+// use to drop repeated records: 10 slot_list for the reload edition, 100 for the
 // live one. Indexes run from 1.
 struct RecentRecordRings {
   std::array<std::string, 10> str_Recent_Keys_10;
@@ -31,5 +33,17 @@ void Reset_Recent_Ring_100(RecentRecordRings& rings);
 // empty text is "BAD" until the ring has been filled.
 std::string Check_Recent_Ring_10(RecentRecordRings& rings, std::string_view text);
 std::string Check_Recent_Ring_100(RecentRecordRings& rings, std::string_view text);
+
+// One pair of rings per site ("1".."9"; anything else is site 1), so that a
+// record of one exchange never counts as a repeat of another's (M4.7).
+struct SiteRecentRecordRings {
+  std::array<RecentRecordRings, kSiteCount> by_site;
+
+  RecentRecordRings& Of_Site(std::string_view site);
+};
+// Every site's live ring (start-up), every site's reload ring (the operator
+// picks a raw-record file to reload).
+void Reset_Recent_Ring_100(SiteRecentRecordRings& rings);
+void Reset_Recent_Ring_10(SiteRecentRecordRings& rings);
 
 }  // namespace ovira

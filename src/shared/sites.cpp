@@ -173,8 +173,8 @@ bool Select_Site(const SiteSettings& s, CurrentSite& c, SystemKeysInMemory& keys
   c.str_Current_TrkAdd = s.str_Site_TrkAdd[n];
   c.str_NEC_Add_CodeSite_And_Extension_Number = s.str_Site_Add_CodeSite_Number[n];
   c.str_NEC_Add_MultiCodeSite_And_Extension_Number = s.str_Site_Add_MultiCodeSite_Number[n];
-  c.str_Current_SV9100_Date = s.str_Site_SV9100_Date[n];
-  c.str_Current_SV9100_Reload_Date = s.str_Site_SV9100_Reload_Date[n];
+  c.str_Current_Carry_Date = s.str_Site_Carry_Date[n];
+  c.str_Reload_Carry_Date = s.str_Site_Reload_Carry_Date[n];
   c.int_Current_Grandstream_Fields = Val_Int16(s.str_Site_Grandstream_Fields[n]);
   c.str_Current_Grandstream_Prefix = s.str_Site_Grandstream_Prefix[n];
   c.str_Current_Grandstream_Digits = s.str_Site_Grandstream_Digits[n];

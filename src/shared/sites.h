@@ -32,8 +32,10 @@ struct SiteSettings {
   SiteTexts str_Site_Grandstream_Digits;
   SiteTexts str_Site_Data_Prefix;
   SiteTexts str_Site_Temp_Name;
-  SiteTexts str_Site_SV9100_Date;
-  SiteTexts str_Site_SV9100_Reload_Date;
+  // The day and month last printed on each channel (sv9100 records), for the
+  // live path and for a reload; emptied at start-up and at 00:00.
+  SiteTexts str_Site_Carry_Date;
+  SiteTexts str_Site_Reload_Carry_Date;
 };
 
 // One entry of the current site's account-code list.
@@ -63,8 +65,8 @@ struct CurrentSite {
   int16_t int_Current_Grandstream_Fields = 0;
   std::string str_Current_Grandstream_Prefix;
   std::string str_Current_Grandstream_Digits;
-  std::string str_Current_SV9100_Date;
-  std::string str_Current_SV9100_Reload_Date;
+  std::string str_Current_Carry_Date;  // the current channel's carried day and month
+  std::string str_Reload_Carry_Date;   // the same for a reload
   SiteCodeTableType SiteCodeTable;
 };
 

@@ -58,7 +58,7 @@ class SpecialRateLists {
   // The rate code the dial-number window proposes for a new rule.
   std::string strSpecialRate_Rate_Last_TGI_Setting{kDefaultDialRateProposal};
 
-  // Whole rule texts in list order; empty texts are free slots and rules
+  // Whole rule texts in list order; empty texts are free slot_list and rules
   // that cannot be read are passed over.
   void Assign_Trunk_Rules(std::vector<std::string> rules);
   void Assign_Dial_Rules(std::vector<std::string> rules);

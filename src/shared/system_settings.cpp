@@ -212,4 +212,8 @@ void Load_Int_Count(SystemSettings& s) {
   }
 }
 
+void Load_Panasonic_TEB_ddmm(SystemSettings& s) {
+  s.bPanasonic_TEB_ddmm = Val_Number(Key_Or_Default("Panasonic_TEB_ddmm", "1")) == 1.0;
+}
+
 }  // namespace ovira

@@ -44,6 +44,7 @@ struct SystemSettings {
   int32_t TimeNotOver = 0;
   std::string RejectTimeNotOver;
   int32_t IntCount = 0;
+  bool bPanasonic_TEB_ddmm = true;  // Panasonic KX-TEB dates print the day first
 };
 
 // The loaders, each reading its keys in order. The site account-code keys
@@ -70,6 +71,9 @@ void Load_Show_Name_In_Report(SystemSettings& s);
 void Load_Max_Record_Billing(SystemSettings& s);
 void Load_Time_Not_Over(SystemSettings& s);
 void Load_Int_Count(SystemSettings& s);
+// [Systems] Panasonic_TEB_ddmm: on when the value reads as 1; an empty key
+// is written back as "1".
+void Load_Panasonic_TEB_ddmm(SystemSettings& s);
 
 // The tool tip of the idle-close label for a number of minutes.
 std::string Idle_Close_Tool_Tip(int minutes);

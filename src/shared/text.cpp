@@ -187,6 +187,19 @@ std::string Upper_Ascii(std::string_view s) {
   return out;
 }
 
+std::string Remove_Every(std::string_view s, std::string_view piece) {
+  if (piece.empty()) return std::string(s);
+  std::string out;
+  out.reserve(s.size());
+  size_t from = 0;
+  for (size_t at = s.find(piece); at != std::string_view::npos; at = s.find(piece, from)) {
+    out.append(s.substr(from, at - from));
+    from = at + piece.size();
+  }
+  out.append(s.substr(from));
+  return out;
+}
+
 bool Is_All_Digits(std::string_view s) {
   if (s.empty()) return false;
   for (char c : s)

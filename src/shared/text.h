@@ -49,6 +49,9 @@ std::vector<std::string> Split_Text(std::string_view s, std::string_view delimit
 std::string Join_Text(const std::vector<std::string>& parts, std::string_view delimiter);
 
 std::string Upper_Ascii(std::string_view s);
+// The text with every occurrence of `piece` taken out, left to right; an
+// empty piece takes nothing out.
+std::string Remove_Every(std::string_view s, std::string_view piece);
 bool Is_All_Digits(std::string_view s);  // true for a non-empty text of 0-9 only
 
 }  // namespace ovira

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -79,6 +80,29 @@ class CollectorTest : public ::testing::Test {
     peer_->flush();
   }
   bool Received_Contains(const std::string& text) const { return received_.find(text) != std::string::npos; }
+
+  // Site 1 reads the exchange over TCP (client or server by the model).
+  static void Tcp_Site(const std::string& pabx, int port) {
+    const IniKeyDefault keys[] = {{"Corvex1", "Use", "IP"},
+                                  {"Corvex1", "IP", "127.0.0.1"},
+                                  {"Corvex1", "IPPort", std::to_string(port)},
+                                  {"Corvex1", "Port", "1"},
+                                  {"Corvex1", "Pabx", pabx}};
+    Write_Ini_Strings(Configuration_Ini(), keys);
+  }
+  // Site 1's hand-off file, and all its archive files joined.
+  std::string Hand_Off() const {
+    std::error_code ec;
+    return std::filesystem::exists(app_ / "Temp1.Tmp", ec) ? app_.Read("Temp1.Tmp") : "";
+  }
+  std::string Archive() const {
+    std::string all;
+    std::error_code ec;
+    if (!std::filesystem::exists(app_ / "Data", ec)) return all;
+    for (const auto& e : std::filesystem::directory_iterator(app_ / "Data"))
+      all += app_.Read("Data/" + e.path().filename().string());
+    return all;
+  }
 
   TempApp app_;
   std::unique_ptr<QApplication> qapp_;

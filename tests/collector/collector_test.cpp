@@ -57,7 +57,7 @@ class CollectorUnitTest : public test::CollectorTest {
   int ended = 0;
   int closed = 0;
   std::unique_ptr<Collector> Make(CollectorTimings t = {}) {
-    return std::make_unique<Collector>(1, t, Collector::Hooks{nullptr, [this] { ++ended; }, [this] { ++closed; }});
+    return std::make_unique<Collector>(1, t, Collector::Hooks{nullptr, [this] { ++ended; }, [this] { ++closed; }, nullptr});
   }
   void Serial_Site(const std::string& port, const std::string& pabx) {
     const IniKeyDefault keys[] = {{"Corvex1", "Use", "Serial"}, {"Corvex1", "Port", port},
@@ -65,10 +65,6 @@ class CollectorUnitTest : public test::CollectorTest {
                                   {"Corvex1", "Len", "8"},      {"Corvex1", "Stop", "1"},
                                   {"Corvex1", "Pabx", pabx}};
     Write_Ini_Strings(Configuration_Ini(), keys);
-  }
-  std::string Hand_Off() const {
-    std::error_code ec;
-    return std::filesystem::exists(app_ / "Temp1.Tmp", ec) ? app_.Read("Temp1.Tmp") : "";
   }
 };
 

@@ -7,6 +7,8 @@
 #include <QTest>
 
 #include "collector/collector.h"
+#include "collector/frm_re_connect.h"
+#include "collector/tcp_server_input.h"
 #include "collector_fixture.h"
 
 namespace ovira {
@@ -22,7 +24,7 @@ TEST_F(FrmSerialCommunicationTest, DrawsTheCollectorAndHandsBackHold) {
   Collector collector(1, {}, Collector::Hooks{[&] {
                         if (frm) frm->Refresh();
                       },
-                                                    nullptr, nullptr});
+                                                    nullptr, nullptr, nullptr});
   collector.Start();
   FrmSerialCommunication window(collector);
   frm = &window;
@@ -43,6 +45,52 @@ TEST_F(FrmSerialCommunicationTest, DrawsTheCollectorAndHandsBackHold) {
   QTest::mouseClick(hold, Qt::LeftButton);  // released: the window hides
   EXPECT_FALSE(collector.display().hold);
   EXPECT_FALSE(window.isVisible());
+}
+
+// The reconnect-time window saves what was typed when it closes; the TCP
+// server's controls show while it listens.
+TEST_F(FrmSerialCommunicationTest, ReconnectWindowAndServerControls) {
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost, 0);
+  const int port = probe.serverPort();
+  probe.close();
+  const IniKeyDefault keys[] = {{"Corvex1", "Use", "IP"},
+                                {"Corvex1", "IPPort", std::to_string(port)},
+                                {"Corvex1", "Port", "1"},
+                                {"Corvex1", "Pabx", "Avaya Format-hmmss"}};
+  Write_Ini_Strings(Configuration_Ini(), keys);
+  FrmSerialCommunication* frm = nullptr;
+  Collector collector(1, {}, Collector::Hooks{[&] {
+                        if (frm) frm->Refresh();
+                      },
+                                                    nullptr, nullptr, nullptr});
+  collector.Start();
+  FrmSerialCommunication window(collector);
+  frm = &window;
+  window.Refresh();
+  auto* check2 = window.findChild<QCheckBox*>("Check2");
+  ASSERT_NE(check2, nullptr);
+  EXPECT_FALSE(check2->isHidden());
+  EXPECT_FALSE(check2->isEnabled());  // locked until the version label is double-clicked
+  collector.Version_Label_Double_Click();
+  EXPECT_TRUE(check2->isEnabled());
+  QTest::mouseClick(check2, Qt::LeftButton);
+  EXPECT_EQ(Read_Ini_String(Ip_Server_Ini(), "Corvex1", "strIP_Server_AutoClose_Action", ""), "1");
+  // They lock again by themselves after twelve ticks of five seconds.
+  for (int i = 0; i < 11; ++i) collector.Timer1_Tick();
+  EXPECT_TRUE(check2->isEnabled());
+  EXPECT_EQ(collector.display().label1, "55000");
+  collector.Timer1_Tick();
+  EXPECT_FALSE(check2->isEnabled());
+
+  window.Open_Re_Connect();
+  auto* re = window.findChild<FrmReConnect*>();
+  ASSERT_NE(re, nullptr);
+  EXPECT_EQ(re->Text1->text(), "60");
+  re->Text1->setText("1,20");
+  re->close();
+  EXPECT_EQ(collector.state().str_Reconnect_Ticks, "120");
+  EXPECT_EQ(Read_Ini_String(Configuration_Ini(), "Corvex1", "str_Do_ReConnect_To_Server_Time", ""), "120");
 }
 
 }  // namespace

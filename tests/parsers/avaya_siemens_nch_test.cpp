@@ -13,18 +13,8 @@ namespace {
 using test::ParserHarness;
 using test::Record_Line;
 
-// What a parsed record must leave in the call once completed.
-struct Expected {
-  std::string extension;
-  std::string dial_number;
-  std::string trunk;
-  std::string date;
-  std::string long_time;
-  std::string long_min;
-  std::string destype;
-  std::string status;
-  std::string authorize;
-};
+using Expected = test::CallExpected;
+using test::Expect_Call;
 
 struct RecordCase {
   const char* what;
@@ -32,18 +22,6 @@ struct RecordCase {
   bool accepted;
   Expected want;
 };
-
-void Expect_Call(const CurrentCall& call, const Expected& want) {
-  EXPECT_EQ(call.str_Call_Extension, want.extension);
-  EXPECT_EQ(call.str_Call_DialNumber, want.dial_number);
-  EXPECT_EQ(call.str_Call_Trunk, want.trunk);
-  EXPECT_EQ(call.str_Call_Date, want.date);
-  EXPECT_EQ(call.str_Call_LongTime, want.long_time);
-  EXPECT_EQ(call.str_Call_LongMin, want.long_min);
-  EXPECT_EQ(call.str_Call_Destype, want.destype);
-  EXPECT_EQ(call.str_Call_Status, want.status);
-  EXPECT_EQ(call.str_Call_Authorize, want.authorize);
-}
 
 void Run_Cases(RecordParser parser, const std::string& log_file, const std::vector<RecordCase>& cases) {
   for (const RecordCase& c : cases) {

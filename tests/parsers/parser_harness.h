@@ -1,6 +1,8 @@
 #pragma once
 // A parser's world for one test: fresh settings, a fixed clock and services
 // that record what the parser handed them.
+#include <gtest/gtest.h>
+
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -19,6 +21,31 @@ inline std::string Record_Line(size_t length, std::initializer_list<std::pair<si
   return line;
 }
 
+// What a parsed record must leave in the call once completed.
+struct CallExpected {
+  std::string extension;
+  std::string dial_number;
+  std::string trunk;
+  std::string date;
+  std::string long_time;
+  std::string long_min;
+  std::string destype;
+  std::string status;
+  std::string authorize;
+};
+
+inline void Expect_Call(const CurrentCall& call, const CallExpected& want) {
+  EXPECT_EQ(call.str_Call_Extension, want.extension);
+  EXPECT_EQ(call.str_Call_DialNumber, want.dial_number);
+  EXPECT_EQ(call.str_Call_Trunk, want.trunk);
+  EXPECT_EQ(call.str_Call_Date, want.date);
+  EXPECT_EQ(call.str_Call_LongTime, want.long_time);
+  EXPECT_EQ(call.str_Call_LongMin, want.long_min);
+  EXPECT_EQ(call.str_Call_Destype, want.destype);
+  EXPECT_EQ(call.str_Call_Status, want.status);
+  EXPECT_EQ(call.str_Call_Authorize, want.authorize);
+}
+
 struct ParserHarness {
   SystemSettings system;
   SystemKeysInMemory keys;
@@ -27,9 +54,11 @@ struct ParserHarness {
   PortCodeMaps port_codes;
   CompletionSettings completion;
   FixedClock clock{LocalDateTime{2026, 12, 20, 10, 0, 0, 1}};
+  ReloadSettings reload;
   ParserServices services;
   ParserCounters counters;
   CurrentCall call;
+  SiteRecentRecordRings recent_records;
 
   TrunkRecordView trunk_row;
   ExtensionRecordView extension_row;
@@ -64,8 +93,10 @@ struct ParserHarness {
   }
 
   ParserRun Run(ParserEdition edition = ParserEdition::Live) {
-    return ParserRun{call, ParserSettings{system, keys, site, lists, port_codes, completion, clock}, services,
-                     counters, edition};
+    ParserRun run{call, ParserSettings{system, keys, site, lists, port_codes, completion, clock, &reload}, services,
+                  counters, edition};
+    run.recent_records = &recent_records;
+    return run;
   }
 };
 

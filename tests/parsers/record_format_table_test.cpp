@@ -7,6 +7,7 @@
 #include <string>
 
 #include "parser_harness.h"
+#include "support/temp_app.h"
 #include "shared/record_formats.h"
 
 namespace ovira {
@@ -82,6 +83,7 @@ TEST(RecordFormatAdmission, LengthsAndMonthFiles) {
   };
   const std::string avaya = Record_Line(124, {{1, "121526"}});
   const std::string nch = Record_Line(64, {{5, "15/12/2026"}});
+  const std::string r108_11 = Record_Line(108, {{1, "11"}, {108, "9"}});
   const Case cases[] = {
       {"Avaya: month and year from the record", "Avaya Format-sssss", avaya, jan_1, "DATA-122026.TXT"},
       {"Avaya one character short", "Avaya Format-sssss", avaya.substr(0, 123), jan_1, ""},
@@ -113,12 +115,31 @@ TEST(RecordFormatAdmission, LengthsAndMonthFiles) {
       {"NEC SMDS: month at 21", "NEC SMDS", Record_Line(132, {{21, "11"}}), dec_20, "DATA-112026.TXT"},
       {"ASTRA TSE-4 of 97 characters", "ASTRA TSE-4", Record_Line(97, {{1, "x"}}), dec_20, ""},
       {"ASTRA TSE-4 of 98 characters", "ASTRA TSE-4", Record_Line(98, {{1, "x"}}), dec_20, "DATA-122026.TXT"},
+      {"BC 12: a lone first character is dropped first", "Ericsson MD 110 BC 12", "X " + r108_11, dec_20,
+       "DATA-112026.TXT"},
+      {"MX 1 FORM 1 of 107 characters", "Ericsson MX 1 FORM 1", r108_11.substr(1), dec_20, ""},
+      {"Aastra TSW Form2: December read on 1 January", "Aastra TSW Form2", Record_Line(108, {{1, "12"}, {108, "9"}}),
+       jan_1, "DATA-122026.TXT"},
+      {"Aastra TSW Form4 of 101 characters", "Aastra TSW Form4", Record_Line(101, {{1, "11"}, {101, "9"}}), dec_20,
+       ""},
+      {"Aastra TSW Form4 of 102 characters", "Aastra TSW Form4", Record_Line(102, {{1, "11"}, {102, "0"}}), dec_20,
+       "DATA-112026.TXT"},
+      {"Aastra TSW Form4: the month after a lone first character", "Aastra TSW Form4",
+       "X " + Record_Line(140, {{1, "11"}, {140, "9"}}), dec_20, "DATA-112026.TXT"},
       {"EMG-800 mm/dd/yy", "Ericsson-LG EMG-800 mm/dd/yy", Record_Line(40, {{20, "11/30/26"}}), dec_20,
        "DATA-112026.TXT"},
       {"EMG-800 dd/mm/yy", "Ericsson-LG EMG-800 dd/mm/yy", Record_Line(40, {{20, "30/11/26"}}), dec_20,
        "DATA-112026.TXT"},
       {"EMG-800 without its slashes", "Ericsson-LG EMG-800 dd/mm/yy", Record_Line(40, {{20, "30-11-26"}}),
        dec_20, ""},
+      {"NEC SMDS December record on 3 January", "NEC SMDS", Record_Line(132, {{21, "12"}, {132, "x"}}),
+       {2025, 1, 3, 8, 0, 0, 6}, "DATA-122024.TXT"},
+      {"wrap: November read in January keeps the year", "Ericsson BP 250", Record_Line(82, {{1, "11"}, {82, "x"}}),
+       jan_1, "DATA-112027.TXT"},
+      {"later: January read on 31 December never moves forward", "Ericsson MD 110 BC 6",
+       Record_Line(105, {{1, "01"}, {105, "x"}}), {2024, 12, 31, 23, 59, 0, 3}, "DATA-012024.TXT"},
+      {"a blank month names no file", "NEC SMDS", Record_Line(132, {{1, "x"}, {132, "x"}}), jan_1, ""},
+      {"a one-digit month names no file", "Ericsson BP 250", Record_Line(82, {{1, "1 "}, {82, "x"}}), dec_20, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -148,6 +169,7 @@ TEST(RecordFormatAdmission, MonthFileNames) {
 
 // Every name through the live and the reload dispatch.
 TEST(RecordFormatDispatch, EveryName) {
+  test::TempApp app;  // diagnostic files some parsers write
   for (const RecordFormat& f : Record_Format_Table()) {
     SCOPED_TRACE(std::string(f.name));
     ParserHarness live;
@@ -166,7 +188,14 @@ TEST(RecordFormatDispatch, EveryName) {
     }
     EXPECT_NE(outcome, DispatchOutcome::Unknown);
     EXPECT_NE(reload_outcome, DispatchOutcome::Ignored);
-    // A line of 200 x's is no record of any format: it is counted once.
+    // A line of 200 x's is no record of any format but ASTRA TSE-4, whose
+    // shape test asks only for filled columns of its last 108 characters:
+    // either way the line is counted once.
+    if (f.name == "ASTRA TSE-4") {
+      EXPECT_EQ(live.counters.LblErrShow, 0);
+      EXPECT_EQ(live.queued.size(), 1u);
+      continue;
+    }
     EXPECT_EQ(live.counters.LblErrShow, 1);
     EXPECT_TRUE(live.queued.empty());
   }

@@ -51,7 +51,7 @@ class CallOutput : public ::testing::Test {
     return CallOutputInputs{site, pabx, lists, switches};
   }
   void Queue(CurrentCall& call, std::string_view pabx = "Avaya Format-hmmss") {
-    Queue_Call_Record(call, state, queue, Inputs(pabx));
+    Queue_Call_Record(call, state, pending, Inputs(pabx));
   }
   std::string Archive(const std::string& name) { return app.Read("Record/" + name); }
 
@@ -60,7 +60,8 @@ class CallOutput : public ::testing::Test {
   NumberLists lists;
   SummaryBuildSwitches switches;
   CallOutputState state;
-  std::vector<std::string> queue;
+  PendingQueue pending;
+  std::vector<std::string>& queue = pending.entries;
 };
 
 TEST_F(CallOutput, LineHoldsTheCallsValuesInTableOrder) {
@@ -87,6 +88,7 @@ TEST_F(CallOutput, LineHoldsTheCallsValuesInTableOrder) {
     call.str_Call_DialNumber = c.dial;
     call.CurrentTrunkRecord[2] = c.port_name;
     queue.clear();
+    pending.journaled.clear();
     Queue(call);
     ASSERT_EQ(queue.size(), 1u);
     const auto pieces = Split_Text(queue[0], "|");
@@ -253,6 +255,7 @@ TEST_F(CallOutput, FailuresAreCountedAndTheCallStillQueued) {
 // M6.2: the queue grows past the old limit of 2,000,000 entries.
 TEST_F(CallOutput, QueueHasNoFixedLimit) {
   queue.resize(2000000);
+  pending.journaled.resize(2000000);
   CurrentCall call = Rated_Call();
   Queue(call);
   ASSERT_EQ(queue.size(), 2000001u);
@@ -278,7 +281,7 @@ TEST_F(CallOutput, CallSlipOfAListedExtension) {
     lists.AutoSlip_Enable = enable;
     lists.str_Slip_List.Assign({slip});
     CurrentCall c = Rated_Call();
-    Queue_Call_Record(c, fresh, queue, Inputs());
+    Queue_Call_Record(c, fresh, pending, Inputs());
     EXPECT_EQ(fresh.bSlip_Lines_Waiting, 0) << enable << " " << slip;
   }
 }

@@ -111,7 +111,7 @@ TEST(RecordHelpers, HexDigitsAndPairs) {
 TEST(RecordHelpers, RingAnswersBadForATextAmongTheLastOnesAccepted) {
   RecentRecordRings r;
   Reset_Recent_Ring_10(r);
-  EXPECT_EQ(Check_Recent_Ring_10(r, ""), "BAD");  // empty slots after a reset
+  EXPECT_EQ(Check_Recent_Ring_10(r, ""), "BAD");  // empty slot_list after a reset
   for (int i = 1; i <= 10; ++i) EXPECT_EQ(Check_Recent_Ring_10(r, "rec" + std::to_string(i)), "OK") << i;
   EXPECT_EQ(Check_Recent_Ring_10(r, "rec1"), "BAD");
   EXPECT_EQ(r.int_Recent_Keys_10_Index, 1);  // a repeat stores nothing

@@ -10,32 +10,12 @@
 #include <optional>
 
 #include "support/temp_app.h"
+#include "support/widget_app.h"
 
 namespace ovira {
 namespace {
 
-// One application object for the windows of this test program, ended with
-// the program so that everything it holds is given back.
-class WindowsEnvironment : public ::testing::Environment {
- public:
-  static QApplication& App() {
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    if (!app_) app_ = new QApplication(argc, argv);
-    return *app_;
-  }
-  void TearDown() override {
-    delete app_;
-    app_ = nullptr;
-  }
-
- private:
-  static inline QApplication* app_ = nullptr;
-};
-const auto* const kWindows = ::testing::AddGlobalTestEnvironment(new WindowsEnvironment);
-
-QApplication& App() { return WindowsEnvironment::App(); }
+QApplication& App() { return test::Widget_App(); }
 
 class FrmAnnounce : public ::testing::Test {
  protected:

@@ -22,7 +22,7 @@ class NumberLists_ : public ::testing::Test {
 TEST_F(NumberLists_, CutOutEntriesMatchWholeExtensionsOrPrefixesBeforeX) {
   app.Write("Setting/Cutout.ini", "201\r\n\r\n  30X  \r\n4x\r\n");
   Load_Cut_Out_File(lists);
-  EXPECT_EQ(lists.str_Cut_Out_List.slots(), (std::vector<std::string>{"201", "30X", "4x"}));
+  EXPECT_EQ(lists.str_Cut_Out_List.slot_list(), (std::vector<std::string>{"201", "30X", "4x"}));
   struct Case {
     const char* extension;
     const char* expected;
@@ -61,12 +61,12 @@ TEST_F(NumberLists_, FullListsOverwriteTheirLastSlot) {
   app.Write("Setting/Freecall.ini", free);
   Load_Cut_Out_File(lists);
   Load_Free_Call_File(lists);
-  EXPECT_EQ(lists.str_Cut_Out_List.slots().size(), 1000u);
+  EXPECT_EQ(lists.str_Cut_Out_List.slot_list().size(), 1000u);
   EXPECT_EQ(Is_Cut_Out_Number(lists, "C999"), "YES");
   EXPECT_EQ(Is_Cut_Out_Number(lists, "C1000"), "");
   EXPECT_EQ(Is_Cut_Out_Number(lists, "C1001"), "YES");
   // Free-call slot 10,000 (now the last line) is held but never tested.
-  EXPECT_EQ(lists.str_Free_Call_List.slots().back(), "710001#");
+  EXPECT_EQ(lists.str_Free_Call_List.slot_list().back(), "710001#");
   EXPECT_TRUE(Free_Or_Operator_Marks(lists, "79999#", "3", "", "").free_call);
   EXPECT_FALSE(Free_Or_Operator_Marks(lists, "710001#", "3", "", "").free_call);
   EXPECT_FALSE(Free_Or_Operator_Marks(lists, "710000#", "3", "", "").free_call);
@@ -75,7 +75,7 @@ TEST_F(NumberLists_, FullListsOverwriteTheirLastSlot) {
 TEST_F(NumberLists_, FreeCallLinesAreCleanedAndOnlyClassesThreeToSixAreFree) {
   app.Write("Setting/Freecall.ini", "02-123 (4)\n+66_8.1\n[0]{9}, \n - \n");
   Load_Free_Call_File(lists);
-  EXPECT_EQ(lists.str_Free_Call_List.slots(), (std::vector<std::string>{"021234", "6681", "09"}));
+  EXPECT_EQ(lists.str_Free_Call_List.slot_list(), (std::vector<std::string>{"021234", "6681", "09"}));
   struct Case {
     const char* number;
     const char* destype;
@@ -156,7 +156,7 @@ TEST_F(NumberLists_, AutoMapKeepsAHundredPairs) {
 TEST_F(NumberLists_, SlipListKeepsLinesEndingInOne) {
   app.Write("Setting/Slip.ini", "[Slip]\r\n201=1\r\n202=0\r\n203 = 1\r\n2041\r\n\r\n[x]1\r\n");
   Load_Slip_List(lists);
-  EXPECT_EQ(lists.str_Slip_List.slots(), (std::vector<std::string>{"201=1", "203 = 1", "2041"}));
+  EXPECT_EQ(lists.str_Slip_List.slot_list(), (std::vector<std::string>{"201=1", "203 = 1", "2041"}));
   struct Case {
     const char* extension;
     const char* expected;

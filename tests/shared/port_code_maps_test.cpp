@@ -14,7 +14,7 @@ using Slot = PortCodeMap::Slot;
 
 std::vector<Slot> Used_Slots(const PortCodeMap& map) {
   std::vector<Slot> out;
-  for (const Slot& s : map.slots())
+  for (const Slot& s : map.slot_list())
     if (!s.port.empty()) out.push_back(s);
   return out;
 }
@@ -57,9 +57,9 @@ TEST_F(PortCodeMaps_, LinesBeyondTheLastSlotOverwriteIt) {
   for (int i = 1; i <= 501; ++i) text += "P" + std::to_string(i) + "=" + std::to_string(i) + "\n";
   app.Write("Setting/NECTRK.ini", text);
   Load_NEC_Trunk_File(maps);
-  const auto& slots = maps.NECTrunkMap.slots();
-  EXPECT_EQ(slots[498], (Slot{"P499", "499"}));
-  EXPECT_EQ(slots[499], (Slot{"P501", "501"}));
+  const auto& slot_list = maps.NECTrunkMap.slot_list();
+  EXPECT_EQ(slot_list[498], (Slot{"P499", "499"}));
+  EXPECT_EQ(slot_list[499], (Slot{"P501", "501"}));
   EXPECT_EQ(Get_NEC_Trunk_Code(maps, "P500"), "");
   EXPECT_EQ(Get_NEC_Trunk_Code(maps, "P501"), "501");
 }
@@ -72,12 +72,12 @@ TEST_F(PortCodeMaps_, DuplicatePortsAnswerWithTheLastAndSetKeepsTheFirst) {
   Load_Add_Dial_File(maps);
   EXPECT_EQ(Get_Add_Dial_Code(maps, "T5"), "7");
   Set_Add_Dial_Code(maps, "T5", "55");
-  EXPECT_EQ(maps.AddDialMap.slots()[2], (Slot{"T5", "55"}));
-  EXPECT_EQ(maps.AddDialMap.slots()[6], Slot{});
+  EXPECT_EQ(maps.AddDialMap.slot_list()[2], (Slot{"T5", "55"}));
+  EXPECT_EQ(maps.AddDialMap.slot_list()[6], Slot{});
   EXPECT_EQ(Get_Add_Dial_Code(maps, "T5"), "55");
   // A new port takes the first free slot, which is now slot 7.
   Set_Add_Dial_Code(maps, "T9", "9");
-  EXPECT_EQ(maps.AddDialMap.slots()[6], (Slot{"T9", "9"}));
+  EXPECT_EQ(maps.AddDialMap.slot_list()[6], (Slot{"T9", "9"}));
 }
 
 TEST_F(PortCodeMaps_, DeleteFreesEveryCopyOfThePort) {

@@ -169,8 +169,8 @@ SiteSettings Distinct_Sites() {
     s.str_Site_Grandstream_Prefix[n] = "p" + d;
     s.str_Site_Grandstream_Digits[n] = "g" + d;
     s.str_Site_Temp_Name[n] = "Temp" + d;
-    s.str_Site_SV9100_Date[n] = "date" + d;
-    s.str_Site_SV9100_Reload_Date[n] = "reload" + d;
+    s.str_Site_Carry_Date[n] = "date" + d;
+    s.str_Site_Reload_Carry_Date[n] = "reload" + d;
   }
   return s;
 }
@@ -200,8 +200,8 @@ TEST(SelectSite, SwitchesEveryCurrentValue) {
     EXPECT_EQ(cur.int_Current_Grandstream_Fields, 40 + c.site);
     EXPECT_EQ(cur.str_Current_Grandstream_Prefix, "p" + d);
     EXPECT_EQ(cur.str_Current_Grandstream_Digits, "g" + d);
-    EXPECT_EQ(cur.str_Current_SV9100_Date, "date" + d);
-    EXPECT_EQ(cur.str_Current_SV9100_Reload_Date, "reload" + d);
+    EXPECT_EQ(cur.str_Current_Carry_Date, "date" + d);
+    EXPECT_EQ(cur.str_Reload_Carry_Date, "reload" + d);
     EXPECT_EQ(cur.SiteCodeTable[0].account_code, d);
     EXPECT_EQ(Find_Site_Code_Index(cur, d), "1");
   }

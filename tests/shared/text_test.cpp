@@ -80,6 +80,17 @@ TEST(CharacterCuts, OutOfRangeGivesWhatExists) {
   EXPECT_EQ(Find_Chars("abc", "a", 9), 0);
 }
 
+TEST(RemoveEvery, TakesOutEachOccurrenceLeftToRight) {
+  struct {
+    const char* text;
+    const char* piece;
+    const char* out;
+  } cases[] = {{"?0012?345", "?00", "12?345"}, {"??00", "?00", "?"},  {"aaa", "aa", "a"},
+               {"*1*2*", "*", "12"},         {"abc", "", "abc"},     {"", "x", ""},
+               {"กขก", "ก", "ข"}};
+  for (const auto& c : cases) EXPECT_EQ(Remove_Every(c.text, c.piece), c.out) << c.text << " / " << c.piece;
+}
+
 TEST(SplitText, KeepsEmptyPieces) {
   EXPECT_EQ(Split_Text("a||b|", "|"), (std::vector<std::string>{"a", "", "b", ""}));
   EXPECT_EQ(Split_Text("", "|"), (std::vector<std::string>{""}));

@@ -19,7 +19,8 @@ namespace ovira::test {
 
 struct CallRoad {
   MainState state;
-  std::vector<std::string> queue;  // the pending queue
+  PendingQueue& pending = state.pending_queue;
+  std::vector<std::string>& queue = state.pending_queue.entries;
   ClassifierSettings classifier;
   FixedClock clock{LocalDateTime{2024, 1, 31, 23, 0, 0, 4}};
   ParserServices services;
@@ -72,7 +73,7 @@ struct CallRoad {
     services.queue_call_record = [this](CurrentCall& c) {
       const CallOutputInputs in{state.current_site, state.system_keys.str_Current_Pabx, state.number_lists,
                                 state.summary_switches};
-      Queue_Call_Record(c, state.call_output, queue, in);
+      Queue_Call_Record(c, state.call_output, pending, in);
     };
   }
 
@@ -126,18 +127,18 @@ struct CallRoad {
     return Dispatch_Reload_Line(run, state.system_keys.str_Current_Pabx, line);
   }
 
-  // Stores the whole queue a tick at a time; false when a tick failed.
-  bool Store_All() {
+  // The call store as the pending queue's store run calls it.
+  std::size_t Store(std::span<const std::string> entries) {
     const CallStoreInputs in{state.summary_switches, &state.month_rebuild};
-    while (!queue.empty()) {
-      const size_t take = std::min(queue.size(), kStoreTickEntries);
-      const StoreTickResult r =
-          Store_Call_Entries(std::span<const std::string>(queue).first(take), in, state.store_session);
-      queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(r.committed));
-      if (!r.ok) return false;
-    }
+    return Store_Pending_Entries(entries, in, state.store_session);
+  }
+
+  // Stores the whole queue through the pending queue's store run (journal
+  // synced before, rewritten after); false when entries stay queued.
+  bool Store_All() {
+    Run_Pending_Store(pending, [this](std::span<const std::string> e) { return Store(e); });
     state.call_output.str_Month_File_Mode.clear();
-    return true;
+    return queue.empty();
   }
 
   CompletionSettings completion;

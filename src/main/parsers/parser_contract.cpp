@@ -51,7 +51,9 @@ std::string Begin_Record(ParserRun& run, std::string_view record) {
 }
 
 void Reject_Record(ParserRun& run, std::string_view work) {
-  if (run.log_rejects && run.services.log_error_line) run.services.log_error_line(work);
+  // Only the live path writes the NEC error log.
+  if (run.log_rejects && run.edition == ParserEdition::Live && run.services.log_error_line)
+    run.services.log_error_line(work);
   if (run.edition == ParserEdition::Reload && run.bReload_Save_Error_Records) {
     std::string line = Trim_Blanks(work);
     line += "\r\n";
@@ -79,15 +81,17 @@ std::string Account_Code_Form(std::string_view code) {
 }
 
 bool Finish_Call(ParserRun& run, std::string_view work, Completion completion,
-                 const std::function<void(ParserRun&)>& before_queue) {
+                 const std::function<void(ParserRun&)>& before_queue,
+                 const std::function<void(ParserRun&)>& after_cut_out, bool cut_out_test) {
   CurrentCall& call = run.call;
   const ParserServices& services = run.services;
 
   // 5. A cut-out extension is not recorded.
-  if (!Is_Cut_Out_Number(run.settings.lists, call.str_Call_Extension).empty()) {
+  if (cut_out_test && !Is_Cut_Out_Number(run.settings.lists, call.str_Call_Extension).empty()) {
     Reject_Record(run, work);
     return false;
   }
+  if (after_cut_out) after_cut_out(run);
   // 6. A blank extension stands under its own word.
   if (call.str_Call_Extension.empty()) {
     call.str_Call_Extension = run.settings.system.strExtension_Space_Replace;

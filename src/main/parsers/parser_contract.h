@@ -2,14 +2,18 @@
 // What every record parser shares: the inputs it reads, the services it calls
 // in a fixed order, and the steps that follow the cutting of the fields.
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "main/intake/current_call.h"
+#include "main/parsers/transfer_legs.h"
 #include "main/rating/rating_inputs.h"
 #include "platform/clock.h"
 #include "shared/number_lists.h"
 #include "shared/port_code_maps.h"
+#include "shared/record_helpers.h"
+#include "shared/reload_find_settings.h"
 #include "shared/settings_file.h"
 #include "shared/sites.h"
 #include "shared/system_settings.h"
@@ -33,6 +37,8 @@ struct ExtensionRecordView {
   std::string TypeExt;
 };
 
+enum class ParserEdition { Live, Reload };
+
 // The lookups and outputs a parser hands the call to. The directory lookups
 // may change the call (trunk add codes, the owner of an account code) and
 // give back the row the call was matched with. A hook left empty does
@@ -49,6 +55,14 @@ struct ParserServices {
   std::function<void(const CurrentCall&)> insert_record;       // live list, live edition
   std::function<void(const CurrentCall&)> store_display_line;  // display ring, reload edition
   std::function<void(std::string_view)> log_error_line;        // the NEC error log
+  // Appends one line to a month's raw archive (with the channel marker in
+  // front when another site wrote that file last).
+  std::function<void(std::string_view log_file, std::string_view line)> archive_line;
+  // Where the legs of transferred calls are matched: the ring of the family
+  // and site for the edition, the live list, the queue and the stored legs.
+  // Empty: no matching and no ring entry.
+  std::function<std::optional<TransferScene>(LegFamily family, ParserEdition edition, std::string_view site)>
+      transfer_scene;
 };
 
 // Settings a parser reads. All belong to the program state; the parsers
@@ -56,11 +70,12 @@ struct ParserServices {
 struct ParserSettings {
   const SystemSettings& system;      // strExtension_Space_Replace, switches
   const SystemKeysInMemory& keys;    // str_Language, str_Current_Pabx
-  const CurrentSite& site;           // the channel that delivered the record
+  CurrentSite& site;                 // the channel that delivered the record (its carried date changes)
   const NumberLists& lists;          // cut-out and free-call lists
   PortCodeMaps& port_codes;          // the dial-code list that Add_Dial_Code fills
   const CompletionSettings& completion;
   const Clock& clock;
+  const ReloadSettings* reload = nullptr;  // Status_Do_LogTxtNewReload; none: its default "0"
 };
 
 // The main window's two counters, as numbers.
@@ -68,8 +83,6 @@ struct ParserCounters {
   long LblErrShow = 0;   // records rejected
   long LblCountAll = 0;  // records taken
 };
-
-enum class ParserEdition { Live, Reload };
 
 // One run of a parser over one record.
 struct ParserRun {
@@ -80,6 +93,9 @@ struct ParserRun {
   ParserEdition edition = ParserEdition::Live;
   bool bReload_Save_Error_Records = false;  // the reload keep-errors switch
   bool log_rejects = false;  // the format's rejected records also go to the NEC error log
+  // The per-site repeat filter of the ASTRA TSE-4 format; none: every record is new.
+  SiteRecentRecordRings* recent_records = nullptr;
+  SiteSettings* sites = nullptr;  // every site's carried date; none: only the current site's copy
 };
 
 // A parser: the record (and, for the two-line formats, its second line).
@@ -120,9 +136,14 @@ void Set_Status_Words(ParserRun& run, std::string_view thai, std::string_view en
 // cut-out test, the blank-extension word, the trunk and extension lookups,
 // the account-code form, the department and names, the completion, the free
 // and operator marks, then `before_queue` (transfer matching), the queue and
-// the live list or display ring. False when the record was rejected.
+// the live list or display ring. `after_cut_out` runs between the cut-out
+// test and the blank-extension word, for formats that replace the extension
+// only once the cut-out list has seen it. A format that tests the cut-out
+// list itself (or not at all) passes `cut_out_test` false. False when the
+// record was rejected.
 bool Finish_Call(ParserRun& run, std::string_view work, Completion completion,
-                 const std::function<void(ParserRun&)>& before_queue = {});
+                 const std::function<void(ParserRun&)>& before_queue = {},
+                 const std::function<void(ParserRun&)>& after_cut_out = {}, bool cut_out_test = true);
 
 // "< code >", or "" for no code.
 std::string Account_Code_Form(std::string_view code);

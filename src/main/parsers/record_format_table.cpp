@@ -2,7 +2,17 @@
 
 #include <array>
 
+#include "main/parsers/aastra_tsw.h"
+#include "main/parsers/astra_tse4.h"
 #include "main/parsers/avaya_siemens_nch.h"
+#include "main/parsers/ericsson_bp250.h"
+#include "main/parsers/ericsson_md110.h"
+#include "main/parsers/grandstream.h"
+#include "main/parsers/lg_ipecs_cm.h"
+#include "main/parsers/lg_ipecs_emg.h"
+#include "main/parsers/lg_smdr.h"
+#include "main/parsers/nec_smdr.h"
+#include "main/parsers/panasonic.h"
 #include "main/store/database.h"
 #include "shared/record_formats.h"
 #include "shared/text.h"
@@ -77,13 +87,43 @@ constexpr AdmitRule Slashed(int longer_than, int slash_a, int slash_b, int month
   return r;
 }
 
+// The loop drops a first character that stands alone before it measures the
+// line and reads its month; `longer_than` (when given) replaces the length.
+constexpr AdmitRule Lone_First_Dropped(AdmitRule r, int longer_than = 0) {
+  r.drop_lone_first = true;
+  if (longer_than > 0) r.longer_than = longer_than;
+  return r;
+}
+
 constexpr RecordFormat Two_Lines(RecordFormat f) {
   f.two_lines = true;
   return f;
 }
 
+constexpr RecordFormat Own_Admission(RecordFormat f, AdmitRule (*admit_by_line)(std::string_view)) {
+  f.admit_by_line = admit_by_line;
+  return f;
+}
+
 constexpr RecordFormat Logging(RecordFormat f) {
   f.logs_rejects = true;
+  return f;
+}
+
+// Lines refused by the acceptance test are logged as well.
+constexpr RecordFormat Logging_Refused(RecordFormat f) {
+  f.logs_rejects = true;
+  f.logs_refused = true;
+  return f;
+}
+
+constexpr RecordFormat Own_Admission(RecordFormat f, OwnAdmission admit) {
+  f.admit_own = admit;
+  return f;
+}
+
+constexpr RecordFormat With_Reload(RecordFormat f, RecordParser reload) {
+  f.reload = reload;
   return f;
 }
 
@@ -94,48 +134,73 @@ using Y = YearRule;
 constexpr std::array<RecordFormat, 45> kFormats = {
     Two_Lines(Parsed(Listed("NORTHER-2"), "Parse_Norther_2", C::Norther)),
     Two_Lines(Parsed(Listed("ALCATEL 4400-3"), "Parse_Alcatel_4400_3", C::Duration_Seconds)),
-    Parsed(Listed("Ericsson BP 250"), "Parse_Ericsson_BP250", C::Duration_Tenths, Exact(82, 1, Y::Wrap)),
-    Parsed(Listed("Ericsson BP 250 X1"), "Parse_Ericsson_BP250_X1", C::By_Variant),
+    Parsed(Listed("Ericsson BP 250"), "Parse_Ericsson_BP250", C::Duration_Tenths, Exact(82, 1, Y::Wrap),
+           &Parse_Ericsson_BP250),
+    Own_Admission(Parsed(Listed("Ericsson BP 250 X1"), "Parse_Ericsson_BP250_X1", C::By_Variant, {},
+                         &Parse_Ericsson_BP250_X1),
+                  &Admit_Ericsson_BP250_X1),
     Dropped(kDroppedNames[0]),
     Parsed(Listed("Ericsson MD 110 BC 6"), "Parse_Ericsson_MD110_BC6", C::Duration_Tenths,
-           Exact(105, 1, Y::Later, 98)),
+           Exact(105, 1, Y::Later, 98), &Parse_Ericsson_MD110_BC6),
     Parsed(Listed("Ericsson MD 110 BC 6 STD"), "Parse_Ericsson_MD110_BC6_STD", C::Duration_Tenths,
-           Exact(105, 1, Y::Later, 98)),
+           Exact(105, 1, Y::Later, 98), &Parse_Ericsson_MD110_BC6_STD),
     Parsed(Listed("Ericsson MD 110 BC 8 Form 2"), "Parse_Ericsson_MD110_BC8_Form2", C::Duration_Tenths,
-           Exact(105, 1, Y::Later, 98)),
+           Exact(105, 1, Y::Later, 98), &Parse_Ericsson_MD110_BC8_Form2),
     Dropped(kDroppedNames[1]),
     Parsed(Listed("Ericsson MD 110 BC 9 Form 2"), "Parse_Ericsson_MD110_BC9_Form2", C::Duration_Tenths,
-           Exact(108, 1, Y::This_Year, 98)),
+           Exact(108, 1, Y::This_Year, 98), &Parse_Ericsson_MD110_BC9_Form2),
     Dropped(kDroppedNames[2]),
     Dropped(kDroppedNames[3]),
     Dropped(kDroppedNames[4]),
-    Parsed(Listed("Ericsson MD 110 BC 12"), "Parse_Ericsson_MD110_BC12", C::Duration_Seconds),
-    Parsed(Listed("Ericsson MX 1 FORM 1"), "Parse_Ericsson_MX1_Form1", C::Duration_Seconds),
-    Parsed(Listed("Aastra TSW Form2"), "Parse_Aastra_TSW_Form2", C::By_Variant),
-    Parsed(Listed("Aastra TSW Form4"), "Parse_Aastra_TSW_Form4", C::By_Variant),
-    Parsed(Listed("ASTRA TSE-4"), "Parse_Astra_TSE4", C::Duration_Seconds, Longer_Than(97, Y::Today)),
-    Logging(Parsed(Listed("NEC SMDS"), "Parse_NEC_SMDS", C::Start_End_Unanswered, Exact(132, 21, Y::Wrap))),
-    Logging(Parsed(Listed("NEC SMDR sv8500"), "Parse_NEC_SMDR_SV8500", C::Start_End_Unanswered,
-                   Exact(167, 21, Y::Wrap))),
-    Logging(Parsed(Listed("NEC SMDR sv8300"), "Parse_NEC_SMDR_SV8300", C::Start_End_Unanswered)),
-    Logging(Parsed(Listed("NEC SMDR sv9500"), "Parse_NEC_SMDR_SV9500", C::Start_End_Unanswered)),
+    Parsed(Listed("Ericsson MD 110 BC 12"), "Parse_Ericsson_MD110_BC12", C::Duration_Seconds,
+           Lone_First_Dropped(Exact(108, 1, Y::Wrap)), &Parse_Ericsson_MD110_BC12),
+    Parsed(Listed("Ericsson MX 1 FORM 1"), "Parse_Ericsson_MX1_Form1", C::Duration_Seconds,
+           Lone_First_Dropped(Exact(108, 1, Y::Wrap)), &Parse_Ericsson_MX1_Form1),
+    Parsed(Listed("Aastra TSW Form2"), "Parse_Aastra_TSW_Form2", C::By_Variant,
+           Lone_First_Dropped(Exact(108, 1, Y::Wrap)), &Parse_Aastra_TSW_Form2),
+    Parsed(Listed("Aastra TSW Form4"), "Parse_Aastra_TSW_Form4", C::By_Variant,
+           Lone_First_Dropped(Exact(0, 1, Y::Wrap), 101), &Parse_Aastra_TSW_Form4),
+    Parsed(Listed("ASTRA TSE-4"), "Parse_Astra_TSE4", C::Duration_Seconds, Longer_Than(97, Y::Today),
+           &Parse_Astra_TSE4),
+    Logging_Refused(Parsed(Listed("NEC SMDS"), "Parse_NEC_SMDS", C::Start_End_Unanswered, Exact(132, 21, Y::Wrap),
+                           &Parse_NEC_SMDS)),
+    Logging_Refused(Parsed(Listed("NEC SMDR sv8500"), "Parse_NEC_SMDR_SV8500", C::Start_End_Unanswered,
+                           Exact(167, 21, Y::Wrap), &Parse_NEC_SMDR_SV8500)),
+    Logging_Refused(Own_Admission(Parsed(Listed("NEC SMDR sv8300"), "Parse_NEC_SMDR_SV8300", C::Start_End_Unanswered,
+                                         {}, &Parse_NEC_SMDR_SV8300),
+                                  &Admit_NEC_SMDR_SV8300)),
+    Logging_Refused(Own_Admission(Parsed(Listed("NEC SMDR sv9500"), "Parse_NEC_SMDR_SV9500", C::Start_End_Unanswered,
+                                         {}, &Parse_NEC_SMDR_SV9500),
+                                  &Admit_NEC_SMDR_SV9500)),
     Parsed(Listed("NORTHER-1"), "Parse_Norther_1", C::Norther),
     Parsed(Listed("MITEL SX-2000"), "Parse_Mitel_SX2000", C::MMDDhhmmss),
     Parsed(Listed("MITEL SX-2000 X1"), "Parse_Mitel_SX2000_X1", C::MMDDhhmmss),
     Parsed(Listed("MITEL SX-2000 MV1"), "Parse_Mitel_SX2000_MV1", C::MMDDhhmmss),
-    Parsed(Listed("LG GDK/LDK [ ddmmyy ]"), "Parse_LG_GDK_LDK_DDMMYY", C::DD_MM_YY),
-    Parsed(Listed("SMDR_LG [mmddyy]"), "Parse_SMDR_LG_MMDDYY", C::MM_DD_YY),
-    Logging(Parsed(Listed("NEC SMDR sv8100"), "Parse_NEC_SMDR_SV8100", C::NEC_SMDR)),
-    Logging(Parsed(Listed("NEC SMDR sv9100 dd/mm/yy"), "Parse_NEC_SMDR_SV9100_DDMMYY", C::NEC_SMDR)),
-    Logging(Parsed(Listed("NEC SMDR sv9100 mm/dd/yy"), "Parse_NEC_SMDR_SV9100_MMDDYY", C::NEC_SMDR)),
+    Own_Admission(Parsed(Listed("LG GDK/LDK [ ddmmyy ]"), "Parse_LG_GDK_LDK_DDMMYY", C::DD_MM_YY, {},
+                         &Parse_LG_GDK_LDK_DDMMYY),
+                  &Admit_LG_GDK_LDK_DDMMYY),
+    Own_Admission(Parsed(Listed("SMDR_LG [mmddyy]"), "Parse_SMDR_LG_MMDDYY", C::MM_DD_YY, {}, &Parse_SMDR_LG_MMDDYY),
+                  &Admit_SMDR_LG_MMDDYY),
+    Logging(With_Reload(Own_Admission(Parsed(Listed("NEC SMDR sv8100"), "Parse_NEC_SMDR_SV8100", C::NEC_SMDR, {},
+                                             &Parse_NEC_SMDR_SV8100),
+                                      &Admit_NEC_SMDR_SV8100),
+                        &Parse_NEC_SMDR_SV8100_Reload)),
+    Logging(Own_Admission(Parsed(Listed("NEC SMDR sv9100 dd/mm/yy"), "Parse_NEC_SMDR_SV9100_DDMMYY", C::NEC_SMDR, {},
+                                 &Parse_NEC_SMDR_SV9100_DDMMYY),
+                          &Admit_NEC_SMDR_SV9100_DDMMYY)),
+    Logging(Own_Admission(Parsed(Listed("NEC SMDR sv9100 mm/dd/yy"), "Parse_NEC_SMDR_SV9100_MMDDYY", C::NEC_SMDR, {},
+                                 &Parse_NEC_SMDR_SV9100_MMDDYY),
+                          &Admit_NEC_SMDR_SV9100_MMDDYY)),
     Parsed(Listed("LG-Ericsson iPECS-CM-INF-001"), "Parse_LG_iPECS_CM_INF_001", C::Start_End_Unanswered,
-           Longer_Than(50, Y::Today)),
+           Longer_Than(50, Y::Today), &Parse_LG_iPECS_CM_INF_001),
     Parsed(Listed("LG-Ericsson iPECS-CM-INF-002"), "Parse_LG_iPECS_CM_INF_002", C::Start_End_Unanswered,
-           Longer_Than(50, Y::Today)),
+           Longer_Than(50, Y::Today), &Parse_LG_iPECS_CM_INF_002),
     Parsed(Listed("Grandstream IP-PABX UCM-6xxx"), "Parse_Grandstream_UCM", C::Start_End,
-           Longer_Than(350, Y::Today)),
-    Parsed(Listed("Panasonic KX-TDA"), "Parse_Panasonic_KX_TDA", C::MMDDhhmmss, Longer_Than(29, Y::Today)),
-    Parsed(Listed("Panasonic KX-TEB"), "Parse_Panasonic_KX_TEB", C::MMDDhhmmss, Longer_Than(29, Y::Today)),
+           Longer_Than(350, Y::Today), &Parse_Grandstream_UCM),
+    Parsed(Listed("Panasonic KX-TDA"), "Parse_Panasonic_KX_TDA", C::MMDDhhmmss, Longer_Than(29, Y::Today),
+           &Parse_Panasonic_KX_TDA),
+    Parsed(Listed("Panasonic KX-TEB"), "Parse_Panasonic_KX_TEB", C::MMDDhhmmss, Longer_Than(29, Y::Today),
+           &Parse_Panasonic_KX_TEB),
     Parsed(Listed("SIEMENS HICOM 150"), "Parse_Siemens_Hicom_150", C::MMDDhhmmss, Exact(79, 0, Y::Today),
            &Parse_Siemens_Hicom_150),
     Parsed(Listed("NCH Form-I"), "Parse_NCH_Form_I", C::MMDDhhmmss, Dated(Exact(64, 8, Y::Record), 11, 4),
@@ -144,12 +209,17 @@ constexpr std::array<RecordFormat, 45> kFormats = {
            &Parse_Avaya),
     Parsed(Listed("Avaya Format-sssss"), "Parse_Avaya", C::Duration_Seconds, Dated(Exact(124, 1, Y::Record), 5, 2),
            &Parse_Avaya),
-    Parsed(kPlainUcpEmg, "Parse_LG_iPECS_UCP_EMG", C::DDMMhhmmss),
-    Parsed(Listed("LG-Ericsson iPECS-UCP/EMG dd/mm"), "Parse_LG_iPECS_UCP_EMG", C::DDMMhhmmss),
+    Own_Admission(Parsed(kPlainUcpEmg, "Parse_LG_iPECS_UCP_EMG", C::DDMMhhmmss, {}, &Parse_LG_iPECS_UCP_EMG),
+                  &Admit_LG_iPECS_UCP_EMG),
+    Own_Admission(Parsed(Listed("LG-Ericsson iPECS-UCP/EMG dd/mm"), "Parse_LG_iPECS_UCP_EMG", C::DDMMhhmmss, {},
+                         &Parse_LG_iPECS_UCP_EMG),
+                  &Admit_LG_iPECS_UCP_EMG),
     Parsed(Listed("LG-Ericsson iPECS-UCP/EMG mm/dd"), "Parse_LG_iPECS_UCP_EMG_MMDD", C::DDMMhhmmss,
-           Slashed(32, 27, 30, 25, 31)),
-    Parsed(Listed("Ericsson-LG EMG-800 mm/dd/yy"), "Parse_EMG800_MMDDYY", C::DDMMhhmmss, Slashed(32, 22, 25, 20, 26)),
-    Parsed(Listed("Ericsson-LG EMG-800 dd/mm/yy"), "Parse_EMG800_DDMMYY", C::DDMMhhmmss, Slashed(32, 22, 25, 23, 26)),
+           Slashed(32, 27, 30, 25, 31), &Parse_LG_iPECS_UCP_EMG_MMDD),
+    Parsed(Listed("Ericsson-LG EMG-800 mm/dd/yy"), "Parse_EMG800_MMDDYY", C::DDMMhhmmss, Slashed(32, 22, 25, 20, 26),
+           &Parse_EMG800_MMDDYY),
+    Parsed(Listed("Ericsson-LG EMG-800 dd/mm/yy"), "Parse_EMG800_DDMMYY", C::DDMMhhmmss, Slashed(32, 22, 25, 23, 26),
+           &Parse_EMG800_DDMMYY),
 };
 
 constexpr int Count_In_Table(std::string_view name) {
@@ -201,11 +271,23 @@ std::optional<MonthFiles> Month_File_Names(std::string_view month, std::string_v
 AdmitResult Admit_Record_Line(const RecordFormat& format, std::string_view line, const LocalDateTime& now,
                               std::string_view data_prefix) {
   AdmitResult result;
-  const AdmitRule& rule = format.admit;
   if (format.role != FormatRole::Parsed) return result;
+  AdmitRule rule = format.admit;
   if (rule.year == YearRule::Format_Own) {
-    result.admission = Admission::Format_Own;
-    return result;
+    // A format with a whole acceptance test of its own answers for itself;
+    // one whose rule depends on the line gives the rule for this line.
+    if (format.admit_own != nullptr) return format.admit_own(line, now, data_prefix);
+    if (format.admit_by_line == nullptr) {
+      result.admission = Admission::Format_Own;
+      return result;
+    }
+    rule = format.admit_by_line(line);
+    if (rule.year == YearRule::None || rule.year == YearRule::Format_Own) return result;
+  }
+  std::string dropped;
+  if (rule.drop_lone_first && Char_Count(Trim_Blanks(Mid_Chars(line, 1, 2))) == 1) {
+    dropped = Trim_Blanks(Mid_Chars(line, 2));
+    line = dropped;
   }
   const long length = static_cast<long>(Char_Count(line));
   const bool length_ok = (rule.length > 0 && length == rule.length) ||
@@ -274,8 +356,7 @@ DispatchOutcome Dispatch_Live_Line(ParserRun& run, std::string_view format_name,
                                                                         : run.settings.site.str_Current_Data_Prefix);
   if (admitted.admission == Admission::Failed) {
     // The start/end NEC formats keep their refused lines in the NEC log.
-    if (format->logs_rejects && format->admit.year != YearRule::Format_Own && run.services.log_error_line)
-      run.services.log_error_line(trimmed);
+    if (format->logs_refused && run.services.log_error_line) run.services.log_error_line(trimmed);
     run.counters.LblErrShow += 1;
     return DispatchOutcome::Not_Admitted;
   }
@@ -286,7 +367,7 @@ DispatchOutcome Dispatch_Live_Line(ParserRun& run, std::string_view format_name,
   run.call.str_Call_Log_File = admitted.files.log_file;
   run.call.str_Call_Report_File = admitted.files.report_file;
   run.log_rejects = format->logs_rejects;
-  format->live(run, trimmed, {});
+  format->live(run, admitted.line.empty() ? std::string_view(trimmed) : std::string_view(admitted.line), {});
   return DispatchOutcome::Parsed;
 }
 

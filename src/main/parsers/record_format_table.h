@@ -36,7 +36,15 @@ struct AdmitRule {
   int year_at = 0;          // two or four characters
   int year_digits = 0;
   YearRule year = YearRule::Format_Own;
+  // A first character that stands alone (the second is a blank) is dropped
+  // before the test; the parser still gets the line as it came.
+  bool drop_lone_first = false;
 };
+
+struct AdmitResult;
+// A format's own acceptance test and month-file naming (trimmed line, now,
+// the channel's data prefix).
+using OwnAdmission = AdmitResult (*)(std::string_view line, const LocalDateTime& now, std::string_view data_prefix);
 
 enum class FormatRole {
   Parsed,   // dispatched to a parser
@@ -52,7 +60,12 @@ struct RecordFormat {
   Completion completion = Completion::By_Variant;
   AdmitRule admit;
   bool logs_rejects = false;      // rejected lines also go to the NEC error log
+  bool logs_refused = false;      // lines refused by the acceptance test also go to the NEC error log
+  OwnAdmission admit_own = nullptr;  // the acceptance test when the year rule is the format's own
   bool two_lines = false;         // assembled from two lines before parsing
+  // For an acceptance rule of the format's own (YearRule::Format_Own): the
+  // rule that applies to a given line; a rule of YearRule::None refuses it.
+  AdmitRule (*admit_by_line)(std::string_view line) = nullptr;
 };
 
 // All names the dispatch knows, in the order they are compared.
@@ -78,6 +91,8 @@ enum class Admission {
 struct AdmitResult {
   Admission admission = Admission::Failed;
   MonthFiles files;
+  std::string line;         // what the parser gets when the test reframes the line; empty: the line itself
+  MonthFiles own_archive;   // a line the record loop also keeps in the month file of its own date
 };
 // The record loop's acceptance test and month-file naming for a trimmed line.
 AdmitResult Admit_Record_Line(const RecordFormat& format, std::string_view line, const LocalDateTime& now,

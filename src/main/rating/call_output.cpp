@@ -248,7 +248,7 @@ std::string Call_Slip_Line(const CallOutputRecord& out) {
   return line;
 }
 
-void Queue_Call_Record(CurrentCall& call, CallOutputState& state, std::vector<std::string>& pending_queue,
+void Queue_Call_Record(CurrentCall& call, CallOutputState& state, PendingQueue& pending_queue,
                        const CallOutputInputs& in) {
   // 1-2. Site and output record.
   Fill_Call_Output_Record(call, state.out, in.site.str_Current_Site);
@@ -288,7 +288,9 @@ void Queue_Call_Record(CurrentCall& call, CallOutputState& state, std::vector<st
       ++state.archive_failures;
   }
   // 7. Queue.
-  pending_queue.push_back(Pending_Queue_Entry(call.str_Call_Report_File, Call_Record_Line(call, state.out)));
+  // A rebuild's calls are not journaled: a broken rebuild is simply done again.
+  Queue_Pending_Entry(pending_queue, Pending_Queue_Entry(call.str_Call_Report_File, Call_Record_Line(call, state.out)),
+                      state.str_Intake_Mode == "New");
   // 8. Call slip.
   if (Upper_Ascii(state.str_Deferred_Action) != "RELOAD-2" && Auto_Slip_On(in.lists) &&
       Val_Number(Is_Slip_Extension(in.lists, state.out.str_Out_User)) == 1) {

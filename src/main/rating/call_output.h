@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "main/intake/current_call.h"
+#include "main/intake/pending_queue.h"
 #include "main/store/schemas.h"
 #include "shared/number_lists.h"
 #include "shared/sites.h"
@@ -127,9 +128,9 @@ bool Create_Missing_Month_Files(std::string_view report_file, const SummaryBuild
 std::string Call_Slip_Line(const CallOutputRecord& out);
 
 // Queues the rated call: output record, month files, raw archive (live
-// intake only), the pending-queue entry and the call slip. The queue grows as
-// needed; no call is dropped for want of room.
-void Queue_Call_Record(CurrentCall& call, CallOutputState& state, std::vector<std::string>& pending_queue,
+// intake only), the pending-queue entry (journaled in live intake) and the
+// call slip. The queue grows as needed; no call is dropped for want of room.
+void Queue_Call_Record(CurrentCall& call, CallOutputState& state, PendingQueue& pending_queue,
                        const CallOutputInputs& in);
 
 }  // namespace ovira

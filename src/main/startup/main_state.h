@@ -4,6 +4,9 @@
 #include "main/intake/current_call.h"
 #include "main/intake/directory_lookup_status.h"
 #include "main/intake/directory_tables.h"
+#include "main/intake/hand_off_intake.h"
+#include "main/intake/pending_queue.h"
+#include "main/intake/record_loop.h"
 #include "main/parsers/parser_contract.h"
 #include "main/parsers/transfer_legs.h"
 #include "main/rating/calculation_file.h"
@@ -13,13 +16,20 @@
 #include "main/rating/rate_code_tables.h"
 #include "main/store/call_store.h"
 #include "main/store/directory_database.h"
+#include "main/startup/display_ring.h"
+#include "main/startup/site_link.h"
+#include "main/startup/work_modes.h"
+#include "main/store/directory_database.h"
 #include "main/store/schemas.h"
 #include "shared/announce.h"
 #include "shared/appearance_settings.h"
 #include "shared/email_settings.h"
 #include "shared/list_column_layout.h"
 #include "shared/number_lists.h"
+#include "shared/option_loader_chain.h"
+#include "shared/record_helpers.h"
 #include "shared/port_code_maps.h"
+#include "shared/record_helpers.h"
 #include "shared/reload_find_settings.h"
 #include "shared/report_view_settings.h"
 #include "shared/settings_file.h"
@@ -62,6 +72,7 @@ struct MainState {
   PortCodeMaps port_codes;
   NumberLists number_lists;
   SpecialRateLists special_rates;
+  SiteRecentRecordRings recent_rings;  // ASTRA TSE-4 repeat filter, one pair of rings per site (M4.7)
 
   // Rating: the rate-code tables, tariff sets and long-distance bands.
   RateCodeTables rate_tables;
@@ -85,6 +96,22 @@ struct MainState {
   CallOutputState call_output;
   MonthRebuild month_rebuild;
   CallStoreSession store_session;
+
+  // Start-up, work modes and shutdown.
+  MainRunState run;                  // work state, REC/SET, start-up flags, menu and label state
+  FirstRunChoices first_run;         // answers of the first-run window (empty on later starts)
+  DayCounterCaptions day_counters;   // today's record and error counts, kept over a restart
+  DisplayRing display_ring;          // the live list's last 2000 calls
+  SiteLinkState site_link;           // what the collectors report on the status channel
+  std::string str_Norther_Dial_Call; // leading characters the NORTHER parsers drop
+
+  // Intake: the batch array, the intake timer's and the record loop's state,
+  // the pending queue with its journal, and the store scheduling counters.
+  PoolingArray pooling;
+  IntakeState intake;
+  RecordLoopState record_loop;
+  PendingQueue pending_queue;
+  PendingStoreSchedule pending_schedule;
 };
 
 }  // namespace ovira

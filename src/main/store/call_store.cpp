@@ -524,6 +524,18 @@ CallStoreSession::CallStoreSession(CallStoreSession&&) noexcept = default;
 CallStoreSession& CallStoreSession::operator=(CallStoreSession&&) noexcept = default;
 void CallStoreSession::Close() { open_.reset(); }
 
+std::size_t Store_Pending_Entries(std::span<const std::string> entries, const CallStoreInputs& in,
+                                  CallStoreSession& session) {
+  std::size_t committed = 0;
+  while (committed < entries.size()) {
+    const std::size_t take = std::min(kStoreTickEntries, entries.size() - committed);
+    const StoreTickResult r = Store_Call_Entries(entries.subspan(committed, take), in, session);
+    committed += std::min(r.committed, take);
+    if (!r.ok) break;
+  }
+  return committed;
+}
+
 StoreTickResult Store_Call_Entries(std::span<const std::string> entries, const CallStoreInputs& in) {
   CallStoreSession session;
   return Store_Call_Entries(entries, in, session);

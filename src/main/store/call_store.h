@@ -134,6 +134,11 @@ class CallStoreSession {
 // calls are added to the rows of their existing summary files.
 StoreTickResult Store_Call_Entries(std::span<const std::string> entries, const CallStoreInputs& in,
                                    CallStoreSession& session);
+// A whole store run over the waiting entries, a tick of 1,000 at a time, as
+// the pending queue's store run calls it: the number of entries from the
+// first that are committed. It stops at the first tick that fails (logged).
+std::size_t Store_Pending_Entries(std::span<const std::string> entries, const CallStoreInputs& in,
+                                  CallStoreSession& session);
 // The same with a connection of its own, closed again at the end.
 StoreTickResult Store_Call_Entries(std::span<const std::string> entries, const CallStoreInputs& in);
 

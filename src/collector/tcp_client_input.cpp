@@ -1,0 +1,399 @@
+#include "collector/tcp_client_input.h"
+
+#include <QTcpSocket>
+
+#include "collector/collector.h"
+#include "collector/collector_settings.h"
+#include "platform/diag_log.h"
+#include "shared/install_defaults.h"
+#include "shared/secrets.h"
+#include "shared/settings_file.h"
+#include "shared/text.h"
+
+namespace ovira {
+
+namespace {
+
+constexpr size_t kMaxPanasonicPending = 64 * 1024;
+
+// Winsock-style error numbers for the errors an exchange connection meets.
+int Error_Number(QAbstractSocket::SocketError e) {
+  switch (e) {
+    case QAbstractSocket::ConnectionRefusedError: return 10061;
+    case QAbstractSocket::HostNotFoundError: return 11001;
+    case QAbstractSocket::SocketTimeoutError: return 10060;
+    case QAbstractSocket::NetworkError: return 10065;
+    case QAbstractSocket::SocketAccessError: return 10013;
+    case QAbstractSocket::AddressInUseError: return 10048;
+    default: return 10000 + static_cast<int>(e);
+  }
+}
+
+}  // namespace
+
+TcpClientInput::TcpClientInput(TcpInputHost& host, CollectorTimings timings, const Clock& clock, QObject* parent)
+    : QObject(parent), host_(host), timings_(timings), clock_(clock), tcp1_(std::make_unique<QTcpSocket>()) {
+  timer_ip_.setSingleShot(true);
+  reconnect_timer_.setInterval(timings_.reconnect);
+  nec_wait_.setInterval(timings_.nec_wait);
+  for (QTimer* t : {&pana_user_, &pana_pwd_, &ipecs_timer_}) t->setSingleShot(true);
+  connect(&timer_ip_, &QTimer::timeout, this, &TcpClientInput::Timer_IP_Tick);
+  connect(&reconnect_timer_, &QTimer::timeout, this, &TcpClientInput::Reconnect_Tick);
+  connect(&nec_timer_, &QTimer::timeout, this, &TcpClientInput::Nec_Poll_Tick);
+  connect(&nec_wait_, &QTimer::timeout, this, &TcpClientInput::Nec_Wait_Tick);
+  connect(&pana_user_, &QTimer::timeout, this, &TcpClientInput::Pana_User_Tick);
+  connect(&pana_pwd_, &QTimer::timeout, this, &TcpClientInput::Pana_Pwd_Tick);
+  connect(&ipecs_timer_, &QTimer::timeout, this, &TcpClientInput::Ipecs_Tick);
+  connect(tcp1_.get(), &QTcpSocket::connected, this, &TcpClientInput::Connected);
+  connect(tcp1_.get(), &QTcpSocket::readyRead, this, &TcpClientInput::Data_Arrival);
+  connect(tcp1_.get(), &QTcpSocket::bytesWritten, this, [this](qint64) { host_.Input_Sent_Lamp(); });
+  connect(tcp1_.get(), &QTcpSocket::disconnected, this, [this] {
+    if (!closing_) Closed_By_Peer();
+  });
+  connect(tcp1_.get(), &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) {
+    // A close by the exchange is the Close event, which follows.
+    if (closing_ || e == QAbstractSocket::RemoteHostClosedError) return;
+    Error_Event(Error_Number(e), tcp1_->errorString().toStdString());
+  });
+}
+
+TcpClientInput::~TcpClientInput() {
+  tcp1_->disconnect(this);
+  tcp1_->abort();
+}
+
+std::string TcpClientInput::Address() const {
+  const CollectorState& s = host_.Input_State();
+  return s.str_Collector_IP + ":" + s.str_Collector_IPPort;
+}
+
+int TcpClientInput::Socket_State() const {
+  switch (tcp1_->state()) {
+    case QAbstractSocket::UnconnectedState: return 0;
+    case QAbstractSocket::HostLookupState: return 4;
+    case QAbstractSocket::ConnectingState: return 6;
+    case QAbstractSocket::ConnectedState: return 7;
+    case QAbstractSocket::ClosingState: return 8;
+    default: return 1;
+  }
+}
+
+void TcpClientInput::Arm(QTimer& timer, int ms) {
+  timer.setInterval(ms);
+  timer.start();
+}
+
+void TcpClientInput::Start_Reconnect_Timer() { reconnect_timer_.start(); }
+void TcpClientInput::Stop_Reconnect_Timer() { reconnect_timer_.stop(); }
+
+void TcpClientInput::Connect_TCP_Client() {
+  CollectorState& s = host_.Input_State();
+  CollectorDisplay& d = host_.Input_Display();
+  d.server_controls = false;
+  host_.Input_Port_Status("ERR");
+  d.port_label = "Connecting > " + Address();
+  host_.Input_Changed();
+  if (Socket_State() != 0) {
+    // Already connecting or connected: no second connection. Reported up
+    // only when it is up.
+    if (Socket_State() == 7) host_.Input_Port_Status("OK");
+    return;
+  }
+  cutter_ = std::make_unique<TcpRecordCutter>(s.int_Pabx_Model, host_.Input_Lines());
+  panasonic_pending_.clear();
+  long long port = Val_Whole(s.str_Collector_IPPort);
+  if (port < 0 || port > 65535) port = 0;
+  tcp1_->connectToHost(QString::fromStdString(s.str_Collector_IP), static_cast<quint16>(port));
+  if (Socket_State() == 0 && !timer_ip_.isActive()) Arm(timer_ip_, timings_.ip_retry);
+}
+
+void TcpClientInput::Connected() {
+  CollectorState& s = host_.Input_State();
+  CollectorDisplay& d = host_.Input_Display();
+  d.port_label = "Connected > " + Address();
+  d.port_lamp_green = true;
+  host_.Input_Send_Word("PORT=ON");
+  host_.Input_Port_Status("OK");
+  if (s.int_Pabx_Model == 11) {
+    nec_poll_state_ = "31";
+    nec_wait_count_ = 0;
+    Arm(nec_timer_, timings_.nec_first);
+  }
+  host_.Input_Changed();
+}
+
+void TcpClientInput::Drop_Socket() {
+  closing_ = true;
+  if (tcp1_->state() == QAbstractSocket::ConnectedState && tcp1_->bytesAvailable() > 0) Data_Arrival();
+  if (cutter_) cutter_->Flush();
+  tcp1_->abort();
+  closing_ = false;
+}
+
+void TcpClientInput::Closed_By_Peer() {
+  CollectorState& s = host_.Input_State();
+  if (s.str_Collector_Use != "IP") return;
+  nec_timer_.stop();
+  nec_wait_.stop();
+  CollectorDisplay& d = host_.Input_Display();
+  d.port_lamp_green = false;
+  host_.Input_Send_Word("PORT=OFF");
+  Drop_Socket();
+  d.port_label = "Closed > " + Address();
+  Arm(timer_ip_, timings_.ip_retry);
+  host_.Input_Port_Status("ERR");
+  host_.Input_Changed();
+}
+
+void TcpClientInput::Error_Event(int number, const std::string& description) {
+  CollectorState& s = host_.Input_State();
+  if (s.str_Collector_Use != "IP") return;
+  CollectorDisplay& d = host_.Input_Display();
+  d.port_label = "TCP Error! (" + std::to_string(number) + ") " + description;
+  d.port_lamp_green = false;
+  host_.Input_Send_Word("PORT=OFF");
+  Drop_Socket();
+  Arm(timer_ip_, timings_.ip_retry);
+  host_.Input_Port_Status("ERR");
+  host_.Input_Changed();
+}
+
+void TcpClientInput::Stop() {
+  nec_timer_.stop();
+  nec_wait_.stop();
+  timer_ip_.stop();
+  Drop_Socket();
+}
+
+void TcpClientInput::Timer_IP_Tick() {
+  timer_ip_.stop();
+  const CollectorState& s = host_.Input_State();
+  if (Socket_State() == 0 && Choose_Input_Path(s.str_Collector_Use, s.int_Pabx_Model) == InputPath::TcpClient)
+    Connect_TCP_Client();
+}
+
+void TcpClientInput::Show_Socket_State() {
+  host_.Input_Display().socket_state = std::to_string(Socket_State());
+}
+
+void TcpClientInput::Reconnect_Tick() {
+  CollectorState& s = host_.Input_State();
+  CollectorDisplay& d = host_.Input_Display();
+  if (clock_.Now().hour == 0) {
+    s.str_Reconnect_Count = "0";
+    d.reconnect_status = "Make Reconnecting : 0";
+  }
+  Show_Socket_State();
+  long long left = Val_Whole(s.str_Reconnect_Countdown) - 1;
+  s.str_Reconnect_Countdown = std::to_string(left);
+  if (left <= 0) {
+    s.str_Reconnect_Countdown = s.str_Reconnect_Ticks;
+    Force_Reconnect();
+  }
+  d.reconnect_countdown = s.str_Reconnect_Countdown;
+  host_.Input_Changed();
+}
+
+void TcpClientInput::Force_Reconnect() {
+  CollectorState& s = host_.Input_State();
+  CollectorDisplay& d = host_.Input_Display();
+  Show_Socket_State();
+  if (s.str_Collector_Use != "IP" || Socket_State() != 7) return;
+  Drop_Socket();
+  d.port_label = "Do ReConnecting > " + Address();
+  Arm(timer_ip_, timings_.ip_retry);
+  d.port_lamp_green = false;
+  host_.Input_Send_Word("PORT=OFF");
+  s.str_Reconnect_Count = std::to_string(Val_Whole(s.str_Reconnect_Count) + 1);
+  d.reconnect_status = "Make Reconnecting : " + s.str_Reconnect_Count;
+  host_.Input_Changed();
+}
+
+void TcpClientInput::Data_Arrival() {
+  CollectorState& s = host_.Input_State();
+  const QByteArray data = tcp1_->readAll();
+  if (data.isEmpty()) return;
+  const std::string_view bytes(data.constData(), static_cast<size_t>(data.size()));
+  host_.Input_Received_Lamp();
+  s.str_Reconnect_Countdown = s.str_Reconnect_Ticks;
+  switch (s.int_Pabx_Model) {
+    case 50: Ipecs_Received(bytes); break;
+    case 11: Nec_Received(bytes); break;
+    case 70: Panasonic_Received(bytes); break;
+    default:
+      if (!cutter_) cutter_ = std::make_unique<TcpRecordCutter>(s.int_Pabx_Model, host_.Input_Lines());
+      cutter_->Feed(bytes);
+      break;
+  }
+  host_.Input_Changed();
+}
+
+void TcpClientInput::Send(std::string_view bytes, bool light) {
+  tcp1_->write(bytes.data(), static_cast<qint64>(bytes.size()));
+  if (light) host_.Input_Sent_Lamp();
+}
+
+void TcpClientInput::Archive_Stamped(std::string_view text) {
+  host_.Input_Lines().Tcp_Archive(clock_.Now().General() + "=" + Trim_Blanks(text));
+}
+
+void TcpClientInput::List_Only(std::string_view text) {
+  host_.Input_Lines().Tcp_List_Add(text, ListTrim::AfterOne);
+}
+
+// --- NEC polling --------------------------------------------------------
+
+void TcpClientInput::Nec_Poll_Tick() {
+  if (nec_poll_state_ != "31" && nec_poll_state_ != "34" && nec_poll_state_ != "FF") return;
+  const CollectorDisplay& d = host_.Input_Display();
+  const std::string frame = Nec_Poll_Frame(d.device_number, d.device_parity);
+  Send(frame, true);
+  List_Only(frame);
+  Archive_Stamped(frame);
+  nec_poll_state_.clear();
+  nec_timer_.stop();
+  Arm(nec_wait_, timings_.nec_wait);
+  host_.Input_Changed();
+}
+
+void TcpClientInput::Nec_Wait_Tick() {
+  if (++nec_wait_count_ >= 5) {
+    nec_wait_.stop();
+    host_.Input_Beep();
+    nec_wait_count_ = 0;
+    Closed_By_Peer();
+    return;
+  }
+  const CollectorDisplay& d = host_.Input_Display();
+  const std::string frame = Nec_Poll_Frame(d.device_number, d.device_parity);
+  Send(frame, false);
+  List_Only(frame);
+  Archive_Stamped(frame);
+  host_.Input_Changed();
+}
+
+void TcpClientInput::Nec_Received(std::string_view bytes) {
+  const std::string text = Trim_Blanks(bytes);
+  nec_wait_count_ = 0;
+  List_Only(text);
+  Archive_Stamped(text);
+  const CollectorDisplay& d = host_.Input_Display();
+  switch (Nec_Message_Kind(text)) {
+    case NecMessage::Data: {
+      const std::string ack = Nec_Ack_Frame(d.device_number, d.device_parity, text);
+      if (text.size() > 50 && text.find(static_cast<char>(kStx)) != std::string::npos &&
+          text.find(static_cast<char>(kEtx)) != std::string::npos) {
+        for (const std::string& record : Nec_Take_Records(text)) host_.Input_Lines().Tcp_Hand_Off(record);
+      }
+      Send(ack, true);
+      List_Only(ack);
+      Archive_Stamped(ack);
+      nec_timer_.stop();
+      nec_wait_.stop();
+      nec_poll_state_ = "34";
+      Arm(nec_timer_, timings_.nec_fast);
+      break;
+    }
+    case NecMessage::NoRecords:
+      nec_timer_.stop();
+      nec_wait_.stop();
+      nec_poll_state_ = "31";
+      Arm(nec_timer_, timings_.nec_idle);
+      break;
+    case NecMessage::OtherSyn:
+      break;
+    case NecMessage::NoSyn: {
+      const std::string frame = Nec_Poll_Frame(d.device_number, d.device_parity);
+      Send(frame, true);
+      List_Only(frame);
+      Archive_Stamped(frame);
+      nec_timer_.stop();
+      nec_wait_.stop();
+      nec_poll_state_ = "FF";
+      Arm(nec_timer_, timings_.nec_fast);
+      break;
+    }
+  }
+}
+
+// --- Panasonic log-in ---------------------------------------------------
+
+void TcpClientInput::Panasonic_Line(std::string_view trimmed) {
+  switch (Panasonic_Prompt_Of(trimmed)) {
+    case PanasonicPrompt::User: Arm(pana_user_, timings_.answer); break;
+    case PanasonicPrompt::Password: Arm(pana_pwd_, timings_.answer); break;
+    case PanasonicPrompt::None: break;
+  }
+  TcpLineSink& lines = host_.Input_Lines();
+  lines.Tcp_List_Add(trimmed, ListTrim::AfterOne);
+  lines.Tcp_Hand_Off(trimmed);
+  lines.Tcp_Archive(trimmed);
+}
+
+void TcpClientInput::Panasonic_Received(std::string_view bytes) {
+  // Records are lines; the prompts end without a line end, so a tail that is
+  // a prompt is answered at once.
+  for (char c : bytes) {
+    if (c != '\r' && c != '\n') {
+      panasonic_pending_ += c;
+      continue;
+    }
+    const std::string line = Trim_Blanks(panasonic_pending_);
+    panasonic_pending_.clear();
+    if (!line.empty()) Panasonic_Line(line);
+  }
+  const std::string tail = Trim_Blanks(panasonic_pending_);
+  if (!tail.empty() && (Panasonic_Prompt_Of(tail) != PanasonicPrompt::None ||
+                        panasonic_pending_.size() > kMaxPanasonicPending)) {
+    panasonic_pending_.clear();
+    Panasonic_Line(tail);
+  }
+}
+
+void TcpClientInput::Pana_User_Tick() {
+  const CollectorState& s = host_.Input_State();
+  std::string user = Read_Collector_Key(s, "IP_Login_User");
+  if (user.empty()) {
+    user = "SMDR";
+    Write_Collector_Key(s, "IP_Login_User", user);
+  }
+  Send(user + "\r", true);
+}
+
+void TcpClientInput::Pana_Pwd_Tick() {
+  const CollectorState& s = host_.Input_State();
+  const SettingSecret stored =
+      Read_Secret_Setting(Configuration_Ini(), s.str_Collector_Section, "IP_Login_Pwd", "M1.6");
+  std::string pwd = stored.clear;
+  if (stored.ok && pwd.empty()) {
+    // The installation's first exchange password, written back sealed.
+    pwd = Installation_Default("IP_Login_Pwd");
+    if (!pwd.empty()) {
+      if (auto sealed = Seal_Secret(pwd)) Write_Collector_Key(s, "IP_Login_Pwd", *sealed);
+    }
+  }
+  Send(pwd + "\r", true);
+}
+
+// --- iPECS-CM acknowledgement ---------------------------------------------
+
+void TcpClientInput::Ipecs_Received(std::string_view bytes) {
+  const std::string hex = Ipecs_Hex_Text(bytes);
+  ipecs_ack_ = Ipecs_Ack_Bytes(bytes);
+  const std::string line = Trim_Blanks(hex);
+  if (line.size() >= 50) {
+    TcpLineSink& lines = host_.Input_Lines();
+    lines.Tcp_List_Add(line, ListTrim::AfterOne);
+    lines.Tcp_Hand_Off(line);
+    lines.Tcp_Archive(line);
+  }
+  if (!ipecs_timer_.isActive()) Arm(ipecs_timer_, timings_.ack);
+}
+
+void TcpClientInput::Ipecs_Tick() {
+  ipecs_timer_.stop();
+  for (char b : ipecs_ack_) Send(std::string_view(&b, 1), false);
+  host_.Input_Sent_Lamp();
+}
+
+}  // namespace ovira

@@ -1,0 +1,84 @@
+#pragma once
+#include <QObject>
+#include <QTimer>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "collector/collector_timings.h"
+#include "collector/tcp_input_host.h"
+#include "collector/tcp_records.h"
+#include "platform/clock.h"
+
+class QTcpSocket;
+
+namespace ovira {
+
+// The collector as a TCP client of the exchange (TCP1): connecting and
+// retrying, the silence countdown with its forced reconnection, the record
+// cutting of the plain models and the dialogues of the NEC polling, the
+// Panasonic log-in and the iPECS-CM acknowledgement.
+class TcpClientInput : public QObject {
+  Q_OBJECT
+ public:
+  TcpClientInput(TcpInputHost& host, CollectorTimings timings, const Clock& clock, QObject* parent = nullptr);
+  ~TcpClientInput() override;
+
+  void Connect_TCP_Client();
+  // The socket is closed by the collector (port settings, the window's end):
+  // what is pending is flushed, nothing is armed.
+  void Stop();
+  // The close procedure (the exchange closed, or the NEC polling gave up).
+  void Closed_By_Peer();
+  void Force_Reconnect();
+  // Starts TimerReConnectToServer (every input mode).
+  void Start_Reconnect_Timer();
+  void Stop_Reconnect_Timer();
+  // Winsock-style state number: 0 closed, 6 connecting, 7 connected.
+  int Socket_State() const;
+
+  // Timer ticks, public so that tests can drive them.
+  void Timer_IP_Tick();
+  void Reconnect_Tick();
+  void Nec_Poll_Tick();
+  void Nec_Wait_Tick();
+  void Pana_User_Tick();
+  void Pana_Pwd_Tick();
+  void Ipecs_Tick();
+
+  const std::string& nec_poll_state() const { return nec_poll_state_; }
+  int nec_wait_count() const { return nec_wait_count_; }
+  bool nec_poll_active() const { return nec_timer_.isActive(); }
+  int nec_poll_interval() const { return nec_timer_.interval(); }
+  bool retry_armed() const { return timer_ip_.isActive(); }
+
+ private:
+  void Connected();
+  void Error_Event(int number, const std::string& description);
+  void Data_Arrival();
+  void Show_Socket_State();
+  void Send(std::string_view bytes, bool light);
+  void Archive_Stamped(std::string_view text);
+  void List_Only(std::string_view text);
+  void Nec_Received(std::string_view bytes);
+  void Panasonic_Received(std::string_view bytes);
+  void Panasonic_Line(std::string_view trimmed);
+  void Ipecs_Received(std::string_view bytes);
+  void Arm(QTimer& timer, int ms);
+  std::string Address() const;
+  void Drop_Socket();
+
+  TcpInputHost& host_;
+  CollectorTimings timings_;
+  const Clock& clock_;
+  std::unique_ptr<QTcpSocket> tcp1_;
+  bool closing_ = false;  // our own close: its disconnect is no Close event
+  std::unique_ptr<TcpRecordCutter> cutter_;
+  std::string panasonic_pending_;
+  QTimer timer_ip_, reconnect_timer_, nec_timer_, nec_wait_, pana_user_, pana_pwd_, ipecs_timer_;
+  std::string nec_poll_state_;
+  int nec_wait_count_ = 0;
+  std::string ipecs_ack_;
+};
+
+}  // namespace ovira

@@ -1,0 +1,187 @@
+#include "collector/tcp_records.h"
+
+#include <cstdio>
+
+#include "collector/collector_settings.h"
+#include "platform/diag_log.h"
+#include "shared/text.h"
+
+namespace ovira {
+
+TcpFraming Tcp_Framing_For(int model) {
+  using Cut = TcpFraming::Cut;
+  switch (model) {
+    case 10:
+      return {Cut::Etx, 1, false, true, ListTrim::BeforeOne};
+    case 21:
+      return {Cut::Cr, 3, true, true, ListTrim::BeforeOne};
+    case 45:
+      return {Cut::Cr, 3, true, false, ListTrim::BeforeOne};
+    case 15:
+    case 16:
+    case 48:
+    case 90:
+    case 95:
+      return {Cut::CrOrLf, 3, false, true, ListTrim::AfterOne};
+    case 51:
+      return {Cut::CrOrLf, 9, false, true, ListTrim::AfterOne};
+    case 96:
+      return {Cut::Grandstream, 0, false, true, ListTrim::AfterOne};
+    default:
+      return {Cut::CrOrLf, 3, false, true, ListTrim::AfterTwo};
+  }
+}
+
+TcpRecordCutter::TcpRecordCutter(int model, TcpLineSink& sink) : framing_(Tcp_Framing_For(model)), sink_(sink) {}
+
+bool TcpRecordCutter::Is_End(char c) const {
+  switch (framing_.cut) {
+    case TcpFraming::Cut::Etx: return c == static_cast<char>(kEtx);
+    case TcpFraming::Cut::Cr: return c == '\r';
+    case TcpFraming::Cut::CrOrLf: return c == '\r' || c == '\n';
+    case TcpFraming::Cut::Grandstream: return c == '\n' || c == '|';
+  }
+  return false;
+}
+
+bool TcpRecordCutter::Write_Record(std::string_view record) {
+  std::string text(record);
+  if (framing_.remove_controls) {
+    std::erase_if(text, [](char c) { return static_cast<unsigned char>(c) < 32; });
+  }
+  if (framing_.cut == TcpFraming::Cut::Grandstream) {
+    // Empty lines are handed off too.
+    const std::string line = framing_.trim ? Trim_Blanks(text) : text;
+    sink_.Tcp_List_Add(line, framing_.list);
+    sink_.Tcp_Hand_Off(line);
+    return true;
+  }
+  const std::string trimmed = Trim_Blanks(text);
+  if (trimmed.empty() || Char_Count(trimmed) < framing_.min_length) return false;
+  const std::string& line = framing_.trim ? trimmed : text;
+  sink_.Tcp_List_Add(line, framing_.list);
+  sink_.Tcp_Hand_Off(line);
+  sink_.Tcp_Archive(line);
+  return true;
+}
+
+size_t TcpRecordCutter::Feed(std::string_view bytes) {
+  const bool grandstream = framing_.cut == TcpFraming::Cut::Grandstream;
+  if (grandstream) {
+    // The archive keeps every read as it came.
+    const std::string read = Trim_Blanks(bytes);
+    if (!read.empty()) sink_.Tcp_Archive(read);
+  }
+  size_t written = 0;
+  for (char c : bytes) {
+    if (grandstream && c == '\r') continue;
+    if (!Is_End(c)) {
+      pending_ += c;
+      if (pending_.size() > kMaxPending) {
+        // An end that never comes (a wrong model setting) must not grow the
+        // buffer without end: the text goes to the archive alone.
+        sink_.Tcp_Archive(Trim_Blanks(pending_));
+        Diag_Log("M8.1", std::to_string(pending_.size()) + " bytes without a record end went to the archive");
+        pending_.clear();
+      }
+      continue;
+    }
+    if (framing_.cut == TcpFraming::Cut::Etx) pending_ += c;  // the ETX stays in its record
+    const std::string record = std::move(pending_);
+    pending_.clear();
+    if (Write_Record(record)) ++written;
+  }
+  return written;
+}
+
+void TcpRecordCutter::Flush() {
+  if (pending_.empty()) return;
+  const std::string record = std::move(pending_);
+  pending_.clear();
+  Write_Record(record);
+}
+
+// --- Exchange dialogues -----------------------------------------------
+
+std::string Do_Find_XOR(std::string_view text) {
+  unsigned char x = 0;
+  for (char c : text) x ^= static_cast<unsigned char>(c);
+  return std::string(1, static_cast<char>(x));
+}
+
+std::string Do_Find_XNOR(std::string_view text) {
+  const auto x = static_cast<unsigned char>(Do_Find_XOR(text)[0]);
+  return std::string(1, static_cast<char>(255 - x));
+}
+
+std::string Nec_Check(std::string_view text, std::string_view parity) {
+  return parity == "O" ? Do_Find_XNOR(text) : Do_Find_XOR(text);
+}
+
+std::string Nec_Poll_Frame(std::string_view device, std::string_view parity) {
+  const std::string body = "1000020" + std::string(device);
+  return std::string(1, kSyn) + body + Nec_Check(body, parity);
+}
+
+std::string Nec_Ack_Frame(std::string_view device, std::string_view parity, std::string_view message) {
+  std::string body = "4000040" + std::string(device);
+  if (message.size() >= 10) body += message[9];
+  body += kAck;
+  return std::string(1, kSyn) + body + Nec_Check(body, parity);
+}
+
+NecMessage Nec_Message_Kind(std::string_view t) {
+  if (t.empty() || t[0] != kSyn) return NecMessage::NoSyn;
+  if (t.size() > 10 && t[1] == '2') return NecMessage::Data;
+  if (t.size() >= 2 && t[1] == '3') return NecMessage::NoRecords;
+  return NecMessage::OtherSyn;
+}
+
+std::vector<std::string> Nec_Take_Records(std::string_view message) {
+  std::vector<std::string> out;
+  std::string record;
+  bool started = false;
+  for (char c : message) {
+    if (c == static_cast<char>(kStx)) {
+      record.assign(1, c);
+      started = true;
+    } else if (c == static_cast<char>(kEtx)) {
+      if (started) {
+        record += c;
+        out.push_back(std::move(record));
+      }
+      record.clear();
+      started = false;
+    } else {
+      record += c;
+    }
+  }
+  return out;
+}
+
+PanasonicPrompt Panasonic_Prompt_Of(std::string_view t) {
+  if (t == "-" || (Char_Count(t) == 2 && t.find('-') != std::string_view::npos)) return PanasonicPrompt::User;
+  if (t.find("Enter Password:") != std::string_view::npos) return PanasonicPrompt::Password;
+  return PanasonicPrompt::None;
+}
+
+std::string Ipecs_Hex_Text(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() * 3);
+  char pair[4];
+  for (char c : bytes) {
+    std::snprintf(pair, sizeof pair, "%02X ", static_cast<unsigned char>(c));
+    out += pair;
+  }
+  return out;
+}
+
+std::string Ipecs_Ack_Bytes(std::string_view bytes) {
+  std::string ack(1, '\0');
+  ack += '\x06';
+  for (size_t i = 2; i <= 4; ++i) ack += i < bytes.size() ? bytes[i] : '\0';
+  ack += '\x01';
+  return ack;
+}
+
+}  // namespace ovira

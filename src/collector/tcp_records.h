@@ -1,0 +1,100 @@
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ovira {
+
+// How a line reaches the window's record list: the oldest entries are
+// dropped while more than the maximum remain, before the new entry is added
+// (up to max + 1 show), or after it, one or two at a time.
+enum class ListTrim { BeforeOne, AfterOne, AfterTwo };
+
+// Where the TCP inputs put what they take from the exchange. Order of
+// writing for every record: list, hand-off file, archive.
+class TcpLineSink {
+ public:
+  virtual ~TcpLineSink() = default;
+  virtual void Tcp_List_Add(std::string_view entry, ListTrim trim) = 0;
+  virtual void Tcp_Hand_Off(std::string_view line) = 0;
+  virtual void Tcp_Archive(std::string_view line) = 0;
+};
+
+// How one model's records are cut out of a TCP stream.
+struct TcpFraming {
+  enum class Cut { Etx, Cr, CrOrLf, Grandstream };
+  Cut cut = Cut::CrOrLf;
+  size_t min_length = 3;          // characters of the trimmed record; shorter ones are dropped
+  bool remove_controls = false;   // every character below 32 is removed
+  bool trim = true;               // the line is written without its outer blanks
+  ListTrim list = ListTrim::AfterTwo;
+};
+TcpFraming Tcp_Framing_For(int model);
+
+// The record cutter of one TCP connection. Fed with every read as it comes,
+// it gives the same records however the stream is divided: a record split
+// over reads comes out whole, several records in one read come out one by
+// one, and a tail without its end waits for the next read until the
+// connection closes (Flush).
+//   ETX (model 10): the record runs to its ETX and keeps whatever stood
+//     before its STX;
+//   CR (models 21, 45): control characters are removed from each record;
+//   CR or LF (the plain line models, 51, 90, 95): each non-empty line;
+//   Grandstream (96): lines end at LF (or "|"), CR is dropped, empty lines
+//     count, and every read also goes to the archive as it came.
+class TcpRecordCutter {
+ public:
+  static constexpr size_t kMaxPending = 64 * 1024;
+
+  TcpRecordCutter(int model, TcpLineSink& sink);
+  // A read. Returns the number of records written from it.
+  size_t Feed(std::string_view bytes);
+  // The connection ended: a tail without its end is written as a record.
+  void Flush();
+  void Reset() { pending_.clear(); }
+  const std::string& pending() const { return pending_; }
+
+ private:
+  bool Is_End(char c) const;
+  bool Write_Record(std::string_view record);
+
+  TcpFraming framing_;
+  TcpLineSink& sink_;
+  std::string pending_;
+};
+
+// --- Exchange dialogues -----------------------------------------------
+
+inline constexpr char kSyn = 22;
+inline constexpr char kAck = 6;
+
+// One character: the XOR of the codes of all characters (0 for an empty
+// text), and its 8-bit complement.
+std::string Do_Find_XOR(std::string_view text);
+std::string Do_Find_XNOR(std::string_view text);
+// The NEC check character: XNOR for parity "O", XOR otherwise.
+std::string Nec_Check(std::string_view text, std::string_view parity);
+// SYN "1000020" device check.
+std::string Nec_Poll_Frame(std::string_view device, std::string_view parity);
+// SYN "4000040" device E ACK check, E being the tenth character of the
+// message (SYN counted first); no E when the message is shorter.
+std::string Nec_Ack_Frame(std::string_view device, std::string_view parity, std::string_view message);
+
+enum class NecMessage { Data, NoRecords, OtherSyn, NoSyn };
+NecMessage Nec_Message_Kind(std::string_view trimmed);
+// The STX..ETX records of a data message, in order, each with its STX and
+// ETX; text outside a pair (an ETX before any STX included) is not taken.
+std::vector<std::string> Nec_Take_Records(std::string_view message);
+
+enum class PanasonicPrompt { None, User, Password };
+// "-" or two characters holding "-": the user-name prompt; a text holding
+// "Enter Password:" (this case): the password prompt.
+PanasonicPrompt Panasonic_Prompt_Of(std::string_view trimmed);
+
+// Each byte as two upper-case hex digits and a blank.
+std::string Ipecs_Hex_Text(std::string_view bytes);
+// The six-byte answer 00 06 b2 b3 b4 01 to a message (missing bytes are 00).
+std::string Ipecs_Ack_Bytes(std::string_view bytes);
+
+}  // namespace ovira

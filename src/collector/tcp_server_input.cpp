@@ -1,0 +1,318 @@
+#include "collector/tcp_server_input.h"
+
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <cstdio>
+
+#include "collector/collector.h"
+#include "collector/collector_settings.h"
+#include "platform/app_path.h"
+#include "platform/diag_log.h"
+#include "platform/file_io.h"
+#include "shared/settings_file.h"
+#include "shared/text.h"
+
+namespace ovira {
+
+namespace {
+constexpr int kLastSlot = 99;
+}
+
+std::filesystem::path Ip_Server_Ini() { return App_File("Setting/IPServer.ini"); }
+
+IpServerSettings Load_Ip_Server_Settings(std::string_view section) {
+  const auto file = Ip_Server_Ini();
+  IpServerSettings s;
+  s.strIP_Server_AutoClose_Action = Load_Ini_Key(file, section, "strIP_Server_AutoClose_Action", "0");
+  s.strIP_Server_AutoClose_Time = Load_Ini_Key(file, section, "strIP_Server_AutoClose_Time", "5");
+  s.strIP_Server_AutoClose_All_Socket = Load_Ini_Key(file, section, "strIP_Server_AutoClose_All_Socket", "2");
+  return s;
+}
+
+std::string Commit_Server_Setting_Text(std::string_view typed, int most) {
+  std::string t(typed);
+  std::erase_if(t, [](char c) { return c == ' ' || c == '-'; });
+  if (t.empty()) return "0";
+  if (!Is_All_Digits(t)) return t;
+  if (t.size() > 4 || Val_Whole(t) > most) return std::to_string(most);
+  return std::to_string(Val_Whole(t));
+}
+
+bool Exchange_Peer_Allowed(std::string_view named_ip, std::string_view peer_ip) {
+  const std::string named = Trim_Blanks(named_ip);
+  if (named.empty() || named == "0.0.0.0" || named == "::" || named == "127.0.0.1") return true;
+  QHostAddress want(QString::fromStdString(named));
+  QHostAddress peer(QString::fromStdString(std::string(peer_ip)));
+  if (want.isNull()) return named == peer_ip;
+  return want.isEqual(peer, QHostAddress::TolerantConversion);
+}
+
+std::string Socket_Error_Log_Line(const LocalDateTime& at, std::string_view section, long count) {
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d %02d%02d%02d", at.year % 10000, at.month % 100, at.day % 100,
+                at.hour % 100, at.minute % 100, at.second % 100);
+  return std::string(stamp) + "=" + std::string(section) + " --> gSockInstance[" + std::to_string(count) + "]";
+}
+
+TcpServerInput::TcpServerInput(TcpInputHost& host, CollectorTimings timings, const Clock& clock, QObject* parent)
+    : QObject(parent), host_(host), timings_(timings), clock_(clock), server_(std::make_unique<QTcpServer>()) {
+  slots_.resize(1);
+  auto_close_.setSingleShot(true);
+  close_lamp_.setSingleShot(true);
+  listen_retry_.setSingleShot(true);
+  connect(&auto_close_, &QTimer::timeout, this, &TcpServerInput::Timer_Auto_Close_Tick);
+  connect(&close_lamp_, &QTimer::timeout, this, [this] {
+    host_.Input_Display().server_close_lamp = false;
+    host_.Input_Changed();
+  });
+  connect(&listen_retry_, &QTimer::timeout, this, &TcpServerInput::Start_IP_Server);
+  sweep_.setSingleShot(true);
+  sweep_.setInterval(0);
+  connect(&sweep_, &QTimer::timeout, this, [this] { closed_.clear(); });
+  connect(server_.get(), &QTcpServer::newConnection, this, &TcpServerInput::Connection_Request);
+}
+
+TcpServerInput::~TcpServerInput() {
+  for (auto& s : slots_) {
+    if (s.socket) {
+      s.socket->disconnect(this);
+      s.socket->abort();
+    }
+  }
+}
+
+int TcpServerInput::Model() const { return host_.Input_State().int_Pabx_Model; }
+
+bool TcpServerInput::listening() const { return server_->isListening(); }
+
+void TcpServerInput::Load_Settings() { settings_ = Load_Ip_Server_Settings(host_.Input_State().str_Collector_Section); }
+
+void TcpServerInput::Show_Counts() {
+  CollectorDisplay& d = host_.Input_Display();
+  if (sock_instance_ >= 0) d.server_count = std::to_string(sock_instance_);
+  d.server_slot = std::to_string(data_slot_);
+  host_.Input_Changed();
+}
+
+void TcpServerInput::Start_IP_Server() {
+  CollectorState& s = host_.Input_State();
+  CollectorDisplay& d = host_.Input_Display();
+  listen_retry_.stop();
+  d.server_controls = true;
+  d.server_idle = settings_.strIP_Server_AutoClose_Time;
+  d.server_limit = settings_.strIP_Server_AutoClose_All_Socket;
+  const bool tick = Val_Whole(settings_.strIP_Server_AutoClose_Action) != 0;
+  if (tick && !d.server_get_close) Check2_Click(true);
+  d.server_get_close = tick;
+  host_.Input_Port_Status("ERR");
+  sock_instance_ = 0;
+  long long port = Val_Whole(s.str_Collector_IPPort);
+  if (port < 0 || port > 65535) port = 0;
+  if (server_->isListening()) server_->close();
+  if (!server_->listen(QHostAddress::Any, static_cast<quint16>(port))) {
+    // Reported down, and tried again a little later.
+    d.port_lamp_green = false;
+    host_.Input_Send_Word("PORT=OFF");
+    d.port_label = "Server listen failed : " + s.str_Collector_IPPort;
+    Diag_Log("M8.4", "cannot listen on port " + s.str_Collector_IPPort + ": " +
+                         server_->errorString().toStdString());
+    listen_retry_.start(timings_.ip_retry);
+    host_.Input_Changed();
+    return;
+  }
+  d.port_lamp_green = true;
+  host_.Input_Send_Word("PORT=ON");
+  d.port_label = "Server connected : " + s.str_Collector_IPPort;
+  host_.Input_Port_Status("OK");
+  Show_Counts();
+}
+
+int TcpServerInput::Slot_Of(const QTcpSocket* socket) const {
+  for (size_t i = 1; i < slots_.size(); ++i)
+    if (slots_[i].socket.get() == socket) return static_cast<int>(i);
+  return 0;
+}
+
+int TcpServerInput::slot_of_newest() const {
+  for (size_t i = slots_.size(); i-- > 1;)
+    if (slots_[i].socket) return static_cast<int>(i);
+  return 0;
+}
+
+void TcpServerInput::Bury(std::unique_ptr<QTcpSocket> socket) {
+  socket->disconnect(this);
+  socket->abort();
+  closed_.push_back(std::move(socket));
+  sweep_.start();
+}
+
+void TcpServerInput::Remove_Slot(int index) {
+  if (index <= 0 || index >= static_cast<int>(slots_.size()) || !slots_[index].socket) return;
+  Slot& slot = slots_[index];
+  std::unique_ptr<QTcpSocket> socket = std::move(slot.socket);
+  socket->disconnect(this);
+  // What arrived before the close still counts; a tail without its end is
+  // written as the connection ends.
+  if (socket->bytesAvailable() > 0 && slot.cutter) {
+    const QByteArray data = socket->readAll();
+    slot.cutter->Feed(std::string_view(data.constData(), static_cast<size_t>(data.size())));
+  }
+  if (slot.cutter) slot.cutter->Flush();
+  slot.cutter.reset();
+  Bury(std::move(socket));
+  if (sock_instance_ > 0) --sock_instance_;
+}
+
+void TcpServerInput::Write_Error_Log() {
+  const std::string line =
+      Socket_Error_Log_Line(clock_.Now(), host_.Input_State().str_Collector_Section, sock_instance_) + "\r\n";
+  Append_File_Locked(App_Path() / "ErrLogSerial.txt", line);
+}
+
+void TcpServerInput::Limit_Test(int newest) {
+  const long most = static_cast<long>(Val_Whole(settings_.strIP_Server_AutoClose_All_Socket));
+  if (most <= 0 || most >= sock_instance_) return;
+  // Logged as ever, but the collector keeps running: the surplus
+  // connections are closed instead.
+  Write_Error_Log();
+  Diag_Log("M8.5", "more than " + std::to_string(most) + " exchange connections; the surplus is closed");
+  if (newest > 0) Remove_Slot(newest);
+  while (sock_instance_ > most) {
+    const int last = slot_of_newest();
+    if (last == 0) break;
+    Remove_Slot(last);
+  }
+  if (sock_instance_ > most) sock_instance_ = most;
+  Flash_Server_Close_Lamp();
+  Show_Counts();
+}
+
+void TcpServerInput::Connection_Request() {
+  while (QTcpSocket* raw = server_->nextPendingConnection()) {
+    std::unique_ptr<QTcpSocket> socket(raw);
+    socket->setParent(nullptr);
+    const std::string peer = socket->peerAddress().toString().toStdString();
+    if (!Exchange_Peer_Allowed(host_.Input_State().str_Collector_IP, peer)) {
+      Diag_Log("SERVER", "refused a connection from " + peer + ": not the exchange's address");
+      Bury(std::move(socket));
+      continue;
+    }
+    int taken = 0;
+    for (long i = 1; i <= sock_instance_ && i <= kLastSlot; ++i) {
+      if (i >= static_cast<long>(slots_.size()) || !slots_[i].socket) {
+        taken = static_cast<int>(i);
+        break;
+      }
+      if (slots_[i].socket->state() == QAbstractSocket::UnconnectedState) {
+        Remove_Slot(static_cast<int>(i));
+        taken = static_cast<int>(i);
+        break;
+      }
+    }
+    ++sock_instance_;
+    if (taken == 0) taken = static_cast<int>(sock_instance_);
+    if (taken < static_cast<int>(slots_.size()) && slots_[taken].socket) {
+      // A slot the count no longer covers is still in use: take the first free one.
+      taken = 1;
+      while (taken < static_cast<int>(slots_.size()) && slots_[taken].socket) ++taken;
+    }
+    if (taken >= static_cast<int>(slots_.size())) slots_.resize(static_cast<size_t>(taken) + 1);
+    QTcpSocket* s = socket.get();
+    slots_[taken].socket = std::move(socket);
+    slots_[taken].cutter = std::make_unique<TcpRecordCutter>(Model(), host_.Input_Lines());
+    connect(s, &QTcpSocket::readyRead, this, [this, s] { Data_Arrival(s); });
+    connect(s, &QTcpSocket::disconnected, this, [this, s] { Peer_Closed(s); });
+    Show_Counts();
+    Limit_Test(taken);
+  }
+}
+
+void TcpServerInput::Data_Arrival(QTcpSocket* socket) {
+  const int slot = Slot_Of(socket);
+  if (slot == 0) return;
+  data_slot_ = slot;
+  Show_Counts();
+  const QByteArray data = socket->readAll();
+  host_.Input_Received_Lamp();
+  const size_t records =
+      slots_[slot].cutter->Feed(std::string_view(data.constData(), static_cast<size_t>(data.size())));
+  // Get and close once the connection has delivered a whole record; a
+  // record still on its way is waited for.
+  if (Val_Whole(settings_.strIP_Server_AutoClose_Action) > 0 && records > 0) {
+    Remove_Slot(slot);
+    Show_Counts();
+    Flash_Server_Close_Lamp();
+  }
+  const long long idle = Val_Whole(settings_.strIP_Server_AutoClose_Time);
+  if (idle > 0) {
+    auto_close_.stop();
+    auto_close_.start(static_cast<int>(std::min<long long>(idle, 86400) * 1000));
+  }
+  Limit_Test(0);
+  host_.Input_Changed();
+}
+
+void TcpServerInput::Peer_Closed(QTcpSocket* socket) {
+  const int slot = Slot_Of(socket);
+  if (slot == 0) return;
+  Remove_Slot(slot);
+  Show_Counts();
+}
+
+void TcpServerInput::Timer_Auto_Close_Tick() {
+  auto_close_.stop();
+  Close_All_Server_Sockets();
+}
+
+void TcpServerInput::Close_All_Server_Sockets() {
+  for (int i = 1; i <= kLastSlot && i < static_cast<int>(slots_.size()); ++i) Remove_Slot(i);
+  sock_instance_ = 0;
+  data_slot_ = 0;
+  Show_Counts();
+  Flash_Server_Close_Lamp();
+}
+
+void TcpServerInput::Stop() {
+  listen_retry_.stop();
+  auto_close_.stop();
+  Close_All_Server_Sockets();
+  server_->close();
+}
+
+void TcpServerInput::Flash_Server_Close_Lamp() {
+  host_.Input_Display().server_close_lamp = true;
+  close_lamp_.start(timings_.close_lamp);
+  host_.Input_Changed();
+}
+
+void TcpServerInput::Label2_DblClick() {
+  Write_Error_Log();
+  host_.Input_End_Now();
+}
+
+void TcpServerInput::Commit_AutoClose_Time(std::string_view typed) {
+  settings_.strIP_Server_AutoClose_Time = Commit_Server_Setting_Text(typed, 60);
+  host_.Input_Display().server_idle = settings_.strIP_Server_AutoClose_Time;
+  Write_Ini_String(host_.Input_State().str_Collector_Section, "strIP_Server_AutoClose_Time",
+                   settings_.strIP_Server_AutoClose_Time, Ip_Server_Ini());
+  host_.Input_Changed();
+}
+
+void TcpServerInput::Commit_Max_Sockets(std::string_view typed) {
+  settings_.strIP_Server_AutoClose_All_Socket = Commit_Server_Setting_Text(typed, 9);
+  host_.Input_Display().server_limit = settings_.strIP_Server_AutoClose_All_Socket;
+  Write_Ini_String(host_.Input_State().str_Collector_Section, "strIP_Server_AutoClose_All_Socket",
+                   settings_.strIP_Server_AutoClose_All_Socket, Ip_Server_Ini());
+  host_.Input_Changed();
+}
+
+void TcpServerInput::Check2_Click(bool ticked) {
+  settings_.strIP_Server_AutoClose_Action = ticked ? "1" : "0";
+  host_.Input_Display().server_get_close = ticked;
+  Write_Ini_String(host_.Input_State().str_Collector_Section, "strIP_Server_AutoClose_Action",
+                   settings_.strIP_Server_AutoClose_Action, Ip_Server_Ini());
+  host_.Input_Changed();
+}
+
+}  // namespace ovira

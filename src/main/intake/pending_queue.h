@@ -1,0 +1,109 @@
+#pragma once
+// The rated calls that wait for the call store, the journal that keeps them
+// across a crash, and the rules that decide when the store runs.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "shared/system_settings.h"
+
+namespace ovira {
+
+// <app>/DBaseLog.txt: one queue entry per line, in queue order.
+std::filesystem::path Pending_Journal_File();
+
+// The waiting entries ("Report-MMYYYY.db|" + CallRecordLine), oldest first.
+// Entry k of the count is entries[k - 1]; the count is entries.size().
+// Every live entry is written to the journal before it counts as queued;
+// entries that a reload queues are not (a broken reload is done again).
+struct PendingQueue {
+  std::vector<std::string> entries;
+  long lPoint_Temp_Save_Index = 0;  // cursor: entries the running store has taken
+  // Per entry: a digest of the text as journaled, 0 when it is not journaled.
+  // An entry changed in place after it was journaled (a transfer leg's Next)
+  // makes the next sync rewrite the journal.
+  std::vector<std::size_t> journaled;
+  bool journal_unsynced = false;    // appended since the last fsync
+  bool journal_rewrite_due = false; // an append failed or the file must be rewritten
+};
+
+inline long Pending_Count(const PendingQueue& q) {
+  return static_cast<long>(q.entries.size()) - q.lPoint_Temp_Save_Index;
+}
+
+// Appends an entry, first to the journal when `journal` (live intake).
+void Queue_Pending_Entry(PendingQueue& q, std::string entry, bool journal = true);
+
+// Makes the journal durable: rewrites it when an entry changed after it was
+// journaled or an append failed, else fsyncs what was appended. Run at the
+// end of each intake batch and before each store run. False when the journal
+// could not be written (logged).
+bool Sync_Pending_Journal(PendingQueue& q);
+
+// Start-up: takes back the entries of DBaseLog.txt (trimmed, blank lines
+// skipped; an older ".mdb" month-file name becomes ".db"). The file stays
+// until a store run has committed the entries.
+void Load_Pending_Queue(PendingQueue& q);
+
+// The call store: given the waiting entries, it stores them in order and
+// answers how many (from the first) it committed. Fewer than given means the
+// rest stays queued and journaled for the next run.
+using PendingStoreRun = std::function<std::size_t(std::span<const std::string> entries)>;
+
+// One store run: sync the journal, store, drop the committed entries, and
+// rewrite the journal with the entries still unstored (removed when none
+// remain). Answers the number committed.
+std::size_t Run_Pending_Store(PendingQueue& q, const PendingStoreRun& store);
+
+// The save timer's counters and the two labels of the queue, as values.
+struct PendingStoreSchedule {
+  int16_t int_Queue_Minutes = 0;
+  int16_t int_Queue_Unchanged_Ticks = 0;
+  int32_t int_Queue_Last_Pending = 0;
+  std::string LabelType0 = "0";  // the pending counter (a percentage while a reload owns it)
+  std::string LabelDBase;        // the queue's status line
+  bool bAfter_Click_Due = false; // the 200-ms store after a click on the counter is armed
+};
+
+// The flags of the main window that the store scheduling tests, and the
+// busy mark it sets while a store runs.
+struct IntakeGateFlags {
+  std::string& str_Work_State;
+  std::string& str_Rec_Set_Mode;
+  bool& bBusy;
+  bool& bSetting_Window_Open;
+  bool& bIntake_Paused_Mark;
+};
+
+// True while the counter shows a reload's progress.
+bool Counter_Shows_Percent(const PendingStoreSchedule& s);
+
+// Both labels from the queue and the counters.
+void Show_Queue_Status(PendingStoreSchedule& s, const PendingQueue& q, const SystemSettings& system);
+
+enum class SaveTick { Held, Counted, Stored };
+
+// One tick of the 60-s save timer.
+SaveTick Save_Timer_Tick(PendingStoreSchedule& s, PendingQueue& q, const SystemSettings& system,
+                         IntakeGateFlags flags, const Clock& clock, const PendingStoreRun& store);
+
+// A click on the pending counter (by the operator, or by the record loop at
+// a batch end): arms the 200-ms store when the program is ready and calls
+// wait, and sets the busy mark. False when nothing was armed.
+bool Pending_Counter_Click(PendingStoreSchedule& s, const PendingQueue& q, IntakeGateFlags flags);
+
+// The armed store, 200 ms after the click.
+void Store_After_Click(PendingStoreSchedule& s, PendingQueue& q, const SystemSettings& system,
+                       IntakeGateFlags flags, const PendingStoreRun& store);
+
+// A store that another step needs before it acts (report buttons, the web
+// report server's request, the end of a reload): store, then counters to 0.
+void Store_Now_And_Reset(PendingStoreSchedule& s, PendingQueue& q, const SystemSettings& system,
+                         IntakeGateFlags flags, const PendingStoreRun& store);
+
+}  // namespace ovira

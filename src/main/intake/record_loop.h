@@ -1,0 +1,64 @@
+#pragma once
+// The main record loop: walks an intake batch in ticks, switches the site at
+// every channel marker, passes over repeated lines, hands each line to the
+// dispatch of its site's format, assembles the two multi-line formats, and
+// at the batch end gives control back to the intake.
+#include <array>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "main/intake/hand_off_intake.h"
+#include "main/intake/pending_queue.h"
+#include "main/parsers/parser_contract.h"
+
+namespace ovira {
+
+// The walk never looks past this entry; reaching it ends the batch.
+inline constexpr long kRecordLoopLastEntry = 9'999'000;
+
+// One site's NORTHER-2 record while its lines are gathered.
+struct NortherAssembly {
+  enum class Phase { Start, Record, Skip };
+  Phase phase = Phase::Start;
+  char first = 0;     // first character of the record's first line
+  std::string line1;  // the first line
+  std::string line2;  // the last "&" line
+};
+
+// The loop's values that outlive a tick. The partial NORTHER-2 record and
+// the held ALCATEL 4400-3 first line are kept per site (index = site digit),
+// so a batch end or another site's lines never split or steal a record.
+struct RecordLoopState {
+  long lPoint_Pooling_Index = 1;
+  std::string str_Last_Taken_Line;  // one repeat memory for all sites, across batches
+  std::array<NortherAssembly, 10> norther{};
+  std::array<std::string, 10> str_Alcatel_First_Line{};
+  std::set<std::string> formats_logged_unbuilt;  // formats whose missing parser was logged
+};
+
+// What one tick works with. `run` carries the call, the counters, the
+// parser settings (its clock is "today") and the services.
+struct RecordLoopScene : IntakeWorkplace {
+  RecordLoopState& loop;
+  ParserRun& run;
+  // The parsers of the two assembled formats; nullptr takes the format table's.
+  RecordParser norther_parser = nullptr;
+  RecordParser alcatel_parser = nullptr;
+};
+
+enum class RecordTick {
+  Started,    // first tick of a batch: only the state moved to "Continues"
+  Worked,     // the tick's budget was used; the next tick goes on
+  Batch_End,  // the end marker was met
+};
+
+// TimerTrigPooling_Timer: one tick of the record loop.
+RecordTick Record_Loop_Tick(RecordLoopScene& scene);
+
+// The reject path of the loop: the line goes, trimmed, to the present
+// month's raw archive (whose name becomes the call's archive name) and is
+// counted as an error when `count`.
+void Archive_Rejected_Line(ParserRun& run, std::string_view line, bool count = true);
+
+}  // namespace ovira

@@ -1,0 +1,794 @@
+#include "main/startup/main_program.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QStringList>
+#include <cmath>
+#include <exception>
+#include <system_error>
+
+#include "main/rating/calculation_file.h"
+#include "main/rating/rate_code_files.h"
+#include "main/startup/autostart.h"
+#include "main/startup/program_log.h"
+#include "platform/app_path.h"
+#include "platform/diag_log.h"
+#include "platform/file_io.h"
+#include "platform/instance_registry.h"
+#include "shared/file_helpers.h"
+#include "shared/status_keys.h"
+#include "shared/text.h"
+
+namespace ovira {
+
+namespace {
+
+constexpr const char* kRateFiles[] = {"Code-Incoming.txt",      "Code-Internal.txt", "Code-International.txt",
+                                      "Code-Local.txt",         "Code-Longdx.txt",   "Code-Mobile.txt",
+                                      "Code-Telnet.txt",        "Code-Tieline.txt",  "Rate-LongDx.txt"};
+constexpr const char* kManuals[] = {"Catalog.pdf", "Manual.pdf", "Web.pdf"};
+
+// Copies over the target (replacing it), then deletes the delivered copy.
+bool Move_Delivered(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error) {
+  std::error_code ec;
+  std::filesystem::create_directories(to.parent_path(), ec);
+  const auto content = Read_File(from);
+  if (!content || !Replace_File(to, *content)) {
+    if (error) *error = "cannot copy " + from.string() + " to " + to.string();
+    return false;
+  }
+  Delete_File(from);
+  return true;
+}
+
+std::string Today_Digits(const Clock& clock) {
+  const LocalDateTime now = clock.Now();
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d%02d%02d", now.year, now.month, now.day);
+  return text;
+}
+
+std::filesystem::path Program_File() {
+  std::string name = "Ovira";
+  if (QCoreApplication::instance()) {
+    const QStringList args = QCoreApplication::arguments();
+    if (!args.isEmpty()) {
+      const std::string first = std::filesystem::path(args.first().toStdString()).filename().string();
+      if (!first.empty()) name = first;
+    }
+  }
+  return App_Path() / name;
+}
+
+}  // namespace
+
+void Load_Grandstream_Current(CurrentSite& current) {
+  const auto config = Configuration_Ini();
+  const std::string fields = Trim_Blanks(Read_Ini_String(config, "Systems", "Grandstream_IP_PABX_UCM_6xxx", ""));
+  if (fields.empty()) {
+    current.int_Current_Grandstream_Fields = 48;
+    Write_Ini_String("Systems", "Grandstream_IP_PABX_UCM_6xxx", "48", config);
+  } else {
+    const double n = Round_Half_Even(Val_Number(fields));
+    current.int_Current_Grandstream_Fields = static_cast<int16_t>(std::clamp(n, -32768.0, 32767.0));
+  }
+  auto text_key = [&](const char* key, std::string& target) {
+    const std::string value = Trim_Blanks(Read_Ini_String(config, "Systems", key, ""));
+    if (value.empty()) {
+      target = "-";
+      Write_Ini_String("Systems", key, "-", config);
+    } else {
+      target = value;
+    }
+  };
+  text_key("Grandstream_IP_PABX_UCM_6xxx_Prefix", current.str_Current_Grandstream_Prefix);
+  text_key("Grandstream_IP_PABX_UCM_6xxx_Digits", current.str_Current_Grandstream_Digits);
+}
+
+std::string Reload_Progress_Caption(std::string_view cursor, int32_t total) {
+  if (Upper_Ascii(cursor) == "END") return "100 %";
+  if (total <= 0 || !Is_All_Digits(cursor) || cursor.empty()) return {};
+  const long long percent = std::llround(Val_Number(cursor) * 100.0 / total);
+  return percent >= 100 ? "99 %" : std::to_string(percent) + " %";
+}
+
+bool Place_Delivered_Rate_Files(std::string* error) {
+  for (const char* name : kRateFiles) {
+    const auto delivered = App_File(name);
+    if (File_Exist(delivered) == "NO") continue;
+    if (!Move_Delivered(delivered, App_File(std::string("Rate/") + name), error)) return false;
+  }
+  return true;
+}
+
+bool Place_Delivered_Manuals(std::string* error) {
+  const bool installed = File_Exist(App_File("zManual/Manual.pdf")) == "OK";
+  for (const char* name : kManuals) {
+    const auto delivered = App_File(name);
+    if (File_Exist(delivered) == "NO") continue;
+    if (installed) {
+      if (!Move_Delivered(delivered, App_File(std::string("zManual/") + name), error)) return false;
+    } else {
+      Delete_File(delivered);
+    }
+  }
+  return true;
+}
+
+MainProgram::MainProgram(MainState& state, AnnounceHost& host, const Clock& clock, MainTimings timings,
+                         MainWindowHooks hooks, MainProgramSeams seams)
+    : state_(state),
+      host_(host),
+      clock_(clock),
+      timings_(timings),
+      hooks_(std::move(hooks)),
+      seams_(std::move(seams)),
+      status_server_(state.site_link) {
+  auto tick = [this](QTimer& timer, std::function<void()> body) {
+    connect(&timer, &QTimer::timeout, this, std::move(body));
+  };
+  auto seam = [](const std::function<void()>& f) {
+    return [f] {
+      if (f) f();
+    };
+  };
+  tick(TimerOpenAppStep, [this] { TimerOpenAppStep_Timer(); });
+  tick(TimerReload, [this] { TimerReload_Timer(); });
+  tick(TimerRunTempInFirst, [this] { TimerRunTempInFirst_Timer(); });
+  tick(Timer_AutoSlip, [this] { Timer_AutoSlip_Timer(); });
+  tick(TimerCheckReload, [this] { TimerCheckReload_Timer(); });
+  tick(TimerAfterReload, [this] { TimerAfterReload_Timer(); });
+  tick(TimerAfterReload_PauseScreen, [this] { TimerAfterReload_PauseScreen_Timer(); });
+  tick(TimerStatusPort, [this] { Refresh(); });
+  tick(TimerPoolingSource, seam(seams_.Polling_Tick));
+  tick(TimerMidnight, [this] {
+    state_.display_ring.bWeb_Monitor_Due = true;
+    if (seams_.Midnight_Tick) seams_.Midnight_Tick();
+  });
+  tick(TimerTCP1, seam(seams_.Watchdog_Tick));
+  tick(TimerLogOff, seam(seams_.Log_Off_Tick));
+  tick(TimerSaveDBase, seam(seams_.Save_Tick));
+  status_server_.on_token = [this](int, StatusTokenEffect effect) {
+    if (effect == StatusTokenEffect::BarePortMessage) {
+      Show_Announce_Code(state_.announce, host_, "5017NO");
+      return;
+    }
+    Refresh();
+  };
+}
+
+MainProgram::~MainProgram() = default;
+
+void MainProgram::Refresh() {
+  if (hooks_.Refresh) hooks_.Refresh();
+}
+
+void MainProgram::Guarded(std::string_view mend, std::string_view step, const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const std::exception& e) {
+    Diag_Log(mend, std::string(step) + " failed: " + e.what());
+  } catch (...) {
+    Diag_Log(mend, std::string(step) + " failed");
+  }
+}
+
+void MainProgram::Form_Load() {
+  MainRunState& run = state_.run;
+  Log_Program_Preparing(clock_);
+  run.int_Start_Tick_Count = 0;
+  run.int_Start_Wait_Ticks = static_cast<int16_t>(std::min(timings_.StartWaitTicks, 32767));
+  if (hooks_.Show_Wait_Window) hooks_.Show_Wait_Window();
+  Arm_Timer(TimerOpenAppStep, timings_.TimerOpenAppStep);
+  Arm_Timer(TimerLogOff, timings_.TimerLogOff);
+  Arm_Timer(TimerSaveDBase, timings_.TimerSaveDBase);
+  Arm_Timer(Timer_AutoSlip, timings_.Timer_AutoSlip);
+}
+
+void MainProgram::Wait_Label_Click() { state_.run.int_Start_Wait_Ticks = 0; }
+
+void MainProgram::TimerOpenAppStep_Timer() {
+  TimerOpenAppStep.stop();
+  if (state_.run.int_Start_Tick_Count < 32767) ++state_.run.int_Start_Tick_Count;
+  Start_Up_Sequence();
+}
+
+void MainProgram::Start_Up_Sequence() {
+  if (state_.run.int_Start_Tick_Count < state_.run.int_Start_Wait_Ticks) {
+    Arm_Timer(TimerOpenAppStep, timings_.TimerOpenAppStep);
+    return;
+  }
+  Phase_One_Start();
+}
+
+void MainProgram::End_Start(std::string_view code, std::string_view step, std::string_view error) {
+  start_failed_ = true;
+  TimerOpenAppStep.stop();
+  Diag_Log("M2.4", "start-up ends with " + std::string(code) + " at step \"" + std::string(step) +
+                       "\": " + std::string(error));
+  if (hooks_.Hide_Main_Window) hooks_.Hide_Main_Window();
+  Show_Announce_Code(state_.announce, host_, code, [this] {
+    Close_DataPhone_Connection(state_.directory_database);
+    if (hooks_.End_Program) hooks_.End_Program(kStartFailedExit);
+  });
+  if (hooks_.After_Announce_Shown) hooks_.After_Announce_Shown();
+}
+
+void MainProgram::Phase_One_Start() {
+  MainState& s = state_;
+  MainRunState& run = s.run;
+  // Step 1: the summary-build switches keep their fixed values.
+  s.summary_switches = SummaryBuildSwitches{};
+  run.bShow_Inserted_Calls = true;
+
+  // Step 3: the printer. Without a printer the program prints to PDF files,
+  // so there is nothing to stop for; A4 portrait until the paper settings
+  // are loaded.
+  run.CmdPrintMain_ToolTip = hooks_.Default_Printer_Name ? hooks_.Default_Printer_Name() : std::string();
+  run.int_Paper_Size_Code = 9;
+  run.int_Orientation_Code = 1;
+
+  // Step 4: start values.
+  for (int n = 1; n <= kSiteCount; ++n) {
+    s.site_link.str_Site_Show_Status[n] = "OFF";
+    s.sites.str_Site_Carry_Date[n].clear();
+    s.sites.str_Site_Reload_Carry_Date[n].clear();
+  }
+  s.current_site.str_Current_Carry_Date.clear();
+  s.current_site.str_Reload_Carry_Date.clear();
+  run.str_Open_Department_Window.clear();
+  run.str_Open_Extension_Window.clear();
+  run.str_Open_Trunk_Window.clear();
+  run.str_Open_Criteria_Window.clear();
+  run.str_Open_Report_Window.clear();
+  run.int_Idle_Minutes = 0;
+  run.bSetting_Window_Open = false;
+  run.bWeb_Server_Running = false;
+  s.site_link.int_Accepted_Connections = 0;
+  s.system.str_bTransferFindData = true;
+
+  std::string step = "Load_Listen_Port";
+  try {
+    // Step 5: the status port.
+    Load_Listen_Port(s.status_link);
+
+    // Step 7: listen. A second copy of the program fails here, before it
+    // has touched anything of the first copy.
+    step = "listen on the status port";
+    std::string error;
+    if (!status_server_.Listen(s.status_link.int_Collector_Link_Port, &error)) {
+      End_Start("5033NO", step + " 127.0.0.1:" + std::to_string(s.status_link.int_Collector_Link_Port), error);
+      return;
+    }
+    instance_ = std::make_unique<ProgramInstance>("Ovira", "Ovira", [this](const std::string&) {
+      Form_Unload_Request();
+    });
+    if (!instance_->Listen()) Diag_Log("registry", "the program is not reachable for close requests");
+
+    // Step 8.
+    if (hooks_.Hide_Main_Window) hooks_.Hide_Main_Window();
+
+    // The installation's folders, for a folder that is still empty.
+    step = "installation folders";
+    for (const char* folder : {"Setting", "Data", "Rate", "Record", "Temp"}) {
+      std::error_code ec;
+      std::filesystem::create_directories(App_File(folder), ec);
+      if (ec) throw std::runtime_error("cannot create " + App_File(folder).string() + ": " + ec.message());
+    }
+
+    // Step 9: the directory database upgrade.
+    step = "directory database upgrade";
+    const UpgradeResult upgrade = Upgrade_Directory_Database();
+    if (upgrade.outcome == UpgradeOutcome::Failed) {
+      End_Start("5033NO", step + " (" + upgrade.step + ")", upgrade.error);
+      return;
+    }
+
+    // Step 10: the one connection to the directory database.
+    step = "open DataPhone";
+    if (!Open_DataPhone_Connection(s.directory_database, &error)) {
+      End_Start("5033NO", step, error);
+      return;
+    }
+
+    // Step 11.
+    step = "duplicate directory rows";
+    Delete_Trunk_Duplicates(*s.directory_database.DataPhone_Connection);
+    Delete_Extension_Duplicates(*s.directory_database.DataPhone_Connection);
+
+    // Step 12: the collectors' window state.
+    step = "communication display state";
+    const auto config = Configuration_Ini();
+    for (const auto& [section, key] : {std::pair{"ShowCom", "Status"}, std::pair{"Corvex1", "Status"}}) {
+      if (!Trim_Blanks(Read_Ini_String(config, section, key, "")).empty())
+        Write_Ini_String(section, key, "Communication - OFF", config);
+    }
+
+    // Step 13: programs left running by an earlier run.
+    step = "close programs left running";
+    for (int n = 1; n <= kSiteCount; ++n) Close_Windows_By_Title("Corvex" + std::to_string(n));
+    Write_Ini_String("Systems", "OviraWSReboot", "0", config);
+    Close_Windows_By_Title("OviraWS");
+  } catch (const std::exception& e) {
+    End_Start("5033NO", step, e.what());
+    return;
+  }
+
+  // Step 14: give the closed programs time to end, without holding the
+  // event loop.
+  if (timings_.CloseSettle > 0)
+    QTimer::singleShot(timings_.CloseSettle, this, [this] { Phase_One_Rest(); });
+  else
+    Phase_One_Rest();
+}
+
+void MainProgram::Phase_One_Rest() {
+  MainState& s = state_;
+  MainRunState& run = s.run;
+  std::string step = "Write_Format_File";
+  try {
+    // Step 15.
+    if (!Write_Format_File()) {
+      End_Start("5033NO", step, "cannot write " + App_File("Rate/Format.txt").string());
+      return;
+    }
+    s.first_run = FirstRunChoices{};
+
+    // Step 16.
+    Arm_Timer(TimerStatusPort, timings_.TimerStatusPort);
+    Arm_Timer(TimerMidnight, timings_.TimerMidnight);
+    Arm_Timer(TimerTCP1, timings_.TimerTCP1);
+    run.str_Show_Site = "0";
+
+    // Step 17: the month and summary database templates are schema code
+    // here, so there is no template file to put in place.
+
+    // Steps 18 and 19: delivered rate files and manuals.
+    std::string error;
+    step = "delivered rate files";
+    if (!Place_Delivered_Rate_Files(&error)) {
+      End_Start("5033NO", step, error);
+      return;
+    }
+    step = "delivered manuals";
+    if (!Place_Delivered_Manuals(&error)) {
+      End_Start("5033NO", step, error);
+      return;
+    }
+
+    // Step 20: the collector programs. Sites 1 to 4 must have theirs.
+    for (int n = 1; n <= kSiteCount; ++n) {
+      const std::string name = "Corvex" + std::to_string(n);
+      if (CheckFileExist(App_File(name)) != "NO") continue;
+      if (n <= 4) {
+        End_Start("4010NO|" + name, "collector programs", name + " is missing");
+        return;
+      }
+      run.bMnuMultiSite_Visible[n] = false;
+    }
+  } catch (const std::exception& e) {
+    End_Start("5033NO", step, e.what());
+    return;
+  }
+
+  // Step 22: the export folder, and the program folder as current folder.
+  Guarded("M2.3", "export folder", [] {
+    std::error_code ec;
+    std::filesystem::create_directories(App_File("Export"), ec);
+    if (ec) Diag_Log("M2.3", "cannot create " + App_File("Export").string() + ": " + ec.message());
+    std::filesystem::current_path(App_Path(), ec);
+  });
+
+  Phase_Two();
+}
+
+void MainProgram::Phase_Two() {
+  MainState& s = state_;
+  MainRunState& run = s.run;
+  auto step = [this](std::string_view name, const std::function<void()>& body) { Guarded("M2.3", name, body); };
+
+  step("web service menu", [&] {
+    run.bWeb_Start_Done.clear();
+    run.bMnuWebService_Visible = true;
+    run.MnuWebService_Caption = " Web Service  < Stop >";
+  });
+  step("logged-off state", [&] {
+    run.str_Admin_Log_On = "NO";
+    Set_Password_Status_Off();
+    run.LblLogOn = "Admin Log Off";
+    Load_Log_On_Settings(s.user_levels);
+    s.log_on = LogOnState{};
+    s.log_on.str_Log_On_Level = "99";
+    Load_Save_After_Analyze(s.system);
+  });
+  step("live list and reload state", [&] {
+    s.reload.Max_Papx_View = 300;
+    Clear_Display_Ring(s.display_ring);
+    s.reload.str_Reload_Speed = "100";
+    run.str_Print_Source = "Connection";
+  });
+  step("Load_Language_And_Fonts", [&] { Load_Language_And_Fonts(s.system_keys, s.first_run); });
+  step("caption", [&] {
+    if (auto caption = Show_Main_Caption_PABX_Name(run.str_Main_Title)) run.str_Main_Caption = *caption;
+  });
+  step("Load_Counters_And_View_Settings", [&] {
+    Restore_Day_Counters(clock_, s.day_counters);
+    OptionLoaderHooks option_hooks;
+    option_hooks.Apply_Background_Colour = [this] { Refresh(); };
+    option_hooks.calculation = seams_.calculation.Read_Calculation_File ? seams_.calculation
+                                                                       : Calculation_File_Access(s.calculation);
+    option_hooks.Load_Rate_Tables = seams_.Load_Rate_Tables;
+    if (!option_hooks.Load_Rate_Tables) {
+      option_hooks.Load_Rate_Tables = [this, &s] {
+        const RateLoadReport report = Load_Rate_Tables(s.rate_tables, s.longdx);
+        const std::string message = report.Start_Up_Message();
+        if (!message.empty()) Show_Announce_Msg(state_.announce, host_, "", message, "", "", 2);
+      };
+    }
+    option_hooks.Load_Email_Config = [&s] { Load_Email_Config(s.email); };
+    option_hooks.Load_Email_Send_Time = [&s] { Load_Email_Send_Time(s.email_send_time); };
+    option_hooks.Calculation_Probed = [this](const CalculationProbe& probe) {
+      if (!probe.message.empty()) Show_Announce_Msg(state_.announce, host_, "", probe.message, "", "", 2);
+    };
+    const OptionLoaderTargets targets{s.appearance, s.str_Norther_Dial_Call, s.timers, s.calling_show,
+                                      s.find,       s.report_views,          s.reload};
+    // Each loader on its own: one that fails leaves the others to run.
+    for (const auto& loader : Option_Loader_Steps(targets, option_hooks, clock_)) Guarded("M2.3", loader.name, loader.run);
+  });
+  step("e-mail schedule label", [&] {
+    run.LblEmail = Email_Schedule_Label(s.email_send_time, Count_Email_Schedules());
+    run.str_Email_Send_Mode = "Auto";
+  });
+  step("Read_Show_Anarize", [&] { run.str_Show_Anarize = Read_Show_Anarize(); });
+  step("Load_Form_Layout", [&] { Load_Form_Layout(s.list_layout); });
+  step("deferred first action", [&] {
+    run.str_Deferred_Action = "First";
+    Arm_Timer(TimerReload, timings_.TimerReload);
+  });
+  step("printer", [&] {
+    run.CmdPrintMain_ToolTip = hooks_.Default_Printer_Name ? hooks_.Default_Printer_Name() : std::string();
+    run.int_Paper_Size_Code = s.system_keys.str_Paper_Size == "Letter" ? 1 : 9;
+    run.int_Orientation_Code = s.system_keys.str_Paper_Orientation == "Land" ? 2 : 1;
+  });
+  step("recording mode", [&] {
+    run.str_Rec_Set_Mode = "REC";
+    if (hooks_.Show_Main_Window) hooks_.Show_Main_Window();
+  });
+  step("site menus", [&] { run.bSingle_Site_Menus_Enabled = false; });
+  step("Load_Site_Settings", [&] { Load_Site_Settings(s.sites, s.current_site, s.status_link); });
+  step("collectors", [&] {
+    for (int n = 1; n <= kSiteCount; ++n) {
+      if (s.sites.str_Site_MultiAction[n] != "1") continue;
+      run.bMnuMultiSite_Ticked[n] = true;
+      Start_Collector(n);
+    }
+  });
+  step("status caption", [&] { run.LblStatusCom = "PABX : " + s.sites.str_Site_Pabx[1]; });
+  step("Load_Show_Com_Status", [&] { Load_Show_Com_Status(s.appearance); });
+  step("Load_Owner_Names", [&] { Load_Owner_Names(s.number_lists); });
+  step("Load_Print_Pages", [&] { Load_Print_Pages(s.appearance); });
+  step("Load_Graphic_Colour", [&] { Load_Graphic_Colour(s.appearance); });
+  step("Load_TrunkSetting", [&] { Load_TrunkSetting(s.special_rates); });
+  step("Load_Dial_Code_File", [&] { Load_Dial_Code_File(s.port_codes); });
+  step("Reset_Recent_Ring_100", [&] { Reset_Recent_Ring_100(s.recent_rings); });
+  step("Load_Int_Count", [&] { Load_Int_Count(s.system); });
+  step("Load_Max_Record_Billing", [&] { Load_Max_Record_Billing(s.system); });
+  step("Load_Show_Name_In_Report", [&] { Load_Show_Name_In_Report(s.system); });
+  step("Load_VAT_Setting", [&] { Load_VAT_Setting(s.system); });
+  s.record_loop.str_Last_Taken_Line.clear();
+  step("Load_Time_Not_Over", [&] { Load_Time_Not_Over(s.system); });
+  // The charge reads the no-length rule and the status language.
+  s.charge.TimeNotOver = s.system.TimeNotOver;
+  s.charge.RejectTimeNotOver = s.system.RejectTimeNotOver;
+  s.charge.str_Language = s.system_keys.str_Language;
+  run.str_Special_Report = "0";
+  run.str_Find_Label_Before_Report.clear();
+  step("pending queue", [&] {
+    s.pending_schedule.int_Queue_Last_Pending = 0;
+    s.pending_schedule.int_Queue_Minutes = 0;
+    s.pending_schedule.int_Queue_Unchanged_Ticks = 0;
+    if (seams_.Load_Pending_Queue) seams_.Load_Pending_Queue();
+  });
+  step("Load_Billing_Report_Show", [&] { Load_Billing_Report_Show(s.report_show); });
+  step("Load_Summary_Report_Show", [&] { Load_Summary_Report_Show(s.report_show); });
+  step("Load_Analyze_Report_Show", [&] { Load_Analyze_Report_Show(s.report_show); });
+  step("directory tables", [&] {
+    if (!s.directory_database.DataPhone_Connection) throw std::runtime_error("DataPhone is not open");
+    SQLite::Database& db = *s.directory_database.DataPhone_Connection;
+    for (const DirectoryLoadResult& result :
+         {Load_Trunk_Table(db, s.directory.trunks), Load_Extension_Table(db, s.directory.extensions),
+          Load_Department_Table(db, s.directory.departments)}) {
+      if (result.ok) continue;
+      Diag_Log("M2.3", result.message + ": " + result.error);
+      Show_Announce_Msg(s.announce, host_, std::string(kDirectoryReadErrorTitle), result.message, "", "", 2);
+    }
+  });
+  step("Log_Program_Running", [&] { Log_Program_Running(clock_); });
+  step("layout", [&] {
+    if (hooks_.Show_Main_Window) hooks_.Show_Main_Window();
+    run.int_Log_Off_Idle_Minutes = 0;
+    state_.record_loop.str_Alcatel_First_Line = {};
+  });
+  step("Load_Export_And_NEC_Options", [&] { Load_Export_And_NEC_Options(s.system, s.sites, s.current_site); });
+  step("Load_AutoSet_Authorize_Code", [&] { Load_AutoSet_Authorize_Code(s.system); });
+  step("Load_Auto_Slip_Settings", [&] { Load_Auto_Slip_Settings(s.number_lists); });
+  run.SlipLineBuffer.clear();
+  run.bSlip_Lines_Waiting = 0;
+  step("current site", [&] {
+    for (int n = 1; n <= kSiteCount; ++n) {
+      s.sites.str_Site_Data_Prefix[n] = "DATA-";
+      s.sites.str_Site_Temp_Name[n] = "Temp" + std::to_string(n);
+    }
+    s.current_site.str_Current_ExtAdd.clear();
+    s.current_site.str_Current_TrkAdd.clear();
+    s.intake.str_Pending_Site_Marker.clear();
+    s.current_site.str_Current_Site = "1";
+    Select_Site(s.sites, s.current_site, s.system_keys, s.timers, "1");
+  });
+  run.str_Default_Trunk_Range = "A100200-A100209";
+  for (int n = 1; n <= kSiteCount; ++n) {
+    s.site_link.SiteLinkTable[n] = {};
+    s.site_link.str_Site_Port_Status[n].clear();
+  }
+  step("Load_Free_Call_File", [&] { Load_Free_Call_File(s.number_lists); });
+  step("Load_Export_XLS_Only", [&] { Load_Export_XLS_Only(s.system); });
+  step("Load_Name_Company_Size_Add", [&] { Load_Name_Company_Size_Add(s.system); });
+  step("Load_Date_Company_Size_Add", [&] { Load_Date_Company_Size_Add(s.system); });
+  step("Load_Head_Company_Size_Add", [&] { Load_Head_Company_Size_Add(s.system); });
+  step("Load_Delete_Cover_Name", [&] { Load_Delete_Cover_Name(s.system); });
+  step("Load_Web_Port_And_Dial_Limit", [&] { Load_Web_Port_And_Dial_Limit(s.system); });
+  step("Load_Backup_Settings", [&] { Load_Backup_Settings(s.system); });
+  step("Load_Transfer_Find_Options", [&] { Load_Transfer_Find_Options(s.system); });
+  step("Load_Step_To_Get_Data", [&] { Load_Step_To_Get_Data(s.system); });
+  step("Load_NEC_Abandon_Wording", [&] { Load_NEC_Abandon_Wording(s.system); });
+  step("Load_Write_DBase_Limits", [&] { Load_Write_DBase_Limits(s.system); });
+  step("Load_Calling_Show_All_Mistake", [&] { Load_Calling_Show_All_Mistake(s.calling_show); });
+  step("Load_User_Level_Table", [&] {
+    Load_User_Level_Table(s.user_levels.UserLevelTable);
+    run.bMnuUserAccount_Visible = Val_Number(s.user_levels.str_Level_Login_Action_Status) == 1;
+    run.str_Open_Setting_Window.clear();
+  });
+  step("Load_Panasonic_TEB_ddmm", [&] { Load_Panasonic_TEB_ddmm(s.system); });
+  step("Grandstream values", [&] { Load_Grandstream_Current(s.current_site); });
+  step("Load_Extension_Space_Replace", [&] { Load_Extension_Space_Replace(s.system); });
+  step("Load_NEC_Trunk_File", [&] { Load_NEC_Trunk_File(s.port_codes); });
+  step("Load_Cut_Out_File", [&] { Load_Cut_Out_File(s.number_lists); });
+  step("Load_Auto_Map_File", [&] { Load_Auto_Map_File(s.number_lists); });
+  step("Load_Add_Dial_File", [&] { Load_Add_Dial_File(s.port_codes); });
+  step("Load_Dial_Rate_File", [&] { Load_Dial_Rate_File(s.special_rates); });
+  step("Load_Process_And_Idle_Close_Settings", [&] { Load_Process_And_Idle_Close_Settings(s.system); });
+  step("start with the session", [&] {
+    const RunKeyCheck check = Start_Up_Run_Key_Check(Program_File());
+    run.bMnuStartupPC_Ticked = check.ticked;
+    run.bMnuStartupPC_Enabled = check.enabled;
+  });
+  phase_two_done_ = true;
+  Refresh();
+}
+
+bool MainProgram::Start_Collector(int site) {
+  if (site < 1 || site > kSiteCount) return false;
+  const auto program = App_File("Corvex" + std::to_string(site));
+  if (CheckFileExist(program) == "NO") return false;
+  qint64 pid = 0;
+  if (!QProcess::startDetached(QString::fromStdString(program.string()), {}, QString::fromStdString(App_Path().string()),
+                               &pid)) {
+    Diag_Log("P20", "cannot start " + program.string());
+    return false;
+  }
+  return true;
+}
+
+void MainProgram::TimerReload_Timer() {
+  TimerReload.stop();
+  const std::string command = Upper_Ascii(state_.run.str_Deferred_Action);
+  if (command != "FIRST") {
+    if (seams_.Deferred_Action) seams_.Deferred_Action(command);
+    return;
+  }
+  state_.run.bBusy = true;
+  Guarded("ring", "Read_Temp_PABX_Second",
+          [this] { Read_Temp_PABX_Second(state_.display_ring, seams_.Transfer_Ring_Line); });
+  if (hooks_.Show_List_From_Ring) hooks_.Show_List_From_Ring();
+  state_.run.bBusy = false;
+  Arm_Timer(TimerRunTempInFirst, timings_.TimerRunTempInFirst);
+}
+
+void MainProgram::TimerRunTempInFirst_Timer() {
+  MainRunState& run = state_.run;
+  run.bStart_Up_Done = true;
+  TimerRunTempInFirst.stop();
+  Start_Web_Server_At_Start_Up();
+  if (run.str_Rec_Set_Mode == "REC") {
+    state_.intake.int_Intake_Ticks = 0;
+    Arm_Timer(TimerPoolingSource, timings_.TimerPoolingSource);
+    run.str_Work_State = "Make_Ready";
+    Diag_Log("start", "ready (Make_Ready), status port " + std::to_string(status_server_.port()));
+  } else {
+    TimerPoolingSource.stop();
+  }
+  Refresh();
+}
+
+void MainProgram::Start_Web_Server_At_Start_Up() {
+  MainRunState& run = state_.run;
+  if (!run.bWeb_Start_Done.empty()) return;
+  const auto config = Configuration_Ini();
+  if (Upper_Ascii(Trim_Blanks(Read_Ini_String(config, "Systems", "OviraWSAction", ""))) == "ON" &&
+      run.bMnuWebService_Visible && run.MnuWebService_Caption.find("Stop") != std::string::npos) {
+    const auto program = App_File("OviraWS");
+    if (QProcess::startDetached(QString::fromStdString(program.string()), {},
+                                QString::fromStdString(App_Path().string()))) {
+      run.MnuWebService_Caption = " Web Service  < Running >";
+      Write_Ini_String("Systems", "OviraWSReboot", "0", config);
+      run.bWeb_Server_Running = true;
+    } else {
+      Diag_Log("M9.3", "cannot start " + program.string());
+    }
+  }
+  run.bWeb_Start_Done = "Ready";
+}
+
+void MainProgram::TimerCheckReload_Timer() {
+  MainRunState& run = state_.run;
+  TimerCheckReload.stop();
+  if (Upper_Ascii(run.str_Reload_Cursor) == "END") {
+    state_.pending_schedule.LabelType0 = "100 %";
+    Arm_Timer(TimerAfterReload, timings_.TimerAfterReload);
+    Refresh();
+    return;
+  }
+  run.str_Deferred_Action = "Reload-2";
+  state_.pending_schedule.LabelType0 = Reload_Progress_Caption(run.str_Reload_Cursor, run.int_Reload_Line_Total);
+  Arm_Timer(TimerReload, timings_.TimerReload);
+  Refresh();
+}
+
+void MainProgram::TimerAfterReload_Timer() {
+  MainRunState& run = state_.run;
+  TimerAfterReload.stop();
+  state_.day_counters.LblErrShow = run.str_Saved_Err_Show;
+  state_.day_counters.LblCountAll = run.str_Saved_Count_All;
+  if (seams_.Show_Queue_Status) seams_.Show_Queue_Status();
+  run.bBusy = true;
+  Arm_Timer(TimerAfterReload_PauseScreen, timings_.TimerAfterReload_PauseScreen);
+  Refresh();
+}
+
+void MainProgram::TimerAfterReload_PauseScreen_Timer() {
+  MainRunState& run = state_.run;
+  TimerAfterReload_PauseScreen.stop();
+  const int pending = seams_.Pending_Count ? seams_.Pending_Count() : 0;
+  if (pending > 0) {
+    Guarded("store", "store after reload", [this] {
+      if (seams_.Store_Pending_Calls) seams_.Store_Pending_Calls();
+    });
+    state_.pending_schedule.int_Queue_Minutes = 0;
+    state_.pending_schedule.int_Queue_Unchanged_Ticks = 0;
+    state_.pending_schedule.int_Queue_Last_Pending = 0;
+    if (seams_.Show_Queue_Status) seams_.Show_Queue_Status();
+  }
+  if (seams_.Restore_Calling_Show) seams_.Restore_Calling_Show();
+  if (hooks_.Show_List_From_Ring) hooks_.Show_List_From_Ring();
+  run.str_Deferred_Action = "First";
+  run.bBusy = false;
+  run.str_Work_State = "Make_Ready";
+  Scan_Data_Click(run, TimerPoolingSource, timings_.TimerPoolingSource);
+  Refresh();
+}
+
+void MainProgram::Timer_AutoSlip_Timer() {
+  MainRunState& run = state_.run;
+  if (run.bSlip_Lines_Waiting == 0) return;
+  if (run.str_Work_State != "Make_Ready" || run.bBusy) {
+    Set_Timer_Interval(Timer_AutoSlip, timings_.Timer_AutoSlip_Busy);
+    return;
+  }
+  Set_Timer_Interval(Timer_AutoSlip, timings_.Timer_AutoSlip);
+  Flush_Auto_Slip_Lines();
+}
+
+void MainProgram::Flush_Auto_Slip_Lines() {
+  MainRunState& run = state_.run;
+  if (run.bSlip_Lines_Waiting == 0) return;
+  run.bSlip_Lines_Waiting = 0;
+  std::string content;
+  size_t taken = 0;
+  for (; taken < run.SlipLineBuffer.size(); ++taken) {
+    const std::string line = Trim_Blanks(run.SlipLineBuffer[taken]);
+    if (line.empty()) break;
+    content += line + "\r\n";
+  }
+  if (taken == 0) return;
+  std::filesystem::path file = state_.number_lists.AutoSlip_File;
+  if (file.empty()) file = App_File("TEL-BILL.TXT");
+  if (!Append_File_Locked(file, content)) {
+    // The lines stay for the next flush.
+    run.bSlip_Lines_Waiting = 1;
+    Diag_Log("slip", "cannot append to " + file.string());
+    return;
+  }
+  for (size_t i = 0; i < taken; ++i) run.SlipLineBuffer[i].clear();
+}
+
+void MainProgram::Run_Shutdown_Steps() {
+  if (shutdown_done_) return;
+  shutdown_done_ = true;
+  MainState& s = state_;
+  const auto config = Configuration_Ini();
+  auto step = [this](std::string_view name, const std::function<void()>& body) { Guarded("M2.5", name, body); };
+  TimerPoolingSource.stop();
+  step("Save_Dial_Code_File", [&] { Save_Dial_Code_File(s.port_codes); });
+  step("Save_Billing_Report_Show", [&] { Save_Billing_Report_Show(s.report_show); });
+  step("Save_Summary_Report_Show", [&] { Save_Summary_Report_Show(s.report_show); });
+  step("Save_Analyze_Report_Show", [&] { Save_Analyze_Report_Show(s.report_show); });
+  step("Flush_Auto_Slip_Lines", [&] { Flush_Auto_Slip_Lines(); });
+  step("store pending calls", [&] {
+    const int pending = seams_.Pending_Count ? seams_.Pending_Count() : 0;
+    if (pending > 0 && seams_.Store_Pending_Calls) seams_.Store_Pending_Calls();
+  });
+  step("close DataPhone", [&] { Close_DataPhone_Connection(s.directory_database); });
+  step("OviraWSReboot", [&] { Write_Ini_String("Systems", "OviraWSReboot", "0", config); });
+  step("StatusPort", [&] { Write_Ini_String("ShowCom", "StatusPort", "OK", config); });
+  step("close collectors and web server", [&] {
+    for (int n = 1; n <= kSiteCount; ++n) Close_Windows_By_Title("Corvex" + std::to_string(n));
+    Close_Windows_By_Title("OviraWS");
+  });
+  step("Save_Display_Ring_File", [&] { Save_Display_Ring_File(s.display_ring); });
+  step("ReShowPara", [&] {
+    const std::string today = Today_Digits(clock_);
+    const IniKeyDefault entries[] = {{"ReShowPara", "DateOK", today},
+                                     {"ReShowPara", "NumberOK", Trim_Blanks(s.day_counters.LblCountAll)},
+                                     {"ReShowPara", "DateERR", today},
+                                     {"ReShowPara", "NumberERR", Trim_Blanks(s.day_counters.LblErrShow)}};
+    Write_Ini_Strings(config, entries);
+  });
+  step("status port", [&] { status_server_.Close(); });
+  instance_.reset();
+  step("Log_Program_Closed", [&] { Log_Program_Closed(clock_); });
+}
+
+void MainProgram::Form_Unload_Request() {
+  MainRunState& run = state_.run;
+  if (run.str_Work_State != "Make_Ready" || run.bBusy) return;
+  if (run.bProperty_View) {
+    Scan_Data_Click(run, TimerPoolingSource, timings_.TimerPoolingSource);
+    Refresh();
+    return;
+  }
+  if (Val_Number(state_.log_on.str_Log_On_Level) > 0 || Trim_Blanks(state_.log_on.str_Log_On_Level).empty()) {
+    Show_Announce_Code(state_.announce, host_, "29NO");
+    return;
+  }
+  TimerPoolingSource.stop();
+  run.bIntake_Paused_Mark = true;
+  Show_Announce_Msg(state_.announce, host_, "", "Are you sure to close ...  Ovira Systems   !!!", "",
+                    "Click Cancel to Continue ...", 0, [this](bool ok) {
+                      if (!ok) {
+                        state_.run.bIntake_Paused_Mark = false;
+                        Arm_Timer(TimerPoolingSource, timings_.TimerPoolingSource);
+                        return;
+                      }
+                      Run_Shutdown_Steps();
+                      if (hooks_.End_Program) hooks_.End_Program(0);
+                    });
+}
+
+void MainProgram::Stop_Requested(int signal) {
+  if (shutdown_done_) return;
+  Diag_Log("M2.5", "stop requested (signal " + std::to_string(signal) + ")");
+  if (phase_two_done_) {
+    Run_Shutdown_Steps();
+  } else {
+    // Nothing has been loaded yet, so nothing may be saved over the files;
+    // the log still records the end.
+    shutdown_done_ = true;
+    status_server_.Close();
+    instance_.reset();
+    Close_DataPhone_Connection(state_.directory_database);
+    Log_Program_Closed(clock_);
+  }
+  if (hooks_.End_Program) hooks_.End_Program(0);
+}
+
+}  // namespace ovira

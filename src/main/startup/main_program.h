@@ -1,0 +1,160 @@
+#pragma once
+// The program state first: some of its headers use names that Qt's headers
+// define as macros.
+#include "main/startup/main_state.h"
+
+#include <QObject>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "main/startup/main_timings.h"
+#include "main/startup/status_listener.h"
+#include "platform/clock.h"
+#include "shared/announce.h"
+#include "shared/reload_find_settings.h"
+
+namespace ovira {
+
+class ProgramInstance;
+
+// What the main program asks of its window. Every hook may be empty.
+struct MainWindowHooks {
+  std::function<void()> Show_Wait_Window;
+  std::function<void()> Hide_Main_Window;
+  std::function<void()> Show_Main_Window;  // maximised
+  // The default printer's name; empty when the machine has none (printing
+  // then goes to PDF files and start-up goes on).
+  std::function<std::string()> Default_Printer_Name;
+  std::function<void()> Refresh;              // counters, captions, site status
+  std::function<void()> Show_List_From_Ring;  // redraw the live list
+  // Runs right after start-up has shown a message window; the window may
+  // shorten its self-answer (MainTimings::AnnounceTimeout).
+  std::function<void()> After_Announce_Shown;
+  std::function<void(int exit_code)> End_Program;
+};
+
+// Units that are built elsewhere plug in here; an empty seam is passed over.
+struct MainProgramSeams {
+  std::function<void()> Load_Pending_Queue;   // takes <app>/DBaseLog.txt into the pending queue
+  std::function<int()> Pending_Count;         // calls waiting to be stored
+  std::function<void()> Store_Pending_Calls;  // stores every waiting call (shutdown step 4)
+  std::function<void()> Load_Rate_Tables;
+  CalculationFileAccess calculation;
+  std::function<void(const std::string& line)> Transfer_Ring_Line;  // a saved ring line for the transfer matcher
+  std::function<void()> Polling_Tick;   // TimerPoolingSource
+  std::function<void()> Midnight_Tick;  // TimerMidnight
+  std::function<void()> Watchdog_Tick;  // TimerTCP1
+  std::function<void()> Log_Off_Tick;   // TimerLogOff
+  std::function<void()> Save_Tick;      // TimerSaveDBase
+  // TimerReload's commands other than "FIRST" (upper-cased): the reload path.
+  std::function<void(const std::string& command)> Deferred_Action;
+  std::function<void()> Show_Queue_Status;    // the pending counter and queue label
+  std::function<void()> Restore_Calling_Show;  // the live list's filters kept over a reload
+};
+
+// Exit status of a start that ends on one of its failure routes.
+inline constexpr int kStartFailedExit = 3;
+
+// The main program's start-up, its timers and its shutdown. It runs on the
+// event loop of the program; the window forwards its load, the wait window's
+// click and its close request.
+class MainProgram : public QObject {
+ public:
+  MainProgram(MainState& state, AnnounceHost& host, const Clock& clock, MainTimings timings, MainWindowHooks hooks,
+              MainProgramSeams seams = {});
+  ~MainProgram() override;
+
+  // The window's load: program log, wait window, the start-up step timer.
+  void Form_Load();
+  // A click on the wait window's label: the start-up runs at the next tick.
+  void Wait_Label_Click();
+  // The window's close (and the registry's close request): only in the
+  // ready state, only by the administrator ("29NO"), after the question.
+  void Form_Unload_Request();
+  // SIGTERM, SIGINT, SIGHUP or the desktop session's end: the shutdown steps
+  // without the administrator gate and without the question, then the end.
+  void Stop_Requested(int signal);
+
+  // Starts <app>/Corvex<n> when the file exists; false when it is missing or
+  // the start failed (logged).
+  bool Start_Collector(int site);
+  // The shutdown steps in their order; each failure is logged and the steps
+  // go on.
+  void Run_Shutdown_Steps();
+  // Writes the waiting call slips to the slip file.
+  void Flush_Auto_Slip_Lines();
+
+  const MainTimings& timings() const { return timings_; }
+  MainState& state() { return state_; }
+  CollectorStatusServer& status_server() { return status_server_; }
+  bool shutdown_done() const { return shutdown_done_; }
+
+  QTimer TimerOpenAppStep;
+  QTimer TimerReload;
+  QTimer TimerRunTempInFirst;
+  QTimer TimerStatusPort;
+  QTimer TimerMidnight;
+  QTimer TimerTCP1;
+  QTimer TimerPoolingSource;
+  QTimer TimerLogOff;
+  QTimer TimerSaveDBase;
+  QTimer Timer_AutoSlip;
+  QTimer TimerCheckReload;
+  QTimer TimerAfterReload;
+  QTimer TimerAfterReload_PauseScreen;
+
+ private:
+  void TimerOpenAppStep_Timer();
+  void Start_Up_Sequence();
+  void Phase_One_Start();
+  void Phase_One_Rest();
+  void Phase_Two();
+  void TimerReload_Timer();
+  void TimerRunTempInFirst_Timer();
+  void Timer_AutoSlip_Timer();
+  void TimerCheckReload_Timer();
+  void TimerAfterReload_Timer();
+  void TimerAfterReload_PauseScreen_Timer();
+  void Start_Web_Server_At_Start_Up();
+  // A failure route of the first phase: the message, then the end.
+  void End_Start(std::string_view code, std::string_view step, std::string_view error);
+  // Runs one step of the second phase or the shutdown; a failure is logged
+  // with the step's name and the next step runs.
+  void Guarded(std::string_view mend, std::string_view step, const std::function<void()>& body);
+  void Refresh();
+
+  MainState& state_;
+  AnnounceHost& host_;
+  const Clock& clock_;
+  MainTimings timings_;
+  MainWindowHooks hooks_;
+  MainProgramSeams seams_;
+  CollectorStatusServer status_server_;
+  std::unique_ptr<ProgramInstance> instance_;
+  bool start_failed_ = false;
+  bool phase_two_done_ = false;
+  bool shutdown_done_ = false;
+};
+
+// [Systems] Grandstream_IP_PABX_UCM_6xxx (48), _Prefix ("-") and _Digits
+// ("-") into the current site, defaults written when empty.
+void Load_Grandstream_Current(CurrentSite& current);
+
+// The pending counter's caption while a reload runs: the whole percentage
+// of the cursor over the total and " %"; "100 %" only for the end mark
+// "END" (a rounded 100 reads "99 %"). Empty for a cursor that is no number
+// or a total of 0.
+std::string Reload_Progress_Caption(std::string_view cursor, int32_t total);
+
+// Delivered rate files and manuals found in <app> move to <app>/Rate and
+// <app>/zManual (manuals only when <app>/zManual/Manual.pdf exists; they
+// leave <app> either way). False with the failing file in *error when a copy
+// fails.
+bool Place_Delivered_Rate_Files(std::string* error);
+bool Place_Delivered_Manuals(std::string* error);
+
+}  // namespace ovira

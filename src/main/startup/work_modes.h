@@ -1,0 +1,97 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "shared/sites.h"
+
+class QTimer;
+
+namespace ovira {
+
+// The main window's program-wide state that handlers and timers test before
+// they act, and the menu and label state that start-up sets. Counters and the
+// busy mark are plain values here, never read back from controls.
+struct MainRunState {
+  std::string str_Work_State;            // "Make_Ready" when handlers may act
+  std::string str_Rec_Set_Mode = "REC";  // "REC" live intake, "SET" paused for a dialog
+  std::string str_Print_Source = "Connection";
+  bool bBusy = false;                    // the busy mark (the hourglass)
+  bool bIntake_Paused_Mark = false;      // the scan button shows the paused picture
+  bool bProperty_View = false;           // the extension property list is shown
+  int16_t int_Log_Off_Idle_Minutes = 0;
+
+  // Start-up.
+  int16_t int_Start_Tick_Count = 0;
+  int16_t int_Start_Wait_Ticks = 15;
+  bool bStart_Up_Done = false;
+  std::string str_Deferred_Action;
+  bool bShow_Inserted_Calls = true;
+  std::string str_Show_Site = "0";
+  std::string str_Admin_Log_On = "NO";
+  std::string str_Default_Trunk_Range;
+  std::string str_Open_Setting_Window;
+  bool bSetting_Window_Open = false;
+  std::string str_Open_Department_Window, str_Open_Extension_Window, str_Open_Trunk_Window;
+  std::string str_Open_Criteria_Window, str_Open_Report_Window;
+  int16_t int_Idle_Minutes = 0;
+  std::string str_Special_Report = "0";
+  std::string str_Find_Label_Before_Report;
+
+  // Web report server.
+  std::string bWeb_Start_Done;
+  bool bWeb_Server_Running = false;
+
+  // A reload of archived raw lines: how far it got and the day's counts to
+  // give back when it ends.
+  std::string str_Reload_Cursor = "0";  // entries consumed, or "END"
+  int32_t int_Reload_Line_Total = 0;
+  std::string str_Saved_Count_All, str_Saved_Err_Show;
+
+  // Window texts and menu states that start-up sets.
+  std::string str_Main_Title = "Ovira";
+  std::string str_Main_Caption = "Ovira";
+  std::string LblLogOn = "Admin Log Off";
+  std::string LblStatusCom;
+  std::string LblEmail;                  // the mail schedule text
+  std::string str_Email_Send_Mode;       // "Auto": the mail queue runs by schedule
+  std::string str_Show_Anarize;          // "Yes"/"No": the analysis button is shown
+  std::string CmdPrintMain_ToolTip;
+  int int_Paper_Size_Code = 9;    // 9 A4, 1 Letter
+  int int_Orientation_Code = 1;   // 1 portrait, 2 landscape
+  std::string MnuWebService_Caption;
+  bool bMnuWebService_Visible = false;
+  std::array<bool, kSiteCount + 1> bMnuMultiSite_Visible{true, true, true, true, true, true, true, true, true, true};
+  std::array<bool, kSiteCount + 1> bMnuMultiSite_Ticked{};
+  bool bMnuUserAccount_Visible = false;
+  bool bMnuStartupPC_Ticked = false;
+  bool bMnuStartupPC_Enabled = false;
+  bool bSingle_Site_Menus_Enabled = true;
+
+  // Call slips waiting for the slip file.
+  std::vector<std::string> SlipLineBuffer;
+  int16_t bSlip_Lines_Waiting = 0;
+};
+
+// The first steps of every handler: the idle count goes to 0, and the answer
+// says whether the program is ready for it (ready state, no busy mark).
+bool Common_Entry(MainRunState& run);
+
+// Log-on rule R: refused while user levels are in force
+// (str_Level_Login_Action_Status above 0) and nobody is logged on (level 9 or
+// more). Rule A: the administrator is logged on; buttons test "not NO",
+// menus test "YES".
+bool Rule_R_Allows(const std::string& str_Level_Login_Action_Status, const std::string& str_Log_On_Level);
+bool Rule_A_Allows_Button(const std::string& str_Admin_Log_On);
+bool Rule_A_Allows_Menu(const std::string& str_Admin_Log_On);
+
+// Pauses live intake before a dialog: only in the ready state; the paused
+// mark goes on, and "REC" becomes "SET" with the polling timer off.
+void Switch_To_Set_Mode(MainRunState& run, QTimer& polling);
+
+// The scan button: back to the live list and "REC" with polling on. False
+// (nothing changed but the idle count) while the program is busy.
+bool Scan_Data_Click(MainRunState& run, QTimer& polling, int polling_interval_ms);
+
+}  // namespace ovira

@@ -1,0 +1,113 @@
+#include "main/window/frm_main.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QSessionManager>
+#include <QTimer>
+
+#include "main/window/frm_wait.h"
+#include "shared/frm_announce.h"
+#include "shared/printer_choice.h"
+#include "shared/text.h"
+
+namespace ovira {
+
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+QString Site_Status_Text(const MainState& s, int n) {
+  const bool active = s.sites.str_Site_MultiAction[n] == "1";
+  QString text = QStringLiteral("Site %1").arg(n);
+  if (!s.sites.str_Site_Pabx[n].empty()) text += QStringLiteral("  ") + Q(s.sites.str_Site_Pabx[n]);
+  text += active ? QStringLiteral("  active") : QStringLiteral("  off");
+  const std::string& port = s.site_link.str_Site_Port_Status[n];
+  if (active) text += QStringLiteral("  link ") + (port.empty() ? QStringLiteral("-") : Q(port));
+  return text;
+}
+
+}  // namespace
+
+FrmMain::FrmMain(MainState& state, const Clock& clock, MainTimings timings, MainProgramSeams seams)
+    : state_(state), timings_(timings) {
+  setWindowTitle(QStringLiteral("Ovira"));
+  setObjectName(QStringLiteral("FrmMain"));
+  auto* central = new QWidget(this);
+  auto* grid = new QGridLayout(central);
+  auto label = [&](const char* name, int row, int col) {
+    auto* l = new QLabel(central);
+    l->setObjectName(QLatin1String(name));
+    grid->addWidget(l, row, col);
+    return l;
+  };
+  lbl_status_com_ = label("LblStatusCom", 0, 0);
+  lbl_log_on_ = label("LblLogOn", 0, 1);
+  lbl_count_all_ = label("LblCountAll", 1, 0);
+  lbl_err_show_ = label("LblErrShow", 1, 1);
+  label_type0_ = label("LabelType0", 2, 0);
+  lbl_email_ = label("LblEmail", 2, 1);
+  for (int n = 1; n <= kSiteCount; ++n) site_status_[n] = label(("SiteStatus" + std::to_string(n)).c_str(), 2 + n, 0);
+  setCentralWidget(central);
+  resize(900, 600);
+
+  host_ = std::make_unique<QtAnnounceHost>(this, back_color_);
+  MainWindowHooks hooks;
+  hooks.Show_Wait_Window = [this] {
+    wait_ = new FrmWait([this] { return state_.run.bStart_Up_Done; }, [this] { program_->Wait_Label_Click(); },
+                        timings_.WaitWindowCheck, timings_.WaitWindowMax);
+    wait_->show();
+  };
+  hooks.Hide_Main_Window = [this] { hide(); };
+  hooks.Show_Main_Window = [this] {
+    showMaximized();
+    Refresh();
+  };
+  hooks.Default_Printer_Name = [] { return Default_Printer_Name(); };
+  hooks.Refresh = [this] { Refresh(); };
+  hooks.After_Announce_Shown = [this] {
+    if (timings_.AnnounceTimeout == AnnounceDialogModel::kTimeoutMs) return;
+    if (FrmAnnounceMsg* window = host_->last(); window && window->Timer1()->isActive())
+      window->Timer1()->start(std::max(timings_.AnnounceTimeout, 1));
+  };
+  hooks.End_Program = [](int code) { QCoreApplication::exit(code); };
+  program_ = std::make_unique<MainProgram>(state, *host_, clock, timings, std::move(hooks), std::move(seams));
+
+  // The desktop session's end saves like a stop signal.
+  if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    connect(gui, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) {
+      program_->Stop_Requested(0);
+    });
+  }
+  Refresh();
+}
+
+FrmMain::~FrmMain() {
+  // Message windows still open tell the program they have gone; let them do
+  // it while the program is still there.
+  for (FrmAnnounceMsg* window : findChildren<FrmAnnounceMsg*>()) delete window;
+  if (wait_) delete wait_.data();
+}
+
+void FrmMain::Refresh() {
+  const MainState& s = state_;
+  setWindowTitle(Q(s.run.str_Main_Caption));
+  lbl_status_com_->setText(Q(s.run.LblStatusCom));
+  lbl_log_on_->setText(Q(s.run.LblLogOn));
+  lbl_count_all_->setText(Q(s.day_counters.LblCountAll));
+  lbl_err_show_->setText(Q(s.day_counters.LblErrShow));
+  label_type0_->setText(s.pending_schedule.LabelType0.empty() ? QStringLiteral("0") : Q(s.pending_schedule.LabelType0));
+  lbl_email_->setText(Q(s.run.LblEmail));
+  for (int n = 1; n <= kSiteCount; ++n) site_status_[n]->setText(Site_Status_Text(s, n));
+}
+
+void FrmMain::closeEvent(QCloseEvent* event) {
+  // The program decides (ready state, administrator, question); the window
+  // stays until it has.
+  event->ignore();
+  if (!program_->shutdown_done()) program_->Form_Unload_Request();
+}
+
+}  // namespace ovira

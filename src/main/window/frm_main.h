@@ -1,0 +1,60 @@
+#pragma once
+// The program state first: some of its headers use names that Qt's headers
+// define as macros.
+#include "main/startup/main_program.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+#include <memory>
+
+#include "main/startup/main_timings.h"
+#include "main/window/frm_wait.h"
+#include "platform/clock.h"
+
+class QLabel;
+
+namespace ovira {
+
+class QtAnnounceHost;
+
+// The main window. For now a shell: it owns the program's start-up, timers
+// and shutdown (through MainProgram), and shows the day's counters, the
+// pending count and each site's status.
+class FrmMain final : public QMainWindow {
+ public:
+  FrmMain(MainState& state, const Clock& clock, MainTimings timings, MainProgramSeams seams = {});
+  ~FrmMain() override;
+
+  MainProgram& program() { return *program_; }
+  // Redraws the counters and site status from the program state.
+  void Refresh();
+
+  QLabel* LblCountAll() const { return lbl_count_all_; }
+  QLabel* LblErrShow() const { return lbl_err_show_; }
+  QLabel* LabelType0() const { return label_type0_; }
+  QLabel* LblStatusCom() const { return lbl_status_com_; }
+  QLabel* LblLogOn() const { return lbl_log_on_; }
+  QLabel* SiteStatus(int site) const { return site_status_.at(site); }
+  FrmWait* wait_window() const { return wait_.data(); }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  MainState& state_;
+  MainTimings timings_;
+  int back_color_ = 0;
+  std::unique_ptr<QtAnnounceHost> host_;
+  std::unique_ptr<MainProgram> program_;
+  QPointer<FrmWait> wait_;
+  QLabel* lbl_count_all_ = nullptr;
+  QLabel* lbl_err_show_ = nullptr;
+  QLabel* label_type0_ = nullptr;
+  QLabel* lbl_status_com_ = nullptr;
+  QLabel* lbl_log_on_ = nullptr;
+  QLabel* lbl_email_ = nullptr;
+  std::array<QLabel*, kSiteCount + 1> site_status_{};
+};
+
+}  // namespace ovira

@@ -1,0 +1,296 @@
+#include "collector/tcp_client_input.h"
+
+#include <gtest/gtest.h>
+
+#include "collector/collector.h"
+#include "collector_fixture.h"
+#include "fake_exchange.h"
+#include "platform/file_io.h"
+#include "shared/secrets.h"
+#include "shared/text.h"
+
+namespace ovira {
+namespace {
+
+const std::string STX = "\x02", ETX = "\x03", SYN = "\x16";
+
+class TcpClientTest : public test::CollectorTest {
+ protected:
+  int ended = 0;
+  int beeps = 0;
+  CollectorTimings Fast() {
+    CollectorTimings t;
+    t.ip_retry = 100;
+    t.nec_first = 50;
+    t.nec_fast = 50;
+    t.nec_idle = 100;
+    t.nec_wait = 40;
+    t.answer = 30;
+    t.ack = 30;
+    return t;
+  }
+  std::unique_ptr<Collector> Make(CollectorTimings t) {
+    return std::make_unique<Collector>(
+        1, t, Collector::Hooks{nullptr, [this] { ++ended; }, nullptr, [this] { ++beeps; }});
+  }
+  static std::string Status_Port() { return Read_Ini_String(Configuration_Ini(), "Corvex1", "StatusPort", ""); }
+  // Sends each read on its own, letting the collector take it before the next.
+  void Send_Reads(test::FakeExchange& ex, const std::vector<std::string>& reads) {
+    for (const auto& r : reads) {
+      ex.Send(r);
+      Wait_Until([] { return false; }, 30);
+    }
+  }
+};
+
+// Every framing model over the client connection, with records split over
+// reads and several records in one read.
+TEST_F(TcpClientTest, RecordsOfEveryModelArriveWhole) {
+  struct {
+    const char* pabx;
+    std::vector<std::string> reads;
+    std::string hand_off;
+  } cases[] = {
+      {"NEC SMDS", {STX + "0001 12", "34" + ETX + STX + "0002" + ETX}, STX + "0001 1234" + ETX + "\r\n" + STX + "0002" + ETX + "\r\n"},
+      {"Ericsson BP 250", {"ABC", "DE\rFG", "HI\r"}, "ABCDE\r\nFGHI\r\n"},
+      {"LG GDK/LDK [ ddmmyy ]", {"101 ", "0812 \r\n102 0899 \r"}, "101 0812 \r\n102 0899 \r\n"},
+      {"NEC SMDR sv8100", {"REC-1\r\nREC", "-2\r\n"}, "REC-1\r\nREC-2\r\n"},
+      {"Ericsson MD 110 BC 12", {"R-0", "01\r\nR-002\r\nR-0", "03\r\n"}, "R-001\r\nR-002\r\nR-003\r\n"},
+      {"LG-Ericsson iPECS-UCP/EMG", {"0123 45", "67 89AB\r\n"}, "0123 4567 89AB\r\n"},
+      {"Aastra TSW Form2", {"A-1", "00\r\n"}, "A-100\r\n"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(app_ / "Temp1.Tmp");
+    std::filesystem::remove_all(app_ / "Data");
+    test::FakeExchange ex;
+    Tcp_Site(c.pabx, ex.port());
+    auto collector = Make(Fast());
+    collector->Start();
+    ASSERT_TRUE(Wait_Until([&] { return ex.Latest_Connected() && collector->state().str_Port_Status == "OK"; }))
+        << c.pabx;
+    Send_Reads(ex, c.reads);
+    ASSERT_TRUE(Wait_Until([&] { return Hand_Off() == c.hand_off; }, 5000)) << c.pabx << ": " << Hand_Off();
+    EXPECT_EQ(Archive(), c.hand_off) << c.pabx;
+  }
+}
+
+// The exchange closes: reported down at once, and the collector connects
+// again by itself; a tail without its end is written at the close.
+TEST_F(TcpClientTest, CloseByTheExchangeIsRetriedAndFlushesTheTail) {
+  Listen();
+  test::FakeExchange ex;
+  Tcp_Site("NEC SMDR sv8100", ex.port());
+  auto collector = Make(Fast());
+  collector->Start();
+  ASSERT_TRUE(Wait_Until([&] { return ex.Latest_Connected() && Status_Port() == "OK"; }));
+  ASSERT_TRUE(Wait_Until([&] { return Received_Contains("1PORT=ON"); }));
+  ex.Send("R-001\r\nR-0");
+  ex.Send("02");
+  Wait_Until([] { return false; }, 50);
+  ex.Close_Latest();
+  ASSERT_TRUE(Wait_Until([&] { return Hand_Off() == "R-001\r\nR-002\r\n"; })) << Hand_Off();
+  ASSERT_TRUE(Wait_Until([&] { return Received_Contains("1PORT=OFF"); }));
+  EXPECT_EQ(collector->display().port_label.rfind("Closed > 127.0.0.1:", 0), 0u) << collector->display().port_label;
+  ASSERT_TRUE(Wait_Until([&] { return ex.connections() == 2 && ex.Latest_Connected(); }));
+  ASSERT_TRUE(Wait_Until([&] { return Status_Port() == "OK"; }));
+}
+
+// Connecting is not reported as up: nothing listens at the address.
+TEST_F(TcpClientTest, RefusedConnectionStaysDownAndIsRetried) {
+  int port = 0;
+  {
+    test::FakeExchange gone;
+    port = gone.port();
+  }
+  Tcp_Site("NEC SMDR sv8100", port);
+  auto collector = Make(Fast());
+  collector->Start();
+  EXPECT_EQ(Status_Port(), "ERR");
+  ASSERT_TRUE(Wait_Until([&] { return collector->display().port_label.rfind("TCP Error! (", 0) == 0; }))
+      << collector->display().port_label;
+  EXPECT_EQ(Status_Port(), "ERR");
+  EXPECT_TRUE(collector->client().retry_armed());
+}
+
+// A second start while the first connection is still being made starts no
+// second connection and does not report the input up before it is.
+TEST_F(TcpClientTest, ConnectingIsNotReportedUp) {
+  test::FakeExchange ex;
+  Tcp_Site("NEC SMDR sv8100", ex.port());
+  auto collector = Make(Fast());
+  collector->Start();
+  ASSERT_NE(collector->client().Socket_State(), 7);
+  collector->client().Connect_TCP_Client();
+  EXPECT_EQ(Status_Port(), "ERR");
+  EXPECT_EQ(collector->state().str_Port_Status, "ERR");
+  ASSERT_TRUE(Wait_Until([&] { return Status_Port() == "OK"; }));
+  EXPECT_EQ(ex.connections(), 1u);
+}
+
+// Silence on a working connection forces a new one.
+TEST_F(TcpClientTest, SilenceForcesAReconnection) {
+  test::FakeExchange ex;
+  Tcp_Site("NEC SMDR sv8100", ex.port());
+  Set("Corvex1", "str_Do_ReConnect_To_Server_Time", "2");
+  CollectorTimings t = Fast();
+  t.reconnect = 60;
+  auto collector = Make(t);
+  collector->Start();
+  ASSERT_TRUE(Wait_Until([&] { return ex.connections() >= 2 && ex.Latest_Connected(); }));
+  EXPECT_GE(Val_Whole(collector->state().str_Reconnect_Count), 1);
+  EXPECT_EQ(collector->display().reconnect_status.rfind("Make Reconnecting : ", 0), 0u);
+}
+
+// A reconnect time that is no positive whole number would close a working
+// connection at every tick: it is taken as 60 on load and on save.
+TEST_F(TcpClientTest, ReconnectTimeIsAPositiveWholeNumber) {
+  struct {
+    const char* stored;
+    const char* used;
+  } loads[] = {{"0", "60"}, {"abc", "60"}, {"-5", "60"}, {"30", "30"}, {"", "60"}};
+  for (const auto& l : loads) {
+    Set("Corvex1", "str_Do_ReConnect_To_Server_Time", l.stored);
+    CollectorState s;
+    Load_Collector_Settings(s, 1);
+    EXPECT_EQ(s.str_Reconnect_Ticks, l.used) << l.stored;
+  }
+  struct {
+    const char* typed;
+    const char* saved;
+  } saves[] = {{"1,20", "120"}, {" 6 0 ", "60"}, {"2.5", "25"}, {"0", "60"}, {"x", "60"}, {"", "60"}};
+  Set("Corvex1", "Port", "/nonexistent/tty");
+  auto collector = Make(Fast());
+  collector->Start();
+  for (const auto& s : saves) {
+    collector->Save_Reconnect_Ticks(s.typed);
+    EXPECT_EQ(collector->state().str_Reconnect_Ticks, s.saved) << s.typed;
+    EXPECT_EQ(Read_Ini_String(Configuration_Ini(), "Corvex1", "str_Do_ReConnect_To_Server_Time", ""), s.saved);
+  }
+  // A lower setting shortens the running countdown; a higher one does not
+  // lengthen it.
+  collector->state().str_Reconnect_Countdown = "50";
+  collector->Save_Reconnect_Ticks("10");
+  EXPECT_EQ(collector->state().str_Reconnect_Countdown, "10");
+  collector->Save_Reconnect_Ticks("90");
+  EXPECT_EQ(collector->state().str_Reconnect_Countdown, "10");
+}
+
+TEST_F(TcpClientTest, NecPollingDialogue) {
+  test::FakeExchange ex;
+  Tcp_Site("NEC SMDR sv8300", ex.port());
+  Set("Corvex1", "PABXDeviceNumber", "0");
+  Set("Corvex1", "PABXDeviceParity", "O");
+  auto collector = Make(Fast());
+  collector->Start();
+  const std::string poll = Nec_Poll_Frame("0", "O");
+  ASSERT_EQ(static_cast<unsigned char>(poll.back()), 0xFC);
+  // The first poll follows the connection.
+  ASSERT_TRUE(Wait_Until([&] { return ex.received().starts_with(poll); }));
+
+  // A data message with two records: acknowledged, records handed off.
+  const std::string data = SYN + "200000001" + STX + "0001 0812345678 00:01:02 xxxxxxxxx" + ETX + STX +
+                           "0002 0899999999 00:00:10" + ETX;
+  ASSERT_GT(data.size(), 50u);
+  const size_t before = ex.received().size();
+  ex.Send(data);
+  const std::string ack = Nec_Ack_Frame("0", "O", data);
+  ASSERT_TRUE(Wait_Until([&] { return ex.received().find(ack, before) != std::string::npos; }));
+  ASSERT_TRUE(Wait_Until([&] {
+    return Hand_Off() == STX + "0001 0812345678 00:01:02 xxxxxxxxx" + ETX + "\r\n" + STX +
+                             "0002 0899999999 00:00:10" + ETX + "\r\n";
+  })) << Hand_Off();
+  // The archive holds the whole message, time-stamped, and the frames sent.
+  EXPECT_NE(Archive().find("=" + data + "\r\n"), std::string::npos);
+  EXPECT_NE(Archive().find("=" + Trim_Blanks(ack) + "\r\n"), std::string::npos);
+  // The next poll half a second (here: shortly) later.
+  const size_t after_ack = ex.received().size();
+  ASSERT_TRUE(Wait_Until([&] { return ex.received().find(poll, after_ack) != std::string::npos; }));
+
+  // Anything without SYN: a poll at once, and another shortly after.
+  const size_t before_garbage = ex.received().size();
+  ex.Send("garbage");
+  ASSERT_TRUE(Wait_Until([&] { return ex.received().find(poll, before_garbage) != std::string::npos; }));
+  ASSERT_TRUE(Wait_Until([&] { return ex.received().size() >= before_garbage + 2 * poll.size(); }));
+
+  // No records: the next poll after the idle wait.
+  ex.Send(SYN + "3");
+  ASSERT_TRUE(Wait_Until([&] { return collector->client().nec_poll_state() == "31"; }));
+  EXPECT_EQ(collector->client().nec_poll_interval(), Fast().nec_idle);
+
+  // A changed device parity counts from the next frame.
+  Set("Password", "Status", "ON");
+  collector->Port_Label_Double_Click([](CollectorState& s) { s.str_Device_Parity = "E"; });
+  EXPECT_EQ(collector->display().device_parity, "E");
+}
+
+TEST_F(TcpClientTest, NecExchangeThatStopsAnsweringIsGivenUp) {
+  test::FakeExchange ex;
+  Tcp_Site("NEC SMDR sv9500", ex.port());
+  Set("Corvex1", "PABXDeviceNumber", "12");
+  auto collector = Make(Fast());
+  collector->Start();
+  const std::string poll = Nec_Poll_Frame("12", "E");
+  ASSERT_EQ(poll.size(), 11u);
+  // The poll and its four repeats, then a beep, the close and a new connection.
+  ASSERT_TRUE(Wait_Until([&] { return beeps == 1; }));
+  EXPECT_GE(ex.received().size(), 5 * poll.size());
+  EXPECT_EQ(ex.received().substr(0, poll.size()), poll);
+  ASSERT_TRUE(Wait_Until([&] { return ex.connections() == 2; }));
+}
+
+TEST_F(TcpClientTest, PanasonicLogInPromptsAreAnswered) {
+  app_.Write("Setting/Defaults.ini", "[Defaults]\nIP_Login_Pwd=QUVTNAK\n");
+  test::FakeExchange ex;
+  Tcp_Site("Panasonic KX-TDA", ex.port());
+  auto collector = Make(Fast());
+  collector->Start();
+  ASSERT_TRUE(Wait_Until([&] { return ex.Latest_Connected(); }));
+  // An empty user name becomes SMDR, in the key and on the wire.
+  Set("Corvex1", "IP_Login_User", "");
+  ex.Send("-");
+  ASSERT_TRUE(Wait_Until([&] { return ex.received() == "SMDR\r"; })) << ex.received();
+  EXPECT_EQ(Read_Ini_String(Configuration_Ini(), "Corvex1", "IP_Login_User", ""), "SMDR");
+  ex.Send("\r\nEnter Password:");
+  ASSERT_TRUE(Wait_Until([&] { return ex.received() == "SMDR\rQUVTNAK\r"; })) << ex.received();
+  // The password is kept sealed, and never reaches a list or a file.
+  EXPECT_TRUE(Is_Sealed(Read_Ini_String(Configuration_Ini(), "Corvex1", "IP_Login_Pwd", "")));
+  // A record split over two reads is one line.
+  ex.Send("01/02/24 10:00 101 ");
+  ex.Send("01 0812345678\r\n");
+  ASSERT_TRUE(Wait_Until([&] { return Hand_Off().ends_with("01/02/24 10:00 101 01 0812345678\r\n"); }));
+  EXPECT_EQ(Hand_Off(), "-\r\nEnter Password:\r\n01/02/24 10:00 101 01 0812345678\r\n");
+  EXPECT_EQ(Archive(), Hand_Off());
+  for (const auto& entry : collector->display().list) EXPECT_EQ(entry.find("QUVTNAK"), std::string::npos);
+  EXPECT_EQ(Archive().find("SMDR"), std::string::npos);
+
+  // A changed password (stored clear by an older version) is read as it
+  // stands and sealed.
+  Set("Corvex1", "IP_Login_Pwd", "older-word");
+  ex.Send("Enter Password:");
+  ASSERT_TRUE(Wait_Until([&] { return ex.received().ends_with("older-word\r"); })) << ex.received();
+  EXPECT_TRUE(Is_Sealed(Read_Ini_String(Configuration_Ini(), "Corvex1", "IP_Login_Pwd", "")));
+}
+
+TEST_F(TcpClientTest, IpecsMessagesAreAcknowledged) {
+  test::FakeExchange ex;
+  Tcp_Site("LG-Ericsson iPECS-CM-INF-001", ex.port());
+  auto collector = Make(Fast());
+  collector->Start();
+  ASSERT_TRUE(Wait_Until([&] { return ex.Latest_Connected(); }));
+  std::string msg;
+  for (int i = 0; i < 17; ++i) msg += static_cast<char>(0x10 + i);
+  ex.Send(msg);
+  const std::string reply{'\x00', '\x06', '\x12', '\x13', '\x14', '\x01'};
+  ASSERT_TRUE(Wait_Until([&] { return ex.received() == reply; }));
+  ASSERT_TRUE(Wait_Until([&] { return !Hand_Off().empty(); }));
+  EXPECT_EQ(Hand_Off(), Trim_Blanks(Ipecs_Hex_Text(msg)) + "\r\n");
+  EXPECT_EQ(Trim_Blanks(Ipecs_Hex_Text(msg)).size(), 50u);
+  // Sixteen bytes: answered, not written.
+  ex.Send(msg.substr(0, 16));
+  ASSERT_TRUE(Wait_Until([&] { return ex.received().size() == 12; }));
+  Wait_Until([] { return false; }, 50);
+  EXPECT_EQ(Hand_Off(), Trim_Blanks(Ipecs_Hex_Text(msg)) + "\r\n");
+}
+
+}  // namespace
+}  // namespace ovira

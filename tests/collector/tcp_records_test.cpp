@@ -1,0 +1,182 @@
+#include "collector/tcp_records.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace ovira {
+namespace {
+
+const std::string STX = "\x02", ETX = "\x03";
+
+struct FakeLines : TcpLineSink {
+  std::vector<std::string> list, hand_off, archive;
+  void Tcp_List_Add(std::string_view entry, ListTrim) override { list.emplace_back(entry); }
+  void Tcp_Hand_Off(std::string_view line) override { hand_off.emplace_back(line); }
+  void Tcp_Archive(std::string_view line) override { archive.emplace_back(line); }
+};
+
+using Lines = std::vector<std::string>;
+
+// Records come out whole however the stream is divided into reads: split
+// over reads, several in one read, and a tail that waits for the next read
+// or for the end of the connection.
+TEST(TcpRecordCutter, RecordsAreWholeAcrossReads) {
+  struct {
+    const char* what;
+    int model;
+    std::vector<std::string> reads;
+    bool close;
+    Lines hand_off;
+  } cases[] = {
+      {"framed CR, split over three reads", 21, {"ABC", "DE\rFG", "HI\r"}, false, {"ABCDE", "FGHI"}},
+      // A read of two characters is part of a record, not a short record.
+      {"framed CR, short reads", 21, {"AB", "C", "D\r"}, false, {"ABCD"}},
+      {"framed CR, three in one read, tail waits", 21, {"REC1\rREC2\r\nREC3\rTA"}, false, {"REC1", "REC2", "REC3"}},
+      {"framed CR, a short complete record is dropped", 21, {"AB\rLONGER\r"}, false, {"LONGER"}},
+      {"framed CR, tab removed", 21, {"A\tBC\r"}, false, {"ABC"}},
+      {"framed ETX keeps what came between records", 10,
+       {STX + "0001 12", "34" + ETX + "\r\n" + STX + "0002" + ETX}, false,
+       {STX + "0001 1234" + ETX, "\r\n" + STX + "0002" + ETX}},
+      {"framed CR, model 45 keeps its blanks", 45, {"  XYZ  \r\nNEXT ", " \r"}, false, {"  XYZ  ", "NEXT  "}},
+      {"line model, split record", 15, {"REC", "ORD 1\r", "\nRECORD 2\r\n"}, false, {"RECORD 1", "RECORD 2"}},
+      {"line model, two records in one read", 22, {"R-001\r\nR-002\r\n"}, false, {"R-001", "R-002"}},
+      {"line model, a short line is dropped", 22, {"ok\r\nR-003\r\n"}, false, {"R-003"}},
+      {"line model, tail flushed at the close", 16, {"R-001\r\nR-0", "02"}, true, {"R-001", "R-002"}},
+      {"joined model, no blank at read boundaries", 51, {"0123 45", "67 89AB\r\n"}, false, {"0123 4567 89AB"}},
+      {"joined model, short record dropped", 51, {"SHORT\r\nLONG ENOUGH\r\n"}, false, {"LONG ENOUGH"}},
+      {"server chunk model, no empty line after CR LF", 95, {"R-001\r\nR-002\r\n"}, false, {"R-001", "R-002"}},
+      {"server chunk model 90, blanks do not count", 90, {"  ab ", "\r\n abc \r\n"}, false, {"abc"}},
+      {"Grandstream, empty lines count", 96, {"\n\nREC\n"}, false, {"", "", "REC"}},
+      {"Grandstream, split record completed by the next read", 96, {"R1\r\nR2 par", "tial\nR3"}, false,
+       {"R1", "R2 partial"}},
+      {"Grandstream, a bar ends a line", 96, {"A|B\n"}, false, {"A", "B"}},
+      {"Grandstream, tail flushed at the close", 96, {"R1\nR2"}, true, {"R1", "R2"}},
+  };
+  for (const auto& c : cases) {
+    FakeLines sink;
+    TcpRecordCutter cutter(c.model, sink);
+    for (const auto& r : c.reads) cutter.Feed(r);
+    if (c.close) cutter.Flush();
+    EXPECT_EQ(sink.hand_off, c.hand_off) << c.what;
+    EXPECT_EQ(sink.list, c.hand_off) << c.what;
+  }
+}
+
+TEST(TcpRecordCutter, ArchiveHoldsRecordsOrGrandstreamReads) {
+  FakeLines plain;
+  TcpRecordCutter line_cutter(22, plain);
+  line_cutter.Feed("R-0");
+  line_cutter.Feed("01\r\n");
+  EXPECT_EQ(plain.archive, Lines{"R-001"});
+
+  // The Grandstream archive keeps each read as it came (trimmed).
+  FakeLines gs;
+  TcpRecordCutter gs_cutter(96, gs);
+  gs_cutter.Feed(" R1\nR");
+  gs_cutter.Feed("2\n ");
+  EXPECT_EQ(gs.archive, (Lines{"R1\nR", "2\n"}));
+  EXPECT_EQ(gs.hand_off, (Lines{"R1", "R2"}));
+}
+
+TEST(TcpRecordCutter, GrandstreamHandsOffEveryLineOfALongRead) {
+  std::string read;
+  for (int i = 0; i < 250; ++i) read += "line " + std::to_string(i) + "\n";
+  FakeLines sink;
+  TcpRecordCutter cutter(96, sink);
+  cutter.Feed(read);
+  ASSERT_EQ(sink.hand_off.size(), 250u);
+  EXPECT_EQ(sink.hand_off[199], "line 199");
+  EXPECT_EQ(sink.hand_off[249], "line 249");
+}
+
+TEST(TcpRecordCutter, PendingTextIsBounded) {
+  FakeLines sink;
+  TcpRecordCutter cutter(21, sink);
+  cutter.Feed(std::string(TcpRecordCutter::kMaxPending + 10, 'x'));
+  EXPECT_LT(cutter.pending().size(), 20u);
+  ASSERT_EQ(sink.archive.size(), 1u);
+  EXPECT_TRUE(sink.hand_off.empty());
+}
+
+// --- Dialogues ----------------------------------------------------------
+
+std::string Bytes(std::initializer_list<int> codes) {
+  std::string s;
+  for (int c : codes) s += static_cast<char>(c);
+  return s;
+}
+
+TEST(NecFrames, PollAndAcknowledgementBytes) {
+  struct {
+    const char* device;
+    const char* parity;
+    std::string poll;
+  } polls[] = {
+      {"0", "E", Bytes({0x16, 0x31, 0x30, 0x30, 0x30, 0x30, 0x32, 0x30, 0x30, 0x03})},
+      {"0", "N", Bytes({0x16, 0x31, 0x30, 0x30, 0x30, 0x30, 0x32, 0x30, 0x30, 0x03})},
+      {"0", "O", Bytes({0x16, 0x31, 0x30, 0x30, 0x30, 0x30, 0x32, 0x30, 0x30, 0xFC})},
+      // Two digits: eleven bytes, the check covering both.
+      {"12", "E", Bytes({0x16, 0x31, 0x30, 0x30, 0x30, 0x30, 0x32, 0x30, 0x31, 0x32, 0x30 ^ 0x31 ^ 0x32 ^ 0x31 ^ 0x32})},
+      {"12", "O", Bytes({0x16, 0x31, 0x30, 0x30, 0x30, 0x30, 0x32, 0x30, 0x31, 0x32,
+                         255 - (0x30 ^ 0x31 ^ 0x32 ^ 0x31 ^ 0x32)})},
+      {"3", "E", Bytes({0x16, 0x31, 0x30, 0x30, 0x30, 0x30, 0x32, 0x30, 0x33, 0x00})},
+      // No device number: the check of "1000020" alone.
+      {"", "E", Bytes({0x16, 0x31, 0x30, 0x30, 0x30, 0x30, 0x32, 0x30, 0x33})},
+  };
+  for (const auto& p : polls)
+    EXPECT_EQ(Nec_Poll_Frame(p.device, p.parity), p.poll) << p.device << " " << p.parity;
+
+  std::string message = Bytes({0x16}) + "200000001";  // tenth character "1"
+  EXPECT_EQ(Nec_Ack_Frame("0", "E", message),
+            Bytes({0x16, 0x34, 0x30, 0x30, 0x30, 0x30, 0x34, 0x30, 0x30, 0x31, 0x06, 0x37}));
+  EXPECT_EQ(Nec_Ack_Frame("0", "N", message).back(), '\x37');
+  EXPECT_EQ(static_cast<unsigned char>(Nec_Ack_Frame("0", "O", message).back()), 0xC8);
+}
+
+TEST(NecFrames, MessageKindsAndRecords) {
+  const std::string SYN = "\x16";
+  struct {
+    std::string text;
+    NecMessage kind;
+  } kinds[] = {
+      {SYN + "2" + std::string(9, 'x'), NecMessage::Data},
+      {SYN + "2" + std::string(8, 'x'), NecMessage::OtherSyn},  // ten characters: not yet a data message
+      {SYN + "3", NecMessage::NoRecords},
+      {SYN + "9abc", NecMessage::OtherSyn},
+      {"", NecMessage::NoSyn},
+      {"2abc", NecMessage::NoSyn},
+  };
+  for (const auto& k : kinds) EXPECT_EQ(Nec_Message_Kind(k.text), k.kind) << k.text;
+
+  const std::string msg = SYN + "2000000011" + ETX + "lost" + STX + "REC-A" + ETX + "gap" + STX + "REC-B" + ETX + "tail";
+  EXPECT_EQ(Nec_Take_Records(msg), (Lines{STX + "REC-A" + ETX, STX + "REC-B" + ETX}));
+}
+
+TEST(PanasonicLogIn, Prompts) {
+  struct {
+    const char* text;
+    PanasonicPrompt prompt;
+  } cases[] = {
+      {"-", PanasonicPrompt::User},      {"--", PanasonicPrompt::User},
+      {"a-", PanasonicPrompt::User},     {"---", PanasonicPrompt::None},
+      {"Enter Password:", PanasonicPrompt::Password},
+      {"xx Enter Password: yy", PanasonicPrompt::Password},
+      {"enter password:", PanasonicPrompt::None},
+      {"01/02/24 10:00 101 01 0812345678", PanasonicPrompt::None},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Panasonic_Prompt_Of(c.text), c.prompt) << c.text;
+}
+
+TEST(IpecsAcknowledgement, HexTextAndReply) {
+  EXPECT_EQ(Ipecs_Hex_Text(Bytes({0, 26, 255})), "00 1A FF ");
+  EXPECT_EQ(Ipecs_Ack_Bytes(Bytes({9, 8, 7, 6, 5, 4})), Bytes({0, 6, 7, 6, 5, 1}));
+  // Three bytes: the third, then two missing places as 00.
+  EXPECT_EQ(Ipecs_Ack_Bytes(Bytes({9, 8, 0x41})), Bytes({0, 6, 0x41, 0, 0, 1}));
+  EXPECT_EQ(Do_Find_XOR(""), std::string(1, '\0'));
+  EXPECT_EQ(Do_Find_XNOR(""), std::string(1, '\xFF'));
+}
+
+}  // namespace
+}  // namespace ovira

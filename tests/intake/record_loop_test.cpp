@@ -1,0 +1,300 @@
+#include "main/intake/record_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "intake_fixture.h"
+
+namespace ovira {
+namespace {
+
+using test::IntakeWorld;
+using test::Marker;
+using test::Record_Line;
+
+const std::string kUnknownFormat = "No Such PABX";
+
+TEST(RecordLoop, BatchOfMarkersOnlyEndsOnTheSecondTick) {
+  struct Case {
+    const char* store_switch;
+    bool store_raised;
+  };
+  for (const Case& c : {Case{"1", true}, Case{"2.5", true}, Case{"0", false}, Case{"off", false}}) {
+    SCOPED_TRACE(c.store_switch);
+    IntakeWorld w;
+    w.system.str_Save_Database_After_Analyze_Suddenly = c.store_switch;
+    Queue_Pending_Entry(w.queue, "Report-122026.db|a call that waits");
+    w.Batch({Marker(1), Marker(2)});
+    EXPECT_EQ(w.Loop_Tick(), RecordTick::Started);
+    EXPECT_EQ(w.work, "Continues");
+    EXPECT_TRUE(w.intake.bRecord_Timer_On);
+    EXPECT_EQ(w.Loop_Tick(), RecordTick::Batch_End);
+    EXPECT_EQ(w.work, "Make_Ready");
+    EXPECT_TRUE(w.intake.bPolling_On);
+    EXPECT_FALSE(w.intake.bRecord_Timer_On);
+    EXPECT_EQ(w.parser.counters.LblCountAll, 0);
+    EXPECT_EQ(w.schedule.bAfter_Click_Due, c.store_raised);
+    EXPECT_EQ(w.busy, c.store_raised);  // only the armed store holds the busy mark
+    EXPECT_EQ(w.parser.site.str_Current_Site, "2");
+  }
+}
+
+TEST(RecordLoop, RecordsPerTickFollowTheBudget) {
+  struct Case {
+    int32_t int_count;
+    std::vector<long> per_tick;
+  };
+  const Case cases[] = {
+      {1, {1, 1, 1, 1, 1, 1, 0}},
+      {3, {3, 3, 0}},
+      {4, {4, 2}},
+      {0, {1, 1, 1, 1, 1, 1, 0}},
+      {-5, {1, 1, 1, 1, 1, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.int_count);
+    IntakeWorld w;
+    w.sites.str_Site_Pabx[1] = kUnknownFormat;
+    w.system.IntCount = c.int_count;
+    w.Batch({Marker(1), "one", "two", "three", "four", "five", "six"});
+    EXPECT_EQ(w.Run_Batch(), c.per_tick);
+    EXPECT_EQ(w.parser.counters.LblCountAll, 6);
+  }
+}
+
+TEST(RecordLoop, RepeatedLinesArePassedOver) {
+  IntakeWorld w;
+  w.sites.str_Site_Pabx[1] = kUnknownFormat;
+  w.sites.str_Site_Pabx[2] = kUnknownFormat;
+  w.Batch({Marker(1), "x", "x", "y", "x", "", "Ready"});
+  EXPECT_EQ(w.Run_Batch(), (std::vector<long>{1, 1, 1, 0}));
+  EXPECT_EQ(w.pooling.Get(2), "Ready");
+  EXPECT_EQ(w.pooling.Get(3), "x");  // passed over: keeps its text
+  EXPECT_EQ(w.pooling.Get(4), "Ready");
+  EXPECT_EQ(w.pooling.Get(5), "Ready");
+  // The memory outlives the batch and is shared by all sites.
+  w.Batch({Marker(2), "x", "z"});
+  w.Run_Batch();
+  EXPECT_EQ(w.parser.counters.LblCountAll, 4);
+  EXPECT_EQ(w.Archive(), "x\ny\nx\nz\n");
+}
+
+TEST(RecordLoop, LineEndsAreRemovedBeforeTheDispatchButKeptInTheRepeatMemory) {
+  IntakeWorld w;
+  w.sites.str_Site_Pabx[1] = kUnknownFormat;
+  w.Batch({Marker(1), "abc\r\n def \n"});
+  w.Run_Batch();
+  EXPECT_EQ(w.Archive(), "abc def\n");  // CRs out and trimmed, then LFs out and trimmed
+  EXPECT_EQ(w.loop.str_Last_Taken_Line, "abc\r\n def \n");
+}
+
+// A marker is any line holding the marker text; only a last character 1-9
+// switches the site, any other is an error line kept in the archive (M3.4).
+TEST(RecordLoop, ChannelMarkers) {
+  struct Case {
+    std::string line;
+    std::string site_after;
+    long errors;
+  };
+  const Case cases[] = {
+      {Marker(4), "4", 0},
+      {"noise before " + Marker(7), "7", 0},
+      {std::string(kChannelMarkerText) + "0", "1", 1},
+      {std::string(kChannelMarkerText) + "A", "1", 1},
+      {std::string(kChannelMarkerText), "1", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    IntakeWorld w;
+    w.Batch({Marker(1), c.line});
+    w.Run_Batch();
+    EXPECT_EQ(w.parser.site.str_Current_Site, c.site_after);
+    EXPECT_EQ(w.parser.counters.LblErrShow, c.errors);
+    EXPECT_EQ(w.parser.counters.LblCountAll, 0);
+    EXPECT_EQ(w.Archive(), c.errors ? c.line + "\n" : "");
+  }
+}
+
+// What becomes of one line by its site's format: parsed, or the reject path
+// (present month's archive, one error more).
+TEST(RecordLoop, LinesReachTheParserOrTheRejectPath) {
+  const std::string siemens = test::Siemens_Record(1);
+  struct Case {
+    const char* what;
+    std::string format;
+    std::string line;
+    bool parsed;
+  };
+  const Case cases[] = {
+      {"a record of its format", "SIEMENS HICOM 150", siemens, true},
+      {"too short for its format", "SIEMENS HICOM 150", siemens.substr(1), false},
+      {"a dropped name's line is kept (M3.5)", "Ericsson MD 110", std::string(98, '1'), false},
+      {"a dropped name's line is kept (M3.5)", "Ericsson MD 110 BC 9", std::string(108, '1'), false},
+      {"a dropped name's line is kept (M3.5)", "Ericsson MD 110 Command", std::string(98, '1'), false},
+      {"a dropped name's line is kept (M3.5)", "Ericsson MD 110 E", std::string(98, '1'), false},
+      {"a dropped name's line is kept (M3.5)", "Ericsson MD 110 E OFF", std::string(98, '1'), false},
+      {"an unknown format name", kUnknownFormat, "any line", false},
+      {"a channel without a format", "", "any line", false},
+      {"a month that names no month file (M3.6)", "Avaya Format-sssss", Record_Line(124, {{1, "131526"}, {124, "0"}}), false},
+      {"a year that names no month file (M3.6)", "Avaya Format-sssss", Record_Line(124, {{1, "1215x6"}, {124, "0"}}), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    IntakeWorld w;
+    w.parser.counters.LblErrShow = 12;
+    w.sites.str_Site_Pabx[1] = c.format;
+    w.Batch({Marker(1), c.line});
+    w.Run_Batch();
+    EXPECT_EQ(w.parser.counters.LblCountAll, 1);
+    if (c.parsed) {
+      EXPECT_EQ(w.parser.queued.size(), 1u);
+      EXPECT_EQ(w.parser.counters.LblErrShow, 12);
+      EXPECT_EQ(w.Archive(), "");
+      EXPECT_EQ(w.queue.entries.size(), 1u);
+      continue;
+    }
+    EXPECT_TRUE(w.parser.queued.empty());
+    EXPECT_EQ(w.parser.counters.LblErrShow, 13);
+    EXPECT_EQ(w.Archive(), Trim_Blanks(c.line) + "\n");
+    EXPECT_EQ(w.parser.call.str_Call_Log_File, "DATA-122026.TXT");
+  }
+}
+
+// The batch end makes the calls it queued durable (M2.1).
+TEST(RecordLoop, BatchEndSyncsTheJournal) {
+  IntakeWorld w;
+  Queue_Pending_Entry(w.queue, "Report-122026.db|queued during the batch");
+  EXPECT_TRUE(w.queue.journal_unsynced);
+  w.Batch({Marker(1)});
+  w.Run_Batch();
+  EXPECT_FALSE(w.queue.journal_unsynced);
+}
+
+struct Assembled {
+  std::string line1, line2, log_file, report_file;
+  bool operator==(const Assembled&) const = default;
+};
+std::vector<Assembled>& Parsed_Records() {
+  static std::vector<Assembled> records;
+  return records;
+}
+void Fake_Assembled_Parser(ParserRun& run, std::string_view line1, std::string_view line2) {
+  Parsed_Records().push_back({std::string(line1), std::string(line2), run.call.str_Call_Log_File,
+                              run.call.str_Call_Report_File});
+}
+
+const std::string kN = Record_Line(40, {{1, "N 201"}, {26, "11/30"}, {40, "9"}});        // month 11
+const std::string kN12 = Record_Line(40, {{1, "N 202"}, {26, "12/31"}, {40, "9"}});      // month 12
+const std::string kS = Record_Line(40, {{1, "S 203"}, {26, "11/29"}, {40, "9"}});
+const std::string kL = Record_Line(70, {{1, "L 204"}, {50, "11/28"}, {70, "9"}});
+const std::string kShortN = Record_Line(30, {{1, "N 205"}});
+const std::string kA1 = Record_Line(80, {{1, "first 1"}, {39, "26"}, {41, "11"}, {78, "|0|"}});
+const std::string kA1b = Record_Line(80, {{1, "first 2"}, {39, "26"}, {41, "10"}, {78, "|0|"}});
+const std::string kA2 = Record_Line(80, {{1, "second"}, {76, "|B|00"}});
+const std::string kA13 = Record_Line(80, {{1, "first 3"}, {39, "26"}, {41, "13"}, {78, "|0|"}});
+const std::string kPage = Record_Line(80, {{1, "Page 2"}, {78, "|0|"}});  // a heading shaped like a first line
+
+// NORTHER-2 and ALCATEL 4400-3 records gathered by the loop, per site and
+// across batches (M3.2).
+TEST(RecordLoop, MultiLineRecords) {
+  struct Case {
+    const char* what;
+    std::vector<std::vector<std::string>> batches;
+    std::vector<Assembled> parsed;
+    long taken, errors;
+    std::string archive;
+    LocalDateTime now = {2026, 12, 20, 10, 0, 0, 1};
+    int32_t int_count = 1;
+    std::vector<long> last_ticks = {};  // records per tick of the last batch, when given
+  };
+  const std::string n2 = "DATA-112026.TXT";
+  const std::string r2 = "Report-112026.db";
+  const Case cases[] = {
+      {"NORTHER-2: first line, two & lines, empty line",
+       {{Marker(1), kN, "&one", "&two", ""}}, {{Trim_Blanks(kN), "&two", n2, r2}}, 1, 0, ""},
+      {"NORTHER-2: an L record gives no continuation line",
+       {{Marker(1), kL, "&one", ""}}, {{Trim_Blanks(kL), "", n2, r2}}, 1, 0, ""},
+      {"NORTHER-2: two records in one tick with a budget of 2",
+       {{Marker(1), kN, "", kS, ""}}, {{Trim_Blanks(kN), "", n2, r2}, {Trim_Blanks(kS), "", n2, r2}}, 2, 0, "",
+       {2026, 12, 20, 10, 0, 0, 1}, 2, {2, 0}},
+      {"NORTHER-2: December record in January is last year's",
+       {{Marker(1), kN12, ""}}, {{Trim_Blanks(kN12), "", "DATA-122026.TXT", "Report-122026.db"}}, 1, 0, "",
+       {2027, 1, 3, 9, 0, 0, 1}},
+      {"NORTHER-2: a first line of 30 characters is rejected", {{Marker(1), kShortN, ""}}, {}, 1, 1,
+       Trim_Blanks(kShortN) + "\n"},
+      {"NORTHER-2: a record of an unknown kind is counted only", {{Marker(1), "X whatever", "&a", ""}}, {}, 1, 0, ""},
+      {"NORTHER-2: a record split by the batch end is kept",
+       {{Marker(1), kN, "&one"}, {Marker(1), "&two", ""}}, {{Trim_Blanks(kN), "&two", n2, r2}}, 1, 0, ""},
+      {"NORTHER-2: another site's record in between",
+       {{Marker(1), kN, "&one", Marker(2), kS, "", Marker(1), ""}},
+       {{Trim_Blanks(kS), "", n2, r2}, {Trim_Blanks(kN), "&one", n2, r2}}, 2, 0, ""},
+      {"ALCATEL: first line, page heading, second line",
+       {{Marker(3), kA1, kPage, kA2}}, {{kA1, kA2, n2, r2}}, 1, 0, ""},
+      {"ALCATEL: a replaced first line is kept as an error",
+       {{Marker(3), kA1b, kA1, kA2}}, {{kA1, kA2, n2, r2}}, 1, 1, Trim_Blanks(kA1b) + "\n"},
+      {"ALCATEL: a second line alone is kept as an error", {{Marker(3), kA2}}, {}, 0, 1, Trim_Blanks(kA2) + "\n"},
+      {"ALCATEL: first line in one batch, second in the next",
+       {{Marker(3), kA1}, {Marker(3), kA2}}, {{kA1, kA2, n2, r2}}, 1, 0, ""},
+      {"ALCATEL: held first lines are per site",
+       {{Marker(3), kA1, Marker(4), kA1b, Marker(3), kA2}}, {{kA1, kA2, n2, r2}}, 1, 0, ""},
+      {"ALCATEL: month 13 names no month file (M3.6)", {{Marker(3), kA13, kA2}}, {}, 1, 1,
+       Trim_Blanks(kA13) + "\n" + Trim_Blanks(kA2) + "\n"},
+      {"ALCATEL: lines of another length are passed over", {{Marker(3), "short", kA1 + "x"}}, {}, 0, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    IntakeWorld w;
+    w.parser.clock.Set(c.now);
+    w.system.IntCount = c.int_count;
+    w.sites.str_Site_Pabx[1] = "NORTHER-2";
+    w.sites.str_Site_Pabx[2] = "NORTHER-2";
+    w.sites.str_Site_Pabx[3] = "ALCATEL 4400-3";
+    w.sites.str_Site_Pabx[4] = "ALCATEL 4400-3";
+    w.norther_parser = &Fake_Assembled_Parser;
+    w.alcatel_parser = &Fake_Assembled_Parser;
+    Parsed_Records().clear();
+    std::vector<long> ticks;
+    for (const auto& batch : c.batches) {
+      w.Batch(batch);
+      ticks = w.Run_Batch();
+    }
+    EXPECT_EQ(Parsed_Records(), c.parsed);
+    EXPECT_EQ(w.parser.counters.LblCountAll, c.taken);
+    EXPECT_EQ(w.parser.counters.LblErrShow, c.errors);
+    EXPECT_EQ(w.Archive(), c.archive);
+    EXPECT_EQ(w.work, "Make_Ready");
+    if (!c.last_ticks.empty()) {
+      EXPECT_EQ(ticks, c.last_ticks);
+    }
+  }
+}
+
+void Throwing_Parser(ParserRun&, std::string_view, std::string_view) { throw std::runtime_error("parser fault"); }
+
+// A fault inside a tick ends the batch so that intake goes on.
+TEST(RecordLoop, FaultInsideATickGivesControlBackToTheIntake) {
+  IntakeWorld w;
+  w.sites.str_Site_Pabx[1] = "NORTHER-2";
+  w.norther_parser = &Throwing_Parser;
+  w.Batch({Marker(1), kN, "", kS, ""});
+  w.Run_Batch();
+  EXPECT_EQ(w.work, "Make_Ready");
+  EXPECT_TRUE(w.intake.bPolling_On);
+  EXPECT_FALSE(w.intake.bRecord_Timer_On);
+  EXPECT_NE(w.app.Read_Diag_Log().find("parser fault"), std::string::npos);
+}
+
+TEST(RecordLoop, AssembledFormatWithoutItsParserKeepsTheRecord) {
+  IntakeWorld w;
+  w.sites.str_Site_Pabx[1] = "NORTHER-2";
+  w.Batch({Marker(1), kN, "&one", ""});
+  w.Run_Batch();
+  EXPECT_EQ(w.parser.counters.LblErrShow, 1);
+  EXPECT_EQ(w.Archive(), Trim_Blanks(kN) + "\n&one\n");
+}
+
+}  // namespace
+}  // namespace ovira

@@ -1,0 +1,358 @@
+// The start-up, close and shutdown of the main program, run in this process
+// on a temporary installation folder without a screen.
+#include "main/startup/main_program.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+
+#include "main/startup/program_log.h"
+#include "platform/ini_file.h"
+#include "support/core_app.h"
+#include "support/settings_fixture.h"
+
+namespace ovira {
+namespace {
+
+namespace fs = std::filesystem;
+
+int Free_Port() {
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost, 0);
+  return probe.serverPort();
+}
+
+class MainProgramTest : public test::SettingsTest {
+ protected:
+  void SetUp() override {
+    test::SettingsTest::SetUp();
+    test::Core_App();
+    ::setenv("XDG_CONFIG_HOME", (app / "xdg").c_str(), 1);
+    app.Write("Setting/Configuration.ini", "[FixSerial]\r\nIPServerPort=" + std::to_string(Free_Port()) + "\r\n");
+    // Collector files for the first four sites; not runnable, so nothing
+    // is started from a test.
+    for (int n = 1; n <= 4; ++n) app.Write("Corvex" + std::to_string(n), "");
+    timings.StartWaitTicks = 1;
+    timings.TimerOpenAppStep = 1;
+    timings.CloseSettle = 0;
+  }
+
+  void Make(MainProgramSeams seams = {}) {
+    hooks.End_Program = [this](int code) { exit_code = code; };
+    hooks.Default_Printer_Name = [] { return std::string(); };  // a machine without a printer
+    // The folder has no rate files; their loader has tests of its own.
+    if (!seams.Load_Rate_Tables) seams.Load_Rate_Tables = [] {};
+    program = std::make_unique<MainProgram>(state, host, clock, timings,
+                                            hooks, std::move(seams));
+  }
+
+  // Pumps the event loop until the condition holds (or a generous ceiling).
+  bool Pump_Until(const std::function<bool()>& condition) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < end) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+      if (condition()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return condition();
+  }
+  bool Start() {
+    program->Form_Load();
+    return Pump_Until([&] { return state.run.str_Work_State == "Make_Ready" || !host.open().empty(); });
+  }
+  std::string Diag() const {
+    std::string all;
+    for (const auto& e : fs::directory_iterator(app / "Temp"))
+      if (e.path().filename().string().rfind("Diag-", 0) == 0) all += app.Read("Temp/" + e.path().filename().string());
+    return all;
+  }
+  // Answers the open message window and lets its caller go on.
+  void Answer(bool ok) {
+    ASSERT_FALSE(host.open().empty());
+    auto& model = *host.open().back().model;
+    if (ok)
+      model.Ok();
+    else
+      model.Cancel();
+    host.Settle();
+  }
+
+  FixedClock clock{LocalDateTime{2026, 3, 4, 9, 3, 7}};
+  MainState state;
+  HeadlessAnnounceHost host;
+  MainTimings timings;
+  MainWindowHooks hooks;
+  std::unique_ptr<MainProgram> program;
+  int exit_code = -1;
+};
+
+// A start-up step that fails is logged with its name and the next steps
+// still run, once each (M2.3).
+TEST_F(MainProgramTest, AFailingSecondPhaseStepIsLoggedAndTheStartGoesOn) {
+  int rate_loads = 0;
+  MainProgramSeams seams;
+  seams.Load_Rate_Tables = [&] {
+    ++rate_loads;
+    throw std::runtime_error("Code-Local.txt unreadable");
+  };
+  seams.Load_Pending_Queue = [] { throw std::runtime_error("DBaseLog.txt unreadable"); };
+  Make(std::move(seams));
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(state.run.str_Work_State, "Make_Ready");
+  EXPECT_EQ(rate_loads, 1);
+  const std::string diag = Diag();
+  EXPECT_NE(diag.find("M2.3 Load_Rate_Tables failed: Code-Local.txt unreadable"), std::string::npos) << diag;
+  EXPECT_NE(diag.find("M2.3 pending queue failed: DBaseLog.txt unreadable"), std::string::npos) << diag;
+  // Steps after the failing ones ran.
+  EXPECT_EQ(state.current_site.str_Current_Site, "1");
+  EXPECT_EQ(state.run.str_Default_Trunk_Range, "A100200-A100209");
+  EXPECT_NE(app.Read("OviraLog.txt").find("= Ovira is Running ... Completed"), std::string::npos);
+  // No printer: no message, the start went on (P7).
+  EXPECT_TRUE(host.open().empty());
+  EXPECT_EQ(state.run.CmdPrintMain_ToolTip, "");
+}
+
+// Every failure between the listen and the collector check shows "5033NO"
+// and ends the program; the diagnostic log names the real step and reason
+// (M2.4). Nothing of the shutdown runs.
+TEST_F(MainProgramTest, AStartFailureShowsTheCodeAndLogsItsRealCause) {
+  struct Case {
+    const char* name;
+    std::function<void(test::TempApp&)> spoil;
+    const char* step;
+  } cases[] = {
+      {"directory database is a folder", [](test::TempApp& a) { a.Make_Folder("Data/DataPhone.db"); },
+       "start-up ends with 5033NO at step \"directory database upgrade"},
+      {"rate folder is a file", [](test::TempApp& a) { a.Write("Rate", "x"); },
+       "start-up ends with 5033NO at step \"installation folders\": cannot create"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempApp fresh;
+    fresh.Make_Folder("Setting");
+    fresh.Write("Setting/Configuration.ini", "[FixSerial]\r\nIPServerPort=" + std::to_string(Free_Port()) + "\r\n");
+    for (int n = 1; n <= 4; ++n) fresh.Write("Corvex" + std::to_string(n), "");
+    c.spoil(fresh);
+    state = MainState{};
+    host.open().clear();
+    exit_code = -1;
+    Make();
+    ASSERT_TRUE(Start());
+    ASSERT_EQ(host.open().size(), 1u);
+    EXPECT_EQ(state.announce.str_Announce_Code, "5033NO");
+    EXPECT_EQ(exit_code, -1);  // the program ends only once the message is closed
+    Answer(true);
+    EXPECT_EQ(exit_code, kStartFailedExit);
+    std::string diag;
+    for (const auto& e : fs::directory_iterator(fresh / "Temp"))
+      diag += fresh.Read("Temp/" + e.path().filename().string());
+    EXPECT_NE(diag.find(c.step), std::string::npos) << diag;
+    EXPECT_EQ(fresh.Read("OviraLog.txt").find("Closed"), std::string::npos);
+    program.reset();
+  }
+}
+
+// A collector that cannot be started is logged and the start goes on (P20).
+TEST_F(MainProgramTest, ACollectorThatCannotStartIsLogged) {
+  Make();
+  ASSERT_TRUE(Start());
+  EXPECT_TRUE(state.run.bMnuMultiSite_Ticked[1]);
+  EXPECT_FALSE(state.run.bMnuMultiSite_Ticked[2]);
+  EXPECT_NE(Diag().find("P20 cannot start " + (app / "Corvex1").string()), std::string::npos);
+  // Missing collectors of sites 5 to 9 hide their parameter menu entries.
+  EXPECT_TRUE(state.run.bMnuMultiSite_Visible[4]);
+  EXPECT_FALSE(state.run.bMnuMultiSite_Visible[5]);
+  EXPECT_FALSE(program->Start_Collector(7));
+}
+
+// The window's close needs the administrator and the answer OK; a stop
+// signal runs the same steps without either (M2.5).
+TEST_F(MainProgramTest, CloseNeedsTheAdministratorWhileAStopSignalDoesNot) {
+  int stores = 0;
+  MainProgramSeams seams;
+  seams.Pending_Count = [] { return 12; };
+  seams.Store_Pending_Calls = [&] { ++stores; };
+  Make(std::move(seams));
+  ASSERT_TRUE(Start());
+  state.day_counters.LblCountAll = "17";
+
+  program->Form_Unload_Request();  // nobody logged on ("99")
+  ASSERT_EQ(host.open().size(), 1u);
+  EXPECT_EQ(state.announce.str_Announce_Code, "29NO");
+  Answer(true);
+  EXPECT_FALSE(program->shutdown_done());
+
+  state.log_on.str_Log_On_Level = "0";  // the administrator
+  program->Form_Unload_Request();
+  EXPECT_FALSE(program->TimerPoolingSource.isActive());  // intake paused while the question is open
+  Answer(false);
+  EXPECT_FALSE(program->shutdown_done());
+  EXPECT_TRUE(program->TimerPoolingSource.isActive());
+
+  state.log_on.str_Log_On_Level = "99";
+  program->Stop_Requested(15);
+  EXPECT_TRUE(program->shutdown_done());
+  EXPECT_EQ(exit_code, 0);
+  EXPECT_EQ(stores, 1);
+  EXPECT_EQ(Get("ReShowPara", "NumberOK"), "17");
+  EXPECT_EQ(Get("ReShowPara", "DateOK"), "20260304");
+  const std::string log = app.Read("OviraLog.txt");
+  EXPECT_NE(log.find("20260304-090307= Ovira is Closed ...\r\n" + std::string(42, '-') + "\r\n"), std::string::npos)
+      << log;
+}
+
+// A stop before the start-up has loaded anything saves nothing over the
+// settings: an empty dial-code list must not replace the file.
+TEST_F(MainProgramTest, AStopDuringTheWaitSavesNothing) {
+  timings.StartWaitTicks = 1000;
+  app.Write("Setting/Dialcode.ini", "[Code]\r\n1=02\r\n");
+  Make();
+  program->Form_Load();
+  program->Stop_Requested(1);
+  EXPECT_EQ(exit_code, 0);
+  EXPECT_EQ(app.Read("Setting/Dialcode.ini"), "[Code]\r\n1=02\r\n");
+  EXPECT_EQ(Get("ReShowPara", "DateOK"), "<absent>");
+  EXPECT_NE(app.Read("OviraLog.txt").find("Closed"), std::string::npos);
+}
+
+TEST_F(MainProgramTest, AClickOnTheWaitWindowStartsAtTheNextTick) {
+  timings.StartWaitTicks = 15;
+  Make();
+  program->Form_Load();
+  ASSERT_TRUE(Pump_Until([&] { return state.run.int_Start_Tick_Count >= 2; }));
+  EXPECT_NE(state.run.str_Work_State, "Make_Ready");
+  program->Wait_Label_Click();
+  ASSERT_TRUE(Pump_Until([&] { return state.run.str_Work_State == "Make_Ready"; }));
+  EXPECT_LT(state.run.int_Start_Tick_Count, 15);
+}
+
+TEST_F(MainProgramTest, SlipLinesAreAppendedUpToTheFirstEmptyEntry) {
+  Make();
+  state.number_lists.AutoSlip_File = (app / "TEL-BILL.TXT").string();
+  program->Flush_Auto_Slip_Lines();
+  EXPECT_FALSE(fs::exists(app / "TEL-BILL.TXT"));  // flag 0: the file is not opened
+
+  state.run.SlipLineBuffer = {" a ", "b", "c", "", "d"};
+  state.run.bSlip_Lines_Waiting = 1;
+  program->Flush_Auto_Slip_Lines();
+  EXPECT_EQ(app.Read("TEL-BILL.TXT"), "a\r\nb\r\nc\r\n");
+  EXPECT_EQ(state.run.SlipLineBuffer, (std::vector<std::string>{"", "", "", "", "d"}));
+  EXPECT_EQ(state.run.bSlip_Lines_Waiting, 0);
+
+  // A slip file that cannot be written keeps the lines for the next flush.
+  state.number_lists.AutoSlip_File = (app / "missing-folder/TEL-BILL.TXT").string();
+  state.run.SlipLineBuffer = {"x"};
+  state.run.bSlip_Lines_Waiting = 1;
+  program->Flush_Auto_Slip_Lines();
+  EXPECT_EQ(state.run.SlipLineBuffer, (std::vector<std::string>{"x"}));
+  EXPECT_EQ(state.run.bSlip_Lines_Waiting, 1);
+}
+
+TEST_F(MainProgramTest, GrandstreamValuesFromSystemsWithDefaults) {
+  CurrentSite current;
+  Load_Grandstream_Current(current);
+  EXPECT_EQ(current.int_Current_Grandstream_Fields, 48);
+  EXPECT_EQ(current.str_Current_Grandstream_Prefix, "-");
+  EXPECT_EQ(current.str_Current_Grandstream_Digits, "-");
+  EXPECT_EQ(Get("Systems", "Grandstream_IP_PABX_UCM_6xxx"), "48");
+  EXPECT_EQ(Get("Systems", "Grandstream_IP_PABX_UCM_6xxx_Digits"), "-");
+
+  Write_Ini_String("Systems", "Grandstream_IP_PABX_UCM_6xxx", "50.5", Configuration_Ini());
+  Write_Ini_String("Systems", "Grandstream_IP_PABX_UCM_6xxx_Prefix", "9", Configuration_Ini());
+  Load_Grandstream_Current(current);
+  EXPECT_EQ(current.int_Current_Grandstream_Fields, 50);  // half-even
+  EXPECT_EQ(current.str_Current_Grandstream_Prefix, "9");
+}
+
+TEST_F(MainProgramTest, DeliveredRateFilesAndManuals) {
+  app.Write("Code-Local.txt", "new");
+  app.Write("Rate/Code-Local.txt", "old");
+  app.Write("Rate-LongDx.txt", "rates");
+  app.Write("Manual.pdf", "m");
+  std::string error;
+  ASSERT_TRUE(Place_Delivered_Rate_Files(&error)) << error;
+  EXPECT_EQ(app.Read("Rate/Code-Local.txt"), "new");
+  EXPECT_EQ(app.Read("Rate/Rate-LongDx.txt"), "rates");
+  EXPECT_FALSE(fs::exists(app / "Code-Local.txt"));
+  EXPECT_FALSE(fs::exists(app / "Rate-LongDx.txt"));
+
+  // Without an installed manual the delivered one is only removed.
+  ASSERT_TRUE(Place_Delivered_Manuals(&error));
+  EXPECT_FALSE(fs::exists(app / "Manual.pdf"));
+  EXPECT_FALSE(fs::exists(app / "zManual/Manual.pdf"));
+  app.Write("zManual/Manual.pdf", "old");
+  app.Write("Web.pdf", "w");
+  ASSERT_TRUE(Place_Delivered_Manuals(&error));
+  EXPECT_EQ(app.Read("zManual/Web.pdf"), "w");
+  EXPECT_FALSE(fs::exists(app / "Web.pdf"));
+}
+
+}  // namespace
+}  // namespace ovira
+
+namespace ovira {
+namespace {
+
+TEST(ReloadProgress, PercentOfTheCursorAndTheEndMark) {
+  struct {
+    const char* cursor;
+    int32_t total;
+    const char* caption;
+  } cases[] = {{"50", 200, "25 %"}, {"1999", 2000, "99 %"}, {"2000", 2000, "99 %"}, {"END", 0, "100 %"},
+               {"end", 10, "100 %"}, {"0", 10, "0 %"},       {"5", 0, ""},            {"x", 10, ""}};
+  for (const auto& c : cases) EXPECT_EQ(Reload_Progress_Caption(c.cursor, c.total), c.caption) << c.cursor;
+}
+
+// The end of a reload gives the day's counts back, stores what waits, and
+// returns to live intake.
+TEST_F(MainProgramTest, TheEndOfAReloadStoresAndReturnsToLiveIntake) {
+  timings.TimerAfterReload = 1;
+  timings.TimerAfterReload_PauseScreen = 1;
+  int stores = 0;
+  int pending = 0;
+  std::vector<std::string> commands;
+  MainProgramSeams seams;
+  seams.Pending_Count = [&] { return pending; };
+  seams.Store_Pending_Calls = [&] { ++stores; pending = 0; };
+  seams.Deferred_Action = [&](const std::string& c) { commands.push_back(c); };
+  Make(std::move(seams));
+  ASSERT_TRUE(Start());
+
+  // A reload in progress: the next batch is asked for.
+  state.run.str_Work_State = "Reload";
+  state.run.str_Reload_Cursor = "50";
+  state.run.int_Reload_Line_Total = 200;
+  program->TimerCheckReload.start(1);
+  ASSERT_TRUE(Pump_Until([&] { return !commands.empty(); }));
+  EXPECT_EQ(commands, std::vector<std::string>{"RELOAD-2"});
+  EXPECT_EQ(state.pending_schedule.LabelType0, "25 %");
+
+  // Its end.
+  pending = 4;
+  state.run.str_Reload_Cursor = "END";
+  state.run.str_Saved_Count_All = "40";
+  state.run.str_Saved_Err_Show = "2";
+  state.run.str_Rec_Set_Mode = "SET";
+  program->TimerPoolingSource.stop();
+  program->TimerCheckReload.start(1);
+  ASSERT_TRUE(Pump_Until([&] { return state.run.str_Work_State == "Make_Ready"; }));
+  EXPECT_EQ(state.pending_schedule.LabelType0, "100 %");
+  EXPECT_EQ(state.day_counters.LblCountAll, "40");
+  EXPECT_EQ(state.day_counters.LblErrShow, "2");
+  EXPECT_EQ(stores, 1);
+  EXPECT_EQ(state.run.str_Deferred_Action, "First");
+  EXPECT_EQ(state.run.str_Rec_Set_Mode, "REC");
+  EXPECT_TRUE(program->TimerPoolingSource.isActive());
+  EXPECT_FALSE(state.run.bBusy);
+}
+
+}  // namespace
+}  // namespace ovira

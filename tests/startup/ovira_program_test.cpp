@@ -1,0 +1,292 @@
+// The main program started for real on a temporary installation folder.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/ini_file.h"
+#include "platform/local_addresses.h"
+#include "shared/settings_file.h"
+#include "support/temp_app.h"
+
+extern char** environ;
+
+namespace ovira {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Short waits for the program's timers: the start-up runs at the first tick
+// and message windows answer themselves at once.
+constexpr const char* kFastTimings =
+    "OVIRA_TIMINGS=StartWaitTicks=1,TimerOpenAppStep=20,CloseSettle=0,AnnounceTimeout=50";
+
+// Polls a condition with a generous ceiling (a stuck program fails the test
+// instead of hanging it).
+bool Eventually(const std::function<bool()>& condition, std::chrono::seconds ceiling = 60s) {
+  const auto end = std::chrono::steady_clock::now() + ceiling;
+  while (std::chrono::steady_clock::now() < end) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(20ms);
+  }
+  return condition();
+}
+
+std::string Read_Text(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::string Diag_Text(const fs::path& app) {
+  std::string all;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(app / "Temp", ec))
+    if (e.path().filename().string().rfind("Diag-", 0) == 0) all += Read_Text(e.path());
+  return all;
+}
+
+int Free_Port() {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  socklen_t len = sizeof addr;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  ::close(fd);
+  return ntohs(addr.sin_port);
+}
+
+bool Can_Connect(const std::string& address, int port) {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<uint16_t>(port));
+  ::inet_pton(AF_INET, address.c_str(), &addr.sin_addr);
+  const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+  ::close(fd);
+  return ok;
+}
+
+// Live processes whose first argument is this program file (zombies left out).
+std::vector<pid_t> Processes_Started_As(const fs::path& program) {
+  std::vector<pid_t> pids;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator("/proc", ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string cmdline = Read_Text(e.path() / "cmdline");
+    if (cmdline.substr(0, cmdline.find('\0')) != program.string()) continue;
+    const std::string stat = Read_Text(e.path() / "stat");
+    const size_t close = stat.rfind(')');
+    if (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z') continue;
+    pids.push_back(static_cast<pid_t>(std::stol(name)));
+  }
+  return pids;
+}
+
+// One run of a program; the destructor ends it if it still runs.
+class Child {
+ public:
+  // The program's output goes to the output file (appended).
+  Child(const fs::path& program, const std::vector<std::string>& extra_env, const fs::path& output) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    for (const auto& x : extra_env) {
+      const std::string key = x.substr(0, x.find('=') + 1);
+      std::erase_if(env, [&](const std::string& v) { return v.rfind(key, 0) == 0; });
+      env.push_back(x);
+    }
+    std::vector<char*> envp;
+    for (auto& v : env) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    std::string path = program.string();
+    const std::string output_path = output.string();
+    char* argv[] = {path.data(), nullptr};
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      const int out_fd = ::open(output_path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+      ::dup2(out_fd, 1);
+      ::dup2(out_fd, 2);
+      ::execve(path.c_str(), argv, envp.data());
+      ::_exit(127);
+    }
+  }
+  ~Child() {
+    if (pid_ > 0 && !exited_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  pid_t pid() const { return pid_; }
+  bool Running() {
+    if (exited_) return false;
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+      exited_ = true;
+      status_ = status;
+      return false;
+    }
+    return true;
+  }
+  // The exit code once it has ended, -1 while it runs, 128 + n after signal n.
+  int Exit_Code() {
+    if (Running()) return -1;
+    return WIFEXITED(status_) ? WEXITSTATUS(status_) : 128 + WTERMSIG(status_);
+  }
+  void Signal(int sig) { ::kill(pid_, sig); }
+
+ private:
+  pid_t pid_ = -1;
+  bool exited_ = false;
+  int status_ = 0;
+};
+
+class OviraProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const fs::path build = OVIRA_BINARY_DIR;
+    fs::create_symlink(build / "Ovira", app_ / "Ovira");
+    for (int n = 1; n <= 4; ++n) fs::create_symlink(build / "Corvex", app_ / ("Corvex" + std::to_string(n)));
+    port_ = Free_Port();
+    app_.Write("Setting/Configuration.ini", "[FixSerial]\r\nIPServerPort=" + std::to_string(port_) + "\r\n");
+    env_ = {"OVIRA_HOME=" + app_.path().string(), "XDG_CONFIG_HOME=" + (app_ / "xdg").string(),
+            "QT_QPA_PLATFORM=offscreen", kFastTimings};
+  }
+  void TearDown() override {
+    // The collectors the program started live on by design; end them here.
+    for (int n = 1; n <= 9; ++n) {
+      for (pid_t pid : Processes_Started_As(app_ / ("Corvex" + std::to_string(n)))) ::kill(pid, SIGKILL);
+    }
+  }
+
+  // Each run's output lands in <app>/output.txt, shown when a check fails.
+  std::unique_ptr<Child> Start() { return std::make_unique<Child>(app_ / "Ovira", env_, app_ / "output.txt"); }
+  std::string Output() const { return Read_Text(app_ / "output.txt"); }
+  bool Ready() const { return Diag_Text(app_.path()).find("ready (Make_Ready)") != std::string::npos; }
+  std::string Ini(const char* section, const char* key) const {
+    return Read_Ini_String(app_ / "Setting/Configuration.ini", section, key, "<missing>");
+  }
+
+  test::TempApp app_;
+  int port_ = 0;
+  std::vector<std::string> env_;
+};
+
+TEST_F(OviraProgram, StartsOnAnEmptyFolderRefusesASecondCopyAndStopsOnSigterm) {
+  auto first = Start();
+  ASSERT_TRUE(Eventually([&] { return Ready() || !first->Running(); })) << Diag_Text(app_.path());
+  ASSERT_TRUE(first->Running()) << Diag_Text(app_.path()) << Output();
+
+  // The settings groups have written their defaults.
+  struct {
+    const char* section;
+    const char* key;
+    const char* value;
+  } keys[] = {
+      {"Corvex1", "MultiAction", "1"},
+      {"Corvex2", "MultiAction", "0"},
+      {"Systems", "Panasonic_TEB_ddmm", "1"},
+      {"Systems", "Grandstream_IP_PABX_UCM_6xxx", "48"},
+      {"Systems", "Grandstream_IP_PABX_UCM_6xxx_Prefix", "-"},
+      {"Systems", "Grandstream_IP_PABX_UCM_6xxx_Digits", "-"},
+      {"Systems", "strTrunkSet16", "1"},
+      {"Systems", "OviraWSReboot", "0"},
+      {"Password", "Status", "OFF"},
+  };
+  for (const auto& k : keys) EXPECT_EQ(Ini(k.section, k.key), k.value) << k.section << " " << k.key;
+  for (const char* section : {"Corvex9", "TimerSet-9", "SpeedReload", "CallingShow", "ShowColor", "BillingReportShow"})
+    EXPECT_FALSE(Ini_Section(app_ / "Setting/Configuration.ini", section).empty()) << section;
+  EXPECT_EQ(Ini("FixSerial", "IPServerPort"), std::to_string(port_));
+  EXPECT_TRUE(fs::exists(app_ / "Data/DataPhone.db"));
+  EXPECT_TRUE(fs::exists(app_ / "Rate/Format.txt"));
+  EXPECT_TRUE(fs::is_directory(app_ / "Export"));
+  EXPECT_NE(Read_Text(app_ / "OviraLog.txt").find("= Ovira is Running ... Completed\r\n"), std::string::npos);
+  EXPECT_TRUE(fs::exists(app_ / "xdg/autostart/Ovira.desktop"));
+
+  // The status port listens on the loopback address only (M9.2).
+  EXPECT_TRUE(Can_Connect("127.0.0.1", port_));
+  for (const std::string& address : Get_Local_IP_Addresses()) {
+    if (address.rfind("127.", 0) == 0) continue;
+    EXPECT_FALSE(Can_Connect(address, port_)) << address;
+  }
+
+  // Only the active site's collector was started (P20).
+  ASSERT_TRUE(Eventually([&] { return !Processes_Started_As(app_ / "Corvex1").empty(); }));
+  EXPECT_TRUE(Processes_Started_As(app_ / "Corvex2").empty());
+
+  // A second copy ends with "5033NO" and the real cause in the diagnostic
+  // log (M2.4), while the first copy and its collector run on.
+  {
+    auto second = Start();
+    ASSERT_TRUE(Eventually([&] { return !second->Running(); }));
+    EXPECT_EQ(second->Exit_Code(), 3) << Output();
+    const std::string diag = Diag_Text(app_.path());
+    EXPECT_NE(diag.find("start-up ends with 5033NO at step \"listen on the status port 127.0.0.1:" +
+                        std::to_string(port_)),
+              std::string::npos)
+        << diag;
+  }
+  EXPECT_TRUE(first->Running());
+  EXPECT_TRUE(Can_Connect("127.0.0.1", port_));
+  EXPECT_FALSE(Processes_Started_As(app_ / "Corvex1").empty());
+
+  first->Signal(SIGTERM);
+  ASSERT_TRUE(Eventually([&] { return !first->Running(); }));
+  EXPECT_EQ(first->Exit_Code(), 0) << Output();
+  const std::string log = Read_Text(app_ / "OviraLog.txt");
+  EXPECT_NE(log.find("= Ovira is Closed ...\r\n" + std::string(42, '-') + "\r\n"), std::string::npos) << log;
+  EXPECT_EQ(Ini("ShowCom", "StatusPort"), "OK");
+  EXPECT_EQ(Ini("ReShowPara", "NumberOK"), "0");
+  EXPECT_FALSE(Can_Connect("127.0.0.1", port_));
+}
+
+// Every stop signal runs the shutdown steps although nobody is logged on
+// (M2.5, P12): the day counters and the closing log line are written.
+TEST_F(OviraProgram, EachStopSignalRunsTheShutdownSteps) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(app_ / "Temp", ec)) fs::remove(e.path(), ec);
+    Write_Ini_String("ReShowPara", "DateOK", "19990101", app_ / "Setting/Configuration.ini");
+    auto program = Start();
+    ASSERT_TRUE(Eventually([&] { return Ready() || !program->Running(); }));
+    program->Signal(sig);
+    ASSERT_TRUE(Eventually([&] { return !program->Running(); }));
+    EXPECT_EQ(program->Exit_Code(), 0) << Output();
+    EXPECT_NE(Ini("ReShowPara", "DateOK"), "19990101");
+    const std::string log = Read_Text(app_ / "OviraLog.txt");
+    EXPECT_EQ(log.substr(log.size() - 44), std::string(42, '-') + "\r\n");
+    TearDown();
+  }
+}
+
+TEST_F(OviraProgram, AMissingCollectorOfTheFirstFourSitesEndsTheStart) {
+  fs::remove(app_ / "Corvex3");
+  auto program = Start();
+  ASSERT_TRUE(Eventually([&] { return !program->Running(); }));
+  EXPECT_EQ(program->Exit_Code(), 3) << Output();
+  EXPECT_NE(Diag_Text(app_.path()).find("start-up ends with 4010NO|Corvex3"), std::string::npos);
+  EXPECT_TRUE(Processes_Started_As(app_ / "Corvex1").empty());
+  EXPECT_EQ(Read_Text(app_ / "OviraLog.txt").find("Closed"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ovira

@@ -1,0 +1,72 @@
+#include "main/window/frm_main.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "main/window/frm_wait.h"
+#include "support/settings_fixture.h"
+#include "support/widget_app.h"
+
+namespace ovira {
+namespace {
+
+class FrmMainTest : public test::SettingsTest {
+ protected:
+  void SetUp() override {
+    test::SettingsTest::SetUp();
+    test::Widget_App();
+  }
+  FixedClock clock{LocalDateTime{2026, 3, 4, 9, 0, 0}};
+  MainState state;
+};
+
+TEST_F(FrmMainTest, ShowsTheCountersAndEachSitesStatus) {
+  FrmMain window(state, clock, MainTimings{});
+  state.day_counters.LblCountAll = "12";
+  state.day_counters.LblErrShow = "3";
+  state.run.LblStatusCom = "PABX : NEC SV9100";
+  state.sites.str_Site_MultiAction[1] = "1";
+  state.sites.str_Site_Pabx[1] = "NEC SV9100";
+  state.site_link.str_Site_Port_Status[1] = "ON";
+  state.sites.str_Site_MultiAction[2] = "1";
+  window.Refresh();
+  EXPECT_EQ(window.LabelType0()->text(), "0");
+  state.pending_schedule.LabelType0 = "25 %";
+  window.Refresh();
+  EXPECT_EQ(window.LabelType0()->text(), "25 %");
+  EXPECT_EQ(window.LblCountAll()->text(), "12");
+  EXPECT_EQ(window.LblErrShow()->text(), "3");
+  EXPECT_EQ(window.LblStatusCom()->text(), "PABX : NEC SV9100");
+  EXPECT_EQ(window.SiteStatus(1)->text(), "Site 1  NEC SV9100  active  link ON");
+  EXPECT_EQ(window.SiteStatus(2)->text(), "Site 2  active  link -");
+  EXPECT_EQ(window.SiteStatus(3)->text(), "Site 3  off");
+}
+
+TEST_F(FrmMainTest, ClosingBeforeTheProgramIsReadyKeepsItRunning) {
+  FrmMain window(state, clock, MainTimings{});
+  window.show();
+  EXPECT_FALSE(window.close());
+  EXPECT_FALSE(window.program().shutdown_done());
+  EXPECT_TRUE(window.isVisible());
+}
+
+TEST_F(FrmMainTest, TheWaitWindowTakesAClickAndClosesOnceStartUpIsDone) {
+  bool done = false;
+  int clicks = 0;
+  QPointer<FrmWait> wait = new FrmWait([&] { return done; }, [&] { ++clicks; }, 5, 0);
+  wait->show();
+  QTest::mouseClick(wait->Label1(), Qt::LeftButton);
+  EXPECT_EQ(clicks, 1);
+  QTest::qWait(30);
+  EXPECT_FALSE(wait.isNull());
+  done = true;
+  QTRY_VERIFY_WITH_TIMEOUT(wait.isNull(), 30000);
+}
+
+}  // namespace
+}  // namespace ovira
