@@ -45,10 +45,9 @@ class CallOutput : public ::testing::Test {
   CallOutput() {
     site.str_Current_Site = "1";
     site.str_Current_Data_Prefix = "DATA-";
-    state.str_Intake_Mode = "New";
   }
   CallOutputInputs Inputs(std::string_view pabx = "Avaya Format-hmmss") {
-    return CallOutputInputs{site, pabx, lists, switches};
+    return CallOutputInputs{site, pabx, lists, switches, intake_mode, deferred_action};
   }
   void Queue(CurrentCall& call, std::string_view pabx = "Avaya Format-hmmss") {
     Queue_Call_Record(call, state, pending, Inputs(pabx));
@@ -60,6 +59,8 @@ class CallOutput : public ::testing::Test {
   NumberLists lists;
   SummaryBuildSwitches switches;
   CallOutputState state;
+  std::string intake_mode = "New";
+  std::string deferred_action = "First";
   PendingQueue pending;
   std::vector<std::string>& queue = pending.entries;
 };
@@ -167,9 +168,9 @@ TEST_F(CallOutput, ExistingMonthFilesAreNeverTouched) {
 
 // A rebuild: queued, but no archive line, no file made and no call slip.
 TEST_F(CallOutput, ReloadQueuesOnly) {
-  state.str_Intake_Mode = "Reload";
+  intake_mode = "Reload";
   state.str_Month_File_Mode = "Reload";
-  state.str_Deferred_Action = "reload-2";
+  deferred_action = "reload-2";
   lists.AutoSlip_Enable = "1";
   lists.str_Slip_List.Assign({"201=1"});
   CurrentCall call = Rated_Call();
@@ -277,7 +278,6 @@ TEST_F(CallOutput, CallSlipOfAListedExtension) {
   // Not listed, or slips off: nothing offered.
   for (const auto& [enable, slip] : {std::pair{"1", "202=1"}, std::pair{"0", "201=1"}}) {
     CallOutputState fresh;
-    fresh.str_Intake_Mode = "New";
     lists.AutoSlip_Enable = enable;
     lists.str_Slip_List.Assign({slip});
     CurrentCall c = Rated_Call();

@@ -7,6 +7,8 @@
 #include <tuple>
 
 #include "../parsers/parser_harness.h"
+#include "main/intake/hand_off_intake.h"
+#include "main/intake/record_loop.h"
 #include "shared/text.h"
 #include "store_fixture.h"
 #include "support/call_road.h"
@@ -59,6 +61,30 @@ class CallRoadTest : public ::testing::Test {
   // Every row of a file, all columns, in rowid order.
   std::vector<std::vector<Cell>> All(const std::string& file) {
     return test::Rows_Of_File(app / ("Record/" + file), "SELECT * FROM Data ORDER BY rowid");
+  }
+
+  // Rebuilds a month from its raw archive: fresh files, the archive's lines
+  // rated again (a marker switches the site), one store run, the files put
+  // in place.
+  void Rebuild(const std::string& month_file, const std::string& archive) {
+    ASSERT_TRUE(road.state.month_rebuild.Begin(month_file, road.state.summary_switches));
+    road.state.intake.str_Intake_Mode = "Reload";
+    road.state.call_output.str_Month_File_Mode = "Reload";
+    road.state.run.str_Deferred_Action = "RELOAD-2";
+    road.completion.str_Intake_Mode = "Reload";
+    road.state.current_call.str_Call_Log_File = archive;
+    for (const auto& line : Split_Text(app.Read("Record/" + archive), "\r\n")) {
+      if (line.empty()) continue;
+      if (line.find(kSiteMarkerText) != std::string::npos) {
+        const std::string site = line.substr(line.size() - 1);
+        road.Select(site, kSiteFormats.at(site));
+        continue;
+      }
+      EXPECT_EQ(road.Reload_Line(line), DispatchOutcome::Parsed) << line;
+    }
+    ASSERT_TRUE(road.Store_All());
+    road.state.store_session.Close();
+    ASSERT_TRUE(road.state.month_rebuild.Finish());
   }
 
   test::TempApp app;
@@ -160,24 +186,7 @@ TEST_F(CallRoadTest, RecordsOfThreeFormatsBecomeRowsSumsAndArchiveLines) {
       s[kind] = Stored_Summary(app / ("Record/" + Summary_File_Name(kind, "Report-012024.db")), kind);
     return s;
   }();
-  ASSERT_TRUE(road.state.month_rebuild.Begin("Report-012024.db", road.state.summary_switches));
-  road.state.call_output.str_Intake_Mode = "Reload";
-  road.state.call_output.str_Month_File_Mode = "Reload";
-  road.state.call_output.str_Deferred_Action = "RELOAD-2";
-  road.completion.str_Intake_Mode = "Reload";
-  road.state.current_call.str_Call_Log_File = "DATA-012024.TXT";
-  for (const auto& line : Split_Text(app.Read("Record/DATA-012024.TXT"), "\r\n")) {
-    if (line.empty()) continue;
-    if (line.find(m) != std::string::npos) {
-      const std::string site = line.substr(line.size() - 1);
-      road.Select(site, kSiteFormats.at(site));
-      continue;
-    }
-    EXPECT_EQ(road.Reload_Line(line), DispatchOutcome::Parsed) << line;
-  }
-  ASSERT_EQ(road.queue.size(), 5u);
-  ASSERT_TRUE(road.Store_All());
-  ASSERT_TRUE(road.state.month_rebuild.Finish());
+  Rebuild("Report-012024.db", "DATA-012024.TXT");
   EXPECT_EQ(All("Report-012024.db"), rows);
   for (const auto& [kind, before] : summaries_before)
     EXPECT_EQ(Stored_Summary(app / ("Record/" + Summary_File_Name(kind, "Report-012024.db")), kind), before)
@@ -187,6 +196,75 @@ TEST_F(CallRoadTest, RecordsOfThreeFormatsBecomeRowsSumsAndArchiveLines) {
              "\r\n" + m + "3\r\n" + n2 + "\r\n")
                 .size())
       << "a reload appends nothing to the archive";
+}
+
+
+// The whole road: lines in the hand-off files of two collectors, the intake
+// batch, the record loop and its parsers, the queue with its journal, the
+// store; then the month rebuilt from its archive.
+TEST_F(CallRoadTest, HandOffFilesToStoredCallsAndBack) {
+  auto& st = road.state;
+  st.system.IntCount = 100;
+  st.system.str_Save_Database_After_Analyze_Suddenly = "1";
+  for (int n = 1; n <= 9; ++n) {
+    st.sites.str_Site_Temp_Name[n] = "Temp" + std::to_string(n);
+    st.sites.str_Site_Data_Prefix[n] = "DATA-";
+    st.sites.str_Site_Zone[n] = "3001";
+  }
+  st.sites.str_Site_Pabx[1] = kSiteFormats.at("1");
+  st.sites.str_Site_Pabx[2] = kSiteFormats.at("2");
+  st.intake.str_Intake_Mode.clear();
+  const std::string a1 = Avaya("013124", "1430", "00125", "1001", "022345678", "201");
+  const std::string a2 = Avaya("013124", "1500", "00310", "1001", "0812345678", "203");
+  const std::string s1 = Siemens("31.01.", "10:00:05", "T12", "202", "00:02:10", "0812345678");
+  const std::string s2 = Siemens("31.01.", "19:15:00", "T12", "203", "00:00:45", "024445555");
+  app.Write("Temp1.Tmp", a1 + "\r\n" + a2 + "\r\n");
+  app.Write("Temp2.Tmp", s1 + "\r\n" + s2 + "\r\n");
+
+  const IntakeGateFlags flags{st.run.str_Work_State, st.run.str_Rec_Set_Mode, st.run.bBusy,
+                              st.run.bSetting_Window_Open, st.run.bIntake_Paused_Mark};
+  const IntakeWorkplace place{st.intake, st.pooling, flags, st.system, st.sites, st.current_site, st.system_keys,
+                              st.timers, st.pending_queue, st.pending_schedule};
+  IntakeScene intake{place, {}, {}, {}, {}, 1, {}};
+  ASSERT_TRUE(Read_Hand_Off_Batch(intake));
+  EXPECT_EQ(app.Read("Temp1.Tmp"), "") << "the hand-off files are emptied";
+  ParserRun run = road.Run();
+  RecordLoopScene loop{place, st.record_loop, run, nullptr, nullptr};
+  RecordTick tick = RecordTick::Started;
+  for (int guard = 0; guard < 100 && tick != RecordTick::Batch_End; ++guard) tick = Record_Loop_Tick(loop);
+  ASSERT_EQ(tick, RecordTick::Batch_End);
+  EXPECT_EQ(st.counters.LblErrShow, 0);
+  ASSERT_EQ(road.queue.size(), 4u);
+  EXPECT_EQ(Split_Text(app.Read("DBaseLog.txt"), "\n").size(), 5u) << "every call journaled before it is stored";
+  ASSERT_TRUE(road.Store_All());
+  EXPECT_FALSE(std::filesystem::exists(app / "DBaseLog.txt")) << "the journal goes once everything is stored";
+
+  const auto rows = All("Report-012024.db");
+  ASSERT_EQ(rows.size(), 4u);
+  const auto key_columns = test::Rows_Of_File(app / "Record/Report-012024.db",
+                                              "SELECT Space, User, DialNumber, Date, LongTime, Trunk, LongMin, "
+                                              "Department FROM Data ORDER BY rowid");
+  EXPECT_EQ(key_columns,
+            (std::vector<std::vector<Cell>>{
+                {"", "201", "022345678", "20240131", "142835", "CO Line 1", "1:25", "[ PABX ]\\Sales"},
+                {"", "203", "0812345678", "20240131", "145650", "CO Line 1", "3:10", "[ PABX ]\\Support"},
+                {"2", "202", "0812345678", "20240131", "100005", "CO Line 12", "2:10", "[ PABX ]\\Sales"},
+                {"2", "203", "024445555", "20240131", "191500", "CO Line 12", "0:45", "[ PABX ]\\Support"}}));
+  std::map<SummaryKind, SummaryTotals> sums;
+  for (SummaryKind kind : {SummaryKind::DDep, SummaryKind::MExt, SummaryKind::MDep, SummaryKind::HDep}) {
+    sums[kind] = Stored_Summary(app / ("Record/" + Summary_File_Name(kind, "Report-012024.db")), kind);
+    EXPECT_EQ(sums[kind], Expected_From_Rows(rows, kind)) << Summary_Kind_Name(kind);
+  }
+  const std::string m(kSiteMarkerText);
+  const std::string archive = m + "1\r\n" + a1 + "\r\n" + a2 + "\r\n" + m + "2\r\n" + s1 + "\r\n" + s2 + "\r\n";
+  EXPECT_EQ(app.Read("Record/DATA-012024.TXT"), archive);
+
+  Rebuild("Report-012024.db", "DATA-012024.TXT");
+  EXPECT_EQ(All("Report-012024.db"), rows);
+  for (const auto& [kind, before] : sums)
+    EXPECT_EQ(Stored_Summary(app / ("Record/" + Summary_File_Name(kind, "Report-012024.db")), kind), before)
+        << Summary_Kind_Name(kind);
+  EXPECT_EQ(app.Read("Record/DATA-012024.TXT"), archive) << "a rebuild appends nothing to the archive";
 }
 
 }  // namespace

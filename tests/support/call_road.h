@@ -39,7 +39,7 @@ struct CallRoad {
     classifier.str_Current_Zone = "3001";
     Read_Calculation_Text(Default_Calculation_Text(), state.calculation);
     Set_Default_LongDx_Matrix(state.longdx);
-    state.call_output.str_Intake_Mode = "New";
+    state.intake.str_Intake_Mode = "New";
     Select("1", "Avaya Format-hmmss");
 
     services.find_current_trunk = [this](CurrentCall& c) {
@@ -72,7 +72,7 @@ struct CallRoad {
     };
     services.queue_call_record = [this](CurrentCall& c) {
       const CallOutputInputs in{state.current_site, state.system_keys.str_Current_Pabx, state.number_lists,
-                                state.summary_switches};
+                                state.summary_switches, state.intake.str_Intake_Mode, state.run.str_Deferred_Action};
       Queue_Call_Record(c, state.call_output, pending, in);
     };
   }

@@ -271,7 +271,7 @@ void Queue_Call_Record(CurrentCall& call, CallOutputState& state, PendingQueue& 
     }
   }
   // 6. Raw archive, live intake only.
-  if (state.str_Intake_Mode == "New") {
+  if (in.str_Intake_Mode == "New") {
     if (month.valid) {
       const std::string prefix = in.site.str_Current_Data_Prefix.empty() ? std::string("DATA-")
                                                                           : in.site.str_Current_Data_Prefix;
@@ -290,9 +290,9 @@ void Queue_Call_Record(CurrentCall& call, CallOutputState& state, PendingQueue& 
   // 7. Queue.
   // A rebuild's calls are not journaled: a broken rebuild is simply done again.
   Queue_Pending_Entry(pending_queue, Pending_Queue_Entry(call.str_Call_Report_File, Call_Record_Line(call, state.out)),
-                      state.str_Intake_Mode == "New");
+                      in.str_Intake_Mode == "New");
   // 8. Call slip.
-  if (Upper_Ascii(state.str_Deferred_Action) != "RELOAD-2" && Auto_Slip_On(in.lists) &&
+  if (Upper_Ascii(in.str_Deferred_Action) != "RELOAD-2" && Auto_Slip_On(in.lists) &&
       Val_Number(Is_Slip_Extension(in.lists, state.out.str_Out_User)) == 1) {
     for (auto& slot : state.SlipLineBuffer) {
       if (Trim_Blanks_View(slot).empty()) {

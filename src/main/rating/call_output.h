@@ -79,9 +79,7 @@ class RawArchiveSites {
 // State of the queue writer between calls.
 struct CallOutputState {
   CallOutputRecord out;                   // the last call's output record
-  std::string str_Intake_Mode;            // "New": live records, archived; "Reload": read back
   std::string str_Month_File_Mode;        // "" -> "New" at the first call; "Reload": no file created
-  std::string str_Deferred_Action;        // "RELOAD-2" while a reload batch runs: no call slips
   RawArchiveSites archive_sites;
   std::vector<std::string> SlipLineBuffer = std::vector<std::string>(kSlipLineSlots);
   std::int16_t bSlip_Lines_Waiting = 0;
@@ -99,6 +97,8 @@ struct CallOutputInputs {
   std::string_view str_Current_Pabx;  // the two-line formats add their second line to the archive
   const NumberLists& lists;           // AutoSlip_Enable and the slip list
   const SummaryBuildSwitches& switches;
+  std::string_view str_Intake_Mode;      // "New": a live record, archived and journaled
+  std::string_view str_Deferred_Action;  // "RELOAD-2" (any case) while a reload batch runs: no call slips
 };
 
 // Fills the output record from the call (site 1 as an empty Space, "-" for a
