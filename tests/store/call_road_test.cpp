@@ -80,7 +80,7 @@ class CallRoadTest : public ::testing::Test {
         road.Select(site, kSiteFormats.at(site));
         continue;
       }
-      EXPECT_EQ(road.Reload_Line(line), DispatchOutcome::Parsed) << line;
+      road.Reload_Line(line);  // a rejected line is counted again, nothing else
     }
     ASSERT_TRUE(road.Store_All());
     road.state.store_session.Close();
@@ -219,7 +219,8 @@ TEST_F(CallRoadTest, HandOffFilesToStoredCallsAndBack) {
   const std::string s1 = Siemens("31.01.", "10:00:05", "T12", "202", "00:02:10", "0812345678");
   const std::string s2 = Siemens("31.01.", "19:15:00", "T12", "203", "00:00:45", "024445555");
   app.Write("Temp1.Tmp", a1 + "\r\n" + a2 + "\r\n");
-  app.Write("Temp2.Tmp", s1 + "\r\n" + s2 + "\r\n");
+  const std::string bad = "a line of no format";
+  app.Write("Temp2.Tmp", bad + "\r\n" + s1 + "\r\n" + s2 + "\r\n");
 
   const IntakeGateFlags flags{st.run.str_Work_State, st.run.str_Rec_Set_Mode, st.run.bBusy,
                               st.run.bSetting_Window_Open, st.run.bIntake_Paused_Mark};
@@ -233,7 +234,7 @@ TEST_F(CallRoadTest, HandOffFilesToStoredCallsAndBack) {
   RecordTick tick = RecordTick::Started;
   for (int guard = 0; guard < 100 && tick != RecordTick::Batch_End; ++guard) tick = Record_Loop_Tick(loop);
   ASSERT_EQ(tick, RecordTick::Batch_End);
-  EXPECT_EQ(st.counters.LblErrShow, 0);
+  EXPECT_EQ(st.counters.LblErrShow, 1) << "the line of no format";
   ASSERT_EQ(road.queue.size(), 4u);
   EXPECT_EQ(Split_Text(app.Read("DBaseLog.txt"), "\n").size(), 5u) << "every call journaled before it is stored";
   ASSERT_TRUE(road.Store_All());
@@ -256,7 +257,9 @@ TEST_F(CallRoadTest, HandOffFilesToStoredCallsAndBack) {
     EXPECT_EQ(sums[kind], Expected_From_Rows(rows, kind)) << Summary_Kind_Name(kind);
   }
   const std::string m(kSiteMarkerText);
-  const std::string archive = m + "1\r\n" + a1 + "\r\n" + a2 + "\r\n" + m + "2\r\n" + s1 + "\r\n" + s2 + "\r\n";
+  // M3.3: the rejected line stands behind its own site's marker.
+  const std::string archive =
+      m + "1\r\n" + a1 + "\r\n" + a2 + "\r\n" + m + "2\r\n" + bad + "\r\n" + s1 + "\r\n" + s2 + "\r\n";
   EXPECT_EQ(app.Read("Record/DATA-012024.TXT"), archive);
 
   Rebuild("Report-012024.db", "DATA-012024.TXT");

@@ -70,10 +70,19 @@ struct CallRoad {
                             state.current_code};
       Calculate_Charge(c, in);
     };
+    Wire_Archive_Line();
     services.queue_call_record = [this](CurrentCall& c) {
       const CallOutputInputs in{state.current_site, state.system_keys.str_Current_Pabx, state.number_lists,
                                 state.summary_switches, state.intake.str_Intake_Mode, state.run.str_Deferred_Action};
       Queue_Call_Record(c, state.call_output, pending, in);
+    };
+  }
+
+  // Rejected lines go to the archive through the same writer as the calls.
+  void Wire_Archive_Line() {
+    services.archive_line = [this](std::string_view file, std::string_view line) {
+      Append_Raw_Archive(state.call_output.archive_sites, file, state.current_site.str_Current_Site,
+                         std::vector<std::string>{std::string(line)});
     };
   }
 
