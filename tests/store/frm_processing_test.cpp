@@ -8,37 +8,19 @@
 #include <QProgressBar>
 #include <QTest>
 
+#include "support/widget_app.h"
+
 namespace ovira {
 namespace {
 
-// One application object for the windows of this test program, given back
-// when the program ends.
-class ProcessingWindowsEnvironment : public ::testing::Environment {
- public:
-  static QApplication& App() {
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    if (!app_) app_ = new QApplication(argc, argv);
-    return *app_;
-  }
-  void TearDown() override {
-    delete app_;
-    app_ = nullptr;
-  }
-
- private:
-  static inline QApplication* app_ = nullptr;
-};
-const auto* const kProcessingWindows = ::testing::AddGlobalTestEnvironment(new ProcessingWindowsEnvironment);
-
-QApplication& Widget_App() { return ProcessingWindowsEnvironment::App(); }
+using test::Widget_App;
 
 // The window drains the queue from its timer and closes itself afterwards,
 // handing the main window its label text.
 TEST(FrmProcessingWindow, DrainsAndClosesItself) {
   Widget_App();
-  std::vector<std::string> queue(2500, "entry");
+  PendingQueue queue;
+  for (int i = 0; i < 2500; ++i) Queue_Pending_Entry(queue, "entry", false);
   std::string mode = "Reload";
   size_t stored = 0;
   auto run = std::make_unique<ProcessingRun>(queue, mode, [&](std::span<const std::string> e) {
@@ -60,7 +42,7 @@ TEST(FrmProcessingWindow, DrainsAndClosesItself) {
   EXPECT_TRUE(w.isNull()) << "the window deletes itself once closed";
   EXPECT_EQ(stored, 2500u);
   EXPECT_EQ(label, " Processing : 2500 / 2500");
-  EXPECT_TRUE(queue.empty());
+  EXPECT_TRUE(queue.entries.empty());
   EXPECT_EQ(mode, "");
 }
 
@@ -75,7 +57,9 @@ TEST(FrmProcessingWindow, OutOfSightUnlessMaximisedWithManyWaiting) {
   const Case cases[] = {{false, true, 50000, false}, {true, false, 1001, true}, {true, false, 1000, false},
                         {true, true, 1000, true}};
   for (const auto& c : cases) {
-    std::vector<std::string> queue(c.waiting);
+    PendingQueue queue;
+    queue.entries.resize(c.waiting);
+    queue.journaled.resize(c.waiting);
     std::string mode;
     FrmProcessing::Options options;
     options.main_window_maximised = c.maximised;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "shared/text.h"
+#include "support/temp_app.h"
+
 namespace ovira {
 namespace {
 
@@ -30,6 +33,14 @@ std::vector<std::string> Entries(size_t n, const std::string& prefix = "e") {
   return v;
 }
 
+// A queue of entries as the queue writer leaves them; journaled ones go to
+// the journal file too.
+PendingQueue Queue_Of(const std::vector<std::string>& entries, bool journal = false) {
+  PendingQueue q;
+  for (const auto& e : entries) Queue_Pending_Entry(q, e, journal);
+  return q;
+}
+
 TEST(ProcessingRun, DrainsAThousandEntriesATick) {
   struct Case {
     size_t waiting;
@@ -42,7 +53,7 @@ TEST(ProcessingRun, DrainsAThousandEntriesATick) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.waiting << " waiting");
-    auto queue = Entries(c.waiting);
+    PendingQueue queue = Queue_Of(Entries(c.waiting));
     std::string mode = "New";
     FakeStore store;
     ProcessingRun run(queue, mode, [&](auto e) { return store(e); });
@@ -60,31 +71,32 @@ TEST(ProcessingRun, DrainsAThousandEntriesATick) {
     EXPECT_EQ(run.Progress_Value(), c.waiting);
     EXPECT_FALSE(run.Failed());
     run.Close();
-    EXPECT_TRUE(queue.empty());
+    EXPECT_TRUE(queue.entries.empty());
     EXPECT_EQ(mode, "");
     EXPECT_EQ(store.stored.size(), c.waiting);
   }
 }
 
 TEST(ProcessingRun, EntriesQueuedDuringTheRunAreStoredByIt) {
-  auto queue = Entries(1500);
+  PendingQueue queue = Queue_Of(Entries(1500));
   std::string mode;
   FakeStore store;
   ProcessingRun run(queue, mode, [&](auto e) { return store(e); });
   EXPECT_EQ(run.Frame_Caption(), " Processing - New ") << "M7.2: an empty mode is New";
   ASSERT_TRUE(run.Tick());
-  for (auto& e : Entries(700, "late")) queue.push_back(e);
+  for (auto& e : Entries(700, "late")) Queue_Pending_Entry(queue, e, false);
   while (run.Tick()) {
   }
   EXPECT_EQ(run.Label_Text(), " Processing : 2200 / 2200");
   run.Close();
-  EXPECT_TRUE(queue.empty());
+  EXPECT_TRUE(queue.entries.empty());
 }
 
 // M7.1: a failed tick ends the run; the entries it could not store stay
-// queued, in order, for the next trigger.
+// queued, in order, for the next trigger, and in the journal (M2.1).
 TEST(ProcessingRun, FailureKeepsTheUnstoredEntries) {
-  auto queue = Entries(2500);
+  test::TempApp app;
+  PendingQueue queue = Queue_Of(Entries(2500), true);
   std::string mode = "Reload";
   FakeStore store;
   store.fail_at = "e1200";
@@ -96,9 +108,12 @@ TEST(ProcessingRun, FailureKeepsTheUnstoredEntries) {
   EXPECT_EQ(run.Error(), "locked");
   EXPECT_EQ(run.Stored(), 1200u);
   run.Close();
-  ASSERT_EQ(queue.size(), 1300u);
-  EXPECT_EQ(queue.front(), "e1200");
-  EXPECT_EQ(queue.back(), "e2499");
+  ASSERT_EQ(queue.entries.size(), 1300u);
+  EXPECT_EQ(queue.entries.front(), "e1200");
+  EXPECT_EQ(queue.entries.back(), "e2499");
+  const auto journal = Split_Text(app.Read("DBaseLog.txt"), "\n");
+  ASSERT_EQ(journal.size(), 1301u) << "the unstored entries, each a line";
+  EXPECT_EQ(journal.front(), "e1200");
 }
 
 }  // namespace

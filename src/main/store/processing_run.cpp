@@ -4,8 +4,14 @@
 
 namespace ovira {
 
-ProcessingRun::ProcessingRun(std::vector<std::string>& queue, std::string& month_file_mode, StoreTick store)
-    : queue_(queue), mode_(month_file_mode), store_(std::move(store)), maximum_(std::max<size_t>(queue.size(), 1)) {}
+ProcessingRun::ProcessingRun(PendingQueue& queue, std::string& month_file_mode, StoreTick store)
+    : queue_(queue),
+      mode_(month_file_mode),
+      store_(std::move(store)),
+      maximum_(std::max<size_t>(queue.entries.size(), 1)) {
+  Sync_Pending_Journal(queue_);
+  queue_.lPoint_Temp_Save_Index = 0;
+}
 
 std::string ProcessingRun::Frame_Caption() const {
   return mode_ == "Reload" ? " Processing - Reload " : " Processing - New ";
@@ -13,10 +19,11 @@ std::string ProcessingRun::Frame_Caption() const {
 
 bool ProcessingRun::Tick() {
   if (ended_) return false;
-  const size_t take = std::min(kStoreTickEntries, queue_.size() - cursor_);
+  const size_t take = std::min(kStoreTickEntries, queue_.entries.size() - cursor_);
   if (take > 0) {
-    const StoreTickResult r = store_(std::span<const std::string>(queue_).subspan(cursor_, take));
+    const StoreTickResult r = store_(std::span<const std::string>(queue_.entries).subspan(cursor_, take));
     cursor_ += std::min(r.committed, take);
+    queue_.lPoint_Temp_Save_Index = static_cast<long>(cursor_);
     if (!r.ok) {
       error_ = r.error.empty() ? std::string("the call store failed") : r.error;
       ended_ = true;
@@ -31,13 +38,16 @@ bool ProcessingRun::Tick() {
 }
 
 std::string ProcessingRun::Label_Text() const {
-  return " Processing : " + std::to_string(cursor_) + " / " + std::to_string(queue_.size());
+  return " Processing : " + std::to_string(cursor_) + " / " + std::to_string(queue_.entries.size());
 }
 
 void ProcessingRun::Close() {
   if (closed_) return;
   closed_ = true;
-  queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(std::min(cursor_, queue_.size())));
+  // The entries are stored already: the queue's own store run only takes
+  // them off and rewrites the journal with the rest.
+  const size_t stored = cursor_;
+  Run_Pending_Store(queue_, [stored](std::span<const std::string> e) { return std::min(stored, e.size()); });
   cursor_ = 0;
   mode_.clear();
 }

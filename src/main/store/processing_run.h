@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "main/intake/pending_queue.h"
 #include "main/store/call_store.h"
 
 namespace ovira {
@@ -15,9 +16,10 @@ class ProcessingRun {
  public:
   using StoreTick = std::function<StoreTickResult(std::span<const std::string>)>;
 
-  // `queue` is the pending queue (entries in order); `month_file_mode` the
-  // queue writer's mode, which the run empties when it closes.
-  ProcessingRun(std::vector<std::string>& queue, std::string& month_file_mode, StoreTick store);
+  // `queue` is the pending queue, whose journal is made durable first;
+  // `month_file_mode` the queue writer's mode, which the run empties when it
+  // closes.
+  ProcessingRun(PendingQueue& queue, std::string& month_file_mode, StoreTick store);
 
   // " Processing - Reload " while a month is rebuilt, " Processing - New "
   // for every other mode, the empty one included.
@@ -38,12 +40,13 @@ class ProcessingRun {
   // " Processing : " + stored + " / " + count.
   std::string Label_Text() const;
 
-  // The close: the stored entries leave the queue (entries that could not be
-  // stored stay, in order, for the next run) and the mode is emptied.
+  // The close: the stored entries leave the queue and its journal (entries
+  // that could not be stored stay, in order, for the next run) and the mode
+  // is emptied.
   void Close();
 
  private:
-  std::vector<std::string>& queue_;
+  PendingQueue& queue_;
   std::string& mode_;
   StoreTick store_;
   size_t cursor_ = 0;  // entries stored
