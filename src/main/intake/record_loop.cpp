@@ -239,6 +239,12 @@ void Archive_Rejected_Line(ParserRun& run, std::string_view line, bool count) {
   const std::string name = "DATA-" + mm + std::to_string(now.year) + ".TXT";
   run.call.str_Call_Log_File = name;
   if (count) run.counters.LblErrShow += 1;
+  // Through the archive writer when there is one: it puts the site's marker
+  // in front when another site wrote that file last.
+  if (run.services.archive_line) {
+    run.services.archive_line(name, line);
+    return;
+  }
   const std::filesystem::path file = App_File("Record/" + name);
   if (!Append_File_Locked(file, Trim_Blanks(line) + "\n"))
     Diag_Log("intake", "could not keep a rejected line in " + file.string());

@@ -10,9 +10,11 @@
 #include "main/parsers/parser_contract.h"
 #include "main/parsers/transfer_legs.h"
 #include "main/rating/calculation_file.h"
+#include "main/rating/call_output.h"
 #include "main/rating/charge_calculation.h"
 #include "main/rating/longdx_matrix.h"
 #include "main/rating/rate_code_tables.h"
+#include "main/store/call_store.h"
 #include "main/store/directory_database.h"
 #include "main/startup/display_ring.h"
 #include "main/startup/site_link.h"
@@ -87,6 +89,13 @@ struct MainState {
   AnnounceState announce;
   CurrentCall current_call;
   CodeRecord current_code;
+
+  // The queue writer's modes, output record, raw-archive sites and call slips;
+  // the month being rebuilt into fresh files, if any; the store's connection
+  // and remembered summary rows from run to run.
+  CallOutputState call_output;
+  MonthRebuild month_rebuild;
+  CallStoreSession store_session;
 
   // Start-up, work modes and shutdown.
   MainRunState run;                  // work state, REC/SET, start-up flags, menu and label state

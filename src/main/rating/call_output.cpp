@@ -1,0 +1,307 @@
+#include "main/rating/call_output.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <utility>
+#include <limits>
+
+#include "main/store/database.h"
+#include "platform/app_path.h"
+#include "platform/diag_log.h"
+#include "platform/file_io.h"
+#include "shared/text.h"
+
+namespace ovira {
+
+namespace {
+
+constexpr std::string_view kCrLf = "\r\n";
+
+void Append_Value(std::string& line, std::string_view value) {
+  for (char c : value) line.push_back(c == '|' ? '/' : c);
+  line.push_back('|');
+}
+
+// Characters from a 1-based position, nothing beyond the end.
+std::string_view Chars_At(std::string_view text, size_t from, size_t count) {
+  if (from < 1 || from > text.size()) return {};
+  return text.substr(from - 1, count);
+}
+
+struct CallMonth {
+  std::string mm;
+  std::string yyyy;
+  bool valid = false;
+};
+
+// The month and year of the call's own date "DD/MM/YYYY".
+CallMonth Month_Of_Date(std::string_view date) {
+  CallMonth m;
+  m.mm = Trim_Blanks(Chars_At(date, 4, 2));
+  m.yyyy = Trim_Blanks(Chars_At(date, 7, 4));
+  m.valid = m.mm.size() == 2 && m.yyyy.size() == 4 && Is_All_Digits(m.mm) && Is_All_Digits(m.yyyy) &&
+            !Month_File_Name(std::stoi(m.mm), std::stoi(m.yyyy)).empty();
+  return m;
+}
+
+bool Make_Record_Folder() {
+  std::error_code ec;
+  const auto folder = App_File("Record");
+  std::filesystem::create_directories(folder, ec);
+  return std::filesystem::is_directory(folder, ec);
+}
+
+std::string Zero_When_Dash(const std::string& value, std::string_view zero) {
+  return value == "-" ? std::string(zero) : value;
+}
+
+}  // namespace
+
+RawArchiveSites::~RawArchiveSites() { Close(); }
+
+RawArchiveSites::RawArchiveSites(RawArchiveSites&& other) noexcept
+    : last_site_by_file(std::move(other.last_site_by_file)),
+      fd_(std::exchange(other.fd_, -1)),
+      fd_file_(std::move(other.fd_file_)),
+      fd_path_(std::move(other.fd_path_)) {}
+
+RawArchiveSites& RawArchiveSites::operator=(RawArchiveSites&& other) noexcept {
+  if (this != &other) {
+    Close();
+    last_site_by_file = std::move(other.last_site_by_file);
+    fd_ = std::exchange(other.fd_, -1);
+    fd_file_ = std::move(other.fd_file_);
+    fd_path_ = std::move(other.fd_path_);
+  }
+  return *this;
+}
+
+void RawArchiveSites::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  fd_file_.clear();
+  fd_path_.clear();
+}
+
+bool RawArchiveSites::Append(const std::string& file, const std::string& site, std::string_view lines) {
+  const std::string path = App_File("Record/" + file).string();
+  // Another installation folder, another file, or the file deleted since it
+  // was opened: open it afresh.
+  if (fd_ >= 0 && (fd_file_ != file || fd_path_ != path)) Close();
+  struct stat st {};
+  if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || st.st_nlink == 0)) Close();
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (fd_ < 0) {
+      if (!Make_Record_Folder()) return false;
+      fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+      if (fd_ < 0) return false;
+      fd_file_ = file;
+      fd_path_ = path;
+    }
+    // A marker first when this file's last lines came from another site, or
+    // when the file is new or was emptied.
+    const auto last = last_site_by_file.find(file);
+    struct stat now {};
+    const bool fresh = ::fstat(fd_, &now) != 0 || now.st_size == 0;
+    std::string bytes;
+    if (fresh || last == last_site_by_file.end() || last->second != site) {
+      bytes += kSiteMarkerText;
+      bytes += site;
+      bytes += kCrLf;
+    }
+    bytes += lines;
+    std::string_view rest = bytes;
+    while (!rest.empty()) {
+      const ssize_t n = ::write(fd_, rest.data(), rest.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      rest.remove_prefix(static_cast<size_t>(n));
+    }
+    if (rest.empty()) {
+      last_site_by_file[file] = site;
+      return true;
+    }
+    Close();
+    if (rest.size() != bytes.size()) {  // part written: no second copy, and mark the next line
+      last_site_by_file.erase(file);
+      return false;
+    }
+  }
+  return false;
+}
+
+void Fill_Call_Output_Record(CurrentCall& call, CallOutputRecord& out, std::string_view str_Current_Site) {
+  call.str_Call_Space = str_Current_Site == "1" ? std::string() : std::string(str_Current_Site);
+  if (Trim_Blanks_View(call.str_Call_DialNumber).empty()) call.str_Call_DialNumber = "-";
+  out.str_Out_Space = call.str_Call_Space;
+  out.str_Out_User = call.str_Call_User;
+  out.str_Out_DialNumber = call.str_Call_DialNumber;
+  out.str_Out_Date = call.str_Call_Date;
+  out.str_Out_LongTime = call.str_Call_LongTime;
+  out.str_Out_Time = Trim_Blanks(call.str_Call_Time);
+  out.str_Out_Authorize = call.str_Call_Authorize;
+  out.str_Out_Start = call.str_Call_Start;
+  out.str_Out_Extension = call.str_Call_Extension;
+  out.str_Out_Next = call.str_Call_Next;
+  // Column 3 of the trunk row is its port name.
+  out.str_Out_Trunk = Trim_Blanks(call.CurrentTrunkRecord[2]);
+  if (out.str_Out_Trunk.empty()) out.str_Out_Trunk = call.str_Call_Trunk;
+  out.str_Out_LongMin = call.str_Call_LongMin;
+  out.str_Out_Min = call.str_Call_Min;
+  out.str_Out_Charge = call.str_Call_Charge;
+  out.str_Out_Rate = call.str_Call_Rate;
+  out.str_Out_Total = call.str_Call_Total;
+  out.str_Out_Status = call.str_Call_Status;
+  out.str_Out_Destination = call.str_Call_Destination;
+  out.str_Out_DestinationGroup = call.str_Call_DestinationGroup;
+  out.str_Out_Department = call.str_Call_Department;
+  const long long destype = Val_Whole(call.str_Call_Destype);
+  out.int_Out_Destype = static_cast<std::int16_t>(
+      std::clamp<long long>(destype, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
+}
+
+std::string Call_Record_Line(const CurrentCall& call, const CallOutputRecord& out) {
+  std::string line;
+  line.reserve(320);
+  Append_Value(line, std::to_string(call.int_Call_Show));
+  for (const std::string* v :
+       {&out.str_Out_Space, &out.str_Out_User, &out.str_Out_DialNumber, &out.str_Out_Date, &out.str_Out_LongTime,
+        &out.str_Out_Time, &out.str_Out_Authorize, &out.str_Out_Start, &out.str_Out_Extension, &out.str_Out_Next,
+        &out.str_Out_Trunk, &out.str_Out_LongMin, &out.str_Out_Min, &out.str_Out_Charge, &out.str_Out_Rate,
+        &out.str_Out_Total, &out.str_Out_Status, &out.str_Out_Destination, &out.str_Out_DestinationGroup,
+        &out.str_Out_Department, &call.str_Call_Destype, &call.str_Call_StatusThai, &call.str_Call_StatusEnglish,
+        &call.str_Call_DestinationThai, &call.str_Call_DestinationEnglish, &call.str_Call_DepThai,
+        &call.str_Call_DepEnglish, &call.str_Call_NameThai, &call.str_Call_NameEnglish, &call.str_Call_DialCode})
+    Append_Value(line, *v);
+  return line;
+}
+
+std::string Pending_Queue_Entry(std::string_view report_file, std::string_view line) {
+  std::string entry;
+  entry.reserve(report_file.size() + 1 + line.size());
+  for (std::string_view part : {report_file, std::string_view("|"), line})
+    for (char c : part)
+      if (c != '\r' && c != '\n') entry.push_back(c);
+  return entry;
+}
+
+bool Append_Raw_Archive(RawArchiveSites& sites, std::string_view log_file, std::string_view site,
+                        std::span<const std::string> lines) {
+  const std::string file(log_file);
+  const std::string this_site = site.empty() ? std::string("1") : std::string(site);
+  std::string text;
+  for (const auto& l : lines) {
+    text += Trim_Blanks_View(l);
+    text += kCrLf;
+  }
+  if (file.empty() || !sites.Append(file, this_site, text)) {
+    Diag_Log("M6.3", "cannot append to the raw archive Record/" + file);
+    return false;
+  }
+  return true;
+}
+
+bool Create_Missing_Month_Files(std::string_view report_file, const SummaryBuildSwitches& switches) {
+  bool all = Make_Record_Folder();
+  std::string error;
+  if (!Create_Database_File(Record_File(report_file), Month_Schema(), &error)) {
+    Diag_Log("M6.3", "cannot create Record/" + std::string(report_file) + ": " + error);
+    all = false;
+  }
+  for (SummaryKind kind : kSummaryKinds) {
+    if (!Summary_Kind_Built(switches, kind)) continue;
+    const std::string name = Summary_File_Name(kind, report_file);
+    if (!Create_Database_File(Record_File(name), Summary_Schema(kind), &error)) {
+      Diag_Log("M6.3", "cannot create Record/" + name + ": " + error);
+      all = false;
+    }
+  }
+  return all;
+}
+
+std::string Call_Slip_Line(const CallOutputRecord& out) {
+  const std::string fields[] = {"",
+                                out.str_Out_User,
+                                out.str_Out_DialNumber == "-" ? std::string("0") : out.str_Out_DialNumber,
+                                out.str_Out_Date,
+                                out.str_Out_LongTime,
+                                "",
+                                out.str_Out_Extension,
+                                "",
+                                out.str_Out_Trunk,
+                                out.str_Out_LongMin,
+                                out.str_Out_Min + ":00",
+                                Zero_When_Dash(out.str_Out_Charge, "0.00"),
+                                Zero_When_Dash(out.str_Out_Rate, "0.00"),
+                                Zero_When_Dash(out.str_Out_Total, "0.00"),
+                                "",
+                                out.str_Out_Destination};
+  std::string line;
+  for (size_t i = 0; i < std::size(fields); ++i) {
+    if (i) line += '\t';
+    line += fields[i];
+  }
+  return line;
+}
+
+void Queue_Call_Record(CurrentCall& call, CallOutputState& state, PendingQueue& pending_queue,
+                       const CallOutputInputs& in) {
+  // 1-2. Site and output record.
+  Fill_Call_Output_Record(call, state.out, in.site.str_Current_Site);
+  // 3. The first call after a store run opens a new run of calls.
+  if (state.str_Month_File_Mode.empty()) state.str_Month_File_Mode = "New";
+  // 4. The call belongs to the month it started in. A date that names no
+  // month keeps the files the record loop chose for the record.
+  const CallMonth month = Month_Of_Date(state.out.str_Out_Date);
+  if (month.valid) {
+    call.str_Call_Report_File = Month_File_Name(std::stoi(month.mm), std::stoi(month.yyyy));
+  } else {
+    Diag_Log("M6.3", "call dated \"" + state.out.str_Out_Date + "\" filed under " + call.str_Call_Report_File);
+  }
+  // 5. Month databases; a rebuild has made its own.
+  if (state.str_Month_File_Mode != "Reload" && state.month_files_ready != call.str_Call_Report_File) {
+    if (!call.str_Call_Report_File.empty() && Create_Missing_Month_Files(call.str_Call_Report_File, in.switches)) {
+      state.month_files_ready = call.str_Call_Report_File;
+    } else {
+      ++state.month_file_failures;
+    }
+  }
+  // 6. Raw archive, live intake only.
+  if (in.str_Intake_Mode == "New") {
+    if (month.valid) {
+      const std::string prefix = in.site.str_Current_Data_Prefix.empty() ? std::string("DATA-")
+                                                                          : in.site.str_Current_Data_Prefix;
+      call.str_Call_Log_File = prefix + month.mm + month.yyyy + ".TXT";
+    }
+    std::vector<std::string> lines{call.str_Call_Raw_Line};
+    if (in.str_Current_Pabx == "NORTHER-2") {
+      lines.push_back(call.str_Call_Raw_Line2);
+      if (call.str_Call_Raw_Line.empty() || call.str_Call_Raw_Line.front() != 'T') lines.emplace_back();
+    } else if (in.str_Current_Pabx == "ALCATEL 4400-3") {
+      lines.push_back(call.str_Call_Raw_Line2);
+    }
+    if (!Append_Raw_Archive(state.archive_sites, call.str_Call_Log_File, in.site.str_Current_Site, lines))
+      ++state.archive_failures;
+  }
+  // 7. Queue.
+  // A rebuild's calls are not journaled: a broken rebuild is simply done again.
+  Queue_Pending_Entry(pending_queue, Pending_Queue_Entry(call.str_Call_Report_File, Call_Record_Line(call, state.out)),
+                      in.str_Intake_Mode == "New");
+  // 8. Call slip.
+  if (Upper_Ascii(in.str_Deferred_Action) != "RELOAD-2" && Auto_Slip_On(in.lists) &&
+      Val_Number(Is_Slip_Extension(in.lists, state.out.str_Out_User)) == 1) {
+    for (auto& slot : state.SlipLineBuffer) {
+      if (Trim_Blanks_View(slot).empty()) {
+        slot = Call_Slip_Line(state.out);
+        break;
+      }
+    }
+    state.bSlip_Lines_Waiting = 1;
+  }
+}
+
+}  // namespace ovira

@@ -1,0 +1,601 @@
+#include "main/store/call_store.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <unordered_map>
+
+#include "platform/diag_log.h"
+#include "platform/file_io.h"
+#include "shared/decimal.h"
+#include "shared/duration_text.h"
+#include "shared/text.h"
+
+namespace ovira {
+
+namespace {
+
+constexpr std::string_view kRebuildSuffix = ".rebuild";
+
+// Field numbers of [Data], counted from 0.
+enum DataField : size_t {
+  kShow = 0, kSpace = 1, kUser = 2, kDate = 4, kLongTime = 5, kTime = 6, kExtension = 9, kLongMin = 12,
+  kTotal = 16, kDepartment = 20, kDestype = 21,
+};
+
+std::string_view Chars_At(std::string_view text, size_t from, size_t count) {
+  if (from < 1 || from > text.size()) return {};
+  return text.substr(from - 1, count);
+}
+
+// Blanks passed over, then the leading digits as a number.
+std::int64_t Leading_Digits_Number(std::string_view text) {
+  std::int64_t value = 0;
+  int digits = 0;
+  for (char c : text) {
+    if (c == ' ') continue;
+    if (c < '0' || c > '9' || digits >= 18) break;
+    value = value * 10 + (c - '0');
+    ++digits;
+  }
+  return value;
+}
+
+std::string Joined(std::initializer_list<std::string_view> parts) {
+  std::string out;
+  for (auto p : parts) out += p;
+  return out;
+}
+
+// "Report-MMYYYY.db" (or ".mdb") with a real month; the name as the store
+// writes it, or nothing.
+std::optional<std::string> Valid_Month_File(std::string_view name) {
+  constexpr std::string_view head = "Report-";
+  if (name.substr(0, head.size()) != head || name.size() < head.size() + 6) return std::nullopt;
+  const std::string_view digits = name.substr(head.size(), 6);
+  const std::string_view tail = name.substr(head.size() + 6);
+  if (!Is_All_Digits(digits) || (tail != ".db" && tail != ".mdb")) return std::nullopt;
+  const std::string file = Month_File_Name(std::stoi(std::string(digits.substr(0, 2))),
+                                           std::stoi(std::string(digits.substr(2, 4))));
+  if (file.empty()) return std::nullopt;
+  return file;
+}
+
+int Class_Of(std::string_view destype) {
+  const Decimal d = Decimal::From_Text(destype);
+  for (int c = 1; c <= 8; ++c)
+    if (d == Decimal::From_Int(c)) return c;
+  return 0;
+}
+
+bool Is_Missed(std::string_view show) { return Decimal::From_Text(show).Is_Zero(); }
+
+std::string Plus_One(std::string_view count) {
+  return std::to_string(Decimal::From_Text(count).Truncated() + 1);
+}
+
+std::string Weekday_Of(std::string_view date) {
+  using namespace std::chrono;
+  const year_month_day ymd{year{static_cast<int>(Leading_Digits_Number(Chars_At(date, 7, 4)))},
+                           month{static_cast<unsigned>(Leading_Digits_Number(Chars_At(date, 4, 2)))},
+                           day{static_cast<unsigned>(Leading_Digits_Number(Chars_At(date, 1, 2)))}};
+  if (!ymd.ok()) return "0";
+  return std::to_string(weekday{sys_days{ymd}}.c_encoding() + 1);
+}
+
+// The summary rows one transaction touches, per kind, in the order their keys
+// first occurred; written back just before the commit.
+struct SummaryRowWork {
+  std::optional<std::int64_t> rowid;  // nothing: a new row
+  SummaryKey key;
+  SummaryCells cells;
+  unsigned changed_classes = 0;  // bit c-1: the four cells of class c changed
+};
+
+unsigned Class_Bit(const SummaryCallValues& call) {
+  const int c = Class_Of(call.Destype);
+  return c == 0 ? 0u : 1u << (c - 1);
+}
+
+struct KindBatch {
+  SummaryKind kind;
+  std::string schema;
+  std::string untouched;  // the text of a value cell no call has written
+  std::unordered_map<std::string, size_t> index;
+  std::vector<SummaryRowWork> rows;
+  std::unique_ptr<SQLite::Statement> find, insert;
+  std::array<std::unique_ptr<SQLite::Statement>, 8> update;  // the four cells of one class
+  std::int64_t data_version = 0;  // of the file as this connection last left it
+};
+
+std::string Key_Text(const SummaryKey& key) {
+  std::string k = std::to_string(key.date_key);
+  k += '\0';
+  k += key.item;
+  k += '\0';
+  k += key.third;
+  return k;
+}
+
+std::string Value_Column_List() {
+  std::string cols;
+  for (const auto& c : Summary_Value_Columns()) {
+    if (!cols.empty()) cols += ", ";
+    cols += Quote_Name(c);
+  }
+  return cols;
+}
+
+void Prepare_Kind(SQLite::Database& db, KindBatch& b) {
+  const std::string table = Quote_Name(b.schema) + "." + Quote_Name(kDataTable);
+  const std::string_view third = Summary_Third_Key(b.kind);
+  std::string find = "SELECT rowid, " + Value_Column_List() + " FROM " + table + " WHERE \"Date\" = ?1 AND \"Item\" = ?2";
+  if (!third.empty()) find += " AND " + Quote_Name(third) + " = ?3";
+  find += " ORDER BY rowid LIMIT 1";
+  b.find = std::make_unique<SQLite::Statement>(db, find);
+
+  std::string insert = "INSERT INTO " + table + " (\"Date\", \"Item\"";
+  if (!third.empty()) insert += ", " + Quote_Name(third);
+  insert += ", " + Value_Column_List() + ") VALUES (?, ?";
+  if (!third.empty()) insert += ", ?";
+  for (size_t i = 0; i < kSummaryValueColumnCount; ++i) insert += ", ?";
+  insert += ")";
+  b.insert = std::make_unique<SQLite::Statement>(db, insert);
+
+  for (size_t c = 0; c < 8; ++c) {
+    std::string update = "UPDATE " + table + " SET ";
+    for (size_t i = 0; i < 4; ++i) {
+      if (i) update += ", ";
+      update += Quote_Name(Summary_Value_Columns()[c * 4 + i]) + " = ?";
+    }
+    update += " WHERE rowid = ?";
+    b.update[c] = std::make_unique<SQLite::Statement>(db, update);
+  }
+}
+
+void Add_To_Batch(KindBatch& b, const SummaryKey& key, const SummaryCallValues& call) {
+  const std::string k = Key_Text(key);
+  const auto found = b.index.find(k);
+  if (found != b.index.end()) {
+    SummaryRowWork& row = b.rows[found->second];
+    Add_Call_To_Summary_Cells(row.cells, call);
+    row.changed_classes |= Class_Bit(call);
+    return;
+  }
+  SQLite::Statement& q = *b.find;
+  q.reset();
+  q.clearBindings();
+  q.bind(1, static_cast<int64_t>(key.date_key));
+  q.bind(2, key.item);
+  if (!Summary_Third_Key(b.kind).empty()) q.bind(3, key.third);
+  SummaryRowWork row;
+  row.key = key;
+  if (q.executeStep()) {
+    row.rowid = q.getColumn(0).getInt64();
+    for (size_t i = 0; i < kSummaryValueColumnCount; ++i) {
+      const auto c = q.getColumn(static_cast<int>(i + 1));
+      row.cells[i] = c.isNull() ? std::string("-") : c.getString();
+    }
+    Add_Call_To_Summary_Cells(row.cells, call);
+    row.changed_classes |= Class_Bit(call);
+  } else {
+    row.cells = New_Summary_Cells(call, b.untouched);
+  }
+  q.reset();
+  b.index.emplace(k, b.rows.size());
+  b.rows.push_back(std::move(row));
+}
+
+// Writes the rows this transaction changed; they stay remembered, with the
+// rowids of the new ones, for the next tick.
+void Write_Batch(SQLite::Database& db, KindBatch& b) {
+  const bool has_third = !Summary_Third_Key(b.kind).empty();
+  for (auto& row : b.rows) {
+    if (row.rowid) {
+      for (size_t c = 0; c < 8; ++c) {
+        if (!(row.changed_classes & (1u << c))) continue;
+        SQLite::Statement& u = *b.update[c];
+        u.reset();
+        for (int i = 0; i < 4; ++i) u.bindNoCopy(i + 1, row.cells[c * 4 + static_cast<size_t>(i)]);
+        u.bind(5, static_cast<int64_t>(*row.rowid));
+        u.exec();
+      }
+    } else {
+      SQLite::Statement& ins = *b.insert;
+      ins.reset();
+      int i = 1;
+      ins.bind(i++, static_cast<int64_t>(row.key.date_key));
+      ins.bindNoCopy(i++, row.key.item);
+      if (has_third) ins.bindNoCopy(i++, row.key.third);
+      for (const auto& cell : row.cells) ins.bindNoCopy(i++, cell);
+      ins.exec();
+      row.rowid = db.getLastInsertRowid();
+    }
+    row.changed_classes = 0;
+  }
+}
+
+// (device, inode) of a file, to notice a file replaced under its name.
+std::pair<dev_t, ino_t> File_Identity(const std::filesystem::path& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) return {0, 0};
+  return {st.st_dev, st.st_ino};
+}
+
+// A month database with its summaries attached, kept open from tick to tick
+// of a run together with the summary rows already read, so that a key met
+// again needs no lookup. Each tick of the month is one transaction. A summary
+// file that another program changed in between (its data version moved)
+// loses its remembered rows; a file replaced under its name, another month
+// or a failure closes the whole connection.
+class MonthConnection {
+ public:
+  MonthConnection(const std::string& month_file, const CallStoreInputs& in) : month_file_(month_file) {
+    rebuilt_ = in.rebuild && in.rebuild->Active() && in.rebuild->Month_File() == month_file;
+    std::error_code ec;
+    std::filesystem::create_directories(Record_File(month_file).parent_path(), ec);
+    paths_.push_back(Path_Of(month_file, in));
+    db_ = Open_Or_Create_Database(paths_.back(), Month_Schema());
+    // One commit must cover the month and its summaries: rollback journals.
+    db_->exec("PRAGMA journal_mode = DELETE");
+    for (SummaryKind kind : kSummaryKinds) {
+      if (!Summary_Kind_Built(in.switches, kind)) continue;
+      const std::string name = Summary_File_Name(kind, month_file);
+      std::string error;
+      const auto path = Path_Of(name, in);
+      if (!Create_Database_File(path, Summary_Schema(kind), &error)) throw std::runtime_error(error);
+      paths_.push_back(path);
+      const std::string schema(Summary_Kind_Name(kind));
+      SQLite::Statement attach(*db_, "ATTACH DATABASE ? AS " + Quote_Name(schema));
+      attach.bind(1, path.string());
+      attach.exec();
+      db_->exec("PRAGMA " + Quote_Name(schema) + ".journal_mode = DELETE");
+      // The key rows are looked up for every call: an index on the key keeps
+      // that from reading the whole table. Readers never see it.
+      std::string key_columns = "\"Date\", \"Item\"";
+      if (!Summary_Third_Key(kind).empty()) key_columns += ", " + Quote_Name(Summary_Third_Key(kind));
+      db_->exec("CREATE INDEX IF NOT EXISTS " + Quote_Name(schema) + ".\"SummaryKey\" ON " + Quote_Name(kDataTable) +
+                " (" + key_columns + ")");
+      KindBatch b;
+      b.kind = kind;
+      b.schema = schema;
+      b.untouched = rebuilt_ ? "0" : "-";
+      batches_.push_back(std::move(b));
+    }
+    for (auto& b : batches_) {
+      Prepare_Kind(*db_, b);
+      b.data_version = Data_Version(b.schema);
+    }
+    insert_ = std::make_unique<SQLite::Statement>(*db_, Insert_Row_Sql(*Month_Schema().Find_Table(kDataTable)));
+    for (const auto& p : paths_) identities_.push_back(File_Identity(p));
+  }
+
+  ~MonthConnection() { Rollback(); }
+
+  // Still the right connection for this month's entries?
+  bool Serves(const std::string& month_file, const CallStoreInputs& in) const {
+    const bool rebuilt = in.rebuild && in.rebuild->Active() && in.rebuild->Month_File() == month_file;
+    if (month_file != month_file_ || rebuilt != rebuilt_) return false;
+    for (size_t i = 0; i < paths_.size(); ++i)
+      if (File_Identity(paths_[i]) != identities_[i]) return false;
+    return true;
+  }
+
+  void Begin() {
+    for (auto& b : batches_) {
+      if (Data_Version(b.schema) == b.data_version) continue;
+      b.rows.clear();
+      b.index.clear();
+    }
+    db_->exec("BEGIN IMMEDIATE");
+    open_ = true;
+  }
+
+  void Store(const EntryFields& f) {
+    SQLite::Statement& ins = *insert_;
+    ins.reset();
+    for (size_t i = 0; i < kDataFieldCount; ++i) {
+      if (i == kDate) {
+        ins.bind(static_cast<int>(i + 1), static_cast<int64_t>(Date_Number(f.values[i])));
+      } else if (i == kLongTime) {
+        ins.bind(static_cast<int>(i + 1), static_cast<int64_t>(Time_Number(f.values[i])));
+      } else {
+        ins.bindNoCopy(static_cast<int>(i + 1), f.values[i]);
+      }
+    }
+    ins.exec();
+    const SummaryCallValues call = Summary_Call_Values(f);
+    for (auto& b : batches_) Add_To_Batch(b, Summary_Key_Of(b.kind, f), call);
+  }
+
+  void Commit() {
+    for (auto& b : batches_) Write_Batch(*db_, b);
+    for (auto& b : batches_) b.find->reset();
+    db_->exec("COMMIT");
+    open_ = false;
+    for (auto& b : batches_) b.data_version = Data_Version(b.schema);
+  }
+
+ private:
+  static std::filesystem::path Path_Of(const std::string& name, const CallStoreInputs& in) {
+    return in.rebuild ? in.rebuild->Path_Of(name) : Record_File(name);
+  }
+
+  std::int64_t Data_Version(const std::string& schema) {
+    return db_->execAndGet("PRAGMA " + Quote_Name(schema) + ".data_version").getInt64();
+  }
+
+  void Rollback() {
+    if (!open_) return;
+    open_ = false;
+    try {
+      db_->exec("ROLLBACK");
+    } catch (const std::exception&) {
+      // The connection closes with its owner; SQLite rolls back what it holds.
+    }
+  }
+
+  std::string month_file_;
+  bool rebuilt_ = false;
+  std::vector<std::filesystem::path> paths_;
+  std::vector<std::pair<dev_t, ino_t>> identities_;
+  std::unique_ptr<SQLite::Database> db_;
+  std::vector<KindBatch> batches_;
+  std::unique_ptr<SQLite::Statement> insert_;
+  bool open_ = false;
+};
+
+void Remove_Quietly(const std::filesystem::path& file) {
+  std::error_code ec;
+  std::filesystem::remove(file, ec);
+  std::filesystem::remove(file.string() + "-journal", ec);
+}
+
+}  // namespace
+
+std::optional<EntryFields> Split_Queue_Entry(std::string_view entry) {
+  const std::string_view text = Trim_Blanks_View(entry);
+  EntryFields f;
+  size_t piece = 0;
+  size_t start = 0;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && text[i] != '|') continue;
+    const std::string_view part = text.substr(start, i - start);
+    start = i + 1;
+    if (piece == 0) {
+      const auto file = Valid_Month_File(part);
+      if (!file) return std::nullopt;
+      f.month_file = *file;
+    } else if (piece <= kDataFieldCount) {
+      f.values[piece - 1] = std::string(part);
+    } else if (i < text.size() || !part.empty()) {
+      return std::nullopt;  // more than 31 values
+    }
+    ++piece;
+  }
+  if (piece != kDataFieldCount + 2) return std::nullopt;
+  return f;
+}
+
+void Adjust_Data_Values(EntryFields& f) {
+  auto& v = f.values;
+  if (v[kSpace] == "1") v[kSpace].clear();
+  for (size_t i = kUser; i < kDataFieldCount; ++i) v[i] = Trim_Blanks(v[i]);
+  if (v[kUser].empty()) v[kUser] = v[kExtension];
+  // The department path without the extension's own node "\< ext >".
+  const long p = Find_Chars(v[kDepartment], "<");
+  if (p > 0) v[kDepartment] = Trim_Blanks(Left_Chars(v[kDepartment], p > 2 ? p - 2 : 0));
+}
+
+std::int64_t Date_Number(std::string_view date) {
+  return Leading_Digits_Number(Joined({Chars_At(date, 7, 4), Chars_At(date, 4, 2), Chars_At(date, 1, 2)}));
+}
+
+std::int64_t Month_Number(std::string_view date) {
+  return Leading_Digits_Number(Joined({Chars_At(date, 7, 4), Chars_At(date, 4, 2)}));
+}
+
+std::int64_t Time_Number(std::string_view t) {
+  return Leading_Digits_Number(Joined({Chars_At(t, 1, 2), Chars_At(t, 4, 2), Chars_At(t, 7, 2)}));
+}
+
+SummaryCallValues Summary_Call_Values(const EntryFields& f) {
+  SummaryCallValues c;
+  c.Show = f.values[kShow];
+  c.Destype = f.values[kDestype];
+  const std::string& total = f.values[kTotal];
+  if (total == "-" || total == "0" || total.empty()) {
+    c.Total = "0.00";
+  } else {
+    for (char ch : total)
+      if (ch != ',') c.Total.push_back(ch);
+  }
+  const std::string& long_min = f.values[kLongMin];
+  c.LongMin = long_min == "-" || long_min == "0" || long_min.empty() ? std::string("0:00") : long_min;
+  return c;
+}
+
+SummaryKey Summary_Key_Of(SummaryKind kind, const EntryFields& f) {
+  SummaryKey key;
+  key.date_key = Summary_Is_Daily(kind) ? Date_Number(f.values[kDate]) : Month_Number(f.values[kDate]);
+  key.item = kind == SummaryKind::DExt || kind == SummaryKind::MExt ? f.values[kUser] : f.values[kDepartment];
+  if (kind == SummaryKind::HDep) key.third = std::to_string(Val_Whole(Chars_At(f.values[kTime], 1, 2)));
+  if (kind == SummaryKind::WDep) key.third = Weekday_Of(f.values[kDate]);
+  return key;
+}
+
+SummaryCells New_Summary_Cells(const SummaryCallValues& call, std::string_view untouched) {
+  SummaryCells cells;
+  cells.fill(std::string(untouched));
+  const int c = Class_Of(call.Destype);
+  if (c == 0) return cells;
+  const size_t at = static_cast<size_t>(c - 1) * 4;
+  if (Is_Missed(call.Show)) {
+    cells[at + 3] = "1";
+  } else {
+    cells[at] = call.Total;
+    cells[at + 1] = "1";
+    cells[at + 2] = call.LongMin;
+  }
+  return cells;
+}
+
+void Add_Call_To_Summary_Cells(SummaryCells& cells, const SummaryCallValues& call) {
+  const int c = Class_Of(call.Destype);
+  if (c == 0) return;
+  const size_t at = static_cast<size_t>(c - 1) * 4;
+  if (Is_Missed(call.Show)) {
+    cells[at + 3] = Plus_One(cells[at + 3]);
+    return;
+  }
+  cells[at] = (Decimal::From_Text(call.Total) + Decimal::From_Text(cells[at])).Round(2).Format_Plain();
+  cells[at + 1] = Plus_One(cells[at + 1]);
+  cells[at + 2] = Line_Result_Time_Add(cells[at + 2], call.LongMin);
+}
+
+bool MonthRebuild::Begin(std::string_view month_file, const SummaryBuildSwitches& switches) {
+  Abort();
+  const auto valid = Valid_Month_File(month_file);
+  if (!valid) {
+    Diag_Log("M9.1", "no rebuild of \"" + std::string(month_file) + "\": not a month file name");
+    return false;
+  }
+  std::vector<std::pair<std::string, const DatabaseSchema*>> files{{*valid, &Month_Schema()}};
+  for (SummaryKind kind : kSummaryKinds)
+    if (Summary_Kind_Built(switches, kind)) files.emplace_back(Summary_File_Name(kind, *valid), &Summary_Schema(kind));
+  std::error_code ec;
+  std::filesystem::create_directories(Record_File(*valid).parent_path(), ec);
+  month_file_ = *valid;
+  for (const auto& [name, schema] : files) {
+    names_.push_back(name);
+    const auto fresh = Path_Of(name);
+    Remove_Quietly(fresh);
+    std::string error;
+    if (!Create_Database_File(fresh, *schema, &error)) {
+      Diag_Log("M9.1", "cannot start the rebuild of " + name + ": " + error);
+      Abort();
+      return false;
+    }
+  }
+  return true;
+}
+
+std::filesystem::path MonthRebuild::Path_Of(std::string_view file_name) const {
+  for (const auto& n : names_)
+    if (n == file_name) return Record_File(n + std::string(kRebuildSuffix));
+  return Record_File(file_name);
+}
+
+bool MonthRebuild::Finish() {
+  bool all = true;
+  for (const auto& n : names_) {
+    const auto fresh = Record_File(n + std::string(kRebuildSuffix));
+    std::error_code ec;
+    std::filesystem::rename(fresh, Record_File(n), ec);
+    if (ec) {
+      Diag_Log("M9.1", "cannot put the rebuilt " + n + " in place: " + ec.message());
+      Remove_Quietly(fresh);
+      all = false;
+    }
+  }
+  if (!names_.empty()) Sync_Folder(Record_File(names_.front()).parent_path());
+  names_.clear();
+  month_file_.clear();
+  return all;
+}
+
+void MonthRebuild::Abort() {
+  for (const auto& n : names_) Remove_Quietly(Record_File(n + std::string(kRebuildSuffix)));
+  names_.clear();
+  month_file_.clear();
+}
+
+struct CallStoreSession::Open {
+  std::unique_ptr<MonthConnection> month;
+};
+
+CallStoreSession::CallStoreSession() = default;
+CallStoreSession::~CallStoreSession() = default;
+CallStoreSession::CallStoreSession(CallStoreSession&&) noexcept = default;
+CallStoreSession& CallStoreSession::operator=(CallStoreSession&&) noexcept = default;
+void CallStoreSession::Close() { open_.reset(); }
+
+std::size_t Store_Pending_Entries(std::span<const std::string> entries, const CallStoreInputs& in,
+                                  CallStoreSession& session) {
+  std::size_t committed = 0;
+  while (committed < entries.size()) {
+    const std::size_t take = std::min(kStoreTickEntries, entries.size() - committed);
+    const StoreTickResult r = Store_Call_Entries(entries.subspan(committed, take), in, session);
+    committed += std::min(r.committed, take);
+    if (!r.ok) break;
+  }
+  return committed;
+}
+
+StoreTickResult Store_Call_Entries(std::span<const std::string> entries, const CallStoreInputs& in) {
+  CallStoreSession session;
+  return Store_Call_Entries(entries, in, session);
+}
+
+StoreTickResult Store_Call_Entries(std::span<const std::string> entries, const CallStoreInputs& in,
+                                   CallStoreSession& session) {
+  StoreTickResult result;
+  // Split first: an entry that is no call is refused (logged) where it stands
+  // and belongs to the month around it.
+  std::vector<std::optional<EntryFields>> split;
+  split.reserve(entries.size());
+  for (const auto& e : entries) {
+    auto f = Split_Queue_Entry(e);
+    if (f) {
+      Adjust_Data_Values(*f);
+    } else if (!Trim_Blanks_View(e).empty()) {
+      Diag_Log("M6.1", "queue entry refused, not 31 values of a month file: " + e);
+      ++result.refused;
+    }
+    split.push_back(std::move(f));
+  }
+  if (!session.open_) session.open_ = std::make_unique<CallStoreSession::Open>();
+  std::unique_ptr<MonthConnection>& month_db = session.open_->month;
+  size_t i = 0;
+  while (i < split.size()) {
+    if (!split[i]) {
+      result.committed = ++i;
+      continue;
+    }
+    const std::string month = split[i]->month_file;
+    size_t end = i;
+    while (end < split.size() && (!split[end] || split[end]->month_file == month)) ++end;
+    try {
+      if (!month_db || !month_db->Serves(month, in)) {
+        month_db.reset();
+        month_db = std::make_unique<MonthConnection>(month, in);
+      }
+      month_db->Begin();
+      size_t rows = 0;
+      for (size_t k = i; k < end; ++k)
+        if (split[k]) {
+          month_db->Store(*split[k]);
+          ++rows;
+        }
+      month_db->Commit();
+      result.rows += rows;
+      result.committed = end;
+    } catch (const std::exception& e) {
+      // What this connection remembers may hold sums that were rolled back.
+      month_db.reset();
+      result.ok = false;
+      result.error = "store of " + month + " failed: " + e.what();
+      Diag_Log("M7.1", result.error + "; " + std::to_string(entries.size() - result.committed) +
+                           " entries stay queued");
+      return result;
+    }
+    i = end;
+  }
+  return result;
+}
+
+}  // namespace ovira

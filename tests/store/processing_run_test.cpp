@@ -1,0 +1,120 @@
+#include "main/store/processing_run.h"
+
+#include <gtest/gtest.h>
+
+#include "shared/text.h"
+#include "support/temp_app.h"
+
+namespace ovira {
+namespace {
+
+// A store that takes every entry, or stops at a chosen one.
+struct FakeStore {
+  std::vector<std::string> stored;
+  std::string fail_at;
+  StoreTickResult operator()(std::span<const std::string> entries) {
+    StoreTickResult r;
+    for (const auto& e : entries) {
+      if (e == fail_at) {
+        r.ok = false;
+        r.error = "locked";
+        return r;
+      }
+      stored.push_back(e);
+      ++r.committed;
+    }
+    return r;
+  }
+};
+
+std::vector<std::string> Entries(size_t n, const std::string& prefix = "e") {
+  std::vector<std::string> v;
+  for (size_t i = 0; i < n; ++i) v.push_back(prefix + std::to_string(i));
+  return v;
+}
+
+// A queue of entries as the queue writer leaves them; journaled ones go to
+// the journal file too.
+PendingQueue Queue_Of(const std::vector<std::string>& entries, bool journal = false) {
+  PendingQueue q;
+  for (const auto& e : entries) Queue_Pending_Entry(q, e, journal);
+  return q;
+}
+
+TEST(ProcessingRun, DrainsAThousandEntriesATick) {
+  struct Case {
+    size_t waiting;
+    std::vector<std::string> labels;  // after each tick
+  };
+  const Case cases[] = {
+      {2500, {" Processing : 1000 / 2500", " Processing : 2000 / 2500", " Processing : 2500 / 2500"}},
+      {1000, {" Processing : 1000 / 1000", " Processing : 1000 / 1000"}},
+      {1, {" Processing : 1 / 1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.waiting << " waiting");
+    PendingQueue queue = Queue_Of(Entries(c.waiting));
+    std::string mode = "New";
+    FakeStore store;
+    ProcessingRun run(queue, mode, [&](auto e) { return store(e); });
+    EXPECT_EQ(run.Progress_Maximum(), c.waiting);
+    std::vector<std::string> labels;
+    bool more = true;
+    while (more) {
+      more = run.Tick();
+      labels.push_back(run.Label_Text());
+      if (more) {
+        EXPECT_EQ(run.Progress_Value(), run.Stored());
+      }
+    }
+    EXPECT_EQ(labels, c.labels);
+    EXPECT_EQ(run.Progress_Value(), c.waiting);
+    EXPECT_FALSE(run.Failed());
+    run.Close();
+    EXPECT_TRUE(queue.entries.empty());
+    EXPECT_EQ(mode, "");
+    EXPECT_EQ(store.stored.size(), c.waiting);
+  }
+}
+
+TEST(ProcessingRun, EntriesQueuedDuringTheRunAreStoredByIt) {
+  PendingQueue queue = Queue_Of(Entries(1500));
+  std::string mode;
+  FakeStore store;
+  ProcessingRun run(queue, mode, [&](auto e) { return store(e); });
+  EXPECT_EQ(run.Frame_Caption(), " Processing - New ") << "M7.2: an empty mode is New";
+  ASSERT_TRUE(run.Tick());
+  for (auto& e : Entries(700, "late")) Queue_Pending_Entry(queue, e, false);
+  while (run.Tick()) {
+  }
+  EXPECT_EQ(run.Label_Text(), " Processing : 2200 / 2200");
+  run.Close();
+  EXPECT_TRUE(queue.entries.empty());
+}
+
+// M7.1: a failed tick ends the run; the entries it could not store stay
+// queued, in order, for the next trigger, and in the journal (M2.1).
+TEST(ProcessingRun, FailureKeepsTheUnstoredEntries) {
+  test::TempApp app;
+  PendingQueue queue = Queue_Of(Entries(2500), true);
+  std::string mode = "Reload";
+  FakeStore store;
+  store.fail_at = "e1200";
+  ProcessingRun run(queue, mode, [&](auto e) { return store(e); });
+  EXPECT_EQ(run.Frame_Caption(), " Processing - Reload ");
+  EXPECT_TRUE(run.Tick());
+  EXPECT_FALSE(run.Tick());
+  EXPECT_TRUE(run.Failed());
+  EXPECT_EQ(run.Error(), "locked");
+  EXPECT_EQ(run.Stored(), 1200u);
+  run.Close();
+  ASSERT_EQ(queue.entries.size(), 1300u);
+  EXPECT_EQ(queue.entries.front(), "e1200");
+  EXPECT_EQ(queue.entries.back(), "e2499");
+  const auto journal = Split_Text(app.Read("DBaseLog.txt"), "\n");
+  ASSERT_EQ(journal.size(), 1301u) << "the unstored entries, each a line";
+  EXPECT_EQ(journal.front(), "e1200");
+}
+
+}  // namespace
+}  // namespace ovira
