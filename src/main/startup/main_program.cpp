@@ -15,6 +15,7 @@
 #include "platform/diag_log.h"
 #include "platform/file_io.h"
 #include "platform/instance_registry.h"
+#include "shared/backup.h"
 #include "shared/file_helpers.h"
 #include "shared/status_keys.h"
 #include "shared/text.h"
@@ -139,22 +140,94 @@ MainProgram::MainProgram(MainState& state, AnnounceHost& host, const Clock& cloc
   tick(TimerCheckReload, [this] { TimerCheckReload_Timer(); });
   tick(TimerAfterReload, [this] { TimerAfterReload_Timer(); });
   tick(TimerAfterReload_PauseScreen, [this] { TimerAfterReload_PauseScreen_Timer(); });
-  tick(TimerStatusPort, [this] { Refresh(); });
-  tick(TimerPoolingSource, seam(seams_.Polling_Tick));
-  tick(TimerMidnight, [this] {
-    state_.display_ring.bWeb_Monitor_Due = true;
-    if (seams_.Midnight_Tick) seams_.Midnight_Tick();
+  tick(TimerStatusPort, [this] {
+    Status_Port_Timer_Tick(state_);
+    Refresh();
   });
-  tick(TimerTCP1, seam(seams_.Watchdog_Tick));
-  tick(TimerLogOff, seam(seams_.Log_Off_Tick));
+  tick(TimerPoolingSource, seam(seams_.Polling_Tick));
+  tick(TimerMidnight, [this] { TimerMidnight_Timer(); });
+  tick(TimerTCP1, [this] { TimerTCP1_Timer(); });
+  tick(TimerLogOff, [this] { TimerLogOff_Timer(); });
   tick(TimerSaveDBase, seam(seams_.Save_Tick));
-  status_server_.on_token = [this](int, StatusTokenEffect effect) {
-    if (effect == StatusTokenEffect::BarePortMessage) {
+  tick(TimerHideSerial, [this] { TimerHideSerial_Timer(); });
+  tick(TimerLblStatusCom, [this] {
+    TimerLblStatusCom.stop();
+    state_.main_timers.bLblStatusCom_Enabled = true;
+    Refresh();
+  });
+  status_server_.on_token = [this](int site, StatusTokenEffect effect) { Status_Token(site, effect); };
+}
+
+void MainProgram::Status_Token(int site, StatusTokenEffect effect) {
+  switch (effect) {
+    case StatusTokenEffect::BarePortMessage:
+      // A collector of an older kind that names no site: the operator is
+      // told, and the program goes on without waiting for the answer.
       Show_Announce_Code(state_.announce, host_, "5017NO");
       return;
-    }
-    Refresh();
-  };
+    case StatusTokenEffect::PortOn:
+      state_.main_timers.bShapeComport_Green = true;
+      break;
+    case StatusTokenEffect::PortOff:
+      state_.main_timers.bShapeComport_Green = false;
+      break;
+    case StatusTokenEffect::NeedOff:
+      if (Need_Off_Leaves_Sites_Shown(state_)) Arm_Timer(TimerHideSerial, timings_.TimerHideSerial);
+      break;
+    default:
+      break;
+  }
+  (void)site;
+  Refresh();
+}
+
+void MainProgram::TimerMidnight_Timer() {
+  MidnightHooks hooks = seams_.midnight;
+  MainRunState& run = state_.run;
+  if (!hooks.run_backup) hooks.run_backup = [this] { Run_Backup(state_.system.backup); };
+  if (!hooks.start_web_server) hooks.start_web_server = [this] { return Start_Web_Server(); };
+  if (!hooks.close_windows) hooks.close_windows = [](std::string_view title) { Close_Windows_By_Title(title); };
+  if (!hooks.switch_to_set_mode) hooks.switch_to_set_mode = [this, &run] { Switch_To_Set_Mode(run, TimerPoolingSource); };
+  if (!hooks.scan_data_click)
+    hooks.scan_data_click = [this, &run] { Scan_Data_Click(run, TimerPoolingSource, timings_.TimerPoolingSource); };
+  if (!hooks.log_off) hooks.log_off = seams_.Log_Off;
+  Guarded("midnight", "midnight tick", [&] { Midnight_Timer_Tick(state_, clock_, hooks); });
+  Refresh();
+}
+
+void MainProgram::TimerTCP1_Timer() {
+  Guarded("watchdog", "collector watchdog", [this] {
+    Collector_Watchdog_Tick(state_, [this](int site) { return Start_Collector(site); });
+  });
+  Refresh();
+}
+
+void MainProgram::TimerLogOff_Timer() {
+  Log_Off_Timer_Tick(state_, seams_.Log_Off);
+  Refresh();
+}
+
+void MainProgram::TimerHideSerial_Timer() {
+  bool stop = false;
+  Guarded("show", "hide collector windows", [&] { stop = Hide_Serial_Timer_Tick(state_); });
+  if (stop) TimerHideSerial.stop();
+  Refresh();
+}
+
+void MainProgram::LblStatusCom_DblClick() {
+  MainState& s = state_;
+  if (s.run.str_Admin_Log_On == "NO" || !s.main_timers.bLblStatusCom_Enabled) return;
+  s.main_timers.bLblStatusCom_Enabled = false;
+  Arm_Timer(TimerLblStatusCom, timings_.TimerLblStatusCom);
+  // The channel named by the label's last digit, channel 1 when none.
+  const std::string label = Trim_Blanks(s.run.LblStatusCom);
+  int site = 1;
+  if (!label.empty() && label.back() >= '1' && label.back() <= '9') site = label.back() - '0';
+  Write_Ini_String("Corvex" + std::to_string(site), "Status", "Communication - ON", Configuration_Ini());
+  s.site_link.str_Site_Show_Status[site] = "ON";
+  status_server_.Send_To_Site(site, "SHOW=ON");
+  Arm_Timer(TimerHideSerial, timings_.TimerHideSerial);
+  Refresh();
 }
 
 MainProgram::~MainProgram() = default;
@@ -583,7 +656,10 @@ void MainProgram::TimerReload_Timer() {
   TimerReload.stop();
   const std::string command = Upper_Ascii(state_.run.str_Deferred_Action);
   if (command != "FIRST") {
-    if (seams_.Deferred_Action) seams_.Deferred_Action(command);
+    if (seams_.Deferred_Action)
+      seams_.Deferred_Action(command);
+    else
+      Run_Deferred_Action(command);
     return;
   }
   state_.run.bBusy = true;
@@ -592,6 +668,42 @@ void MainProgram::TimerReload_Timer() {
   if (hooks_.Show_List_From_Ring) hooks_.Show_List_From_Ring();
   state_.run.bBusy = false;
   Arm_Timer(TimerRunTempInFirst, timings_.TimerRunTempInFirst);
+}
+
+void MainProgram::Run_Deferred_Action(const std::string& command) {
+  MainState& s = state_;
+  MainRunState& run = s.run;
+  if (command == "RELOAD-2") {
+    run.str_Work_State = "Reload";
+    ReloadBatchScene scene{s.pooling, run, s.counters, s.reload.str_Reload_Speed, {}, {}, {}, {}};
+    scene.select_site = [&s](std::string_view marker) {
+      Select_Site(s.sites, s.current_site, s.system_keys, s.timers, marker);
+    };
+    scene.dispatch_line = seams_.Reload_Line;
+    scene.refill_live_list = seams_.Refill_Live_List;
+    scene.clear_call = [&s] { Clear_Current_Call(s.current_call); };
+    Guarded("reload", "reload batch", [&] { Reload_Process_Batch(scene); });
+    s.day_counters.LblCountAll = std::to_string(s.counters.LblCountAll);
+    s.day_counters.LblErrShow = std::to_string(s.counters.LblErrShow);
+    Arm_Timer(TimerCheckReload, timings_.TimerCheckReload);
+    Refresh();
+    return;
+  }
+  if (command == "SELECTSHOW" || command == "SEARCH" || command == "CONNECTION" || command == "LANG" ||
+      command == "LOG") {
+    run.bBusy = true;
+    if (hooks_.Show_List_From_Ring) hooks_.Show_List_From_Ring();
+    run.bBusy = false;
+    Scan_Data_Click(run, TimerPoolingSource, timings_.TimerPoolingSource);
+    Refresh();
+  }
+}
+
+bool MainProgram::Start_Web_Server() {
+  const auto program = App_File("OviraWS");
+  if (CheckFileExist(program) == "NO") return false;
+  return QProcess::startDetached(QString::fromStdString(program.string()), {},
+                                 QString::fromStdString(App_Path().string()));
 }
 
 void MainProgram::TimerRunTempInFirst_Timer() {

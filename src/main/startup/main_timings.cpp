@@ -29,6 +29,8 @@ int* Field(MainTimings& t, std::string_view name) {
       {"TimerSaveDBase", &t.TimerSaveDBase},
       {"Timer_AutoSlip", &t.Timer_AutoSlip},
       {"Timer_AutoSlip_Busy", &t.Timer_AutoSlip_Busy},
+      {"TimerHideSerial", &t.TimerHideSerial},
+      {"TimerLblStatusCom", &t.TimerLblStatusCom},
       {"AnnounceTimeout", &t.AnnounceTimeout},
       {"WaitWindowMax", &t.WaitWindowMax},
       {"WaitWindowCheck", &t.WaitWindowCheck},
