@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "main/startup/main_program.h"
+#include "parsers/parser_harness.h"
 #include "support/core_app.h"
 #include "support/settings_fixture.h"
 
@@ -205,6 +206,51 @@ TEST_F(ProgramTimersTest, ListCommandsInAnyCaseRedrawAndResumeAndOthersDoNothing
     EXPECT_EQ(state.run.str_Deferred_Action, command);  // kept until the next handler writes it
   }
   EXPECT_EQ(redraws, 5);
+}
+
+// The running program's intake: the polling timer takes a collector's
+// hand-off file, the record timer parses its lines through the program's own
+// services, and the batch end stores the queued calls.
+TEST_F(ProgramTimersTest, HandOffLinesGoThroughTheRecordLoopIntoTheStore) {
+  clock.Set(LocalDateTime{2026, 12, 20, 10, 0, 0});
+  timings.TimerPoolingSource = 1;
+  timings.TimerTrigPooling = 1;
+  timings.Timer_After_LabelType_Click = 1;
+  app.Make_Folder("Record");
+  std::vector<std::string> queued;
+  std::vector<std::string> stored;
+  seams.Fill_Call_Output = [&](ParserServices& services) {
+    services.queue_call_record = [&](CurrentCall& c) {
+      queued.push_back(c.str_Call_DialNumber);
+      Queue_Pending_Entry(state.pending_queue, c.str_Call_Report_File + "|" + c.str_Call_Raw_Line);
+    };
+  };
+  seams.Call_Store = [&](std::span<const std::string> entries) {
+    stored.insert(stored.end(), entries.begin(), entries.end());
+    return entries.size();
+  };
+  state.system.intStepToGetData = 1;
+  state.system.IntCount = 1;
+  state.system.str_Save_Database_After_Analyze_Suddenly = "1";
+  state.sites.str_Site_Pabx[1] = "SIEMENS HICOM 150";
+  state.sites.str_Site_MultiAction[1] = "1";
+  Make();
+  state.run.str_Work_State = "Make_Ready";
+  std::string lines;
+  for (int n = 1; n <= 3; ++n)
+    lines += test::Record_Line(79, {{1, "16.12."}, {10, "10:15:00"}, {19, "T12"}, {24, "201"}, {36, "00:01:00"},
+                                    {45, "0223456" + std::to_string(10 + n)}, {77, "ABC"}}) + "\r\n";
+  app.Write("Temp1.Tmp", lines);
+  program->TimerPoolingSource.start(1);
+
+  ASSERT_TRUE(Pump_Until([&] { return stored.size() == 3; }));
+  EXPECT_EQ(queued, (std::vector<std::string>{"022345611", "022345612", "022345613"}));
+  EXPECT_EQ(state.day_counters.LblCountAll, "3");
+  EXPECT_EQ(app.Read("Temp1.Tmp"), "");  // the hand-off file was emptied
+  EXPECT_EQ(Pending_Count(state.pending_queue), 0);
+  EXPECT_EQ(state.run.str_Work_State, "Make_Ready");
+  EXPECT_TRUE(program->TimerPoolingSource.isActive());
+  EXPECT_FALSE(program->TimerTrigPooling.isActive());
 }
 
 }  // namespace

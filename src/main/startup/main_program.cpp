@@ -7,6 +7,7 @@
 #include <exception>
 #include <system_error>
 
+#include "main/parsers/record_format_table.h"
 #include "main/rating/calculation_file.h"
 #include "main/rating/rate_code_files.h"
 #include "main/startup/autostart.h"
@@ -128,11 +129,6 @@ MainProgram::MainProgram(MainState& state, AnnounceHost& host, const Clock& cloc
   auto tick = [this](QTimer& timer, std::function<void()> body) {
     connect(&timer, &QTimer::timeout, this, std::move(body));
   };
-  auto seam = [](const std::function<void()>& f) {
-    return [f] {
-      if (f) f();
-    };
-  };
   tick(TimerOpenAppStep, [this] { TimerOpenAppStep_Timer(); });
   tick(TimerReload, [this] { TimerReload_Timer(); });
   tick(TimerRunTempInFirst, [this] { TimerRunTempInFirst_Timer(); });
@@ -144,11 +140,23 @@ MainProgram::MainProgram(MainState& state, AnnounceHost& host, const Clock& cloc
     Status_Port_Timer_Tick(state_);
     Refresh();
   });
-  tick(TimerPoolingSource, seam(seams_.Polling_Tick));
+  tick(TimerPoolingSource, [this] {
+    if (seams_.Polling_Tick)
+      seams_.Polling_Tick();
+    else
+      TimerPoolingSource_Timer();
+  });
+  tick(TimerTrigPooling, [this] { TimerTrigPooling_Timer(); });
+  tick(Timer_After_LabelType_Click, [this] { Timer_After_LabelType_Click_Timer(); });
   tick(TimerMidnight, [this] { TimerMidnight_Timer(); });
   tick(TimerTCP1, [this] { TimerTCP1_Timer(); });
   tick(TimerLogOff, [this] { TimerLogOff_Timer(); });
-  tick(TimerSaveDBase, seam(seams_.Save_Tick));
+  tick(TimerSaveDBase, [this] {
+    if (seams_.Save_Tick)
+      seams_.Save_Tick();
+    else
+      TimerSaveDBase_Timer();
+  });
   tick(TimerHideSerial, [this] { TimerHideSerial_Timer(); });
   tick(TimerLblStatusCom, [this] {
     TimerLblStatusCom.stop();
@@ -156,6 +164,93 @@ MainProgram::MainProgram(MainState& state, AnnounceHost& host, const Clock& cloc
     Refresh();
   });
   status_server_.on_token = [this](int site, StatusTokenEffect effect) { Status_Token(site, effect); };
+  for (MainParserWiring* wiring : {&live_parser_, &reload_parser_}) {
+    Fill_Main_Parser_Services(*wiring, state_, clock_);
+    if (seams_.Fill_Call_Output) seams_.Fill_Call_Output(wiring->services);
+  }
+}
+
+PendingStoreRun MainProgram::Store_Run() {
+  if (seams_.Call_Store) return seams_.Call_Store;
+  return [](std::span<const std::string>) { return std::size_t{0}; };
+}
+
+IntakeWorkplace MainProgram::Workplace() {
+  MainState& s = state_;
+  MainRunState& run = s.run;
+  return IntakeWorkplace{s.intake,
+                         s.pooling,
+                         IntakeGateFlags{run.str_Work_State, run.str_Rec_Set_Mode, run.bBusy, run.bSetting_Window_Open,
+                                         run.bIntake_Paused_Mark},
+                         s.system,
+                         s.sites,
+                         s.current_site,
+                         s.system_keys,
+                         s.timers,
+                         s.pending_queue,
+                         s.pending_schedule};
+}
+
+void MainProgram::Sync_Intake_Timers() {
+  const IntakeState& in = state_.intake;
+  if (in.bRecord_Timer_On) {
+    if (!TimerTrigPooling.isActive()) Arm_Timer(TimerTrigPooling, timings_.TimerTrigPooling);
+  } else {
+    TimerTrigPooling.stop();
+  }
+  if (in.bPolling_On) {
+    if (!TimerPoolingSource.isActive()) Arm_Timer(TimerPoolingSource, timings_.TimerPoolingSource);
+  } else {
+    TimerPoolingSource.stop();
+  }
+  if (state_.pending_schedule.bAfter_Click_Due && !Timer_After_LabelType_Click.isActive())
+    Arm_Timer(Timer_After_LabelType_Click, timings_.Timer_After_LabelType_Click);
+}
+
+void MainProgram::TimerPoolingSource_Timer() {
+  MainState& s = state_;
+  IntakeScene scene{Workplace(),
+                    Store_Run(),
+                    [this] { Show_IP_Link_Status(state_, [](std::string_view t) { Close_Windows_By_Title(t); }); },
+                    s.day_counters.LblFind,
+                    std::span<const std::string>(s.display_ring.entries.data() + 1, kDisplayRingUsed),
+                    s.display_ring.int_Display_Ring_Index,
+                    hooks_.Show_List_From_Ring};
+  IntakeTick result = IntakeTick::Held;
+  Guarded("intake", "intake tick", [&] { result = Intake_Tick(scene); });
+  if (result != IntakeTick::Held) Sync_Intake_Timers();
+  Refresh();
+}
+
+void MainProgram::TimerTrigPooling_Timer() {
+  MainState& s = state_;
+  ParserRun run = Main_Parser_Run(live_parser_, s, clock_, ParserEdition::Live);
+  RecordLoopScene scene{Workplace(), s.record_loop, run, nullptr, nullptr};
+  RecordTick result = RecordTick::Worked;
+  Guarded("intake", "record tick", [&] { result = Record_Loop_Tick(scene); });
+  s.day_counters.LblCountAll = std::to_string(s.counters.LblCountAll);
+  s.day_counters.LblErrShow = std::to_string(s.counters.LblErrShow);
+  Sync_Intake_Timers();
+  if (result == RecordTick::Batch_End) Refresh();
+}
+
+void MainProgram::TimerSaveDBase_Timer() {
+  MainState& s = state_;
+  const IntakeWorkplace place = Workplace();
+  Guarded("store", "save tick", [&] {
+    Save_Timer_Tick(s.pending_schedule, s.pending_queue, s.system, place.flags, clock_, Store_Run());
+  });
+  Refresh();
+}
+
+void MainProgram::Timer_After_LabelType_Click_Timer() {
+  MainState& s = state_;
+  Timer_After_LabelType_Click.stop();
+  const IntakeWorkplace place = Workplace();
+  Guarded("store", "store after the counter click", [&] {
+    Store_After_Click(s.pending_schedule, s.pending_queue, s.system, place.flags, Store_Run());
+  });
+  Refresh();
 }
 
 void MainProgram::Status_Token(int site, StatusTokenEffect effect) {
@@ -680,6 +775,12 @@ void MainProgram::Run_Deferred_Action(const std::string& command) {
       Select_Site(s.sites, s.current_site, s.system_keys, s.timers, marker);
     };
     scene.dispatch_line = seams_.Reload_Line;
+    if (!scene.dispatch_line) {
+      scene.dispatch_line = [this, &s](const std::string& line) {
+        ParserRun parser = Main_Parser_Run(reload_parser_, s, clock_, ParserEdition::Reload);
+        Dispatch_Reload_Line(parser, s.system_keys.str_Current_Pabx, line);
+      };
+    }
     scene.refill_live_list = seams_.Refill_Live_List;
     scene.clear_call = [&s] { Clear_Current_Call(s.current_call); };
     Guarded("reload", "reload batch", [&] { Reload_Process_Batch(scene); });

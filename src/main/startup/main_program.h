@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "main/startup/main_parser_services.h"
 #include "main/startup/main_timers.h"
 #include "main/startup/main_timings.h"
 #include "main/startup/status_listener.h"
@@ -46,8 +47,16 @@ struct MainProgramSeams {
   std::function<void()> Load_Rate_Tables;
   CalculationFileAccess calculation;
   std::function<void(const std::string& line)> Transfer_Ring_Line;  // a saved ring line for the transfer matcher
+  // Replace the program's own intake tick and save tick when set (the
+  // program's own: the hand-off intake, the record loop and the save timer).
   std::function<void()> Polling_Tick;   // TimerPoolingSource
   std::function<void()> Save_Tick;      // TimerSaveDBase
+  // The call store the queue hands its waiting entries to (answers how many
+  // it committed); empty: nothing is stored and the entries stay queued.
+  PendingStoreRun Call_Store;
+  // Fills the call-output hooks of the parser services (queue writer, live
+  // list, display ring, archive and error log).
+  std::function<void(ParserServices&)> Fill_Call_Output;
   // The midnight timer's jobs built elsewhere (mail run, log-off, report
   // day, closing idle windows). Left empty, the backup, the web server's
   // start and close, and the intake pause and resume take the program's own.
@@ -116,6 +125,8 @@ class MainProgram : public QObject {
   QTimer TimerAfterReload_PauseScreen;
   QTimer TimerHideSerial;
   QTimer TimerLblStatusCom;
+  QTimer TimerTrigPooling;
+  QTimer Timer_After_LabelType_Click;
 
   // The double-click on the collector-status label: the label is locked for
   // a while and the collector windows are shown.
@@ -142,6 +153,13 @@ class MainProgram : public QObject {
   void TimerLogOff_Timer();
   void TimerHideSerial_Timer();
   void Status_Token(int site, StatusTokenEffect effect);
+  void TimerPoolingSource_Timer();
+  void TimerTrigPooling_Timer();
+  void TimerSaveDBase_Timer();
+  void Timer_After_LabelType_Click_Timer();
+  void Sync_Intake_Timers();
+  PendingStoreRun Store_Run();
+  IntakeWorkplace Workplace();
   // A failure route of the first phase: the message, then the end.
   void End_Start(std::string_view code, std::string_view step, std::string_view error);
   // Runs one step of the second phase or the shutdown; a failure is logged
@@ -155,6 +173,8 @@ class MainProgram : public QObject {
   MainTimings timings_;
   MainWindowHooks hooks_;
   MainProgramSeams seams_;
+  MainParserWiring live_parser_;    // the record loop's parser services
+  MainParserWiring reload_parser_;  // the reload's
   CollectorStatusServer status_server_;
   std::unique_ptr<ProgramInstance> instance_;
   bool start_failed_ = false;

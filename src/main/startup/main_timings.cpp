@@ -30,6 +30,8 @@ int* Field(MainTimings& t, std::string_view name) {
       {"Timer_AutoSlip", &t.Timer_AutoSlip},
       {"Timer_AutoSlip_Busy", &t.Timer_AutoSlip_Busy},
       {"TimerHideSerial", &t.TimerHideSerial},
+      {"TimerTrigPooling", &t.TimerTrigPooling},
+      {"Timer_After_LabelType_Click", &t.Timer_After_LabelType_Click},
       {"TimerLblStatusCom", &t.TimerLblStatusCom},
       {"AnnounceTimeout", &t.AnnounceTimeout},
       {"WaitWindowMax", &t.WaitWindowMax},
