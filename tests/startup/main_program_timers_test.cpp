@@ -15,6 +15,7 @@
 #include "main/startup/main_program.h"
 #include "parsers/parser_harness.h"
 #include "support/core_app.h"
+#include "support/event_pump.h"
 #include "support/settings_fixture.h"
 
 namespace ovira {
@@ -34,15 +35,7 @@ class ProgramTimersTest : public test::SettingsTest {
     timings.TimerPoolingSource = 0;  // no intake in these tests
   }
   void Make() { program = std::make_unique<MainProgram>(state, host, clock, timings, hooks, seams); }
-  bool Pump_Until(const std::function<bool()>& condition) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < end) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-      if (condition()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return condition();
-  }
+  bool Pump_Until(const std::function<bool()>& condition) { return test::Pump_Until(condition); }
   // A stand-in collector on the status channel.
   std::unique_ptr<QTcpSocket> Connect_Collector() {
     auto socket = std::make_unique<QTcpSocket>();
@@ -127,6 +120,31 @@ TEST_F(ProgramTimersTest, StatusMessagesCoalescedAndSplitAcrossReads) {
   EXPECT_EQ(second->readAll().toStdString(), "SHOW=ON");
   EXPECT_EQ(first->bytesAvailable(), 0);
   EXPECT_FALSE(program->status_server().Send_To_Site(6, "SHOW=OFF"));
+}
+
+TEST_F(ProgramTimersTest, TheCommunicationMenuTellsEachActiveCollectorOnItsOwnConnection) {
+  Make();
+  Listen();
+  for (int n : {1, 2}) state.sites.str_Site_MultiAction[n] = "1";
+  auto one = Connect_Collector();
+  auto two = Connect_Collector();
+  auto idle = Connect_Collector();  // a connection no site reported on
+  Send(*one, "1PORT=ON");
+  Send(*two, "2PORT=OFF");
+  ASSERT_TRUE(Pump_Until([&] { return state.site_link.SiteLinkTable[2][1] == "2"; }));
+  program->MnuShowComport_Click();
+  ASSERT_TRUE(Pump_Until([&] { return one->bytesAvailable() >= 7 && two->bytesAvailable() >= 7; }));
+  EXPECT_EQ(one->readAll().toStdString(), "SHOW=ON");
+  EXPECT_EQ(two->readAll().toStdString(), "SHOW=ON");
+  EXPECT_EQ(Get("ShowCom", "Status"), "Communication - ON");
+  EXPECT_EQ(Get("Corvex2", "Status"), "Communication - ON");
+  EXPECT_TRUE(program->TimerHideSerial.isActive());
+  program->MnuShowComport_Click();
+  ASSERT_TRUE(Pump_Until([&] { return one->bytesAvailable() >= 8; }));
+  EXPECT_EQ(one->readAll().toStdString(), "SHOW=OFF");
+  EXPECT_FALSE(program->TimerHideSerial.isActive());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(idle->bytesAvailable(), 0);
 }
 
 // A collector that falls silent is started again on the third silent tick.

@@ -211,7 +211,10 @@ void MainProgram::TimerPoolingSource_Timer() {
   MainState& s = state_;
   IntakeScene scene{Workplace(),
                     Store_Run(),
-                    [this] { Show_IP_Link_Status(state_, [](std::string_view t) { Close_Windows_By_Title(t); }); },
+                    [this] {
+                      state_.main_timers.ListShowIPStatus =
+                          Show_IP_Link_Status(state_, [](std::string_view t) { Close_Windows_By_Title(t); });
+                    },
                     s.day_counters.LblFind,
                     std::span<const std::string>(s.display_ring.entries.data() + 1, kDisplayRingUsed),
                     s.display_ring.int_Display_Ring_Index,
@@ -306,6 +309,26 @@ void MainProgram::TimerHideSerial_Timer() {
   bool stop = false;
   Guarded("show", "hide collector windows", [&] { stop = Hide_Serial_Timer_Tick(state_); });
   if (stop) TimerHideSerial.stop();
+  Refresh();
+}
+
+void MainProgram::MnuShowComport_Click() {
+  MainState& s = state_;
+  const bool show = !s.appearance.bShow_Com_On;
+  s.appearance.bShow_Com_On = show;
+  const auto config = Configuration_Ini();
+  const std::string status = show ? "Communication - ON" : "Communication - OFF";
+  Write_Ini_String("ShowCom", "Status", status, config);
+  for (int n = 1; n <= kSiteCount; ++n) {
+    if (s.sites.str_Site_MultiAction[n] != "1") continue;
+    Write_Ini_String("Corvex" + std::to_string(n), "Status", status, config);
+    s.site_link.str_Site_Show_Status[n] = show ? "ON" : "OFF";
+    status_server_.Send_To_Site(n, show ? "SHOW=ON" : "SHOW=OFF");
+  }
+  if (show)
+    Arm_Timer(TimerHideSerial, timings_.TimerHideSerial);
+  else
+    TimerHideSerial.stop();
   Refresh();
 }
 

@@ -128,6 +128,9 @@ class MainProgram : public QObject {
   QTimer TimerTrigPooling;
   QTimer Timer_After_LabelType_Click;
 
+  // The communication menu: shows (or hides) the windows of every active
+  // collector through its Status key and the status channel.
+  void MnuShowComport_Click();
   // The double-click on the collector-status label: the label is locked for
   // a while and the collector windows are shown.
   void LblStatusCom_DblClick();

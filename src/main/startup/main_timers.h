@@ -33,6 +33,7 @@ struct MainTimerState {
   std::array<int, kSiteCount + 1> int_Site_Silent_Ticks{};
   // Link-state lamp of the main window: dark green, else red.
   bool bShapeComport_Green = false;
+  std::vector<std::string> ListShowIPStatus;  // the IP-link list as last filled
   bool bLblStatusCom_Enabled = true;
   bool bTextShowRamCount_Visible = true;
 };
