@@ -182,17 +182,20 @@ TEST_F(ProgramTimersTest, AReloadOf250LinesAtSpeed100TakesThreeBatches) {
   seams.Refill_Live_List = [&] { cursors_at_refill.push_back(state.run.str_Reload_Cursor); };
   Make();
 
-  state.run.str_Saved_Count_All = "812";
-  state.run.str_Saved_Err_Show = "4";
+  state.day_counters.LblCountAll = "812";
+  state.day_counters.LblErrShow = "4";
+  state.run.str_Work_State = "Make_Ready";
   state.run.str_Rec_Set_Mode = "REC";
+  state.run.str_Reload_Cursor = "END";  // an earlier reload's end: this one starts at entry 1
   state.reload.str_Reload_Speed = "100";
-  state.run.int_Reload_Line_Total =
-      static_cast<int32_t>(Load_Reload_Archive(app / "Record" / "DATA-032026.TXT", state.pooling));
-  ASSERT_EQ(state.run.int_Reload_Line_Total, 250);
-  state.run.str_Deferred_Action = "Reload-2";
-  program->TimerReload.start(1);
+  EXPECT_FALSE(program->Start_Reload(app / "Record" / "DATA-122099.TXT"));  // no such archive
+  ASSERT_TRUE(program->Start_Reload(app / "Record" / "DATA-032026.TXT"));
+  EXPECT_EQ(state.run.int_Reload_Line_Total, 250);
+  EXPECT_EQ(state.pending_schedule.LabelType0, "0%");
 
-  ASSERT_TRUE(Pump_Until([&] { return state.run.str_Work_State == "Make_Ready"; }));
+  // Its end writes "First" back and gives the ready state back.
+  ASSERT_TRUE(Pump_Until([&] { return state.run.str_Deferred_Action == "First"; }));
+  EXPECT_EQ(state.run.str_Work_State, "Make_Ready");
   ASSERT_EQ(lines.size(), 250u);
   EXPECT_EQ(lines.front(), "raw record 1");
   EXPECT_EQ(lines.back(), "raw record 250");
@@ -203,7 +206,6 @@ TEST_F(ProgramTimersTest, AReloadOf250LinesAtSpeed100TakesThreeBatches) {
   EXPECT_EQ(state.pending_schedule.LabelType0, "100 %");
   EXPECT_EQ(state.day_counters.LblCountAll, "812");  // the day's counts come back
   EXPECT_EQ(state.day_counters.LblErrShow, "4");
-  EXPECT_EQ(state.run.str_Deferred_Action, "First");
 }
 
 TEST_F(ProgramTimersTest, ListCommandsInAnyCaseRedrawAndResumeAndOthersDoNothing) {
@@ -254,6 +256,7 @@ TEST_F(ProgramTimersTest, HandOffLinesGoThroughTheRecordLoopIntoTheStore) {
   state.sites.str_Site_MultiAction[1] = "1";
   Make();
   state.run.str_Work_State = "Make_Ready";
+  state.day_counters.LblCountAll = "40";  // the day's count from before a restart
   std::string lines;
   for (int n = 1; n <= 3; ++n)
     lines += test::Record_Line(79, {{1, "16.12."}, {10, "10:15:00"}, {19, "T12"}, {24, "201"}, {36, "00:01:00"},
@@ -263,12 +266,35 @@ TEST_F(ProgramTimersTest, HandOffLinesGoThroughTheRecordLoopIntoTheStore) {
 
   ASSERT_TRUE(Pump_Until([&] { return stored.size() == 3; }));
   EXPECT_EQ(queued, (std::vector<std::string>{"022345611", "022345612", "022345613"}));
-  EXPECT_EQ(state.day_counters.LblCountAll, "3");
+  EXPECT_EQ(state.day_counters.LblCountAll, "43");
   EXPECT_EQ(app.Read("Temp1.Tmp"), "");  // the hand-off file was emptied
   EXPECT_EQ(Pending_Count(state.pending_queue), 0);
   EXPECT_EQ(state.run.str_Work_State, "Make_Ready");
   EXPECT_TRUE(program->TimerPoolingSource.isActive());
   EXPECT_FALSE(program->TimerTrigPooling.isActive());
+}
+
+// Without a stand-in, the reload hands each archived line to the reload
+// parser of the current site's format, through the program's own services.
+TEST_F(ProgramTimersTest, AReloadParsesArchivedLinesWithTheSitesFormat) {
+  clock.Set(LocalDateTime{2026, 12, 20, 10, 0, 0});
+  std::vector<std::string> queued;
+  seams.Fill_Call_Output = [&](ParserServices& services) {
+    services.queue_call_record = [&](CurrentCall& c) { queued.push_back(c.str_Call_DialNumber); };
+  };
+  state.sites.str_Site_Pabx[1] = "SIEMENS HICOM 150";
+  Make();
+  std::string archive;
+  for (int n = 1; n <= 2; ++n)
+    archive += test::Record_Line(79, {{1, "16.12."}, {10, "10:15:00"}, {19, "T12"}, {24, "201"}, {36, "00:01:00"},
+                                      {45, "0223456" + std::to_string(10 + n)}, {77, "ABC"}}) + "\r\n";
+  archive += "not a record of this exchange\r\n";
+  app.Write("Record/DATA-122026.TXT", archive);
+  state.run.str_Work_State = "Make_Ready";
+  ASSERT_TRUE(program->Start_Reload(app / "Record" / "DATA-122026.TXT"));
+  ASSERT_TRUE(Pump_Until([&] { return state.run.str_Reload_Cursor == "END"; }));
+  EXPECT_EQ(queued, (std::vector<std::string>{"022345611", "022345612"}));
+  EXPECT_EQ(state.counters.LblErrShow, 1);
 }
 
 }  // namespace

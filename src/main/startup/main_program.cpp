@@ -230,9 +230,15 @@ void MainProgram::TimerTrigPooling_Timer() {
   ParserRun run = Main_Parser_Run(live_parser_, s, clock_, ParserEdition::Live);
   RecordLoopScene scene{Workplace(), s.record_loop, run, nullptr, nullptr};
   RecordTick result = RecordTick::Worked;
+  const ParserCounters before = s.counters;
   Guarded("intake", "record tick", [&] { result = Record_Loop_Tick(scene); });
-  s.day_counters.LblCountAll = std::to_string(s.counters.LblCountAll);
-  s.day_counters.LblErrShow = std::to_string(s.counters.LblErrShow);
+  // The captions hold the day's counts (kept over a restart and a reload);
+  // they take what this tick added.
+  auto add = [](std::string& caption, long delta) {
+    if (delta != 0) caption = std::to_string(Val_Whole(caption) + delta);
+  };
+  add(s.day_counters.LblCountAll, s.counters.LblCountAll - before.LblCountAll);
+  add(s.day_counters.LblErrShow, s.counters.LblErrShow - before.LblErrShow);
   Sync_Intake_Timers();
   if (result == RecordTick::Batch_End) Refresh();
 }
@@ -310,6 +316,32 @@ void MainProgram::TimerHideSerial_Timer() {
   Guarded("show", "hide collector windows", [&] { stop = Hide_Serial_Timer_Tick(state_); });
   if (stop) TimerHideSerial.stop();
   Refresh();
+}
+
+bool MainProgram::Start_Reload(const std::filesystem::path& archive) {
+  MainState& s = state_;
+  MainRunState& run = s.run;
+  if (run.str_Work_State != "Make_Ready" || run.bBusy) return false;
+  const long lines = Load_Reload_Archive(archive, s.pooling);
+  if (lines < 0) {
+    Diag_Log("reload", "cannot read " + archive.string());
+    return false;
+  }
+  TimerPoolingSource.stop();
+  s.intake.str_Intake_Mode = "Reload";
+  run.str_Saved_Count_All = s.day_counters.LblCountAll;
+  run.str_Saved_Err_Show = s.day_counters.LblErrShow;
+  s.day_counters.LblCountAll = "0";
+  s.day_counters.LblErrShow = "0";
+  s.intake.bLive_Display_On = Val_Number(s.reload.Max_ReloadShow_Display) > static_cast<double>(lines) + 1;
+  run.int_Reload_Line_Total = static_cast<int32_t>(std::min<long>(lines, INT32_MAX));
+  s.leg_rings.Reload_Start();
+  Select_Site(s.sites, s.current_site, s.system_keys, s.timers, "1");
+  run.str_Deferred_Action = "Reload-2";
+  s.pending_schedule.LabelType0 = "0%";
+  Arm_Timer(TimerReload, timings_.TimerReload);
+  Refresh();
+  return true;
 }
 
 void MainProgram::MnuShowComport_Click() {
