@@ -297,5 +297,41 @@ TEST_F(ProgramTimersTest, AReloadParsesArchivedLinesWithTheSitesFormat) {
   EXPECT_EQ(state.counters.LblErrShow, 1);
 }
 
+// A stop that comes while a batch is in hand: its lines have left their
+// hand-off file, so they are parsed and stored before the program ends.
+TEST_F(ProgramTimersTest, AStopDuringABatchFinishesItFirst) {
+  clock.Set(LocalDateTime{2026, 12, 20, 10, 0, 0});
+  timings.TimerTrigPooling = 0;  // the record timer never gets its turn before the stop
+  std::vector<std::string> stored;
+  seams.Fill_Call_Output = [&](ParserServices& services) {
+    services.queue_call_record = [&](CurrentCall& c) {
+      Queue_Pending_Entry(state.pending_queue, c.str_Call_Report_File + "|" + c.str_Call_Raw_Line);
+    };
+  };
+  seams.Pending_Count = [&] { return static_cast<int>(Pending_Count(state.pending_queue)); };
+  seams.Store_Pending_Calls = [&] {
+    Run_Pending_Store(state.pending_queue, [&](std::span<const std::string> entries) {
+      stored.insert(stored.end(), entries.begin(), entries.end());
+      return entries.size();
+    });
+  };
+  state.system.intStepToGetData = 1;
+  state.system.IntCount = 1;
+  state.sites.str_Site_Pabx[1] = "SIEMENS HICOM 150";
+  Make();
+  state.run.str_Work_State = "Make_Ready";
+  std::string lines;
+  for (int n = 1; n <= 2; ++n)
+    lines += test::Record_Line(79, {{1, "16.12."}, {10, "10:15:00"}, {19, "T12"}, {24, "201"}, {36, "00:01:00"},
+                                    {45, "0223456" + std::to_string(10 + n)}, {77, "ABC"}}) + "\r\n";
+  app.Write("Temp1.Tmp", lines);
+  program->TimerPoolingSource.start(1);
+  ASSERT_TRUE(Pump_Until([&] { return state.intake.bRecord_Timer_On; }));
+  EXPECT_EQ(app.Read("Temp1.Tmp"), "");
+  program->Run_Shutdown_Steps();
+  EXPECT_EQ(stored.size(), 2u);
+  EXPECT_FALSE(state.intake.bRecord_Timer_On);
+}
+
 }  // namespace
 }  // namespace ovira

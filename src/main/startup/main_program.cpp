@@ -986,6 +986,12 @@ void MainProgram::Run_Shutdown_Steps() {
   const auto config = Configuration_Ini();
   auto step = [this](std::string_view name, const std::function<void()>& body) { Guarded("M2.5", name, body); };
   TimerPoolingSource.stop();
+  // A batch in hand has already left its hand-off files: its lines are
+  // parsed and queued now, or they would be lost with the program.
+  step("finish the batch in hand", [&] {
+    for (long guard = 0; s.intake.bRecord_Timer_On && guard < kPoolingArrayLimit; ++guard) TimerTrigPooling_Timer();
+    TimerTrigPooling.stop();
+  });
   step("Save_Dial_Code_File", [&] { Save_Dial_Code_File(s.port_codes); });
   step("Save_Billing_Report_Show", [&] { Save_Billing_Report_Show(s.report_show); });
   step("Save_Summary_Report_Show", [&] { Save_Summary_Report_Show(s.report_show); });
