@@ -687,7 +687,11 @@ void MainProgram::Phase_Two() {
     }
   });
   step("status caption", [&] { run.LblStatusCom = "PABX : " + s.sites.str_Site_Pabx[1]; });
-  step("Load_Show_Com_Status", [&] { Load_Show_Com_Status(s.appearance); });
+  step("Load_Show_Com_Status", [&] {
+    Load_Show_Com_Status(s.appearance);
+    // Collector windows shown by the setting are hidden again a minute later.
+    if (s.appearance.bShow_Com_On) Arm_Timer(TimerHideSerial, timings_.TimerHideSerial);
+  });
   step("Load_Owner_Names", [&] { Load_Owner_Names(s.number_lists); });
   step("Load_Print_Pages", [&] { Load_Print_Pages(s.appearance); });
   step("Load_Graphic_Colour", [&] { Load_Graphic_Colour(s.appearance); });
