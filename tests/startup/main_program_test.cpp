@@ -17,6 +17,7 @@
 #include "main/startup/program_log.h"
 #include "platform/ini_file.h"
 #include "support/core_app.h"
+#include "support/event_pump.h"
 #include "support/settings_fixture.h"
 
 namespace ovira {
@@ -54,16 +55,7 @@ class MainProgramTest : public test::SettingsTest {
                                             hooks, std::move(seams));
   }
 
-  // Pumps the event loop until the condition holds (or a generous ceiling).
-  bool Pump_Until(const std::function<bool()>& condition) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < end) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-      if (condition()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return condition();
-  }
+  bool Pump_Until(const std::function<bool()>& condition) { return test::Pump_Until(condition); }
   bool Start() {
     program->Form_Load();
     return Pump_Until([&] { return state.run.str_Work_State == "Make_Ready" || !host.open().empty(); });

@@ -7,6 +7,7 @@
 #include <exception>
 #include <system_error>
 
+#include "main/parsers/record_format_table.h"
 #include "main/rating/calculation_file.h"
 #include "main/rating/rate_code_files.h"
 #include "main/startup/autostart.h"
@@ -15,6 +16,7 @@
 #include "platform/diag_log.h"
 #include "platform/file_io.h"
 #include "platform/instance_registry.h"
+#include "shared/backup.h"
 #include "shared/file_helpers.h"
 #include "shared/status_keys.h"
 #include "shared/text.h"
@@ -127,11 +129,6 @@ MainProgram::MainProgram(MainState& state, AnnounceHost& host, const Clock& cloc
   auto tick = [this](QTimer& timer, std::function<void()> body) {
     connect(&timer, &QTimer::timeout, this, std::move(body));
   };
-  auto seam = [](const std::function<void()>& f) {
-    return [f] {
-      if (f) f();
-    };
-  };
   tick(TimerOpenAppStep, [this] { TimerOpenAppStep_Timer(); });
   tick(TimerReload, [this] { TimerReload_Timer(); });
   tick(TimerRunTempInFirst, [this] { TimerRunTempInFirst_Timer(); });
@@ -139,22 +136,248 @@ MainProgram::MainProgram(MainState& state, AnnounceHost& host, const Clock& cloc
   tick(TimerCheckReload, [this] { TimerCheckReload_Timer(); });
   tick(TimerAfterReload, [this] { TimerAfterReload_Timer(); });
   tick(TimerAfterReload_PauseScreen, [this] { TimerAfterReload_PauseScreen_Timer(); });
-  tick(TimerStatusPort, [this] { Refresh(); });
-  tick(TimerPoolingSource, seam(seams_.Polling_Tick));
-  tick(TimerMidnight, [this] {
-    state_.display_ring.bWeb_Monitor_Due = true;
-    if (seams_.Midnight_Tick) seams_.Midnight_Tick();
+  tick(TimerStatusPort, [this] {
+    Status_Port_Timer_Tick(state_);
+    Refresh();
   });
-  tick(TimerTCP1, seam(seams_.Watchdog_Tick));
-  tick(TimerLogOff, seam(seams_.Log_Off_Tick));
-  tick(TimerSaveDBase, seam(seams_.Save_Tick));
-  status_server_.on_token = [this](int, StatusTokenEffect effect) {
-    if (effect == StatusTokenEffect::BarePortMessage) {
+  tick(TimerPoolingSource, [this] {
+    if (seams_.Polling_Tick)
+      seams_.Polling_Tick();
+    else
+      TimerPoolingSource_Timer();
+  });
+  tick(TimerTrigPooling, [this] { TimerTrigPooling_Timer(); });
+  tick(Timer_After_LabelType_Click, [this] { Timer_After_LabelType_Click_Timer(); });
+  tick(TimerMidnight, [this] { TimerMidnight_Timer(); });
+  tick(TimerTCP1, [this] { TimerTCP1_Timer(); });
+  tick(TimerLogOff, [this] { TimerLogOff_Timer(); });
+  tick(TimerSaveDBase, [this] {
+    if (seams_.Save_Tick)
+      seams_.Save_Tick();
+    else
+      TimerSaveDBase_Timer();
+  });
+  tick(TimerHideSerial, [this] { TimerHideSerial_Timer(); });
+  tick(TimerLblStatusCom, [this] {
+    TimerLblStatusCom.stop();
+    state_.main_timers.bLblStatusCom_Enabled = true;
+    Refresh();
+  });
+  status_server_.on_token = [this](int site, StatusTokenEffect effect) { Status_Token(site, effect); };
+  for (MainParserWiring* wiring : {&live_parser_, &reload_parser_}) {
+    Fill_Main_Parser_Services(*wiring, state_, clock_);
+    if (seams_.Fill_Call_Output) seams_.Fill_Call_Output(wiring->services);
+  }
+}
+
+PendingStoreRun MainProgram::Store_Run() {
+  if (seams_.Call_Store) return seams_.Call_Store;
+  return [](std::span<const std::string>) { return std::size_t{0}; };
+}
+
+IntakeWorkplace MainProgram::Workplace() {
+  MainState& s = state_;
+  MainRunState& run = s.run;
+  return IntakeWorkplace{s.intake,
+                         s.pooling,
+                         IntakeGateFlags{run.str_Work_State, run.str_Rec_Set_Mode, run.bBusy, run.bSetting_Window_Open,
+                                         run.bIntake_Paused_Mark},
+                         s.system,
+                         s.sites,
+                         s.current_site,
+                         s.system_keys,
+                         s.timers,
+                         s.pending_queue,
+                         s.pending_schedule};
+}
+
+void MainProgram::Sync_Intake_Timers() {
+  const IntakeState& in = state_.intake;
+  if (in.bRecord_Timer_On) {
+    if (!TimerTrigPooling.isActive()) Arm_Timer(TimerTrigPooling, timings_.TimerTrigPooling);
+  } else {
+    TimerTrigPooling.stop();
+  }
+  if (in.bPolling_On) {
+    if (!TimerPoolingSource.isActive()) Arm_Timer(TimerPoolingSource, timings_.TimerPoolingSource);
+  } else {
+    TimerPoolingSource.stop();
+  }
+  if (state_.pending_schedule.bAfter_Click_Due && !Timer_After_LabelType_Click.isActive())
+    Arm_Timer(Timer_After_LabelType_Click, timings_.Timer_After_LabelType_Click);
+}
+
+void MainProgram::TimerPoolingSource_Timer() {
+  MainState& s = state_;
+  IntakeScene scene{Workplace(),
+                    Store_Run(),
+                    [this] {
+                      state_.main_timers.ListShowIPStatus =
+                          Show_IP_Link_Status(state_, [](std::string_view t) { Close_Windows_By_Title(t); });
+                    },
+                    s.day_counters.LblFind,
+                    std::span<const std::string>(s.display_ring.entries.data() + 1, kDisplayRingUsed),
+                    s.display_ring.int_Display_Ring_Index,
+                    hooks_.Show_List_From_Ring};
+  IntakeTick result = IntakeTick::Held;
+  Guarded("intake", "intake tick", [&] { result = Intake_Tick(scene); });
+  if (result != IntakeTick::Held) Sync_Intake_Timers();
+  Refresh();
+}
+
+void MainProgram::TimerTrigPooling_Timer() {
+  MainState& s = state_;
+  ParserRun run = Main_Parser_Run(live_parser_, s, clock_, ParserEdition::Live);
+  RecordLoopScene scene{Workplace(), s.record_loop, run, nullptr, nullptr};
+  RecordTick result = RecordTick::Worked;
+  const ParserCounters before = s.counters;
+  Guarded("intake", "record tick", [&] { result = Record_Loop_Tick(scene); });
+  // The captions hold the day's counts (kept over a restart and a reload);
+  // they take what this tick added.
+  auto add = [](std::string& caption, long delta) {
+    if (delta != 0) caption = std::to_string(Val_Whole(caption) + delta);
+  };
+  add(s.day_counters.LblCountAll, s.counters.LblCountAll - before.LblCountAll);
+  add(s.day_counters.LblErrShow, s.counters.LblErrShow - before.LblErrShow);
+  Sync_Intake_Timers();
+  if (result == RecordTick::Batch_End) Refresh();
+}
+
+void MainProgram::TimerSaveDBase_Timer() {
+  MainState& s = state_;
+  const IntakeWorkplace place = Workplace();
+  Guarded("store", "save tick", [&] {
+    Save_Timer_Tick(s.pending_schedule, s.pending_queue, s.system, place.flags, clock_, Store_Run());
+  });
+  Refresh();
+}
+
+void MainProgram::Timer_After_LabelType_Click_Timer() {
+  MainState& s = state_;
+  Timer_After_LabelType_Click.stop();
+  const IntakeWorkplace place = Workplace();
+  Guarded("store", "store after the counter click", [&] {
+    Store_After_Click(s.pending_schedule, s.pending_queue, s.system, place.flags, Store_Run());
+  });
+  Refresh();
+}
+
+void MainProgram::Status_Token(int site, StatusTokenEffect effect) {
+  switch (effect) {
+    case StatusTokenEffect::BarePortMessage:
+      // A collector of an older kind that names no site: the operator is
+      // told, and the program goes on without waiting for the answer.
       Show_Announce_Code(state_.announce, host_, "5017NO");
       return;
-    }
-    Refresh();
-  };
+    case StatusTokenEffect::PortOn:
+      state_.main_timers.bShapeComport_Green = true;
+      break;
+    case StatusTokenEffect::PortOff:
+      state_.main_timers.bShapeComport_Green = false;
+      break;
+    case StatusTokenEffect::NeedOff:
+      if (Need_Off_Leaves_Sites_Shown(state_)) Arm_Timer(TimerHideSerial, timings_.TimerHideSerial);
+      break;
+    default:
+      break;
+  }
+  (void)site;
+  Refresh();
+}
+
+void MainProgram::TimerMidnight_Timer() {
+  MidnightHooks hooks = seams_.midnight;
+  MainRunState& run = state_.run;
+  if (!hooks.run_backup) hooks.run_backup = [this] { Run_Backup(state_.system.backup); };
+  if (!hooks.start_web_server) hooks.start_web_server = [this] { return Start_Web_Server(); };
+  if (!hooks.close_windows) hooks.close_windows = [](std::string_view title) { Close_Windows_By_Title(title); };
+  if (!hooks.switch_to_set_mode) hooks.switch_to_set_mode = [this, &run] { Switch_To_Set_Mode(run, TimerPoolingSource); };
+  if (!hooks.scan_data_click)
+    hooks.scan_data_click = [this, &run] { Scan_Data_Click(run, TimerPoolingSource, timings_.TimerPoolingSource); };
+  if (!hooks.log_off) hooks.log_off = seams_.Log_Off;
+  Guarded("midnight", "midnight tick", [&] { Midnight_Timer_Tick(state_, clock_, hooks); });
+  Refresh();
+}
+
+void MainProgram::TimerTCP1_Timer() {
+  Guarded("watchdog", "collector watchdog", [this] {
+    Collector_Watchdog_Tick(state_, [this](int site) { return Start_Collector(site); });
+  });
+  Refresh();
+}
+
+void MainProgram::TimerLogOff_Timer() {
+  Log_Off_Timer_Tick(state_, seams_.Log_Off);
+  Refresh();
+}
+
+void MainProgram::TimerHideSerial_Timer() {
+  bool stop = false;
+  Guarded("show", "hide collector windows", [&] { stop = Hide_Serial_Timer_Tick(state_); });
+  if (stop) TimerHideSerial.stop();
+  Refresh();
+}
+
+bool MainProgram::Start_Reload(const std::filesystem::path& archive) {
+  MainState& s = state_;
+  MainRunState& run = s.run;
+  if (run.str_Work_State != "Make_Ready" || run.bBusy) return false;
+  const long lines = Load_Reload_Archive(archive, s.pooling);
+  if (lines < 0) {
+    Diag_Log("reload", "cannot read " + archive.string());
+    return false;
+  }
+  TimerPoolingSource.stop();
+  s.intake.str_Intake_Mode = "Reload";
+  run.str_Saved_Count_All = s.day_counters.LblCountAll;
+  run.str_Saved_Err_Show = s.day_counters.LblErrShow;
+  s.day_counters.LblCountAll = "0";
+  s.day_counters.LblErrShow = "0";
+  s.intake.bLive_Display_On = Val_Number(s.reload.Max_ReloadShow_Display) > static_cast<double>(lines) + 1;
+  run.int_Reload_Line_Total = static_cast<int32_t>(std::min<long>(lines, INT32_MAX));
+  s.leg_rings.Reload_Start();
+  Select_Site(s.sites, s.current_site, s.system_keys, s.timers, "1");
+  run.str_Deferred_Action = "Reload-2";
+  s.pending_schedule.LabelType0 = "0%";
+  Arm_Timer(TimerReload, timings_.TimerReload);
+  Refresh();
+  return true;
+}
+
+void MainProgram::MnuShowComport_Click() {
+  MainState& s = state_;
+  const bool show = !s.appearance.bShow_Com_On;
+  s.appearance.bShow_Com_On = show;
+  const auto config = Configuration_Ini();
+  const std::string status = show ? "Communication - ON" : "Communication - OFF";
+  Write_Ini_String("ShowCom", "Status", status, config);
+  for (int n = 1; n <= kSiteCount; ++n) {
+    if (s.sites.str_Site_MultiAction[n] != "1") continue;
+    Write_Ini_String("Corvex" + std::to_string(n), "Status", status, config);
+    s.site_link.str_Site_Show_Status[n] = show ? "ON" : "OFF";
+    status_server_.Send_To_Site(n, show ? "SHOW=ON" : "SHOW=OFF");
+  }
+  if (show)
+    Arm_Timer(TimerHideSerial, timings_.TimerHideSerial);
+  else
+    TimerHideSerial.stop();
+  Refresh();
+}
+
+void MainProgram::LblStatusCom_DblClick() {
+  MainState& s = state_;
+  if (s.run.str_Admin_Log_On == "NO" || !s.main_timers.bLblStatusCom_Enabled) return;
+  s.main_timers.bLblStatusCom_Enabled = false;
+  Arm_Timer(TimerLblStatusCom, timings_.TimerLblStatusCom);
+  // The channel named by the label's last digit, channel 1 when none.
+  const std::string label = Trim_Blanks(s.run.LblStatusCom);
+  int site = 1;
+  if (!label.empty() && label.back() >= '1' && label.back() <= '9') site = label.back() - '0';
+  Write_Ini_String("Corvex" + std::to_string(site), "Status", "Communication - ON", Configuration_Ini());
+  s.site_link.str_Site_Show_Status[site] = "ON";
+  status_server_.Send_To_Site(site, "SHOW=ON");
+  Arm_Timer(TimerHideSerial, timings_.TimerHideSerial);
+  Refresh();
 }
 
 MainProgram::~MainProgram() = default;
@@ -464,7 +687,11 @@ void MainProgram::Phase_Two() {
     }
   });
   step("status caption", [&] { run.LblStatusCom = "PABX : " + s.sites.str_Site_Pabx[1]; });
-  step("Load_Show_Com_Status", [&] { Load_Show_Com_Status(s.appearance); });
+  step("Load_Show_Com_Status", [&] {
+    Load_Show_Com_Status(s.appearance);
+    // Collector windows shown by the setting are hidden again a minute later.
+    if (s.appearance.bShow_Com_On) Arm_Timer(TimerHideSerial, timings_.TimerHideSerial);
+  });
   step("Load_Owner_Names", [&] { Load_Owner_Names(s.number_lists); });
   step("Load_Print_Pages", [&] { Load_Print_Pages(s.appearance); });
   step("Load_Graphic_Colour", [&] { Load_Graphic_Colour(s.appearance); });
@@ -583,7 +810,10 @@ void MainProgram::TimerReload_Timer() {
   TimerReload.stop();
   const std::string command = Upper_Ascii(state_.run.str_Deferred_Action);
   if (command != "FIRST") {
-    if (seams_.Deferred_Action) seams_.Deferred_Action(command);
+    if (seams_.Deferred_Action)
+      seams_.Deferred_Action(command);
+    else
+      Run_Deferred_Action(command);
     return;
   }
   state_.run.bBusy = true;
@@ -592,6 +822,48 @@ void MainProgram::TimerReload_Timer() {
   if (hooks_.Show_List_From_Ring) hooks_.Show_List_From_Ring();
   state_.run.bBusy = false;
   Arm_Timer(TimerRunTempInFirst, timings_.TimerRunTempInFirst);
+}
+
+void MainProgram::Run_Deferred_Action(const std::string& command) {
+  MainState& s = state_;
+  MainRunState& run = s.run;
+  if (command == "RELOAD-2") {
+    run.str_Work_State = "Reload";
+    ReloadBatchScene scene{s.pooling, run, s.counters, s.reload.str_Reload_Speed, {}, {}, {}, {}};
+    scene.select_site = [&s](std::string_view marker) {
+      Select_Site(s.sites, s.current_site, s.system_keys, s.timers, marker);
+    };
+    scene.dispatch_line = seams_.Reload_Line;
+    if (!scene.dispatch_line) {
+      scene.dispatch_line = [this, &s](const std::string& line) {
+        ParserRun parser = Main_Parser_Run(reload_parser_, s, clock_, ParserEdition::Reload);
+        Dispatch_Reload_Line(parser, s.system_keys.str_Current_Pabx, line);
+      };
+    }
+    scene.refill_live_list = seams_.Refill_Live_List;
+    scene.clear_call = [&s] { Clear_Current_Call(s.current_call); };
+    Guarded("reload", "reload batch", [&] { Reload_Process_Batch(scene); });
+    s.day_counters.LblCountAll = std::to_string(s.counters.LblCountAll);
+    s.day_counters.LblErrShow = std::to_string(s.counters.LblErrShow);
+    Arm_Timer(TimerCheckReload, timings_.TimerCheckReload);
+    Refresh();
+    return;
+  }
+  if (command == "SELECTSHOW" || command == "SEARCH" || command == "CONNECTION" || command == "LANG" ||
+      command == "LOG") {
+    run.bBusy = true;
+    if (hooks_.Show_List_From_Ring) hooks_.Show_List_From_Ring();
+    run.bBusy = false;
+    Scan_Data_Click(run, TimerPoolingSource, timings_.TimerPoolingSource);
+    Refresh();
+  }
+}
+
+bool MainProgram::Start_Web_Server() {
+  const auto program = App_File("OviraWS");
+  if (CheckFileExist(program) == "NO") return false;
+  return QProcess::startDetached(QString::fromStdString(program.string()), {},
+                                 QString::fromStdString(App_Path().string()));
 }
 
 void MainProgram::TimerRunTempInFirst_Timer() {
@@ -718,6 +990,12 @@ void MainProgram::Run_Shutdown_Steps() {
   const auto config = Configuration_Ini();
   auto step = [this](std::string_view name, const std::function<void()>& body) { Guarded("M2.5", name, body); };
   TimerPoolingSource.stop();
+  // A batch in hand has already left its hand-off files: its lines are
+  // parsed and queued now, or they would be lost with the program.
+  step("finish the batch in hand", [&] {
+    for (long guard = 0; s.intake.bRecord_Timer_On && guard < kPoolingArrayLimit; ++guard) TimerTrigPooling_Timer();
+    TimerTrigPooling.stop();
+  });
   step("Save_Dial_Code_File", [&] { Save_Dial_Code_File(s.port_codes); });
   step("Save_Billing_Report_Show", [&] { Save_Billing_Report_Show(s.report_show); });
   step("Save_Summary_Report_Show", [&] { Save_Summary_Report_Show(s.report_show); });

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "main/startup/main_parser_services.h"
+#include "main/startup/main_timers.h"
 #include "main/startup/main_timings.h"
 #include "main/startup/status_listener.h"
 #include "platform/clock.h"
@@ -45,13 +47,28 @@ struct MainProgramSeams {
   std::function<void()> Load_Rate_Tables;
   CalculationFileAccess calculation;
   std::function<void(const std::string& line)> Transfer_Ring_Line;  // a saved ring line for the transfer matcher
+  // Replace the program's own intake tick and save tick when set (the
+  // program's own: the hand-off intake, the record loop and the save timer).
   std::function<void()> Polling_Tick;   // TimerPoolingSource
-  std::function<void()> Midnight_Tick;  // TimerMidnight
-  std::function<void()> Watchdog_Tick;  // TimerTCP1
-  std::function<void()> Log_Off_Tick;   // TimerLogOff
   std::function<void()> Save_Tick;      // TimerSaveDBase
-  // TimerReload's commands other than "FIRST" (upper-cased): the reload path.
+  // The call store the queue hands its waiting entries to (answers how many
+  // it committed); empty: nothing is stored and the entries stay queued.
+  PendingStoreRun Call_Store;
+  // Fills the call-output hooks of the parser services (queue writer, live
+  // list, display ring, archive and error log).
+  std::function<void(ParserServices&)> Fill_Call_Output;
+  // The midnight timer's jobs built elsewhere (mail run, log-off, report
+  // day, closing idle windows). Left empty, the backup, the web server's
+  // start and close, and the intake pause and resume take the program's own.
+  MidnightHooks midnight;
+  // The log-off of the menu (MnuLogoff_Click), for the idle log-off.
+  std::function<void()> Log_Off;
+  // Replaces TimerReload's own handling of its commands other than "FIRST"
+  // (upper-cased); empty: the program's own (reload batch, list redraws).
   std::function<void(const std::string& command)> Deferred_Action;
+  // One archived raw line to the reload parser of the current site's format.
+  std::function<void(const std::string& line)> Reload_Line;
+  std::function<void()> Refill_Live_List;  // the live list from the display ring
   std::function<void()> Show_Queue_Status;    // the pending counter and queue label
   std::function<void()> Restore_Calling_Show;  // the live list's filters kept over a reload
 };
@@ -106,6 +123,25 @@ class MainProgram : public QObject {
   QTimer TimerCheckReload;
   QTimer TimerAfterReload;
   QTimer TimerAfterReload_PauseScreen;
+  QTimer TimerHideSerial;
+  QTimer TimerLblStatusCom;
+  QTimer TimerTrigPooling;
+  QTimer Timer_After_LabelType_Click;
+
+  // The reload menu once the operator has chosen a month's raw archive and
+  // the waiting calls are stored: the day's counts are kept aside, the
+  // archive's lines go into the intake array behind an "END" entry, and the
+  // first batch runs at the next tick. False (nothing changed) when the
+  // program is not ready or the archive cannot be read.
+  bool Start_Reload(const std::filesystem::path& archive);
+  // The communication menu: shows (or hides) the windows of every active
+  // collector through its Status key and the status channel.
+  void MnuShowComport_Click();
+  // The double-click on the collector-status label: the label is locked for
+  // a while and the collector windows are shown.
+  void LblStatusCom_DblClick();
+  // The built-in command handling of TimerReload (not "FIRST").
+  void Run_Deferred_Action(const std::string& command);
 
  private:
   void TimerOpenAppStep_Timer();
@@ -120,6 +156,19 @@ class MainProgram : public QObject {
   void TimerAfterReload_Timer();
   void TimerAfterReload_PauseScreen_Timer();
   void Start_Web_Server_At_Start_Up();
+  bool Start_Web_Server();
+  void TimerMidnight_Timer();
+  void TimerTCP1_Timer();
+  void TimerLogOff_Timer();
+  void TimerHideSerial_Timer();
+  void Status_Token(int site, StatusTokenEffect effect);
+  void TimerPoolingSource_Timer();
+  void TimerTrigPooling_Timer();
+  void TimerSaveDBase_Timer();
+  void Timer_After_LabelType_Click_Timer();
+  void Sync_Intake_Timers();
+  PendingStoreRun Store_Run();
+  IntakeWorkplace Workplace();
   // A failure route of the first phase: the message, then the end.
   void End_Start(std::string_view code, std::string_view step, std::string_view error);
   // Runs one step of the second phase or the shutdown; a failure is logged
@@ -133,6 +182,8 @@ class MainProgram : public QObject {
   MainTimings timings_;
   MainWindowHooks hooks_;
   MainProgramSeams seams_;
+  MainParserWiring live_parser_;    // the record loop's parser services
+  MainParserWiring reload_parser_;  // the reload's
   CollectorStatusServer status_server_;
   std::unique_ptr<ProgramInstance> instance_;
   bool start_failed_ = false;

@@ -17,6 +17,7 @@
 #include "main/store/call_store.h"
 #include "main/store/directory_database.h"
 #include "main/startup/display_ring.h"
+#include "main/startup/main_timers.h"
 #include "main/startup/site_link.h"
 #include "main/startup/work_modes.h"
 #include "main/store/directory_database.h"
@@ -103,6 +104,7 @@ struct MainState {
   DayCounterCaptions day_counters;   // today's record and error counts, kept over a restart
   DisplayRing display_ring;          // the live list's last 2000 calls
   SiteLinkState site_link;           // what the collectors report on the status channel
+  MainTimerState main_timers;        // midnight jobs' guards, silent ticks per collector, link lamp
   std::string str_Norther_Dial_Call; // leading characters the NORTHER parsers drop
 
   // Intake: the batch array, the intake timer's and the record loop's state,

@@ -25,6 +25,10 @@ struct MainTimings {
   int TimerSaveDBase = 60000;
   int Timer_AutoSlip = 60000;
   int Timer_AutoSlip_Busy = 1000;
+  int TimerHideSerial = 60000;
+  int TimerTrigPooling = 10;
+  int Timer_After_LabelType_Click = 200;
+  int TimerLblStatusCom = 15000;
   int AnnounceTimeout = 60000;     // self-answer of the message windows the start-up shows
   int WaitWindowMax = 60000;       // the wait window closes itself after this at the latest
   int WaitWindowCheck = 1000;

@@ -1,0 +1,31 @@
+#pragma once
+// The parser services of the running main program, filled from its state:
+// the directory lookups, classification, charging and the transfer scene.
+// The queue writer, the live-list insert and the display-ring store belong
+// to the call output and are left to the caller.
+#include <functional>
+#include <memory>
+
+#include "main/parsers/parser_contract.h"
+#include "main/rating/rating_inputs.h"
+#include "platform/clock.h"
+
+namespace ovira {
+
+struct MainState;
+
+// What one parser run of the program needs to outlive it.
+struct MainParserWiring {
+  CompletionSettings completion;
+  ParserServices services;
+};
+
+// Fills every service hook except queue_call_record, insert_record,
+// store_display_line, log_error_line and archive_line.
+void Fill_Main_Parser_Services(MainParserWiring& wiring, MainState& s, const Clock& clock);
+
+// A parser run over the program's current call, counters and settings for
+// the edition. The completion's intake mode follows the edition.
+ParserRun Main_Parser_Run(MainParserWiring& wiring, MainState& s, const Clock& clock, ParserEdition edition);
+
+}  // namespace ovira

@@ -1,0 +1,337 @@
+// The main program's status channel, collector watchdog and reload path,
+// run on the event loop of this process with a temporary installation.
+#include <QCoreApplication>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "main/startup/main_program.h"
+#include "parsers/parser_harness.h"
+#include "support/core_app.h"
+#include "support/event_pump.h"
+#include "support/settings_fixture.h"
+
+namespace ovira {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ProgramTimersTest : public test::SettingsTest {
+ protected:
+  void SetUp() override {
+    test::SettingsTest::SetUp();
+    test::Core_App();
+    timings.TimerReload = 1;
+    timings.TimerCheckReload = 1;
+    timings.TimerAfterReload = 1;
+    timings.TimerAfterReload_PauseScreen = 1;
+    timings.TimerPoolingSource = 0;  // no intake in these tests
+  }
+  void Make() { program = std::make_unique<MainProgram>(state, host, clock, timings, hooks, seams); }
+  bool Pump_Until(const std::function<bool()>& condition) { return test::Pump_Until(condition); }
+  // A stand-in collector on the status channel.
+  std::unique_ptr<QTcpSocket> Connect_Collector() {
+    auto socket = std::make_unique<QTcpSocket>();
+    socket->connectToHost(QHostAddress::LocalHost, static_cast<quint16>(program->status_server().port()));
+    EXPECT_TRUE(Pump_Until([&] { return socket->state() == QAbstractSocket::ConnectedState; }));
+    return socket;
+  }
+  void Send(QTcpSocket& socket, const char* text) {
+    socket.write(text);
+    socket.flush();
+    Pump_Until([&] { return socket.bytesToWrite() == 0; });
+  }
+  void Listen() {
+    std::string error;
+    ASSERT_TRUE(program->status_server().Listen(Free_Port(), &error)) << error;
+  }
+  static int Free_Port() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+  }
+
+  FixedClock clock{LocalDateTime{2026, 3, 4, 9, 3, 7}};
+  MainState state;
+  HeadlessAnnounceHost host;
+  MainTimings timings;
+  MainWindowHooks hooks;
+  MainProgramSeams seams;
+  std::unique_ptr<MainProgram> program;
+};
+
+// M8.6: messages carry no terminator, so two may come in one read and one
+// may be cut across reads; each is taken out whole and in order.
+TEST_F(ProgramTimersTest, StatusMessagesCoalescedAndSplitAcrossReads) {
+  Make();
+  Listen();
+  state.sites.str_Site_MultiAction[1] = "1";
+  state.sites.str_Site_MultiAction[3] = "1";
+  auto first = Connect_Collector();
+  auto second = Connect_Collector();
+
+  Send(*first, "1PORT=ON2PORT=OFF");
+  ASSERT_TRUE(Pump_Until([&] { return state.site_link.SiteLinkTable[2][0] == "OFF"; }));
+  EXPECT_EQ(state.site_link.SiteLinkTable[1][0], "ON");
+  EXPECT_EQ(state.site_link.SiteLinkTable[1][1], "1");
+  EXPECT_EQ(state.site_link.str_Site_Port_Status[2], "OFF");
+  EXPECT_FALSE(state.main_timers.bShapeComport_Green);  // the last report was OFF
+  EXPECT_EQ(Get("ShowCom", "StatusPort"), "ERR");
+
+  // Cut inside the word, then inside the next message.
+  state.site_link.str_Site_Show_Status[1] = "ON";
+  state.site_link.str_Site_Show_Status[3] = "ON";
+  state.appearance.bShow_Com_On = true;
+  Send(*second, "3NEE");
+  Send(*second, "D=OFF4PORT=");
+  ASSERT_TRUE(Pump_Until([&] { return state.site_link.str_Site_Show_Status[3] == "OFF"; }));
+  EXPECT_EQ(Get("Corvex3", "Status"), "Communication - OFF");
+  EXPECT_EQ(state.site_link.SiteLinkTable[3][1], "2");
+  EXPECT_TRUE(state.site_link.SiteLinkTable[3][0].empty());  // NEED is no sign of life
+  // Site 1 is still shown: the menu stays ON and the hide timer is armed.
+  EXPECT_TRUE(state.appearance.bShow_Com_On);
+  EXPECT_TRUE(program->TimerHideSerial.isActive());
+  Send(*second, "ON");
+  ASSERT_TRUE(Pump_Until([&] { return state.site_link.SiteLinkTable[4][0] == "ON"; }));
+  EXPECT_TRUE(state.main_timers.bShapeComport_Green);
+  EXPECT_EQ(Get("ShowCom", "StatusPort"), "OK");
+
+  // The last shown site hidden: the menu reads OFF.
+  Send(*first, "1NEED=OFF");
+  ASSERT_TRUE(Pump_Until([&] { return state.site_link.str_Site_Show_Status[1] == "OFF"; }));
+  EXPECT_FALSE(state.appearance.bShow_Com_On);
+
+  // A collector that names no site: message 5017NO, nothing stored.
+  Send(*first, "xxPORT=ON");
+  ASSERT_TRUE(Pump_Until([&] { return !host.open().empty(); }));
+  EXPECT_EQ(state.announce.str_Announce_Code, "5017NO");
+  EXPECT_TRUE(state.site_link.SiteLinkTable[0][0].empty());
+
+  // SHOW=ON goes only to the site's own connection.
+  EXPECT_TRUE(program->status_server().Send_To_Site(4, "SHOW=ON"));
+  ASSERT_TRUE(Pump_Until([&] { return second->bytesAvailable() >= 7; }));
+  EXPECT_EQ(second->readAll().toStdString(), "SHOW=ON");
+  EXPECT_EQ(first->bytesAvailable(), 0);
+  EXPECT_FALSE(program->status_server().Send_To_Site(6, "SHOW=OFF"));
+}
+
+TEST_F(ProgramTimersTest, TheCommunicationMenuTellsEachActiveCollectorOnItsOwnConnection) {
+  Make();
+  Listen();
+  for (int n : {1, 2}) state.sites.str_Site_MultiAction[n] = "1";
+  auto one = Connect_Collector();
+  auto two = Connect_Collector();
+  auto idle = Connect_Collector();  // a connection no site reported on
+  Send(*one, "1PORT=ON");
+  Send(*two, "2PORT=OFF");
+  ASSERT_TRUE(Pump_Until([&] { return state.site_link.SiteLinkTable[2][1] == "2"; }));
+  program->MnuShowComport_Click();
+  ASSERT_TRUE(Pump_Until([&] { return one->bytesAvailable() >= 7 && two->bytesAvailable() >= 7; }));
+  EXPECT_EQ(one->readAll().toStdString(), "SHOW=ON");
+  EXPECT_EQ(two->readAll().toStdString(), "SHOW=ON");
+  EXPECT_EQ(Get("ShowCom", "Status"), "Communication - ON");
+  EXPECT_EQ(Get("Corvex2", "Status"), "Communication - ON");
+  EXPECT_TRUE(program->TimerHideSerial.isActive());
+  program->MnuShowComport_Click();
+  ASSERT_TRUE(Pump_Until([&] { return one->bytesAvailable() >= 8; }));
+  EXPECT_EQ(one->readAll().toStdString(), "SHOW=OFF");
+  EXPECT_FALSE(program->TimerHideSerial.isActive());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(idle->bytesAvailable(), 0);
+}
+
+// A collector that falls silent is started again on the third silent tick.
+TEST_F(ProgramTimersTest, ASilentCollectorIsRestarted) {
+  const fs::path marker = app / "restarted.txt";
+  app.Write("Corvex2", "#!/bin/sh\necho started >> '" + marker.string() + "'\n");
+  ::chmod((app / "Corvex2").c_str(), 0755);
+  state.sites.str_Site_MultiAction[2] = "1";
+  Make();
+  Listen();
+  state.run.str_Work_State = "Make_Ready";
+  auto collector = Connect_Collector();
+  Send(*collector, "2PORT=ON");
+  ASSERT_TRUE(Pump_Until([&] { return state.site_link.SiteLinkTable[2][0] == "ON"; }));
+  collector->abort();  // silent from here on
+
+  program->TimerTCP1.start(5);
+  ASSERT_TRUE(Pump_Until([&] { return fs::exists(marker); }));
+  program->TimerTCP1.stop();
+  EXPECT_EQ(app.Read("restarted.txt").rfind("started\n", 0), 0u);
+  EXPECT_FALSE(state.main_timers.bShapeComport_Green);
+  EXPECT_TRUE(state.site_link.str_Site_Port_Status[2].empty());
+}
+
+// A raw archive of 250 lines at speed 100: three batches, then the reload
+// ends and live intake is ready again.
+TEST_F(ProgramTimersTest, AReloadOf250LinesAtSpeed100TakesThreeBatches) {
+  std::string archive;
+  for (int i = 1; i <= 250; ++i) archive += "raw record " + std::to_string(i) + "\r\n";
+  app.Write("Record/DATA-032026.TXT", archive);
+
+  std::vector<std::string> lines;
+  std::vector<std::string> cursors_at_refill;
+  seams.Reload_Line = [&](const std::string& line) { lines.push_back(line); };
+  seams.Refill_Live_List = [&] { cursors_at_refill.push_back(state.run.str_Reload_Cursor); };
+  Make();
+
+  state.day_counters.LblCountAll = "812";
+  state.day_counters.LblErrShow = "4";
+  state.run.str_Work_State = "Make_Ready";
+  state.run.str_Rec_Set_Mode = "REC";
+  state.run.str_Reload_Cursor = "END";  // an earlier reload's end: this one starts at entry 1
+  state.reload.str_Reload_Speed = "100";
+  EXPECT_FALSE(program->Start_Reload(app / "Record" / "DATA-122099.TXT"));  // no such archive
+  ASSERT_TRUE(program->Start_Reload(app / "Record" / "DATA-032026.TXT"));
+  EXPECT_EQ(state.run.int_Reload_Line_Total, 250);
+  EXPECT_EQ(state.pending_schedule.LabelType0, "0%");
+
+  // Its end writes "First" back and gives the ready state back.
+  ASSERT_TRUE(Pump_Until([&] { return state.run.str_Deferred_Action == "First"; }));
+  EXPECT_EQ(state.run.str_Work_State, "Make_Ready");
+  ASSERT_EQ(lines.size(), 250u);
+  EXPECT_EQ(lines.front(), "raw record 1");
+  EXPECT_EQ(lines.back(), "raw record 250");
+  // Refilled after each of the three batches; the cursor reads 100, 200,
+  // then END.
+  EXPECT_EQ(cursors_at_refill, (std::vector<std::string>{"100", "200", "END"}));
+  EXPECT_EQ(state.run.str_Reload_Cursor, "END");
+  EXPECT_EQ(state.pending_schedule.LabelType0, "100 %");
+  EXPECT_EQ(state.day_counters.LblCountAll, "812");  // the day's counts come back
+  EXPECT_EQ(state.day_counters.LblErrShow, "4");
+}
+
+TEST_F(ProgramTimersTest, ListCommandsInAnyCaseRedrawAndResumeAndOthersDoNothing) {
+  int redraws = 0;
+  hooks.Show_List_From_Ring = [&] { ++redraws; };
+  timings.TimerPoolingSource = 1000;
+  Make();
+  state.run.str_Work_State = "Make_Ready";
+  for (const char* command : {"SelectShow", "search", "Connection", "LANG", "Log", "Nothing"}) {
+    state.run.str_Rec_Set_Mode = "SET";
+    program->TimerPoolingSource.stop();
+    state.run.str_Deferred_Action = command;
+    program->TimerReload.start(1);
+    Pump_Until([&] { return !program->TimerReload.isActive(); });
+    const bool known = std::string(command) != "Nothing";
+    EXPECT_EQ(state.run.str_Rec_Set_Mode, known ? "REC" : "SET") << command;
+    EXPECT_EQ(program->TimerPoolingSource.isActive(), known) << command;
+    EXPECT_EQ(state.run.str_Deferred_Action, command);  // kept until the next handler writes it
+  }
+  EXPECT_EQ(redraws, 5);
+}
+
+// The running program's intake: the polling timer takes a collector's
+// hand-off file, the record timer parses its lines through the program's own
+// services, and the batch end stores the queued calls.
+TEST_F(ProgramTimersTest, HandOffLinesGoThroughTheRecordLoopIntoTheStore) {
+  clock.Set(LocalDateTime{2026, 12, 20, 10, 0, 0});
+  timings.TimerPoolingSource = 1;
+  timings.TimerTrigPooling = 1;
+  timings.Timer_After_LabelType_Click = 1;
+  app.Make_Folder("Record");
+  std::vector<std::string> queued;
+  std::vector<std::string> stored;
+  seams.Fill_Call_Output = [&](ParserServices& services) {
+    services.queue_call_record = [&](CurrentCall& c) {
+      queued.push_back(c.str_Call_DialNumber);
+      Queue_Pending_Entry(state.pending_queue, c.str_Call_Report_File + "|" + c.str_Call_Raw_Line);
+    };
+  };
+  seams.Call_Store = [&](std::span<const std::string> entries) {
+    stored.insert(stored.end(), entries.begin(), entries.end());
+    return entries.size();
+  };
+  state.system.intStepToGetData = 1;
+  state.system.IntCount = 1;
+  state.system.str_Save_Database_After_Analyze_Suddenly = "1";
+  state.sites.str_Site_Pabx[1] = "SIEMENS HICOM 150";
+  state.sites.str_Site_MultiAction[1] = "1";
+  Make();
+  state.run.str_Work_State = "Make_Ready";
+  state.day_counters.LblCountAll = "40";  // the day's count from before a restart
+  std::string lines;
+  for (int n = 1; n <= 3; ++n)
+    lines += test::Record_Line(79, {{1, "16.12."}, {10, "10:15:00"}, {19, "T12"}, {24, "201"}, {36, "00:01:00"},
+                                    {45, "0223456" + std::to_string(10 + n)}, {77, "ABC"}}) + "\r\n";
+  app.Write("Temp1.Tmp", lines);
+  program->TimerPoolingSource.start(1);
+
+  ASSERT_TRUE(Pump_Until([&] { return stored.size() == 3; }));
+  EXPECT_EQ(queued, (std::vector<std::string>{"022345611", "022345612", "022345613"}));
+  EXPECT_EQ(state.day_counters.LblCountAll, "43");
+  EXPECT_EQ(app.Read("Temp1.Tmp"), "");  // the hand-off file was emptied
+  EXPECT_EQ(Pending_Count(state.pending_queue), 0);
+  EXPECT_EQ(state.run.str_Work_State, "Make_Ready");
+  EXPECT_TRUE(program->TimerPoolingSource.isActive());
+  EXPECT_FALSE(program->TimerTrigPooling.isActive());
+}
+
+// Without a stand-in, the reload hands each archived line to the reload
+// parser of the current site's format, through the program's own services.
+TEST_F(ProgramTimersTest, AReloadParsesArchivedLinesWithTheSitesFormat) {
+  clock.Set(LocalDateTime{2026, 12, 20, 10, 0, 0});
+  std::vector<std::string> queued;
+  seams.Fill_Call_Output = [&](ParserServices& services) {
+    services.queue_call_record = [&](CurrentCall& c) { queued.push_back(c.str_Call_DialNumber); };
+  };
+  state.sites.str_Site_Pabx[1] = "SIEMENS HICOM 150";
+  Make();
+  std::string archive;
+  for (int n = 1; n <= 2; ++n)
+    archive += test::Record_Line(79, {{1, "16.12."}, {10, "10:15:00"}, {19, "T12"}, {24, "201"}, {36, "00:01:00"},
+                                      {45, "0223456" + std::to_string(10 + n)}, {77, "ABC"}}) + "\r\n";
+  archive += "not a record of this exchange\r\n";
+  app.Write("Record/DATA-122026.TXT", archive);
+  state.run.str_Work_State = "Make_Ready";
+  ASSERT_TRUE(program->Start_Reload(app / "Record" / "DATA-122026.TXT"));
+  ASSERT_TRUE(Pump_Until([&] { return state.run.str_Reload_Cursor == "END"; }));
+  EXPECT_EQ(queued, (std::vector<std::string>{"022345611", "022345612"}));
+  EXPECT_EQ(state.counters.LblErrShow, 1);
+}
+
+// A stop that comes while a batch is in hand: its lines have left their
+// hand-off file, so they are parsed and stored before the program ends.
+TEST_F(ProgramTimersTest, AStopDuringABatchFinishesItFirst) {
+  clock.Set(LocalDateTime{2026, 12, 20, 10, 0, 0});
+  timings.TimerTrigPooling = 0;  // the record timer never gets its turn before the stop
+  std::vector<std::string> stored;
+  seams.Fill_Call_Output = [&](ParserServices& services) {
+    services.queue_call_record = [&](CurrentCall& c) {
+      Queue_Pending_Entry(state.pending_queue, c.str_Call_Report_File + "|" + c.str_Call_Raw_Line);
+    };
+  };
+  seams.Pending_Count = [&] { return static_cast<int>(Pending_Count(state.pending_queue)); };
+  seams.Store_Pending_Calls = [&] {
+    Run_Pending_Store(state.pending_queue, [&](std::span<const std::string> entries) {
+      stored.insert(stored.end(), entries.begin(), entries.end());
+      return entries.size();
+    });
+  };
+  state.system.intStepToGetData = 1;
+  state.system.IntCount = 1;
+  state.sites.str_Site_Pabx[1] = "SIEMENS HICOM 150";
+  Make();
+  state.run.str_Work_State = "Make_Ready";
+  std::string lines;
+  for (int n = 1; n <= 2; ++n)
+    lines += test::Record_Line(79, {{1, "16.12."}, {10, "10:15:00"}, {19, "T12"}, {24, "201"}, {36, "00:01:00"},
+                                    {45, "0223456" + std::to_string(10 + n)}, {77, "ABC"}}) + "\r\n";
+  app.Write("Temp1.Tmp", lines);
+  program->TimerPoolingSource.start(1);
+  ASSERT_TRUE(Pump_Until([&] { return state.intake.bRecord_Timer_On; }));
+  EXPECT_EQ(app.Read("Temp1.Tmp"), "");
+  program->Run_Shutdown_Steps();
+  EXPECT_EQ(stored.size(), 2u);
+  EXPECT_FALSE(state.intake.bRecord_Timer_On);
+}
+
+}  // namespace
+}  // namespace ovira
