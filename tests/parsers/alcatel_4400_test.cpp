@@ -128,11 +128,7 @@ TEST(Alcatel4400RecordLoop, SplitAndInterleavedPairsAndTheirRebuild) {
   w.sites.str_Site_Pabx[3] = "ALCATEL 4400-3";
   w.sites.str_Site_Pabx[4] = "ALCATEL 4400-3";
   std::vector<std::string> archive;
-  w.parser.services.queue_call_record = [&](CurrentCall& c) {
-    w.parser.queued.push_back(c);
-    archive.push_back(test::Marker(w.parser.site.str_Current_Site[0] - '0'));
-    archive.insert(archive.end(), {c.str_Call_Raw_Line, c.str_Call_Raw_Line2});
-  };
+  test::Keep_Archive_Of_Queued(w.parser, archive, false);
   w.Batch({test::Marker(3), First("2001"), test::Marker(4), First("3001", "1214")});
   w.Run_Batch();
   w.Batch({test::Marker(3), Second("0812345678"), test::Marker(4), Second("021234567", "|B|S|")});

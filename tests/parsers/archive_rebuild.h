@@ -35,6 +35,19 @@ inline void Rebuild_From_Archive(ParserHarness& h, std::string_view format, cons
   }
 }
 
+// Keeps what the queue writer puts in the raw archive for each call: the
+// site's marker, the record's lines and, for a NORTHER-2 call, the empty
+// line that closes it.
+inline void Keep_Archive_Of_Queued(ParserHarness& h, std::vector<std::string>& archive, bool closing_line) {
+  h.services.queue_call_record = [&h, &archive, closing_line](CurrentCall& c) {
+    h.queued.push_back(c);
+    archive.push_back(std::string(kChannelMarkerText) + h.site.str_Current_Site);
+    archive.push_back(c.str_Call_Raw_Line);
+    archive.push_back(c.str_Call_Raw_Line2);
+    if (closing_line) archive.push_back("");
+  };
+}
+
 // The fields a rebuilt call must share with the live one.
 inline void Expect_Same_Calls(const std::vector<CurrentCall>& live, const std::vector<CurrentCall>& rebuilt) {
   ASSERT_EQ(live.size(), rebuilt.size());

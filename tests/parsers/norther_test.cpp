@@ -162,6 +162,7 @@ TEST(Norther2Reload, GathersItsLinesFromTheArchive) {
     std::vector<std::string> archive;
     std::vector<std::string> dial_numbers;  // of the calls queued, in order
     long errors;
+    std::vector<std::string> sites = {};  // the site each call was queued at, when given
   };
   const std::string amp = Amp("812345678XXXXXX");
   const Case cases[] = {
@@ -172,17 +173,27 @@ TEST(Norther2Reload, GathersItsLinesFromTheArchive) {
       {"a rejected line of the live path stays rejected", {"N 205 short line", kIn2, amp, ""}, {"0812345678"}, 1},
       {"a stray continuation line before a record", {amp, "", kIn2, amp, ""}, {"0812345678"}, 0},
       {"the archive ends right after a record line", {kOut2}, {"21234567"}, 0},
+      {"a channel marker right after a record line still switches the site",
+       {test::Marker(1), "N 205 short line", test::Marker(2), kOut2, "", ""}, {"21234567"}, 1, {"2"}},
       {"END right after a record line", {kOut2, "END", kIn2}, {"21234567"}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ParserHarness h;
     h.call.str_Call_Log_File = "DATA-122026.TXT";
+    std::vector<std::string> sites;
+    h.services.queue_call_record = [&](CurrentCall& call) {
+      h.queued.push_back(call);
+      sites.push_back(h.site.str_Current_Site);
+    };
     test::Rebuild_From_Archive(h, "NORTHER-2", c.archive);
     std::vector<std::string> got;
     for (const CurrentCall& call : h.queued) got.push_back(call.str_Call_DialNumber);
     EXPECT_EQ(got, c.dial_numbers);
     EXPECT_EQ(h.counters.LblErrShow, c.errors);
+    if (!c.sites.empty()) {
+      EXPECT_EQ(sites, c.sites);
+    }
   }
 }
 
@@ -207,14 +218,8 @@ TEST(Norther2RecordLoop, SplitAndInterleavedRecordsAndTheirRebuild) {
   w.parser.clock.Set({2026, 12, 20, 10, 0, 0, 1});
   w.sites.str_Site_Pabx[1] = "NORTHER-2";
   w.sites.str_Site_Pabx[2] = "NORTHER-2";
-  // The queue writer's archive: the record line, its continuation line or
-  // an empty line, and an empty line, behind the site's marker.
   std::vector<std::string> archive;
-  w.parser.services.queue_call_record = [&](CurrentCall& c) {
-    w.parser.queued.push_back(c);
-    archive.push_back(test::Marker(w.parser.site.str_Current_Site[0] - '0'));
-    archive.insert(archive.end(), {c.str_Call_Raw_Line, c.str_Call_Raw_Line2, ""});
-  };
+  test::Keep_Archive_Of_Queued(w.parser, archive, true);
   const std::string amp = Amp("812345678XXXXXX");
   w.Batch({test::Marker(1), kIn2, test::Marker(2), kOut2, "", test::Marker(1), "&first"});
   w.Run_Batch();

@@ -87,18 +87,12 @@ void Set_Start_Key(CurrentCall& call, std::string_view work) {
 // next year's.
 AdmitResult Admit_Reframed(std::string_view line, const std::string& reframed, const LocalDateTime& now,
                            std::string_view data_prefix) {
-  AdmitResult result;
-  const std::string month = Mid_Chars(reframed, 1, 2);
-  if (!Is_All_Digits(month)) return result;
-  const long long record_month = Val_Whole(month);
-  int year = now.year;
-  if (record_month == 12 && now.month == 1) --year;
-  if (record_month == 1 && now.month == 12) ++year;
-  const auto files = Month_File_Names(month, std::to_string(year), data_prefix);
-  if (!files) return result;
-  result.admission = Admission::Accepted;
-  result.files = *files;
-  if (reframed != line) result.line = reframed;
+  RecordFormat shape;
+  shape.admit.length = static_cast<int>(Char_Count(reframed));
+  shape.admit.month_at = kFrame.month.from;
+  shape.admit.year = YearRule::Wrap;
+  AdmitResult result = Admit_Record_Line(shape, reframed, now, data_prefix);
+  if (result.admission == Admission::Accepted && reframed != line) result.line = reframed;
   return result;
 }
 

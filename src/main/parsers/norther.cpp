@@ -205,7 +205,8 @@ void Parse_Norther_2(ParserRun& run, std::string_view line, std::string_view lin
 // an empty line) and an empty line. The record is gathered as the record
 // loop gathers it and cut by the same rules, so that a rebuilt month holds
 // the calls the live path made. A record line directly followed by another
-// one is a record of its own: the later line is left for the next call.
+// one is a record of its own: the later line is left for the next call, as
+// is any line that belongs to no record (a channel marker).
 void Parse_Norther_2_Reload(ParserRun& run, std::string_view line, std::string_view) {
   std::optional<std::string> record;
   std::string continuation;
@@ -230,6 +231,9 @@ void Parse_Norther_2_Reload(ParserRun& run, std::string_view line, std::string_v
         break;
       }
     } else {
+      // Not a line of this record (a channel marker, another kind of line):
+      // it is left for the reload to hand on.
+      if (record && run.reload_lines && run.reload_lines->back) run.reload_lines->back();
       break;
     }
     entry = run.reload_lines && run.reload_lines->next ? run.reload_lines->next() : std::nullopt;
