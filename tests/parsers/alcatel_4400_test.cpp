@@ -46,6 +46,8 @@ TEST(Alcatel4400Parser, PairTable) {
       {"incoming: |B|E| ends the pair; trunk parts 7 and 12", First("2001"), Second("0812345678"), true, true,
        kIncoming},
       {"outgoing", First("2001"), Second("0812345678", "|B|S|"), true, true, outgoing},
+      {"trunk parts printed with extra zeros are read as numbers", First("2001"),
+       Second("0812345678", "|B|S|", "0007", "00012"), true, true, outgoing},
       {"a number beginning # is kept as 0", First("2001"), Second("#123", "|B|S|"), true, true, hash},
       {"a blank number is kept as 0", First("2001"), Second("", "|B|S|"), true, true, hash},
       {"second line not ending in a bar: live only", First("2001"), Second("0812345678", "|B|SS"), true, false,

@@ -26,10 +26,13 @@ struct AlcatelLayout {
 };
 constexpr AlcatelLayout kAlc;
 
-// A numeric trunk part gets leading zeros up to three digits; any other
-// text stays as printed.
+// A numeric trunk part is written as a number of at least three digits
+// ("7" and "0007" give "007"); any other text stays as printed.
 std::string Three_Digits(std::string part) {
-  if (Is_All_Digits(part) && part.size() < 3) part.insert(0, 3 - part.size(), '0');
+  if (!Is_All_Digits(part)) return part;
+  const size_t first = part.find_first_not_of('0');
+  part = first == std::string::npos ? std::string() : part.substr(first);
+  if (part.size() < 3) part.insert(0, 3 - part.size(), '0');
   return part;
 }
 
