@@ -287,14 +287,5 @@ TEST(RecordLoop, FaultInsideATickGivesControlBackToTheIntake) {
   EXPECT_NE(w.app.Read_Diag_Log().find("parser fault"), std::string::npos);
 }
 
-TEST(RecordLoop, AssembledFormatWithoutItsParserKeepsTheRecord) {
-  IntakeWorld w;
-  w.sites.str_Site_Pabx[1] = "NORTHER-2";
-  w.Batch({Marker(1), kN, "&one", ""});
-  w.Run_Batch();
-  EXPECT_EQ(w.parser.counters.LblErrShow, 1);
-  EXPECT_EQ(w.Archive(), Trim_Blanks(kN) + "\n&one\n");
-}
-
 }  // namespace
 }  // namespace ovira

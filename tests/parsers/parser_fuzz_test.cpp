@@ -232,7 +232,14 @@ struct Feeder {
       // A line that holds several records counts each record beyond the
       // first once more.
       const long records = 1 + h->counters.LblCountAll - counted_before;
-      ASSERT_EQ(handled, outcome == DispatchOutcome::Ignored ? 0 : records) << format << " [" << line << "]";
+      const RecordFormat* f = Find_Record_Format(format);
+      if (!is_live && f != nullptr && f->two_lines) {
+        // A line of a record that spans lines may be held or passed over
+        // until the record is whole; it is never counted twice.
+        ASSERT_LE(handled, 1) << format << " [" << line << "]";
+      } else {
+        ASSERT_EQ(handled, outcome == DispatchOutcome::Ignored ? 0 : records) << format << " [" << line << "]";
+      }
       h->queued.clear();
     }
   }

@@ -59,6 +59,7 @@ struct ParserHarness {
   ParserCounters counters;
   CurrentCall call;
   SiteRecentRecordRings recent_records;
+  ReloadCarry reload_carry;  // lines the reload editions hold for the next one
 
   TrunkRecordView trunk_row;
   ExtensionRecordView extension_row;
@@ -96,6 +97,7 @@ struct ParserHarness {
     ParserRun run{call, ParserSettings{system, keys, site, lists, port_codes, completion, clock, &reload}, services,
                   counters, edition};
     run.recent_records = &recent_records;
+    run.reload_carry = &reload_carry;
     return run;
   }
 };

@@ -1,6 +1,7 @@
 #pragma once
 // What every record parser shares: the inputs it reads, the services it calls
 // in a fixed order, and the steps that follow the cutting of the fields.
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -76,12 +77,28 @@ struct ParserSettings {
   const CompletionSettings& completion;
   const Clock& clock;
   const ReloadSettings* reload = nullptr;  // Status_Do_LogTxtNewReload; none: its default "0"
+  const std::string* str_Norther_Dial_Call = nullptr;  // [Norther] DialCall; none: its default "3"
 };
 
 // The main window's two counters, as numbers.
 struct ParserCounters {
   long LblErrShow = 0;   // records rejected
   long LblCountAll = 0;  // records taken
+};
+
+// The reload's archived lines after the one handed to a parser, for a
+// record that spans lines. `next` moves the reload cursor onto the following
+// entry and gives it, trimmed; at the end marker it gives nothing and the
+// cursor stays. `back` moves the cursor back one entry.
+struct ReloadLineCursor {
+  std::function<std::optional<std::string>()> next;
+  std::function<void()> back;
+};
+
+// What the reload editions carry from one archived line to the next, per
+// site (index = site digit).
+struct ReloadCarry {
+  std::array<std::string, 10> str_Alcatel_Pending_Line{};
 };
 
 // One run of a parser over one record.
@@ -96,6 +113,10 @@ struct ParserRun {
   // The per-site repeat filter of the ASTRA TSE-4 format; none: every record is new.
   SiteRecentRecordRings* recent_records = nullptr;
   SiteSettings* sites = nullptr;  // every site's carried date; none: only the current site's copy
+  // Reload: the lines after the handed one; none: the handed line stands alone.
+  ReloadLineCursor* reload_lines = nullptr;
+  // Reload: lines held for the next one; none: nothing is held.
+  ReloadCarry* reload_carry = nullptr;
 };
 
 // A parser: the record (and, for the two-line formats, its second line).

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "main/parsers/aastra_tsw.h"
+#include "main/parsers/alcatel_4400.h"
 #include "main/parsers/astra_tse4.h"
 #include "main/parsers/avaya_siemens_nch.h"
 #include "main/parsers/ericsson_bp250.h"
@@ -11,7 +12,9 @@
 #include "main/parsers/lg_ipecs_cm.h"
 #include "main/parsers/lg_ipecs_emg.h"
 #include "main/parsers/lg_smdr.h"
+#include "main/parsers/mitel_sx2000.h"
 #include "main/parsers/nec_smdr.h"
+#include "main/parsers/norther.h"
 #include "main/parsers/panasonic.h"
 #include "main/store/database.h"
 #include "shared/record_formats.h"
@@ -132,8 +135,11 @@ using Y = YearRule;
 
 // In the order the names are compared.
 constexpr std::array<RecordFormat, 45> kFormats = {
-    Two_Lines(Parsed(Listed("NORTHER-2"), "Parse_Norther_2", C::Norther)),
-    Two_Lines(Parsed(Listed("ALCATEL 4400-3"), "Parse_Alcatel_4400_3", C::Duration_Seconds)),
+    Two_Lines(With_Reload(Parsed(Listed("NORTHER-2"), "Parse_Norther_2", C::Norther, {}, &Parse_Norther_2),
+                          &Parse_Norther_2_Reload)),
+    Two_Lines(With_Reload(Parsed(Listed("ALCATEL 4400-3"), "Parse_Alcatel_4400_3", C::Duration_Seconds, {},
+                                 &Parse_Alcatel_4400_3),
+                          &Parse_Alcatel_4400_3_Reload)),
     Parsed(Listed("Ericsson BP 250"), "Parse_Ericsson_BP250", C::Duration_Tenths, Exact(82, 1, Y::Wrap),
            &Parse_Ericsson_BP250),
     Own_Admission(Parsed(Listed("Ericsson BP 250 X1"), "Parse_Ericsson_BP250_X1", C::By_Variant, {},
@@ -172,10 +178,16 @@ constexpr std::array<RecordFormat, 45> kFormats = {
     Logging_Refused(Own_Admission(Parsed(Listed("NEC SMDR sv9500"), "Parse_NEC_SMDR_SV9500", C::Start_End_Unanswered,
                                          {}, &Parse_NEC_SMDR_SV9500),
                                   &Admit_NEC_SMDR_SV9500)),
-    Parsed(Listed("NORTHER-1"), "Parse_Norther_1", C::Norther),
-    Parsed(Listed("MITEL SX-2000"), "Parse_Mitel_SX2000", C::MMDDhhmmss),
-    Parsed(Listed("MITEL SX-2000 X1"), "Parse_Mitel_SX2000_X1", C::MMDDhhmmss),
-    Parsed(Listed("MITEL SX-2000 MV1"), "Parse_Mitel_SX2000_MV1", C::MMDDhhmmss),
+    Own_Admission(Parsed(Listed("NORTHER-1"), "Parse_Norther_1", C::Norther, {}, &Parse_Norther_1),
+                  &Admit_Norther_1),
+    Own_Admission(Parsed(Listed("MITEL SX-2000"), "Parse_Mitel_SX2000", C::MMDDhhmmss, {}, &Parse_Mitel_SX2000),
+                  &Admit_Mitel_SX2000),
+    Own_Admission(Parsed(Listed("MITEL SX-2000 X1"), "Parse_Mitel_SX2000_X1", C::MMDDhhmmss, {},
+                         &Parse_Mitel_SX2000_X1),
+                  &Admit_Mitel_SX2000_X1),
+    Own_Admission(Parsed(Listed("MITEL SX-2000 MV1"), "Parse_Mitel_SX2000_MV1", C::MMDDhhmmss, {},
+                         &Parse_Mitel_SX2000_MV1),
+                  &Admit_Mitel_SX2000_MV1),
     Own_Admission(Parsed(Listed("LG GDK/LDK [ ddmmyy ]"), "Parse_LG_GDK_LDK_DDMMYY", C::DD_MM_YY, {},
                          &Parse_LG_GDK_LDK_DDMMYY),
                   &Admit_LG_GDK_LDK_DDMMYY),
@@ -378,7 +390,8 @@ DispatchOutcome Dispatch_Reload_Line(ParserRun& run, std::string_view format_nam
   const RecordFormat* format = Find_Record_Format(format_name);
   if (format == nullptr || format->role == FormatRole::Dropped) return DispatchOutcome::Ignored;
   const RecordParser parser = format->reload != nullptr ? format->reload : format->live;
-  if (parser == nullptr || format->two_lines) {
+  // A record of several lines is gathered by its own reload edition.
+  if (parser == nullptr || (format->two_lines && format->reload == nullptr)) {
     run.counters.LblErrShow += 1;
     return DispatchOutcome::Not_Built;
   }

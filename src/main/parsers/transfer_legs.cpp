@@ -133,6 +133,12 @@ void CallLegRing::Write(LegSlot leg) {
   index_ = index_ >= kLegRingSlots ? 1 : index_ + 1;
 }
 
+void CallLegRing::Put(int number, LegSlot leg) {
+  if (number < 1 || number > kLegRingSlots) return;
+  if (static_cast<size_t>(number) > slots_.size()) slots_.resize(static_cast<size_t>(number));
+  slots_[static_cast<size_t>(number) - 1] = std::move(leg);
+}
+
 const LegSlot& CallLegRing::Slot(int number) const {
   if (number < 1 || static_cast<size_t>(number) > slots_.size()) return kEmptySlot;
   return slots_[static_cast<size_t>(number) - 1];

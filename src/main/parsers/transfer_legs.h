@@ -38,6 +38,8 @@ class CallLegRing {
   void Clear();
   void Write(LegSlot leg);
   const LegSlot& Slot(int number) const;  // an unwritten slot is empty
+  // Writes one slot (1..5,000) in place, leaving the write index alone.
+  void Put(int number, LegSlot leg);
   int Write_Index() const { return index_; }
 
  private:

@@ -84,6 +84,7 @@ struct MainState {
   // Parsing: the transfer-leg rings and the record counters.
   LegRings leg_rings;
   ParserCounters counters;
+  ReloadCarry reload_carry;  // the reload's held ALCATEL 4400-3 first line per site; emptied when a reload begins
 
   // The message window's state and the call being processed with the rate
   // row chosen for it.
