@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -272,6 +273,44 @@ TEST_F(ProgramTimersTest, HandOffLinesGoThroughTheRecordLoopIntoTheStore) {
   EXPECT_EQ(state.run.str_Work_State, "Make_Ready");
   EXPECT_TRUE(program->TimerPoolingSource.isActive());
   EXPECT_FALSE(program->TimerTrigPooling.isActive());
+}
+
+// With nothing stood in, the program's own queue writer, journal and call
+// store take the collector's lines all the way into the month database.
+TEST_F(ProgramTimersTest, HandOffLinesBecomeRowsOfTheMonthDatabase) {
+  clock.Set(LocalDateTime{2026, 12, 20, 10, 0, 0});
+  timings.TimerPoolingSource = 1;
+  timings.TimerTrigPooling = 1;
+  timings.Timer_After_LabelType_Click = 1;
+  app.Make_Folder("Record");
+  state.system.intStepToGetData = 1;
+  state.system.IntCount = 1;
+  state.system.str_Save_Database_After_Analyze_Suddenly = "1";
+  state.sites.str_Site_Pabx[1] = "SIEMENS HICOM 150";
+  state.sites.str_Site_MultiAction[1] = "1";
+  Make();
+  state.run.str_Work_State = "Make_Ready";
+  std::string lines;
+  for (int n = 1; n <= 3; ++n)
+    lines += test::Record_Line(79, {{1, "16.12."}, {10, "10:15:00"}, {19, "T12"}, {24, "201"}, {36, "00:01:00"},
+                                    {45, "0223456" + std::to_string(10 + n)}, {77, "ABC"}}) + "\r\n";
+  app.Write("Temp1.Tmp", lines);
+  program->TimerPoolingSource.start(1);
+
+  const auto month = app / "Record" / "Report-122026.db";
+  auto stored_numbers = [&] {
+    std::vector<std::string> out;
+    if (!std::filesystem::exists(month) || !state.pending_queue.entries.empty()) return out;
+    SQLite::Database db(month.string(), SQLite::OPEN_READONLY);
+    SQLite::Statement q(db, "SELECT DialNumber FROM Data ORDER BY rowid");
+    while (q.executeStep()) out.push_back(q.getColumn(0).getString());
+    return out;
+  };
+  ASSERT_TRUE(Pump_Until([&] { return stored_numbers().size() == 3; }));
+  EXPECT_EQ(stored_numbers(), (std::vector<std::string>{"022345611", "022345612", "022345613"}));
+  EXPECT_FALSE(std::filesystem::exists(app / "DBaseLog.txt"));  // nothing left unstored
+  const std::string archive = app.Read("Record/DATA-122026.TXT");
+  for (int n = 1; n <= 3; ++n) EXPECT_NE(archive.find("0223456" + std::to_string(10 + n)), std::string::npos);
 }
 
 // Without a stand-in, the reload hands each archived line to the reload

@@ -112,11 +112,12 @@ ParserRun Main_Parser_Run(MainParserWiring& wiring, MainState& s, const Clock& c
   }
   wiring.completion.str_Intake_Mode = edition == ParserEdition::Reload ? "Reload" : "New";
   ParserSettings settings{s.system,       s.system_keys, s.current_site, s.number_lists, s.port_codes,
-                          wiring.completion, clock,      &s.reload};
+                          wiring.completion, clock,      &s.reload,       &s.str_Norther_Dial_Call};
   ParserRun run{s.current_call, settings, wiring.services, s.counters, edition};
   run.bReload_Save_Error_Records = s.main_timers.bReload_Save_Error_Records;
   run.recent_records = &s.recent_rings;
   run.sites = &s.sites;
+  run.reload_carry = &s.reload_carry;
   return run;
 }
 

@@ -8,9 +8,12 @@
 #include <system_error>
 
 #include "main/parsers/record_format_table.h"
+#include "main/parsers/nec_smdr.h"
 #include "main/rating/calculation_file.h"
+#include "main/rating/call_output.h"
 #include "main/rating/rate_code_files.h"
 #include "main/startup/autostart.h"
+#include "main/store/call_store.h"
 #include "main/startup/program_log.h"
 #include "platform/app_path.h"
 #include "platform/diag_log.h"
@@ -166,13 +169,46 @@ MainProgram::MainProgram(MainState& state, AnnounceHost& host, const Clock& cloc
   status_server_.on_token = [this](int site, StatusTokenEffect effect) { Status_Token(site, effect); };
   for (MainParserWiring* wiring : {&live_parser_, &reload_parser_}) {
     Fill_Main_Parser_Services(*wiring, state_, clock_);
-    if (seams_.Fill_Call_Output) seams_.Fill_Call_Output(wiring->services);
+    if (seams_.Fill_Call_Output)
+      seams_.Fill_Call_Output(wiring->services);
+    else
+      Fill_Call_Output(wiring->services);
   }
+  // The pending queue: taken back from its journal at start-up, stored by
+  // the call store, and stored whole at shutdown.
+  if (!seams_.Load_Pending_Queue) seams_.Load_Pending_Queue = [this] { Load_Pending_Queue(state_.pending_queue); };
+  if (!seams_.Pending_Count)
+    seams_.Pending_Count = [this] { return static_cast<int>(Pending_Count(state_.pending_queue)); };
+  if (!seams_.Store_Pending_Calls) {
+    seams_.Store_Pending_Calls = [this] {
+      // Each run stores up to a tick's worth; a run that commits nothing
+      // (a database failure) leaves the rest queued and journaled.
+      while (!state_.pending_queue.entries.empty())
+        if (Run_Pending_Store(state_.pending_queue, Store_Run()) == 0) break;
+    };
+  }
+}
+
+void MainProgram::Fill_Call_Output(ParserServices& services) {
+  MainState& s = state_;
+  services.queue_call_record = [&s](CurrentCall& c) {
+    const CallOutputInputs in{s.current_site,         s.system_keys.str_Current_Pabx, s.number_lists,
+                              s.summary_switches,     s.intake.str_Intake_Mode,       s.run.str_Deferred_Action};
+    Queue_Call_Record(c, s.call_output, s.pending_queue, in);
+  };
+  services.archive_line = [&s](std::string_view file, std::string_view line) {
+    Append_Raw_Archive(s.call_output.archive_sites, file, s.current_site.str_Current_Site,
+                       std::vector<std::string>{std::string(line)});
+  };
+  services.log_error_line = [this](std::string_view text) { Log_Error_Line(text, clock_); };
 }
 
 PendingStoreRun MainProgram::Store_Run() {
   if (seams_.Call_Store) return seams_.Call_Store;
-  return [](std::span<const std::string>) { return std::size_t{0}; };
+  return [this](std::span<const std::string> entries) {
+    const CallStoreInputs in{state_.summary_switches, &state_.month_rebuild};
+    return Store_Pending_Entries(entries, in, state_.store_session);
+  };
 }
 
 IntakeWorkplace MainProgram::Workplace() {
@@ -837,6 +873,18 @@ void MainProgram::Run_Deferred_Action(const std::string& command) {
     if (!scene.dispatch_line) {
       scene.dispatch_line = [this, &s](const std::string& line) {
         ParserRun parser = Main_Parser_Run(reload_parser_, s, clock_, ParserEdition::Reload);
+        // A record that spans lines reads on through the batch's cursor.
+        MainRunState& r = s.run;
+        auto at = [&r] { return static_cast<long>(std::max(0.0, Val_Number(r.str_Reload_Cursor))); };
+        ReloadLineCursor lines;
+        lines.next = [&s, &r, at]() -> std::optional<std::string> {
+          const std::string entry = Trim_Blanks(s.pooling.Get(at() + 2));
+          if (Upper_Ascii(entry) == "END") return std::nullopt;
+          r.str_Reload_Cursor = std::to_string(at() + 1);
+          return entry;
+        };
+        lines.back = [&r, at] { r.str_Reload_Cursor = std::to_string(std::max(0L, at() - 1)); };
+        parser.reload_lines = &lines;
         Dispatch_Reload_Line(parser, s.system_keys.str_Current_Pabx, line);
       };
     }

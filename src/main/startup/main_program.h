@@ -168,6 +168,8 @@ class MainProgram : public QObject {
   void Timer_After_LabelType_Click_Timer();
   void Sync_Intake_Timers();
   PendingStoreRun Store_Run();
+  // The queue writer, raw archive and NEC error log of the parser services.
+  void Fill_Call_Output(ParserServices& services);
   IntakeWorkplace Workplace();
   // A failure route of the first phase: the message, then the end.
   void End_Start(std::string_view code, std::string_view step, std::string_view error);
