@@ -18,6 +18,10 @@
 #include <thread>
 #include <vector>
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <ctime>
+
 #include "platform/ini_file.h"
 #include "platform/local_addresses.h"
 #include "shared/settings_file.h"
@@ -286,6 +290,91 @@ TEST_F(OviraProgram, AMissingCollectorOfTheFirstFourSitesEndsTheStart) {
   EXPECT_NE(Diag_Text(app_.path()).find("start-up ends with 4010NO|Corvex3"), std::string::npos);
   EXPECT_TRUE(Processes_Started_As(app_ / "Corvex1").empty());
   EXPECT_EQ(Read_Text(app_ / "OviraLog.txt").find("Closed"), std::string::npos);
+}
+
+// The whole road in the programs themselves: an exchange on the network
+// prints call records, the site's collector takes them from its TCP link
+// into the hand-off file, and the running main program stores them as rows
+// of the month database.
+TEST_F(OviraProgram, AnExchangesRecordsBecomeRowsOfTheMonthDatabase) {
+  // The exchange: a plain listening socket that prints three records to
+  // whoever connects.
+  int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::listen(listener, 4), 0);
+  socklen_t len = sizeof addr;
+  ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+  const int exchange_port = ntohs(addr.sin_port);
+
+  const std::time_t now = std::time(nullptr);
+  std::tm today{};
+  localtime_r(&now, &today);
+  char day_month[32];
+  std::snprintf(day_month, sizeof day_month, "%02d.%02d.", today.tm_mday, today.tm_mon + 1);
+  std::string records;
+  for (int n = 1; n <= 3; ++n) {
+    std::string line(79, ' ');
+    auto put = [&line](size_t at, const std::string& v) { line.replace(at - 1, v.size(), v); };
+    put(1, day_month);
+    put(10, "10:15:00");
+    put(19, "T12");
+    put(24, "201");
+    put(36, "00:01:00");
+    put(45, "0223456" + std::to_string(10 + n));
+    put(77, "ABC");
+    records += line + "\r\n";
+  }
+  std::thread exchange([listener, records] {
+    const int peer = ::accept(listener, nullptr, nullptr);
+    if (peer < 0) return;
+    ssize_t sent = ::send(peer, records.data(), records.size(), MSG_NOSIGNAL);
+    (void)sent;
+    char buf[256];
+    while (::recv(peer, buf, sizeof buf, 0) > 0) {
+    }
+    ::close(peer);
+  });
+
+  const IniEntry site[] = {{"Corvex1", "Use", "IP"},
+                           {"Corvex1", "IP", "127.0.0.1"},
+                           {"Corvex1", "IPPort", std::to_string(exchange_port)},
+                           {"Corvex1", "Port", "1"},
+                           {"Corvex1", "Pabx", "SIEMENS HICOM 150"},
+                           {"Corvex1", "MultiAction", "1"},
+                           {"Systems", "intStepToGetData", "3"}};
+  ASSERT_TRUE(Ini_Put(app_ / "Setting/Configuration.ini", site));
+
+  auto program = Start();
+  ASSERT_TRUE(Eventually([&] { return Ready() || !program->Running(); })) << Diag_Text(app_.path());
+  char month_file[64];
+  std::snprintf(month_file, sizeof month_file, "Report-%02d%04d.db", today.tm_mon + 1, today.tm_year + 1900);
+  const fs::path month = app_ / "Record" / month_file;
+  auto stored = [&] {
+    std::vector<std::string> out;
+    std::error_code ec;
+    if (!fs::exists(month, ec)) return out;
+    try {
+      SQLite::Database db(month.string(), SQLite::OPEN_READONLY);
+      db.setBusyTimeout(2000);
+      SQLite::Statement q(db, "SELECT DialNumber FROM Data ORDER BY rowid");
+      while (q.executeStep()) out.push_back(q.getColumn(0).getString());
+    } catch (const std::exception&) {
+    }
+    return out;
+  };
+  const bool arrived = Eventually([&] { return stored().size() == 3; }, 90s);
+  program->Signal(SIGTERM);
+  Eventually([&] { return !program->Running(); });
+  ::shutdown(listener, SHUT_RDWR);
+  ::close(listener);
+  for (pid_t pid : Processes_Started_As(app_ / "Corvex1")) ::kill(pid, SIGKILL);
+  exchange.join();
+  ASSERT_TRUE(arrived) << Diag_Text(app_.path()) << Output();
+  EXPECT_EQ(stored(), (std::vector<std::string>{"022345611", "022345612", "022345613"}));
 }
 
 }  // namespace
