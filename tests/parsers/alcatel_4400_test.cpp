@@ -64,7 +64,7 @@ TEST(Alcatel4400Parser, PairTable) {
     EXPECT_EQ(live.counters.LblErrShow, c.live ? 0 : 1);
     ASSERT_EQ(live.queued.size(), c.live ? 1u : 0u);
     if (c.live) {
-      test::Expect_Call_Fields(live.call, c.want);
+      test::Expect_Call(live.call, c.want);
       EXPECT_EQ(live.call.str_Call_Start, "2002");
       EXPECT_EQ(live.call.str_Call_Record, c.first + c.second);
     }
@@ -73,7 +73,7 @@ TEST(Alcatel4400Parser, PairTable) {
     test::Rebuild_From_Archive(reload, "ALCATEL 4400-3", {c.first, c.second});
     EXPECT_EQ(reload.counters.LblErrShow, c.reload ? 0 : 1);
     ASSERT_EQ(reload.queued.size(), c.reload ? 1u : 0u);
-    if (c.reload) test::Expect_Call_Fields(reload.call, c.want);
+    if (c.reload) test::Expect_Call(reload.call, c.want);
   }
 }
 

@@ -15,17 +15,7 @@
 namespace ovira::test {
 
 // What a parsed record must leave in the call once completed.
-struct CallWant {
-  std::string extension;
-  std::string dial_number;
-  std::string trunk;
-  std::string date;
-  std::string long_time;
-  std::string long_min;
-  std::string destype;
-  std::string status;
-  std::string authorize;
-};
+using CallWant = CallExpected;
 
 struct LineCase {
   const char* what;
@@ -34,17 +24,6 @@ struct LineCase {
   CallWant want;
 };
 
-inline void Expect_Call_Fields(const CurrentCall& call, const CallWant& want) {
-  EXPECT_EQ(call.str_Call_Extension, want.extension);
-  EXPECT_EQ(call.str_Call_DialNumber, want.dial_number);
-  EXPECT_EQ(call.str_Call_Trunk, want.trunk);
-  EXPECT_EQ(call.str_Call_Date, want.date);
-  EXPECT_EQ(call.str_Call_LongTime, want.long_time);
-  EXPECT_EQ(call.str_Call_LongMin, want.long_min);
-  EXPECT_EQ(call.str_Call_Destype, want.destype);
-  EXPECT_EQ(call.str_Call_Status, want.status);
-  EXPECT_EQ(call.str_Call_Authorize, want.authorize);
-}
 
 // Runs every case in both editions (the reload edition of these formats
 // cuts the same fields) with `setup` applied to each fresh harness.
@@ -66,7 +45,7 @@ inline void Run_Line_Cases(RecordParser parser, const std::vector<LineCase>& cas
       }
       EXPECT_EQ(h.counters.LblErrShow, 0);
       ASSERT_EQ(h.queued.size(), 1u);
-      Expect_Call_Fields(h.call, c.want);
+      Expect_Call(h.call, c.want);
     }
   }
 }

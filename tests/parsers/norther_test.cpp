@@ -149,7 +149,7 @@ TEST(Norther2Parser, RecordTable) {
       const bool no_record = edition == ParserEdition::Reload && c.line[0] == 'X';
       EXPECT_EQ(h.counters.LblErrShow, c.accepted || no_record ? 0 : 1);
       ASSERT_EQ(h.queued.size(), c.accepted ? 1u : 0u);
-      if (c.accepted) test::Expect_Call_Fields(h.call, c.want);
+      if (c.accepted) test::Expect_Call(h.call, c.want);
     }
   }
 }
