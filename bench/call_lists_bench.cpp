@@ -7,7 +7,7 @@
 
 #include "shared/number_lists.h"
 #include "shared/port_code_maps.h"
-#include "shared/special_rates.h"
+#include "shared/trunk_dial_rates.h"
 
 namespace {
 

@@ -92,7 +92,7 @@ TEST_F(TrunkLookupTest, KeysAddCodesRulesSpecialRatesAndLineKind) {
        "A05", "", "2", "912", "3010", "1...", "NO", 0},
       {"prefix with outgoing and cut ends the rules", "20", "", "9021234", "300", "", "",
        "A20", "021234", "", "300", "3021", "....", "NO", 0},
-      {"incoming: no prefix test, so the special rate applies", "20", "2", "9021234", "300", "", "",
+      {"incoming: no prefix test, so its special rate applies", "20", "2", "9021234", "300", "", "",
        "A20", "9021234", "2", "300", "3020", "....", "YES", 0},
       {"incoming: the dial code matches rule a, then rule b acts", "20", "2", "9021234", "300", "9", "",
        "A20", "9021234", "2", "300", "3022", "0010", "NO", 2},

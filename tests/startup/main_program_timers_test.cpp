@@ -26,6 +26,16 @@ namespace fs = std::filesystem;
 
 class ProgramTimersTest : public test::SettingsTest {
  protected:
+  // SIEMENS HICOM 150 records of site 1 on 16 December, dialled numbers
+  // 022345611, 022345612, ..., each ending in CR LF.
+  static std::string Siemens_Lines(int count) {
+    std::string lines;
+    for (int n = 1; n <= count; ++n)
+      lines += test::Record_Line(79, {{1, "16.12."}, {10, "10:15:00"}, {19, "T12"}, {24, "201"}, {36, "00:01:00"},
+                                      {45, "0223456" + std::to_string(10 + n)}, {77, "ABC"}}) + "\r\n";
+    return lines;
+  }
+
   void SetUp() override {
     test::SettingsTest::SetUp();
     test::Core_App();
@@ -258,10 +268,7 @@ TEST_F(ProgramTimersTest, HandOffLinesGoThroughTheRecordLoopIntoTheStore) {
   Make();
   state.run.str_Work_State = "Make_Ready";
   state.day_counters.LblCountAll = "40";  // the day's count from before a restart
-  std::string lines;
-  for (int n = 1; n <= 3; ++n)
-    lines += test::Record_Line(79, {{1, "16.12."}, {10, "10:15:00"}, {19, "T12"}, {24, "201"}, {36, "00:01:00"},
-                                    {45, "0223456" + std::to_string(10 + n)}, {77, "ABC"}}) + "\r\n";
+  const std::string lines = Siemens_Lines(3);
   app.Write("Temp1.Tmp", lines);
   program->TimerPoolingSource.start(1);
 
@@ -290,10 +297,7 @@ TEST_F(ProgramTimersTest, HandOffLinesBecomeRowsOfTheMonthDatabase) {
   state.sites.str_Site_MultiAction[1] = "1";
   Make();
   state.run.str_Work_State = "Make_Ready";
-  std::string lines;
-  for (int n = 1; n <= 3; ++n)
-    lines += test::Record_Line(79, {{1, "16.12."}, {10, "10:15:00"}, {19, "T12"}, {24, "201"}, {36, "00:01:00"},
-                                    {45, "0223456" + std::to_string(10 + n)}, {77, "ABC"}}) + "\r\n";
+  const std::string lines = Siemens_Lines(3);
   app.Write("Temp1.Tmp", lines);
   program->TimerPoolingSource.start(1);
 
@@ -323,10 +327,7 @@ TEST_F(ProgramTimersTest, AReloadParsesArchivedLinesWithTheSitesFormat) {
   };
   state.sites.str_Site_Pabx[1] = "SIEMENS HICOM 150";
   Make();
-  std::string archive;
-  for (int n = 1; n <= 2; ++n)
-    archive += test::Record_Line(79, {{1, "16.12."}, {10, "10:15:00"}, {19, "T12"}, {24, "201"}, {36, "00:01:00"},
-                                      {45, "0223456" + std::to_string(10 + n)}, {77, "ABC"}}) + "\r\n";
+  std::string archive = Siemens_Lines(2);
   archive += "not a record of this exchange\r\n";
   app.Write("Record/DATA-122026.TXT", archive);
   state.run.str_Work_State = "Make_Ready";
@@ -359,10 +360,7 @@ TEST_F(ProgramTimersTest, AStopDuringABatchFinishesItFirst) {
   state.sites.str_Site_Pabx[1] = "SIEMENS HICOM 150";
   Make();
   state.run.str_Work_State = "Make_Ready";
-  std::string lines;
-  for (int n = 1; n <= 2; ++n)
-    lines += test::Record_Line(79, {{1, "16.12."}, {10, "10:15:00"}, {19, "T12"}, {24, "201"}, {36, "00:01:00"},
-                                    {45, "0223456" + std::to_string(10 + n)}, {77, "ABC"}}) + "\r\n";
+  const std::string lines = Siemens_Lines(2);
   app.Write("Temp1.Tmp", lines);
   program->TimerPoolingSource.start(1);
   ASSERT_TRUE(Pump_Until([&] { return state.intake.bRecord_Timer_On; }));

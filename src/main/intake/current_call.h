@@ -4,7 +4,7 @@
 #include <string>
 
 #include "main/store/schemas.h"
-#include "shared/special_rates.h"
+#include "shared/trunk_dial_rates.h"
 
 namespace ovira {
 
@@ -77,7 +77,7 @@ struct CurrentCall {
   std::array<std::string, kExtensionFieldCount> CurrentExtensionRecord{};  // the owner's extension row
   std::array<std::string, 8> TimerSetLineKind{};  // seconds of the trunk's line kind, call types 1..8
   std::string str_Special_Rate_Use = "NO";        // "YES": charge by SpecialRate_Match
-  SpecialRateMatch SpecialRate_Match;             // what the special-rate matchers found
+  SpecialRateMatch SpecialRate_Match;             // special-rate matchers' result
 
   bool operator==(const CurrentCall&) const = default;
 };

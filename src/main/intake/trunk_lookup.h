@@ -9,7 +9,7 @@
 #include "shared/port_code_maps.h"
 #include "shared/settings_file.h"
 #include "shared/sites.h"
-#include "shared/special_rates.h"
+#include "shared/trunk_dial_rates.h"
 #include "shared/timer_settings.h"
 
 namespace ovira {
@@ -41,7 +41,7 @@ inline constexpr int kTrunkColTelNet = 10;
 // call. Turns the trunk number into the trunk key (site add codes), finds the
 // trunk's row, adding a trunk the directory does not hold yet, puts the
 // trunk's add codes in front of short numbers of an incoming call, applies
-// the trunk's access-code rules a to p, looks up the special rates when no
+// the trunk's access-code rules a to p, looks up special rates when no
 // rule matched, and sets the line-kind seconds for charging.
 //
 // When the directory is full or the new trunk cannot be stored, the call

@@ -8,7 +8,7 @@
 #include "main/rating/calculation_file.h"
 #include "main/rating/longdx_matrix.h"
 #include "main/rating/rate_code_tables.h"
-#include "shared/special_rates.h"
+#include "shared/trunk_dial_rates.h"
 
 namespace ovira {
 

@@ -35,7 +35,7 @@
 #include "shared/report_view_settings.h"
 #include "shared/settings_file.h"
 #include "shared/sites.h"
-#include "shared/special_rates.h"
+#include "shared/trunk_dial_rates.h"
 #include "shared/system_settings.h"
 #include "shared/timer_settings.h"
 #include "shared/user_levels.h"

@@ -1,4 +1,4 @@
-#include "shared/special_rates.h"
+#include "shared/trunk_dial_rates.h"
 
 #include "platform/app_path.h"
 #include "platform/diag_log.h"
