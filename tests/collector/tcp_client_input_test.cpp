@@ -29,9 +29,12 @@ class TcpClientTest : public test::CollectorTest {
     t.ack = 30;
     return t;
   }
+  // Midday: the reconnect count starts afresh during the hour after
+  // midnight, which a test run at that hour must not meet.
+  FixedClock clock{LocalDateTime::From(std::chrono::sys_days{std::chrono::year{2026} / 12 / 16}, 12, 0, 0)};
   std::unique_ptr<Collector> Make(CollectorTimings t) {
     return std::make_unique<Collector>(
-        1, t, Collector::Hooks{nullptr, [this] { ++ended; }, nullptr, [this] { ++beeps; }});
+        1, t, Collector::Hooks{nullptr, [this] { ++ended; }, nullptr, [this] { ++beeps; }}, clock);
   }
   static std::string Status_Port() { return Read_Ini_String(Configuration_Ini(), "Corvex1", "StatusPort", ""); }
   // Sends each read on its own, letting the collector take it before the next.
