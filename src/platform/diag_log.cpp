@@ -20,6 +20,34 @@ std::string& Program() {
 
 void Set_Diag_Program(std::string_view program) { Program() = std::string(program); }
 
+std::string_view Diag_Event_Word(DiagEvent event) {
+  switch (event) {
+    case DiagEvent::Startup: return "startup";
+    case DiagEvent::Shutdown: return "shutdown";
+    case DiagEvent::Settings: return "settings";
+    case DiagEvent::Listen: return "listen";
+    case DiagEvent::Link: return "link";
+    case DiagEvent::Collector: return "collector";
+    case DiagEvent::Intake: return "intake";
+    case DiagEvent::Journal: return "journal";
+    case DiagEvent::Store: return "store";
+    case DiagEvent::Archive: return "archive";
+    case DiagEvent::Parser: return "parser";
+    case DiagEvent::Rating: return "rating";
+    case DiagEvent::Directory: return "directory";
+    case DiagEvent::Timing: return "timing";
+    case DiagEvent::Reload: return "reload";
+    case DiagEvent::Backup: return "backup";
+    case DiagEvent::Print: return "print";
+    case DiagEvent::Registry: return "registry";
+    case DiagEvent::Web: return "web";
+    case DiagEvent::Mail: return "mail";
+  }
+  return "event";
+}
+
+void Diag_Log(DiagEvent event, std::string_view text) { Diag_Log(Diag_Event_Word(event), text); }
+
 void Diag_Log(std::string_view id, std::string_view text) {
   const LocalDateTime t = Program_Clock().Now();
   char stamp[32];
