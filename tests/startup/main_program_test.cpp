@@ -215,6 +215,17 @@ TEST_F(MainProgramTest, AStopDuringTheWaitSavesNothing) {
   EXPECT_NE(app.Read("OviraLog.txt").find("Closed"), std::string::npos);
 }
 
+// A line that waited for its second line when the program stopped is
+// waiting again after the start.
+TEST_F(MainProgramTest, HeldLinesAreTakenBackAtStartUp) {
+  const std::string first = std::string(77, 'a') + "|0|";
+  app.Make_Folder("Temp");
+  app.Write("Temp/Held-Lines.txt", "ALCATEL 4400-3|3|\n" + first + "\n");
+  Make();
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(state.record_loop.str_Alcatel_First_Line[3], first);
+}
+
 TEST_F(MainProgramTest, AClickOnTheWaitWindowStartsAtTheNextTick) {
   timings.StartWaitTicks = 15;
   Make();

@@ -772,6 +772,8 @@ void MainProgram::Phase_Two() {
     run.int_Log_Off_Idle_Minutes = 0;
     state_.record_loop.str_Alcatel_First_Line = {};
   });
+  // Lines that waited for their second line when the program last stopped.
+  step("held lines", [&] { Load_Held_Lines(s.record_loop); });
   step("Load_Export_And_NEC_Options", [&] { Load_Export_And_NEC_Options(s.system, s.sites, s.current_site); });
   step("Load_AutoSet_Authorize_Code", [&] { Load_AutoSet_Authorize_Code(s.system); });
   step("Load_Auto_Slip_Settings", [&] { Load_Auto_Slip_Settings(s.number_lists); });
