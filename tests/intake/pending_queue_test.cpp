@@ -162,7 +162,7 @@ TEST(PendingCounterClick, ArmsTheStoreOnlyWhenReadyAndCallsWait) {
   EXPECT_EQ(w.schedule.LabelType0, "0");
 }
 
-// The journal (M2.1): every journaled entry is in DBaseLog.txt before it
+// The journal: every journaled entry is in DBaseLog.txt before it
 // counts as queued; a store run rewrites the file with what it did not
 // commit, and removes it when nothing is left.
 TEST(PendingJournal, HoldsExactlyTheEntriesNotYetStored) {
@@ -222,7 +222,7 @@ TEST(PendingJournal, StartUpTakesTheFileBackAndKeepsItUntilAStoreCommits) {
 }
 
 // The process dies between queueing and storing; the next start stores every
-// journaled entry exactly once (M2.1).
+// journaled entry exactly once.
 TEST(PendingJournal, CrashBetweenQueueingAndStoringLosesAndRepeatsNothing) {
   TempApp app;
   ASSERT_TRUE(test::Run_Then_Kill_Child([] {
