@@ -201,8 +201,8 @@ TEST(PendingJournal, EntryChangedAfterJournalingIsRewrittenAtTheNextSync) {
 
 TEST(PendingJournal, StartUpTakesTheFileBackAndKeepsItUntilAStoreCommits) {
   TempApp app;
-  // Three lines, one of them blank (the mended form of the start-up case:
-  // the file is kept until the entries are stored).
+  // Three lines, one of them blank; the file is kept until the entries are
+  // stored.
   app.Write("DBaseLog.txt", "  Report-112026.mdb|old call  \r\n   \r\nReport-122026.db|new call");
   PendingQueue q;
   Load_Pending_Queue(q);
