@@ -38,10 +38,10 @@ void Take_Record(RecordLoopScene& s) {
 void Log_Unbuilt(RecordLoopScene& s, std::string_view format) {
   if (!s.loop.formats_logged_unbuilt.insert(std::string(format)).second) return;
   if (format.empty())
-    Diag_Log("intake", "channel " + s.site.str_Current_Site +
+    Diag_Log(DiagEvent::Intake, "channel " + s.site.str_Current_Site +
                            " has no record format; its lines are kept in the raw archive");
   else
-    Diag_Log("intake", "no parser for the record format \"" + std::string(format) +
+    Diag_Log(DiagEvent::Intake, "no parser for the record format \"" + std::string(format) +
                            "\" in this build; its lines are kept in the raw archive");
 }
 
@@ -315,7 +315,7 @@ void Archive_Rejected_Line(ParserRun& run, std::string_view line, bool count) {
   }
   const std::filesystem::path file = App_File("Record/" + name);
   if (!Append_File_Locked(file, Trim_Blanks(line) + "\n"))
-    Diag_Log("intake", "could not keep a rejected line in " + file.string());
+    Diag_Log(DiagEvent::Archive, "could not keep a rejected line in " + file.string());
 }
 
 namespace {
