@@ -224,8 +224,10 @@ RecordTick Batch_End(RecordLoopScene& s) {
   s.intake.str_Intake_Mode.clear();
   s.flags.bBusy = false;
   s.flags.str_Work_State = "Make_Ready";
-  // Every call this batch queued is durable before the batch counts as done.
-  Sync_Pending_Journal(s.queue);
+  // Every call this batch queued is durable before the batch counts as done;
+  // only then do its lines leave the intake file.
+  s.queue.source_identity = 0;
+  if (Sync_Pending_Journal(s.queue)) Empty_Intake_File();
   if (Val_Number(s.system.str_Save_Database_After_Analyze_Suddenly) > 0)
     Pending_Counter_Click(s.schedule, s.queue, s.flags);
   return RecordTick::Batch_End;
@@ -271,6 +273,7 @@ RecordTick Record_Loop_Tick(RecordLoopScene& s) {
         continue;
       }
       bool handled = false;
+      s.queue.source_identity = Batch_Line_Identity(s.intake, i);
       if (s.keys.str_Current_Pabx == kNorther2)
         handled = Norther_Entry(s, i, entry);
       else if (s.keys.str_Current_Pabx == kAlcatel)

@@ -205,9 +205,9 @@ void MainProgram::Fill_Call_Output(ParserServices& services) {
 
 PendingStoreRun MainProgram::Store_Run() {
   if (seams_.Call_Store) return seams_.Call_Store;
-  return [this](std::span<const std::string> entries) {
+  return [this](std::span<const std::string> entries, std::span<const JournalIdentity> ids) {
     const CallStoreInputs in{state_.summary_switches, &state_.month_rebuild};
-    return Store_Pending_Entries(entries, in, state_.store_session);
+    return Store_Pending_Entries(entries, in, state_.store_session, ids);
   };
 }
 
