@@ -268,9 +268,11 @@ bool Read_Hand_Off_Batch(IntakeScene& scene) {
         Diag_Log(DiagEvent::Intake, "cannot write " + Intake_File().string() +
                                         "; the hand-off files are left as they are and read again at the next batch");
       scene.queue.str_Intake_Trouble = std::string(kIntakeTroubleText);
+      Show_Queue_Status(scene.schedule, scene.queue, scene.system);
     } else if (!scene.queue.str_Intake_Trouble.empty()) {
       Diag_Log(DiagEvent::Intake, "the intake file is written again");
       scene.queue.str_Intake_Trouble.clear();
+      Show_Queue_Status(scene.schedule, scene.queue, scene.system);
     }
   } catch (const std::exception& e) {
     // Lines already taken are in the array and in the intake file: they are
