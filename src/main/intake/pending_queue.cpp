@@ -203,7 +203,8 @@ void Load_Pending_Queue(PendingQueue& q) {
   const std::filesystem::path file = Pending_Journal_File();
   // Identities given from now on lie above every one a month file holds.
   q.last_identity = std::max(q.last_identity, Highest_Stored_Journal_Identity());
-  if (CheckFileExist(file) == "NO") return;
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return;
   const std::optional<std::string> text = Read_File(file);
   if (!text) {
     Put_Journal_Aside(q, file);
