@@ -24,7 +24,7 @@ bool RecordFiles::Retry() {
     Held& h = backlog_.front();
     std::error_code ec;
     std::filesystem::create_directories(h.file.parent_path(), ec);
-    if (!Append_File_Locked(h.file, h.text)) return false;
+    if (!Append_File_Self_Locked(h.file, h.text)) return false;
     backlog_.pop_front();
   }
   if (logged_) {
@@ -41,7 +41,7 @@ void RecordFiles::Append(const std::filesystem::path& file, std::string_view lin
   if (backlog_.empty() || Retry()) {
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
-    if (Append_File_Locked(file, text)) return;
+    if (Append_File_Self_Locked(file, text)) return;
   }
   if (!logged_) {
     Diag_Log(DiagEvent::Collector,

@@ -195,7 +195,8 @@ TEST(HandOffIntake, ConcurrentAppendersLoseAndRepeatNoLine) {
     appenders.emplace_back([&, n] {
       const auto file = w.app / ("Temp" + std::to_string(n) + ".Tmp");
       for (int i = 0; i < kLines; ++i)
-        ASSERT_TRUE(Append_File_Locked(file, "site " + std::to_string(n) + " line " + std::to_string(i) + "\r\n"));
+        ASSERT_TRUE(
+            Append_File_Self_Locked(file, "site " + std::to_string(n) + " line " + std::to_string(i) + "\r\n"));
       ++finished;
     });
   }

@@ -151,6 +151,20 @@ TEST_F(MainProgramTest, AStartFailureShowsTheCodeAndLogsItsRealCause) {
   }
 }
 
+// A stop whose last store fails ends with its own exit status and says so
+// in the log; the calls stay for the next start.
+TEST_F(MainProgramTest, StopWithUnstoredCallsSaysSoInItsExitStatus) {
+  MainProgramSeams seams;
+  seams.Pending_Count = [] { return 7; };
+  seams.Store_Pending_Calls = [] {};  // the store fails: nothing leaves the queue
+  Make(std::move(seams));
+  ASSERT_TRUE(Start());
+  program->Stop_Requested(15);
+  EXPECT_TRUE(program->shutdown_done());
+  EXPECT_EQ(exit_code, kUnstoredCallsExit);
+  EXPECT_NE(Diag().find("stopped with 7 calls not stored"), std::string::npos) << Diag();
+}
+
 // A collector that cannot be started is logged and the start goes on.
 TEST_F(MainProgramTest, ACollectorThatCannotStartIsLogged) {
   Make();
@@ -168,9 +182,13 @@ TEST_F(MainProgramTest, ACollectorThatCannotStartIsLogged) {
 // signal runs the same steps without either.
 TEST_F(MainProgramTest, CloseNeedsTheAdministratorWhileAStopSignalDoesNot) {
   int stores = 0;
+  int pending = 12;
   MainProgramSeams seams;
-  seams.Pending_Count = [] { return 12; };
-  seams.Store_Pending_Calls = [&] { ++stores; };
+  seams.Pending_Count = [&] { return pending; };
+  seams.Store_Pending_Calls = [&] {
+    ++stores;
+    pending = 0;
+  };
   Make(std::move(seams));
   ASSERT_TRUE(Start());
   state.day_counters.LblCountAll = "17";

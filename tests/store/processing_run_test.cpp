@@ -113,7 +113,8 @@ TEST(ProcessingRun, FailureKeepsTheUnstoredEntries) {
   EXPECT_EQ(queue.entries.back(), "e2499");
   const auto journal = Split_Text(app.Read("DBaseLog.txt"), "\n");
   ASSERT_EQ(journal.size(), 1301u) << "the unstored entries, each a line";
-  EXPECT_EQ(journal.front(), "e1200");
+  EXPECT_TRUE(journal.front().starts_with("#")) << "each line carries its identity";
+  EXPECT_TRUE(journal.front().ends_with("#e1200"));
 }
 
 }  // namespace

@@ -293,9 +293,11 @@ RecordTick Batch_End(RecordLoopScene& s) {
   s.flags.bBusy = false;
   s.flags.str_Work_State = "Make_Ready";
   // Every call this batch queued, and every line it left waiting for its
-  // second line, is durable before the batch counts as done.
+  // second line, is durable before the batch counts as done; only then do
+  // its lines leave the intake file.
   Save_Held_Lines(s.loop);
-  Sync_Pending_Journal(s.queue);
+  s.queue.source_identity = 0;
+  if (Sync_Pending_Journal(s.queue)) Empty_Intake_File();
   if (Val_Number(s.system.str_Save_Database_After_Analyze_Suddenly) > 0)
     Pending_Counter_Click(s.schedule, s.queue, s.flags);
   return RecordTick::Batch_End;
@@ -437,6 +439,7 @@ RecordTick Record_Loop_Tick(RecordLoopScene& s) {
     const std::string entry = Trim_Blanks(s.pooling.Get(i));
     if (entry == kBatchEndMarker) return Batch_End(s);
     bool handled = false;
+    s.queue.source_identity = Batch_Line_Identity(s.intake, i);
     const RecordOutcomeWatch watch(s);
     try {
       handled = Loop_Entry(s, i, entry);

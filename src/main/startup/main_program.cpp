@@ -205,9 +205,9 @@ void MainProgram::Fill_Call_Output(ParserServices& services) {
 
 PendingStoreRun MainProgram::Store_Run() {
   if (seams_.Call_Store) return seams_.Call_Store;
-  return [this](std::span<const std::string> entries) {
+  return [this](std::span<const std::string> entries, std::span<const JournalIdentity> ids) {
     const CallStoreInputs in{state_.summary_switches, &state_.month_rebuild};
-    return Store_Pending_Entries(entries, in, state_.store_session);
+    return Store_Pending_Entries(entries, in, state_.store_session, ids);
   };
 }
 
@@ -1103,7 +1103,8 @@ void MainProgram::Form_Unload_Request() {
                         return;
                       }
                       Run_Shutdown_Steps();
-                      if (hooks_.End_Program) hooks_.End_Program(0);
+                      const int code = Stop_Exit_Code();
+                      if (hooks_.End_Program) hooks_.End_Program(code);
                     });
 }
 
@@ -1120,8 +1121,25 @@ void MainProgram::Stop_Requested(int signal) {
     instance_.reset();
     Close_DataPhone_Connection(state_.directory_database);
     Log_Program_Closed(clock_);
+    if (hooks_.End_Program) hooks_.End_Program(0);
+    return;
   }
-  if (hooks_.End_Program) hooks_.End_Program(0);
+  const int code = Stop_Exit_Code();
+  if (hooks_.End_Program) hooks_.End_Program(code);
+}
+
+int MainProgram::Stop_Exit_Code() {
+  const PendingQueue& q = state_.pending_queue;
+  const int pending = seams_.Pending_Count ? seams_.Pending_Count() : 0;
+  const bool journal_unsound = q.journal_rewrite_due || !q.str_Journal_Trouble.empty();
+  std::error_code ec;
+  const bool intake_left = std::filesystem::file_size(Intake_File(), ec) > 0 && !ec;
+  if (pending <= 0 && !journal_unsound && !intake_left) return 0;
+  std::string text = "stopped with " + std::to_string(std::max(pending, 0)) + " calls not stored";
+  if (journal_unsound) text += ", the journal not written";
+  if (intake_left) text += ", lines left in " + Intake_File().filename().string();
+  Diag_Log(DiagEvent::Shutdown, text + "; they are taken up at the next start");
+  return kUnstoredCallsExit;
 }
 
 }  // namespace ovira

@@ -76,6 +76,9 @@ struct MainProgramSeams {
 
 // Exit status of a start that ends on one of its failure routes.
 inline constexpr int kStartFailedExit = 3;
+// Exit status of a stop that left calls unstored (kept in the journal or the
+// intake file for the next start).
+inline constexpr int kUnstoredCallsExit = 4;
 
 // The main program's start-up, its timers and its shutdown. It runs on the
 // event loop of the program; the window forwards its load, the wait window's
@@ -96,6 +99,9 @@ class MainProgram : public QObject {
   // SIGTERM, SIGINT, SIGHUP or the desktop session's end: the shutdown steps
   // without the administrator gate and without the question, then the end.
   void Stop_Requested(int signal);
+  // The exit status of a stop: kUnstoredCallsExit (logged) when calls are
+  // left unstored, else 0.
+  int Stop_Exit_Code();
 
   // Starts <app>/Corvex<n> when the file exists; false when it is missing or
   // the start failed (logged).
