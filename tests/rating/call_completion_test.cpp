@@ -52,7 +52,7 @@ void Check(const CurrentCall& call, const Expect& e) {
 }
 
 TEST_F(Completion, KeyTextFamiliesUseThePartsAsCut) {
-  using Procedure = void (*)(CurrentCall&, const CompletionInputs&);
+  using Procedure = bool (*)(CurrentCall&, const CompletionInputs&);
   struct Case {
     Procedure complete;
     const char* key;
@@ -65,17 +65,14 @@ TEST_F(Completion, KeyTextFamiliesUseThePartsAsCut) {
       {Complete_Call_DDMMhhmmss, "1503081502", 12, 0, {"15/03/2024", "08:15:02", "08:15", "12:00"}, 15, 3, 2024, 8, 15, 2},
       {Complete_Call_MMDDhhmmss, "0315081502", 75, 3, {"15/03/2024", "08:15:02", "08:15", "75:03"}, 15, 3, 2024, 8, 15, 2},
       {Complete_Call_NEC_SMDR, "08:15 15/03", 1, 5, {"15/03/2024", "08:15:00", "08:15", "1:05"}, 15, 3, 2024, 8, 15, 0},
-      // parts are used unchanged: no zero added, no range check
+      // parts are used unchanged: no zero added
       {Complete_Call_DDMMhhmmss, " 5 3 8 1 2", 0, 9, {"5/3/2024", "8:1:2", "8:1", "0:09"}, 5, 3, 2024, 8, 1, 2},
-      {Complete_Call_MMDDhhmmss, "1332250000", 0, 1, {"32/13/2024", "25:00:00", "25:00", "0:01"}, 32, 13, 2024, 25, 0, 0},
-      // an empty key gives empty parts
-      {Complete_Call_DDMMhhmmss, "", 0, 1, {"//2024", "::", ":", "0:01"}, 0, 0, 2024, 0, 0, 0},
   };
   for (const Case& c : cases) {
     New_Call(c.key);
     call.int_Call_Duration_Min = c.minutes;
     call.int_Call_Duration_Sec = static_cast<std::int16_t>(c.seconds);
-    c.complete(call, Inputs());
+    ASSERT_TRUE(c.complete(call, Inputs())) << c.key;
     SCOPED_TRACE(c.key);
     Check(call, c.expect);
     EXPECT_EQ(call.int_Call_Day, c.day);
@@ -101,7 +98,7 @@ TEST_F(Completion, NortherReadsItsDurationText) {
     New_Call("03/1508:15:02");
     call.str_Call_Duration_Text = c.duration;
     call.int_Call_Duration_Min = 9;  // not read
-    Complete_Call_Norther(call, Inputs());
+    ASSERT_TRUE(Complete_Call_Norther(call, Inputs()));
     SCOPED_TRACE(c.duration);
     Check(call, c.expect);
   }
@@ -128,7 +125,7 @@ TEST_F(Completion, ZeroDurationTakesTheAllowanceOfTheLastSetMark) {
     trunk = {c.no_reverse, c.reverse, c.tie, c.telnet};
     settings.TypeAdd = {c.allowance, c.allowance, "10", "15"};
     New_Call("1503081502");
-    Complete_Call_DDMMhhmmss(call, Inputs());
+    ASSERT_TRUE(Complete_Call_DDMMhhmmss(call, Inputs()));
     EXPECT_EQ(call.str_Call_LongMin, c.long_min) << c.allowance;
   }
   // A call with a duration keeps it.
@@ -136,7 +133,7 @@ TEST_F(Completion, ZeroDurationTakesTheAllowanceOfTheLastSetMark) {
   settings.TypeAdd = {"20", "0", "0", "0"};
   New_Call("1503081502");
   call.int_Call_Duration_Sec = 1;
-  Complete_Call_DDMMhhmmss(call, Inputs());
+  ASSERT_TRUE(Complete_Call_DDMMhhmmss(call, Inputs()));
   EXPECT_EQ(call.str_Call_LongMin, "0:01");
 }
 
@@ -193,7 +190,7 @@ TEST_F(Completion, StartKeyOfAnotherLengthRejectsTheRecord) {
 }
 
 TEST_F(Completion, EndTimeFamiliesCountBackFromTheEnd) {
-  using Procedure = void (*)(CurrentCall&, const CompletionInputs&);
+  using Procedure = bool (*)(CurrentCall&, const CompletionInputs&);
   struct Case {
     Procedure complete;
     const char* key;
@@ -212,7 +209,6 @@ TEST_F(Completion, EndTimeFamiliesCountBackFromTheEnd) {
       {Complete_Call_Duration_Tenths, "03010002", "0050", "DATA-032024.TXT", "New", "0", {"29/02/2024", "23:57:00", "23:57", "5:00"}},
       {Complete_Call_Duration_Tenths, "01010003", "0100", "DATA-012025.TXT", "New", "0", {"31/12/2024", "23:53:00", "23:53", "10:00"}},
       {Complete_Call_Duration_Tenths, "01010003", "0100", "DATA-122024.TXT", "Reload", "0", {"31/12/2024", "23:53:00", "23:53", "10:00"}},
-      {Complete_Call_Duration_Tenths, "14010003", "0100", "DATA-012025.TXT", "New", "0", {"01/13/2025", "23:53:00", "23:53", "10:00"}},
   };
   for (const Case& c : cases) {
     trunk = {"1", "0", "0", "0"};
@@ -220,7 +216,7 @@ TEST_F(Completion, EndTimeFamiliesCountBackFromTheEnd) {
     settings.str_Intake_Mode = c.mode;
     New_Call(c.key, c.log);
     call.str_Call_Duration_Text = c.duration;
-    c.complete(call, Inputs());
+    ASSERT_TRUE(c.complete(call, Inputs())) << c.key;
     SCOPED_TRACE(std::string(c.key) + " " + c.duration + " " + c.log);
     Check(call, c.expect);
     EXPECT_EQ(steps, (std::vector<std::string>{"classify", "charge"}));
@@ -251,7 +247,7 @@ TEST_F(Completion, UnansweredWordsBecomeTheStatusOfCallsNotShown) {
     call.str_Call_Rate = "3.00";
     call.str_Call_Total = "3.00";
     if (c.nec)
-      Complete_Call_NEC_SMDR(call, Inputs());
+      ASSERT_TRUE(Complete_Call_NEC_SMDR(call, Inputs()));
     else
       ASSERT_TRUE(Complete_Call_Start_End_Unanswered(call, Inputs()));
     SCOPED_TRACE(std::string(c.word) + (c.nec ? " NEC" : " start/end"));
