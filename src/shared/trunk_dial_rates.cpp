@@ -225,7 +225,7 @@ bool TrunkSetting_Delete_Section(std::string_view port) {
   FileLock lock(file, FileLock::Mode::Exclusive);
   auto text = Read_File(file);
   if (!lock.held() || !text) {
-    Diag_Log("lists", "cannot rewrite " + file.string());
+    Diag_Log(DiagEvent::Settings, "cannot rewrite " + file.string());
     return false;
   }
   const std::string header = "[" + std::string(port) + "]";
@@ -244,7 +244,7 @@ bool TrunkSetting_Delete_Section(std::string_view port) {
     out += '\n';
   }
   if (Replace_File(file, out)) return true;
-  Diag_Log("lists", "cannot rewrite " + file.string());
+  Diag_Log(DiagEvent::Settings, "cannot rewrite " + file.string());
   return false;
 }
 

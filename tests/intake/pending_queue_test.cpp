@@ -162,7 +162,7 @@ TEST(PendingCounterClick, ArmsTheStoreOnlyWhenReadyAndCallsWait) {
   EXPECT_EQ(w.schedule.LabelType0, "0");
 }
 
-// The journal (M2.1): every journaled entry is in DBaseLog.txt before it
+// The journal: every journaled entry is in DBaseLog.txt before it
 // counts as queued; a store run rewrites the file with what it did not
 // commit, and removes it when nothing is left.
 TEST(PendingJournal, HoldsExactlyTheEntriesNotYetStored) {
@@ -201,8 +201,8 @@ TEST(PendingJournal, EntryChangedAfterJournalingIsRewrittenAtTheNextSync) {
 
 TEST(PendingJournal, StartUpTakesTheFileBackAndKeepsItUntilAStoreCommits) {
   TempApp app;
-  // Three lines, one of them blank (the mended form of the start-up case:
-  // the file is kept until the entries are stored).
+  // Three lines, one of them blank; the file is kept until the entries are
+  // stored.
   app.Write("DBaseLog.txt", "  Report-112026.mdb|old call  \r\n   \r\nReport-122026.db|new call");
   PendingQueue q;
   Load_Pending_Queue(q);
@@ -222,7 +222,7 @@ TEST(PendingJournal, StartUpTakesTheFileBackAndKeepsItUntilAStoreCommits) {
 }
 
 // The process dies between queueing and storing; the next start stores every
-// journaled entry exactly once (M2.1).
+// journaled entry exactly once.
 TEST(PendingJournal, CrashBetweenQueueingAndStoringLosesAndRepeatsNothing) {
   TempApp app;
   ASSERT_TRUE(test::Run_Then_Kill_Child([] {

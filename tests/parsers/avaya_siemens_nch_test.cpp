@@ -279,7 +279,7 @@ TEST(ParserCommonSteps, OperatorCallIsMarkedAfterCharging) {
   EXPECT_EQ(h.queued[0].str_Call_DestinationEnglish, "Opr call - ");
 }
 
-// Nothing of an earlier call reaches the next, on either path (M3.12).
+// Nothing of an earlier call reaches the next, on either path.
 TEST(ParserCommonSteps, NothingOfThePreviousCallSurvives) {
   for (ParserEdition edition : {ParserEdition::Live, ParserEdition::Reload}) {
     SCOPED_TRACE(edition == ParserEdition::Live ? "live" : "reload");

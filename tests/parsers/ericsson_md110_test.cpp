@@ -348,7 +348,7 @@ TEST(EricssonMd110Bc12Parser, UnwritableNewCodeFileKeepsTheCall) {
   Parse_Ericsson_MX1_Form1(run, Bc12({"QZ", "022345678", "201", "1234567"}), {});
   EXPECT_EQ(h.queued.size(), 1u);
   EXPECT_EQ(h.counters.LblErrShow, 0);
-  EXPECT_NE(app.Read_Diag_Log().find("Newcode.txt"), std::string::npos);
+  EXPECT_TRUE(app.Diag_Has("parser", "Newcode.txt"));
 }
 
 TEST(EricssonMd110Bc12Parser, EitherNameGivesTheSameCall) {

@@ -298,7 +298,7 @@ TEST(NecSv9100, TransferLegsAreLinkedPerSite) {
   };
   const LinkCase cases[] = {
       {"same site: linked", "1", "1", true, ParserEdition::Live, ParserEdition::Live, "201", "Transfer"},
-      {"another site's leg is never linked (M4.6)", "1", "2", true, ParserEdition::Live, ParserEdition::Live, "",
+      {"another site's leg is never linked", "1", "2", true, ParserEdition::Live, ParserEdition::Live, "",
        ""},
       {"matching off: no link, the words stay", "1", "1", false, ParserEdition::Live, ParserEdition::Live, "",
        "Transfer"},

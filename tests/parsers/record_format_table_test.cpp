@@ -68,8 +68,8 @@ TEST(RecordFormatTable, NamesCompareExactly) {
     EXPECT_EQ(Find_Record_Format(name), nullptr) << name;
 }
 
-// The acceptance test and the month files of a line (M3.6: only a month
-// 01-12 and a year 2000-2099 name a file).
+// The acceptance test and the month files of a line (only a month 01-12 and
+// a year 2000-2099 name a file).
 TEST(RecordFormatAdmission, LengthsAndMonthFiles) {
   const LocalDateTime dec_20{2026, 12, 20, 10, 0, 0, 1};
   const LocalDateTime jan_1{2027, 1, 1, 0, 5, 0, 6};
@@ -179,7 +179,7 @@ TEST(RecordFormatDispatch, EveryName) {
     ParserRun reload_run = reload.Run(ParserEdition::Reload);
     const DispatchOutcome reload_outcome = Dispatch_Reload_Line(reload_run, f.name, std::string(200, 'x'));
     if (f.role == FormatRole::Dropped) {
-      // The line is counted as an error, for the caller to archive (M3.5).
+      // The line is counted as an error, for the caller to archive.
       EXPECT_EQ(outcome, DispatchOutcome::Dropped);
       EXPECT_EQ(live.counters.LblErrShow, 1);
       EXPECT_EQ(reload_outcome, DispatchOutcome::Ignored);

@@ -225,25 +225,25 @@ TEST_F(OviraProgram, StartsOnAnEmptyFolderRefusesASecondCopyAndStopsOnSigterm) {
   EXPECT_NE(Read_Text(app_ / "OviraLog.txt").find("= Ovira is Running ... Completed\r\n"), std::string::npos);
   EXPECT_TRUE(fs::exists(app_ / "xdg/autostart/Ovira.desktop"));
 
-  // The status port listens on the loopback address only (M9.2).
+  // The status port listens on the loopback address only.
   EXPECT_TRUE(Can_Connect("127.0.0.1", port_));
   for (const std::string& address : Get_Local_IP_Addresses()) {
     if (address.rfind("127.", 0) == 0) continue;
     EXPECT_FALSE(Can_Connect(address, port_)) << address;
   }
 
-  // Only the active site's collector was started (P20).
+  // Only the active site's collector was started.
   ASSERT_TRUE(Eventually([&] { return !Processes_Started_As(app_ / "Corvex1").empty(); }));
   EXPECT_TRUE(Processes_Started_As(app_ / "Corvex2").empty());
 
   // A second copy ends with "5033NO" and the real cause in the diagnostic
-  // log (M2.4), while the first copy and its collector run on.
+  // log, while the first copy and its collector run on.
   {
     auto second = Start();
     ASSERT_TRUE(Eventually([&] { return !second->Running(); }));
     EXPECT_EQ(second->Exit_Code(), 3) << Output();
     const std::string diag = Diag_Text(app_.path());
-    EXPECT_NE(diag.find("start-up ends with 5033NO at step \"listen on the status port 127.0.0.1:" +
+    EXPECT_NE(diag.find(" Ovira startup start-up ends with 5033NO at step \"listen on the status port 127.0.0.1:" +
                         std::to_string(port_)),
               std::string::npos)
         << diag;
@@ -262,8 +262,8 @@ TEST_F(OviraProgram, StartsOnAnEmptyFolderRefusesASecondCopyAndStopsOnSigterm) {
   EXPECT_FALSE(Can_Connect("127.0.0.1", port_));
 }
 
-// Every stop signal runs the shutdown steps although nobody is logged on
-// (M2.5, P12): the day counters and the closing log line are written.
+// Every stop signal runs the shutdown steps although nobody is logged on:
+// the day counters and the closing log line are written.
 TEST_F(OviraProgram, EachStopSignalRunsTheShutdownSteps) {
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(sig);
@@ -287,7 +287,7 @@ TEST_F(OviraProgram, AMissingCollectorOfTheFirstFourSitesEndsTheStart) {
   auto program = Start();
   ASSERT_TRUE(Eventually([&] { return !program->Running(); }));
   EXPECT_EQ(program->Exit_Code(), 3) << Output();
-  EXPECT_NE(Diag_Text(app_.path()).find("start-up ends with 4010NO|Corvex3"), std::string::npos);
+  EXPECT_NE(Diag_Text(app_.path()).find(" Ovira startup start-up ends with 4010NO|Corvex3"), std::string::npos);
   EXPECT_TRUE(Processes_Started_As(app_ / "Corvex1").empty());
   EXPECT_EQ(Read_Text(app_ / "OviraLog.txt").find("Closed"), std::string::npos);
 }

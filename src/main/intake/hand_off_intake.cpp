@@ -52,7 +52,7 @@ class FdCloser {
 };
 
 HandOffLines Failed(const std::filesystem::path& file, std::string_view what) {
-  Diag_Log("intake", "hand-off file " + file.string() + " " + std::string(what) + "; left for the next batch");
+  Diag_Log(DiagEvent::Intake, "hand-off file " + file.string() + " " + std::string(what) + "; left for the next batch");
   return HandOffLines{HandOffTake::Failed, {}};
 }
 
@@ -120,7 +120,7 @@ bool Read_Hand_Off_Batch(IntakeScene& scene) {
   } catch (const std::exception& e) {
     // Lines already taken are in the array and their files are emptied:
     // they are handed over with the batch rather than lost.
-    Diag_Log("intake", std::string("hand-off batch stopped early: ") + e.what());
+    Diag_Log(DiagEvent::Intake, std::string("hand-off batch stopped early: ") + e.what());
   }
   scene.pooling.Put(p, std::string(kBatchEndMarker));
   scene.intake.lBatch_End_Index = p;

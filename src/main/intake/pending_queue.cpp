@@ -43,7 +43,7 @@ bool Rewrite_Journal(PendingQueue& q) {
     ok = Replace_File_Locked(file, content);
   }
   if (!ok) {
-    Diag_Log("pending-journal", "could not rewrite " + file.string() + "; it is tried again at the next sync");
+    Diag_Log(DiagEvent::Journal, "could not rewrite " + file.string() + "; it is tried again at the next sync");
     q.journal_rewrite_due = true;
     return false;
   }
@@ -77,7 +77,7 @@ void Queue_Pending_Entry(PendingQueue& q, std::string entry, bool journal) {
     if (Append_File_Locked(Pending_Journal_File(), entry + "\n")) {
       q.journal_unsynced = true;
     } else {
-      Diag_Log("pending-journal", "could not append to " + Pending_Journal_File().string() +
+      Diag_Log(DiagEvent::Journal, "could not append to " + Pending_Journal_File().string() +
                                       "; the journal is rewritten at the next sync");
       q.journal_rewrite_due = true;
     }
@@ -94,7 +94,7 @@ bool Sync_Pending_Journal(PendingQueue& q) {
   if (changed) return Rewrite_Journal(q);
   if (!q.journal_unsynced) return true;
   if (!Sync_File(Pending_Journal_File())) {
-    Diag_Log("pending-journal", "could not sync " + Pending_Journal_File().string());
+    Diag_Log(DiagEvent::Journal, "could not sync " + Pending_Journal_File().string());
     q.journal_rewrite_due = true;
     return false;
   }
@@ -107,7 +107,7 @@ void Load_Pending_Queue(PendingQueue& q) {
   if (CheckFileExist(file) == "NO") return;
   const std::optional<std::string> text = Read_File(file);
   if (!text) {
-    Diag_Log("pending-journal", "could not read " + file.string() + "; it is kept as it is");
+    Diag_Log(DiagEvent::Journal, "could not read " + file.string() + "; it is kept as it is");
     return;
   }
   std::string canonical;
@@ -133,7 +133,7 @@ std::size_t Run_Pending_Store(PendingQueue& q, const PendingStoreRun& store) {
     try {
       committed = std::min(store(std::span<const std::string>(q.entries)), n);
     } catch (const std::exception& e) {
-      Diag_Log("pending-store", std::string("store run failed: ") + e.what());
+      Diag_Log(DiagEvent::Store, std::string("store run failed: ") + e.what());
     }
   }
   q.lPoint_Temp_Save_Index = 0;

@@ -113,6 +113,9 @@ struct ParserRun {
   ParserEdition edition = ParserEdition::Live;
   bool bReload_Save_Error_Records = false;  // the reload keep-errors switch
   bool log_rejects = false;  // the format's rejected records also go to the NEC error log
+  // Live: the line handed to the parser is already in the present month's
+  // raw archive, so a rejected record need not be kept there again.
+  bool line_archived = false;
   // The per-site repeat filter of the ASTRA TSE-4 format; none: every record is new.
   SiteRecentRecordRings* recent_records = nullptr;
   SiteSettings* sites = nullptr;  // every site's carried date; none: only the current site's copy

@@ -36,8 +36,9 @@ bool Mark_Set(const std::string& mark) { return mark == "1"; }
 void Set_Duration(CurrentCall& call, long long minutes, long long seconds) {
   long long total = minutes * 60 + seconds;
   if (total < 0) {
-    Diag_Log("rating", "negative call duration " + std::to_string(minutes) + " min " + std::to_string(seconds) +
-                           " s taken as 0:00 (" + call.str_Call_Start_Key + " / " + call.str_Call_End_Key + ")");
+    Diag_Log(DiagEvent::Rating, "negative call duration " + std::to_string(minutes) + " min " +
+                                    std::to_string(seconds) + " s taken as 0:00 (" + call.str_Call_Start_Key +
+                                    " / " + call.str_Call_End_Key + ")");
     total = 0;
   }
   total = std::min<long long>(total, 60LL * 99999999);

@@ -83,7 +83,7 @@ void Fill_Main_Parser_Services(MainParserWiring& wiring, MainState& s, const Clo
     if (call_class < 1 || call_class > 9) return std::string();
     return s.calculation.Cell(static_cast<int>(call_class), kOptionsSet, 2);
   };
-  sv.transfer_scene = [&s, &clock](LegFamily family, ParserEdition edition,
+  sv.transfer_scene = [&s, &clock, &wiring](LegFamily family, ParserEdition edition,
                                    std::string_view site) -> std::optional<TransferScene> {
     CallLegRing& ring = edition == ParserEdition::Live ? s.leg_rings.Live(family, site)
                                                        : s.leg_rings.Reload(family, site);
@@ -98,7 +98,7 @@ void Fill_Main_Parser_Services(MainParserWiring& wiring, MainState& s, const Clo
                         },
                         s.system_keys.str_Current_Pabx,
                         s.system.str_bTransferFindData,
-                        nullptr,
+                        edition == ParserEdition::Live ? &wiring.stored_legs : nullptr,
                         &clock};
     return scene;
   };

@@ -461,7 +461,7 @@ bool MonthRebuild::Begin(std::string_view month_file, const SummaryBuildSwitches
   Abort();
   const auto valid = Valid_Month_File(month_file);
   if (!valid) {
-    Diag_Log("M9.1", "no rebuild of \"" + std::string(month_file) + "\": not a month file name");
+    Diag_Log(DiagEvent::Store, "no rebuild of \"" + std::string(month_file) + "\": not a month file name");
     return false;
   }
   std::vector<std::pair<std::string, const DatabaseSchema*>> files{{*valid, &Month_Schema()}};
@@ -476,7 +476,7 @@ bool MonthRebuild::Begin(std::string_view month_file, const SummaryBuildSwitches
     Remove_Quietly(fresh);
     std::string error;
     if (!Create_Database_File(fresh, *schema, &error)) {
-      Diag_Log("M9.1", "cannot start the rebuild of " + name + ": " + error);
+      Diag_Log(DiagEvent::Store, "cannot start the rebuild of " + name + ": " + error);
       Abort();
       return false;
     }
@@ -497,7 +497,7 @@ bool MonthRebuild::Finish() {
     std::error_code ec;
     std::filesystem::rename(fresh, Record_File(n), ec);
     if (ec) {
-      Diag_Log("M9.1", "cannot put the rebuilt " + n + " in place: " + ec.message());
+      Diag_Log(DiagEvent::Store, "cannot put the rebuilt " + n + " in place: " + ec.message());
       Remove_Quietly(fresh);
       all = false;
     }
@@ -553,7 +553,7 @@ StoreTickResult Store_Call_Entries(std::span<const std::string> entries, const C
     if (f) {
       Adjust_Data_Values(*f);
     } else if (!Trim_Blanks_View(e).empty()) {
-      Diag_Log("M6.1", "queue entry refused, not 31 values of a month file: " + e);
+      Diag_Log(DiagEvent::Store, "queue entry refused, not 31 values of a month file: " + e);
       ++result.refused;
     }
     split.push_back(std::move(f));
@@ -589,7 +589,7 @@ StoreTickResult Store_Call_Entries(std::span<const std::string> entries, const C
       month_db.reset();
       result.ok = false;
       result.error = "store of " + month + " failed: " + e.what();
-      Diag_Log("M7.1", result.error + "; " + std::to_string(entries.size() - result.committed) +
+      Diag_Log(DiagEvent::Store, result.error + "; " + std::to_string(entries.size() - result.committed) +
                            " entries stay queued");
       return result;
     }

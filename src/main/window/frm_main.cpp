@@ -93,6 +93,9 @@ FrmMain::~FrmMain() {
 
 void FrmMain::Refresh() {
   const MainState& s = state_;
+  const std::string& colour = s.appearance.int_Back_Color;
+  if (!colour.empty() && colour.size() <= 8 && colour.find_first_not_of("0123456789") == std::string::npos)
+    back_color_ = static_cast<int>(Val_Whole(colour));
   setWindowTitle(Q(s.run.str_Main_Caption));
   lbl_status_com_->setText(Q(s.run.LblStatusCom));
   lbl_log_on_->setText(Q(s.run.LblLogOn));

@@ -44,7 +44,8 @@ class FrmMain final : public QMainWindow {
  private:
   MainState& state_;
   MainTimings timings_;
-  int back_color_ = 0;
+  // int_Back_Color as a number: the stored default until the settings are read.
+  int back_color_ = 16761024;
   std::unique_ptr<QtAnnounceHost> host_;
   std::unique_ptr<MainProgram> program_;
   QPointer<FrmWait> wait_;
