@@ -315,6 +315,36 @@ TEST(RecordLoop, LinesTheParserRejectsAreKeptInTheRawArchive) {
   }
 }
 
+// A record whose date no calendar has is rejected like any other: counted
+// and kept in the present month's raw archive, never queued as a call.
+TEST(RecordLoop, ARecordWhoseDateIsNoDateIsKeptInTheRawArchive) {
+  std::string april_31 = test::Siemens_Record(1);
+  april_31.replace(0, 6, "31.04.");
+  const std::string filler(108, 'x');  // fits ASTRA TSE-4's columns, month 0
+  struct Case {
+    const char* what;
+    const char* format;
+    std::string line;
+  } cases[] = {
+      {"SIEMENS HICOM 150 on 31 April", "SIEMENS HICOM 150", april_31},
+      {"ASTRA TSE-4 filler", "ASTRA TSE-4", filler},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    IntakeWorld w;
+    std::vector<std::string> archived;
+    w.parser.services.archive_line = [&](std::string_view file, std::string_view line) {
+      archived.push_back(std::string(file) + ": " + std::string(line));
+    };
+    w.sites.str_Site_Pabx[1] = c.format;
+    w.Batch({Marker(1), c.line});
+    w.Run_Batch();
+    EXPECT_EQ(archived, std::vector<std::string>{"DATA-122026.TXT: " + c.line});
+    EXPECT_EQ(w.parser.counters.LblErrShow, 1);
+    EXPECT_TRUE(w.queue.entries.empty());
+  }
+}
+
 void Rejecting_Parser(ParserRun& run, std::string_view line1, std::string_view) { Reject_Record(run, line1); }
 
 // A two-line record its parser rejects keeps both its lines, counted once.

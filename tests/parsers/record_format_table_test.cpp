@@ -188,14 +188,9 @@ TEST(RecordFormatDispatch, EveryName) {
     }
     EXPECT_NE(outcome, DispatchOutcome::Unknown);
     EXPECT_NE(reload_outcome, DispatchOutcome::Ignored);
-    // A line of 200 x's is no record of any format but ASTRA TSE-4, whose
-    // shape test asks only for filled columns of its last 108 characters:
-    // either way the line is counted once.
-    if (f.name == "ASTRA TSE-4") {
-      EXPECT_EQ(live.counters.LblErrShow, 0);
-      EXPECT_EQ(live.queued.size(), 1u);
-      continue;
-    }
+    // A line of 200 x's is no record of any format: ASTRA TSE-4's shape
+    // test, which asks only for filled columns, lets it through, but its
+    // date is no date. Either way the line is counted once.
     EXPECT_EQ(live.counters.LblErrShow, 1);
     EXPECT_TRUE(live.queued.empty());
   }
@@ -292,7 +287,8 @@ TEST(RecordFormatDispatch, ReloadResetsTheCallBeforeTheParser) {
                                            {64, "0"}});
   EXPECT_EQ(Dispatch_Reload_Line(run, "NCH Form-I", nch), DispatchOutcome::Parsed);
   ASSERT_EQ(h.queued.size(), 1u);
-  EXPECT_EQ(h.queued[0].str_Call_End_Key, "");
+  // The record prints no end: its end is its own start plus duration.
+  EXPECT_EQ(h.queued[0].str_Call_End_Key, "20261215143130");
   EXPECT_EQ(h.queued[0].str_Call_NameEnglish, "");
   EXPECT_EQ(h.steps.back(), "store");
 }

@@ -671,7 +671,7 @@ TEST_F(Charge, CompletionChargesThroughItsHook) {
   call.str_Call_Trunk_Zone = "3001";
   call.int_Call_Duration_Min = 1;
   call.int_Call_Duration_Sec = 30;
-  Complete_Call_DD_MM_YY(call, in);
+  ASSERT_TRUE(Complete_Call_DD_MM_YY(call, in));
   EXPECT_EQ((Priced{call.str_Call_Min, call.str_Call_Charge, call.str_Call_Rate, call.str_Call_Total,
                     call.int_Call_Show}),
             (Priced{"1", "-", "6.00", "9.00"}));

@@ -20,18 +20,18 @@ std::string Without_Line_Breaks(std::string_view text) {
   return out;
 }
 
-// False when the call could not be dated (a start key of a length that no
-// layout has): the record is rejected.
+// False when the record is no call (a start key of a length that no layout
+// has, a date or time no calendar has): the record is rejected.
 bool Complete(Completion completion, CurrentCall& call, const CompletionInputs& in) {
   switch (completion) {
-    case Completion::MMDDhhmmss: Complete_Call_MMDDhhmmss(call, in); return true;
-    case Completion::DDMMhhmmss: Complete_Call_DDMMhhmmss(call, in); return true;
-    case Completion::Duration_Seconds: Complete_Call_Duration_Seconds(call, in); return true;
-    case Completion::Duration_Tenths: Complete_Call_Duration_Tenths(call, in); return true;
-    case Completion::NEC_SMDR: Complete_Call_NEC_SMDR(call, in); return true;
-    case Completion::MM_DD_YY: Complete_Call_MM_DD_YY(call, in); return true;
-    case Completion::DD_MM_YY: Complete_Call_DD_MM_YY(call, in); return true;
-    case Completion::Norther: Complete_Call_Norther(call, in); return true;
+    case Completion::MMDDhhmmss: return Complete_Call_MMDDhhmmss(call, in);
+    case Completion::DDMMhhmmss: return Complete_Call_DDMMhhmmss(call, in);
+    case Completion::Duration_Seconds: return Complete_Call_Duration_Seconds(call, in);
+    case Completion::Duration_Tenths: return Complete_Call_Duration_Tenths(call, in);
+    case Completion::NEC_SMDR: return Complete_Call_NEC_SMDR(call, in);
+    case Completion::MM_DD_YY: return Complete_Call_MM_DD_YY(call, in);
+    case Completion::DD_MM_YY: return Complete_Call_DD_MM_YY(call, in);
+    case Completion::Norther: return Complete_Call_Norther(call, in);
     case Completion::Start_End: return Complete_Call_Start_End(call, in);
     case Completion::Start_End_Unanswered: return Complete_Call_Start_End_Unanswered(call, in);
     case Completion::By_Variant: break;
@@ -115,7 +115,8 @@ bool Finish_Call(ParserRun& run, std::string_view work, Completion completion,
   // The edition decides the intake mode the completion works in.
   CompletionSettings completion_settings = run.settings.completion;
   completion_settings.str_Intake_Mode = run.edition == ParserEdition::Reload ? "Reload" : "New";
-  const CompletionInputs inputs{completion_settings, trunk.marks, services.classify, services.charge};
+  const CompletionInputs inputs{completion_settings, trunk.marks, services.classify, services.charge,
+                                services.special_rates};
   if (!Complete(completion, call, inputs)) {
     Reject_Record(run, work);
     return false;
