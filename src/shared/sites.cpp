@@ -29,9 +29,15 @@ bool Is_Port(long long port) { return port >= 1 && port <= 65535; }
 
 void Load_Listen_Port(CollectorStatusLink& link) {
   const auto cfg = Configuration_Ini();
-  const IniSnapshot file = Read_Settings_File(cfg).value_or(IniSnapshot{});
+  const auto file = Read_Settings_File(cfg);
+  if (!file) {
+    // A refused file is not written; the built-in port serves this run.
+    link.str_FixSerial_Status = "Serial";
+    link.int_Collector_Link_Port = kDefaultStatusPort;
+    return;
+  }
   auto Read_Key = [&](std::string_view section, std::string_view key) {
-    return Trim_Blanks(file.Get(section, key, ""));
+    return Trim_Blanks(file->Get(section, key, ""));
   };
   std::string status = Read_Key("FixSerial", "Status");
   if (status.empty()) status = "Serial";
