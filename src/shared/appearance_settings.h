@@ -3,6 +3,7 @@
 #include <string>
 
 #include "shared/settings_file.h"
+#include "shared/settings_table.h"
 
 namespace ovira {
 
@@ -12,6 +13,11 @@ struct FirstRunChoices {
   std::string str_First_Run_Pabx;
   std::string str_First_Run_Zone;
 };
+
+// [Systems] Lang, Pabx, Zone, the six font keys (one block behind Lang) and
+// the paper size and orientation. A first start takes the record format and
+// zone the first-run window left.
+SettingsGroup<SystemKeysInMemory> Language_And_Fonts_Group(const FirstRunChoices& first_run = {});
 
 // Fills language, PABX format, zone, the screen and printer fonts and the
 // paper from [Systems]. The language, PABX, zone and six font keys are one
@@ -41,6 +47,10 @@ struct AppearanceSettings {
   std::string PrintTest3;
   std::string PrintTest4;
 };
+
+// [ShowColor], [ValueWidhtDelete], [ShowCom] Status and [PrintPages].
+const SettingsGroup<AppearanceSettings>& Appearance_Group();
+SettingsLoadResult Load_Appearance(AppearanceSettings& look);
 
 // [ShowColor] Status, "16761024" when empty.
 void Load_Background_Colour(AppearanceSettings& look);

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+#include "shared/settings_table.h"
+
 namespace ovira {
 
 // The mail server and message settings of the scheduled report mail,
@@ -30,6 +32,12 @@ struct EmailSendTime {
   std::string str_Email_Send_Day;
   std::string str_Email_Send_Hour;
 };
+
+// [EmailConfig]: the message keys are one block behind SMTP; User, Port and
+// SSL are taken as stored; the password is a sealed value.
+const SettingsGroup<EmailConfig>& Email_Config_Group();
+// [EmailSendTime] atDate and atTime, one block.
+const SettingsGroup<EmailSendTime>& Email_Send_Time_Group();
 
 void Load_Email_Send_Time(EmailSendTime& t);
 void Load_Email_Config(EmailConfig& c);

@@ -150,18 +150,35 @@ std::string Is_Slip_Extension(const NumberLists& lists, std::string_view extensi
   return lists.str_Slip_List.Holds(std::string(extension) + "=1") ? "1" : "0";
 }
 
+const SettingsGroup<NumberLists>& Number_List_Settings_Group() {
+  using L = NumberLists;
+  static const SettingsGroup<L> group = [] {
+    SettingsGroup<L> g{"number list switches", {}};
+    auto either_empty = [](const IniSnapshot& f) {
+      return Trim_Blanks(f.Get("Systems", "AutoSlip_Enable", "")).empty() ||
+             Trim_Blanks(f.Get("Systems", "AutoSlip_File", "")).empty();
+    };
+    g.rows.push_back(Row<L>("Systems", "AutoSlip_Enable", "0", Flag_Rule(), Bind(&L::AutoSlip_Enable))
+                         .Filled(Fill::Block)
+                         .Unset_When(either_empty));
+    g.rows.push_back(Row<L>("Systems", "AutoSlip_File", "", Text_Rule(), Bind(&L::AutoSlip_File))
+                         .Filled(Fill::Block)
+                         .Unset_When(either_empty)
+                         .Default_From([](const IniSnapshot&) { return App_File("TEL-BILL.TXT").string(); }));
+    g.rows.push_back(Row<L>("OwnerCall", "MapCall", "0", Flag_Rule(), Bind(&L::MapCall)));
+    g.rows.push_back(Row<L>("OwnerCall", "MapCode", "0", Flag_Rule(), Bind(&L::MapCode)));
+    return g;
+  }();
+  return group;
+}
+
+SettingsLoadResult Load_Number_List_Settings(NumberLists& lists) {
+  return Load_Settings_Group(Number_List_Settings_Group(), lists);
+}
+
 void Load_Auto_Slip_Settings(NumberLists& lists) {
   if (List_File_Exists(Slip_File())) Load_Slip_List(lists);
-  const auto config = Configuration_Ini();
-  lists.AutoSlip_Enable = Trim_Blanks(Read_Ini_String(config, "Systems", "AutoSlip_Enable", ""));
-  lists.AutoSlip_File = Trim_Blanks(Read_Ini_String(config, "Systems", "AutoSlip_File", ""));
-  if (lists.AutoSlip_Enable.empty() || lists.AutoSlip_File.empty()) {
-    lists.AutoSlip_Enable = "0";
-    lists.AutoSlip_File = App_File("TEL-BILL.TXT").string();
-    const IniKeyDefault keys[] = {{"Systems", "AutoSlip_Enable", lists.AutoSlip_Enable},
-                                  {"Systems", "AutoSlip_File", lists.AutoSlip_File}};
-    Write_Ini_Strings(config, keys);
-  }
+  Load_Settings_Group(Number_List_Settings_Group(), lists, Configuration_Ini(), {"AutoSlip_Enable", "AutoSlip_File"});
 }
 
 bool Auto_Slip_On(const NumberLists& lists) { return Val_Number(lists.AutoSlip_Enable) > 0; }
@@ -192,9 +209,11 @@ void Load_Owner_File(NumberLists& lists, const std::filesystem::path& file, std:
 }
 
 void Load_Owner_Names(NumberLists& lists) {
-  const auto config = Configuration_Ini();
-  lists.MapCall = Trim_Blanks(Load_Ini_Key(config, "OwnerCall", "MapCall", "0"));
-  lists.MapCode = Trim_Blanks(Load_Ini_Key(config, "OwnerCall", "MapCode", "0"));
+  Load_Settings_Group(Number_List_Settings_Group(), lists, Configuration_Ini(), {"MapCall", "MapCode"});
+  Load_Owner_Lists(lists);
+}
+
+void Load_Owner_Lists(NumberLists& lists) {
   Clear_Owner_Tables(lists);
   if (lists.MapCall == "1") Load_Owner_File(lists, Owner_Call_File(), "Call");
   if (lists.MapCode == "1") Load_Owner_File(lists, Owner_Code_File(), "Code");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "shared/list_slots.h"
+#include "shared/settings_table.h"
 #include "shared/text.h"
 
 namespace ovira {
@@ -147,6 +148,13 @@ std::string Find_Auto_Map_Department(const NumberLists& lists, std::string_view 
 void Load_Slip_List(NumberLists& lists);
 // "1" when the extension has its call slips on, else "0".
 std::string Is_Slip_Extension(const NumberLists& lists, std::string_view extension);
+// [Systems] AutoSlip_Enable and AutoSlip_File (one block: either empty
+// writes both defaults) and [OwnerCall] MapCall and MapCode, each on its own.
+const SettingsGroup<NumberLists>& Number_List_Settings_Group();
+// Loads the group's keys only (the lists they switch are loaded by their own
+// readers).
+SettingsLoadResult Load_Number_List_Settings(NumberLists& lists);
+
 // Loads the slip list and the two automatic-slip keys; when either key is
 // empty both take their defaults ("0" and <app>/TEL-BILL.TXT) and are written
 // back.
@@ -156,6 +164,8 @@ void Load_Auto_Slip_Settings(NumberLists& lists);
 bool Auto_Slip_On(const NumberLists& lists);
 
 void Load_Owner_Names(NumberLists& lists);
+// The owner files that MapCall and MapCode (already loaded) switch on.
+void Load_Owner_Lists(NumberLists& lists);
 void Clear_Owner_Tables(NumberLists& lists);
 // kind "Call" or "Code"
 void Load_Owner_File(NumberLists& lists, const std::filesystem::path& file, std::string_view kind);

@@ -11,12 +11,12 @@ void Restore_Day_Counters(const Clock& clock, DayCounterCaptions& counters) {
   const LocalDateTime now = clock.Now();
   char today[16];
   std::snprintf(today, sizeof today, "%04d%02d%02d", now.year, now.month, now.day);
-  const auto file = Configuration_Ini();
+  const IniSnapshot file = Read_Settings_File(Configuration_Ini()).value_or(IniSnapshot{});
   auto restore = [&](const char* date_key, const char* number_key, std::string& caption) {
     caption = "0";
-    const std::string date = Trim_Blanks(Read_Ini_String(file, "ReShowPara", date_key, ""));
+    const std::string date = Trim_Blanks(file.Get("ReShowPara", date_key, ""));
     if (date.empty() || date != today) return;
-    const std::string number = Trim_Blanks(Read_Ini_String(file, "ReShowPara", number_key, ""));
+    const std::string number = Trim_Blanks(file.Get("ReShowPara", number_key, ""));
     if (!number.empty()) caption = number;
   };
   restore("DateOK", "NumberOK", counters.LblCountAll);

@@ -12,43 +12,52 @@
 #include "shared/text.h"
 
 namespace ovira {
-namespace {
-
-constexpr const char* kSpeed = "SpeedReload";
-
-std::string Clamp_Reload_Speed(const std::string& stored) {
-  const double n = Val_Number(stored);
-  if (n < kReloadSpeedMin) return std::to_string(kReloadSpeedMin);
-  if (n > kReloadSpeedMax) return std::to_string(kReloadSpeedMax);
-  return stored;
+const SettingsGroup<ReloadSettings>& Reload_Settings_Group() {
+  using R = ReloadSettings;
+  static const SettingsGroup<R> group = [] {
+    constexpr const char* kSpeed = "SpeedReload";
+    SettingsGroup<R> g{"reload", {}};
+    auto row = [&](std::string key, std::string default_value, SettingRule rule, SettingMember<R> member,
+                   std::string presence = {}) {
+      auto r = Row<R>(kSpeed, std::move(key), std::move(default_value), std::move(rule), std::move(member));
+      if (!presence.empty()) r.Filled(Fill::Block, std::move(presence));
+      g.rows.push_back(std::move(r));
+    };
+    // A Speed outside the range (a hand edit; 0 or less would stall the
+    // reload) is held at the nearer limit in memory; the file keeps it.
+    row("Speed", "500", Whole_Rule(kReloadSpeedMin, kReloadSpeedMax, OutOfRange::LimitInMemory),
+        Bind(&R::str_Reload_Speed), "Speed");
+    row("Max_Papx_View", "300", Whole_Rule(-32768, 32767, OutOfRange::LimitInMemory), Bind(&R::Max_Papx_View),
+        "Speed");
+    row("ReloadShow", "1", Flag_Rule(), Bind(&R::ReloadShow), "Speed");
+    row("IncomingGroupShow", "1", Flag_Rule(), Bind(&R::IncomingGroupShow), "Speed");
+    row("Max_ReloadShow_Display", "300000", Whole_Rule(1, 2147483647, OutOfRange::Keep),
+        Bind(&R::Max_ReloadShow_Display));
+    row("Status_Do_Tieline_CodeAddCall", "0", Flag_Rule(), Bind(&R::Status_Do_Tieline_CodeAddCall),
+        "Status_Do_Tieline_CodeAddCall");
+    row("Status_Do_Show_Mobile_Only", "0", Flag_Rule(), Bind(&R::Status_Do_Show_Mobile_Only),
+        "Status_Do_Tieline_CodeAddCall");
+    row("Status_Do_TielineGroupShow", "1", Flag_Rule(), Bind(&R::Status_Do_TielineGroupShow));
+    row("str_SignAddCodeDial", "+", Text_Rule(), Bind(&R::str_SignAddCodeDial));
+    row("Status_Do_LogTxtNewReload", "0", Flag_Rule(), Bind(&R::Status_Do_LogTxtNewReload));
+    return g;
+  }();
+  return group;
 }
 
-}  // namespace
-
-void Load_Speed_Reload(ReloadSettings& r) {
-  const auto file = Configuration_Ini();
-  const IniKeyDefault speed_group[] = {{kSpeed, "Speed", "500"},
-                                       {kSpeed, "Max_Papx_View", "300"},
-                                       {kSpeed, "ReloadShow", "1"},
-                                       {kSpeed, "IncomingGroupShow", "1"}};
-  const auto s = Load_Ini_Group(file, speed_group);
-  r.str_Reload_Speed = Clamp_Reload_Speed(s[0]);
-  r.Max_Papx_View = static_cast<int16_t>(std::clamp<long long>(Val_Whole(s[1]), -32768, 32767));
-  r.ReloadShow = s[2];
-  r.IncomingGroupShow = s[3];
-  r.Max_ReloadShow_Display = Load_Ini_Key(file, kSpeed, "Max_ReloadShow_Display", "300000");
-  const IniKeyDefault tieline_group[] = {{kSpeed, "Status_Do_Tieline_CodeAddCall", "0"},
-                                         {kSpeed, "Status_Do_Show_Mobile_Only", "0"}};
-  const auto t = Load_Ini_Group(file, tieline_group);
-  r.Status_Do_Tieline_CodeAddCall = t[0];
-  r.Status_Do_Show_Mobile_Only = t[1];
-  r.Status_Do_TielineGroupShow = Load_Ini_Key(file, kSpeed, "Status_Do_TielineGroupShow", "1");
-  r.str_SignAddCodeDial = Load_Ini_Key(file, kSpeed, "str_SignAddCodeDial", "+");
-  r.Status_Do_LogTxtNewReload = Load_Ini_Key(file, kSpeed, "Status_Do_LogTxtNewReload", "0");
+const SettingsGroup<std::string>& Norther_Dial_Call_Group() {
+  static const SettingsGroup<std::string> group{
+      "NORTHER dial call",
+      {Row<std::string>("Norther", "DialCall", "3", Whole_Rule(0, 99, OutOfRange::Keep),
+                        Bind<std::string>([](std::string& s, const std::string& t) { s = t; },
+                                          [](const std::string& s) { return s; }))}};
+  return group;
 }
+
+void Load_Speed_Reload(ReloadSettings& r) { Load_Settings_Group(Reload_Settings_Group(), r); }
 
 void Load_Norther_Dial_Call(std::string& str_Norther_Dial_Call) {
-  str_Norther_Dial_Call = Load_Ini_Key(Configuration_Ini(), "Norther", "DialCall", "3");
+  Load_Settings_Group(Norther_Dial_Call_Group(), str_Norther_Dial_Call);
 }
 
 void Clear_Find_Criteria(FindCriteria& find) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "shared/settings_table.h"
 
 namespace ovira {
 
@@ -26,6 +27,13 @@ struct ReloadSettings {
 
 inline constexpr long kReloadSpeedMin = 20;
 inline constexpr long kReloadSpeedMax = 1500;
+
+// [SpeedReload]: Speed, Max_Papx_View, ReloadShow and IncomingGroupShow one
+// block behind Speed, the two tie-line switches one block behind the first,
+// the other keys each on its own.
+const SettingsGroup<ReloadSettings>& Reload_Settings_Group();
+// [Norther] DialCall, into the text itself.
+const SettingsGroup<std::string>& Norther_Dial_Call_Group();
 
 // Fills missing keys group by group and loads them. A Speed outside 20..1500
 // (a hand edit; 0 or less would stall the reload) is held at the nearer

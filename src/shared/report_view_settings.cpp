@@ -1,125 +1,120 @@
 #include "shared/report_view_settings.h"
 
-#include <optional>
-#include <span>
-#include <vector>
-
 #include "shared/settings_file.h"
 #include "shared/text.h"
 
 namespace ovira {
 namespace {
 
-// A stored check-box value: the whole text must be a number (a sign, digits,
-// a point and digits); a fraction goes to the nearest whole number, a half
-// to the even one; the result must fit 16 bits.
-std::optional<int16_t> Whole16(const std::string& text) {
-  size_t i = 0;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-  size_t digits = 0;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
-  }
-  if (digits == 0 || i != text.size()) return std::nullopt;
-  const long long n = Round_Half_Even(Val_Number(text));
-  if (n < -32768 || n > 32767) return std::nullopt;
-  return static_cast<int16_t>(n);
-}
-
-// Keys Trig-<first>..Trig-<last> of a section, element n for key n.
-struct CheckGroup {
-  const char* section;
-  int first;
-  int last;
-  int presence;
-  std::span<const int16_t> defaults;  // element n - first for key n
-};
-
-constexpr int16_t kBillingDefaults[] = {0, 0, 0, 1, 1, 1, 1, 0, 0};
-constexpr int16_t kSummaryDefaults[] = {0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0};
-constexpr int16_t kAnalyzeDefaults[] = {0, 0, 1, 1, 1, 1, 0, 0, 0, 0};
-
-constexpr CheckGroup kBilling{"BillingReportShow", 0, 8, 0, kBillingDefaults};
-constexpr CheckGroup kSummary{"SummaryReportShow", 1, 13, 13, kSummaryDefaults};
-constexpr CheckGroup kAnalyze{"AnalyzeReportShow", 1, 10, 1, kAnalyzeDefaults};
-
 std::string Trig(int n) { return "Trig-" + std::to_string(n); }
 
-void Save_Check_Group(const CheckGroup& g, std::span<const int16_t> elements) {
-  std::vector<IniKeyDefault> entries;
-  for (int n = g.first; n <= g.last; ++n) entries.push_back({g.section, Trig(n), std::to_string(elements[n])});
-  Write_Ini_Strings(Configuration_Ini(), entries);
+// Keys Trig-<first>..Trig-<last> of a section, element n for key n. A value
+// must be a number as a whole (a sign, digits, a point and digits), rounded
+// to the nearest whole number, a half to the even one, within 16 bits.
+template <size_t N>
+void Add_Check_Section(SettingsGroup<ReportShowSettings>& g, const char* section, int first, int presence,
+                       std::array<int16_t, N> ReportShowSettings::*m, std::initializer_list<int16_t> defaults) {
+  int n = first;
+  for (int16_t d : defaults) {
+    const size_t i = static_cast<size_t>(n);
+    g.rows.push_back(Row<ReportShowSettings>(section, Trig(n), std::to_string(d),
+                                             Whole_Rule(-32768, 32767, OutOfRange::Stop),
+                                             Bind<ReportShowSettings>(
+                                                 [m, i](ReportShowSettings& s, const std::string& t) {
+                                                   (s.*m)[i] = static_cast<int16_t>(Round_Half_Even(Val_Number(t)));
+                                                 },
+                                                 [m, i](const ReportShowSettings& s) { return std::to_string((s.*m)[i]); }))
+                         .Filled(Fill::Block, Trig(presence)));
+    ++n;
+  }
 }
 
-bool Load_Check_Group(const CheckGroup& g, std::span<int16_t> elements) {
-  const auto file = Configuration_Ini();
-  if (Trim_Blanks(Read_Ini_String(file, g.section, Trig(g.presence), "")).empty()) {
-    for (int n = g.first; n <= g.last; ++n) elements[n] = g.defaults[n - g.first];
-    Save_Check_Group(g, elements);
-    return true;
+template <size_t N>
+void Add_View_Section(SettingsGroup<ReportViewWidths>& g, const char* section, const std::string& name,
+                      std::array<std::string, N> ReportViewWidths::*m, std::initializer_list<const char*> defaults,
+                      const std::string& presence) {
+  size_t n = 1;
+  for (const char* d : defaults) {
+    g.rows.push_back(Row<ReportViewWidths>(section, name + std::to_string(n), d, Text_Rule(), Bind_Element(m, n))
+                         .Filled(Fill::Block, presence));
+    ++n;
   }
-  for (int n = g.first; n <= g.last; ++n) {
-    const auto v = Whole16(Trim_Blanks(Read_Ini_String(file, g.section, Trig(n), "")));
-    if (!v) return false;
-    elements[n] = *v;
-  }
-  return true;
-}
-
-// A view group: its keys in order with their defaults and where each lands.
-struct ViewKey {
-  std::string key;
-  const char* default_value;
-  std::string* field;
-};
-
-void Load_View_Group(const char* section, const std::vector<ViewKey>& keys) {
-  std::vector<IniKeyDefault> group;
-  for (const auto& k : keys) group.push_back({section, k.key, k.default_value});
-  const auto values = Load_Ini_Group(Configuration_Ini(), group);
-  for (size_t i = 0; i < keys.size(); ++i) *keys[i].field = values[i];
 }
 
 }  // namespace
 
-bool Load_Billing_Report_Show(ReportShowSettings& s) { return Load_Check_Group(kBilling, s.int_Billing_Report_Show); }
-bool Load_Summary_Report_Show(ReportShowSettings& s) { return Load_Check_Group(kSummary, s.int_Summary_Report_Show); }
-bool Load_Analyze_Report_Show(ReportShowSettings& s) { return Load_Check_Group(kAnalyze, s.int_Analyze_Report_Show); }
-
-void Save_Billing_Report_Show(const ReportShowSettings& s) { Save_Check_Group(kBilling, s.int_Billing_Report_Show); }
-void Save_Summary_Report_Show(const ReportShowSettings& s) { Save_Check_Group(kSummary, s.int_Summary_Report_Show); }
-void Save_Analyze_Report_Show(const ReportShowSettings& s) { Save_Check_Group(kAnalyze, s.int_Analyze_Report_Show); }
-
-void Load_Billing_View(ReportViewWidths& v) {
-  Load_View_Group("Form-Billing", {{"Thai_Billing_View_Space", "10", &v.Thai_Billing_View_Space}});
+const SettingsGroup<ReportShowSettings>& Report_Show_Group() {
+  using R = ReportShowSettings;
+  static const SettingsGroup<R> group = [] {
+    SettingsGroup<R> g{"report check boxes", {}};
+    Add_Check_Section(g, "BillingReportShow", 0, 0, &R::int_Billing_Report_Show, {0, 0, 0, 1, 1, 1, 1, 0, 0});
+    Add_Check_Section(g, "SummaryReportShow", 1, 13, &R::int_Summary_Report_Show,
+                      {0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0});
+    Add_Check_Section(g, "AnalyzeReportShow", 1, 1, &R::int_Analyze_Report_Show, {0, 0, 1, 1, 1, 1, 0, 0, 0, 0});
+    return g;
+  }();
+  return group;
 }
 
-void Load_Summary_View(ReportViewWidths& v) {
-  static const char* const kDefaults[] = {"0", "3", "20", "1", "5", "5", "5", "5", "5", "5", "5", "5", "6"};
-  std::vector<ViewKey> keys;
-  for (int n = 1; n <= 13; ++n) keys.push_back({"Sum_View_" + std::to_string(n), kDefaults[n - 1], &v.Sum_View[n]});
-  Load_View_Group("Form-Summary", keys);
+bool Load_Report_Show(ReportShowSettings& s) { return Load_Settings_Group(Report_Show_Group(), s).complete; }
+
+namespace {
+
+bool Load_Check_Section(ReportShowSettings& s, std::string_view section) {
+  // Rows of one section only.
+  SettingsGroup<ReportShowSettings> part{Report_Show_Group().name, {}};
+  for (const auto& r : Report_Show_Group().rows)
+    if (r.section == section) part.rows.push_back(r);
+  return Load_Settings_Group(part, s).complete;
 }
 
-void Load_Analyze_View(ReportViewWidths& v) {
-  static const char* const kDefaults[] = {"0", "2", "7", "1", "14", "4", "4", "4", "6", "6"};
-  std::vector<ViewKey> keys;
-  for (int n = 1; n <= 10; ++n)
-    keys.push_back({"Anarize_View_" + std::to_string(n), kDefaults[n - 1], &v.Anarize_View[n]});
-  Load_View_Group("Form-Analyze", keys);
+}  // namespace
+
+bool Load_Billing_Report_Show(ReportShowSettings& s) { return Load_Check_Section(s, "BillingReportShow"); }
+bool Load_Summary_Report_Show(ReportShowSettings& s) { return Load_Check_Section(s, "SummaryReportShow"); }
+bool Load_Analyze_Report_Show(ReportShowSettings& s) { return Load_Check_Section(s, "AnalyzeReportShow"); }
+
+void Save_Billing_Report_Show(const ReportShowSettings& s) {
+  Save_Settings_Group(Report_Show_Group(), s, Configuration_Ini(), "BillingReportShow");
+}
+void Save_Summary_Report_Show(const ReportShowSettings& s) {
+  Save_Settings_Group(Report_Show_Group(), s, Configuration_Ini(), "SummaryReportShow");
+}
+void Save_Analyze_Report_Show(const ReportShowSettings& s) {
+  Save_Settings_Group(Report_Show_Group(), s, Configuration_Ini(), "AnalyzeReportShow");
 }
 
-void Load_Traffic_View(ReportViewWidths& v) {
-  static const char* const kViews[] = {"3", "12", "6"};
-  static const char* const kStyles[] = {"1", "0", "0", "0"};
-  std::vector<ViewKey> keys;
-  for (int n = 1; n <= 3; ++n)
-    keys.push_back({"Traffic_View_" + std::to_string(n), kViews[n - 1], &v.Traffic_View[n]});
-  for (int n = 1; n <= 4; ++n)
-    keys.push_back({"Traffic_Style_" + std::to_string(n), kStyles[n - 1], &v.Traffic_Style[n]});
-  Load_View_Group("Form-Traffic", keys);
+const SettingsGroup<ReportViewWidths>& Report_View_Group() {
+  using V = ReportViewWidths;
+  static const SettingsGroup<V> group = [] {
+    SettingsGroup<V> g{"report views", {}};
+    g.rows.push_back(Row<V>("Form-Billing", "Thai_Billing_View_Space", "10", Text_Rule(),
+                            Bind(&V::Thai_Billing_View_Space)));
+    Add_View_Section(g, "Form-Summary", "Sum_View_", &V::Sum_View,
+                     {"0", "3", "20", "1", "5", "5", "5", "5", "5", "5", "5", "5", "6"}, "Sum_View_1");
+    Add_View_Section(g, "Form-Analyze", "Anarize_View_", &V::Anarize_View,
+                     {"0", "2", "7", "1", "14", "4", "4", "4", "6", "6"}, "Anarize_View_1");
+    Add_View_Section(g, "Form-Traffic", "Traffic_View_", &V::Traffic_View, {"3", "12", "6"}, "Traffic_View_1");
+    Add_View_Section(g, "Form-Traffic", "Traffic_Style_", &V::Traffic_Style, {"1", "0", "0", "0"}, "Traffic_View_1");
+    return g;
+  }();
+  return group;
 }
+
+void Load_Report_Views(ReportViewWidths& v) { Load_Settings_Group(Report_View_Group(), v); }
+
+namespace {
+void Load_View_Section(ReportViewWidths& v, std::string_view section) {
+  SettingsGroup<ReportViewWidths> part{Report_View_Group().name, {}};
+  for (const auto& r : Report_View_Group().rows)
+    if (r.section == section) part.rows.push_back(r);
+  Load_Settings_Group(part, v);
+}
+}  // namespace
+
+void Load_Billing_View(ReportViewWidths& v) { Load_View_Section(v, "Form-Billing"); }
+void Load_Summary_View(ReportViewWidths& v) { Load_View_Section(v, "Form-Summary"); }
+void Load_Analyze_View(ReportViewWidths& v) { Load_View_Section(v, "Form-Analyze"); }
+void Load_Traffic_View(ReportViewWidths& v) { Load_View_Section(v, "Form-Traffic"); }
 
 }  // namespace ovira

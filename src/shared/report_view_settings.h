@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "shared/settings_table.h"
+
 namespace ovira {
 
 // Check-box states the report windows keep between openings. Element n
@@ -12,6 +14,12 @@ struct ReportShowSettings {
   std::array<int16_t, 14> int_Summary_Report_Show{};  // [SummaryReportShow] Trig-1..13
   std::array<int16_t, 11> int_Analyze_Report_Show{};  // [AnalyzeReportShow] Trig-1..10
 };
+
+// The three check-box sections, each one block behind its presence key.
+const SettingsGroup<ReportShowSettings>& Report_Show_Group();
+// Loads all three; false when a section stopped at a value that does not
+// convert.
+bool Load_Report_Show(ReportShowSettings& show);
 
 // With the presence key (Billing Trig-0, Summary Trig-13, Analysis Trig-1)
 // empty, every element takes its default and the section is written. Else
@@ -36,6 +44,10 @@ struct ReportViewWidths {
   std::array<std::string, 4> Traffic_View{};   // [Form-Traffic] Traffic_View_1..3
   std::array<std::string, 5> Traffic_Style{};  // [Form-Traffic] Traffic_Style_1..4
 };
+
+// The four view sections, each one block behind its first key.
+const SettingsGroup<ReportViewWidths>& Report_View_Group();
+void Load_Report_Views(ReportViewWidths& views);
 
 // A view group is written with its defaults when its first key is empty,
 // and otherwise taken as stored, unchecked.

@@ -46,21 +46,4 @@ std::string Load_Ini_Key(const std::filesystem::path& file, std::string_view sec
   return Load_Ini_Group(file, std::span<const IniKeyDefault>(&k, 1)).front();
 }
 
-bool Save_System_Settings(const SystemKeysInMemory& v) {
-  const IniKeyDefault keys[] = {
-      {"Systems", "Lang", v.str_Language},
-      {"Systems", "Pabx", v.str_Current_Pabx},
-      {"Systems", "Zone", v.str_Current_Zone},
-      {"Systems", "FS-Screen", v.str_Screen_Font},
-      {"Systems", "TFS-Screen", v.str_Screen_Font_Style},
-      {"Systems", "SFS-Screen", v.str_Screen_Font_Size},
-      {"Systems", "FS-Printer", v.str_Print_Font},
-      {"Systems", "TFS-Printer", v.str_Print_Font_Style},
-      {"Systems", "SFS-Printer", v.str_Print_Font_Size},
-      {"Systems", "TPS-Printer", v.str_Paper_Size},
-      {"Systems", "TSS-Printer", v.str_Paper_Orientation},
-  };
-  return Write_Ini_Strings(Configuration_Ini(), keys);
-}
-
 }  // namespace ovira

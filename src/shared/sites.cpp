@@ -11,10 +11,6 @@ namespace ovira {
 
 namespace {
 
-std::string Read_Key(std::string_view section, std::string_view key) {
-  return Trim_Blanks(Read_Ini_String(Configuration_Ini(), section, key, ""));
-}
-
 std::string Site_Section(int n) { return "Corvex" + std::to_string(n); }
 
 // The collector instance (1..9) that an upper-cased status names, or 0.
@@ -33,6 +29,16 @@ bool Is_Port(long long port) { return port >= 1 && port <= 65535; }
 
 void Load_Listen_Port(CollectorStatusLink& link) {
   const auto cfg = Configuration_Ini();
+  const auto file = Read_Settings_File(cfg);
+  if (!file) {
+    // A refused file is not written; the built-in port serves this run.
+    link.str_FixSerial_Status = "Serial";
+    link.int_Collector_Link_Port = kDefaultStatusPort;
+    return;
+  }
+  auto Read_Key = [&](std::string_view section, std::string_view key) {
+    return Trim_Blanks(file->Get(section, key, ""));
+  };
   std::string status = Read_Key("FixSerial", "Status");
   if (status.empty()) status = "Serial";
   const std::string port_text = Read_Key("FixSerial", "IPServerPort");
@@ -64,6 +70,11 @@ void Load_Listen_Port(CollectorStatusLink& link) {
 
 void Move_Old_Port_Settings() {
   const auto cfg = Configuration_Ini();
+  const auto file = Read_Settings_File(cfg);
+  if (!file) return;
+  auto Read_Key = [&](std::string_view section, std::string_view key) {
+    return Trim_Blanks(file->Get(section, key, ""));
+  };
   if (Read_Key("Corvex1", "IP_Login_User").empty()) {
     const std::string user = Read_Key("PABX_IP_LOGIN", "IP_Login_User");
     if (!user.empty()) {
@@ -91,72 +102,101 @@ std::string Format_File_Content() {
 
 bool Write_Format_File() { return Replace_File_Locked(App_File("Rate/Format.txt"), Format_File_Content()); }
 
-void Load_Site_Settings(SiteSettings& s, CurrentSite& current, const CollectorStatusLink& link) {
-  const auto cfg = Configuration_Ini();
-  const std::string zone = Read_Key("Systems", "Zone");
-  const std::string pabx = Read_Key("Systems", "Pabx");
+namespace {
 
+// The current-site switch as a first start finds it: the key, else the key
+// it once had, else on.
+std::string Code_Site_Switch(const IniSnapshot& file) {
+  for (const char* key : {"str_NEC_Add_CodeSite_And_Extension_Number", "str_NEC_Add_CodeLink_And_Extension_Number"})
+    if (std::string v = Trim_Blanks(file.Get("Systems", key, "")); !v.empty()) return v;
+  return "1";
+}
+
+}  // namespace
+
+SettingsGroup<SiteSettings> Site_Settings_Group(int32_t collector_port) {
+  using S = SiteSettings;
+  SettingsGroup<S> g{"site settings", {}};
   for (int n = 1; n <= kSiteCount; ++n) {
     const std::string sec = Site_Section(n);
-    const IniKeyDefault fill[] = {{sec, "PABXDeviceNumber", "0"},
-                                  {sec, "Grandstream_IP_PABX_UCM_6xxx", "48"},
-                                  {sec, "Grandstream_IP_PABX_UCM_6xxx_Prefix", "-"},
-                                  {sec, "Grandstream_IP_PABX_UCM_6xxx_Digits", "-"}};
-    std::vector<IniKeyDefault> missing;
-    for (const auto& k : fill)
-      if (Read_Key(sec, k.key).empty()) missing.push_back(k);
-    if (!missing.empty()) Write_Ini_Strings(cfg, missing);
+    const size_t i = static_cast<size_t>(n);
+    auto own = [&](std::string key, std::string default_value, SettingRule rule, SettingMember<S> member = {}) {
+      g.rows.push_back(Row<S>(sec, std::move(key), std::move(default_value), std::move(rule), std::move(member)));
+    };
+    // A configured site's values are taken as stored, empty ones included.
+    auto first = [&](std::string key, std::string default_value, SettingRule rule, SettingMember<S> member = {}) {
+      g.rows.push_back(Row<S>(sec, std::move(key), std::move(default_value), std::move(rule), std::move(member))
+                           .Filled(Fill::Block, "MultiAction"));
+    };
+    own("PABXDeviceNumber", "0", Text_Rule());
+    own("Grandstream_IP_PABX_UCM_6xxx", "48", Whole_Rule(-32768, 32767, OutOfRange::Keep),
+        Bind_Element(&S::str_Site_Grandstream_Fields, i));
+    own("Grandstream_IP_PABX_UCM_6xxx_Prefix", "-", Text_Rule(), Bind_Element(&S::str_Site_Grandstream_Prefix, i));
+    own("Grandstream_IP_PABX_UCM_6xxx_Digits", "-", Text_Rule(), Bind_Element(&S::str_Site_Grandstream_Digits, i));
+    first("MultiAction", n == 1 ? "1" : "0", Flag_Rule(), Bind_Element(&S::str_Site_MultiAction, i));
+    first("Zone", "", Text_Rule(), Bind_Element(&S::str_Site_Zone, i));
+    g.rows.back().Default_From([](const IniSnapshot& f) { return Trim_Blanks(f.Get("Systems", "Zone", "")); });
+    first("Pabx", "", Text_Rule(), Bind_Element(&S::str_Site_Pabx, i));
+    g.rows.back().Default_From([](const IniSnapshot& f) { return Trim_Blanks(f.Get("Systems", "Pabx", "")); });
+    first("Name", "COM-" + std::to_string(n), Text_Rule(), Bind_Element(&S::str_Site_Name, i));
+    first("IPServerPort", std::to_string(collector_port), Whole_Rule(1, 65535, OutOfRange::Keep),
+          Bind_Element(&S::str_Site_IPServerPort, i));
+    first("PortShow", "0", Flag_Rule());
+    // The collector sets it while it runs; every start begins with it off.
+    g.rows.push_back(Row<S>(sec, "Status", "Communication - OFF", Text_Rule(), {}).Filled(Fill::Reset));
+    first("ExtAdd", " ", Text_Rule(), Bind_Element(&S::str_Site_ExtAdd, i));
+    first("TrkAdd", " ", Text_Rule(), Bind_Element(&S::str_Site_TrkAdd, i));
+    if (n == 1) {
+      own("Add_CodeSite_Number", "1", Flag_Rule(), Bind_Element(&S::str_Site_Add_CodeSite_Number, i));
+      g.rows.back().Default_From(Code_Site_Switch);
+      own("Add_MultiCodeSite_Number", " ", Text_Rule(), Bind_Element(&S::str_Site_Add_MultiCodeSite_Number, i));
+    } else {
+      first("Add_CodeSite_Number", "1", Flag_Rule(), Bind_Element(&S::str_Site_Add_CodeSite_Number, i));
+      first("Add_MultiCodeSite_Number", " ", Text_Rule(), Bind_Element(&S::str_Site_Add_MultiCodeSite_Number, i));
+    }
   }
+  return g;
+}
 
+const SettingsGroup<CurrentSite>& Current_Site_Group() {
+  using C = CurrentSite;
+  static const SettingsGroup<C> group = [] {
+    SettingsGroup<C> g{"current site", {}};
+    g.rows.push_back(Row<C>("Systems", "str_NEC_Add_CodeSite_And_Extension_Number", "1", Flag_Rule(),
+                            Bind(&C::str_NEC_Add_CodeSite_And_Extension_Number)));
+    g.rows.back().Default_From(Code_Site_Switch);
+    g.rows.push_back(Row<C>("Systems", "str_NEC_Add_MultiCodeSite_And_Extension_Number", " ", Text_Rule(),
+                            Bind(&C::str_NEC_Add_MultiCodeSite_And_Extension_Number)));
+    g.rows.push_back(Row<C>("Systems", "Grandstream_IP_PABX_UCM_6xxx", "48",
+                            Whole_Rule(-32768, 32767, OutOfRange::LimitInMemory),
+                            Bind(&C::int_Current_Grandstream_Fields)));
+    g.rows.push_back(Row<C>("Systems", "Grandstream_IP_PABX_UCM_6xxx_Prefix", "-", Text_Rule(),
+                            Bind(&C::str_Current_Grandstream_Prefix)));
+    g.rows.push_back(Row<C>("Systems", "Grandstream_IP_PABX_UCM_6xxx_Digits", "-", Text_Rule(),
+                            Bind(&C::str_Current_Grandstream_Digits)));
+    return g;
+  }();
+  return group;
+}
+
+void Load_Site_Account_Codes(SiteSettings& sites, CurrentSite& current) {
+  const auto cfg = Configuration_Ini();
+  Load_Settings_Group(Current_Site_Group(), current, cfg,
+                      {"str_NEC_Add_CodeSite_And_Extension_Number", "str_NEC_Add_MultiCodeSite_And_Extension_Number"});
+  Load_Settings_Group(Site_Settings_Group(kDefaultStatusPort), sites, cfg,
+                      {"Corvex1/Add_CodeSite_Number", "Corvex1/Add_MultiCodeSite_Number"});
+}
+
+void Load_Site_Settings(SiteSettings& s, CurrentSite& current, const CollectorStatusLink& link) {
+  Load_Settings_Group(Site_Settings_Group(link.int_Collector_Link_Port), s);
   for (int n = 1; n <= kSiteCount; ++n) {
-    const std::string sec = Site_Section(n);
     s.str_Site_Data_Prefix[n] = "DATA-";
     s.str_Site_Temp_Name[n] = "Temp" + std::to_string(n);
-    if (!Read_Key(sec, "MultiAction").empty()) {
-      // A configured site: values as stored, empty ones included.
-      s.str_Site_MultiAction[n] = Read_Key(sec, "MultiAction");
-      s.str_Site_Zone[n] = Read_Key(sec, "Zone");
-      s.str_Site_Pabx[n] = Read_Key(sec, "Pabx");
-      s.str_Site_Name[n] = Read_Key(sec, "Name");
-      s.str_Site_IPServerPort[n] = Read_Key(sec, "IPServerPort");
-      s.str_Site_ExtAdd[n] = Read_Key(sec, "ExtAdd");
-      s.str_Site_TrkAdd[n] = Read_Key(sec, "TrkAdd");
-      Write_Ini_String(sec, "Status", "Communication - OFF", cfg);
-      s.str_Site_Add_CodeSite_Number[n] = Read_Key(sec, "Add_CodeSite_Number");
-      s.str_Site_Add_MultiCodeSite_Number[n] = Read_Key(sec, "Add_MultiCodeSite_Number");
-    } else {
-      s.str_Site_MultiAction[n] = n == 1 ? "1" : "0";
-      s.str_Site_Zone[n] = zone;
-      s.str_Site_Pabx[n] = pabx;
-      s.str_Site_Name[n] = "COM-" + std::to_string(n);
-      s.str_Site_IPServerPort[n] = std::to_string(link.int_Collector_Link_Port);
-      s.str_Site_ExtAdd[n] = " ";
-      s.str_Site_TrkAdd[n] = " ";
-      s.str_Site_Add_CodeSite_Number[n] = "1";
-      s.str_Site_Add_MultiCodeSite_Number[n] = " ";
-      const IniKeyDefault first[] = {{sec, "MultiAction", s.str_Site_MultiAction[n]},
-                                     {sec, "Zone", s.str_Site_Zone[n]},
-                                     {sec, "Pabx", s.str_Site_Pabx[n]},
-                                     {sec, "Name", s.str_Site_Name[n]},
-                                     {sec, "IPServerPort", s.str_Site_IPServerPort[n]},
-                                     {sec, "PortShow", "0"},
-                                     {sec, "Status", "Communication - OFF"},
-                                     {sec, "ExtAdd", s.str_Site_ExtAdd[n]},
-                                     {sec, "TrkAdd", s.str_Site_TrkAdd[n]},
-                                     {sec, "Add_CodeSite_Number", s.str_Site_Add_CodeSite_Number[n]},
-                                     {sec, "Add_MultiCodeSite_Number", s.str_Site_Add_MultiCodeSite_Number[n]}};
-      Write_Ini_Strings(cfg, first);
-    }
-    s.str_Site_Grandstream_Fields[n] = Read_Key(sec, "Grandstream_IP_PABX_UCM_6xxx");
-    s.str_Site_Grandstream_Prefix[n] = Read_Key(sec, "Grandstream_IP_PABX_UCM_6xxx_Prefix");
-    s.str_Site_Grandstream_Digits[n] = Read_Key(sec, "Grandstream_IP_PABX_UCM_6xxx_Digits");
-    if (n == 1) {
-      Move_Old_Port_Settings();
-      current.int_Current_Grandstream_Fields = Val_Int16(s.str_Site_Grandstream_Fields[1]);
-      current.str_Current_Grandstream_Prefix = s.str_Site_Grandstream_Prefix[1];
-      current.str_Current_Grandstream_Digits = s.str_Site_Grandstream_Digits[1];
-    }
   }
+  Move_Old_Port_Settings();
+  current.int_Current_Grandstream_Fields = Val_Int16(s.str_Site_Grandstream_Fields[1]);
+  current.str_Current_Grandstream_Prefix = s.str_Site_Grandstream_Prefix[1];
+  current.str_Current_Grandstream_Digits = s.str_Site_Grandstream_Digits[1];
 }
 
 bool Select_Site(const SiteSettings& s, CurrentSite& c, SystemKeysInMemory& keys, std::string_view site) {

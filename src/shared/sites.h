@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "shared/settings_file.h"
+#include "shared/settings_table.h"
 #include "shared/timer_settings.h"
 
 namespace ovira {
@@ -101,6 +102,23 @@ std::string Format_File_Content();
 // values of a site without settings, and takes site 1's Grandstream values
 // as current. Needs link.int_Collector_Link_Port already loaded.
 void Load_Site_Settings(SiteSettings& sites, CurrentSite& current, const CollectorStatusLink& link);
+
+// The keys of [Corvex1]..[Corvex9] that the main program keeps, site by
+// site. A site whose MultiAction is empty gets its first values written:
+// active for site 1 only, the zone and record format of [Systems], the
+// status port as collector port. Site 1's account-code keys take the
+// current-site switch when empty.
+SettingsGroup<SiteSettings> Site_Settings_Group(int32_t collector_port);
+
+// [Systems] keys of the current site: the account-code switch (once kept
+// under another key name, whose value an installation keeps) and list, and
+// the Grandstream field count, prefix and digits.
+const SettingsGroup<CurrentSite>& Current_Site_Group();
+
+// The account-code switch and list of the current site and their site-1
+// entries. An empty list is held as one blank and stored empty, so it is
+// found empty again at every start.
+void Load_Site_Account_Codes(SiteSettings& sites, CurrentSite& current);
 
 // Makes a site current. The text is empty or blank (site 1), a digit, or a
 // longer text that ends with the site digit (a channel marker line). A text

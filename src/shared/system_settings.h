@@ -3,6 +3,7 @@
 #include <string>
 
 #include "shared/backup.h"
+#include "shared/settings_table.h"
 #include "shared/sites.h"
 
 namespace ovira {
@@ -47,7 +48,13 @@ struct SystemSettings {
   bool bPanasonic_TEB_ddmm = true;  // Panasonic KX-TEB dates print the day first
 };
 
-// The loaders, each reading its keys in order. The site account-code keys
+// The [Systems] and [TrigTime] keys of SystemSettings, one row each, in the
+// order a first start writes them.
+const SettingsGroup<SystemSettings>& System_Settings_Group();
+// Loads every key of the group (one read, one write of the defaults).
+SettingsLoadResult Load_System_Settings(SystemSettings& s);
+
+// Loaders of parts of the group, each reading its keys in order. The site account-code keys
 // (str_NEC_Add_CodeSite_And_Extension_Number and the multi-code list) are
 // current-site values; site 1's entries of them live in SiteSettings.
 void Load_Process_And_Idle_Close_Settings(SystemSettings& s);

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "shared/settings_table.h"
+
 namespace ovira {
 
 // Call-timing seconds of one site, as trimmed texts in column order:
@@ -26,6 +28,10 @@ std::string Timer_Set_Key(int column);
 std::string Timer_Set_Default(int column);
 // "TimerSet-<n>" for site n (1..9).
 std::string Timer_Set_Section(int site);
+
+// The nine [TimerSet-<n>] sections, 36 keys each, every key on its own: an
+// empty key gets its default, written within its own section only.
+const SettingsGroup<TimerSettings>& Timer_Set_Group();
 
 // Loads all nine rows and makes site 1's row current. A key that is empty or
 // missing gets its default, written back within its own site's section only,
@@ -57,6 +63,10 @@ struct CallingShowFlags {
   std::string str_Calling_Show_AllMistake;
   std::string str_Calling_Show_DialCode;
 };
+
+// [CallingShow]: Type-1..8 and Type-Mistake one block behind Type-1, the
+// other two each on its own; saved in this order.
+const SettingsGroup<CallingShowFlags>& Calling_Show_Group();
 
 // Type-1..8, Type-Mistake and Type-DialCode: the group is written with its
 // defaults when Type-1 is empty; an older file lacking Type-DialCode gains

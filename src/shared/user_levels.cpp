@@ -89,52 +89,53 @@ bool Find_Log_On_User(UserLevelTableData& table, std::string_view word, LogOnSta
   return true;
 }
 
-void Load_Log_On_Settings(UserLevelSettings& s) {
-  const auto cfg = Configuration_Ini();
-  const bool first_run = Trim_Blanks(Read_Ini_String(cfg, "Systems", "str_Level_Login_Action_Status", "")).empty();
-  std::vector<IniKeyDefault> writes;
-  if (first_run) {
-    s.str_Level_Login_Action_Status = "1";
-    writes.push_back({"Systems", "str_Level_Login_Action_Status", "1"});
-  } else {
-    s.str_Level_Login_Action_Status =
-        Trim_Blanks(Read_Ini_String(cfg, "Systems", "str_Level_Login_Action_Status", ""));
-  }
-
-  for (int n = 1; n <= kUserLevels; ++n) {
-    const std::string key = Password_Key(n);
-    const std::string stored = Trim_Blanks(Read_Ini_String(cfg, "Systems", key, ""));
-    if (!stored.empty()) {
-      // A password already there is never replaced by a default; one still
-      // in the clear is hashed.
-      if (!Is_Hashed(stored))
-        if (auto hashed = Hash_Password(stored)) writes.push_back({"Systems", key, *hashed});
-      continue;
+const SettingsGroup<UserLevelSettings>& Log_On_Group() {
+  using U = UserLevelSettings;
+  static const SettingsGroup<U> group = [] {
+    SettingsGroup<U> g{"log-on", {}};
+    constexpr const char* kSwitch = "str_Level_Login_Action_Status";
+    // The switch is empty only on a new installation: log-on by levels is
+    // then put in force and the first log-on values are written, each only
+    // into a key that is still empty. A password already there is never
+    // replaced by a default; one still in the clear is hashed.
+    g.rows.push_back(Row<U>("Systems", kSwitch, "1", Whole_Rule(0, 1, OutOfRange::Keep),
+                            Bind(&U::str_Level_Login_Action_Status)));
+    for (int n = 1; n <= kUserLevels; ++n) {
+      // Without an installation default the key is written empty, and an
+      // empty password never matches.
+      g.rows.push_back(Row<U>("Systems", Password_Key(n), "", Hashed_Rule(), {})
+                           .Filled(Fill::BlockEmpty, kSwitch, "Systems")
+                           .Default_From([n](const IniSnapshot&) { return Installation_Default(Password_Key(n)); }));
     }
-    if (!first_run) continue;
-    // Without an installation default the key is written empty, and an
-    // empty password never matches.
-    const std::string initial = Installation_Default(key);
-    std::string value;
-    if (!initial.empty()) value = Hash_Password(initial).value_or("");
-    writes.push_back({"Systems", key, value});
-  }
-
-  if (first_run && Trim_Blanks(Read_Ini_String(cfg, "Level1", "1", "")).empty()) {
-    const std::string word = Installation_Default("Level1_Word");
-    std::string value;
-    if (!word.empty())
-      if (auto hashed = Hash_Password(word)) value = *hashed + "|" + std::string(kWholeExchangeScope);
-    writes.push_back({"Level1", "1", value});
-  }
-  if (!writes.empty()) Write_Ini_Strings(cfg, writes);
+    g.rows.push_back(
+        Row<U>(Level_Section(1), "1", "", Text_Rule(),
+               Bind<U>(
+                   [](U& u, const std::string& t) {
+                     const SplitValue split = Split_Value(t);
+                     u.UserLevelTable.at(1, 1) = {split.user, split.user.empty() ? "" : Scope_Of(split.rest)};
+                   },
+                   [](const U& u) {
+                     const UserLevelEntry& e = u.UserLevelTable.at(1, 1);
+                     return e.user.empty() ? std::string() : e.user + "|" + e.scope;
+                   }))
+            .Filled(Fill::BlockEmpty, kSwitch, "Systems")
+            .Default_From([](const IniSnapshot&) {
+              const std::string word = Installation_Default("Level1_Word");
+              if (word.empty()) return std::string();
+              auto hashed = Hash_Password(word);
+              return hashed ? *hashed + "|" + std::string(kWholeExchangeScope) : std::string();
+            }));
+    return g;
+  }();
+  return group;
 }
 
+void Load_Log_On_Settings(UserLevelSettings& s) { Load_Settings_Group(Log_On_Group(), s); }
+
 int Find_User_Password(std::string_view typed) {
-  const auto cfg = Configuration_Ini();
+  const IniSnapshot file = Read_Settings_File(Configuration_Ini()).value_or(IniSnapshot{});
   std::vector<std::string> stored;
-  for (int n = 1; n <= kUserLevels; ++n)
-    stored.push_back(Trim_Blanks(Read_Ini_String(cfg, "Systems", Password_Key(n), "")));
+  for (int n = 1; n <= kUserLevels; ++n) stored.push_back(Trim_Blanks(file.Get("Systems", Password_Key(n), "")));
   return Find_Password(stored, typed) + 1;
 }
 

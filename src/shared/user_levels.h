@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "shared/settings_table.h"
+
 namespace ovira {
 
 inline constexpr int kUserLevels = 8;
@@ -50,6 +52,11 @@ void Load_User_Level_Table(UserLevelTableData& table, ClearSecrets clear = Clear
 // The first entry (level 1..8, then entry 1..99) whose word is exactly this
 // one; sets the log-on state. An entry with an empty scope gets "[ PABX ]".
 bool Find_Log_On_User(UserLevelTableData& table, std::string_view word, LogOnState& state);
+
+// [Systems] str_Level_Login_Action_Status, User1_Password..User8_Password
+// (hashed values) and the first level-1 entry, one block behind the switch
+// whose rows are filled only where they are empty.
+const SettingsGroup<UserLevelSettings>& Log_On_Group();
 
 // Loads str_Level_Login_Action_Status. On a new installation (the switch is
 // empty) it becomes "1", and the first log-on values are written from the

@@ -68,26 +68,9 @@ std::filesystem::path Program_File() {
 }  // namespace
 
 void Load_Grandstream_Current(CurrentSite& current) {
-  const auto config = Configuration_Ini();
-  const std::string fields = Trim_Blanks(Read_Ini_String(config, "Systems", "Grandstream_IP_PABX_UCM_6xxx", ""));
-  if (fields.empty()) {
-    current.int_Current_Grandstream_Fields = 48;
-    Write_Ini_String("Systems", "Grandstream_IP_PABX_UCM_6xxx", "48", config);
-  } else {
-    const double n = Round_Half_Even(Val_Number(fields));
-    current.int_Current_Grandstream_Fields = static_cast<int16_t>(std::clamp(n, -32768.0, 32767.0));
-  }
-  auto text_key = [&](const char* key, std::string& target) {
-    const std::string value = Trim_Blanks(Read_Ini_String(config, "Systems", key, ""));
-    if (value.empty()) {
-      target = "-";
-      Write_Ini_String("Systems", key, "-", config);
-    } else {
-      target = value;
-    }
-  };
-  text_key("Grandstream_IP_PABX_UCM_6xxx_Prefix", current.str_Current_Grandstream_Prefix);
-  text_key("Grandstream_IP_PABX_UCM_6xxx_Digits", current.str_Current_Grandstream_Digits);
+  Load_Settings_Group(Current_Site_Group(), current, Configuration_Ini(),
+                      {"Grandstream_IP_PABX_UCM_6xxx", "Grandstream_IP_PABX_UCM_6xxx_Prefix",
+                       "Grandstream_IP_PABX_UCM_6xxx_Digits"});
 }
 
 std::string Reload_Progress_Caption(std::string_view cursor, int32_t total) {
@@ -660,8 +643,8 @@ void MainProgram::Phase_Two() {
     Load_Log_On_Settings(s.user_levels);
     s.log_on = LogOnState{};
     s.log_on.str_Log_On_Level = "99";
-    Load_Save_After_Analyze(s.system);
   });
+  step("Load_System_Settings", [&] { Load_System_Settings(s.system); });
   step("live list and reload state", [&] {
     s.reload.Max_Papx_View = 300;
     Clear_Display_Ring(s.display_ring);
@@ -726,23 +709,19 @@ void MainProgram::Phase_Two() {
     }
   });
   step("status caption", [&] { run.LblStatusCom = "PABX : " + s.sites.str_Site_Pabx[1]; });
-  step("Load_Show_Com_Status", [&] {
-    Load_Show_Com_Status(s.appearance);
+  step("Load_Appearance", [&] {
+    Load_Appearance(s.appearance);
     // Collector windows shown by the setting are hidden again a minute later.
     if (s.appearance.bShow_Com_On) Arm_Timer(TimerHideSerial, timings_.TimerHideSerial);
   });
-  step("Load_Owner_Names", [&] { Load_Owner_Names(s.number_lists); });
-  step("Load_Print_Pages", [&] { Load_Print_Pages(s.appearance); });
-  step("Load_Graphic_Colour", [&] { Load_Graphic_Colour(s.appearance); });
+  step("Load_Number_List_Settings", [&] {
+    Load_Number_List_Settings(s.number_lists);
+    Load_Owner_Lists(s.number_lists);
+  });
   step("Load_TrunkSetting", [&] { Load_TrunkSetting(s.special_rates); });
   step("Load_Dial_Code_File", [&] { Load_Dial_Code_File(s.port_codes); });
   step("Reset_Recent_Ring_100", [&] { Reset_Recent_Ring_100(s.recent_rings); });
-  step("Load_Int_Count", [&] { Load_Int_Count(s.system); });
-  step("Load_Max_Record_Billing", [&] { Load_Max_Record_Billing(s.system); });
-  step("Load_Show_Name_In_Report", [&] { Load_Show_Name_In_Report(s.system); });
-  step("Load_VAT_Setting", [&] { Load_VAT_Setting(s.system); });
   s.record_loop.str_Last_Taken_Line.clear();
-  step("Load_Time_Not_Over", [&] { Load_Time_Not_Over(s.system); });
   // The charge reads the no-length rule and the status language.
   s.charge.TimeNotOver = s.system.TimeNotOver;
   s.charge.RejectTimeNotOver = s.system.RejectTimeNotOver;
@@ -755,9 +734,7 @@ void MainProgram::Phase_Two() {
     s.pending_schedule.int_Queue_Unchanged_Ticks = 0;
     if (seams_.Load_Pending_Queue) seams_.Load_Pending_Queue();
   });
-  step("Load_Billing_Report_Show", [&] { Load_Billing_Report_Show(s.report_show); });
-  step("Load_Summary_Report_Show", [&] { Load_Summary_Report_Show(s.report_show); });
-  step("Load_Analyze_Report_Show", [&] { Load_Analyze_Report_Show(s.report_show); });
+  step("Load_Report_Show", [&] { Load_Report_Show(s.report_show); });
   step("directory tables", [&] {
     if (!s.directory_database.DataPhone_Connection) throw std::runtime_error("DataPhone is not open");
     SQLite::Database& db = *s.directory_database.DataPhone_Connection;
@@ -777,9 +754,10 @@ void MainProgram::Phase_Two() {
   });
   // Lines that waited for their second line when the program last stopped.
   step("held lines", [&] { Load_Held_Lines(s.record_loop); });
-  step("Load_Export_And_NEC_Options", [&] { Load_Export_And_NEC_Options(s.system, s.sites, s.current_site); });
-  step("Load_AutoSet_Authorize_Code", [&] { Load_AutoSet_Authorize_Code(s.system); });
-  step("Load_Auto_Slip_Settings", [&] { Load_Auto_Slip_Settings(s.number_lists); });
+  step("Load_Site_Account_Codes", [&] { Load_Site_Account_Codes(s.sites, s.current_site); });
+  step("Load_Slip_List", [&] {
+    if (List_File_Exists(Slip_File())) Load_Slip_List(s.number_lists);
+  });
   run.SlipLineBuffer.clear();
   run.bSlip_Lines_Waiting = 0;
   step("current site", [&] {
@@ -799,32 +777,18 @@ void MainProgram::Phase_Two() {
     s.site_link.str_Site_Port_Status[n].clear();
   }
   step("Load_Free_Call_File", [&] { Load_Free_Call_File(s.number_lists); });
-  step("Load_Export_XLS_Only", [&] { Load_Export_XLS_Only(s.system); });
-  step("Load_Name_Company_Size_Add", [&] { Load_Name_Company_Size_Add(s.system); });
-  step("Load_Date_Company_Size_Add", [&] { Load_Date_Company_Size_Add(s.system); });
-  step("Load_Head_Company_Size_Add", [&] { Load_Head_Company_Size_Add(s.system); });
-  step("Load_Delete_Cover_Name", [&] { Load_Delete_Cover_Name(s.system); });
-  step("Load_Web_Port_And_Dial_Limit", [&] { Load_Web_Port_And_Dial_Limit(s.system); });
-  step("Load_Backup_Settings", [&] { Load_Backup_Settings(s.system); });
-  step("Load_Transfer_Find_Options", [&] { Load_Transfer_Find_Options(s.system); });
-  step("Load_Step_To_Get_Data", [&] { Load_Step_To_Get_Data(s.system); });
-  step("Load_NEC_Abandon_Wording", [&] { Load_NEC_Abandon_Wording(s.system); });
-  step("Load_Write_DBase_Limits", [&] { Load_Write_DBase_Limits(s.system); });
   step("Load_Calling_Show_All_Mistake", [&] { Load_Calling_Show_All_Mistake(s.calling_show); });
   step("Load_User_Level_Table", [&] {
     Load_User_Level_Table(s.user_levels.UserLevelTable);
     run.bMnuUserAccount_Visible = Val_Number(s.user_levels.str_Level_Login_Action_Status) == 1;
     run.str_Open_Setting_Window.clear();
   });
-  step("Load_Panasonic_TEB_ddmm", [&] { Load_Panasonic_TEB_ddmm(s.system); });
   step("Grandstream values", [&] { Load_Grandstream_Current(s.current_site); });
-  step("Load_Extension_Space_Replace", [&] { Load_Extension_Space_Replace(s.system); });
   step("Load_NEC_Trunk_File", [&] { Load_NEC_Trunk_File(s.port_codes); });
   step("Load_Cut_Out_File", [&] { Load_Cut_Out_File(s.number_lists); });
   step("Load_Auto_Map_File", [&] { Load_Auto_Map_File(s.number_lists); });
   step("Load_Add_Dial_File", [&] { Load_Add_Dial_File(s.port_codes); });
   step("Load_Dial_Rate_File", [&] { Load_Dial_Rate_File(s.special_rates); });
-  step("Load_Process_And_Idle_Close_Settings", [&] { Load_Process_And_Idle_Close_Settings(s.system); });
   step("start with the session", [&] {
     const RunKeyCheck check = Start_Up_Run_Key_Check(Program_File());
     run.bMnuStartupPC_Ticked = check.ticked;

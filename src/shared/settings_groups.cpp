@@ -1,0 +1,35 @@
+#include "shared/settings_groups.h"
+
+#include "shared/appearance_settings.h"
+#include "shared/email_settings.h"
+#include "shared/number_lists.h"
+#include "shared/reload_find_settings.h"
+#include "shared/report_view_settings.h"
+#include "shared/sites.h"
+#include "shared/system_settings.h"
+#include "shared/timer_settings.h"
+#include "shared/user_levels.h"
+
+namespace ovira {
+
+std::vector<DeclaredSettingsGroup> Declared_Settings_Groups() {
+  return {
+      Declare_Group<SystemSettings>([] { return System_Settings_Group(); }),
+      Declare_Group<SystemKeysInMemory>([] { return Language_And_Fonts_Group(); }),
+      Declare_Group<AppearanceSettings>([] { return Appearance_Group(); }),
+      Declare_Group<EmailConfig>([] { return Email_Config_Group(); }),
+      Declare_Group<EmailSendTime>([] { return Email_Send_Time_Group(); }),
+      Declare_Group<ReloadSettings>([] { return Reload_Settings_Group(); }),
+      Declare_Group<std::string>([] { return Norther_Dial_Call_Group(); }),
+      Declare_Group<TimerSettings>([] { return Timer_Set_Group(); }),
+      Declare_Group<CallingShowFlags>([] { return Calling_Show_Group(); }),
+      Declare_Group<ReportShowSettings>([] { return Report_Show_Group(); }),
+      Declare_Group<ReportViewWidths>([] { return Report_View_Group(); }),
+      Declare_Group<UserLevelSettings>([] { return Log_On_Group(); }),
+      Declare_Group<NumberLists>([] { return Number_List_Settings_Group(); }),
+      Declare_Group<SiteSettings>([] { return Site_Settings_Group(kDefaultStatusPort); }),
+      Declare_Group<CurrentSite>([] { return Current_Site_Group(); }),
+  };
+}
+
+}  // namespace ovira

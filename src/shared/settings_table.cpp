@@ -1,0 +1,292 @@
+#include "shared/settings_table.h"
+
+#include <cstdio>
+#include <map>
+#include <set>
+#include <system_error>
+#include <utility>
+
+#include "platform/diag_log.h"
+#include "shared/secrets.h"
+
+namespace ovira {
+
+SettingRule Text_Rule() { return {}; }
+SettingRule Flag_Rule() { return {SettingKind::Flag, 0, 1, OutOfRange::Keep, {}}; }
+SettingRule Whole_Rule(long long min, long long max, OutOfRange out_of_range) {
+  return {SettingKind::Whole, min, max, out_of_range, {}};
+}
+SettingRule One_Of_Rule(std::vector<std::string> words, OutOfRange out_of_range) {
+  return {SettingKind::OneOf, 0, 0, out_of_range, std::move(words)};
+}
+SettingRule Sealed_Rule() { return {SettingKind::Sealed, 0, 0, OutOfRange::Keep, {}}; }
+SettingRule Hashed_Rule() { return {SettingKind::Hashed, 0, 0, OutOfRange::Keep, {}}; }
+
+std::string Whole_Text(long long n) { return std::to_string(n); }
+
+std::string Real_Text(double n) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.15g", n);
+  return buf;
+}
+
+namespace {
+
+bool Has_Line_Break(std::string_view t) { return t.find_first_of("\r\n") != std::string_view::npos; }
+
+// A stored number that must be a number as a whole: a sign, digits, a point
+// and digits; rounded to the nearest whole number, a half to the even one.
+std::optional<long long> Strict_Whole(const std::string& text) {
+  size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  size_t digits = 0;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
+  }
+  if (digits == 0 || i != text.size()) return std::nullopt;
+  return Round_Half_Even(Val_Number(text));
+}
+
+std::string Where(const SettingKey& row) { return "[" + row.section + "] " + row.key; }
+
+bool Is_Word_Of(const SettingRule& rule, std::string_view text) {
+  for (const auto& w : rule.words)
+    if (w == text) return true;
+  return false;
+}
+
+}  // namespace
+
+std::string Setting_Refusal_Text(const SettingKey& row) {
+  switch (row.rule.kind) {
+    case SettingKind::Whole:
+      return "Type a whole number from " + Whole_Text(row.rule.min) + " to " + Whole_Text(row.rule.max) + ".";
+    case SettingKind::Flag:
+      return "Type 1 (on) or 0 (off).";
+    case SettingKind::OneOf: {
+      std::string t = "Choose one of:";
+      for (size_t i = 0; i < row.rule.words.size(); ++i) t += (i ? ", " : " ") + row.rule.words[i];
+      return t + ".";
+    }
+    case SettingKind::Sealed:
+    case SettingKind::Hashed:
+    case SettingKind::Text:
+      break;
+  }
+  return "The text must be on one line.";
+}
+
+SettingEntryCheck Check_Setting_Entry(const SettingKey& row, std::string_view typed) {
+  SettingEntryCheck c;
+  c.refusal = Setting_Refusal_Text(row);
+  if (Has_Line_Break(typed)) return c;
+  // A password is taken exactly as typed; every other value trimmed.
+  const bool secret = row.rule.kind == SettingKind::Sealed || row.rule.kind == SettingKind::Hashed;
+  const std::string t = secret ? std::string(typed) : Trim_Blanks(typed);
+  switch (row.rule.kind) {
+    case SettingKind::Whole: {
+      std::string_view digits = t;
+      const bool negative = !digits.empty() && digits.front() == '-' && row.rule.min < 0;
+      if (negative) digits.remove_prefix(1);
+      if (digits.empty() || digits.size() > 18 || !Is_All_Digits(digits)) return c;
+      long long n = std::stoll(std::string(digits));
+      if (negative) n = -n;
+      if (n < row.rule.min || n > row.rule.max) return c;
+      c.value = Whole_Text(n);
+      break;
+    }
+    case SettingKind::Flag:
+      if (t != "1" && t != "0") return c;
+      c.value = t;
+      break;
+    case SettingKind::OneOf:
+      if (!Is_Word_Of(row.rule, t)) return c;
+      c.value = t;
+      break;
+    case SettingKind::Text:
+    case SettingKind::Sealed:
+    case SettingKind::Hashed:
+      c.value = t;
+      break;
+  }
+  c.ok = true;
+  c.refusal.clear();
+  return c;
+}
+
+std::optional<IniSnapshot> Read_Settings_File(const std::filesystem::path& file, std::string* refusal) {
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(file, ec);
+  if (!ec && size > kSettingsFileMax) {
+    const std::string why = file.filename().string() + " is larger than " + Whole_Text(kSettingsFileMax / 1024) +
+                            " KiB and is not read; the built-in settings are used and nothing is written to it";
+    Diag_Log(DiagEvent::Settings, why);
+    if (refusal) *refusal = why;
+    return std::nullopt;
+  }
+  return IniSnapshot::Read(file);
+}
+
+SettingTexts Load_Setting_Texts(const std::filesystem::path& file, const std::vector<const SettingKey*>& rows,
+                                std::string_view group) {
+  SettingTexts out;
+  out.texts.resize(rows.size());
+  std::string refusal;
+  const std::optional<IniSnapshot> snap = Read_Settings_File(file, &refusal);
+  if (!snap) {
+    // Defaults in memory; a secret has none that can be given without its
+    // file.
+    const IniSnapshot empty;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const SettingKey& r = *rows[i];
+      const bool secret = r.rule.kind == SettingKind::Sealed || r.rule.kind == SettingKind::Hashed;
+      out.texts[i] = secret ? std::string() : (r.default_from ? r.default_from(empty) : r.default_value);
+    }
+    out.result.complete = false;
+    out.result.refusal = refusal;
+    return out;
+  }
+
+  std::vector<IniKeyDefault> writes;
+  std::set<std::pair<std::string, std::string>> stopped;  // blocks stopped at a refused value
+  auto stored_of = [&](std::string_view section, std::string_view key) {
+    return Trim_Blanks(snap->Get(section, key, ""));
+  };
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const SettingKey& r = *rows[i];
+    const std::pair<std::string, std::string> block{r.presence_section.empty() ? r.section : r.presence_section,
+                                                    r.presence_key.empty() ? r.key : r.presence_key};
+    if (stopped.count(block)) continue;
+    const std::string stored = stored_of(r.section, r.key);
+    const bool presence_empty =
+        r.block_unset ? r.block_unset(*snap) : stored_of(block.first, block.second).empty();
+    bool use_default = false;
+    switch (r.fill) {
+      case Fill::Own:
+        use_default = stored.empty();
+        break;
+      case Fill::Block:
+        use_default = presence_empty;
+        break;
+      case Fill::BlockEmpty:
+        use_default = presence_empty && stored.empty();
+        break;
+      case Fill::BlockAndOwn:
+        use_default = presence_empty || stored.empty();
+        break;
+      case Fill::Never:
+        break;
+      case Fill::Reset:
+        use_default = true;
+        break;
+    }
+    auto default_text = [&] { return r.default_from ? r.default_from(*snap) : r.default_value; };
+
+    if (use_default) {
+      std::string text = default_text();
+      if (r.rule.kind == SettingKind::Sealed) text = Seal_Secret(text).value_or("");
+      if (r.rule.kind == SettingKind::Hashed) text = text.empty() ? "" : Hash_Password(text).value_or("");
+      writes.push_back({r.section, r.key, text});
+      out.texts[i] = std::move(text);
+      continue;
+    }
+
+    std::string text = stored;
+    switch (r.rule.kind) {
+      case SettingKind::Sealed:
+        if (!stored.empty()) {
+          const StoredSecret open = Open_Stored_Secret(stored);
+          if (!open.ok) {
+            Diag_Log(DiagEvent::Settings,
+                     Where(r) + " cannot be opened with this installation's key; it counts as empty");
+          } else if (open.reseal) {
+            // An older form is sealed on its first read.
+            if (auto sealed = Seal_Secret(open.clear)) {
+              text = *sealed;
+              writes.push_back({r.section, r.key, text});
+            }
+          }
+        }
+        break;
+      case SettingKind::Hashed:
+        if (!stored.empty() && !Is_Hashed(stored)) {
+          if (auto hashed = Hash_Password(stored)) {
+            text = *hashed;
+            writes.push_back({r.section, r.key, text});
+          }
+        }
+        break;
+      case SettingKind::Whole: {
+        if (r.rule.out_of_range == OutOfRange::Keep) break;
+        if (r.rule.out_of_range == OutOfRange::Stop) {
+          const auto n = Strict_Whole(stored);
+          if (!n || *n < r.rule.min || *n > r.rule.max) {
+            Diag_Log(DiagEvent::Settings, Where(r) + " holds \"" + stored + "\", not a whole number from " +
+                                              Whole_Text(r.rule.min) + " to " + Whole_Text(r.rule.max) +
+                                              "; the rest of its group is not read");
+            stopped.insert(block);
+            out.texts[i].reset();
+            out.result.complete = false;
+            continue;
+          }
+          break;
+        }
+        if (stored.empty()) break;
+        const double n = Val_Number(stored);
+        if (n >= static_cast<double>(r.rule.min) && n <= static_cast<double>(r.rule.max)) break;
+        const bool to_limit =
+            r.rule.out_of_range == OutOfRange::Limit || r.rule.out_of_range == OutOfRange::LimitInMemory;
+        text = to_limit ? Whole_Text(n < static_cast<double>(r.rule.min) ? r.rule.min : r.rule.max) : default_text();
+        const bool write_back = r.rule.out_of_range == OutOfRange::Limit || r.rule.out_of_range == OutOfRange::Default;
+        Diag_Log(DiagEvent::Settings, Where(r) + " holds \"" + stored + "\", outside " + Whole_Text(r.rule.min) +
+                                          " to " + Whole_Text(r.rule.max) + "; " + text + " is used" +
+                                          (write_back ? " and written" : ""));
+        if (write_back) writes.push_back({r.section, r.key, text});
+        break;
+      }
+      case SettingKind::OneOf:
+        if (!stored.empty() && !Is_Word_Of(r.rule, stored) && r.rule.out_of_range != OutOfRange::Keep) {
+          text = default_text();
+          const bool write_back = r.rule.out_of_range == OutOfRange::Default;
+          Diag_Log(DiagEvent::Settings, Where(r) + " holds \"" + stored + "\", not a word it knows; " + text +
+                                            " is used" + (write_back ? " and written" : ""));
+          if (write_back) writes.push_back({r.section, r.key, text});
+        }
+        break;
+      case SettingKind::Text:
+      case SettingKind::Flag:
+        break;
+    }
+    out.texts[i] = std::move(text);
+  }
+  if (!writes.empty() && !Write_Ini_Strings(file, writes))
+    Diag_Log(DiagEvent::Settings, "the defaults of " + std::string(group) + " could not be written to " +
+                                      file.filename().string());
+  return out;
+}
+
+bool Save_Setting_Texts(const std::filesystem::path& file, const std::vector<const SettingKey*>& rows,
+                        const std::vector<std::string>& texts) {
+  std::vector<IniKeyDefault> entries;
+  for (size_t i = 0; i < rows.size() && i < texts.size(); ++i) {
+    const SettingKey& r = *rows[i];
+    std::string text = texts[i];
+    if (r.rule.kind == SettingKind::Sealed && !text.empty() && !Is_Sealed(text)) {
+      auto sealed = Seal_Secret(text);
+      if (!sealed) continue;  // never stored in the clear
+      text = *sealed;
+    }
+    if (r.rule.kind == SettingKind::Hashed && !text.empty() && !Is_Hashed(text)) {
+      auto hashed = Hash_Password(text);
+      if (!hashed) continue;
+      text = *hashed;
+    }
+    entries.push_back({r.section, r.key, std::move(text)});
+  }
+  if (entries.empty()) return true;
+  return Write_Ini_Strings(file, entries);
+}
+
+}  // namespace ovira
