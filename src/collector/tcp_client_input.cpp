@@ -323,8 +323,12 @@ void TcpClientInput::Nec_Continuation(std::string_view bytes) {
   nec_wait_count_ = 0;
   List_Only(text);
   Archive_Stamped(text);
+  // The message's records are taken once it is longer than 50 characters:
+  // those of its first part too when only this part makes it so.
+  const size_t before = nec_.data_length() - bytes.size();
   if (nec_.data_length() > 50) {
-    for (const std::string& record : Nec_Take_Records(text)) lines_.Tcp_Hand_Off(record);
+    const std::string_view from = before > 50 ? std::string_view(text) : std::string_view(nec_.data_text());
+    for (const std::string& record : Nec_Take_Records(from)) lines_.Tcp_Hand_Off(record);
   }
 }
 

@@ -189,11 +189,15 @@ std::vector<NecMessageCutter::Piece> NecMessageCutter::Feed(std::string_view byt
       if (whole && text.size() >= 2 && text[1] == '2') {
         after_data_ = true;
         data_length_ = text.size();
+        data_text_.assign(text.substr(0, kMaxPending));
       }
     } else if (first == static_cast<char>(kStx) && after_data_) {
       kind = Kind::Continuation;
       whole = closed || !Record_Open(text);
-      if (whole) data_length_ += text.size();
+      if (whole) {
+        data_length_ += text.size();
+        if (data_text_.size() + text.size() <= kMaxPending) data_text_.append(text);
+      }
     } else {
       // Text without its SYN is answered at once.
       after_data_ = false;
@@ -223,6 +227,7 @@ void NecMessageCutter::Reset() {
   pending_.clear();
   after_data_ = false;
   data_length_ = 0;
+  data_text_.clear();
 }
 
 std::vector<std::string> IpecsMessageCutter::Feed(std::string_view bytes) {

@@ -117,13 +117,15 @@ class NecMessageCutter {
   void Reset();
   const std::string& pending() const { return pending_; }
   // The length of the data message the latest continuation belongs to,
-  // continuation included.
+  // continuation included, and its text (up to kMaxPending).
   size_t data_length() const { return data_length_; }
+  const std::string& data_text() const { return data_text_; }
 
  private:
   std::string pending_;
   bool after_data_ = false;
   size_t data_length_ = 0;
+  std::string data_text_;
 };
 
 // The iPECS-CM messages of one connection: the first byte of each message is

@@ -260,9 +260,18 @@ void TcpServerInput::Connection_Request() {
 }
 
 void TcpServerInput::Resume_Reading() {
+  int wait_ms = 0;
   for (size_t i = 1; i < slots_.size(); ++i) {
-    if (slots_[i].socket && slots_[i].socket->bytesAvailable() > 0) Data_Arrival(slots_[i].socket.get());
+    if (!slots_[i].socket || !slots_[i].lines) continue;
+    // Writes what waited, as far as the new window allows.
+    if (slots_[i].lines->Holding()) {
+      const int left = slots_[i].lines->Ms_Left();
+      wait_ms = wait_ms == 0 ? left : std::min(wait_ms, left);
+    } else if (slots_[i].socket->bytesAvailable() > 0) {
+      Data_Arrival(slots_[i].socket.get());
+    }
   }
+  if (wait_ms > 0 && !resume_.isActive()) resume_.start(wait_ms);
 }
 
 void TcpServerInput::Data_Arrival(QTcpSocket* socket, bool force) {

@@ -235,8 +235,10 @@ TEST_F(TcpServerTest, IdleCloseReachesSlotsAbove99) {
   Server_Key("strIP_Server_AutoClose_Time", "0");
   auto collector = Make();
   collector->Start();
-  for (int i = 0; i < 102; ++i) Connect();
-  ASSERT_TRUE(Wait_Until([&] { return collector->server().gSockInstance() == 102; }));
+  for (int i = 1; i <= 102; ++i) {
+    Connect();
+    ASSERT_TRUE(Wait_Until([&] { return collector->server().gSockInstance() == i; }));
+  }
   EXPECT_EQ(collector->server().slot_of_newest(), 102);
   collector->server().Close_All_Server_Sockets();
   EXPECT_EQ(collector->server().slot_of_newest(), 0);

@@ -141,7 +141,16 @@ TEST_F(ProgramTimersTest, AFloodOnTheStatusPortIsBounded) {
   Make();
   Listen();
   std::vector<std::unique_ptr<QTcpSocket>> flood;
-  for (size_t i = 0; i < CollectorStatusServer::kMaxConnections + 20; ++i) flood.push_back(Connect_Collector());
+  for (size_t i = 0; i < CollectorStatusServer::kMaxConnections + 20; ++i) {
+    auto socket = std::make_unique<QTcpSocket>();
+    socket->connectToHost(QHostAddress::LocalHost, static_cast<quint16>(program->status_server().port()));
+    // Connected, or already closed again by the program.
+    ASSERT_TRUE(Pump_Until([&] {
+      return program->status_server().connections() == std::min(i + 1, CollectorStatusServer::kMaxConnections) &&
+             socket->state() != QAbstractSocket::ConnectingState && socket->state() != QAbstractSocket::HostLookupState;
+    }));
+    flood.push_back(std::move(socket));
+  }
   ASSERT_TRUE(Pump_Until([&] {
     size_t closed = 0;
     for (auto& s : flood) closed += s->state() != QAbstractSocket::ConnectedState;
@@ -158,7 +167,9 @@ TEST_F(ProgramTimersTest, AFloodOnTheStatusPortIsBounded) {
   for (int i = 0; i < 10000; ++i) many += i % 2 ? "PORT=ON" : "1PORT=ON";
   collector.write(many.data(), static_cast<qint64>(many.size()));
   ASSERT_TRUE(Pump_Until([&] { return collector.bytesToWrite() == 0 && !host.open().empty(); }));
-  Pump_Until([] { return false; });  // let every token arrive
+  // Let every token arrive.
+  const auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+  Pump_Until([&] { return std::chrono::steady_clock::now() > settle; });
   struct stat after {};
   ASSERT_EQ(::stat(Configuration_Ini().c_str(), &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino);  // each write replaces the file: none happened
@@ -181,9 +192,12 @@ TEST_F(ProgramTimersTest, StatusPeersOfAnotherUserAreRefused) {
   ASSERT_TRUE(Pump_Until([&] { return program->status_server().connections() == 1; }));
   program->status_server().peer_uid = [](uint16_t, uint16_t) { return std::optional<unsigned>(::geteuid() + 1); };
   std::vector<std::unique_ptr<QTcpSocket>> strangers;
-  for (int i = 0; i < 3; ++i) strangers.push_back(Connect_Collector());
+  for (int i = 0; i < 3; ++i) {
+    strangers.push_back(std::make_unique<QTcpSocket>());
+    strangers.back()->connectToHost(QHostAddress::LocalHost, static_cast<quint16>(program->status_server().port()));
+  }
   for (auto& s : strangers) {
-    ASSERT_TRUE(Pump_Until([&] { return s->state() != QAbstractSocket::ConnectedState; }));
+    ASSERT_TRUE(Pump_Until([&] { return s->state() == QAbstractSocket::UnconnectedState; }));
   }
   EXPECT_EQ(program->status_server().connections(), 1u);
   const std::string diag = app.Read_Diag_Log();
