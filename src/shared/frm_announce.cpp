@@ -1,10 +1,13 @@
 #include "shared/frm_announce.h"
 
 #include <QEvent>
+#include <algorithm>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace ovira {
 
@@ -14,6 +17,9 @@ int Twips(const QWidget* w, int twips) { return twips * w->logicalDpiX() / 1440;
 
 // Colour numbers are stored blue-green-red, red in the low byte.
 QColor From_Bgr(int bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
+
+// Text that stays readable on a button painted in the window's colour.
+QColor Readable_On(const QColor& back) { return back.lightnessF() < 0.5 ? Qt::white : Qt::black; }
 
 QFont Tahoma(double points) {
   QFont f("Tahoma");
@@ -34,9 +40,17 @@ FrmAnnounceMsg::FrmAnnounceMsg(std::shared_ptr<AnnounceDialogModel> model, std::
   setFixedSize(Twips(this, 8055), Twips(this, 3570));
 
   const QColor dark_blue = From_Bgr(0x00C00000);
-  label_ = new QLabel(this);
-  label_->setGeometry(Twips(this, 360), Twips(this, 480), Twips(this, 7335), Twips(this, 2175));
+  // The message sits in a scroll area: a long list (every rate table that
+  // failed to load) is never cut off.
+  scroll_ = new QScrollArea(this);
+  scroll_->setGeometry(Twips(this, 360), Twips(this, 480), Twips(this, 7335), Twips(this, 2175));
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setWidgetResizable(true);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  label_ = new QLabel;
+  scroll_->setWidget(label_);
   label_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  label_->setWordWrap(true);
   label_->setFont(Tahoma(11.25));
   label_->setAutoFillBackground(true);
   QPalette lp = label_->palette();
@@ -66,6 +80,7 @@ FrmAnnounceMsg::FrmAnnounceMsg(std::shared_ptr<AnnounceDialogModel> model, std::
       QPalette p = w->palette();
       p.setColor(QPalette::Window, back);
       p.setColor(QPalette::Button, back);
+      p.setColor(QPalette::ButtonText, Readable_On(back));
       w->setPalette(p);
     }
   }
@@ -128,6 +143,23 @@ FrmAnnounceMsg::~FrmAnnounceMsg() {
 
 void FrmAnnounceMsg::Refresh() {
   label_->setText(QString::fromStdString(model_->message()).replace("\r\n", "\n"));
+  Fit_Message();
+}
+
+void FrmAnnounceMsg::Fit_Message() {
+  // Grow the window downwards for a longer message, up to most of the
+  // screen; past that the message scrolls.
+  const int base_height = Twips(this, 3570);
+  const int base_area = Twips(this, 2175);
+  const int needed = label_->heightForWidth(scroll_->width() - scroll_->verticalScrollBar()->sizeHint().width());
+  int limit = 600;
+  if (const QScreen* s = screen()) limit = s->availableGeometry().height() * 4 / 5;
+  const int extra = std::clamp(needed - base_area, 0, std::max(0, limit - base_height));
+  if (scroll_->height() == base_area + extra) return;
+  scroll_->resize(scroll_->width(), base_area + extra);
+  for (QWidget* w : {static_cast<QWidget*>(ok_), static_cast<QWidget*>(cancel_), static_cast<QWidget*>(input_)})
+    w->move(w->x(), Twips(this, 2880) + extra);
+  setFixedSize(width(), base_height + extra);
 }
 
 bool FrmAnnounceMsg::eventFilter(QObject* watched, QEvent* event) {

@@ -10,6 +10,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 
 namespace ovira {
 
@@ -24,6 +25,7 @@ class FrmAnnounceMsg final : public QDialog {
 
   // Test access to the controls and timers.
   QLabel* Label1() const { return label_; }
+  QScrollArea* MessageArea() const { return scroll_; }
   QPushButton* Command1() const { return ok_; }
   QPushButton* Command2() const { return cancel_; }
   QLineEdit* Text1() const { return input_; }
@@ -37,10 +39,12 @@ class FrmAnnounceMsg final : public QDialog {
 
  private:
   void Refresh();
+  void Fit_Message();
   void Finish_If_Closed();
 
   std::shared_ptr<AnnounceDialogModel> model_;
   std::function<void()> on_closed_;
+  QScrollArea* scroll_ = nullptr;
   QLabel* label_ = nullptr;
   QPushButton* ok_ = nullptr;
   QPushButton* cancel_ = nullptr;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <stdexcept>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -92,7 +94,7 @@ TEST(RecordLoop, LineEndsAreRemovedBeforeTheDispatchButKeptInTheRepeatMemory) {
 }
 
 // A marker is any line holding the marker text; only a last character 1-9
-// switches the site, any other is an error line kept in the archive (M3.4).
+// switches the site, any other is an error line kept in the archive.
 TEST(RecordLoop, ChannelMarkers) {
   struct Case {
     std::string line;
@@ -131,15 +133,15 @@ TEST(RecordLoop, LinesReachTheParserOrTheRejectPath) {
   const Case cases[] = {
       {"a record of its format", "SIEMENS HICOM 150", siemens, true},
       {"too short for its format", "SIEMENS HICOM 150", siemens.substr(1), false},
-      {"a dropped name's line is kept (M3.5)", "Ericsson MD 110", std::string(98, '1'), false},
-      {"a dropped name's line is kept (M3.5)", "Ericsson MD 110 BC 9", std::string(108, '1'), false},
-      {"a dropped name's line is kept (M3.5)", "Ericsson MD 110 Command", std::string(98, '1'), false},
-      {"a dropped name's line is kept (M3.5)", "Ericsson MD 110 E", std::string(98, '1'), false},
-      {"a dropped name's line is kept (M3.5)", "Ericsson MD 110 E OFF", std::string(98, '1'), false},
+      {"a dropped name's line is kept", "Ericsson MD 110", std::string(98, '1'), false},
+      {"a dropped name's line is kept", "Ericsson MD 110 BC 9", std::string(108, '1'), false},
+      {"a dropped name's line is kept", "Ericsson MD 110 Command", std::string(98, '1'), false},
+      {"a dropped name's line is kept", "Ericsson MD 110 E", std::string(98, '1'), false},
+      {"a dropped name's line is kept", "Ericsson MD 110 E OFF", std::string(98, '1'), false},
       {"an unknown format name", kUnknownFormat, "any line", false},
       {"a channel without a format", "", "any line", false},
-      {"a month that names no month file (M3.6)", "Avaya Format-sssss", Record_Line(124, {{1, "131526"}, {124, "0"}}), false},
-      {"a year that names no month file (M3.6)", "Avaya Format-sssss", Record_Line(124, {{1, "1215x6"}, {124, "0"}}), false},
+      {"a month that names no month file", "Avaya Format-sssss", Record_Line(124, {{1, "131526"}, {124, "0"}}), false},
+      {"a year that names no month file", "Avaya Format-sssss", Record_Line(124, {{1, "1215x6"}, {124, "0"}}), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -163,7 +165,7 @@ TEST(RecordLoop, LinesReachTheParserOrTheRejectPath) {
   }
 }
 
-// The batch end makes the calls it queued durable (M2.1).
+// The batch end makes the calls it queued durable.
 TEST(RecordLoop, BatchEndSyncsTheJournal) {
   IntakeWorld w;
   Queue_Pending_Entry(w.queue, "Report-122026.db|queued during the batch");
@@ -198,7 +200,7 @@ const std::string kA13 = Record_Line(80, {{1, "first 3"}, {39, "26"}, {41, "13"}
 const std::string kPage = Record_Line(80, {{1, "Page 2"}, {78, "|0|"}});  // a heading shaped like a first line
 
 // NORTHER-2 and ALCATEL 4400-3 records gathered by the loop, per site and
-// across batches (M3.2).
+// across batches.
 TEST(RecordLoop, MultiLineRecords) {
   struct Case {
     const char* what;
@@ -240,7 +242,7 @@ TEST(RecordLoop, MultiLineRecords) {
        {{Marker(3), kA1}, {Marker(3), kA2}}, {{kA1, kA2, n2, r2}}, 1, 0, ""},
       {"ALCATEL: held first lines are per site",
        {{Marker(3), kA1, Marker(4), kA1b, Marker(3), kA2}}, {{kA1, kA2, n2, r2}}, 1, 0, ""},
-      {"ALCATEL: month 13 names no month file (M3.6)", {{Marker(3), kA13, kA2}}, {}, 1, 1,
+      {"ALCATEL: month 13 names no month file", {{Marker(3), kA13, kA2}}, {}, 1, 1,
        Trim_Blanks(kA13) + "\n" + Trim_Blanks(kA2) + "\n"},
       {"ALCATEL: lines of another length are passed over", {{Marker(3), "short", kA1 + "x"}}, {}, 0, 0, ""},
   };
@@ -272,19 +274,235 @@ TEST(RecordLoop, MultiLineRecords) {
   }
 }
 
-void Throwing_Parser(ParserRun&, std::string_view, std::string_view) { throw std::runtime_error("parser fault"); }
+// Lines of a record its parser rejects go to the present month's raw
+// archive (through the archive writer, which puts the site's marker in
+// front), once; a date line of the sv9100 formats also goes to the archive
+// of the month it names, before the parser sees it.
+TEST(RecordLoop, LinesTheParserRejectsAreKeptInTheRawArchive) {
+  const std::string sv9100 = "NEC SMDR sv9100 dd/mm/yy";
+  const std::string sv9100_mmdd = "NEC SMDR sv9100 mm/dd/yy";
+  struct Case {
+    const char* what;
+    std::string format;
+    std::string line;
+    std::vector<std::string> archived;  // "file: line" in the order written
+    long errors;
+  };
+  const Case cases[] = {
+      {"a line its parser rejects", sv9100, "noise of the exchange", {"DATA-122026.TXT: noise of the exchange"}, 1},
+      {"a date line of this month is kept once", sv9100, "20/12/2026 SUN", {"DATA-122026.TXT: 20/12/2026 SUN"}, 1},
+      {"a date line of another month is kept in both", sv9100, "30/11/2026 MON",
+       {"DATA-112026.TXT: 30/11/2026 MON", "DATA-122026.TXT: 30/11/2026 MON"}, 1},
+      {"mm/dd: the month stands first", sv9100_mmdd, "11/30/2026 MON",
+       {"DATA-112026.TXT: 11/30/2026 MON", "DATA-122026.TXT: 11/30/2026 MON"}, 1},
+      {"a format that keeps its own lines is not kept twice", "NEC SMDR sv9500", std::string(60, 'x'),
+       {"DATA-122026.TXT: " + std::string(60, 'x')}, 1},
+      {"an accepted record is the queue writer's to keep", "SIEMENS HICOM 150", test::Siemens_Record(1), {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    IntakeWorld w;
+    std::vector<std::string> archived;
+    w.parser.services.archive_line = [&](std::string_view file, std::string_view line) {
+      archived.push_back(std::string(file) + ": " + std::string(line));
+    };
+    w.sites.str_Site_Pabx[1] = c.format;
+    w.Batch({Marker(1), c.line});
+    w.Run_Batch();
+    EXPECT_EQ(archived, c.archived);
+    EXPECT_EQ(w.parser.counters.LblErrShow, c.errors);
+    EXPECT_EQ(w.parser.counters.LblCountAll, 1);
+  }
+}
 
-// A fault inside a tick ends the batch so that intake goes on.
-TEST(RecordLoop, FaultInsideATickGivesControlBackToTheIntake) {
+// A record whose date no calendar has is rejected like any other: counted
+// and kept in the present month's raw archive, never queued as a call.
+TEST(RecordLoop, ARecordWhoseDateIsNoDateIsKeptInTheRawArchive) {
+  std::string april_31 = test::Siemens_Record(1);
+  april_31.replace(0, 6, "31.04.");
+  const std::string filler(108, 'x');  // fits ASTRA TSE-4's columns, month 0
+  struct Case {
+    const char* what;
+    const char* format;
+    std::string line;
+  } cases[] = {
+      {"SIEMENS HICOM 150 on 31 April", "SIEMENS HICOM 150", april_31},
+      {"ASTRA TSE-4 filler", "ASTRA TSE-4", filler},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    IntakeWorld w;
+    std::vector<std::string> archived;
+    w.parser.services.archive_line = [&](std::string_view file, std::string_view line) {
+      archived.push_back(std::string(file) + ": " + std::string(line));
+    };
+    w.sites.str_Site_Pabx[1] = c.format;
+    w.Batch({Marker(1), c.line});
+    w.Run_Batch();
+    EXPECT_EQ(archived, std::vector<std::string>{"DATA-122026.TXT: " + c.line});
+    EXPECT_EQ(w.parser.counters.LblErrShow, 1);
+    EXPECT_TRUE(w.queue.entries.empty());
+  }
+}
+
+void Rejecting_Parser(ParserRun& run, std::string_view line1, std::string_view) { Reject_Record(run, line1); }
+
+// A two-line record its parser rejects keeps both its lines, counted once.
+TEST(RecordLoop, AnAssembledRecordItsParserRejectsKeepsBothLines) {
   IntakeWorld w;
   w.sites.str_Site_Pabx[1] = "NORTHER-2";
-  w.norther_parser = &Throwing_Parser;
-  w.Batch({Marker(1), kN, "", kS, ""});
+  w.sites.str_Site_Pabx[3] = "ALCATEL 4400-3";
+  w.norther_parser = &Rejecting_Parser;
+  w.alcatel_parser = &Rejecting_Parser;
+  w.Batch({Marker(1), kN, "&one", "", Marker(3), kA1, kA2});
   w.Run_Batch();
+  EXPECT_EQ(w.Archive(), Trim_Blanks(kN) + "\n&one\n" + Trim_Blanks(kA1) + "\n" + Trim_Blanks(kA2) + "\n");
+  EXPECT_EQ(w.parser.counters.LblErrShow, 2);
+  EXPECT_EQ(w.parser.counters.LblCountAll, 2);
+}
+
+void Parser_Failing_On_N(ParserRun& run, std::string_view line1, std::string_view line2) {
+  if (line1.starts_with("N")) throw std::runtime_error("parser fault");
+  Fake_Assembled_Parser(run, line1, line2);
+}
+
+// A fault while a record is handled keeps that record in the raw archive
+// with a log line, and the batch goes on with the next entries.
+TEST(RecordLoop, AFaultingRecordIsKeptAndTheBatchGoesOn) {
+  IntakeWorld w;
+  w.sites.str_Site_Pabx[1] = "NORTHER-2";
+  w.norther_parser = &Parser_Failing_On_N;
+  Parsed_Records().clear();
+  w.Batch({Marker(1), kN, "&one", "", kS, ""});
+  w.Run_Batch();
+  EXPECT_EQ(Parsed_Records(), (std::vector<Assembled>{{Trim_Blanks(kS), "", "DATA-112026.TXT", "Report-112026.db"}}));
+  EXPECT_EQ(w.Archive(), Trim_Blanks(kN) + "\n&one\n");
+  EXPECT_EQ(w.parser.counters.LblErrShow, 1);
+  EXPECT_EQ(w.parser.counters.LblCountAll, 2);
   EXPECT_EQ(w.work, "Make_Ready");
   EXPECT_TRUE(w.intake.bPolling_On);
   EXPECT_FALSE(w.intake.bRecord_Timer_On);
-  EXPECT_NE(w.app.Read_Diag_Log().find("parser fault"), std::string::npos);
+  EXPECT_TRUE(w.app.Diag_Has("intake", "parser fault"));
+}
+
+// The same on the single-line path, where the fault comes from a service the
+// parser calls; a fault after the call was queued keeps nothing twice.
+TEST(RecordLoop, AFaultInAParserServiceKeepsTheLineOnce) {
+  struct Case {
+    const char* what;
+    bool after_queue;
+    std::string archive;
+    size_t queued;
+  };
+  const Case cases[] = {
+      {"before the call is queued", false, Trim_Blanks(test::Siemens_Record(1)) + "\n", 1},
+      {"after the call is queued", true, "", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    IntakeWorld w;
+    int calls = 0;
+    auto fault_once = [&] {
+      if (++calls == 1) throw std::runtime_error("service fault");
+    };
+    if (c.after_queue)
+      w.parser.services.insert_record = [&](const CurrentCall&) { fault_once(); };
+    else
+      w.parser.services.classify = [&](CurrentCall&) { fault_once(); };
+    w.sites.str_Site_Pabx[1] = "SIEMENS HICOM 150";
+    w.Batch({Marker(1), test::Siemens_Record(1), test::Siemens_Record(2)});
+    w.Run_Batch();
+    EXPECT_EQ(w.queue.entries.size(), c.queued);
+    EXPECT_EQ(w.parser.queued.back().str_Call_DialNumber, "022345612");
+    EXPECT_EQ(w.Archive(), c.archive);
+    EXPECT_NE(w.app.Read_Diag_Log().find("service fault"), std::string::npos);
+  }
+}
+
+// Lines that wait for their second line are kept in the program's own file
+// at every batch end and taken back at the next start, so a stop in between
+// neither loses nor doubles them.
+TEST(RecordLoop, HeldLinesOutliveAStop) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> before, after;  // the batches before and after the stop
+    std::vector<Assembled> parsed;             // after the stop
+    long errors;                               // after the stop
+  };
+  const std::string n2 = "DATA-112026.TXT";
+  const std::string r2 = "Report-112026.db";
+  const Case cases[] = {
+      {"NORTHER-2 first line and a continuation line", {Marker(1), kN, "&one"}, {Marker(1), "&two", ""},
+       {{Trim_Blanks(kN), "&two", n2, r2}}, 0},
+      {"NORTHER-2 record without a continuation yet", {Marker(2), kS}, {Marker(2), ""}, {{Trim_Blanks(kS), "", n2, r2}}, 0},
+      {"NORTHER-2 record of an unknown kind still skipped", {Marker(1), "X whatever"}, {Marker(1), kN, "", kS, ""},
+       {{Trim_Blanks(kS), "", n2, r2}}, 0},
+      {"ALCATEL first line", {Marker(3), kA1}, {Marker(3), kA2}, {{kA1, kA2, n2, r2}}, 0},
+      {"ALCATEL first line handed over again", {Marker(3), kA1}, {Marker(3), kA1, kA2}, {{kA1, kA2, n2, r2}}, 0},
+      {"several sites at once", {Marker(1), kN, "&one", Marker(3), kA1, Marker(4), kA1b},
+       {Marker(4), kA2, Marker(1), "", Marker(3), kA2},
+       {{kA1b, kA2, "DATA-102026.TXT", "Report-102026.db"}, {Trim_Blanks(kN), "&one", n2, r2}, {kA1, kA2, n2, r2}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    IntakeWorld w;
+    w.sites.str_Site_Pabx[1] = "NORTHER-2";
+    w.sites.str_Site_Pabx[2] = "NORTHER-2";
+    w.sites.str_Site_Pabx[3] = "ALCATEL 4400-3";
+    w.sites.str_Site_Pabx[4] = "ALCATEL 4400-3";
+    w.norther_parser = &Fake_Assembled_Parser;
+    w.alcatel_parser = &Fake_Assembled_Parser;
+    Parsed_Records().clear();
+    w.Batch(c.before);
+    w.Run_Batch();
+    EXPECT_TRUE(Parsed_Records().empty());
+    EXPECT_TRUE(std::filesystem::exists(w.app / std::string(kHeldLinesFile)));
+
+    // A new start on the same folder.
+    w.loop = RecordLoopState{};
+    Load_Held_Lines(w.loop);
+    w.Batch(c.after);
+    w.Run_Batch();
+    EXPECT_EQ(Parsed_Records(), c.parsed);
+    EXPECT_EQ(w.parser.counters.LblErrShow, c.errors);
+    EXPECT_EQ(w.Archive(), "");
+
+    // Nothing waits any more: a further start takes nothing back.
+    EXPECT_EQ(w.app.Read(std::string(kHeldLinesFile)), "");
+    RecordLoopState again;
+    Load_Held_Lines(again);
+    EXPECT_EQ(again.str_Alcatel_First_Line, (std::array<std::string, 10>{}));
+    for (const NortherAssembly& a : again.norther) EXPECT_EQ(a.phase, NortherAssembly::Phase::Start);
+  }
+}
+
+// A held-lines file that cannot be read is kept aside and logged; one that
+// cannot be written is logged and written at a later batch end.
+TEST(RecordLoop, HeldLinesFileFaults) {
+  {
+    IntakeWorld w;
+    w.app.Make_Folder("Temp");
+    w.app.Write(std::string(kHeldLinesFile), "ALCATEL 4400-3|3|\n");  // a header without its line
+    Load_Held_Lines(w.loop);
+    EXPECT_EQ(w.loop.str_Alcatel_First_Line[3], "");
+    EXPECT_EQ(w.app.Read(std::string(kHeldLinesFile) + ".unread"), "ALCATEL 4400-3|3|\n");
+    EXPECT_NE(w.app.Read_Diag_Log().find("could not read"), std::string::npos);
+  }
+  {
+    IntakeWorld w;
+    w.sites.str_Site_Pabx[3] = "ALCATEL 4400-3";
+    w.alcatel_parser = &Fake_Assembled_Parser;
+    w.app.Make_Folder(std::string(kHeldLinesFile));  // in the way of the file
+    w.Batch({Marker(3), kA1});
+    w.Run_Batch();
+    EXPECT_NE(w.app.Read_Diag_Log().find("could not write"), std::string::npos);
+    std::filesystem::remove(w.app / std::string(kHeldLinesFile));
+    w.Batch({Marker(3), "noise"});
+    w.Run_Batch();
+    RecordLoopState restarted;
+    Load_Held_Lines(restarted);
+    EXPECT_EQ(restarted.str_Alcatel_First_Line[3], kA1);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <optional>
 
@@ -103,6 +105,43 @@ TEST_F(FrmAnnounce, LookAndModalityFollowTheCode) {
   ASSERT_NE(no_printer, nullptr);
   EXPECT_TRUE(no_printer->isModal());
   EXPECT_NE(no_printer->palette().color(QPalette::Window), QColor(0xC0, 0xC0, 0xFF));
+}
+
+// Every line of a long message can be read: the window grows for it, and
+// past most of the screen the message scrolls; the buttons stay below it.
+TEST_F(FrmAnnounce, LongMessagesAreNeverCutOff) {
+  for (int lines : {3, 12, 200}) {
+    QStringList list;
+    for (int i = 1; i <= lines; ++i) list << QStringLiteral("Rate table %1 could not be read").arg(i);
+    Show_Announce_Msg(state, host, "", list.join('\n').toStdString(), "", "", 0, [](bool) {});
+    FrmAnnounceMsg* w = host.last();
+    ASSERT_NE(w, nullptr);
+    QScrollArea* area = w->MessageArea();
+    const int shown = area->viewport()->height();
+    const int scrollable = area->verticalScrollBar()->maximum();
+    EXPECT_GE(shown + scrollable, w->Label1()->heightForWidth(area->viewport()->width())) << lines;
+    EXPECT_LE(area->geometry().bottom(), w->Command1()->geometry().top()) << lines;
+    EXPECT_LE(w->Command1()->geometry().bottom(), w->height()) << lines;
+    if (lines == 3) {
+      EXPECT_EQ(scrollable, 0);
+    }
+    QTest::mouseClick(w->Command1(), Qt::LeftButton);
+  }
+}
+
+// A dark window colour (black before the settings are read) still gives
+// buttons whose caption can be read.
+TEST_F(FrmAnnounce, ButtonCaptionsContrastWithTheWindowColour) {
+  for (int colour : {0x000000, 0x00FFC0C0, 0x00400000}) {
+    back_color = colour;
+    Show_Announce_Msg(state, host, "", "Saved.", "", "", 0, [](bool) {});
+    FrmAnnounceMsg* w = host.last();
+    ASSERT_NE(w, nullptr);
+    const QPalette p = w->Command1()->palette();
+    const double gap = std::abs(p.color(QPalette::ButtonText).lightnessF() - p.color(QPalette::Button).lightnessF());
+    EXPECT_GT(gap, 0.4) << std::hex << colour;
+    QTest::mouseClick(w->Command1(), Qt::LeftButton);
+  }
 }
 
 }  // namespace

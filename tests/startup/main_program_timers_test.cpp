@@ -79,7 +79,7 @@ class ProgramTimersTest : public test::SettingsTest {
   std::unique_ptr<MainProgram> program;
 };
 
-// M8.6: messages carry no terminator, so two may come in one read and one
+// Messages carry no terminator, so two may come in one read and one
 // may be cut across reads; each is taken out whole and in order.
 TEST_F(ProgramTimersTest, StatusMessagesCoalescedAndSplitAcrossReads) {
   Make();
@@ -446,6 +446,29 @@ TEST_F(ProgramTimersTest, AStopDuringABatchFinishesItFirst) {
   program->Run_Shutdown_Steps();
   EXPECT_EQ(stored.size(), 2u);
   EXPECT_FALSE(state.intake.bRecord_Timer_On);
+}
+
+// A stop while an ALCATEL 4400-3 first line waits for its second line keeps
+// it in the program's own file for the next start.
+TEST_F(ProgramTimersTest, AStopKeepsTheLinesWaitingForTheirSecondLine) {
+  clock.Set(LocalDateTime{2026, 12, 20, 10, 0, 0});
+  timings.TimerPoolingSource = 1;
+  timings.TimerTrigPooling = 1;
+  app.Make_Folder("Record");
+  state.system.intStepToGetData = 1;
+  state.system.IntCount = 1;
+  state.sites.str_Site_Pabx[3] = "ALCATEL 4400-3";
+  Make();
+  state.run.str_Work_State = "Make_Ready";
+  const std::string first = test::Record_Line(80, {{1, "first"}, {39, "26"}, {41, "12"}, {78, "|0|"}});
+  app.Write("Temp3.Tmp", first + "\r\n");
+  program->TimerPoolingSource.start(1);
+  ASSERT_TRUE(Pump_Until([&] { return !state.record_loop.str_Alcatel_First_Line[3].empty() &&
+                                      state.run.str_Work_State == "Make_Ready"; }));
+  program->Run_Shutdown_Steps();
+  EXPECT_EQ(app.Read("Temp3.Tmp"), "");
+  EXPECT_EQ(app.Read("Temp/Held-Lines.txt"), "ALCATEL 4400-3|3|\n" + first + "\n");
+  EXPECT_EQ(state.counters.LblErrShow, 0);
 }
 
 }  // namespace

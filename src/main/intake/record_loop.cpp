@@ -38,11 +38,48 @@ void Take_Record(RecordLoopScene& s) {
 void Log_Unbuilt(RecordLoopScene& s, std::string_view format) {
   if (!s.loop.formats_logged_unbuilt.insert(std::string(format)).second) return;
   if (format.empty())
-    Diag_Log("intake", "channel " + s.site.str_Current_Site +
+    Diag_Log(DiagEvent::Intake, "channel " + s.site.str_Current_Site +
                            " has no record format; its lines are kept in the raw archive");
   else
-    Diag_Log("intake", "no parser for the record format \"" + std::string(format) +
+    Diag_Log(DiagEvent::Intake, "no parser for the record format \"" + std::string(format) +
                            "\" in this build; its lines are kept in the raw archive");
+}
+
+// What a parser did with a record, read from the error count and the queue.
+struct RecordOutcomeWatch {
+  const RecordLoopScene& s;
+  long errors;
+  std::size_t queued;
+  explicit RecordOutcomeWatch(const RecordLoopScene& scene)
+      : s(scene), errors(scene.run.counters.LblErrShow), queued(scene.queue.entries.size()) {}
+  bool Counted_Error() const { return s.run.counters.LblErrShow > errors; }
+  bool Queued_Call() const { return s.queue.entries.size() > queued; }
+};
+
+// A record its parser rejected (and counted) goes to the present month's
+// raw archive, so that a person or a rebuild still finds it. A record that
+// queued a call is in the archive already, as is a line the format keeps
+// there itself.
+void Keep_If_Rejected(RecordLoopScene& s, const RecordOutcomeWatch& watch, std::initializer_list<std::string_view> lines) {
+  if (!watch.Counted_Error() || watch.Queued_Call() || s.run.line_archived) return;
+  for (std::string_view line : lines)
+    if (!line.empty()) Archive_Rejected_Line(s.run, line, false);
+}
+
+// A record whose handling failed is logged and kept as a rejected record;
+// the batch goes on with the next entry. A call it queued before the fault
+// is in the archive already and is not kept twice.
+void Keep_Faulting_Record(RecordLoopScene& s, const RecordOutcomeWatch& watch,
+                          std::initializer_list<std::string_view> lines, std::string_view what) {
+  Diag_Log(DiagEvent::Intake, "a record of channel " + s.site.str_Current_Site +
+                                  " could not be handled and is kept in the raw archive: " + std::string(what));
+  if (watch.Queued_Call() || s.run.line_archived) return;
+  bool count = !watch.Counted_Error();
+  for (std::string_view line : lines) {
+    if (line.empty()) continue;
+    Archive_Rejected_Line(s.run, line, count);
+    count = false;
+  }
 }
 
 // Month files of an assembled record by the format's year rule, or nothing
@@ -80,7 +117,15 @@ void Parse_Assembled(RecordLoopScene& s, std::string_view format_name, const Mon
   s.run.call.str_Call_Report_File = files.report_file;
   s.run.edition = ParserEdition::Live;
   s.run.log_rejects = format->logs_rejects;
-  parser(s.run, line1, line2);
+  s.run.line_archived = false;
+  const RecordOutcomeWatch watch(s);
+  try {
+    parser(s.run, line1, line2);
+  } catch (const std::exception& e) {
+    Keep_Faulting_Record(s, watch, {line1, line2}, e.what());
+    return;
+  }
+  Keep_If_Rejected(s, watch, {line1, line2});
 }
 
 void Handle_Norther_Record(RecordLoopScene& s, const NortherAssembly& a) {
@@ -146,8 +191,10 @@ bool Alcatel_Entry(RecordLoopScene& s, long i, const std::string& entry) {
     if (entry.find(heading) != std::string::npos) return false;
   std::string& held = s.loop.str_Alcatel_First_Line[Site_Index(s.site)];
   if (Mid_Chars(entry, 78, 3) == "|0|") {
-    // A first line that never got its second line is kept, not lost.
-    if (!held.empty()) Archive_Rejected_Line(s.run, held);
+    // A first line that never got its second line is kept, not lost. The
+    // same first line again (a batch handed over once more after a stop)
+    // replaces nothing.
+    if (!held.empty() && held != entry) Archive_Rejected_Line(s.run, held);
     held = entry;
     return false;
   }
@@ -190,8 +237,18 @@ bool General_Entry(RecordLoopScene& s, long i, const std::string& entry) {
     return true;
   }
   s.run.edition = ParserEdition::Live;
-  switch (Dispatch_Live_Line(s.run, format, line)) {
+  const RecordOutcomeWatch watch(s);
+  DispatchOutcome outcome = DispatchOutcome::Ignored;
+  try {
+    outcome = Dispatch_Live_Line(s.run, format, line);
+  } catch (const std::exception& e) {
+    Keep_Faulting_Record(s, watch, {line}, e.what());
+    return true;
+  }
+  switch (outcome) {
     case DispatchOutcome::Parsed:
+      Keep_If_Rejected(s, watch, {line});
+      break;
     case DispatchOutcome::Ignored:
       break;
     case DispatchOutcome::Not_Built:
@@ -218,14 +275,29 @@ void Channel_Marker(RecordLoopScene& s, const std::string& entry) {
   Select_Site(s.sites, s.site, s.keys, s.timers, entry);
 }
 
+// One entry of the batch; true when it was taken as a record.
+bool Loop_Entry(RecordLoopScene& s, long i, const std::string& entry) {
+  if (entry.find(kChannelMarkerText) != std::string::npos) {
+    Channel_Marker(s, entry);
+    return false;
+  }
+  if (s.keys.str_Current_Pabx == kNorther2) return Norther_Entry(s, i, entry);
+  if (s.keys.str_Current_Pabx == kAlcatel) return Alcatel_Entry(s, i, entry);
+  return General_Entry(s, i, entry);
+}
+
 RecordTick Batch_End(RecordLoopScene& s) {
   s.intake.bPolling_On = true;
   s.intake.bRecord_Timer_On = false;
   s.intake.str_Intake_Mode.clear();
   s.flags.bBusy = false;
   s.flags.str_Work_State = "Make_Ready";
-  // Every call this batch queued is durable before the batch counts as done.
-  Sync_Pending_Journal(s.queue);
+  // Every call this batch queued, and every line it left waiting for its
+  // second line, is durable before the batch counts as done; only then do
+  // its lines leave the intake file.
+  Save_Held_Lines(s.loop);
+  s.queue.source_identity = 0;
+  if (Sync_Pending_Journal(s.queue)) Empty_Intake_File();
   if (Val_Number(s.system.str_Save_Database_After_Analyze_Suddenly) > 0)
     Pending_Counter_Click(s.schedule, s.queue, s.flags);
   return RecordTick::Batch_End;
@@ -234,9 +306,7 @@ RecordTick Batch_End(RecordLoopScene& s) {
 }  // namespace
 
 void Archive_Rejected_Line(ParserRun& run, std::string_view line, bool count) {
-  const LocalDateTime now = run.settings.clock.Now();
-  const std::string mm = (now.month < 10 ? "0" : "") + std::to_string(now.month);
-  const std::string name = "DATA-" + mm + std::to_string(now.year) + ".TXT";
+  const std::string name = Present_Month_Archive(run.settings.clock.Now());
   run.call.str_Call_Log_File = name;
   if (count) run.counters.LblErrShow += 1;
   // Through the archive writer when there is one: it puts the site's marker
@@ -247,7 +317,110 @@ void Archive_Rejected_Line(ParserRun& run, std::string_view line, bool count) {
   }
   const std::filesystem::path file = App_File("Record/" + name);
   if (!Append_File_Locked(file, Trim_Blanks(line) + "\n"))
-    Diag_Log("intake", "could not keep a rejected line in " + file.string());
+    Diag_Log(DiagEvent::Archive, "could not keep a rejected line in " + file.string());
+}
+
+namespace {
+
+constexpr std::string_view kHeldRecord = "Record";
+constexpr std::string_view kHeldSkip = "Skip";
+
+// One header line per held item, then its lines: an ALCATEL first line
+// takes one, a NORTHER-2 record two (its first line and its last "&" line).
+std::string Held_Lines_Text(const RecordLoopState& loop) {
+  std::string text;
+  for (std::size_t site = 1; site < loop.norther.size(); ++site) {
+    const NortherAssembly& a = loop.norther[site];
+    if (a.phase == NortherAssembly::Phase::Start) continue;
+    text += std::string(kNorther2) + "|" + std::to_string(site) + "|" +
+            std::string(a.phase == NortherAssembly::Phase::Record ? kHeldRecord : kHeldSkip) + "|" +
+            std::to_string(static_cast<unsigned char>(a.first)) + "\n" + a.line1 + "\n" + a.line2 + "\n";
+  }
+  for (std::size_t site = 1; site < loop.str_Alcatel_First_Line.size(); ++site) {
+    const std::string& held = loop.str_Alcatel_First_Line[site];
+    if (!held.empty()) text += std::string(kAlcatel) + "|" + std::to_string(site) + "|\n" + held + "\n";
+  }
+  return text;
+}
+
+// The held lines of a text as Held_Lines_Text writes it; false when the
+// text is not of that form.
+bool Read_Held_Lines(std::string_view text, RecordLoopState& loop) {
+  // Split by hand: an empty last line (a record without its "&" line) counts.
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) return false;  // a torn last line
+    lines.emplace_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  std::array<NortherAssembly, 10> norther{};
+  std::array<std::string, 10> alcatel{};
+  for (std::size_t k = 0; k < lines.size();) {
+    const std::vector<std::string> head = Split_Text(lines[k], "|");
+    if (head.size() < 3 || head[1].size() != 1 || head[1][0] < '1' || head[1][0] > '9') return false;
+    const auto site = static_cast<std::size_t>(head[1][0] - '0');
+    if (head[0] == kAlcatel && head.size() == 3 && k + 1 < lines.size() && !lines[k + 1].empty()) {
+      alcatel[site] = lines[k + 1];
+      k += 2;
+      continue;
+    }
+    if (head[0] != kNorther2 || head.size() != 4 || k + 2 >= lines.size()) return false;
+    NortherAssembly& a = norther[site];
+    if (head[2] == kHeldRecord)
+      a.phase = NortherAssembly::Phase::Record;
+    else if (head[2] == kHeldSkip)
+      a.phase = NortherAssembly::Phase::Skip;
+    else
+      return false;
+    const long long first = Val_Whole(head[3]);
+    if (!Is_All_Digits(head[3]) || first < 0 || first > 255) return false;
+    a.first = static_cast<char>(static_cast<unsigned char>(first));
+    a.line1 = lines[k + 1];
+    a.line2 = lines[k + 2];
+    k += 3;
+  }
+  loop.norther = norther;
+  loop.str_Alcatel_First_Line = alcatel;
+  return true;
+}
+
+}  // namespace
+
+bool Save_Held_Lines(RecordLoopState& loop) {
+  const std::string text = Held_Lines_Text(loop);
+  if (text == loop.held_lines_written) return true;
+  const std::filesystem::path file = App_File(std::string(kHeldLinesFile));
+  std::error_code ec;
+  std::filesystem::create_directories(file.parent_path(), ec);
+  if (!Replace_File(file, text)) {
+    if (!loop.held_lines_write_failed)
+      Diag_Log(DiagEvent::Intake, "could not write " + file.string() +
+                                      "; the lines waiting for their second line are tried again at the next batch");
+    loop.held_lines_write_failed = true;
+    return false;
+  }
+  if (loop.held_lines_write_failed) Diag_Log(DiagEvent::Intake, "wrote " + file.string() + " again");
+  loop.held_lines_write_failed = false;
+  loop.held_lines_written = text;
+  return true;
+}
+
+void Load_Held_Lines(RecordLoopState& loop) {
+  const std::filesystem::path file = App_File(std::string(kHeldLinesFile));
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return;
+  const std::optional<std::string> text = Read_File(file);
+  if (text && Read_Held_Lines(*text, loop)) {
+    loop.held_lines_written = *text;
+    return;
+  }
+  // Kept for a person to read; the next write starts a new file.
+  std::filesystem::path aside = file;
+  aside += ".unread";
+  const bool kept = Rename_Durable(file, aside);
+  Diag_Log(DiagEvent::Intake, "could not read " + file.string() + (kept ? "; kept as " + aside.string() : ""));
 }
 
 RecordTick Record_Loop_Tick(RecordLoopScene& s) {
@@ -261,34 +434,32 @@ RecordTick Record_Loop_Tick(RecordLoopScene& s) {
     s.intake.bRecord_Timer_On = true;
     return RecordTick::Started;
   }
-  try {
-    for (long i = s.loop.lPoint_Pooling_Index;; ++i) {
-      if (i > kRecordLoopLastEntry || i > s.pooling.Filled()) return Batch_End(s);
-      const std::string entry = Trim_Blanks(s.pooling.Get(i));
-      if (entry == kBatchEndMarker) return Batch_End(s);
-      if (entry.find(kChannelMarkerText) != std::string::npos) {
-        Channel_Marker(s, entry);
-        continue;
+  for (long i = s.loop.lPoint_Pooling_Index;; ++i) {
+    if (i > kRecordLoopLastEntry || i > s.pooling.Filled()) return Batch_End(s);
+    const std::string entry = Trim_Blanks(s.pooling.Get(i));
+    if (entry == kBatchEndMarker) return Batch_End(s);
+    bool handled = false;
+    s.queue.source_identity = Batch_Line_Identity(s.intake, i);
+    const RecordOutcomeWatch watch(s);
+    try {
+      handled = Loop_Entry(s, i, entry);
+    } catch (const std::exception& e) {
+      // A fault outside a parser: the entry is kept and the batch goes on.
+      s.pooling.Put(i, "Ready");
+      try {
+        Keep_Faulting_Record(s, watch, {entry}, e.what());
+      } catch (const std::exception& again) {
+        Diag_Log(DiagEvent::Archive, std::string("a faulting record could not be kept: ") + again.what());
       }
-      bool handled = false;
-      if (s.keys.str_Current_Pabx == kNorther2)
-        handled = Norther_Entry(s, i, entry);
-      else if (s.keys.str_Current_Pabx == kAlcatel)
-        handled = Alcatel_Entry(s, i, entry);
-      else
-        handled = General_Entry(s, i, entry);
-      if (!handled) continue;
-      s.intake.str_Intake_Mode.clear();
-      if (--budget <= 0) {
-        s.loop.lPoint_Pooling_Index = i + 1;
-        s.intake.bRecord_Timer_On = true;
-        return RecordTick::Worked;
-      }
+      handled = true;
     }
-  } catch (const std::exception& e) {
-    // A fault inside a tick must not leave both timers off.
-    Diag_Log("intake", std::string("record loop stopped the batch: ") + e.what());
-    return Batch_End(s);
+    if (!handled) continue;
+    s.intake.str_Intake_Mode.clear();
+    if (--budget <= 0) {
+      s.loop.lPoint_Pooling_Index = i + 1;
+      s.intake.bRecord_Timer_On = true;
+      return RecordTick::Worked;
+    }
   }
 }
 

@@ -35,7 +35,21 @@ struct RecordLoopState {
   std::array<NortherAssembly, 10> norther{};
   std::array<std::string, 10> str_Alcatel_First_Line{};
   std::set<std::string> formats_logged_unbuilt;  // formats whose missing parser was logged
+  std::string held_lines_written;       // what the held-lines file holds
+  bool held_lines_write_failed = false;  // the last write failed (logged once)
 };
+
+// The program's own file that keeps the held lines across a stop.
+inline constexpr std::string_view kHeldLinesFile = "Temp/Held-Lines.txt";
+
+// Writes the held lines (the partial NORTHER-2 records and the ALCATEL
+// 4400-3 first lines) whole and atomically to their file when they changed
+// since the last write. False when the write failed: it is logged and
+// tried again at the next call.
+bool Save_Held_Lines(RecordLoopState& loop);
+// Start-up: takes the held lines back from their file. A file that cannot
+// be read is kept aside under another name and logged, never overwritten.
+void Load_Held_Lines(RecordLoopState& loop);
 
 // What one tick works with. `run` carries the call, the counters, the
 // parser settings (its clock is "today") and the services.

@@ -113,6 +113,11 @@ constexpr RecordFormat Logging(RecordFormat f) {
   return f;
 }
 
+constexpr RecordFormat Archiving_Own_Lines(RecordFormat f) {
+  f.archives_own_lines = true;
+  return f;
+}
+
 // Lines refused by the acceptance test are logged as well.
 constexpr RecordFormat Logging_Refused(RecordFormat f) {
   f.logs_rejects = true;
@@ -175,9 +180,9 @@ constexpr std::array<RecordFormat, 45> kFormats = {
     Logging_Refused(Own_Admission(Parsed(Listed("NEC SMDR sv8300"), "Parse_NEC_SMDR_SV8300", C::Start_End_Unanswered,
                                          {}, &Parse_NEC_SMDR_SV8300),
                                   &Admit_NEC_SMDR_SV8300)),
-    Logging_Refused(Own_Admission(Parsed(Listed("NEC SMDR sv9500"), "Parse_NEC_SMDR_SV9500", C::Start_End_Unanswered,
-                                         {}, &Parse_NEC_SMDR_SV9500),
-                                  &Admit_NEC_SMDR_SV9500)),
+    Archiving_Own_Lines(Logging_Refused(Own_Admission(Parsed(Listed("NEC SMDR sv9500"), "Parse_NEC_SMDR_SV9500",
+                                                             C::Start_End_Unanswered, {}, &Parse_NEC_SMDR_SV9500),
+                                                      &Admit_NEC_SMDR_SV9500))),
     Own_Admission(Parsed(Listed("NORTHER-1"), "Parse_Norther_1", C::Norther, {}, &Parse_Norther_1),
                   &Admit_Norther_1),
     Own_Admission(Parsed(Listed("MITEL SX-2000"), "Parse_Mitel_SX2000", C::MMDDhhmmss, {}, &Parse_Mitel_SX2000),
@@ -347,7 +352,12 @@ AdmitResult Admit_Record_Line(const RecordFormat& format, std::string_view line,
   return result;
 }
 
+std::string Present_Month_Archive(const LocalDateTime& now) {
+  return "DATA-" + Two_Digits(now.month) + std::to_string(now.year) + ".TXT";
+}
+
 DispatchOutcome Dispatch_Live_Line(ParserRun& run, std::string_view format_name, std::string_view line) {
+  run.line_archived = false;
   if (format_name.empty()) return DispatchOutcome::Ignored;
   run.edition = ParserEdition::Live;
   const RecordFormat* format = Find_Record_Format(format_name);
@@ -379,6 +389,14 @@ DispatchOutcome Dispatch_Live_Line(ParserRun& run, std::string_view format_name,
   run.call.str_Call_Log_File = admitted.files.log_file;
   run.call.str_Call_Report_File = admitted.files.report_file;
   run.log_rejects = format->logs_rejects;
+  run.line_archived = format->archives_own_lines;
+  // A date line is kept in the archive of the month it names, so that a
+  // rebuild of that month can date the calls that carry it.
+  const std::string& own = admitted.own_archive.log_file;
+  if (!own.empty() && run.services.archive_line) {
+    run.services.archive_line(own, trimmed);
+    if (own == Present_Month_Archive(run.settings.clock.Now())) run.line_archived = true;
+  }
   format->live(run, admitted.line.empty() ? std::string_view(trimmed) : std::string_view(admitted.line), {});
   return DispatchOutcome::Parsed;
 }

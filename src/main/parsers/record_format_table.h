@@ -63,6 +63,9 @@ struct RecordFormat {
   bool logs_refused = false;      // lines refused by the acceptance test also go to the NEC error log
   OwnAdmission admit_own = nullptr;  // the acceptance test when the year rule is the format's own
   bool two_lines = false;         // assembled from two lines before parsing
+  // The parser keeps every line it is handed in the raw archive itself,
+  // rejected ones included, so the record loop adds none of them.
+  bool archives_own_lines = false;
   // For an acceptance rule of the format's own (YearRule::Format_Own): the
   // rule that applies to a given line; a rule of YearRule::None refuses it.
   AdmitRule (*admit_by_line)(std::string_view line) = nullptr;
@@ -108,8 +111,14 @@ enum class DispatchOutcome {
   Ignored,     // reload: an empty, dropped or unknown name does nothing
 };
 
+// The present month's raw archive, "DATA-MMYYYY.TXT": where rejected lines go.
+std::string Present_Month_Archive(const LocalDateTime& now);
+
 // Live path, steps 4 to 7 of the record loop for one trimmed line of a
-// single-line format: acceptance test, month files, parser.
+// single-line format: acceptance test, month files, parser. A date line that
+// names its own month also goes to that month's raw archive (through
+// `archive_line`) before the parser sees it. `run.line_archived` tells
+// the caller whether the line is already where a rejected line would go.
 DispatchOutcome Dispatch_Live_Line(ParserRun& run, std::string_view format_name, std::string_view line);
 // Reload path: the call is reset, then the reload edition of the format's
 // parser takes the archived line.

@@ -48,6 +48,7 @@ void Fill_Main_Parser_Services(MainParserWiring& wiring, MainState& s, const Clo
     Find_Current_Trunk(call, lookup);
     return TrunkRecordView{call.CurrentTrunkRecord[kTrunkColZoneCode - 1], Line_Marks_Of(call)};
   };
+  sv.special_rates = [&s](CurrentCall& call) { Apply_Special_Rates(call, s.special_rates); };
   sv.find_current_extension = [&s](CurrentCall& call) {
     ExtensionLookup lookup{s.directory.extensions, s.directory.departments, s.directory_database, s.current_site,
                            s.system,               s.number_lists,          s.directory_lookup};
@@ -82,7 +83,7 @@ void Fill_Main_Parser_Services(MainParserWiring& wiring, MainState& s, const Clo
     if (call_class < 1 || call_class > 9) return std::string();
     return s.calculation.Cell(static_cast<int>(call_class), kOptionsSet, 2);
   };
-  sv.transfer_scene = [&s, &clock](LegFamily family, ParserEdition edition,
+  sv.transfer_scene = [&s, &clock, &wiring](LegFamily family, ParserEdition edition,
                                    std::string_view site) -> std::optional<TransferScene> {
     CallLegRing& ring = edition == ParserEdition::Live ? s.leg_rings.Live(family, site)
                                                        : s.leg_rings.Reload(family, site);
@@ -97,7 +98,7 @@ void Fill_Main_Parser_Services(MainParserWiring& wiring, MainState& s, const Clo
                         },
                         s.system_keys.str_Current_Pabx,
                         s.system.str_bTransferFindData,
-                        nullptr,
+                        edition == ParserEdition::Live ? &wiring.stored_legs : nullptr,
                         &clock};
     return scene;
   };

@@ -8,6 +8,7 @@
 
 #include "main/parsers/parser_contract.h"
 #include "main/rating/rating_inputs.h"
+#include "main/store/stored_leg_updater.h"
 #include "platform/clock.h"
 
 namespace ovira {
@@ -18,6 +19,8 @@ struct MainState;
 struct MainParserWiring {
   CompletionSettings completion;
   ParserServices services;
+  // Where a live transfer leg sets Next of an earlier leg already stored.
+  MonthFileLegUpdater stored_legs;
 };
 
 // Fills every service hook except queue_call_record, insert_record,

@@ -65,7 +65,7 @@ void FrmProcessing::Drain_Tick() {
     drain_.start();
     return;
   }
-  if (run_->Failed()) Diag_Log("M7.1", "processing window: " + run_->Error());
+  if (run_->Failed()) Diag_Log(DiagEvent::Store, "processing window: " + run_->Error());
   close_.start();
 }
 

@@ -50,6 +50,7 @@ FrmMain::FrmMain(MainState& state, const Clock& clock, MainTimings timings, Main
   label_type0_ = label("LabelType0", 2, 0);
   lbl_email_ = label("LblEmail", 2, 1);
   for (int n = 1; n <= kSiteCount; ++n) site_status_[n] = label(("SiteStatus" + std::to_string(n)).c_str(), 2 + n, 0);
+  label_dbase_ = label("LabelDBase", 3 + kSiteCount, 0);
   setCentralWidget(central);
   resize(900, 600);
 
@@ -93,6 +94,9 @@ FrmMain::~FrmMain() {
 
 void FrmMain::Refresh() {
   const MainState& s = state_;
+  const std::string& colour = s.appearance.int_Back_Color;
+  if (!colour.empty() && colour.size() <= 8 && colour.find_first_not_of("0123456789") == std::string::npos)
+    back_color_ = static_cast<int>(Val_Whole(colour));
   setWindowTitle(Q(s.run.str_Main_Caption));
   lbl_status_com_->setText(Q(s.run.LblStatusCom));
   lbl_log_on_->setText(Q(s.run.LblLogOn));
@@ -100,6 +104,7 @@ void FrmMain::Refresh() {
   lbl_err_show_->setText(Q(s.day_counters.LblErrShow));
   label_type0_->setText(s.pending_schedule.LabelType0.empty() ? QStringLiteral("0") : Q(s.pending_schedule.LabelType0));
   lbl_email_->setText(Q(s.run.LblEmail));
+  label_dbase_->setText(Q(s.pending_schedule.LabelDBase));
   for (int n = 1; n <= kSiteCount; ++n) site_status_[n]->setText(Site_Status_Text(s, n));
 }
 

@@ -33,6 +33,7 @@ class FrmMain final : public QMainWindow {
   QLabel* LblCountAll() const { return lbl_count_all_; }
   QLabel* LblErrShow() const { return lbl_err_show_; }
   QLabel* LabelType0() const { return label_type0_; }
+  QLabel* LabelDBase() const { return label_dbase_; }
   QLabel* LblStatusCom() const { return lbl_status_com_; }
   QLabel* LblLogOn() const { return lbl_log_on_; }
   QLabel* SiteStatus(int site) const { return site_status_.at(site); }
@@ -44,7 +45,8 @@ class FrmMain final : public QMainWindow {
  private:
   MainState& state_;
   MainTimings timings_;
-  int back_color_ = 0;
+  // int_Back_Color as a number: the stored default until the settings are read.
+  int back_color_ = 16761024;
   std::unique_ptr<QtAnnounceHost> host_;
   std::unique_ptr<MainProgram> program_;
   QPointer<FrmWait> wait_;
@@ -54,6 +56,7 @@ class FrmMain final : public QMainWindow {
   QLabel* lbl_status_com_ = nullptr;
   QLabel* lbl_log_on_ = nullptr;
   QLabel* lbl_email_ = nullptr;
+  QLabel* label_dbase_ = nullptr;  // the queue's status line, with any failure on the road
   std::array<QLabel*, kSiteCount + 1> site_status_{};
 };
 
