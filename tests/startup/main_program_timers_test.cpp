@@ -6,6 +6,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -131,6 +132,83 @@ TEST_F(ProgramTimersTest, StatusMessagesCoalescedAndSplitAcrossReads) {
   EXPECT_EQ(second->readAll().toStdString(), "SHOW=ON");
   EXPECT_EQ(first->bytesAvailable(), 0);
   EXPECT_FALSE(program->status_server().Send_To_Site(6, "SHOW=OFF"));
+}
+
+// The status port under a flood: connections beyond the bound are closed at
+// once, a repeated status rewrites no settings file, and a collector that
+// names no site opens one message window however often it says so.
+TEST_F(ProgramTimersTest, AFloodOnTheStatusPortIsBounded) {
+  Make();
+  Listen();
+  std::vector<std::unique_ptr<QTcpSocket>> flood;
+  for (size_t i = 0; i < CollectorStatusServer::kMaxConnections + 20; ++i) {
+    auto socket = std::make_unique<QTcpSocket>();
+    socket->connectToHost(QHostAddress::LocalHost, static_cast<quint16>(program->status_server().port()));
+    // Connected, or already closed again by the program.
+    ASSERT_TRUE(Pump_Until([&] {
+      return program->status_server().connections() == std::min(i + 1, CollectorStatusServer::kMaxConnections) &&
+             socket->state() != QAbstractSocket::ConnectingState && socket->state() != QAbstractSocket::HostLookupState;
+    }));
+    flood.push_back(std::move(socket));
+  }
+  ASSERT_TRUE(Pump_Until([&] {
+    size_t closed = 0;
+    for (auto& s : flood) closed += s->state() != QAbstractSocket::ConnectedState;
+    return closed == 20;
+  }));
+  EXPECT_EQ(program->status_server().connections(), CollectorStatusServer::kMaxConnections);
+
+  QTcpSocket& collector = *flood.front();
+  Send(collector, "1PORT=ON");
+  ASSERT_TRUE(Pump_Until([&] { return Get("ShowCom", "StatusPort") == "OK"; }));
+  struct stat before {};
+  ASSERT_EQ(::stat(Configuration_Ini().c_str(), &before), 0);
+  std::string many;
+  for (int i = 0; i < 10000; ++i) many += i % 2 ? "PORT=ON" : "1PORT=ON";
+  collector.write(many.data(), static_cast<qint64>(many.size()));
+  ASSERT_TRUE(Pump_Until([&] { return collector.bytesToWrite() == 0 && !host.open().empty(); }));
+  // Let every token arrive.
+  const auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+  Pump_Until([&] { return std::chrono::steady_clock::now() > settle; });
+  struct stat after {};
+  ASSERT_EQ(::stat(Configuration_Ini().c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);  // each write replaces the file: none happened
+  EXPECT_EQ(host.open().size(), 1u);
+  // Once the window is closed, the next such message opens one again.
+  auto window = std::move(host.open().front());
+  host.open().clear();
+  window.on_closed();
+  Send(collector, "PORT=ON");
+  ASSERT_TRUE(Pump_Until([&] { return host.open().size() == 1; }));
+}
+
+// Only programs of this program's own user may use the status port; the
+// refusals are logged once a minute.
+TEST_F(ProgramTimersTest, StatusPeersOfAnotherUserAreRefused) {
+  Make();
+  Listen();
+  // The system's table names this process as the owner of its connection.
+  auto own = Connect_Collector();
+  ASSERT_TRUE(Pump_Until([&] { return program->status_server().connections() == 1; }));
+  program->status_server().peer_uid = [](uint16_t, uint16_t) { return std::optional<unsigned>(::geteuid() + 1); };
+  std::vector<std::unique_ptr<QTcpSocket>> strangers;
+  for (int i = 0; i < 3; ++i) {
+    strangers.push_back(std::make_unique<QTcpSocket>());
+    strangers.back()->connectToHost(QHostAddress::LocalHost, static_cast<quint16>(program->status_server().port()));
+  }
+  for (auto& s : strangers) {
+    ASSERT_TRUE(Pump_Until([&] { return s->state() == QAbstractSocket::UnconnectedState; }));
+  }
+  EXPECT_EQ(program->status_server().connections(), 1u);
+  const std::string diag = app.Read_Diag_Log();
+  size_t lines = 0;
+  for (size_t at = diag.find("refused a status connection"); at != std::string::npos;
+       at = diag.find("refused a status connection", at + 1))
+    ++lines;
+  EXPECT_EQ(lines, 1u) << diag;
+  // What the own connection says still counts.
+  Send(*own, "2PORT=ON");
+  ASSERT_TRUE(Pump_Until([&] { return state.site_link.SiteLinkTable[2][0] == "ON"; }));
 }
 
 TEST_F(ProgramTimersTest, TheCommunicationMenuTellsEachActiveCollectorOnItsOwnConnection) {

@@ -285,8 +285,11 @@ void MainProgram::Status_Token(int site, StatusTokenEffect effect) {
   switch (effect) {
     case StatusTokenEffect::BarePortMessage:
       // A collector of an older kind that names no site: the operator is
-      // told, and the program goes on without waiting for the answer.
-      Show_Announce_Code(state_.announce, host_, "5017NO");
+      // told, and the program goes on without waiting for the answer. One
+      // window tells it; the same message again while it is open adds none.
+      if (outdated_collector_shown_) return;
+      outdated_collector_shown_ = true;
+      Show_Announce_Code(state_.announce, host_, "5017NO", [this] { outdated_collector_shown_ = false; });
       return;
     case StatusTokenEffect::PortOn:
       state_.main_timers.bShapeComport_Green = true;

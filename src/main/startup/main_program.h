@@ -196,6 +196,9 @@ class MainProgram : public QObject {
   CollectorStatusServer status_server_;
   std::unique_ptr<ProgramInstance> instance_;
   bool start_failed_ = false;
+  // The message about a collector that names no site is open: such
+  // messages open no second window until it is closed.
+  bool outdated_collector_shown_ = false;
   bool phase_two_done_ = false;
   bool shutdown_done_ = false;
 };
