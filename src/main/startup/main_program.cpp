@@ -756,7 +756,10 @@ void MainProgram::Phase_Two() {
     state_.record_loop.str_Alcatel_First_Line = {};
   });
   // Lines that waited for their second line when the program last stopped.
-  step("held lines", [&] { Load_Held_Lines(s.record_loop); });
+  step("held lines", [&] {
+    Load_Held_Lines(s.record_loop);
+    s.intake.held_through = s.record_loop.held_through;
+  });
   step("Load_Site_Account_Codes", [&] { Load_Site_Account_Codes(s.sites, s.current_site); });
   step("Load_Slip_List", [&] {
     if (List_File_Exists(Slip_File())) Load_Slip_List(s.number_lists);
