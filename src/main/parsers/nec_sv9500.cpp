@@ -2,7 +2,6 @@
 // of six kinds: three fixed-column pairs and three tagged field chains.
 #include <cstdio>
 #include <exception>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -361,12 +360,12 @@ class Sv9500RecordDecoder {
 // live, the archive's on a reload (an archived record belongs to the month
 // it was filed under, not to the day it is read again).
 std::pair<int, int> Reference_Month(const ParserRun& run) {
-  if (run.edition == ParserEdition::Reload && run.reload_archive != nullptr) {
-    const std::string& archive = *run.reload_archive;
-    const std::optional<MonthFiles> files =
-        Length(archive) == 15 ? Month_File_Names(Mid_Chars(archive, 6, 2), Mid_Chars(archive, 8, 4)) : std::nullopt;
-    if (files)
-      return {static_cast<int>(Val_Whole(Mid_Chars(archive, 6, 2))), static_cast<int>(Val_Whole(Mid_Chars(archive, 8, 4)))};
+  if (run.edition == ParserEdition::Reload && run.reload_archive != nullptr && Length(*run.reload_archive) == 15) {
+    // "DATA-MMYYYY.TXT"
+    const std::string month = Mid_Chars(*run.reload_archive, 6, 2);
+    const std::string year = Mid_Chars(*run.reload_archive, 8, 4);
+    if (Month_File_Names(month, year))
+      return {static_cast<int>(Val_Whole(month)), static_cast<int>(Val_Whole(year))};
   }
   const LocalDateTime now = run.settings.clock.Now();
   return {now.month, now.year};

@@ -143,8 +143,9 @@ class MainProgram : public QObject {
   // The reload menu once the operator has chosen a month's raw archive and
   // the waiting calls are stored: the day's counts are kept aside, the
   // archive's lines go into the intake array behind an "END" entry, and the
-  // first batch runs at the next tick. False (nothing changed) when the
-  // program is not ready or the archive cannot be read.
+  // first batch runs at the next tick. Records that carry no year take the
+  // archive's. False (nothing changed) when the program is not ready, the
+  // file is no month archive ("DATA-MMYYYY.TXT") or cannot be read.
   bool Start_Reload(const std::filesystem::path& archive);
   // The communication menu: shows (or hides) the windows of every active
   // collector through its Status key and the status channel.
