@@ -384,7 +384,7 @@ TEST(NecSv9500, YearOfARecordWithoutYearDigits) {
 
 // Read again from its archive, a record without year digits takes the
 // archive's year (the year before for a month later than the archive's),
-// whenever the reload runs and whatever the section before it gave (M4.1).
+// whenever the reload runs and whatever the section before it gave.
 TEST(NecSv9500, ReloadDatesRecordsWithoutYearDigitsByTheArchive) {
   struct ReloadYearCase {
     const char* what;

@@ -419,7 +419,7 @@ TEST_F(ProgramTimersTest, AStoreRunTakesTicksAndTheEventLoopTurnsBetweenThem) {
 }
 
 // A run that fails keeps what it had not stored queued, shows the failure
-// and gives the intake back; the next trigger stores the rest (M7.1).
+// and gives the intake back; the next trigger stores the rest.
 TEST_F(ProgramTimersTest, AFailedStoreRunKeepsTheRestForTheNextTrigger) {
   timings.TimerRunning_New = 1;
   timings.Timer_After_LabelType_Click = 1;
