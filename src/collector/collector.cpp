@@ -201,7 +201,7 @@ void Collector::Hand_Off(std::string_view line) { files_.Hand_Off(line); }
 void Collector::Archive(std::string_view line) { files_.Archive(line); }
 
 void Collector::Overflow(size_t bytes) {
-  Diag_Log("M8.3", std::to_string(bytes) + " bytes without a record end went to the archive");
+  Diag_Log(DiagEvent::Collector, std::to_string(bytes) + " bytes without a record end went to the archive");
 }
 
 void Collector::Tcp_List_Add(std::string_view entry, ListTrim trim) {

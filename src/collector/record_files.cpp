@@ -24,11 +24,11 @@ bool RecordFiles::Retry() {
     Held& h = backlog_.front();
     std::error_code ec;
     std::filesystem::create_directories(h.file.parent_path(), ec);
-    if (!Append_File_Locked(h.file, h.text)) return false;
+    if (!Append_File_Self_Locked(h.file, h.text)) return false;
     backlog_.pop_front();
   }
   if (logged_) {
-    Diag_Log("RECORD", "held record lines written");
+    Diag_Log(DiagEvent::Collector, "held record lines written");
     logged_ = false;
   }
   return true;
@@ -41,15 +41,16 @@ void RecordFiles::Append(const std::filesystem::path& file, std::string_view lin
   if (backlog_.empty() || Retry()) {
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
-    if (Append_File_Locked(file, text)) return;
+    if (Append_File_Self_Locked(file, text)) return;
   }
   if (!logged_) {
-    Diag_Log("RECORD", "cannot write " + file.filename().string() + "; record lines held for a later attempt");
+    Diag_Log(DiagEvent::Collector,
+             "cannot write " + file.filename().string() + "; record lines held for a later attempt");
     logged_ = true;
   }
   if (backlog_.size() >= kMaxBacklog) {
     backlog_.pop_front();
-    Diag_Log("RECORD", "held record lines over " + std::to_string(kMaxBacklog) + "; oldest dropped");
+    Diag_Log(DiagEvent::Collector, "held record lines over " + std::to_string(kMaxBacklog) + "; oldest dropped");
   }
   backlog_.push_back({file, std::move(text)});
 }

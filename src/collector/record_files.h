@@ -14,11 +14,11 @@ std::filesystem::path Hand_Off_File(std::string_view site_digit);
 std::filesystem::path Archive_File(std::string_view site_digit, const LocalDateTime& at);
 
 // Appends record lines (each ended by CR LF) to the hand-off file and the
-// raw archive of one site. Every line is appended whole under the file's
-// exclusive lock, the lock the intake takes before it reads and empties the
-// file, so no line is lost or read twice. A line that cannot be written
-// (missing folder, full disk) is kept, in order, and written before the
-// next line to that file or at the next Retry.
+// raw archive of one site. Every line is appended whole under an exclusive
+// flock on the file itself, the lock the intake takes before it reads and
+// empties the file, so no line is lost or read twice. A line that cannot be
+// written (missing folder, full disk) is kept, in order, and written before
+// the next line to that file or at the next Retry.
 class RecordFiles {
  public:
   static constexpr size_t kMaxBacklog = 10000;

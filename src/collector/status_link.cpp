@@ -37,12 +37,12 @@ int Status_Link_Port() {
   const std::string text = Trim_Blanks(Read_Ini_String(Configuration_Ini(), "FixSerial", "IPServerPort", ""));
   if (text.empty()) return 19009;
   if (!Is_All_Digits(text) || text.size() > 5) {
-    Diag_Log("LINK", "[FixSerial] IPServerPort is no port number; using 19009");
+    Diag_Log(DiagEvent::Settings, "[FixSerial] IPServerPort is no port number; using 19009");
     return 19009;
   }
   const long long port = Val_Whole(text);
   if (port < 1 || port > 65535) {
-    Diag_Log("LINK", "[FixSerial] IPServerPort outside 1-65535; using 19009");
+    Diag_Log(DiagEvent::Settings, "[FixSerial] IPServerPort outside 1-65535; using 19009");
     return 19009;
   }
   return static_cast<int>(port);

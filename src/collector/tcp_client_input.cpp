@@ -363,7 +363,7 @@ void TcpClientInput::Pana_User_Tick() {
 void TcpClientInput::Pana_Pwd_Tick() {
   const CollectorState& s = host_.Input_State();
   const SettingSecret stored =
-      Read_Secret_Setting(Configuration_Ini(), s.str_Collector_Section, "IP_Login_Pwd", "M1.6");
+      Read_Secret_Setting(Configuration_Ini(), s.str_Collector_Section, "IP_Login_Pwd", DiagEvent::Collector);
   std::string pwd = stored.clear;
   if (stored.ok && pwd.empty()) {
     // The installation's first exchange password, written back sealed.

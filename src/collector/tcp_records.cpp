@@ -81,7 +81,8 @@ size_t TcpRecordCutter::Feed(std::string_view bytes) {
         // An end that never comes (a wrong model setting) must not grow the
         // buffer without end: the text goes to the archive alone.
         sink_.Tcp_Archive(Trim_Blanks(pending_));
-        Diag_Log("M8.1", std::to_string(pending_.size()) + " bytes without a record end went to the archive");
+        Diag_Log(DiagEvent::Collector,
+                 std::to_string(pending_.size()) + " bytes without a record end went to the archive");
         pending_.clear();
       }
       continue;

@@ -115,7 +115,7 @@ void TcpServerInput::Start_IP_Server() {
     d.port_lamp_green = false;
     host_.Input_Send_Word("PORT=OFF");
     d.port_label = "Server listen failed : " + s.str_Collector_IPPort;
-    Diag_Log("M8.4", "cannot listen on port " + s.str_Collector_IPPort + ": " +
+    Diag_Log(DiagEvent::Listen, "cannot listen on port " + s.str_Collector_IPPort + ": " +
                          server_->errorString().toStdString());
     listen_retry_.start(timings_.ip_retry);
     host_.Input_Changed();
@@ -176,7 +176,7 @@ void TcpServerInput::Limit_Test(int newest) {
   // Logged as ever, but the collector keeps running: the surplus
   // connections are closed instead.
   Write_Error_Log();
-  Diag_Log("M8.5", "more than " + std::to_string(most) + " exchange connections; the surplus is closed");
+  Diag_Log(DiagEvent::Collector, "more than " + std::to_string(most) + " exchange connections; the surplus is closed");
   if (newest > 0) Remove_Slot(newest);
   while (sock_instance_ > most) {
     const int last = slot_of_newest();
@@ -194,7 +194,7 @@ void TcpServerInput::Connection_Request() {
     socket->setParent(nullptr);
     const std::string peer = socket->peerAddress().toString().toStdString();
     if (!Exchange_Peer_Allowed(host_.Input_State().str_Collector_IP, peer)) {
-      Diag_Log("SERVER", "refused a connection from " + peer + ": not the exchange's address");
+      Diag_Log(DiagEvent::Collector, "refused a connection from " + peer + ": not the exchange's address");
       Bury(std::move(socket));
       continue;
     }

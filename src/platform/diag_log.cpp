@@ -46,16 +46,14 @@ std::string_view Diag_Event_Word(DiagEvent event) {
   return "event";
 }
 
-void Diag_Log(DiagEvent event, std::string_view text) { Diag_Log(Diag_Event_Word(event), text); }
-
-void Diag_Log(std::string_view id, std::string_view text) {
+void Diag_Log(DiagEvent event, std::string_view text) {
   const LocalDateTime t = Program_Clock().Now();
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
                 t.second);
   char name[32];
   std::snprintf(name, sizeof name, "Diag-%04d%02d.txt", t.year, t.month);
-  std::string line = std::string(stamp) + " " + Program() + " " + std::string(id) + " ";
+  std::string line = std::string(stamp) + " " + Program() + " " + std::string(Diag_Event_Word(event)) + " ";
   for (char c : text) line += (c == '\n' || c == '\r') ? ' ' : c;
   line += '\n';
   const auto folder = App_File("Temp");

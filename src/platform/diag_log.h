@@ -12,10 +12,10 @@ enum class DiagEvent {
   Settings,   // settings and list files: read, write, refused or repaired
   Listen,     // the status channel and other listening sockets
   Link,       // status-channel traffic with the collectors
-  Collector,  // the collector: its inputs, files and exchange dialogues
+  Collector,  // the collectors: starting them, their inputs, files and exchange dialogues
   Intake,     // hand-off files and the record loop
   Journal,    // the pending-call journal
-  Store,      // month and summary databases
+  Store,      // month and summary databases, the pending queue's store runs
   Archive,    // raw-record archives and error-line files
   Parser,     // record parsing, transfer legs
   Rating,     // classification, rate tables and charges
@@ -37,7 +37,5 @@ std::string_view Diag_Event_Word(DiagEvent event);
 // Never pass a secret.
 void Set_Diag_Program(std::string_view program);
 void Diag_Log(DiagEvent event, std::string_view text);
-// Older form taking the word itself; calls move to the event form.
-void Diag_Log(std::string_view id, std::string_view text);
 
 }  // namespace ovira

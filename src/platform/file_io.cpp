@@ -6,9 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
 #include <random>
-#include <sstream>
 
 namespace ovira {
 
@@ -73,11 +71,26 @@ FileLock::~FileLock() {
 }
 
 std::optional<std::string> Read_File(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  // Read errors count, not only a failed open: a file that opens but cannot
+  // be read (a folder under the name, an I/O error) is not an empty file.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string text;
+  char buffer[65536];
+  bool ok = true;
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ok = false;
+      break;
+    }
+    if (n == 0) break;
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  if (!ok) return std::nullopt;
+  return text;
 }
 
 bool Replace_File(const std::filesystem::path& file, std::string_view content) {
@@ -106,13 +119,46 @@ bool Replace_File_Locked(const std::filesystem::path& file, std::string_view con
   return Replace_File(file, content);
 }
 
+namespace {
+
+// Appends to an open O_APPEND file that the caller holds locked; a failed
+// write is cut back to the size before it.
+bool Append_Whole(int fd, std::string_view content) {
+  struct stat st {};
+  const bool measured = ::fstat(fd, &st) == 0;
+  if (Write_All(fd, content)) return true;
+  if (measured) {
+    const int saved = errno;
+    while (::ftruncate(fd, st.st_size) != 0 && errno == EINTR) {
+    }
+    errno = saved;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool Lock_Open_File(int fd) {
+  while (::flock(fd, LOCK_EX) != 0)
+    if (errno != EINTR) return false;
+  return true;
+}
+
 bool Append_File_Locked(const std::filesystem::path& file, std::string_view content) {
   FileLock lock(file, FileLock::Mode::Exclusive);
   if (!lock.held()) return false;
   int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) return false;
-  bool ok = Write_All(fd, content);
+  bool ok = Append_Whole(fd, content);
   ok = (::close(fd) == 0) && ok;
+  return ok;
+}
+
+bool Append_File_Self_Locked(const std::filesystem::path& file, std::string_view content) {
+  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = Lock_Open_File(fd) && Append_Whole(fd, content);
+  ok = (::close(fd) == 0) && ok;  // closing releases the lock
   return ok;
 }
 

@@ -36,7 +36,17 @@ bool Replace_File(const std::filesystem::path& file, std::string_view content);
 bool Replace_File_Locked(const std::filesystem::path& file, std::string_view content);
 
 // Appends bytes with O_APPEND under the exclusive lock; creates the file.
+// A write that fails part-way (a full disk) is cut off again, so the file
+// never ends in half a line.
 bool Append_File_Locked(const std::filesystem::path& file, std::string_view content);
+
+// Appends bytes like Append_File_Locked, but under flock(LOCK_EX) on the file
+// itself rather than on a lock file beside it: the rule of the hand-off files
+// Temp<n>.Tmp, which every writer and the intake lock this way.
+bool Append_File_Self_Locked(const std::filesystem::path& file, std::string_view content);
+
+// Takes flock(LOCK_EX) on an open file, waiting for it; false on failure.
+bool Lock_Open_File(int fd);
 
 // fsync of a file's content, or of a folder's entries (after a rename or a
 // new file in it). False when the file cannot be opened or the sync fails.

@@ -1,9 +1,16 @@
 #include "platform/ini_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 
+#include "platform/diag_log.h"
 #include "platform/file_io.h"
 
 namespace ovira {
@@ -82,6 +89,44 @@ std::string Lower_Name(std::string_view s) {
 std::optional<std::string> Load(const std::filesystem::path& file) {
   FileLock lock(file, FileLock::Mode::Shared);
   return Read_File(file);
+}
+
+// The text a write starts from. Only a file that does not exist starts
+// empty: a file that exists but cannot be read whole (not a plain file, a
+// link loop, no descriptor left, an I/O error) gives nullopt and the reason,
+// for a write from nothing would replace every key the file holds.
+std::optional<std::string> Load_For_Write(const std::filesystem::path& file, std::string& why) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return std::string();
+    why = std::strerror(errno);
+    return std::nullopt;
+  }
+  std::optional<std::string> text;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    why = std::strerror(errno);
+  } else if (!S_ISREG(st.st_mode)) {
+    why = "not a plain file";
+  } else {
+    std::string out;
+    char buffer[65536];
+    for (;;) {
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        why = std::strerror(errno);
+        break;
+      }
+      if (n == 0) {
+        text = std::move(out);
+        break;
+      }
+      out.append(buffer, static_cast<size_t>(n));
+    }
+  }
+  ::close(fd);
+  return text;
 }
 
 bool Has_Break(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
@@ -174,8 +219,13 @@ bool Ini_Put(const std::filesystem::path& file, std::span<const IniEntry> entrie
   if (!std::all_of(entries.begin(), entries.end(), Valid_Entry)) return false;
   FileLock lock(file, FileLock::Mode::Exclusive);
   if (!lock.held()) return false;
-  std::vector<std::string> lines;
-  if (auto text = Read_File(file)) lines = Split_Lines(*text);
+  std::string why;
+  const std::optional<std::string> text = Load_For_Write(file, why);
+  if (!text) {
+    Diag_Log(DiagEvent::Settings, "write refused, " + file.string() + " cannot be read: " + why);
+    return false;
+  }
+  std::vector<std::string> lines = Split_Lines(*text);
   for (const IniEntry& e : entries) Apply(lines, e);
   std::string out;
   for (const std::string& l : lines) {

@@ -93,7 +93,7 @@ bool ProgramInstance::Listen() {
   server_->setSocketOptions(QLocalServer::UserAccessOption);
   QLocalServer::removeServer(path);  // a left-over of an ended process with our pid
   if (!server_->listen(path)) {
-    Diag_Log("M1.9", "cannot register " + socket_name_ + ": " + server_->errorString().toStdString());
+    Diag_Log(DiagEvent::Registry, "cannot register " + socket_name_ + ": " + server_->errorString().toStdString());
     server_.reset();
     return false;
   }

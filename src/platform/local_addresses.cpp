@@ -45,7 +45,7 @@ bool Load_Local_IP_List(LocalIpList& slot_list) {
     return true;
   } catch (const LocalAddressError& e) {
     Fill_Local_IP_List(slot_list, {});
-    Diag_Log("P15", e.what());
+    Diag_Log(DiagEvent::Listen, e.what());
     return false;
   }
 }

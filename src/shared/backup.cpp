@@ -45,7 +45,7 @@ QString Q(const fs::path& p) { return QString::fromStdString(p.string()); }
 bool Start_Child(QProcess& p, BackupRun& run) {
   qint64 pid = 0;
   if (!p.startDetached(&pid)) {
-    Diag_Log("M1.8", "backup: cannot start " + p.program().toStdString() + ": " + p.errorString().toStdString());
+    Diag_Log(DiagEvent::Backup, "cannot start " + p.program().toStdString() + ": " + p.errorString().toStdString());
     run.result = BackupResult::Failed;
     return false;
   }
@@ -69,7 +69,7 @@ bool Copy_Files(const std::vector<fs::path>& files, const fs::path& target, cons
 }
 
 BackupRun Refuse(std::string_view what) {
-  Diag_Log("M1.8", "backup refused: the " + std::string(what) + " holds a quote, \";\" or a control character");
+  Diag_Log(DiagEvent::Backup, "refused: the " + std::string(what) + " holds a quote, \";\" or a control character");
   return {BackupResult::Refused, {}};
 }
 
@@ -124,7 +124,7 @@ BackupRun Write_Run_Backup_Local(const BackupSettings& settings, const BackupToo
   for (auto f : kBackupFolders) fs::create_directory(target / f, ec);
   for (auto f : kBackupFolders) {
     if (!fs::is_directory(target / f, ec)) {
-      Diag_Log("M1.8", "backup: cannot make " + (target / f).string());
+      Diag_Log(DiagEvent::Backup, "cannot make " + (target / f).string());
       run.result = BackupResult::Failed;
       return run;
     }
@@ -145,17 +145,17 @@ BackupRun Write_Run_Backup_Network(BackupSettings& settings, const BackupTools& 
   const std::string user = Trim_Blanks(settings.str_Backup_Server_User);
   if (user.find('%') != std::string::npos) {
     // smbclient would read the rest as a password on its command line
-    Diag_Log("M1.8", "backup refused: the share user holds \"%\"");
+    Diag_Log(DiagEvent::Backup, "refused: the share user holds \"%\"");
     return run;
   }
   const auto share = Share_Target(settings.str_Backup_Server_Share);
   if (!share) {
-    Diag_Log("M1.8", "backup refused: the share is not of the form \\\\server\\share");
+    Diag_Log(DiagEvent::Backup, "refused: the share is not of the form \\\\server\\share");
     return run;
   }
   StoredSecret secret = Open_Stored_Secret(settings.str_Backup_Server_Password);
   if (!secret.ok) {
-    Diag_Log("M1.8", "backup refused: the stored share password cannot be opened");
+    Diag_Log(DiagEvent::Backup, "refused: the stored share password cannot be opened");
     return run;
   }
   if (secret.reseal) {
@@ -166,12 +166,13 @@ BackupRun Write_Run_Backup_Network(BackupSettings& settings, const BackupTools& 
   }
 
   ShareCommands commands = Backup_Share_Commands(app);
-  for (const auto& f : commands.skipped) Diag_Log("M1.8", "backup: left out " + f.string() + " (its name cannot be sent)");
+  for (const auto& f : commands.skipped)
+    Diag_Log(DiagEvent::Backup, "left out " + f.string() + " (its name cannot be sent)");
   const fs::path command_file = app / "Temp" / "Backup-Share.txt";
   std::error_code ec;
   fs::create_directories(command_file.parent_path(), ec);
   if (!Replace_File(command_file, commands.text)) {
-    Diag_Log("M1.8", "backup: cannot write " + command_file.string());
+    Diag_Log(DiagEvent::Backup, "cannot write " + command_file.string());
     run.result = BackupResult::Failed;
     return run;
   }

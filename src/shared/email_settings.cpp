@@ -37,7 +37,7 @@ void Load_Email_Config(EmailConfig& c) {
   c.str_Email_Body3 = v[7];
   c.str_Email_User = Trim_Blanks(Read_Ini_String(cfg, "EmailConfig", "User", ""));
   c.str_Email_Port = Trim_Blanks(Read_Ini_String(cfg, "EmailConfig", "Port", ""));
-  const SettingSecret password = Read_Secret_Setting(cfg, "EmailConfig", "Password", "M1.7");
+  const SettingSecret password = Read_Secret_Setting(cfg, "EmailConfig", "Password", DiagEvent::Mail);
   c.str_Email_Password = password.clear;
   c.bEmail_Password_Unreadable = !password.ok;
   c.int_Email_SSL = Val_Int16(Trim_Blanks(Read_Ini_String(cfg, "EmailConfig", "SSL", "")));

@@ -15,7 +15,7 @@ std::optional<std::vector<std::string>> Read_List_Lines(const std::filesystem::p
   if (!List_File_Exists(file)) return std::nullopt;
   auto lines = Read_Lines(file);
   if (!lines) {
-    Diag_Log("lists", "cannot read " + file.string());
+    Diag_Log(DiagEvent::Settings, "cannot read " + file.string());
     return std::nullopt;
   }
   for (std::string& line : *lines) line = Trim_Blanks(line);

@@ -21,7 +21,7 @@ bool Begins_With(std::string_view text, std::string_view prefix) {
 
 void Note_Dropped(const std::filesystem::path& file, size_t dropped, size_t kept) {
   if (dropped == 0) return;
-  Diag_Log("lists", file.filename().string() + ": " + std::to_string(dropped) + " lines beyond the first " +
+  Diag_Log(DiagEvent::Settings, file.filename().string() + ": " + std::to_string(dropped) + " lines beyond the first " +
                         std::to_string(kept) + " were not loaded");
 }
 

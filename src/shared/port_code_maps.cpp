@@ -16,7 +16,7 @@ bool Has_Break(std::string_view s) { return s.find_first_of("\r\n") != std::stri
 
 bool Save_Whole(const std::filesystem::path& file, std::string_view content) {
   if (Replace_File_Locked(file, content)) return true;
-  Diag_Log("lists", "cannot write " + file.string());
+  Diag_Log(DiagEvent::Settings, "cannot write " + file.string());
   return false;
 }
 

@@ -35,7 +35,7 @@ std::string Check_Recent_Ring_10(RecentRecordRings& rings, std::string_view text
 std::string Check_Recent_Ring_100(RecentRecordRings& rings, std::string_view text);
 
 // One pair of rings per site ("1".."9"; anything else is site 1), so that a
-// record of one exchange never counts as a repeat of another's (M4.7).
+// record of one exchange never counts as a repeat of another's.
 struct SiteRecentRecordRings {
   std::array<RecentRecordRings, kSiteCount> by_site;
 

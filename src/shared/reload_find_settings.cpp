@@ -103,18 +103,18 @@ CalculationProbe Load_Calculation_File(const CalculationFileAccess& access, cons
         keep_operator_file = true;
       }
     } else {
-      Diag_Log("M6.7", "Calculation.ini holds no line; the default file is written");
+      Diag_Log(DiagEvent::Settings, "Calculation.ini holds no line; the default file is written");
     }
   }
   if (keep_operator_file) {
     const std::filesystem::path kept = file.parent_path() / ("Calculation.ini.bad-" + Stamp(clock));
     std::filesystem::rename(file, kept, ec);
     if (ec) {
-      Diag_Log("M6.7", "Calculation.ini could not be read nor kept aside: " + ec.message());
+      Diag_Log(DiagEvent::Settings, "Calculation.ini could not be read nor kept aside: " + ec.message());
       probe.message = "Calculation.ini could not be read and was replaced by the default settings.";
     } else {
       probe.kept_as = kept.filename().string();
-      Diag_Log("M6.7", "Calculation.ini could not be read; kept as " + probe.kept_as);
+      Diag_Log(DiagEvent::Settings, "Calculation.ini could not be read; kept as " + probe.kept_as);
       probe.message = "Calculation.ini could not be read. It was kept as " + probe.kept_as +
                       " and the default settings are in use.";
     }

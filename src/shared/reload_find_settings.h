@@ -29,7 +29,7 @@ inline constexpr long kReloadSpeedMax = 1500;
 
 // Fills missing keys group by group and loads them. A Speed outside 20..1500
 // (a hand edit; 0 or less would stall the reload) is held at the nearer
-// limit in memory, and the file keeps what it holds (M3.11).
+// limit in memory, and the file keeps what it holds.
 void Load_Speed_Reload(ReloadSettings& reload);
 
 // [Norther] DialCall: leading characters the NORTHER parsers drop from the
@@ -66,7 +66,7 @@ struct CalculationProbe {
 // Makes sure <app>/Setting/Calculation.ini exists and reads it. A missing
 // file, or one with nothing but blank lines, gets the default content. A
 // file the reader refuses is kept as "Calculation.ini.bad-yyyymmdd-hhmmss"
-// beside it, logged and reported, before the default is written (M6.7). An
+// beside it, logged and reported, before the default is written. An
 // error while reading the default file passes to the caller.
 CalculationProbe Load_Calculation_File(const CalculationFileAccess& access, const Clock& clock);
 

@@ -176,12 +176,12 @@ StoredSecret Open_Stored_Secret(std::string_view stored) {
 }
 
 SettingSecret Read_Secret_Setting(const std::filesystem::path& file, std::string_view section,
-                                  std::string_view key, std::string_view log_id) {
+                                  std::string_view key, DiagEvent event) {
   const StoredSecret stored = Open_Stored_Secret(Trim_Blanks(Read_Ini_String(file, section, key, "")));
   SettingSecret out;
   if (!stored.ok) {
     out.ok = false;
-    Diag_Log(log_id, "[" + std::string(section) + "] " + std::string(key) +
+    Diag_Log(event, "[" + std::string(section) + "] " + std::string(key) +
                          " cannot be opened with this installation's key; it counts as empty");
     return out;
   }

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/diag_log.h"
+
 namespace ovira {
 
 // Secrets of an installation. The installation key is <app>/Setting/Secret.key
@@ -40,12 +42,12 @@ StoredSecret Open_Stored_Secret(std::string_view stored);
 // A secret kept in a settings key, read in any stored form; a value in an
 // older form is written back sealed at once. ok is false when the stored
 // value cannot be opened: it then counts as no secret (clear is empty) and
-// the event is logged under log_id, without the value.
+// it is logged under the given event, without the value.
 struct SettingSecret {
   bool ok = true;
   std::string clear;
 };
 SettingSecret Read_Secret_Setting(const std::filesystem::path& file, std::string_view section,
-                                  std::string_view key, std::string_view log_id);
+                                  std::string_view key, DiagEvent event);
 
 }  // namespace ovira

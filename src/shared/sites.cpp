@@ -52,7 +52,7 @@ void Load_Listen_Port(CollectorStatusLink& link) {
     port = Is_Port(base) ? base + 10LL * instance : 0;
   }
   if (!Is_Port(port)) {
-    Diag_Log("PORT", "status port outside 1-65535; listening on 19009");
+    Diag_Log(DiagEvent::Settings, "status port outside 1-65535; listening on 19009");
     port = kDefaultStatusPort;
   }
   link.str_FixSerial_Status = status;

@@ -86,7 +86,7 @@ void Load_Backup_Settings(SystemSettings& s) {
     // Seals a password still stored in an older form, then holds the
     // stored value; one that cannot be opened stays as it is and the
     // backup refuses it.
-    Read_Secret_Setting(cfg, "Systems", "str_Backup_Server_Password", "M1.6");
+    Read_Secret_Setting(cfg, "Systems", "str_Backup_Server_Password", DiagEvent::Backup);
     b.str_Backup_Server_Password = Read_Key("Systems", "str_Backup_Server_Password");
     return;
   }

@@ -29,7 +29,7 @@ std::string Timer_Set_Section(int site);
 
 // Loads all nine rows and makes site 1's row current. A key that is empty or
 // missing gets its default, written back within its own site's section only,
-// so hand-edited values in any section survive (M1.12).
+// so hand-edited values in any section survive.
 void Load_Timer_Set(TimerSettings& timer);
 
 // A value the timing window may store: empty stands for "0"; otherwise a

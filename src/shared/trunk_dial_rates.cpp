@@ -185,13 +185,28 @@ void Load_TrunkSetting(SpecialRateLists& lists) {
     for (const std::string& line : *lines)
       if (!line.empty() && line.front() == '[') sections.push_back(Mid_Chars(line, 2, Char_Count(line) - 2));
     const IniSnapshot ini = IniSnapshot::Read(file);
+    size_t read_sections = 0;
+    size_t rules_left_out = 0;
     for (const std::string& section : sections) {
       if (section.empty()) break;  // an empty name ends the rules
+      if (read_sections == kTrunkSettingSections) {
+        Diag_Log(DiagEvent::Settings, file.string() + " holds more than " + std::to_string(kTrunkSettingSections) +
+                                          " trunk sections; those from [" + section + "] on are not read");
+        break;
+      }
+      ++read_sections;
       for (size_t k = 1; k <= kTrunkSettingKeys; ++k) {
         std::string value = Trim_Blanks(ini.Get(section, std::to_string(k), ""));
-        if (!value.empty()) rules.push_back(section + ">" + value);
+        if (value.empty()) continue;
+        if (rules.size() == kTrunkSettingRules)
+          ++rules_left_out;
+        else
+          rules.push_back(section + ">" + value);
       }
     }
+    if (rules_left_out > 0)
+      Diag_Log(DiagEvent::Settings, file.string() + " holds more than " + std::to_string(kTrunkSettingRules) +
+                                        " trunk rules; " + std::to_string(rules_left_out) + " are not read");
   }
   lists.Assign_Trunk_Rules(std::move(rules));
 }
@@ -210,7 +225,7 @@ bool TrunkSetting_Delete_Section(std::string_view port) {
   FileLock lock(file, FileLock::Mode::Exclusive);
   auto text = Read_File(file);
   if (!lock.held() || !text) {
-    Diag_Log("lists", "cannot rewrite " + file.string());
+    Diag_Log(DiagEvent::Settings, "cannot rewrite " + file.string());
     return false;
   }
   const std::string header = "[" + std::string(port) + "]";
@@ -229,7 +244,7 @@ bool TrunkSetting_Delete_Section(std::string_view port) {
     out += '\n';
   }
   if (Replace_File(file, out)) return true;
-  Diag_Log("lists", "cannot rewrite " + file.string());
+  Diag_Log(DiagEvent::Settings, "cannot rewrite " + file.string());
   return false;
 }
 

@@ -15,6 +15,10 @@ namespace ovira {
 
 inline constexpr size_t kDialRateSlots = 30000;
 inline constexpr size_t kTrunkSettingKeys = 100;  // keys "1".."100" of a trunk's section
+// What the trunk rules hold at most: sections past the first 1,000 and rules
+// past the first 10,000 are not read (and logged once per load).
+inline constexpr size_t kTrunkSettingSections = 1000;
+inline constexpr size_t kTrunkSettingRules = 10000;
 inline constexpr std::string_view kDefaultDialRateProposal = "00150,10070,10070";
 
 // One rule, read from its text: key ">" dial code "|" rate type "|" rate code.
@@ -102,6 +106,8 @@ void Match_Trunk_Special_Rate(const SpecialRateLists& lists, std::string_view po
 void Match_Dial_Special_Rate(const SpecialRateLists& lists, std::string_view dial_number,
                              std::optional<int> call_end_hhmm, SpecialRateMatch& match);
 
+// Reads TrunkSetting.ini into the trunk rules, in file order, up to the
+// caps above.
 void Load_TrunkSetting(SpecialRateLists& lists);
 // "OK" when TrunkSetting.ini holds the section of the port, else "NO".
 std::string TrunkSetting_Section_Exists(std::string_view port);

@@ -1,6 +1,8 @@
 #include "collector/record_files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -57,12 +59,15 @@ TEST(RecordFiles, HandOffWaitsForTheIntakesLock) {
   files.Hand_Off("before");
   std::thread writer;
   {
-    FileLock intake(Hand_Off_File("2"), FileLock::Mode::Exclusive);
-    ASSERT_TRUE(intake.held());
+    // The intake locks the hand-off file itself.
+    const int intake = ::open(Hand_Off_File("2").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(intake, 0);
+    ASSERT_TRUE(Lock_Open_File(intake));
     writer = std::thread([&] { files.Hand_Off("during"); });
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(app.Read("Temp2.Tmp"), "before\r\n");
-    std::filesystem::resize_file(Hand_Off_File("2"), 0);  // the intake empties the file
+    ASSERT_EQ(::ftruncate(intake, 0), 0);  // the intake empties the file
+    ::close(intake);
   }
   writer.join();
   EXPECT_EQ(app.Read("Temp2.Tmp"), "during\r\n");

@@ -35,6 +35,7 @@ CurrentCall Used_Call() {
   for (auto& cell : c.CurrentTrunkRecord) cell = "trunk-" + std::to_string(++n);
   for (auto& cell : c.CurrentExtensionRecord) cell = "ext-" + std::to_string(++n);
   for (auto& cell : c.TimerSetLineKind) cell = std::to_string(++n);
+  c.bSpecial_Rates_Due = true;
   c.str_Special_Rate_Use = "YES";
   c.SpecialRate_Match = {"1", "00150", "1", "2", "3", "YES", "YES"};
   return c;

@@ -273,7 +273,7 @@ TEST_F(DirectoryTablesTest, TrunkDuplicatesKeepTheOldestRowAndLogEachDeletion) {
     const auto lines = test::Diag_Lines(app.path());
     ASSERT_EQ(lines.size() - log_before, static_cast<size_t>(expected_deleted));
     for (size_t i = log_before; i < lines.size(); ++i) {
-      EXPECT_NE(lines[i].find(" M3.7 DataTrunk row "), std::string::npos) << lines[i];
+      EXPECT_NE(lines[i].find(" directory DataTrunk row "), std::string::npos) << lines[i];
       EXPECT_NE(lines[i].find(" deleted: PortNumber "), std::string::npos) << lines[i];
     }
   }

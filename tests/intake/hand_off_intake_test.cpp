@@ -164,7 +164,7 @@ TEST(HandOffIntake, WebReportRequestStoresWaitingCallsWhenBatchesDoNot) {
 }
 
 // A hand-off file that cannot be read stays as it is, and the other channels
-// are still read (M3.1).
+// are still read.
 TEST(HandOffIntake, FileThatCannotBeReadIsLeftAndTheOthersAreRead) {
   IntakeWorld w;
   w.system.intStepToGetData = 1;
@@ -172,7 +172,7 @@ TEST(HandOffIntake, FileThatCannotBeReadIsLeftAndTheOthersAreRead) {
   w.app.Write("Temp5.Tmp", "line of channel five\r\n");
   EXPECT_EQ(w.Intake_Tick_Once(), IntakeTick::Batch);
   EXPECT_EQ(Batch_Entries(w), (std::vector<std::string>{Marker(5), "line of channel five", std::string(kBatchEndMarker)}));
-  EXPECT_NE(w.app.Read_Diag_Log().find("Temp2.Tmp"), std::string::npos);
+  EXPECT_TRUE(w.app.Diag_Has("intake", "Temp2.Tmp"));
 }
 
 TEST(HandOffIntake, FileWithMoreLinesThanTheBatchCanTakeIsLeftWhole) {
@@ -184,7 +184,7 @@ TEST(HandOffIntake, FileWithMoreLinesThanTheBatchCanTakeIsLeftWhole) {
 }
 
 // Nine collectors append while the intake reads and empties their files:
-// every line arrives exactly once, in order (M3.1).
+// every line arrives exactly once, in order.
 TEST(HandOffIntake, ConcurrentAppendersLoseAndRepeatNoLine) {
   IntakeWorld w;
   w.system.intStepToGetData = 1;
@@ -195,7 +195,8 @@ TEST(HandOffIntake, ConcurrentAppendersLoseAndRepeatNoLine) {
     appenders.emplace_back([&, n] {
       const auto file = w.app / ("Temp" + std::to_string(n) + ".Tmp");
       for (int i = 0; i < kLines; ++i)
-        ASSERT_TRUE(Append_File_Locked(file, "site " + std::to_string(n) + " line " + std::to_string(i) + "\r\n"));
+        ASSERT_TRUE(
+            Append_File_Self_Locked(file, "site " + std::to_string(n) + " line " + std::to_string(i) + "\r\n"));
       ++finished;
     });
   }

@@ -1,5 +1,5 @@
 // The whole road from the hand-off file to the call store, with the process
-// killed after its calls were queued and before they were stored (M2.1).
+// killed after its calls were queued and before they were stored.
 #include <gtest/gtest.h>
 
 #include "intake_fixture.h"

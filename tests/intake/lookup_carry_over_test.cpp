@@ -10,12 +10,14 @@ namespace {
 
 class LookupCarryOverTest : public test::LookupTest {
  protected:
-  // The lookups as a parser runs them: clear, cut, trunk, zone, extension.
+  // The lookups as a parser runs them: clear, cut, trunk, zone, extension,
+  // and the special rates once the call's times are complete.
   void Parse(const std::string& trunk, const std::string& dial, const std::string& extension) {
     New_Call(trunk, "", dial, extension);
     Find_Current_Trunk(call, trunk_lookup);
     call.str_Call_Trunk_Zone = Trim_Blanks(Trunk_Cell(kTrunkColZoneCode));
     Find_Current_Extension(call, extension_lookup);
+    Apply_Special_Rates(call, special_rates);
   }
 };
 

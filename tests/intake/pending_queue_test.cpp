@@ -15,6 +15,21 @@ namespace {
 
 using test::TempApp;
 
+// The journal's lines without their identity prefix "#<id>#" or
+// "#<id>:<line>#"; a line that lacks the prefix is marked.
+std::string Journal_Entries(TempApp& app) {
+  std::string out;
+  for (const std::string& line : Split_Lines(app.Read("DBaseLog.txt"))) {
+    const std::size_t end = line.find('#', 1);
+    if (line.empty() || line[0] != '#' || end == std::string::npos) {
+      out += "(no identity) " + line + "\n";
+      continue;
+    }
+    out += line.substr(end + 1) + "\n";
+  }
+  return out;
+}
+
 // A call store that commits up to `limit` entries per run and remembers
 // every entry it committed.
 struct FakeStore {
@@ -162,7 +177,7 @@ TEST(PendingCounterClick, ArmsTheStoreOnlyWhenReadyAndCallsWait) {
   EXPECT_EQ(w.schedule.LabelType0, "0");
 }
 
-// The journal (M2.1): every journaled entry is in DBaseLog.txt before it
+// The journal: every journaled entry is in DBaseLog.txt before it
 // counts as queued; a store run rewrites the file with what it did not
 // commit, and removes it when nothing is left.
 TEST(PendingJournal, HoldsExactlyTheEntriesNotYetStored) {
@@ -170,16 +185,15 @@ TEST(PendingJournal, HoldsExactlyTheEntriesNotYetStored) {
   PendingQueue q;
   for (int i = 1; i <= 5; ++i) Queue_Pending_Entry(q, "Report-122026.db|call " + std::to_string(i));
   Queue_Pending_Entry(q, "Report-122026.db|from a reload", false);
-  EXPECT_EQ(app.Read("DBaseLog.txt"), "Report-122026.db|call 1\nReport-122026.db|call 2\nReport-122026.db|call 3\n"
-                                      "Report-122026.db|call 4\nReport-122026.db|call 5\n");
+  EXPECT_EQ(Journal_Entries(app), "Report-122026.db|call 1\nReport-122026.db|call 2\nReport-122026.db|call 3\n"
+                                   "Report-122026.db|call 4\nReport-122026.db|call 5\n");
   EXPECT_TRUE(Sync_Pending_Journal(q));
 
   FakeStore store;
   store.limit = 2;  // the store commits two, then fails
   EXPECT_EQ(Run_Pending_Store(q, store.Run()), 2u);
   EXPECT_EQ(q.entries.size(), 4u);
-  EXPECT_EQ(app.Read("DBaseLog.txt"),
-            "Report-122026.db|call 3\nReport-122026.db|call 4\nReport-122026.db|call 5\n");
+  EXPECT_EQ(Journal_Entries(app), "Report-122026.db|call 3\nReport-122026.db|call 4\nReport-122026.db|call 5\n");
 
   store.limit = SIZE_MAX;
   EXPECT_EQ(Run_Pending_Store(q, store.Run()), 4u);
@@ -196,13 +210,13 @@ TEST(PendingJournal, EntryChangedAfterJournalingIsRewrittenAtTheNextSync) {
   // A transfer leg fills the earlier leg's Next while it still waits.
   q.entries[0] += "205";
   ASSERT_TRUE(Sync_Pending_Journal(q));
-  EXPECT_EQ(app.Read("DBaseLog.txt"), q.entries[0] + "\n" + q.entries[1] + "\n");
+  EXPECT_EQ(Journal_Entries(app), q.entries[0] + "\n" + q.entries[1] + "\n");
 }
 
 TEST(PendingJournal, StartUpTakesTheFileBackAndKeepsItUntilAStoreCommits) {
   TempApp app;
-  // Three lines, one of them blank (the mended form of the start-up case:
-  // the file is kept until the entries are stored).
+  // Three lines, one of them blank; the file is kept until the entries are
+  // stored.
   app.Write("DBaseLog.txt", "  Report-112026.mdb|old call  \r\n   \r\nReport-122026.db|new call");
   PendingQueue q;
   Load_Pending_Queue(q);
@@ -210,8 +224,8 @@ TEST(PendingJournal, StartUpTakesTheFileBackAndKeepsItUntilAStoreCommits) {
   EXPECT_TRUE(std::filesystem::exists(app / "DBaseLog.txt"));
   // A call queued now lands on a line of its own, even before the next sync.
   Queue_Pending_Entry(q, "Report-122026.db|third");
-  EXPECT_EQ(app.Read("DBaseLog.txt"),
-            "Report-112026.db|old call\nReport-122026.db|new call\nReport-122026.db|third\n");
+  // The older lines got their identity when the file was taken back.
+  EXPECT_EQ(Journal_Entries(app), "Report-112026.db|old call\nReport-122026.db|new call\nReport-122026.db|third\n");
   FakeStore store;
   Run_Pending_Store(q, store.Run());
   EXPECT_FALSE(std::filesystem::exists(app / "DBaseLog.txt"));
@@ -222,7 +236,7 @@ TEST(PendingJournal, StartUpTakesTheFileBackAndKeepsItUntilAStoreCommits) {
 }
 
 // The process dies between queueing and storing; the next start stores every
-// journaled entry exactly once (M2.1).
+// journaled entry exactly once.
 TEST(PendingJournal, CrashBetweenQueueingAndStoringLosesAndRepeatsNothing) {
   TempApp app;
   ASSERT_TRUE(test::Run_Then_Kill_Child([] {

@@ -94,7 +94,7 @@ TEST(RecordLoop, LineEndsAreRemovedBeforeTheDispatchButKeptInTheRepeatMemory) {
 }
 
 // A marker is any line holding the marker text; only a last character 1-9
-// switches the site, any other is an error line kept in the archive (M3.4).
+// switches the site, any other is an error line kept in the archive.
 TEST(RecordLoop, ChannelMarkers) {
   struct Case {
     std::string line;
@@ -133,15 +133,15 @@ TEST(RecordLoop, LinesReachTheParserOrTheRejectPath) {
   const Case cases[] = {
       {"a record of its format", "SIEMENS HICOM 150", siemens, true},
       {"too short for its format", "SIEMENS HICOM 150", siemens.substr(1), false},
-      {"a dropped name's line is kept (M3.5)", "Ericsson MD 110", std::string(98, '1'), false},
-      {"a dropped name's line is kept (M3.5)", "Ericsson MD 110 BC 9", std::string(108, '1'), false},
-      {"a dropped name's line is kept (M3.5)", "Ericsson MD 110 Command", std::string(98, '1'), false},
-      {"a dropped name's line is kept (M3.5)", "Ericsson MD 110 E", std::string(98, '1'), false},
-      {"a dropped name's line is kept (M3.5)", "Ericsson MD 110 E OFF", std::string(98, '1'), false},
+      {"a dropped name's line is kept", "Ericsson MD 110", std::string(98, '1'), false},
+      {"a dropped name's line is kept", "Ericsson MD 110 BC 9", std::string(108, '1'), false},
+      {"a dropped name's line is kept", "Ericsson MD 110 Command", std::string(98, '1'), false},
+      {"a dropped name's line is kept", "Ericsson MD 110 E", std::string(98, '1'), false},
+      {"a dropped name's line is kept", "Ericsson MD 110 E OFF", std::string(98, '1'), false},
       {"an unknown format name", kUnknownFormat, "any line", false},
       {"a channel without a format", "", "any line", false},
-      {"a month that names no month file (M3.6)", "Avaya Format-sssss", Record_Line(124, {{1, "131526"}, {124, "0"}}), false},
-      {"a year that names no month file (M3.6)", "Avaya Format-sssss", Record_Line(124, {{1, "1215x6"}, {124, "0"}}), false},
+      {"a month that names no month file", "Avaya Format-sssss", Record_Line(124, {{1, "131526"}, {124, "0"}}), false},
+      {"a year that names no month file", "Avaya Format-sssss", Record_Line(124, {{1, "1215x6"}, {124, "0"}}), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -165,7 +165,7 @@ TEST(RecordLoop, LinesReachTheParserOrTheRejectPath) {
   }
 }
 
-// The batch end makes the calls it queued durable (M2.1).
+// The batch end makes the calls it queued durable.
 TEST(RecordLoop, BatchEndSyncsTheJournal) {
   IntakeWorld w;
   Queue_Pending_Entry(w.queue, "Report-122026.db|queued during the batch");
@@ -200,7 +200,7 @@ const std::string kA13 = Record_Line(80, {{1, "first 3"}, {39, "26"}, {41, "13"}
 const std::string kPage = Record_Line(80, {{1, "Page 2"}, {78, "|0|"}});  // a heading shaped like a first line
 
 // NORTHER-2 and ALCATEL 4400-3 records gathered by the loop, per site and
-// across batches (M3.2).
+// across batches.
 TEST(RecordLoop, MultiLineRecords) {
   struct Case {
     const char* what;
@@ -242,7 +242,7 @@ TEST(RecordLoop, MultiLineRecords) {
        {{Marker(3), kA1}, {Marker(3), kA2}}, {{kA1, kA2, n2, r2}}, 1, 0, ""},
       {"ALCATEL: held first lines are per site",
        {{Marker(3), kA1, Marker(4), kA1b, Marker(3), kA2}}, {{kA1, kA2, n2, r2}}, 1, 0, ""},
-      {"ALCATEL: month 13 names no month file (M3.6)", {{Marker(3), kA13, kA2}}, {}, 1, 1,
+      {"ALCATEL: month 13 names no month file", {{Marker(3), kA13, kA2}}, {}, 1, 1,
        Trim_Blanks(kA13) + "\n" + Trim_Blanks(kA2) + "\n"},
       {"ALCATEL: lines of another length are passed over", {{Marker(3), "short", kA1 + "x"}}, {}, 0, 0, ""},
   };
@@ -315,6 +315,36 @@ TEST(RecordLoop, LinesTheParserRejectsAreKeptInTheRawArchive) {
   }
 }
 
+// A record whose date no calendar has is rejected like any other: counted
+// and kept in the present month's raw archive, never queued as a call.
+TEST(RecordLoop, ARecordWhoseDateIsNoDateIsKeptInTheRawArchive) {
+  std::string april_31 = test::Siemens_Record(1);
+  april_31.replace(0, 6, "31.04.");
+  const std::string filler(108, 'x');  // fits ASTRA TSE-4's columns, month 0
+  struct Case {
+    const char* what;
+    const char* format;
+    std::string line;
+  } cases[] = {
+      {"SIEMENS HICOM 150 on 31 April", "SIEMENS HICOM 150", april_31},
+      {"ASTRA TSE-4 filler", "ASTRA TSE-4", filler},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    IntakeWorld w;
+    std::vector<std::string> archived;
+    w.parser.services.archive_line = [&](std::string_view file, std::string_view line) {
+      archived.push_back(std::string(file) + ": " + std::string(line));
+    };
+    w.sites.str_Site_Pabx[1] = c.format;
+    w.Batch({Marker(1), c.line});
+    w.Run_Batch();
+    EXPECT_EQ(archived, std::vector<std::string>{"DATA-122026.TXT: " + c.line});
+    EXPECT_EQ(w.parser.counters.LblErrShow, 1);
+    EXPECT_TRUE(w.queue.entries.empty());
+  }
+}
+
 void Rejecting_Parser(ParserRun& run, std::string_view line1, std::string_view) { Reject_Record(run, line1); }
 
 // A two-line record its parser rejects keeps both its lines, counted once.
@@ -352,7 +382,7 @@ TEST(RecordLoop, AFaultingRecordIsKeptAndTheBatchGoesOn) {
   EXPECT_EQ(w.work, "Make_Ready");
   EXPECT_TRUE(w.intake.bPolling_On);
   EXPECT_FALSE(w.intake.bRecord_Timer_On);
-  EXPECT_NE(w.app.Read_Diag_Log().find("parser fault"), std::string::npos);
+  EXPECT_TRUE(w.app.Diag_Has("intake", "parser fault"));
 }
 
 // The same on the single-line path, where the fault comes from a service the

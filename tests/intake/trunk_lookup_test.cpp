@@ -124,6 +124,7 @@ TEST_F(TrunkLookupTest, KeysAddCodesRulesSpecialRatesAndLineKind) {
     New_Call(c.trunk, c.destype, c.dial, c.extension, c.dial_code);
     call.str_Call_End_Key = c.end_key;
     Find_Current_Trunk(call, trunk_lookup);
+    Apply_Special_Rates(call, special_rates);
     EXPECT_EQ(call.str_Call_Trunk, c.key);
     EXPECT_EQ(Trunk_Cell(kTrunkColPortNumber), c.key);
     EXPECT_EQ(call.str_Call_DialNumber, c.dial_out);
@@ -212,12 +213,14 @@ TEST_F(TrunkLookupTest, AFullDirectoryOrAFailedInsertGivesTheUnknownTrunk) {
     // An earlier call on a tie-line and tel-net trunk with a special rate.
     New_Call("23", "", "0899123");
     Find_Current_Trunk(call, trunk_lookup);
+    Apply_Special_Rates(call, special_rates);
     ASSERT_EQ(call.TimerSetLineKind, Kind_Group(3));
     ASSERT_EQ(call.str_Special_Rate_Use, "YES");
 
     for (int repeat = 0; repeat < 2; ++repeat) {
       New_Call(" 77 ", "", "0899123");
       Find_Current_Trunk(call, trunk_lookup);
+      Apply_Special_Rates(call, special_rates);
       EXPECT_EQ(call.str_Call_Trunk, "A77");
       if (c.added) {
         EXPECT_EQ(Find_Trunk_Row_Number(directory.trunks, "A77"), c.rows_before + 1);

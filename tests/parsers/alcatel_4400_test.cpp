@@ -122,7 +122,7 @@ TEST(Alcatel4400Reload, PairsArchivedLines) {
 }
 
 // Through the record loop: two ALCATEL sites whose first lines come in one
-// batch and second lines in the next, interleaved (M3.2), parsed by the real
+// batch and second lines in the next, interleaved, parsed by the real
 // parser; the rebuilt month gives the same calls.
 TEST(Alcatel4400RecordLoop, SplitAndInterleavedPairsAndTheirRebuild) {
   test::IntakeWorld w;

@@ -106,7 +106,7 @@ TEST(AstraTse4Parser, NewCodesAreNotedOnBothEditions) {
   }
 }
 
-// Each site keeps its own memory of recent records (M4.7): the same record
+// Each site keeps its own memory of recent records: the same record
 // from two exchanges is two calls.
 TEST(AstraTse4Parser, RepeatsAreDroppedPerSite) {
   struct Step {

@@ -279,7 +279,7 @@ TEST(ParserCommonSteps, OperatorCallIsMarkedAfterCharging) {
   EXPECT_EQ(h.queued[0].str_Call_DestinationEnglish, "Opr call - ");
 }
 
-// Nothing of an earlier call reaches the next, on either path (M3.12).
+// Nothing of an earlier call reaches the next, on either path.
 TEST(ParserCommonSteps, NothingOfThePreviousCallSurvives) {
   for (ParserEdition edition : {ParserEdition::Live, ParserEdition::Reload}) {
     SCOPED_TRACE(edition == ParserEdition::Live ? "live" : "reload");
@@ -295,7 +295,8 @@ TEST(ParserCommonSteps, NothingOfThePreviousCallSurvives) {
     ParserRun run = h.Run(edition);
     if (edition == ParserEdition::Reload) Clear_Current_Call(h.call);  // the reload batch resets each line
     Parse_NCH_Form_I(run, Nch("OUT", "15/12/2026", "14:30:05", "012", "00:01:25", "201", "0223"), {});
-    EXPECT_EQ(seen.str_Call_End_Key, "");
+    // The record prints no end: its end is its own start plus duration.
+    EXPECT_EQ(seen.str_Call_End_Key, "20261215143130");
     EXPECT_EQ(seen.str_Call_NameThai, "");
     EXPECT_EQ(seen.str_Out_DialCode, "");
     EXPECT_EQ(seen.str_Call_Trunk_Zone, "");

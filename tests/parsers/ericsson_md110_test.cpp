@@ -158,7 +158,9 @@ TEST(EricssonMd110Bc8Form2Parser, RecordTable) {
       });
 }
 
-TEST(EricssonMd110Bc8Form2Parser, ReloadTakesAnyMonth) {
+// The live edition refuses these months itself; on reload the completion
+// rejects them as no date.
+TEST(EricssonMd110Bc8Form2Parser, NoEditionTakesAMonthThatIsNoMonth) {
   for (const char* when : {"00151430", "13151430", "ab151430"}) {
     SCOPED_TRACE(when);
     for (ParserEdition edition : {ParserEdition::Live, ParserEdition::Reload}) {
@@ -166,8 +168,8 @@ TEST(EricssonMd110Bc8Form2Parser, ReloadTakesAnyMonth) {
       h.call.str_Call_Log_File = "DATA-122026.TXT";
       ParserRun run = h.Run(edition);
       Parse_Ericsson_MD110_BC8_Form2(run, Md110(98, {"", "", "022345678", "201"}, when), {});
-      EXPECT_EQ(h.queued.size(), edition == ParserEdition::Reload ? 1u : 0u);
-      EXPECT_EQ(h.counters.LblErrShow, edition == ParserEdition::Reload ? 0 : 1);
+      EXPECT_TRUE(h.queued.empty());
+      EXPECT_EQ(h.counters.LblErrShow, 1);
     }
   }
 }
@@ -346,7 +348,7 @@ TEST(EricssonMd110Bc12Parser, UnwritableNewCodeFileKeepsTheCall) {
   Parse_Ericsson_MX1_Form1(run, Bc12({"QZ", "022345678", "201", "1234567"}), {});
   EXPECT_EQ(h.queued.size(), 1u);
   EXPECT_EQ(h.counters.LblErrShow, 0);
-  EXPECT_NE(app.Read_Diag_Log().find("Newcode.txt"), std::string::npos);
+  EXPECT_TRUE(app.Diag_Has("parser", "Newcode.txt"));
 }
 
 TEST(EricssonMd110Bc12Parser, EitherNameGivesTheSameCall) {

@@ -236,7 +236,7 @@ TEST(MitelSx2000Mv1Legs, MatchingOffLeavesStartNextAndRing) {
   EXPECT_EQ(w.Held(LegFamily::MV1, "1"), 0);
 }
 
-// Rings per family and per site (M4.6): another site's continuation, or an
+// Rings per family and per site: another site's continuation, or an
 // NEC leg, never meets an MV1 leg.
 TEST(MitelSx2000Mv1Legs, RingsPerSiteAndFamily) {
   Mv1World w;

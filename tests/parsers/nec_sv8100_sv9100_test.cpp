@@ -85,8 +85,7 @@ TEST(NecSv8100, LiveRecordTable) {
                      true, Changed(kOut8100, {{&NecExpected::extension, "123456"}})},
                     {"the kind is not read: ITRS is not incoming here", Sv_Line(70, "ITRS", "15/12", "201", "022345678"),
                      true, kOut8100},
-                    {"month 13 is not tested live", Sv_Line(70, "POTW", "15/13", "201", "022345678"), true,
-                     Changed(kOut8100, {{&NecExpected::date, "15/13/2026"}})},
+                    {"month 13 is no date", Sv_Line(70, "POTW", "15/13", "201", "022345678"), false, {}},
                     {"00 at 1-2", Replaced(out, 1, "00"), false, {}},
                     {"blanks at 1-2", Replaced(out, 1, "  "), false, {}},
                     {"no colon at 29", Replaced(out, 29, "-"), false, {}},
@@ -299,7 +298,7 @@ TEST(NecSv9100, TransferLegsAreLinkedPerSite) {
   };
   const LinkCase cases[] = {
       {"same site: linked", "1", "1", true, ParserEdition::Live, ParserEdition::Live, "201", "Transfer"},
-      {"another site's leg is never linked (M4.6)", "1", "2", true, ParserEdition::Live, ParserEdition::Live, "",
+      {"another site's leg is never linked", "1", "2", true, ParserEdition::Live, ParserEdition::Live, "",
        ""},
       {"matching off: no link, the words stay", "1", "1", false, ParserEdition::Live, ParserEdition::Live, "",
        "Transfer"},

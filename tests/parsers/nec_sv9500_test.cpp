@@ -183,7 +183,7 @@ TEST(NecSv9500Tagged, RecordTable) {
       {"a tag no kind knows", "KK" + Trunk("000005") + Value("02", "201") + kTimes + Plain("20", "1"), false, {}},
       {"tag 00", "KK" + Plain("00", "1") + Value("02", "201") + kTimes, false, {}},
       {"a value field shorter than its four lead characters", "KK" + Trunk("000005") + "0203ab" + kTimes, false, {}},
-      {"without times (M4.4)", "KK" + Trunk("000005") + Value("02", "201") + Plain("10", "022345678"), false, {}},
+      {"without times", "KK" + Trunk("000005") + Value("02", "201") + Plain("10", "022345678"), false, {}},
       {"an end before the start", "KK" + Trunk("000005") + Value("02", "201") +
                                       Times("20261215103000", "20261215102959"),
        false, {}},
@@ -292,7 +292,7 @@ TEST(NecSv9500Sections, CuttingCountingAndArchiving) {
       {"two sections: two calls, counted once more", good + other, 0, 1, {"201", "202"}, {}},
       {"first rejected, second queued", bad_kind + other, 1, 1, {"202"}, {bad_kind}},
       {"a frame without 0! is rejected with its frame", bad_frame, 1, 0, {}, {bad_frame}},
-      {"ten sections: none lost (M4.3)", ten, 0, 9, ten_extensions, {}},
+      {"ten sections: none lost", ten, 0, 9, ten_extensions, {}},
   };
   for (const SectionCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -323,7 +323,7 @@ TEST(NecSv9500Sections, EachSectionIsArchivedAsItsOwnLine) {
   ASSERT_EQ(h.queued.size(), 2u);
   EXPECT_EQ(h.queued[0].str_Call_Raw_Line, first);
   EXPECT_EQ(h.queued[1].str_Call_Raw_Line, second);
-  // The archived lines, reloaded, give each call once (M4.2).
+  // The archived lines, reloaded, give each call once.
   NecHarness reload;
   for (const CurrentCall& call : h.queued)
     reload.Feed(&Parse_NEC_SMDR_SV9500, call.str_Call_Raw_Line, "1", ParserEdition::Reload);
@@ -352,7 +352,7 @@ TEST(NecSv9500Sections, ShortSectionsAndReloadRejects) {
 }
 
 // A record without year digits is dated from the clock: this year, or last
-// year for a month later than this one; never year 0 (M4.1).
+// year for a month later than this one; never year 0.
 TEST(NecSv9500, YearOfARecordWithoutYearDigits) {
   struct YearCase {
     const char* what;

@@ -215,7 +215,7 @@ TEST(NortherAdmission, Norther1Lines) {
 }
 
 // Through the record loop: records of two NORTHER-2 sites split by batch
-// ends and interleaved (M3.2), parsed by the real parser; the rebuilt month
+// ends and interleaved, parsed by the real parser; the rebuilt month
 // gives the same calls.
 TEST(Norther2RecordLoop, SplitAndInterleavedRecordsAndTheirRebuild) {
   test::IntakeWorld w;

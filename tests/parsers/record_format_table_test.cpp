@@ -68,8 +68,8 @@ TEST(RecordFormatTable, NamesCompareExactly) {
     EXPECT_EQ(Find_Record_Format(name), nullptr) << name;
 }
 
-// The acceptance test and the month files of a line (M3.6: only a month
-// 01-12 and a year 2000-2099 name a file).
+// The acceptance test and the month files of a line (only a month 01-12 and
+// a year 2000-2099 name a file).
 TEST(RecordFormatAdmission, LengthsAndMonthFiles) {
   const LocalDateTime dec_20{2026, 12, 20, 10, 0, 0, 1};
   const LocalDateTime jan_1{2027, 1, 1, 0, 5, 0, 6};
@@ -179,7 +179,7 @@ TEST(RecordFormatDispatch, EveryName) {
     ParserRun reload_run = reload.Run(ParserEdition::Reload);
     const DispatchOutcome reload_outcome = Dispatch_Reload_Line(reload_run, f.name, std::string(200, 'x'));
     if (f.role == FormatRole::Dropped) {
-      // The line is counted as an error, for the caller to archive (M3.5).
+      // The line is counted as an error, for the caller to archive.
       EXPECT_EQ(outcome, DispatchOutcome::Dropped);
       EXPECT_EQ(live.counters.LblErrShow, 1);
       EXPECT_EQ(reload_outcome, DispatchOutcome::Ignored);
@@ -188,14 +188,9 @@ TEST(RecordFormatDispatch, EveryName) {
     }
     EXPECT_NE(outcome, DispatchOutcome::Unknown);
     EXPECT_NE(reload_outcome, DispatchOutcome::Ignored);
-    // A line of 200 x's is no record of any format but ASTRA TSE-4, whose
-    // shape test asks only for filled columns of its last 108 characters:
-    // either way the line is counted once.
-    if (f.name == "ASTRA TSE-4") {
-      EXPECT_EQ(live.counters.LblErrShow, 0);
-      EXPECT_EQ(live.queued.size(), 1u);
-      continue;
-    }
+    // A line of 200 x's is no record of any format: ASTRA TSE-4's shape
+    // test, which asks only for filled columns, lets it through, but its
+    // date is no date. Either way the line is counted once.
     EXPECT_EQ(live.counters.LblErrShow, 1);
     EXPECT_TRUE(live.queued.empty());
   }
@@ -292,7 +287,8 @@ TEST(RecordFormatDispatch, ReloadResetsTheCallBeforeTheParser) {
                                            {64, "0"}});
   EXPECT_EQ(Dispatch_Reload_Line(run, "NCH Form-I", nch), DispatchOutcome::Parsed);
   ASSERT_EQ(h.queued.size(), 1u);
-  EXPECT_EQ(h.queued[0].str_Call_End_Key, "");
+  // The record prints no end: its end is its own start plus duration.
+  EXPECT_EQ(h.queued[0].str_Call_End_Key, "20261215143130");
   EXPECT_EQ(h.queued[0].str_Call_NameEnglish, "");
   EXPECT_EQ(h.steps.back(), "store");
 }

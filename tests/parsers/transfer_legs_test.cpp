@@ -211,7 +211,7 @@ TEST(TransferLegRing, WritesTheTrunkByItsPortName) {
   EXPECT_EQ(s.ring.Slot(1).LongTime, "10:00:00");
 }
 
-// Each family and each site has its own rings (M4.6).
+// Each family and each site has its own rings.
 TEST(TransferLegRing, RingsPerFamilyAndSite) {
   LegRings rings;
   rings.Live(LegFamily::NEC, "1").Write(Earlier());
@@ -263,8 +263,8 @@ TEST(TransferLegPatch, EarlierLegStillQueued) {
   EXPECT_TRUE(s.stored.asked.empty());
 }
 
-// The stored leg is updated in its own month's file, by its own start time
-// (M4.5); the real updater also takes only a row whose Next is empty.
+// The stored leg is updated in its own month's file, by its own start time;
+// the real updater also takes only a row whose Next is empty.
 TEST(TransferLegPatch, EarlierLegAlreadyStored) {
   test::TempApp app;
   SceneHolder s;

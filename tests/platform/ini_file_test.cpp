@@ -1,6 +1,7 @@
 #include "platform/ini_file.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -83,6 +84,45 @@ TEST_F(IniFile, RefusesWhatTheFileFormCannotHold) {
 TEST_F(IniFile, WriteIntoMissingFolderFails) {
   EXPECT_FALSE(Ini_Put(app / "NoSuchFolder" / "x.ini", "S", "K", "v"));
   EXPECT_FALSE(std::filesystem::exists(app / "NoSuchFolder"));
+}
+
+// A write starts from the whole file as it is. A file that exists but
+// cannot be read must not be taken as empty, or the write would replace
+// every key it holds with the few being written: the write is refused,
+// logged, and what stands at the file's name is left as it was.
+TEST_F(IniFile, AFileThatCannotBeReadIsNeverReplacedByAWrite) {
+  namespace fs = std::filesystem;
+  const fs::path real = app / "Setting" / "Real.ini";
+  app.Write("Setting/Real.ini", "[Systems]\nLang=Thai\nZone=3001\n");
+  struct Case {
+    const char* name;
+    std::function<void()> make;  // puts something unreadable at the file's name
+  } cases[] = {
+      {"a folder", [&] { fs::create_directory(file); }},
+      {"a link to a folder", [&] { fs::create_directory_symlink(app / "Setting", file); }},
+      {"a link to itself", [&] { fs::create_symlink(file.filename(), file); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(file);
+    fs::remove_all(app / "Temp");
+    c.make();
+    const auto type_before = fs::symlink_status(file).type();
+
+    EXPECT_FALSE(Ini_Put(file, "Systems", "Lang", "English"));
+    EXPECT_EQ(fs::symlink_status(file).type(), type_before);
+    EXPECT_NE(app.Read_Diag_Log().find("Configuration.ini cannot be read"), std::string::npos);
+  }
+  fs::remove_all(file);
+
+  // A link to a readable file is read as that file; a file that does not
+  // exist starts empty.
+  fs::create_symlink(real.filename(), file);
+  ASSERT_TRUE(Ini_Put(file, "Systems", "Lang", "English"));
+  EXPECT_EQ(Ini_Get(file, "Systems", "Zone", ""), "3001");
+  fs::remove(file);
+  ASSERT_TRUE(Ini_Put(file, "Systems", "Lang", "English"));
+  EXPECT_EQ(app.Read("Setting/Configuration.ini"), "[Systems]\nLang=English\n");
 }
 
 TEST_F(IniFile, BatchWriteAppliesAllEntriesInOrder) {

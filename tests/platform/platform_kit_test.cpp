@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+#include <string_view>
+#include <vector>
+
 #include "platform/app_path.h"
 #include "platform/clock.h"
 #include "platform/diag_log.h"
@@ -46,13 +51,26 @@ TEST(DiagLog, OneLinePerEventInTheMonthFile) {
   FixedClock clock(LocalDateTime::From(std::chrono::sys_days{std::chrono::year{2026} / 12 / 5}, 8, 7, 6));
   Set_Program_Clock(&clock);
   Set_Diag_Program("Corvex3");
-  Diag_Log("M2.4", "listen failed:\naddress in use");
-  Diag_Log("M1.1", "second");
+  Diag_Log(DiagEvent::Listen, "cannot listen:\naddress in use");
+  Diag_Log(DiagEvent::Startup, "second");
   Set_Diag_Program("Ovira");
   Set_Program_Clock(nullptr);
   EXPECT_EQ(app.Read("Temp/Diag-202612.txt"),
-            "2026-12-05 08:07:06 Corvex3 M2.4 listen failed: address in use\n"
-            "2026-12-05 08:07:06 Corvex3 M1.1 second\n");
+            "2026-12-05 08:07:06 Corvex3 listen cannot listen: address in use\n"
+            "2026-12-05 08:07:06 Corvex3 startup second\n");
+  EXPECT_EQ(app.Diag_Texts("listen"), std::vector<std::string>{"cannot listen: address in use"});
+}
+
+// Every event word is one distinct lower-case word, so that the log can be
+// searched by event and a line split at its spaces.
+TEST(DiagLog, EventWordsAreDistinctLowerCaseWords) {
+  std::set<std::string_view> seen;
+  for (int e = static_cast<int>(DiagEvent::Startup); e <= static_cast<int>(DiagEvent::Mail); ++e) {
+    const std::string_view word = Diag_Event_Word(static_cast<DiagEvent>(e));
+    EXPECT_FALSE(word.empty()) << e;
+    EXPECT_TRUE(std::all_of(word.begin(), word.end(), [](char c) { return c >= 'a' && c <= 'z'; })) << word;
+    EXPECT_TRUE(seen.insert(word).second) << word;
+  }
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ void Check(const CurrentCall& call, const Expect& e) {
 }
 
 TEST_F(Completion, KeyTextFamiliesUseThePartsAsCut) {
-  using Procedure = void (*)(CurrentCall&, const CompletionInputs&);
+  using Procedure = bool (*)(CurrentCall&, const CompletionInputs&);
   struct Case {
     Procedure complete;
     const char* key;
@@ -65,17 +65,14 @@ TEST_F(Completion, KeyTextFamiliesUseThePartsAsCut) {
       {Complete_Call_DDMMhhmmss, "1503081502", 12, 0, {"15/03/2024", "08:15:02", "08:15", "12:00"}, 15, 3, 2024, 8, 15, 2},
       {Complete_Call_MMDDhhmmss, "0315081502", 75, 3, {"15/03/2024", "08:15:02", "08:15", "75:03"}, 15, 3, 2024, 8, 15, 2},
       {Complete_Call_NEC_SMDR, "08:15 15/03", 1, 5, {"15/03/2024", "08:15:00", "08:15", "1:05"}, 15, 3, 2024, 8, 15, 0},
-      // parts are used unchanged: no zero added, no range check
+      // parts are used unchanged: no zero added
       {Complete_Call_DDMMhhmmss, " 5 3 8 1 2", 0, 9, {"5/3/2024", "8:1:2", "8:1", "0:09"}, 5, 3, 2024, 8, 1, 2},
-      {Complete_Call_MMDDhhmmss, "1332250000", 0, 1, {"32/13/2024", "25:00:00", "25:00", "0:01"}, 32, 13, 2024, 25, 0, 0},
-      // an empty key gives empty parts
-      {Complete_Call_DDMMhhmmss, "", 0, 1, {"//2024", "::", ":", "0:01"}, 0, 0, 2024, 0, 0, 0},
   };
   for (const Case& c : cases) {
     New_Call(c.key);
     call.int_Call_Duration_Min = c.minutes;
     call.int_Call_Duration_Sec = static_cast<std::int16_t>(c.seconds);
-    c.complete(call, Inputs());
+    ASSERT_TRUE(c.complete(call, Inputs())) << c.key;
     SCOPED_TRACE(c.key);
     Check(call, c.expect);
     EXPECT_EQ(call.int_Call_Day, c.day);
@@ -101,7 +98,7 @@ TEST_F(Completion, NortherReadsItsDurationText) {
     New_Call("03/1508:15:02");
     call.str_Call_Duration_Text = c.duration;
     call.int_Call_Duration_Min = 9;  // not read
-    Complete_Call_Norther(call, Inputs());
+    ASSERT_TRUE(Complete_Call_Norther(call, Inputs()));
     SCOPED_TRACE(c.duration);
     Check(call, c.expect);
   }
@@ -128,7 +125,7 @@ TEST_F(Completion, ZeroDurationTakesTheAllowanceOfTheLastSetMark) {
     trunk = {c.no_reverse, c.reverse, c.tie, c.telnet};
     settings.TypeAdd = {c.allowance, c.allowance, "10", "15"};
     New_Call("1503081502");
-    Complete_Call_DDMMhhmmss(call, Inputs());
+    ASSERT_TRUE(Complete_Call_DDMMhhmmss(call, Inputs()));
     EXPECT_EQ(call.str_Call_LongMin, c.long_min) << c.allowance;
   }
   // A call with a duration keeps it.
@@ -136,7 +133,7 @@ TEST_F(Completion, ZeroDurationTakesTheAllowanceOfTheLastSetMark) {
   settings.TypeAdd = {"20", "0", "0", "0"};
   New_Call("1503081502");
   call.int_Call_Duration_Sec = 1;
-  Complete_Call_DDMMhhmmss(call, Inputs());
+  ASSERT_TRUE(Complete_Call_DDMMhhmmss(call, Inputs()));
   EXPECT_EQ(call.str_Call_LongMin, "0:01");
 }
 
@@ -193,7 +190,7 @@ TEST_F(Completion, StartKeyOfAnotherLengthRejectsTheRecord) {
 }
 
 TEST_F(Completion, EndTimeFamiliesCountBackFromTheEnd) {
-  using Procedure = void (*)(CurrentCall&, const CompletionInputs&);
+  using Procedure = bool (*)(CurrentCall&, const CompletionInputs&);
   struct Case {
     Procedure complete;
     const char* key;
@@ -212,7 +209,6 @@ TEST_F(Completion, EndTimeFamiliesCountBackFromTheEnd) {
       {Complete_Call_Duration_Tenths, "03010002", "0050", "DATA-032024.TXT", "New", "0", {"29/02/2024", "23:57:00", "23:57", "5:00"}},
       {Complete_Call_Duration_Tenths, "01010003", "0100", "DATA-012025.TXT", "New", "0", {"31/12/2024", "23:53:00", "23:53", "10:00"}},
       {Complete_Call_Duration_Tenths, "01010003", "0100", "DATA-122024.TXT", "Reload", "0", {"31/12/2024", "23:53:00", "23:53", "10:00"}},
-      {Complete_Call_Duration_Tenths, "14010003", "0100", "DATA-012025.TXT", "New", "0", {"01/13/2025", "23:53:00", "23:53", "10:00"}},
   };
   for (const Case& c : cases) {
     trunk = {"1", "0", "0", "0"};
@@ -220,10 +216,107 @@ TEST_F(Completion, EndTimeFamiliesCountBackFromTheEnd) {
     settings.str_Intake_Mode = c.mode;
     New_Call(c.key, c.log);
     call.str_Call_Duration_Text = c.duration;
-    c.complete(call, Inputs());
+    ASSERT_TRUE(c.complete(call, Inputs())) << c.key;
     SCOPED_TRACE(std::string(c.key) + " " + c.duration + " " + c.log);
     Check(call, c.expect);
     EXPECT_EQ(steps, (std::vector<std::string>{"classify", "charge"}));
+  }
+}
+
+// A record whose date or time no calendar has is no call, whatever its
+// format: false, and it is neither rated nor charged. 29 February stands in
+// a leap year only; a key's end date counts as much as its start.
+TEST_F(Completion, DatesNoCalendarHasAreNoCalls) {
+  using Procedure = bool (*)(CurrentCall&, const CompletionInputs&);
+  struct Case {
+    const char* name;
+    Procedure complete;
+    const char* key;
+    const char* end_key;  // Start_End only
+    const char* log;
+    bool call;
+  } cases[] = {
+      {"MMDD month 0", Complete_Call_MMDDhhmmss, "0015101500", "", "DATA-032024.TXT", false},
+      {"MMDD month 13", Complete_Call_MMDDhhmmss, "1315101500", "", "DATA-032024.TXT", false},
+      {"MMDD 31 April", Complete_Call_MMDDhhmmss, "0431101500", "", "DATA-032024.TXT", false},
+      {"MMDD 29 February 2023", Complete_Call_MMDDhhmmss, "0229101500", "", "DATA-032023.TXT", false},
+      {"MMDD 29 February 2024", Complete_Call_MMDDhhmmss, "0229101500", "", "DATA-032024.TXT", true},
+      {"MMDD day 0", Complete_Call_MMDDhhmmss, "0300101500", "", "DATA-032024.TXT", false},
+      {"MMDD hour 24", Complete_Call_MMDDhhmmss, "0315241500", "", "DATA-032024.TXT", false},
+      {"MMDD minute 60", Complete_Call_MMDDhhmmss, "0315106000", "", "DATA-032024.TXT", false},
+      {"MMDD second 60", Complete_Call_MMDDhhmmss, "0315101560", "", "DATA-032024.TXT", false},
+      {"MMDD 23:59:59 31 December", Complete_Call_MMDDhhmmss, "1231235959", "", "DATA-122024.TXT", true},
+      {"an empty key", Complete_Call_DDMMhhmmss, "", "", "DATA-032024.TXT", false},
+      {"DD/MM/YY month 13", Complete_Call_DD_MM_YY, "15/13/24 08:15:02", "", "", false},
+      {"MM/DD/YY 31 June", Complete_Call_MM_DD_YY, "06/31/24 08:15:02", "", "", false},
+      {"NEC hour 24", Complete_Call_NEC_SMDR, "24:15 15/03", "", "DATA-032024.TXT", false},
+      {"NEC 30 February", Complete_Call_NEC_SMDR, "08:15 30/02", "", "DATA-032024.TXT", false},
+      {"Norther minute 60", Complete_Call_Norther, "03/1508:60:02", "", "DATA-032024.TXT", false},
+      {"end key month 0: not counted back into December", Complete_Call_Duration_Seconds, "00011000", "",
+       "DATA-012025.TXT", false},
+      {"end key 31 April", Complete_Call_Duration_Seconds, "04311000", "", "DATA-042025.TXT", false},
+      {"start/end start month 13", Complete_Call_Start_End, "1315101500", "0315101600", "DATA-032024.TXT", false},
+      {"start/end end hour 24", Complete_Call_Start_End, "0315101500", "0315241600", "DATA-032024.TXT", false},
+      {"start/end 14 characters, 29 February 2023", Complete_Call_Start_End, "20230229101500", "20230229101600",
+       "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    New_Call(c.key, c.log);
+    call.str_Call_End_Key = c.end_key;
+    call.str_Call_Duration_Text = "00100";
+    call.int_Call_Duration_Sec = 5;
+    EXPECT_EQ(c.complete(call, Inputs()), c.call);
+    const std::vector<std::string> rated{"classify", "charge"};
+    EXPECT_EQ(steps, c.call ? rated : std::vector<std::string>());
+  }
+}
+
+// The special rates, the classification and the charge all see the call's
+// end: as printed, or else its start plus its duration, carried across
+// midnight, the month and the year as a clock does (YYYYMMDDhhmmss).
+TEST_F(Completion, EveryRuleSeesTheCallsEnd) {
+  struct Case {
+    const char* name;
+    bool start_end;  // Start_End, else MMDDhhmmss (no end printed)
+    const char* key;
+    const char* end_key;
+    int minutes, seconds;
+    const char* log;
+    const char* end_seen;
+  } cases[] = {
+      {"start 21:50 + 15:00", false, "0315215000", "", 15, 0, "DATA-032024.TXT", "20240315220500"},
+      {"start 23:59 + 2:00 crosses midnight", false, "0315235900", "", 2, 0, "DATA-032024.TXT", "20240316000100"},
+      {"start 28 February 2023 23:59:30 + 0:45", false, "0228235930", "", 0, 45, "DATA-022023.TXT",
+       "20230301000015"},
+      {"start 28 February 2024 23:59:30 + 0:45", false, "0228235930", "", 0, 45, "DATA-022024.TXT",
+       "20240229000015"},
+      {"start 31 December 23:30 + 90:00 crosses the year", false, "1231233000", "", 90, 0, "DATA-122024.TXT",
+       "20250101010000"},
+      {"an end key of no layout the rules read is replaced", false, "0315101500", "10:20", 5, 0, "DATA-032024.TXT",
+       "20240315102000"},
+      {"a printed end is kept", true, "0315235959", "0316000001", 0, 0, "DATA-032024.TXT", "0316000001"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    New_Call(c.key, c.log);
+    call.str_Call_End_Key = c.end_key;
+    call.int_Call_Duration_Min = c.minutes;
+    call.int_Call_Duration_Sec = static_cast<std::int16_t>(c.seconds);
+    std::vector<std::string> ends_seen;
+    CompletionInputs in = Inputs();
+    in.special_rates = [&](CurrentCall& seen) {
+      steps.push_back("special rates");
+      ends_seen.push_back(seen.str_Call_End_Key);
+    };
+    auto classify = in.classify;
+    in.classify = [&](CurrentCall& seen) {
+      ends_seen.push_back(seen.str_Call_End_Key);
+      classify(seen);
+    };
+    ASSERT_TRUE(c.start_end ? Complete_Call_Start_End(call, in) : Complete_Call_MMDDhhmmss(call, in));
+    EXPECT_EQ(steps, (std::vector<std::string>{"special rates", "classify", "charge"}));
+    EXPECT_EQ(ends_seen, (std::vector<std::string>{c.end_seen, c.end_seen}));
   }
 }
 
@@ -251,7 +344,7 @@ TEST_F(Completion, UnansweredWordsBecomeTheStatusOfCallsNotShown) {
     call.str_Call_Rate = "3.00";
     call.str_Call_Total = "3.00";
     if (c.nec)
-      Complete_Call_NEC_SMDR(call, Inputs());
+      ASSERT_TRUE(Complete_Call_NEC_SMDR(call, Inputs()));
     else
       ASSERT_TRUE(Complete_Call_Start_End_Unanswered(call, Inputs()));
     SCOPED_TRACE(std::string(c.word) + (c.nec ? " NEC" : " start/end"));

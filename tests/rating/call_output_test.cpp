@@ -108,7 +108,7 @@ TEST_F(CallOutput, LineHoldsTheCallsValuesInTableOrder) {
   }
 }
 
-// M6.1: a "|" inside a value cannot move the values after it.
+// A "|" inside a value cannot move the values after it.
 TEST_F(CallOutput, BarInsideAValueBecomesSlash) {
   CurrentCall call = Rated_Call();
   call.str_Call_NameEnglish = "Smith | Jones";
@@ -206,7 +206,7 @@ TEST_F(CallOutput, TwoLineFormatsArchiveTheirSecondLine) {
   }
 }
 
-// M3.3: a marker stands before a line whenever the last site written to that
+// A marker stands before a line whenever the last site written to that
 // file was another one, for each file on its own and for every kind of line.
 TEST_F(CallOutput, SiteMarkerWheneverTheFilesLastSiteDiffers) {
   const auto queue_from = [&](const char* s, const char* date, const char* raw) {
@@ -233,7 +233,7 @@ TEST_F(CallOutput, SiteMarkerWheneverTheFilesLastSiteDiffers) {
   EXPECT_EQ(Archive("DATA-012024.TXT"), m + "1\r\ng\r\n");
 }
 
-// M6.3: a failed archive append or month file is logged and counted; the call
+// A failed archive append or month file is logged and counted; the call
 // is queued all the same, and the next call tries again.
 TEST_F(CallOutput, FailuresAreCountedAndTheCallStillQueued) {
   app.Write("Record", "a file where the folder should be");
@@ -242,7 +242,8 @@ TEST_F(CallOutput, FailuresAreCountedAndTheCallStillQueued) {
   EXPECT_EQ(queue.size(), 1u);
   EXPECT_EQ(state.archive_failures, 1);
   EXPECT_EQ(state.month_file_failures, 1);
-  EXPECT_NE(app.Read_Diag_Log().find("M6.3"), std::string::npos);
+  EXPECT_TRUE(app.Diag_Has("archive", "cannot append to the raw archive Record/DATA-012024.TXT"));
+  EXPECT_TRUE(app.Diag_Has("store", "cannot create Record/Report-012024.db"));
 
   std::filesystem::remove(app / "Record");
   CurrentCall again = Rated_Call();
@@ -253,7 +254,7 @@ TEST_F(CallOutput, FailuresAreCountedAndTheCallStillQueued) {
   EXPECT_EQ(Archive("DATA-012024.TXT"), "str_ACTION_IN_CHANNEL_MULTI_FOCUS=1\r\nraw record 1\r\n");
 }
 
-// M6.2: the queue grows past the old limit of 2,000,000 entries.
+// The queue grows past the old limit of 2,000,000 entries.
 TEST_F(CallOutput, QueueHasNoFixedLimit) {
   queue.resize(2000000);
   pending.journaled.resize(2000000);

@@ -627,12 +627,12 @@ TEST_F(Charge, StepBelowOneSecondIsNoStepAndIsLogged) {
     New_Call("1", "1000", "201", 1, 10);
     EXPECT_EQ(Run(), (Priced{"2", "-", "-", "-"}));
   }
-  EXPECT_NE(app.Read_Diag_Log().find("time step 0 is below one second"), std::string::npos);
+  EXPECT_TRUE(app.Diag_Has("rating", "time step 0 is below one second"));
   Line(6, 9, "0.4");
   Code_Row("", "0", "6.00");
   New_Call("6", "4001", "0014412345678", 1, 10);
   EXPECT_EQ(Run(), (Priced{"1", "-", "6.00", "7.00"}));
-  EXPECT_NE(app.Read_Diag_Log().find("time step 0.4 is below one second"), std::string::npos);
+  EXPECT_TRUE(app.Diag_Has("rating", "time step 0.4 is below one second"));
 }
 
 TEST_F(Charge, LongDistanceWithoutAPlaceInTheMatrixIsLeftUnpricedAndLogged) {
@@ -651,7 +651,7 @@ TEST_F(Charge, LongDistanceWithoutAPlaceInTheMatrixIsLeftUnpricedAndLogged) {
     New_Call("5", c.group, "034123456", 2, 0, c.zone);
     EXPECT_EQ(Run(), (Priced{"2", "-", "-", "-", 1}));
   }
-  EXPECT_NE(app.Read_Diag_Log().find("no place in the long-distance matrix"), std::string::npos);
+  EXPECT_TRUE(app.Diag_Has("rating", "no place in the long-distance matrix"));
 }
 
 TEST_F(Charge, CompletionChargesThroughItsHook) {
@@ -671,7 +671,7 @@ TEST_F(Charge, CompletionChargesThroughItsHook) {
   call.str_Call_Trunk_Zone = "3001";
   call.int_Call_Duration_Min = 1;
   call.int_Call_Duration_Sec = 30;
-  Complete_Call_DD_MM_YY(call, in);
+  ASSERT_TRUE(Complete_Call_DD_MM_YY(call, in));
   EXPECT_EQ((Priced{call.str_Call_Min, call.str_Call_Charge, call.str_Call_Rate, call.str_Call_Total,
                     call.int_Call_Show}),
             (Priced{"1", "-", "6.00", "9.00"}));

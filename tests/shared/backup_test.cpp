@@ -115,6 +115,9 @@ TEST_F(Backup, RunRulesAndRefusedTexts) {
     EXPECT_TRUE(run.children.empty()) << c.path;
   }
   EXPECT_TRUE(fs::is_empty(target));  // nothing was made or copied
+  // Each refused folder text leaves one backup line in the diagnostic log.
+  EXPECT_EQ(app.Diag_Texts("backup"),
+            std::vector<std::string>(4, "refused: the backup folder holds a quote, \";\" or a control character"));
 }
 
 TEST_F(Backup, ShareGetsItsPasswordOnlyThroughTheChildEnvironment) {
@@ -165,29 +168,45 @@ TEST_F(Backup, ACopyThatCannotStartIsAFailureNotAStart) {
   settings.str_Backup_Server_Share = "\\\\srv\\share";
   missing.share_client = (tools / "no-such-program").string();
   EXPECT_EQ(Run_Backup(settings, missing).result, BackupResult::Failed);
+
+  // Both failures are in the diagnostic log under the backup event, with
+  // the file the share run had to leave out.
+  const auto logged = app.Diag_Texts("backup");
+  ASSERT_EQ(logged.size(), 3u);
+  const std::string cannot_start = "cannot start " + (tools / "no-such-program").string() + ": ";
+  EXPECT_EQ(logged[0].rfind(cannot_start, 0), 0u) << logged[0];
+  EXPECT_EQ(logged[1], "left out " + (app / "Data/a b's.txt").string() + " (its name cannot be sent)");
+  EXPECT_EQ(logged[2].rfind(cannot_start, 0), 0u) << logged[2];
 }
 
 TEST_F(Backup, ShareTextsThatCannotBePassedOnAreRefused) {
   const BackupTools fake = Fake_Share_Client();
   settings.str_Backup_ThisPC_Status = "0";
+  const std::string unsafe = " holds a quote, \";\" or a control character";
   struct {
     std::string share, user, password;
-    BackupResult result;
+    std::string logged;  // the text of the backup event's log line
   } cases[] = {
-      {"\\\\srv\\share;ls", "backup", "", BackupResult::Refused},
-      {"\\\\srv\\sh\"are", "backup", "", BackupResult::Refused},
-      {"\\\\srv\\share\r", "backup", "", BackupResult::Refused},
-      {"\\\\srv\\share", "back'up", "", BackupResult::Refused},
-      {"\\\\srv\\share", "backup%pw", "", BackupResult::Refused},
-      {"\\\\ServerName", "backup", "", BackupResult::Refused},
-      {"srv\\share", "backup", "", BackupResult::Refused},
-      {"\\\\srv\\share", "backup", "SB1:AAAA", BackupResult::Refused},  // sealed under another key
+      {"\\\\srv\\share;ls", "backup", "", "refused: the share" + unsafe},
+      {"\\\\srv\\sh\"are", "backup", "", "refused: the share" + unsafe},
+      {"\\\\srv\\share\r", "backup", "", "refused: the share" + unsafe},
+      {"\\\\srv\\share", "back'up", "", "refused: the share user" + unsafe},
+      {"\\\\srv\\share", "backup%pw", "", "refused: the share user holds \"%\""},
+      {"\\\\ServerName", "backup", "", "refused: the share is not of the form \\\\server\\share"},
+      {"srv\\share", "backup", "", "refused: the share is not of the form \\\\server\\share"},
+      {"\\\\srv\\share", "backup", "SB1:AAAA",  // sealed under another key
+       "refused: the stored share password cannot be opened"},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.share + " " + c.user);
     settings.str_Backup_Server_Share = c.share;
     settings.str_Backup_Server_User = c.user;
     settings.str_Backup_Server_Password = c.password;
-    EXPECT_EQ(Run_Backup(settings, fake).result, c.result) << c.share << " " << c.user;
+    const size_t logged_before = app.Diag_Texts("backup").size();
+    EXPECT_EQ(Run_Backup(settings, fake).result, BackupResult::Refused);
+    const auto logged = app.Diag_Texts("backup");
+    ASSERT_EQ(logged.size(), logged_before + 1);
+    EXPECT_EQ(logged.back(), c.logged);
   }
   EXPECT_FALSE(fs::exists(tools / "args"));  // nothing was started
 }

@@ -166,7 +166,7 @@ TEST(CalculationProbe, FileIsReadOrReplaced) {
     EXPECT_EQ(app.Read("Setting/Calculation.ini"), c.default_written ? kDefaultCalculation : *c.file);
     const bool kept = *c.kept_as != '\0';
     EXPECT_EQ(!probe.message.empty(), kept);
-    EXPECT_EQ(app.Read_Diag_Log().find("M6.7 Calculation.ini could not be read") != std::string::npos, kept);
+    EXPECT_EQ(app.Diag_Has("settings", "Calculation.ini could not be read"), kept);
     if (kept) {
       EXPECT_EQ(app.Read(std::string("Setting/") + c.kept_as), *c.file);
       EXPECT_NE(probe.message.find(c.kept_as), std::string::npos);

@@ -306,6 +306,45 @@ TEST_F(SpecialRateFiles, TrunkSettingLoadsSectionsInFileOrderUpToAnEmptyName) {
   EXPECT_TRUE(lists.str_Trunk_Setting_List().empty());
 }
 
+// A trunk rule file of any size loads at most 1,000 sections and 10,000
+// rules, the first in file order, and says in the log what it left out.
+TEST_F(SpecialRateFiles, TrunkSettingLoadsAtMostItsCapsAndLogsTheRest) {
+  struct Case {
+    const char* name;
+    int sections;
+    int rules_each;
+    size_t loaded;
+    const char* last_loaded;
+    const char* logged;
+  } cases[] = {
+      {"1,000 sections: all read", 1000, 1, 1000, "P999>1|1|50100", nullptr},
+      {"1,001 sections: the last is left out", 1001, 1, 1000, "P999>1|1|50100",
+       "more than 1000 trunk sections; those from [P1000] on are not read"},
+      {"10,000 rules: all read", 100, 100, 10000, "P99>100|1|50100", nullptr},
+      {"10,100 rules: the last 100 are left out", 101, 100, 10000, "P99>100|1|50100",
+       "more than 10000 trunk rules; 100 are not read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(app / "Temp");
+    std::string file;
+    for (int s = 0; s < c.sections; ++s) {
+      file += "[P" + std::to_string(s) + "]\n";
+      for (int k = 1; k <= c.rules_each; ++k) file += std::to_string(k) + "=" + std::to_string(k) + "|1|50100\n";
+    }
+    app.Write("Setting/TrunkSetting.ini", file);
+    Load_TrunkSetting(lists);
+    ASSERT_EQ(lists.str_Trunk_Setting_List().size(), c.loaded);
+    EXPECT_EQ(lists.str_Trunk_Setting_List().front(), "P0>1|1|50100");
+    EXPECT_EQ(lists.str_Trunk_Setting_List().back(), c.last_loaded);
+    const std::string log = app.Read_Diag_Log();
+    if (c.logged)
+      EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    else
+      EXPECT_EQ(log, "");
+  }
+}
+
 TEST_F(SpecialRateFiles, SectionExistsAndSectionRemoval) {
   const std::string file =
       "[801]\n1=-|0|4100\n\n[802]\n1=1|1|50100\n2=2|1|50100\n[801]\n1=x|1|50100\n[803]\n1=3|2|50600\n";

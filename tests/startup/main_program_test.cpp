@@ -87,7 +87,7 @@ class MainProgramTest : public test::SettingsTest {
 };
 
 // A start-up step that fails is logged with its name and the next steps
-// still run, once each (M2.3).
+// still run, once each.
 TEST_F(MainProgramTest, AFailingSecondPhaseStepIsLoggedAndTheStartGoesOn) {
   int rate_loads = 0;
   MainProgramSeams seams;
@@ -100,21 +100,20 @@ TEST_F(MainProgramTest, AFailingSecondPhaseStepIsLoggedAndTheStartGoesOn) {
   ASSERT_TRUE(Start());
   EXPECT_EQ(state.run.str_Work_State, "Make_Ready");
   EXPECT_EQ(rate_loads, 1);
-  const std::string diag = Diag();
-  EXPECT_NE(diag.find("M2.3 Load_Rate_Tables failed: Code-Local.txt unreadable"), std::string::npos) << diag;
-  EXPECT_NE(diag.find("M2.3 pending queue failed: DBaseLog.txt unreadable"), std::string::npos) << diag;
+  EXPECT_TRUE(app.Diag_Has("startup", "Load_Rate_Tables failed: Code-Local.txt unreadable")) << Diag();
+  EXPECT_TRUE(app.Diag_Has("startup", "pending queue failed: DBaseLog.txt unreadable")) << Diag();
   // Steps after the failing ones ran.
   EXPECT_EQ(state.current_site.str_Current_Site, "1");
   EXPECT_EQ(state.run.str_Default_Trunk_Range, "A100200-A100209");
   EXPECT_NE(app.Read("OviraLog.txt").find("= Ovira is Running ... Completed"), std::string::npos);
-  // No printer: no message, the start went on (P7).
+  // No printer: no message, the start went on.
   EXPECT_TRUE(host.open().empty());
   EXPECT_EQ(state.run.CmdPrintMain_ToolTip, "");
 }
 
 // Every failure between the listen and the collector check shows "5033NO"
-// and ends the program; the diagnostic log names the real step and reason
-// (M2.4). Nothing of the shutdown runs.
+// and ends the program; the diagnostic log names the real step and reason.
+// Nothing of the shutdown runs.
 TEST_F(MainProgramTest, AStartFailureShowsTheCodeAndLogsItsRealCause) {
   struct Case {
     const char* name;
@@ -152,13 +151,27 @@ TEST_F(MainProgramTest, AStartFailureShowsTheCodeAndLogsItsRealCause) {
   }
 }
 
-// A collector that cannot be started is logged and the start goes on (P20).
+// A stop whose last store fails ends with its own exit status and says so
+// in the log; the calls stay for the next start.
+TEST_F(MainProgramTest, StopWithUnstoredCallsSaysSoInItsExitStatus) {
+  MainProgramSeams seams;
+  seams.Pending_Count = [] { return 7; };
+  seams.Store_Pending_Calls = [] {};  // the store fails: nothing leaves the queue
+  Make(std::move(seams));
+  ASSERT_TRUE(Start());
+  program->Stop_Requested(15);
+  EXPECT_TRUE(program->shutdown_done());
+  EXPECT_EQ(exit_code, kUnstoredCallsExit);
+  EXPECT_NE(Diag().find("stopped with 7 calls not stored"), std::string::npos) << Diag();
+}
+
+// A collector that cannot be started is logged and the start goes on.
 TEST_F(MainProgramTest, ACollectorThatCannotStartIsLogged) {
   Make();
   ASSERT_TRUE(Start());
   EXPECT_TRUE(state.run.bMnuMultiSite_Ticked[1]);
   EXPECT_FALSE(state.run.bMnuMultiSite_Ticked[2]);
-  EXPECT_NE(Diag().find("P20 cannot start " + (app / "Corvex1").string()), std::string::npos);
+  EXPECT_TRUE(app.Diag_Has("collector", "cannot start " + (app / "Corvex1").string())) << Diag();
   // Missing collectors of sites 5 to 9 hide their parameter menu entries.
   EXPECT_TRUE(state.run.bMnuMultiSite_Visible[4]);
   EXPECT_FALSE(state.run.bMnuMultiSite_Visible[5]);
@@ -166,12 +179,16 @@ TEST_F(MainProgramTest, ACollectorThatCannotStartIsLogged) {
 }
 
 // The window's close needs the administrator and the answer OK; a stop
-// signal runs the same steps without either (M2.5).
+// signal runs the same steps without either.
 TEST_F(MainProgramTest, CloseNeedsTheAdministratorWhileAStopSignalDoesNot) {
   int stores = 0;
+  int pending = 12;
   MainProgramSeams seams;
-  seams.Pending_Count = [] { return 12; };
-  seams.Store_Pending_Calls = [&] { ++stores; };
+  seams.Pending_Count = [&] { return pending; };
+  seams.Store_Pending_Calls = [&] {
+    ++stores;
+    pending = 0;
+  };
   Make(std::move(seams));
   ASSERT_TRUE(Start());
   state.day_counters.LblCountAll = "17";

@@ -84,7 +84,7 @@ class ProgramTimersTest : public test::SettingsTest {
   std::unique_ptr<MainProgram> program;
 };
 
-// M8.6: messages carry no terminator, so two may come in one read and one
+// Messages carry no terminator, so two may come in one read and one
 // may be cut across reads; each is taken out whole and in order.
 TEST_F(ProgramTimersTest, StatusMessagesCoalescedAndSplitAcrossReads) {
   Make();

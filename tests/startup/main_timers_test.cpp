@@ -66,7 +66,7 @@ class MainTimersTest : public test::SettingsTest {
   }
 };
 
-// M2.6: the mail day and hour are whole numbers; a day the month lacks runs
+// The mail day and hour are whole numbers; a day the month lacks runs
 // on its last day.
 TEST(MonthlyMailDue, NumbersComparedAsNumbersAndShortMonthsRunOnTheirLastDay) {
   struct Case {
@@ -456,7 +456,7 @@ TEST_F(ReloadBatch, ABatchMeetingEndAtOnceDoesNotRefillAndLowerCaseEndEnds) {
   EXPECT_TRUE(dispatched.empty());
 }
 
-// M3.11: a speed below 1 would let no line count and the reload would never
+// A speed below 1 would let no line count and the reload would never
 // move on; it is held to 20..1500.
 TEST_F(ReloadBatch, TheSpeedIsHeldToItsRange) {
   struct Case {

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -22,6 +23,7 @@
 
 #include <ctime>
 
+#include "platform/file_io.h"
 #include "platform/ini_file.h"
 #include "platform/local_addresses.h"
 #include "shared/settings_file.h"
@@ -225,25 +227,25 @@ TEST_F(OviraProgram, StartsOnAnEmptyFolderRefusesASecondCopyAndStopsOnSigterm) {
   EXPECT_NE(Read_Text(app_ / "OviraLog.txt").find("= Ovira is Running ... Completed\r\n"), std::string::npos);
   EXPECT_TRUE(fs::exists(app_ / "xdg/autostart/Ovira.desktop"));
 
-  // The status port listens on the loopback address only (M9.2).
+  // The status port listens on the loopback address only.
   EXPECT_TRUE(Can_Connect("127.0.0.1", port_));
   for (const std::string& address : Get_Local_IP_Addresses()) {
     if (address.rfind("127.", 0) == 0) continue;
     EXPECT_FALSE(Can_Connect(address, port_)) << address;
   }
 
-  // Only the active site's collector was started (P20).
+  // Only the active site's collector was started.
   ASSERT_TRUE(Eventually([&] { return !Processes_Started_As(app_ / "Corvex1").empty(); }));
   EXPECT_TRUE(Processes_Started_As(app_ / "Corvex2").empty());
 
   // A second copy ends with "5033NO" and the real cause in the diagnostic
-  // log (M2.4), while the first copy and its collector run on.
+  // log, while the first copy and its collector run on.
   {
     auto second = Start();
     ASSERT_TRUE(Eventually([&] { return !second->Running(); }));
     EXPECT_EQ(second->Exit_Code(), 3) << Output();
     const std::string diag = Diag_Text(app_.path());
-    EXPECT_NE(diag.find("start-up ends with 5033NO at step \"listen on the status port 127.0.0.1:" +
+    EXPECT_NE(diag.find(" Ovira startup start-up ends with 5033NO at step \"listen on the status port 127.0.0.1:" +
                         std::to_string(port_)),
               std::string::npos)
         << diag;
@@ -262,8 +264,8 @@ TEST_F(OviraProgram, StartsOnAnEmptyFolderRefusesASecondCopyAndStopsOnSigterm) {
   EXPECT_FALSE(Can_Connect("127.0.0.1", port_));
 }
 
-// Every stop signal runs the shutdown steps although nobody is logged on
-// (M2.5, P12): the day counters and the closing log line are written.
+// Every stop signal runs the shutdown steps although nobody is logged on:
+// the day counters and the closing log line are written.
 TEST_F(OviraProgram, EachStopSignalRunsTheShutdownSteps) {
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(sig);
@@ -287,7 +289,7 @@ TEST_F(OviraProgram, AMissingCollectorOfTheFirstFourSitesEndsTheStart) {
   auto program = Start();
   ASSERT_TRUE(Eventually([&] { return !program->Running(); }));
   EXPECT_EQ(program->Exit_Code(), 3) << Output();
-  EXPECT_NE(Diag_Text(app_.path()).find("start-up ends with 4010NO|Corvex3"), std::string::npos);
+  EXPECT_NE(Diag_Text(app_.path()).find(" Ovira startup start-up ends with 4010NO|Corvex3"), std::string::npos);
   EXPECT_TRUE(Processes_Started_As(app_ / "Corvex1").empty());
   EXPECT_EQ(Read_Text(app_ / "OviraLog.txt").find("Closed"), std::string::npos);
 }
@@ -375,6 +377,104 @@ TEST_F(OviraProgram, AnExchangesRecordsBecomeRowsOfTheMonthDatabase) {
   exchange.join();
   ASSERT_TRUE(arrived) << Diag_Text(app_.path()) << Output();
   EXPECT_EQ(stored(), (std::vector<std::string>{"022345611", "022345612", "022345613"}));
+}
+
+// The program killed with SIGKILL again and again while an exchange's
+// records keep arriving: right after it has emptied the hand-off file, and
+// right after it has committed calls to the month database. Every record
+// ends up stored exactly once.
+TEST_F(OviraProgram, KilledRightAfterTakingOrStoringItStoresEveryRecordOnce) {
+  const IniEntry site[] = {{"Corvex1", "Use", "IP"},
+                           {"Corvex1", "IP", "127.0.0.1"},
+                           {"Corvex1", "IPPort", std::to_string(Free_Port())},
+                           {"Corvex1", "Port", "1"},
+                           {"Corvex1", "Pabx", "SIEMENS HICOM 150"},
+                           {"Corvex1", "MultiAction", "1"},
+                           {"Systems", "intStepToGetData", "1"}};
+  ASSERT_TRUE(Ini_Put(app_ / "Setting/Configuration.ini", site));
+  const std::time_t now = std::time(nullptr);
+  std::tm today{};
+  localtime_r(&now, &today);
+  char day_month[32];
+  std::snprintf(day_month, sizeof day_month, "%02d.%02d.", today.tm_mday, today.tm_mon + 1);
+  char month_file[64];
+  std::snprintf(month_file, sizeof month_file, "Report-%02d%04d.db", today.tm_mon + 1, today.tm_year + 1900);
+  const fs::path month = app_ / "Record" / month_file;
+  const fs::path hand_off = app_ / "Temp1.Tmp";
+
+  // The collector's part: whole lines appended under the lock on the file.
+  int next_number = 0;
+  auto send = [&](int count) {
+    for (int k = 0; k < count; ++k) {
+      std::string line(79, ' ');
+      auto put = [&line](size_t at, const std::string& v) { line.replace(at - 1, v.size(), v); };
+      char number[16];
+      std::snprintf(number, sizeof number, "02%07d", next_number++);
+      put(1, day_month);
+      put(10, "10:15:00");
+      put(19, "T12");
+      put(24, "201");
+      put(36, "00:01:00");
+      put(45, number);
+      put(77, "ABC");
+      ASSERT_TRUE(Append_File_Self_Locked(hand_off, line + "\r\n"));
+    }
+  };
+  auto stored = [&] {
+    std::vector<std::string> out;
+    std::error_code ec;
+    if (!fs::exists(month, ec)) return out;
+    try {
+      SQLite::Database db(month.string(), SQLite::OPEN_READONLY);
+      db.setBusyTimeout(2000);
+      SQLite::Statement q(db, "SELECT DialNumber FROM Data ORDER BY rowid");
+      while (q.executeStep()) out.push_back(q.getColumn(0).getString());
+    } catch (const std::exception&) {
+    }
+    return out;
+  };
+  auto month_changed_since = [&](fs::file_time_type before) {
+    std::error_code ec;
+    const auto t = fs::last_write_time(month, ec);
+    return !ec && t != before;
+  };
+
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE(round);
+    auto program = Start();
+    ASSERT_TRUE(Eventually([&] { return Ready() || !program->Running(); })) << Diag_Text(app_.path()) << Output();
+    ASSERT_TRUE(program->Running()) << Output();
+    std::error_code ec;
+    const auto before = fs::last_write_time(month, ec);
+    send(40);
+    if (round % 2 == 0) {
+      // Right after the intake has emptied the hand-off file.
+      ASSERT_TRUE(Eventually([&] { return fs::file_size(hand_off, ec) == 0 && !ec; }));
+    } else {
+      // Right after the month database has changed.
+      ASSERT_TRUE(Eventually([&] { return month_changed_since(before); }));
+    }
+    program->Signal(SIGKILL);
+    ASSERT_TRUE(Eventually([&] { return !program->Running(); }));
+    send(15);  // records go on arriving while the program is down
+  }
+  const int sent = next_number;
+  auto program = Start();
+  ASSERT_TRUE(Eventually([&] { return Ready() || !program->Running(); })) << Diag_Text(app_.path());
+  Eventually([&] { return static_cast<int>(stored().size()) >= sent; }, 120s);
+  program->Signal(SIGTERM);
+  ASSERT_TRUE(Eventually([&] { return !program->Running(); }));
+  EXPECT_EQ(program->Exit_Code(), 0) << Diag_Text(app_.path());
+
+  std::vector<std::string> rows = stored();
+  std::sort(rows.begin(), rows.end());
+  std::vector<std::string> expected;
+  for (int n = 0; n < sent; ++n) {
+    char number[16];
+    std::snprintf(number, sizeof number, "02%07d", n);
+    expected.emplace_back(number);
+  }
+  EXPECT_EQ(rows, expected) << Diag_Text(app_.path());
 }
 
 }  // namespace

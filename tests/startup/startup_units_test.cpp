@@ -81,7 +81,7 @@ TEST_F(Autostart, SpecialCharactersOfThePathAreEscapedInTheExecLine) {
             std::string::npos);
 }
 
-// An interval of 0 never ticks (P6).
+// An interval of 0 never ticks.
 TEST(TimerIntervals, ZeroMeansStopped) {
   test::Core_App();
   QTimer timer;
@@ -106,7 +106,7 @@ TEST(TimerIntervals, InjectedTimingsTakeOnlyKnownNamesAndWholeNumbers) {
   EXPECT_EQ(t.TimerTCP1, 10000);
 }
 
-// The busy mark and the counters are plain values (P21).
+// The busy mark and the counters are plain values.
 TEST(WorkModes, ReadyGuardAndLogOnRules) {
   struct {
     const char* state;

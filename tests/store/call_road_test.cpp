@@ -257,7 +257,7 @@ TEST_F(CallRoadTest, HandOffFilesToStoredCallsAndBack) {
     EXPECT_EQ(sums[kind], Expected_From_Rows(rows, kind)) << Summary_Kind_Name(kind);
   }
   const std::string m(kSiteMarkerText);
-  // M3.3: the rejected line stands behind its own site's marker.
+  // The rejected line stands behind its own site's marker.
   const std::string archive =
       m + "1\r\n" + a1 + "\r\n" + a2 + "\r\n" + m + "2\r\n" + bad + "\r\n" + s1 + "\r\n" + s2 + "\r\n";
   EXPECT_EQ(app.Read("Record/DATA-012024.TXT"), archive);

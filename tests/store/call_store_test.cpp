@@ -216,7 +216,7 @@ TEST_F(CallStore, RowsLandInTheirMonthAndSummariesAddUp) {
   EXPECT_EQ(Stem("DDep-012024.db", "Local")[0], (std::vector<Cell>{"20240131", "[ PABX ]\\Sales", "1238.00", "3", "3:00", "-"}));
 }
 
-// M7.4: every item text selects only its own row; nothing is pasted into SQL.
+// Every item text selects only its own row; nothing is pasted into SQL.
 TEST_F(CallStore, ItemsAreKeysByTheirExactText) {
   std::vector<std::string> entries;
   for (const char* dep : {"Sales", "Sales East", "sales", "O'Brien's", "O'Brien's", "", "x' OR '1'='1"})
@@ -230,7 +230,7 @@ TEST_F(CallStore, ItemsAreKeysByTheirExactText) {
                                                           {"O'Brien's", "2"}, {"", "1"}, {"x' OR '1'='1", "1"}}));
 }
 
-// M6.1: an entry that is not 31 values is logged, never stored, and counts as
+// An entry that is not 31 values is logged, never stored, and counts as
 // handled so that the queue moves past it.
 TEST_F(CallStore, MalformedEntriesAreRefusedAndLogged) {
   const auto r = Store({Entry({{test::fNameEnglish, "A|B"}}), Entry({}), "garbage", ""});
@@ -239,10 +239,10 @@ TEST_F(CallStore, MalformedEntriesAreRefusedAndLogged) {
   EXPECT_EQ(r.rows, 1u);
   EXPECT_EQ(r.refused, 2u);
   EXPECT_EQ(Rows("Report-012024.db", "SELECT Show FROM Data").size(), 1u);
-  EXPECT_NE(app.Read_Diag_Log().find("M6.1"), std::string::npos);
+  EXPECT_TRUE(app.Diag_Has("store", "queue entry refused, not 31 values of a month file: garbage"));
 }
 
-// M7.1: a month that cannot be written is rolled back as a whole; the entries
+// A month that cannot be written is rolled back as a whole; the entries
 // before it are committed, it and the rest stay for the next try, and a retry
 // stores each call exactly once.
 TEST_F(CallStore, FailureRollsBackTheMonthAndKeepsTheRest) {
@@ -257,7 +257,7 @@ TEST_F(CallStore, FailureRollsBackTheMonthAndKeepsTheRest) {
   EXPECT_NE(r.error.find("Report-022024.db"), std::string::npos);
   EXPECT_EQ(Rows("Report-022024.db", "SELECT Show FROM Data").size(), 0u) << "nothing of the failed month";
   EXPECT_EQ(Stem("DDep-022024.db", "Local").size(), 0u) << "not even in the summaries before the failing one";
-  EXPECT_NE(app.Read_Diag_Log().find("M7.1"), std::string::npos);
+  EXPECT_TRUE(app.Diag_Has("store", "store of Report-022024.db failed"));
 
   std::filesystem::remove(app / "Record/MDep-022024.db");
   const std::vector<std::string> rest(entries.begin() + 2, entries.end());
@@ -269,7 +269,7 @@ TEST_F(CallStore, FailureRollsBackTheMonthAndKeepsTheRest) {
   EXPECT_EQ(*Stem("DDep-012024.db", "Local")[0][3], "3");
 }
 
-// M7.1: a row that cannot be written mid-month takes the month's earlier rows
+// A row that cannot be written mid-month takes the month's earlier rows
 // and summary sums of that tick back with it.
 TEST_F(CallStore, RowFailureRollsBackEverythingOfTheMonth) {
   app.Make_Folder("Record");
@@ -308,9 +308,10 @@ TEST_F(CallStore, RememberedRowsGiveWayToChangesMadeElsewhere) {
   session.Close();
 }
 
-// M7.3 with the fresh files of a rebuild: the rebuilt month gets rows of its
-// own calls only, "0" in untouched cells, and replaces the originals only
-// when finished; calls of other months are added to their files as usual.
+// Summaries kept per month file and kind, with the fresh files of a rebuild:
+// the rebuilt month gets rows of its own calls only, "0" in untouched cells,
+// and replaces the originals only when finished; calls of other months are
+// added to their files as usual.
 TEST_F(CallStore, RebuiltMonthIsWrittenAfreshAndSwappedIn) {
   ASSERT_TRUE(Store({Entry({}), Entry({{test::fDate, "01/02/2024"}}, "Report-022024.db")}).ok);
   MonthRebuild rebuild;

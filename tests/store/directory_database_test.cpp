@@ -195,10 +195,7 @@ TEST_F(DirectoryUpgradeTest, FailureAtAnyStepLeavesTheOldDatabaseUsableAndIsRedo
     EXPECT_EQ(Key(), "1");
     Expect_Upgraded_Content(c.old_file_in_place);
   }
-  bool logged = false;
-  for (const auto& line : test::Diag_Lines(app.path()))
-    if (line.find(" M2.2 ") != std::string::npos && line.find("\"swap\"") != std::string::npos) logged = true;
-  EXPECT_TRUE(logged);
+  EXPECT_TRUE(app.Diag_Has("directory", "\"swap\""));
 }
 
 TEST_F(DirectoryUpgradeTest, SettingsFolderThatCannotBeWrittenFailsAtMarkDone) {

@@ -82,7 +82,7 @@ TEST(ProcessingRun, EntriesQueuedDuringTheRunAreStoredByIt) {
   std::string mode;
   FakeStore store;
   ProcessingRun run(queue, mode, [&](auto e) { return store(e); });
-  EXPECT_EQ(run.Frame_Caption(), " Processing - New ") << "M7.2: an empty mode is New";
+  EXPECT_EQ(run.Frame_Caption(), " Processing - New ") << "an empty mode is New";
   ASSERT_TRUE(run.Tick());
   for (auto& e : Entries(700, "late")) Queue_Pending_Entry(queue, e, false);
   while (run.Tick()) {
@@ -92,8 +92,8 @@ TEST(ProcessingRun, EntriesQueuedDuringTheRunAreStoredByIt) {
   EXPECT_TRUE(queue.entries.empty());
 }
 
-// M7.1: a failed tick ends the run; the entries it could not store stay
-// queued, in order, for the next trigger, and in the journal (M2.1).
+// A failed tick ends the run; the entries it could not store stay
+// queued, in order, for the next trigger, and in the journal.
 TEST(ProcessingRun, FailureKeepsTheUnstoredEntries) {
   test::TempApp app;
   PendingQueue queue = Queue_Of(Entries(2500), true);
@@ -113,7 +113,8 @@ TEST(ProcessingRun, FailureKeepsTheUnstoredEntries) {
   EXPECT_EQ(queue.entries.back(), "e2499");
   const auto journal = Split_Text(app.Read("DBaseLog.txt"), "\n");
   ASSERT_EQ(journal.size(), 1301u) << "the unstored entries, each a line";
-  EXPECT_EQ(journal.front(), "e1200");
+  EXPECT_TRUE(journal.front().starts_with("#")) << "each line carries its identity";
+  EXPECT_TRUE(journal.front().ends_with("#e1200"));
 }
 
 }  // namespace

@@ -49,6 +49,7 @@ struct CallRoad {
                              t[kTrunkColTelNet - 1]};
       return TrunkRecordView{t[kTrunkColZoneCode - 1], marks};
     };
+    services.special_rates = [this](CurrentCall& c) { Apply_Special_Rates(c, state.special_rates); };
     services.find_current_extension = [this](CurrentCall& c) {
       Find_Current_Extension(c, extension_lookup);
       const auto& e = c.CurrentExtensionRecord;

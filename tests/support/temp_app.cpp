@@ -1,5 +1,6 @@
 #include "support/temp_app.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -52,6 +53,40 @@ std::string TempApp::Read_Diag_Log() const {
   for (const auto& e : std::filesystem::directory_iterator(root_ / "Temp"))
     all += Read("Temp/" + e.path().filename().string());
   return all;
+}
+
+std::vector<std::string> TempApp::Diag_Texts(std::string_view event) const { return test::Diag_Texts(root_, event); }
+
+bool TempApp::Diag_Has(std::string_view event, std::string_view text) const {
+  const auto texts = Diag_Texts(event);
+  return std::any_of(texts.begin(), texts.end(),
+                     [&](const std::string& t) { return t.find(text) != std::string::npos; });
+}
+
+std::vector<std::string> Diag_Texts(const std::filesystem::path& app, std::string_view event) {
+  std::vector<std::filesystem::path> files;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(app / "Temp", ec))
+    if (e.path().filename().string().rfind("Diag-", 0) == 0) files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  std::vector<std::string> texts;
+  for (const auto& file : files) {
+    std::ifstream in(file, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+      // Date, time and program come before the event word.
+      size_t at = 0;
+      for (int field = 0; field < 3 && at != std::string::npos; ++field) {
+        at = line.find(' ', at);
+        if (at != std::string::npos) ++at;
+      }
+      if (at == std::string::npos) continue;
+      const size_t end = line.find(' ', at);
+      if (end == std::string::npos || line.compare(at, end - at, event) != 0) continue;
+      texts.push_back(line.substr(end + 1));
+    }
+  }
+  return texts;
 }
 
 }  // namespace ovira::test

@@ -1,6 +1,8 @@
 #pragma once
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace ovira::test {
 
@@ -22,11 +24,20 @@ class TempApp {
   // Everything the diagnostic log holds in this folder, empty when nothing
   // was logged.
   std::string Read_Diag_Log() const;
+  // The texts of the diagnostic-log lines whose event word is `event`, in
+  // the order written.
+  std::vector<std::string> Diag_Texts(std::string_view event) const;
+  // True when a diagnostic-log line of that event word holds `text`.
+  bool Diag_Has(std::string_view event, std::string_view text) const;
 
  private:
   std::filesystem::path root_;
   std::string old_home_;
   bool had_home_ = false;
 };
+
+// The texts of the diagnostic-log lines under <app>/Temp whose event word is
+// `event`: a line is "yyyy-mm-dd HH:mm:ss <program> <event> <text>".
+std::vector<std::string> Diag_Texts(const std::filesystem::path& app, std::string_view event);
 
 }  // namespace ovira::test

@@ -79,6 +79,11 @@ TEST_F(FrmMainTest, AStoreRunShowsTheProcessingWindow) {
   QTRY_VERIFY_WITH_TIMEOUT(shown.isNull(), 10000);
   EXPECT_EQ(stored, 2500u);
   EXPECT_TRUE(state.pending_queue.entries.empty());
+  // The main window closes with a processing window still open: only the
+  // message windows are taken down as message windows.
+  Queue_Pending_Entry(state.pending_queue, "call", false);
+  ASSERT_TRUE(window.program().Start_Store_Run());
+  ASSERT_NE(window.processing_window(), nullptr);
 }
 
 TEST_F(FrmMainTest, TheWaitWindowTakesAClickAndClosesOnceStartUpIsDone) {

@@ -47,7 +47,7 @@ bool Table_Has_Rows(SQLite::Database& db, std::string_view table) {
 }
 
 DirectoryLoadResult Load_Failure(std::string_view message, std::string error) {
-  Diag_Log("M3.10", std::string(message) + " " + error);
+  Diag_Log(DiagEvent::Directory, std::string(message) + " " + error);
   return {false, std::string(message), std::move(error)};
 }
 
@@ -92,7 +92,7 @@ int Delete_Duplicates(SQLite::Database& db, std::string_view table, std::string_
         seen.emplace(std::move(key), rowid);
     }
   } catch (const std::exception& e) {
-    Diag_Log("M3.7", std::string(table) + " duplicate clean-up skipped: " + e.what());
+    Diag_Log(DiagEvent::Directory, std::string(table) + " duplicate clean-up skipped: " + e.what());
     return 0;
   }
   if (doomed.empty()) return 0;
@@ -108,17 +108,19 @@ int Delete_Duplicates(SQLite::Database& db, std::string_view table, std::string_
         del.exec();
         deleted.push_back(&d);
       } catch (const std::exception& e) {
-        Diag_Log("M3.7", std::string(table) + " row " + std::to_string(d.rowid) + " not deleted: " + e.what());
+        Diag_Log(DiagEvent::Directory,
+                 std::string(table) + " row " + std::to_string(d.rowid) + " not deleted: " + e.what());
       }
     }
     tx.commit();
   } catch (const std::exception& e) {
-    Diag_Log("M3.7", std::string(table) + " duplicate clean-up not stored: " + e.what());
+    Diag_Log(DiagEvent::Directory, std::string(table) + " duplicate clean-up not stored: " + e.what());
     return 0;
   }
   for (const Doomed* d : deleted)
-    Diag_Log("M3.7", std::string(table) + " row " + std::to_string(d->rowid) + " deleted: " + std::string(key_column) +
-                         " \"" + d->key + "\" repeats row " + std::to_string(d->kept));
+    Diag_Log(DiagEvent::Directory, std::string(table) + " row " + std::to_string(d->rowid) + " deleted: " +
+                                       std::string(key_column) + " \"" + d->key + "\" repeats row " +
+                                       std::to_string(d->kept));
   return static_cast<int>(deleted.size());
 }
 

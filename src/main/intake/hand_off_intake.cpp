@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <exception>
+#include <optional>
+#include <utility>
 
 #include "platform/app_path.h"
 #include "platform/diag_log.h"
@@ -52,8 +55,67 @@ class FdCloser {
 };
 
 HandOffLines Failed(const std::filesystem::path& file, std::string_view what) {
-  Diag_Log("intake", "hand-off file " + file.string() + " " + std::string(what) + "; left for the next batch");
+  Diag_Log(DiagEvent::Intake, "hand-off file " + file.string() + " " + std::string(what) + "; left for the next batch");
   return HandOffLines{HandOffTake::Failed, {}};
+}
+
+bool Write_All_Bytes(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// The intake file's end before the last append, to take that append back.
+off_t g_intake_file_end_before = -1;
+
+// Appends to the intake file and syncs it; a failed append is cut back.
+bool Append_Intake_File(std::string_view text) {
+  const std::filesystem::path file = Intake_File();
+  std::error_code ec;
+  std::filesystem::create_directories(file.parent_path(), ec);
+  const bool existed = std::filesystem::exists(file, ec);
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  FdCloser closer(fd);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return false;
+  if (Write_All_Bytes(fd, text) && ::fdatasync(fd) == 0) {
+    if (!existed) Sync_Folder(file.parent_path());
+    g_intake_file_end_before = st.st_size;
+    return true;
+  }
+  if (::ftruncate(fd, st.st_size) == 0) ::fdatasync(fd);
+  return false;
+}
+
+void Undo_Intake_File_Append() {
+  if (g_intake_file_end_before < 0) return;
+  const int fd = ::open(Intake_File().c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  FdCloser closer(fd);
+  if (::ftruncate(fd, g_intake_file_end_before) == 0) ::fdatasync(fd);
+  g_intake_file_end_before = -1;
+}
+
+std::string Intake_File_Line(std::uint64_t id, std::string_view text) {
+  return "#" + std::to_string(id) + "#" + std::string(text) + "\n";
+}
+
+// "#<identity>#<line>"; a line without the prefix has identity 0.
+std::pair<std::uint64_t, std::string> Parse_Intake_File_Line(const std::string& line) {
+  if (line.size() >= 2 && line[0] == '#') {
+    const std::size_t end = line.find('#', 1);
+    std::uint64_t id = 0;
+    if (end != std::string::npos && end > 1) {
+      const auto [stop, ec] = std::from_chars(line.data() + 1, line.data() + end, id);
+      if (ec == std::errc() && stop == line.data() + end) return {id, line.substr(end + 1)};
+    }
+  }
+  return {0, line};
 }
 
 }  // namespace
@@ -70,14 +132,38 @@ bool PoolingArray::Put(long k, std::string text) {
   return true;
 }
 
-HandOffLines Take_Hand_Off_File(const std::filesystem::path& file, long room) {
+std::filesystem::path Intake_File() { return App_File("Temp/Intake.Tmp"); }
+
+bool Empty_Intake_File() {
+  const std::filesystem::path file = Intake_File();
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT;
+  FdCloser closer(fd);
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && st.st_size == 0) return true;
+  if (::ftruncate(fd, 0) != 0 || ::fdatasync(fd) != 0) {
+    Diag_Log(DiagEvent::Intake, "could not empty " + file.string() +
+                                    "; its lines are read again at the next start, journaled calls passed over");
+    return false;
+  }
+  g_intake_file_end_before = -1;
+  return true;
+}
+
+std::uint64_t Batch_Line_Identity(const IntakeState& in, long k) {
+  if (k < 1 || static_cast<std::size_t>(k) >= in.batch_line_ids.size()) return 0;
+  return in.batch_line_ids[static_cast<std::size_t>(k)];
+}
+
+HandOffLines Take_Hand_Off_File(const std::filesystem::path& file, long room, const HandOffKeeper* keeper) {
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) return {};
-  FileLock lock(file, FileLock::Mode::Exclusive);
-  if (!lock.held()) return Failed(file, "could not be locked");
   const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) return errno == ENOENT ? HandOffLines{} : Failed(file, "could not be opened");
   FdCloser closer(fd);
+  // The lock is on the file itself, so that any writer that appends under
+  // flock on it waits; closing the file releases it.
+  if (!Lock_Open_File(fd)) return Failed(file, "could not be locked");
   struct stat st {};
   if (::fstat(fd, &st) != 0) return Failed(file, "could not be measured");
   if (st.st_size <= kHandOffMinimumBytes) return {};
@@ -94,36 +180,107 @@ HandOffLines Take_Hand_Off_File(const std::filesystem::path& file, long room) {
   text.resize(got);
   HandOffLines taken{HandOffTake::Taken, Hand_Off_Lines(text)};
   if (static_cast<long>(taken.lines.size()) > room) return Failed(file, "has more lines than the batch can take");
-  // Emptied only once its lines are held, and still under the lock, so no
-  // appended line falls between the read and the truncation.
-  if (::ftruncate(fd, 0) != 0) return Failed(file, "could not be emptied");
+  // Emptied only once its lines are durable on the intake's side, and still
+  // under the lock, so no appended line falls between the read and the
+  // truncation and a crash after it loses none.
+  if (keeper && keeper->keep && !keeper->keep(taken.lines)) return Failed(file, "could not be kept in the intake file");
+  if (::ftruncate(fd, 0) != 0) {
+    if (keeper && keeper->undo) keeper->undo();
+    return Failed(file, "could not be emptied");
+  }
   return taken;
 }
 
 bool Read_Hand_Off_Batch(IntakeScene& scene) {
   long p = 1;
   bool any = false;
+  IntakeState& in = scene.intake;
+  in.batch_line_ids.assign(1, 0);
+  auto put = [&](std::string text, std::uint64_t id) {
+    scene.pooling.Put(p, std::move(text));
+    in.batch_line_ids.resize(static_cast<std::size_t>(p) + 1, 0);
+    in.batch_line_ids[static_cast<std::size_t>(p)] = id;
+    ++p;
+  };
   try {
+    if (!in.bIntake_File_Read) {
+      // Lines an earlier run took but did not finish: parsed first, except
+      // those whose calls its journal already holds.
+      in.bIntake_File_Read = true;
+      const std::optional<std::string> left = Read_File(Intake_File());
+      std::size_t again = 0;
+      std::size_t passed = 0;
+      if (left) {
+        for (const std::string& raw : Split_Lines(*left)) {
+          auto [id, text] = Parse_Intake_File_Line(raw);
+          const bool marker = text.find(kChannelMarkerText) != std::string::npos;
+          if (!marker && id != 0 && id <= scene.queue.highest_source) {
+            ++passed;
+            continue;
+          }
+          if (p >= kPoolingArrayLimit - 1) break;
+          if (!marker) ++again;
+          put(std::move(text), id);
+        }
+      }
+      if (again > 0 || passed > 0)
+        Diag_Log(DiagEvent::Intake, "intake file of the last run: " + std::to_string(again) + " lines parsed again, " +
+                                        std::to_string(passed) + " passed over (their calls are journaled)");
+      if (again > 0) {
+        scene.flags.str_Work_State = "New";
+        any = true;
+      }
+    }
+    bool intake_file_failed = false;
     for (char digit = '1'; digit <= '9'; ++digit) {
       Select_Site(scene.sites, scene.site, scene.keys, scene.timers, std::string(1, digit));
       const std::string name =
           scene.site.str_Current_Temp_Name.empty() ? "Temp" + std::string(1, digit) : scene.site.str_Current_Temp_Name;
       // Room for the channel marker before the lines and the end marker after them.
       const long room = kPoolingArrayLimit - p - 1;
-      HandOffLines taken = Take_Hand_Off_File(App_File(name + ".Tmp"), room);
+      const std::string marker = std::string(kChannelMarkerText) + scene.site.str_Current_Site;
+      std::vector<std::uint64_t> ids;
+      HandOffKeeper keeper;
+      keeper.keep = [&](const std::vector<std::string>& lines) {
+        ids.clear();
+        std::string text;
+        ids.push_back(New_Journal_Identity(scene.queue));
+        text += Intake_File_Line(ids.back(), marker);
+        for (const std::string& line : lines) {
+          ids.push_back(New_Journal_Identity(scene.queue));
+          text += Intake_File_Line(ids.back(), Trim_Blanks(line));
+        }
+        if (Append_Intake_File(text)) return true;
+        intake_file_failed = true;
+        return false;
+      };
+      keeper.undo = Undo_Intake_File_Append;
+      HandOffLines taken = Take_Hand_Off_File(App_File(name + ".Tmp"), room, &keeper);
       if (taken.result != HandOffTake::Taken) continue;
       scene.flags.str_Work_State = "New";
       any = true;
-      scene.pooling.Put(p++, std::string(kChannelMarkerText) + scene.site.str_Current_Site);
-      for (std::string& line : taken.lines) scene.pooling.Put(p++, Trim_Blanks(line));
+      put(marker, ids.empty() ? 0 : ids[0]);
+      for (std::size_t k = 0; k < taken.lines.size(); ++k)
+        put(Trim_Blanks(taken.lines[k]), k + 1 < ids.size() ? ids[k + 1] : 0);
+    }
+    if (intake_file_failed) {
+      if (scene.queue.str_Intake_Trouble.empty())
+        Diag_Log(DiagEvent::Intake, "cannot write " + Intake_File().string() +
+                                        "; the hand-off files are left as they are and read again at the next batch");
+      scene.queue.str_Intake_Trouble = std::string(kIntakeTroubleText);
+      Show_Queue_Status(scene.schedule, scene.queue, scene.system);
+    } else if (!scene.queue.str_Intake_Trouble.empty()) {
+      Diag_Log(DiagEvent::Intake, "the intake file is written again");
+      scene.queue.str_Intake_Trouble.clear();
+      Show_Queue_Status(scene.schedule, scene.queue, scene.system);
     }
   } catch (const std::exception& e) {
-    // Lines already taken are in the array and their files are emptied:
-    // they are handed over with the batch rather than lost.
-    Diag_Log("intake", std::string("hand-off batch stopped early: ") + e.what());
+    // Lines already taken are in the array and in the intake file: they are
+    // handed over with the batch rather than lost.
+    Diag_Log(DiagEvent::Intake, std::string("hand-off batch stopped early: ") + e.what());
   }
   scene.pooling.Put(p, std::string(kBatchEndMarker));
-  scene.intake.lBatch_End_Index = p;
+  in.lBatch_End_Index = p;
   return any;
 }
 

@@ -51,9 +51,31 @@ struct HandOffLines {
   HandOffTake result = HandOffTake::Skipped;
   std::vector<std::string> lines;  // without their ends (CR LF, CR or LF)
 };
+// Makes the lines taken from a hand-off file durable on the intake's side
+// before the file is emptied: `keep` writes and syncs them (false: they are
+// not kept and the file stays as it is); `undo` takes the last keep back when
+// the file then cannot be emptied.
+struct HandOffKeeper {
+  std::function<bool(const std::vector<std::string>& lines)> keep;
+  std::function<void()> undo;
+};
+
 // `room` is the number of lines the batch can still take; a file with more
-// lines is left for a later batch.
-HandOffLines Take_Hand_Off_File(const std::filesystem::path& file, long room = kPoolingArrayLimit);
+// lines is left for a later batch. The file is locked with flock on itself,
+// the lock its collector appends under.
+HandOffLines Take_Hand_Off_File(const std::filesystem::path& file, long room = kPoolingArrayLimit,
+                                const HandOffKeeper* keeper = nullptr);
+
+// <app>/Temp/Intake.Tmp, the intake's own file: every line taken from a
+// hand-off file is written there and synced before the hand-off file is
+// emptied, one line each as "#<identity>#<line>", and stays until the batch
+// that parses it is done and its calls are journaled (or its lines
+// archived). The next start reads it first.
+std::filesystem::path Intake_File();
+// Empties the intake file once its batch is done; false (logged) on failure,
+// and the lines are then parsed again at the next start, where the calls
+// already journaled are passed over.
+bool Empty_Intake_File();
 
 // The intake timer's state and the main-window state it drives, as values.
 struct IntakeState {
@@ -73,7 +95,14 @@ struct IntakeState {
   // counter while it is not "0").
   bool bBlink_Find = false;
   bool bBlink_Counter = false;
+  // Per array entry of the batch in hand: the identity of its line in the
+  // intake file (0: none).
+  std::vector<std::uint64_t> batch_line_ids;
+  bool bIntake_File_Read = false;  // the lines an earlier run left in the intake file are taken back
 };
+
+// The identity of the batch's array entry k in the intake file, 0 when none.
+std::uint64_t Batch_Line_Identity(const IntakeState& in, long k);
 
 // What the intake timer and the record loop both work on.
 struct IntakeWorkplace {

@@ -1,8 +1,13 @@
 #include "main/intake/pending_queue.h"
 
 #include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <ctime>
 #include <exception>
+#include <map>
 
+#include "main/store/call_store.h"
 #include "platform/app_path.h"
 #include "platform/diag_log.h"
 #include "platform/file_io.h"
@@ -18,10 +23,51 @@ std::size_t Digest(const std::string& entry) {
   return std::hash<std::string>{}(entry) | 1u;
 }
 
+// The per-entry lists follow the entries (tests and older callers may add
+// entries directly).
+void Fit(PendingQueue& q) {
+  q.journaled.resize(q.entries.size(), 0);
+  q.ids.resize(q.entries.size(), 0);
+  q.sources.resize(q.entries.size(), 0);
+}
+
+std::string Journal_Line(JournalIdentity id, JournalIdentity source, const std::string& entry) {
+  std::string line = "#" + std::to_string(id);
+  if (source != 0) line += ":" + std::to_string(source);
+  return line + "#" + entry + "\n";
+}
+
+bool Parse_Number(std::string_view text, JournalIdentity& value) {
+  if (text.empty()) return false;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+struct JournalLine {
+  JournalIdentity id = 0;
+  JournalIdentity source = 0;
+  std::string_view entry;
+};
+
+// "#<id>#entry" or "#<id>:<source>#entry"; any other line is the entry itself.
+JournalLine Parse_Journal_Line(std::string_view line) {
+  JournalLine out{0, 0, line};
+  if (line.size() < 3 || line[0] != '#') return out;
+  const std::size_t end = line.find('#', 1);
+  if (end == std::string_view::npos) return out;
+  const std::string_view head = line.substr(1, end - 1);
+  const std::size_t colon = head.find(':');
+  JournalIdentity id = 0;
+  JournalIdentity source = 0;
+  if (!Parse_Number(head.substr(0, colon), id)) return out;
+  if (colon != std::string_view::npos && !Parse_Number(head.substr(colon + 1), source)) return out;
+  return JournalLine{id, source, line.substr(end + 1)};
+}
+
 std::string Journal_Content(const PendingQueue& q) {
   std::string content;
   for (std::size_t i = 0; i < q.entries.size(); ++i)
-    if (q.journaled[i] != 0) content += q.entries[i] + "\n";
+    if (q.journaled[i] != 0) content += Journal_Line(q.ids[i], q.sources[i], q.entries[i]);
   return content;
 }
 
@@ -29,6 +75,12 @@ std::string Journal_Content(const PendingQueue& q) {
 // when none is.
 bool Rewrite_Journal(PendingQueue& q) {
   const std::filesystem::path file = Pending_Journal_File();
+  Fit(q);
+  if (q.journal_kept_in_place) {
+    // Its unread lines would be lost: it is only appended to.
+    q.journal_rewrite_due = false;
+    return true;
+  }
   for (std::size_t i = 0; i < q.entries.size(); ++i)
     if (q.journaled[i] != 0) q.journaled[i] = Digest(q.entries[i]);
   const std::string content = Journal_Content(q);
@@ -43,12 +95,14 @@ bool Rewrite_Journal(PendingQueue& q) {
     ok = Replace_File_Locked(file, content);
   }
   if (!ok) {
-    Diag_Log("pending-journal", "could not rewrite " + file.string() + "; it is tried again at the next sync");
+    Diag_Log(DiagEvent::Journal, "could not rewrite " + file.string() + "; it is tried again at the next sync");
     q.journal_rewrite_due = true;
+    q.str_Journal_Trouble = std::string(kJournalTroubleText);
     return false;
   }
   q.journal_rewrite_due = false;
   q.journal_unsynced = false;
+  q.str_Journal_Trouble.clear();
   return true;
 }
 
@@ -65,37 +119,80 @@ std::string Month_File_As_Stored(std::string entry) {
   return entry;
 }
 
+// A journal that cannot be read keeps its lines for a person to look at:
+// it moves to a name of its own and the queue starts a new journal.
+void Put_Journal_Aside(PendingQueue& q, const std::filesystem::path& file) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  std::filesystem::path aside;
+  for (int n = 0; n < 1000; ++n) {
+    aside = file.string() + ".unreadable-" + stamp + (n == 0 ? std::string() : "-" + std::to_string(n));
+    std::error_code ec;
+    if (!std::filesystem::exists(aside, ec) && !ec) break;
+    aside.clear();
+  }
+  if (!aside.empty() && Rename_Durable(file, aside)) {
+    Diag_Log(DiagEvent::Journal, "could not read " + file.string() + "; it is kept as " + aside.filename().string() +
+                                     " and a new journal is started");
+    return;
+  }
+  Diag_Log(DiagEvent::Journal,
+           "could not read " + file.string() + " nor put it aside; it is kept as it is and only appended to");
+  q.journal_kept_in_place = true;
+}
+
 }  // namespace
 
 std::filesystem::path Pending_Journal_File() { return App_File("DBaseLog.txt"); }
 
+JournalIdentity New_Journal_Identity(PendingQueue& q) {
+  const auto now = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::system_clock::now().time_since_epoch());
+  const JournalIdentity clock = now.count() > 0 ? static_cast<JournalIdentity>(now.count()) : 0;
+  q.last_identity = std::max(q.last_identity + 1, clock);
+  return q.last_identity;
+}
+
 void Queue_Pending_Entry(PendingQueue& q, std::string entry, bool journal) {
+  Fit(q);
   entry = One_Line(std::move(entry));
   std::size_t digest = 0;
+  JournalIdentity id = 0;
+  JournalIdentity source = 0;
   if (journal) {
     digest = Digest(entry);
-    if (Append_File_Locked(Pending_Journal_File(), entry + "\n")) {
+    id = New_Journal_Identity(q);
+    source = q.source_identity;
+    if (Append_File_Locked(Pending_Journal_File(), Journal_Line(id, source, entry))) {
       q.journal_unsynced = true;
     } else {
-      Diag_Log("pending-journal", "could not append to " + Pending_Journal_File().string() +
-                                      "; the journal is rewritten at the next sync");
+      if (!q.journal_rewrite_due)
+        Diag_Log(DiagEvent::Journal, "could not append to " + Pending_Journal_File().string() +
+                                         "; the journal is rewritten at the next sync");
       q.journal_rewrite_due = true;
+      q.str_Journal_Trouble = std::string(kJournalTroubleText);
     }
   }
   q.entries.push_back(std::move(entry));
   q.journaled.push_back(digest);
+  q.ids.push_back(id);
+  q.sources.push_back(source);
 }
 
 bool Sync_Pending_Journal(PendingQueue& q) {
-  q.journaled.resize(q.entries.size(), 0);
+  Fit(q);
   bool changed = q.journal_rewrite_due;
   for (std::size_t i = 0; i < q.entries.size() && !changed; ++i)
     changed = q.journaled[i] != 0 && q.journaled[i] != Digest(q.entries[i]);
   if (changed) return Rewrite_Journal(q);
   if (!q.journal_unsynced) return true;
   if (!Sync_File(Pending_Journal_File())) {
-    Diag_Log("pending-journal", "could not sync " + Pending_Journal_File().string());
+    Diag_Log(DiagEvent::Journal, "could not sync " + Pending_Journal_File().string());
     q.journal_rewrite_due = true;
+    q.str_Journal_Trouble = std::string(kJournalTroubleText);
     return false;
   }
   q.journal_unsynced = false;
@@ -104,42 +201,78 @@ bool Sync_Pending_Journal(PendingQueue& q) {
 
 void Load_Pending_Queue(PendingQueue& q) {
   const std::filesystem::path file = Pending_Journal_File();
-  if (CheckFileExist(file) == "NO") return;
+  // Identities given from now on lie above every one a month file holds.
+  q.last_identity = std::max(q.last_identity, Highest_Stored_Journal_Identity());
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return;
   const std::optional<std::string> text = Read_File(file);
   if (!text) {
-    Diag_Log("pending-journal", "could not read " + file.string() + "; it is kept as it is");
+    Put_Journal_Aside(q, file);
     return;
   }
-  std::string canonical;
+  Fit(q);
+  std::map<std::string, JournalIdentity, std::less<>> stored;  // per month file
+  std::size_t skipped = 0;
+  const std::size_t first = q.entries.size();
   for (const std::string& line : Split_Lines(*text)) {
-    std::string entry = Trim_Blanks(line);
+    const JournalLine read = Parse_Journal_Line(Trim_Blanks_View(line));
+    std::string entry = Trim_Blanks(read.entry);
     if (entry.empty()) continue;
     entry = Month_File_As_Stored(std::move(entry));
-    canonical += entry + "\n";
-    q.journaled.resize(q.entries.size(), 0);
+    q.last_identity = std::max(q.last_identity, read.id);
+    q.highest_source = std::max(q.highest_source, read.source);
+    if (read.id != 0) {
+      const std::string month = entry.substr(0, entry.find('|'));
+      auto mark = stored.find(month);
+      if (mark == stored.end()) mark = stored.emplace(month, Stored_Journal_Identity(month)).first;
+      if (read.id <= mark->second) {
+        ++skipped;
+        continue;
+      }
+    }
     q.journaled.push_back(Digest(entry));
+    q.ids.push_back(read.id);
+    q.sources.push_back(read.source);
     q.entries.push_back(std::move(entry));
   }
+  // Entries of an older journal get their identity now.
+  for (std::size_t i = first; i < q.entries.size(); ++i)
+    if (q.ids[i] == 0) q.ids[i] = New_Journal_Identity(q);
+  if (skipped > 0)
+    Diag_Log(DiagEvent::Journal, std::to_string(skipped) + " entries of " + file.filename().string() +
+                                     " were stored before the last stop and are not stored again");
   // Later entries are appended to the file, so it must end with a whole
   // line before the first append.
-  if (canonical != *text) Rewrite_Journal(q);
+  if (Journal_Content(q) != *text) Rewrite_Journal(q);
 }
 
 std::size_t Run_Pending_Store(PendingQueue& q, const PendingStoreRun& store) {
   Sync_Pending_Journal(q);
+  Fit(q);
   const std::size_t n = q.entries.size();
   std::size_t committed = 0;
   if (n > 0 && store) {
     try {
-      committed = std::min(store(std::span<const std::string>(q.entries)), n);
+      committed = std::min(store(std::span<const std::string>(q.entries), std::span<const JournalIdentity>(q.ids)), n);
     } catch (const std::exception& e) {
-      Diag_Log("pending-store", std::string("store run failed: ") + e.what());
+      Diag_Log(DiagEvent::Store, std::string("store run failed: ") + e.what());
     }
   }
   q.lPoint_Temp_Save_Index = 0;
+  if (n > 0 && store) {
+    if (committed < n)
+      q.str_Store_Trouble = std::string(kStoreTroubleText);
+    else
+      q.str_Store_Trouble.clear();
+  }
   if (committed == 0) return 0;
-  q.entries.erase(q.entries.begin(), q.entries.begin() + static_cast<std::ptrdiff_t>(committed));
-  q.journaled.erase(q.journaled.begin(), q.journaled.begin() + static_cast<std::ptrdiff_t>(committed));
+  const auto drop = [committed](auto& list) {
+    list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(committed));
+  };
+  drop(q.entries);
+  drop(q.journaled);
+  drop(q.ids);
+  drop(q.sources);
   Rewrite_Journal(q);
   return committed;
 }
@@ -156,6 +289,9 @@ void Show_Queue_Status(PendingStoreSchedule& s, const PendingQueue& q, const Sys
                  std::to_string(system.intMaxTimeCount_Write_DBase) + " - Data " +
                  std::to_string(s.int_Queue_Last_Pending) + " < " + std::to_string(q.lPoint_Temp_Save_Index) +
                  " , " + std::to_string(q.entries.size()) + " >";
+  // A failure on the road stays on the line until the retry succeeds.
+  for (const std::string* trouble : {&q.str_Intake_Trouble, &q.str_Journal_Trouble, &q.str_Store_Trouble})
+    if (!trouble->empty()) s.LabelDBase += " - " + *trouble;
 }
 
 namespace {

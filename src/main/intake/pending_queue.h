@@ -7,6 +7,8 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/clock.h"
@@ -14,8 +16,17 @@
 
 namespace ovira {
 
-// <app>/DBaseLog.txt: one queue entry per line, in queue order.
+// <app>/DBaseLog.txt: one queue entry per line, in queue order. A line
+// starts with the entry's identity, "#<identity>#" or, for an entry parsed
+// from an intake line, "#<identity>:<line identity>#"; the reader strips it
+// and still reads lines without it.
 std::filesystem::path Pending_Journal_File();
+
+// A journal identity: above every identity given before, in this run or an
+// earlier one (the clock in microseconds, raised past the last one given).
+// Each month file records the highest identity stored into it, so that an
+// entry found again in the journal after a crash is not stored twice.
+using JournalIdentity = std::uint64_t;
 
 // The waiting entries ("Report-MMYYYY.db|" + CallRecordLine), oldest first.
 // Entry k of the count is entries[k - 1]; the count is entries.size().
@@ -30,7 +41,32 @@ struct PendingQueue {
   std::vector<std::size_t> journaled;
   bool journal_unsynced = false;    // appended since the last fsync
   bool journal_rewrite_due = false; // an append failed or the file must be rewritten
+  // Per entry: its journal identity (0 for an entry that is not journaled)
+  // and the intake line it was parsed from (0: none).
+  std::vector<JournalIdentity> ids;
+  std::vector<JournalIdentity> sources;
+  JournalIdentity last_identity = 0;  // the last identity given
+  // The intake line being parsed (0: none); journaled entries name it, so
+  // that a restart does not parse again a line whose calls are journaled.
+  JournalIdentity source_identity = 0;
+  // The highest intake line that the journal named when it was loaded.
+  JournalIdentity highest_source = 0;
+  // A journal that could not be read at start-up and could not be put aside
+  // either: it is never rewritten or removed, only appended to.
+  bool journal_kept_in_place = false;
+  // Failures to keep or store calls, for the queue's status line; each is
+  // empty while its part of the road is sound.
+  std::string str_Intake_Trouble;   // the intake's own file (hand-off files left as they are)
+  std::string str_Journal_Trouble;  // the journal (entries kept in memory)
+  std::string str_Store_Trouble;    // the call store (entries stay queued)
 };
+
+inline constexpr std::string_view kIntakeTroubleText = "Intake file cannot be written: records wait in Temp files";
+inline constexpr std::string_view kJournalTroubleText = "DBaseLog.txt cannot be written: retrying";
+inline constexpr std::string_view kStoreTroubleText = "Calls not stored: retrying";
+
+// A new identity (see JournalIdentity).
+JournalIdentity New_Journal_Identity(PendingQueue& q);
 
 inline long Pending_Count(const PendingQueue& q) {
   return static_cast<long>(q.entries.size()) - q.lPoint_Temp_Save_Index;
@@ -46,14 +82,42 @@ void Queue_Pending_Entry(PendingQueue& q, std::string entry, bool journal = true
 bool Sync_Pending_Journal(PendingQueue& q);
 
 // Start-up: takes back the entries of DBaseLog.txt (trimmed, blank lines
-// skipped; an older ".mdb" month-file name becomes ".db"). The file stays
-// until a store run has committed the entries.
+// skipped; an older ".mdb" month-file name becomes ".db"), except those
+// whose month file has already stored them (its recorded identity is at
+// least theirs). An entry without an identity gets one. The file stays until
+// a store run has committed the entries. A journal that cannot be read is
+// put aside under a new name (logged) and never overwritten.
 void Load_Pending_Queue(PendingQueue& q);
 
-// The call store: given the waiting entries, it stores them in order and
-// answers how many (from the first) it committed. Fewer than given means the
-// rest stays queued and journaled for the next run.
-using PendingStoreRun = std::function<std::size_t(std::span<const std::string> entries)>;
+// The call store: given the waiting entries and their journal identities
+// (0 for an entry that has none), it stores them in order and answers how
+// many (from the first) it committed. Fewer than given means the rest stays
+// queued and journaled for the next run. A store that does not record
+// identities may take the entries alone.
+class PendingStoreRun {
+ public:
+  using Plain = std::function<std::size_t(std::span<const std::string> entries)>;
+  using WithIds = std::function<std::size_t(std::span<const std::string> entries,
+                                            std::span<const JournalIdentity> ids)>;
+  PendingStoreRun() = default;
+  PendingStoreRun(std::nullptr_t) {}
+  template <typename F>
+    requires std::is_invocable_r_v<std::size_t, F&, std::span<const std::string>, std::span<const JournalIdentity>>
+  PendingStoreRun(F f) : with_ids_(std::move(f)) {}
+  template <typename F>
+    requires(std::is_invocable_r_v<std::size_t, F&, std::span<const std::string>> &&
+             !std::is_invocable_r_v<std::size_t, F&, std::span<const std::string>, std::span<const JournalIdentity>>)
+  PendingStoreRun(F f) : plain_(std::move(f)) {}
+  explicit operator bool() const { return static_cast<bool>(plain_) || static_cast<bool>(with_ids_); }
+  std::size_t operator()(std::span<const std::string> entries, std::span<const JournalIdentity> ids = {}) const {
+    if (with_ids_) return with_ids_(entries, ids);
+    return plain_ ? plain_(entries) : 0;
+  }
+
+ private:
+  Plain plain_;
+  WithIds with_ids_;
+};
 
 // One store run: sync the journal, store, drop the committed entries, and
 // rewrite the journal with the entries still unstored (removed when none

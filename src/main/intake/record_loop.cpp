@@ -38,10 +38,10 @@ void Take_Record(RecordLoopScene& s) {
 void Log_Unbuilt(RecordLoopScene& s, std::string_view format) {
   if (!s.loop.formats_logged_unbuilt.insert(std::string(format)).second) return;
   if (format.empty())
-    Diag_Log("intake", "channel " + s.site.str_Current_Site +
+    Diag_Log(DiagEvent::Intake, "channel " + s.site.str_Current_Site +
                            " has no record format; its lines are kept in the raw archive");
   else
-    Diag_Log("intake", "no parser for the record format \"" + std::string(format) +
+    Diag_Log(DiagEvent::Intake, "no parser for the record format \"" + std::string(format) +
                            "\" in this build; its lines are kept in the raw archive");
 }
 
@@ -293,9 +293,11 @@ RecordTick Batch_End(RecordLoopScene& s) {
   s.flags.bBusy = false;
   s.flags.str_Work_State = "Make_Ready";
   // Every call this batch queued, and every line it left waiting for its
-  // second line, is durable before the batch counts as done.
+  // second line, is durable before the batch counts as done; only then do
+  // its lines leave the intake file.
   Save_Held_Lines(s.loop);
-  Sync_Pending_Journal(s.queue);
+  s.queue.source_identity = 0;
+  if (Sync_Pending_Journal(s.queue)) Empty_Intake_File();
   if (Val_Number(s.system.str_Save_Database_After_Analyze_Suddenly) > 0)
     Pending_Counter_Click(s.schedule, s.queue, s.flags);
   return RecordTick::Batch_End;
@@ -315,7 +317,7 @@ void Archive_Rejected_Line(ParserRun& run, std::string_view line, bool count) {
   }
   const std::filesystem::path file = App_File("Record/" + name);
   if (!Append_File_Locked(file, Trim_Blanks(line) + "\n"))
-    Diag_Log("intake", "could not keep a rejected line in " + file.string());
+    Diag_Log(DiagEvent::Archive, "could not keep a rejected line in " + file.string());
 }
 
 namespace {
@@ -437,6 +439,7 @@ RecordTick Record_Loop_Tick(RecordLoopScene& s) {
     const std::string entry = Trim_Blanks(s.pooling.Get(i));
     if (entry == kBatchEndMarker) return Batch_End(s);
     bool handled = false;
+    s.queue.source_identity = Batch_Line_Identity(s.intake, i);
     const RecordOutcomeWatch watch(s);
     try {
       handled = Loop_Entry(s, i, entry);

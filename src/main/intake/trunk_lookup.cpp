@@ -161,19 +161,12 @@ bool Apply_Access_Code_Rules(CurrentCall& call, TrunkLookup& lk) {
 // A special rate of type "0" names the zone the call is priced in; any other
 // type prices the call by the rate itself.
 void Take_Special_Rate(CurrentCall& call) {
-  if (call.SpecialRate_Match.str_Special_Rate_Mode == "0")
+  if (call.SpecialRate_Match.str_Special_Rate_Mode == "0") {
     Cell(call.CurrentTrunkRecord, kTrunkColZoneCode) = call.SpecialRate_Match.str_Special_Rate_Parameter;
-  else
+    call.str_Call_Trunk_Zone = Trim_Blanks(call.SpecialRate_Match.str_Special_Rate_Parameter);
+  } else {
     call.str_Special_Rate_Use = "YES";
-}
-
-void Apply_Special_Rates(CurrentCall& call, const SpecialRateLists& lists) {
-  const std::optional<int> end = Call_End_Time_Of_Key(call.str_Call_End_Key);
-  Match_Trunk_Special_Rate(lists, call.CurrentTrunkRecord[kTrunkColPortNumber - 1], call.str_Call_DialCode, end,
-                           call.SpecialRate_Match);
-  if (call.SpecialRate_Match.str_Trunk_Special_Rate_Found == "YES") Take_Special_Rate(call);
-  Match_Dial_Special_Rate(lists, call.str_Call_DialNumber, end, call.SpecialRate_Match);
-  if (call.SpecialRate_Match.str_Dial_Special_Rate_Found == "YES") Take_Special_Rate(call);
+  }
 }
 
 // The seconds of the trunk's line kind: the last flag that is on wins; a
@@ -227,8 +220,18 @@ void Find_Current_Trunk(CurrentCall& call, TrunkLookup& lk) {
   }
 
   // An unknown trunk has no rules and takes no special rate.
-  if (outcome == RowOutcome::Found && !Apply_Access_Code_Rules(call, lk)) Apply_Special_Rates(call, lk.special_rates);
+  call.bSpecial_Rates_Due = outcome == RowOutcome::Found && !Apply_Access_Code_Rules(call, lk);
   Set_Line_Kind(call, lk.timers.TimerSetCurrent);
+}
+
+void Apply_Special_Rates(CurrentCall& call, const SpecialRateLists& lists) {
+  if (!call.bSpecial_Rates_Due) return;
+  const std::optional<int> end = Call_End_Time_Of_Key(call.str_Call_End_Key);
+  Match_Trunk_Special_Rate(lists, call.CurrentTrunkRecord[kTrunkColPortNumber - 1], call.str_Call_DialCode, end,
+                           call.SpecialRate_Match);
+  if (call.SpecialRate_Match.str_Trunk_Special_Rate_Found == "YES") Take_Special_Rate(call);
+  Match_Dial_Special_Rate(lists, call.str_Call_DialNumber, end, call.SpecialRate_Match);
+  if (call.SpecialRate_Match.str_Dial_Special_Rate_Found == "YES") Take_Special_Rate(call);
 }
 
 }  // namespace ovira

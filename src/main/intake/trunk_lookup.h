@@ -41,14 +41,22 @@ inline constexpr int kTrunkColTelNet = 10;
 // call. Turns the trunk number into the trunk key (site add codes), finds the
 // trunk's row, adding a trunk the directory does not hold yet, puts the
 // trunk's add codes in front of short numbers of an incoming call, applies
-// the trunk's access-code rules a to p, looks up special rates when no
-// rule matched, and sets the line-kind seconds for charging.
+// the trunk's access-code rules a to p, leaves the call to the special rates
+// when no rule matched (Apply_Special_Rates, once the call's end time is
+// known), and sets the line-kind seconds for charging.
 //
 // When the directory is full or the new trunk cannot be stored, the call
 // gets the unknown trunk record for its key (what a newly added trunk would
 // hold), no rules, the NoLineReverse line kind and no special rate; the
 // trouble is logged once per key and shown on the status label.
 void Find_Current_Trunk(CurrentCall& call, TrunkLookup& lookup);
+
+// The special rates of a call that Find_Current_Trunk left to them: the
+// trunk's rules, then the dialled number's, each tested against the call's
+// end time (its end key, which the completion has filled by then). A rule of
+// type "0" names the zone the call is priced in (the trunk row's ZoneCode and
+// the call's trunk zone); any other prices the call by the rule's rate.
+void Apply_Special_Rates(CurrentCall& call, const SpecialRateLists& lists);
 
 // Looks up the key (kept untrimmed in str_Call_Trunk) and copies its row
 // into CurrentTrunkRecord, adding the trunk when it is new; the unknown trunk

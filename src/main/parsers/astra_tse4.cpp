@@ -36,7 +36,7 @@ void Keep_Refused_Line(const ParserRun& run, std::string_view reason, std::strin
   if (logging) {
     const char* file = run.edition == ParserEdition::Live ? "sTep-TSE4Err.txt" : "sReload-TSE4Err.txt";
     if (!Append_File_Locked(App_File(file), Trim_Blanks(std::string(reason) + std::string(work)) + "\r\n"))
-      Diag_Log("parsers", std::string("could not keep a refused ASTRA TSE-4 line in ") + file);
+      Diag_Log(DiagEvent::Archive, std::string("could not keep a refused ASTRA TSE-4 line in ") + file);
   }
 }
 

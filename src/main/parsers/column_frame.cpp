@@ -63,7 +63,7 @@ void Mark_Forward(ParserRun& run) { Set_Status_Words(run, "ส่งต่อ", 
 
 void Note_New_Code(std::string_view code) {
   if (!Append_File_Locked(App_File("Newcode.txt"), std::string(code) + "\r\n"))
-    Diag_Log("parsers", "could not note a new call code in Newcode.txt");
+    Diag_Log(DiagEvent::Parser, "could not note a new call code in Newcode.txt");
 }
 
 void Set_Frame_Keys(CurrentCall& call, std::string_view work, const ColumnFrame& frame) {

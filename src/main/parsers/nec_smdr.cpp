@@ -277,7 +277,8 @@ void Log_Error_Line(std::string_view text, const Clock& clock) {
                            "\r\n";
   // A log that cannot be written does not stop the record from being
   // counted as rejected.
-  if (!Append_File_Locked(App_File(name), line)) Diag_Log("parsers", "could not write the NEC error log " + name);
+  if (!Append_File_Locked(App_File(name), line))
+    Diag_Log(DiagEvent::Archive, "could not write the NEC error log " + name);
 }
 
 void Parse_NEC_SMDS(ParserRun& run, std::string_view record, std::string_view) {

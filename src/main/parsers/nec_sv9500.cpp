@@ -458,7 +458,7 @@ void Parse_NEC_SMDR_SV9500(ParserRun& run, std::string_view text, std::string_vi
       }
       Tail_Steps(run, section, decoder.transfer());
     } catch (const std::exception& e) {
-      Diag_Log("parsers", std::string("an sv9500 section failed: ") + e.what());
+      Diag_Log(DiagEvent::Parser, std::string("an sv9500 section failed: ") + e.what());
       Reject_Section(run, section, work);
     }
   }

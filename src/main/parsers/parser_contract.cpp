@@ -20,23 +20,23 @@ std::string Without_Line_Breaks(std::string_view text) {
   return out;
 }
 
-// False when the call could not be dated (a start key of a length that no
-// layout has): the record is rejected.
+// False when the record is no call (a start key of a length that no layout
+// has, a date or time no calendar has): the record is rejected.
 bool Complete(Completion completion, CurrentCall& call, const CompletionInputs& in) {
   switch (completion) {
-    case Completion::MMDDhhmmss: Complete_Call_MMDDhhmmss(call, in); return true;
-    case Completion::DDMMhhmmss: Complete_Call_DDMMhhmmss(call, in); return true;
-    case Completion::Duration_Seconds: Complete_Call_Duration_Seconds(call, in); return true;
-    case Completion::Duration_Tenths: Complete_Call_Duration_Tenths(call, in); return true;
-    case Completion::NEC_SMDR: Complete_Call_NEC_SMDR(call, in); return true;
-    case Completion::MM_DD_YY: Complete_Call_MM_DD_YY(call, in); return true;
-    case Completion::DD_MM_YY: Complete_Call_DD_MM_YY(call, in); return true;
-    case Completion::Norther: Complete_Call_Norther(call, in); return true;
+    case Completion::MMDDhhmmss: return Complete_Call_MMDDhhmmss(call, in);
+    case Completion::DDMMhhmmss: return Complete_Call_DDMMhhmmss(call, in);
+    case Completion::Duration_Seconds: return Complete_Call_Duration_Seconds(call, in);
+    case Completion::Duration_Tenths: return Complete_Call_Duration_Tenths(call, in);
+    case Completion::NEC_SMDR: return Complete_Call_NEC_SMDR(call, in);
+    case Completion::MM_DD_YY: return Complete_Call_MM_DD_YY(call, in);
+    case Completion::DD_MM_YY: return Complete_Call_DD_MM_YY(call, in);
+    case Completion::Norther: return Complete_Call_Norther(call, in);
     case Completion::Start_End: return Complete_Call_Start_End(call, in);
     case Completion::Start_End_Unanswered: return Complete_Call_Start_End_Unanswered(call, in);
     case Completion::By_Variant: break;
   }
-  Diag_Log("parsers", "a parser finished a call without naming its completion");
+  Diag_Log(DiagEvent::Parser, "a parser finished a call without naming its completion");
   return false;
 }
 
@@ -58,7 +58,7 @@ void Reject_Record(ParserRun& run, std::string_view work) {
     std::string line = Trim_Blanks(work);
     line += "\r\n";
     if (!Append_File_Locked(App_File("Record/Error-Record.txt"), line))
-      Diag_Log("parsers", "could not keep a rejected line in Record/Error-Record.txt");
+      Diag_Log(DiagEvent::Archive, "could not keep a rejected line in Record/Error-Record.txt");
   }
   run.counters.LblErrShow += 1;
 }
@@ -86,42 +86,42 @@ bool Finish_Call(ParserRun& run, std::string_view work, Completion completion,
   CurrentCall& call = run.call;
   const ParserServices& services = run.services;
 
-  // 5. A cut-out extension is not recorded.
+  // A cut-out extension is not recorded.
   if (cut_out_test && !Is_Cut_Out_Number(run.settings.lists, call.str_Call_Extension).empty()) {
     Reject_Record(run, work);
     return false;
   }
   if (after_cut_out) after_cut_out(run);
-  // 6. A blank extension stands under its own word.
+  // A blank extension stands under its own word.
   if (call.str_Call_Extension.empty()) {
     call.str_Call_Extension = run.settings.system.strExtension_Space_Replace;
     call.str_Call_User = run.settings.system.strExtension_Space_Replace;
   }
-  // 7. The trunk first: its access-code rules may make the call internal.
+  // The trunk first: its access-code rules may make the call internal.
   const TrunkRecordView trunk = services.find_current_trunk ? services.find_current_trunk(call) : TrunkRecordView{};
   call.str_Call_Trunk_Zone = Trim_Blanks(trunk.ZoneCode);
-  // 8. The extension lookup receives the raw account code.
+  // The extension lookup receives the raw account code.
   const ExtensionRecordView extension =
       services.find_current_extension ? services.find_current_extension(call) : ExtensionRecordView{};
-  // 9.
+  // The account code in the form the reports show.
   call.str_Call_Authorize = Account_Code_Form(call.str_Call_Authorize);
-  // 10.
+  // Department and names from the extension's directory row.
   call.str_Call_DepThai = Trim_Blanks(extension.InnerFullPathThai);
   call.str_Call_DepEnglish = Trim_Blanks(extension.InnerFullPathEng);
   call.str_Call_NameThai = Trim_Blanks(extension.NameThai);
   call.str_Call_NameEnglish = Trim_Blanks(extension.NameEng);
   call.str_Call_Department =
       run.settings.keys.str_Language == "Thai" ? call.str_Call_DepThai : call.str_Call_DepEnglish;
-  // 11.
   // The edition decides the intake mode the completion works in.
   CompletionSettings completion_settings = run.settings.completion;
   completion_settings.str_Intake_Mode = run.edition == ParserEdition::Reload ? "Reload" : "New";
-  const CompletionInputs inputs{completion_settings, trunk.marks, services.classify, services.charge};
+  const CompletionInputs inputs{completion_settings, trunk.marks, services.classify, services.charge,
+                                services.special_rates};
   if (!Complete(completion, call, inputs)) {
     Reject_Record(run, work);
     return false;
   }
-  // 12.
+  // Free and operator calls are marked, then the call is queued and shown.
   const std::string choice = services.transfer_choice ? services.transfer_choice(call) : std::string();
   Mark_Free_Or_Operator_Call(call, run.settings.lists, choice, Trim_Blanks(extension.TypeExt));
   if (before_queue) before_queue(run);

@@ -47,6 +47,9 @@ enum class ParserEdition { Live, Reload };
 struct ParserServices {
   std::function<TrunkRecordView(CurrentCall&)> find_current_trunk;          // Find_Current_Trunk
   std::function<ExtensionRecordView(CurrentCall&)> find_current_extension;  // Find_Current_Extension
+  // Apply_Special_Rates, run by the completion once the call's end time is
+  // known; it may replace the call's trunk zone.
+  std::function<void(CurrentCall&)> special_rates;
   std::function<void(CurrentCall&)> classify;                              // Classify_Destination
   std::function<void(CurrentCall&)> charge;                                // Calculate_Charge
   // The transfer-charging choice of the call's class from the calculation
@@ -162,9 +165,10 @@ void Set_Status_Words(ParserRun& run, std::string_view thai, std::string_view en
 
 // Steps 5 to 12 once the parser has cut its fields into the call: the
 // cut-out test, the blank-extension word, the trunk and extension lookups,
-// the account-code form, the department and names, the completion, the free
-// and operator marks, then `before_queue` (transfer matching), the queue and
-// the live list or display ring. `after_cut_out` runs between the cut-out
+// the account-code form, the department and names, the completion (with the
+// special rates, classification and charge; a record whose date is no real
+// date is rejected there), the free and operator marks, then `before_queue`
+// (transfer matching), the queue and the live list or display ring. `after_cut_out` runs between the cut-out
 // test and the blank-extension word, for formats that replace the extension
 // only once the cut-out list has seen it. A format that tests the cut-out
 // list itself (or not at all) passes `cut_out_test` false. False when the

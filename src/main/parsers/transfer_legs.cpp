@@ -90,7 +90,7 @@ void Update_Stored_Leg(const TransferScene& scene, const LegSlot& earlier, std::
   leg.LongTime = Time_Number(earlier.LongTime);
   leg.Next = Trim_Blanks(E);
   if (scene.stored->Set_Next(leg) == StoredLegUpdate::Failed) {
-    Diag_Log("parsers", "could not set Next of a stored leg in " + leg.report_file);
+    Diag_Log(DiagEvent::Parser, "could not set Next of a stored leg in " + leg.report_file);
     Note_Stored_Leg_Failure(scene);
   }
 }

@@ -1,10 +1,12 @@
 #include "main/rating/call_completion.h"
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 
 #include "platform/diag_log.h"
 #include "shared/text.h"
+#include "shared/trunk_dial_rates.h"
 
 namespace ovira {
 
@@ -34,8 +36,9 @@ bool Mark_Set(const std::string& mark) { return mark == "1"; }
 void Set_Duration(CurrentCall& call, long long minutes, long long seconds) {
   long long total = minutes * 60 + seconds;
   if (total < 0) {
-    Diag_Log("rating", "negative call duration " + std::to_string(minutes) + " min " + std::to_string(seconds) +
-                           " s taken as 0:00 (" + call.str_Call_Start_Key + " / " + call.str_Call_End_Key + ")");
+    Diag_Log(DiagEvent::Rating, "negative call duration " + std::to_string(minutes) + " min " +
+                                    std::to_string(seconds) + " s taken as 0:00 (" + call.str_Call_Start_Key +
+                                    " / " + call.str_Call_End_Key + ")");
     total = 0;
   }
   total = std::min<long long>(total, 60LL * 99999999);
@@ -60,17 +63,71 @@ void Set_Duration_Text(CurrentCall& call) {
   call.str_Call_LongMin = std::to_string(call.int_Call_Duration_Min) + ":" + Padded(call.int_Call_Duration_Sec, 2);
 }
 
-void Classify_And_Charge(CurrentCall& call, const CompletionInputs& in) {
+bool Leap_Year(long long year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+
+// Days of a month; 0 for a month outside 1 to 12.
+int Days_In_Month(long long month, long long year) {
+  switch (month) {
+    case 1: case 3: case 5: case 7: case 8: case 10: case 12: return 31;
+    case 4: case 6: case 9: case 11: return 30;
+    case 2: return Leap_Year(year) ? 29 : 28;
+    default: return 0;
+  }
+}
+
+// A date that a calendar has and a time within its day. What an exchange
+// prints as a call's date is often not: a line of filler characters that
+// happens to fit a format's columns reads as month 0.
+bool Real_Date_Time(long long year, long long month, long long day, long long hour, long long minute,
+                    long long second) {
+  return month >= 1 && month <= 12 && day >= 1 && day <= Days_In_Month(month, year) && hour >= 0 && hour <= 23 &&
+         minute >= 0 && minute <= 59 && second >= 0 && second <= 59;
+}
+
+// A record that prints no end time (its end key is empty, or of no layout
+// the rules read) ends at its start plus its duration, carried across
+// midnight and month ends as a clock does; the end key then holds that
+// instant as YYYYMMDDhhmmss. A printed end time is kept as printed.
+void Complete_End_Key(CurrentCall& call) {
+  if (Call_End_Time_Of_Key(call.str_Call_End_Key)) return;
+  if (call.int_Call_Year < 0 || call.int_Call_Year > 9999) return;  // no instant a key can hold
+  namespace ch = std::chrono;
+  const ch::sys_days start_day = ch::year_month_day{ch::year{call.int_Call_Year},
+                                                     ch::month{static_cast<unsigned>(call.int_Call_Month)},
+                                                     ch::day{static_cast<unsigned>(call.int_Call_Day)}};
+  const ch::sys_seconds end = start_day + ch::hours{call.int_Call_Hour} + ch::minutes{call.int_Call_Minute} +
+                              ch::seconds{call.int_Call_Second} + ch::minutes{call.int_Call_Duration_Min} +
+                              ch::seconds{call.int_Call_Duration_Sec};
+  const ch::sys_days end_day = ch::floor<ch::days>(end);
+  const ch::year_month_day date{end_day};
+  const ch::hh_mm_ss<ch::seconds> time{end - end_day};
+  call.str_Call_End_Key = Padded(static_cast<int>(date.year()), 4) + Padded(static_cast<unsigned>(date.month()), 2) +
+                          Padded(static_cast<unsigned>(date.day()), 2) + Padded(time.hours().count(), 2) +
+                          Padded(time.minutes().count(), 2) + Padded(time.seconds().count(), 2);
+}
+
+// Every procedure ends here once the call's date, start time and duration
+// are set. A call whose start is not a real date and time is no call: false,
+// and it is neither classified nor charged. Otherwise the end time is
+// completed first, so that the special rates, the classification and the
+// charge all read the same end.
+bool Times_Complete(CurrentCall& call, const CompletionInputs& in) {
+  if (!Real_Date_Time(call.int_Call_Year, call.int_Call_Month, call.int_Call_Day, call.int_Call_Hour,
+                      call.int_Call_Minute, call.int_Call_Second))
+    return false;
+  Complete_End_Key(call);
+  if (in.special_rates) in.special_rates(call);
   if (in.classify) in.classify(call);
   if (in.charge) in.charge(call);
+  return true;
 }
 
 // Steps shared by the procedures that take the duration as the parser set it.
-void Finish_With_Parser_Duration(CurrentCall& call, const CompletionInputs& in) {
+bool Finish_With_Parser_Duration(CurrentCall& call, const CompletionInputs& in) {
   Set_Duration(call, call.int_Call_Duration_Min, call.int_Call_Duration_Sec);
   Zero_Duration_Allowance(call, in);
   Set_Duration_Text(call);
-  Classify_And_Charge(call, in);
+  return Times_Complete(call, in);
 }
 
 // Date and time texts from parts used as cut (no zero added, no range check).
@@ -88,18 +145,18 @@ void Set_Key_Texts(CurrentCall& call, const std::string& day, const std::string&
 }
 
 // Key with a two-digit year: parts at the given positions.
-void Complete_Two_Digit_Year(CurrentCall& call, const CompletionInputs& in, long day_at, long month_at) {
+bool Complete_Two_Digit_Year(CurrentCall& call, const CompletionInputs& in, long day_at, long month_at) {
   const std::string& key = call.str_Call_Start_Key;
   std::string year = std::to_string(2000 + Whole(Part(key, 7)));
   Set_Key_Texts(call, Part(key, day_at), Part(key, month_at), year, Part(key, 10), Part(key, 13), Part(key, 16));
-  Finish_With_Parser_Duration(call, in);
+  return Finish_With_Parser_Duration(call, in);
 }
 
-void Complete_Packed_Key(CurrentCall& call, const CompletionInputs& in, long day_at, long month_at) {
+bool Complete_Packed_Key(CurrentCall& call, const CompletionInputs& in, long day_at, long month_at) {
   const std::string& key = call.str_Call_Start_Key;
   Set_Key_Texts(call, Part(key, day_at), Part(key, month_at), Log_Year_Text(call), Part(key, 5), Part(key, 7),
                 Part(key, 9));
-  Finish_With_Parser_Duration(call, in);
+  return Finish_With_Parser_Duration(call, in);
 }
 
 // The unanswered word of a call not shown becomes its status, with no charge.
@@ -139,6 +196,10 @@ bool Complete_Start_End(CurrentCall& call, const CompletionInputs& in, bool unan
   if (layout != 10 && layout != 12 && layout != 14) return false;
   const KeyParts start = Read_Key(call.str_Call_Start_Key, layout, call);
   const KeyParts end = Read_Key(call.str_Call_End_Key, layout, call);
+  // A printed end is a date like the start.
+  if (Char_Count(call.str_Call_End_Key) == layout &&
+      !Real_Date_Time(end.year, end.month, end.day, end.hour, end.minute, end.second))
+    return false;
 
   call.int_Call_Year = static_cast<int>(start.year);
   call.int_Call_Month = static_cast<int>(start.month);
@@ -162,24 +223,14 @@ bool Complete_Start_End(CurrentCall& call, const CompletionInputs& in, bool unan
   Set_Duration(call, 0, d);
   Zero_Duration_Allowance(call, in);
   Set_Duration_Text(call);
-  Classify_And_Charge(call, in);
+  if (!Times_Complete(call, in)) return false;
   if (unanswered_step && !call.str_Call_Unanswered.empty()) Unanswered_Status(call, call.str_Call_Unanswered);
   return true;
 }
 
-// Last day of a month for the borrow of a day; a month outside 1 to 12 gives 1.
-int Last_Day_Of(long long month, long long year) {
-  switch (month) {
-    case 1: case 3: case 5: case 7: case 8: case 10: case 12: return 31;
-    case 4: case 6: case 9: case 11: return 30;
-    case 2: return year % 4 == 0 ? 29 : 28;
-    default: return 1;
-  }
-}
-
 // The key holds the end of the call to the minute; the start is the end less
 // the duration.
-void Complete_From_End(CurrentCall& call, const CompletionInputs& in, bool tenths) {
+bool Complete_From_End(CurrentCall& call, const CompletionInputs& in, bool tenths) {
   const std::string& text = call.str_Call_Duration_Text;
   double minutes = 60 * Val_Number(Mid_Chars(text, 1, 1)) + Val_Number(Mid_Chars(text, 2, 2));
   double seconds = tenths ? 6 * Val_Number(Mid_Chars(text, 4, 1)) : Val_Number(Mid_Chars(text, 4, 2));
@@ -191,6 +242,9 @@ void Complete_From_End(CurrentCall& call, const CompletionInputs& in, bool tenth
   auto at = [&](long position) { return Val_Whole(Trim_Blanks(Mid_Chars(key, position, 2))); };
   long long month = at(1), day = at(3), hour = at(5), minute = at(7), second = 0;
   long long year = Val_Whole(Log_Year_Text(call));
+  // The end must be a real date before anything is counted back from it: a
+  // day 0 would otherwise be borrowed into the month before.
+  if (!Real_Date_Time(year, month, day, hour, minute, second)) return false;
 
   if (second < call.int_Call_Duration_Sec) {
     second += 60;
@@ -214,7 +268,7 @@ void Complete_From_End(CurrentCall& call, const CompletionInputs& in, bool tenth
       // carries the year of the call's start.
       if (in.settings.str_Intake_Mode != "Reload") year -= 1;
     }
-    day = Last_Day_Of(month, year);
+    day = Days_In_Month(month, year);
   }
 
   call.str_Call_Date = Padded(day, 2) + "/" + Padded(month, 2) + "/" + std::to_string(year);
@@ -226,17 +280,17 @@ void Complete_From_End(CurrentCall& call, const CompletionInputs& in, bool tenth
   call.int_Call_Hour = static_cast<int>(hour);
   call.int_Call_Minute = static_cast<int>(minute);
   call.int_Call_Second = static_cast<int>(second);
-  Classify_And_Charge(call, in);
+  return Times_Complete(call, in);
 }
 
 }  // namespace
 
-void Complete_Call_NEC_SMDR(CurrentCall& call, const CompletionInputs& in) {
+bool Complete_Call_NEC_SMDR(CurrentCall& call, const CompletionInputs& in) {
   const std::string& key = call.str_Call_Start_Key;
   std::string year = std::to_string(Val_Whole(Mid_Chars(call.str_Call_Log_File, 8, 4)));
   Set_Key_Texts(call, Part(key, 7), Part(key, 10), year, Part(key, 1), Part(key, 4), "00");
-  Finish_With_Parser_Duration(call, in);
-  if (call.str_Call_Unanswered.empty() || call.int_Call_Show != 0) return;
+  if (!Finish_With_Parser_Duration(call, in)) return false;
+  if (call.str_Call_Unanswered.empty() || call.int_Call_Show != 0) return true;
   std::string& word = call.str_Call_Unanswered;
   if (word == "NO ANSWER")
     word = "No Answer";
@@ -245,17 +299,26 @@ void Complete_Call_NEC_SMDR(CurrentCall& call, const CompletionInputs& in) {
   else if (word == "ABANDON")
     word = "Abandon";
   Unanswered_Status(call, word);
+  return true;
 }
 
-void Complete_Call_MM_DD_YY(CurrentCall& call, const CompletionInputs& in) { Complete_Two_Digit_Year(call, in, 4, 1); }
+bool Complete_Call_MM_DD_YY(CurrentCall& call, const CompletionInputs& in) {
+  return Complete_Two_Digit_Year(call, in, 4, 1);
+}
 
-void Complete_Call_DD_MM_YY(CurrentCall& call, const CompletionInputs& in) { Complete_Two_Digit_Year(call, in, 1, 4); }
+bool Complete_Call_DD_MM_YY(CurrentCall& call, const CompletionInputs& in) {
+  return Complete_Two_Digit_Year(call, in, 1, 4);
+}
 
-void Complete_Call_DDMMhhmmss(CurrentCall& call, const CompletionInputs& in) { Complete_Packed_Key(call, in, 1, 3); }
+bool Complete_Call_DDMMhhmmss(CurrentCall& call, const CompletionInputs& in) {
+  return Complete_Packed_Key(call, in, 1, 3);
+}
 
-void Complete_Call_MMDDhhmmss(CurrentCall& call, const CompletionInputs& in) { Complete_Packed_Key(call, in, 3, 1); }
+bool Complete_Call_MMDDhhmmss(CurrentCall& call, const CompletionInputs& in) {
+  return Complete_Packed_Key(call, in, 3, 1);
+}
 
-void Complete_Call_Norther(CurrentCall& call, const CompletionInputs& in) {
+bool Complete_Call_Norther(CurrentCall& call, const CompletionInputs& in) {
   const std::string& key = call.str_Call_Start_Key;
   Set_Key_Texts(call, Part(key, 4), Part(key, 1), Log_Year_Text(call), Part(key, 6), Part(key, 9), Part(key, 12));
   call.str_Call_LongTime = Trim_Blanks(Mid_Chars(key, 6, 8));
@@ -263,7 +326,7 @@ void Complete_Call_Norther(CurrentCall& call, const CompletionInputs& in) {
   const std::string& text = call.str_Call_Duration_Text;
   double minutes = 60 * Val_Number(Mid_Chars(text, 1, 2)) + Val_Number(Mid_Chars(text, 4, 2));
   Set_Duration(call, Round_Half_Even(minutes), Round_Half_Even(Val_Number(Mid_Chars(text, 7, 2))));
-  Finish_With_Parser_Duration(call, in);
+  return Finish_With_Parser_Duration(call, in);
 }
 
 bool Complete_Call_Start_End(CurrentCall& call, const CompletionInputs& in) {
@@ -274,10 +337,12 @@ bool Complete_Call_Start_End_Unanswered(CurrentCall& call, const CompletionInput
   return Complete_Start_End(call, in, true);
 }
 
-void Complete_Call_Duration_Tenths(CurrentCall& call, const CompletionInputs& in) { Complete_From_End(call, in, true); }
+bool Complete_Call_Duration_Tenths(CurrentCall& call, const CompletionInputs& in) {
+  return Complete_From_End(call, in, true);
+}
 
-void Complete_Call_Duration_Seconds(CurrentCall& call, const CompletionInputs& in) {
-  Complete_From_End(call, in, false);
+bool Complete_Call_Duration_Seconds(CurrentCall& call, const CompletionInputs& in) {
+  return Complete_From_End(call, in, false);
 }
 
 }  // namespace ovira

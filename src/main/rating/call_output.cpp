@@ -199,7 +199,7 @@ bool Append_Raw_Archive(RawArchiveSites& sites, std::string_view log_file, std::
     text += kCrLf;
   }
   if (file.empty() || !sites.Append(file, this_site, text)) {
-    Diag_Log("M6.3", "cannot append to the raw archive Record/" + file);
+    Diag_Log(DiagEvent::Archive, "cannot append to the raw archive Record/" + file);
     return false;
   }
   return true;
@@ -209,14 +209,14 @@ bool Create_Missing_Month_Files(std::string_view report_file, const SummaryBuild
   bool all = Make_Record_Folder();
   std::string error;
   if (!Create_Database_File(Record_File(report_file), Month_Schema(), &error)) {
-    Diag_Log("M6.3", "cannot create Record/" + std::string(report_file) + ": " + error);
+    Diag_Log(DiagEvent::Store, "cannot create Record/" + std::string(report_file) + ": " + error);
     all = false;
   }
   for (SummaryKind kind : kSummaryKinds) {
     if (!Summary_Kind_Built(switches, kind)) continue;
     const std::string name = Summary_File_Name(kind, report_file);
     if (!Create_Database_File(Record_File(name), Summary_Schema(kind), &error)) {
-      Diag_Log("M6.3", "cannot create Record/" + name + ": " + error);
+      Diag_Log(DiagEvent::Store, "cannot create Record/" + name + ": " + error);
       all = false;
     }
   }
@@ -250,19 +250,20 @@ std::string Call_Slip_Line(const CallOutputRecord& out) {
 
 void Queue_Call_Record(CurrentCall& call, CallOutputState& state, PendingQueue& pending_queue,
                        const CallOutputInputs& in) {
-  // 1-2. Site and output record.
+  // Site and output record.
   Fill_Call_Output_Record(call, state.out, in.site.str_Current_Site);
-  // 3. The first call after a store run opens a new run of calls.
+  // The first call after a store run opens a new run of calls.
   if (state.str_Month_File_Mode.empty()) state.str_Month_File_Mode = "New";
-  // 4. The call belongs to the month it started in. A date that names no
+  // The call belongs to the month it started in. A date that names no
   // month keeps the files the record loop chose for the record.
   const CallMonth month = Month_Of_Date(state.out.str_Out_Date);
   if (month.valid) {
     call.str_Call_Report_File = Month_File_Name(std::stoi(month.mm), std::stoi(month.yyyy));
   } else {
-    Diag_Log("M6.3", "call dated \"" + state.out.str_Out_Date + "\" filed under " + call.str_Call_Report_File);
+    Diag_Log(DiagEvent::Store,
+             "call dated \"" + state.out.str_Out_Date + "\" filed under " + call.str_Call_Report_File);
   }
-  // 5. Month databases; a rebuild has made its own.
+  // Month databases; a rebuild has made its own.
   if (state.str_Month_File_Mode != "Reload" && state.month_files_ready != call.str_Call_Report_File) {
     if (!call.str_Call_Report_File.empty() && Create_Missing_Month_Files(call.str_Call_Report_File, in.switches)) {
       state.month_files_ready = call.str_Call_Report_File;
@@ -270,7 +271,7 @@ void Queue_Call_Record(CurrentCall& call, CallOutputState& state, PendingQueue& 
       ++state.month_file_failures;
     }
   }
-  // 6. Raw archive, live intake only.
+  // Raw archive, live intake only.
   if (in.str_Intake_Mode == "New") {
     if (month.valid) {
       const std::string prefix = in.site.str_Current_Data_Prefix.empty() ? std::string("DATA-")
@@ -287,11 +288,11 @@ void Queue_Call_Record(CurrentCall& call, CallOutputState& state, PendingQueue& 
     if (!Append_Raw_Archive(state.archive_sites, call.str_Call_Log_File, in.site.str_Current_Site, lines))
       ++state.archive_failures;
   }
-  // 7. Queue.
+  // Queue.
   // A rebuild's calls are not journaled: a broken rebuild is simply done again.
   Queue_Pending_Entry(pending_queue, Pending_Queue_Entry(call.str_Call_Report_File, Call_Record_Line(call, state.out)),
                       in.str_Intake_Mode == "New");
-  // 8. Call slip.
+  // Call slip.
   if (Upper_Ascii(in.str_Deferred_Action) != "RELOAD-2" && Auto_Slip_On(in.lists) &&
       Val_Number(Is_Slip_Extension(in.lists, state.out.str_Out_User)) == 1) {
     for (auto& slot : state.SlipLineBuffer) {

@@ -169,8 +169,9 @@ int ChargeWork::Band_Kind(int limit) const {
 bool ChargeWork::Time_Step_Usable() const { return Set_Value(kTimeStep) >= Decimal::From_Int(1); }
 
 void ChargeWork::Note_Unusable_Step() const {
-  Diag_Log("charge", "class " + std::to_string(call_class) + " set " + std::to_string(tariff_set) + ": time step " +
-                         Set_Text(kTimeStep) + " is below one second; the call is not priced by steps");
+  Diag_Log(DiagEvent::Rating, "class " + std::to_string(call_class) + " set " + std::to_string(tariff_set) +
+                                  ": time step " + Set_Text(kTimeStep) +
+                                  " is below one second; the call is not priced by steps");
 }
 
 std::optional<Decimal> ChargeWork::Step_Charge() const {
@@ -206,8 +207,9 @@ void ChargeWork::Steps_As_Charge(Decimal steps) {
 }
 
 void ChargeWork::Leave_Unpriced(std::string_view why) {
-  Diag_Log("charge", "class " + std::to_string(call_class) + " call to group " + call.str_Call_DestinationGroup +
-                         " from zone " + call.str_Call_Trunk_Zone + " is not priced: " + std::string(why));
+  Diag_Log(DiagEvent::Rating, "class " + std::to_string(call_class) + " call to group " +
+                                  call.str_Call_DestinationGroup + " from zone " + call.str_Call_Trunk_Zone +
+                                  " is not priced: " + std::string(why));
   call.int_Call_Show = 1;
   No_Values();
 }

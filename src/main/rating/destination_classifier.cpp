@@ -128,7 +128,7 @@ void Classify_Destination(CurrentCall& call, CodeRecord& code, const ClassifierI
   const ClassifierSettings& settings = in.settings;
   code.Clear();
 
-  // 1. A trunk zone outside the long-distance numbering stands for the own
+  // A trunk zone outside the long-distance numbering stands for the own
   // zone; the trunk's code is kept for the charge.
   call.str_Call_Trunk_Zone_Kept.clear();
   if (Left_Chars(Trim_Blanks(call.str_Call_Trunk_Zone), 1) != "3") {
@@ -136,7 +136,7 @@ void Classify_Destination(CurrentCall& call, CodeRecord& code, const ClassifierI
     call.str_Call_Trunk_Zone = settings.str_Current_Zone;
   }
 
-  // 2-3. Access prefix and working number.
+  // Access prefix and working number.
   const std::string trimmed_dial = Trim_Blanks(call.str_Call_DialNumber);
   const long trimmed_length = static_cast<long>(Char_Count(trimmed_dial));
   call.int_Call_Prefix_Length = 0;
@@ -144,15 +144,15 @@ void Classify_Destination(CurrentCall& call, CodeRecord& code, const ClassifierI
   const std::string working = Trim_Blanks(
       Mid_Chars(call.str_Call_DialNumber, call.int_Call_Prefix_Length + 1, trimmed_length - call.int_Call_Prefix_Length));
 
-  // 4. Group.
+  // The destination group of the working number.
   call.str_Call_DestinationGroup = Destination_Group_For(working, call.str_Call_DialNumber, code, in);
 
-  // 5. A short mobile number is not a mobile call unless the access prefix
+  // A short mobile number is not a mobile call unless the access prefix
   // made it long enough.
   if (call.str_Call_DestinationGroup == "3500" && Char_Count(call.str_Call_DialNumber) < 9)
     call.str_Call_DestinationGroup = "9999";
 
-  // 6. Internal calls end here.
+  // Internal calls end here.
   if (Trim_Blanks(call.str_Call_Destype) == "1") {
     call.str_Call_DestinationThai = "โทรภายใน";
     call.str_Call_DestinationEnglish = "Internal";
@@ -162,14 +162,14 @@ void Classify_Destination(CurrentCall& call, CodeRecord& code, const ClassifierI
     return;
   }
 
-  // 7-8.
+  // A group that is not four digits long names no destination.
   const bool incoming = Trim_Blanks(call.str_Call_Destype) == "2";
   if (Char_Count(Trim_Blanks(call.str_Call_DestinationGroup)) != 4)
     call.str_Call_DestinationGroup = "9999";
   else
     call.str_Call_DestinationGroup = Trim_Blanks(call.str_Call_DestinationGroup);
 
-  // 9. Class from the group's first digits.
+  // Class from the group's first digits.
   const std::string& group = call.str_Call_DestinationGroup;
   const double v = Val_Number(Left_Chars(group, 2));
   const double d = Val_Number(Left_Chars(group, 1));
@@ -220,11 +220,11 @@ void Classify_Destination(CurrentCall& call, CodeRecord& code, const ClassifierI
     call.int_Call_Show = 0;
   }
 
-  // 10. Trunk marks; a trunk with both ends as tel net.
+  // Trunk marks; a trunk with both ends as tel net.
   if (Trim_Blanks(in.trunk.TieLine) == "1") Trunk_Mark(call, in, "Tie Line - ", "Tie Line", "7");
   if (Trim_Blanks(in.trunk.TelNet) == "1") Trunk_Mark(call, in, "Tel Net - ", "Tel Net", "8");
 
-  // 11. Incoming calls.
+  // Incoming calls.
   if (incoming) {
     call.str_Call_Destype = "2";
     if (Trim_Blanks(call.str_Call_DialNumber).empty() || Trim_Blanks(settings.IncomingGroupShow) == "1") {
@@ -244,12 +244,12 @@ void Classify_Destination(CurrentCall& call, CodeRecord& code, const ClassifierI
     call.int_Call_Show = 1;
   }
 
-  // 12. Owner names.
+  // Owner names.
   if (Trim_Blanks(settings.MapCall) == "1") Find_Phone_Book_Name(in.owners, working, call);
   if (Trim_Blanks(settings.MapCode) == "1" && !call.str_Call_Authorize.empty())
     Find_Code_Owner_Name(in.owners, call.str_Call_Authorize, call);
 
-  // 13.
+  // Destination names in the chosen language.
   Name_In_Language(call, settings);
 }
 

@@ -107,13 +107,13 @@ std::string Load_LongDx_Matrix(LongDxMatrix& matrix) {
   if (!content) {
     Set_Default_LongDx_Matrix(matrix);
     std::string problem = "Rate-LongDx.txt cannot be read; the built-in long-distance rates are in use";
-    Diag_Log("rates", problem);
+    Diag_Log(DiagEvent::Rating, problem);
     return problem;
   }
   const int beyond = Load_LongDx_Text(*content, matrix);
   if (beyond == 0) return {};
   std::string problem = "Rate-LongDx.txt: " + std::to_string(beyond) + " lines beyond the first 100 were left out";
-  Diag_Log("rates", problem);
+  Diag_Log(DiagEvent::Rating, problem);
   return problem;
 }
 

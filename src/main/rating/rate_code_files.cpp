@@ -22,7 +22,7 @@ constexpr struct {
                     {130, 8},  {138, 8},  {146, 8},  {154, 8},  {162, 8},  {170, 8},  {178, 8},  {186, 8}};
 
 void Note(RateLoadReport& report, std::string problem) {
-  Diag_Log("rates", problem);
+  Diag_Log(DiagEvent::Rating, problem);
   report.problems.push_back(std::move(problem));
 }
 
@@ -176,8 +176,8 @@ void Load_Rate_Code_File(std::string_view file, RateCodeTable& table, RateLoadRe
   else if (!Replace_File_Locked(path, converted))
     Note(report, name + " is in the old form and could not be rewritten; it was read without converting");
   else
-    Diag_Log("rates", name + ": " + std::to_string(rows) + " rows converted from the old form; the old file is " +
-                          kept.filename().string());
+    Diag_Log(DiagEvent::Rating, name + ": " + std::to_string(rows) +
+                                    " rows converted from the old form; the old file is " + kept.filename().string());
   Fill_Rate_Code_Table(converted, table, file, report);
 }
 

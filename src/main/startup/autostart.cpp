@@ -87,7 +87,7 @@ RunKeyCheck Start_Up_Run_Key_Check(const std::filesystem::path& program_file) {
     Write_Ini_String("Systems", "str_Registry_PathFocus", full, config);
     std::string error;
     if (!Set_Run_Key_Value("Ovira", program_file.parent_path(), true, &error))
-      Diag_Log("autostart", "cannot write the autostart entry: " + error);
+      Diag_Log(DiagEvent::Startup, "cannot write the autostart entry: " + error);
   }
   check.ticked = Run_Key_Value_Exists("Ovira");
   return check;

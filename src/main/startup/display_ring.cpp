@@ -60,7 +60,7 @@ bool Save_Display_Ring_File(DisplayRing& ring) {
   std::error_code ec;
   std::filesystem::create_directories(Display_Ring_File().parent_path(), ec);
   if (!Replace_File_Locked(Display_Ring_File(), content)) {
-    Diag_Log("M1.2", "cannot write " + Display_Ring_File().string());
+    Diag_Log(DiagEvent::Startup, "cannot write " + Display_Ring_File().string());
     return false;
   }
   return true;
@@ -73,7 +73,7 @@ bool Read_Temp_PABX_Second(DisplayRing& ring, const std::function<void(const std
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
     if (!Replace_File_Locked(file, "")) {
-      Diag_Log("ring", "cannot create " + file.string());
+      Diag_Log(DiagEvent::Startup, "cannot create " + file.string());
       return false;
     }
     return true;
@@ -113,7 +113,7 @@ bool Write_Web_Monitor_File(DisplayRing& ring, const std::vector<std::string>& l
     content += '\n';
   }
   if (!Replace_File_Locked(Web_Monitor_File(), content)) {
-    Diag_Log("M1.2", "cannot write " + Web_Monitor_File().string());
+    Diag_Log(DiagEvent::Web, "cannot write " + Web_Monitor_File().string());
     return false;
   }
   return true;

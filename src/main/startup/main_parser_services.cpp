@@ -48,6 +48,7 @@ void Fill_Main_Parser_Services(MainParserWiring& wiring, MainState& s, const Clo
     Find_Current_Trunk(call, lookup);
     return TrunkRecordView{call.CurrentTrunkRecord[kTrunkColZoneCode - 1], Line_Marks_Of(call)};
   };
+  sv.special_rates = [&s](CurrentCall& call) { Apply_Special_Rates(call, s.special_rates); };
   sv.find_current_extension = [&s](CurrentCall& call) {
     ExtensionLookup lookup{s.directory.extensions, s.directory.departments, s.directory_database, s.current_site,
                            s.system,               s.number_lists,          s.directory_lookup};

@@ -206,9 +206,9 @@ void MainProgram::Fill_Call_Output(ParserServices& services) {
 
 PendingStoreRun MainProgram::Store_Run() {
   if (seams_.Call_Store) return seams_.Call_Store;
-  return [this](std::span<const std::string> entries) {
+  return [this](std::span<const std::string> entries, std::span<const JournalIdentity> ids) {
     const CallStoreInputs in{state_.summary_switches, &state_.month_rebuild};
-    return Store_Pending_Entries(entries, in, state_.store_session);
+    return Store_Pending_Entries(entries, in, state_.store_session, ids);
   };
 }
 
@@ -220,35 +220,33 @@ PendingStoreRun MainProgram::Store_Trigger() {
 }
 
 ProcessingRun::StoreTick MainProgram::Store_Tick() {
-  ProcessingRun::StoreTick store;
-  if (seams_.Call_Store) {
-    store = [call_store = seams_.Call_Store](std::span<const std::string> entries) {
-      StoreTickResult r;
-      r.committed = std::min(call_store(entries), entries.size());
-      if (r.committed < entries.size()) {
-        r.ok = false;
-        r.error = "the call store took " + std::to_string(r.committed) + " of " + std::to_string(entries.size()) +
-                  " entries";
-      }
-      return r;
-    };
-  } else {
-    store = [this](std::span<const std::string> entries) {
-      const CallStoreInputs in{state_.summary_switches, &state_.month_rebuild};
-      return Store_Call_Entries(entries, in, state_.store_session);
-    };
-  }
-  // A failure of any kind stops the run like a failed tick: what is stored
-  // stays stored, the rest stays queued.
-  return [store = std::move(store)](std::span<const std::string> entries) {
-    try {
-      return store(entries);
-    } catch (const std::exception& e) {
-      StoreTickResult r;
-      r.ok = false;
-      r.error = e.what();
-      return r;
+  const PendingStoreRun store = Store_Run();
+  return [this, store](std::span<const std::string> entries) {
+    // A tick's entries are a stretch of the queue; their journal identities
+    // are the same stretch of the queue's identities, so that each month
+    // file records what it has stored.
+    const std::vector<JournalIdentity>& all_ids = state_.pending_queue.ids;
+    std::span<const JournalIdentity> ids;
+    const std::string* first = state_.pending_queue.entries.data();
+    if (!entries.empty() && entries.data() >= first) {
+      const auto at = static_cast<std::size_t>(entries.data() - first);
+      if (at < all_ids.size())
+        ids = std::span<const JournalIdentity>(all_ids).subspan(at, std::min(entries.size(), all_ids.size() - at));
     }
+    StoreTickResult r;
+    // A failure of any kind stops the run like a failed tick: what is stored
+    // stays stored, the rest stays queued.
+    try {
+      r.committed = std::min(store(entries, ids), entries.size());
+    } catch (const std::exception& e) {
+      r.error = e.what();
+    }
+    if (r.committed < entries.size()) {
+      r.ok = false;
+      if (r.error.empty())
+        r.error = "stored " + std::to_string(r.committed) + " of " + std::to_string(entries.size()) + " calls";
+    }
+    return r;
   };
 }
 
@@ -256,6 +254,8 @@ bool MainProgram::Start_Store_Run() {
   if (processing_ || Pending_Count(state_.pending_queue) <= 0) return false;
   processing_ =
       std::make_unique<ProcessingRun>(state_.pending_queue, state_.call_output.str_Month_File_Mode, Store_Tick());
+  store_trouble_before_ = state_.pending_queue.str_Store_Trouble;
+  run_just_started_ = true;
   state_.run.bBusy = true;
   if (hooks_.Show_Processing) hooks_.Show_Processing(processing_->View());
   // The first tick too waits for the timer: the trigger that started the run
@@ -284,6 +284,7 @@ void MainProgram::End_Store_Run() {
   TimerRunning_New.stop();
   if (!processing_) return;
   const std::unique_ptr<ProcessingRun> run = std::move(processing_);
+  run_just_started_ = false;
   const ProcessingView view = run->View();
   if (run->Failed()) {
     Diag_Log(DiagEvent::Store, "store run stopped after " + std::to_string(run->Stored()) + " entries: " +
@@ -311,7 +312,14 @@ void MainProgram::Finish_Store_Run() {
 }
 
 void MainProgram::Hold_While_Storing() {
-  if (processing_) state_.run.bBusy = true;
+  if (!processing_) return;
+  state_.run.bBusy = true;
+  if (!run_just_started_) return;
+  run_just_started_ = false;
+  // The trigger's own store call committed nothing, as the run had only just
+  // begun: that is no failure of the store.
+  state_.pending_queue.str_Store_Trouble = store_trouble_before_;
+  Show_Queue_Status(state_.pending_schedule, state_.pending_queue, state_.system);
 }
 
 IntakeWorkplace MainProgram::Workplace() {
@@ -359,7 +367,7 @@ void MainProgram::TimerPoolingSource_Timer() {
                     s.display_ring.int_Display_Ring_Index,
                     hooks_.Show_List_From_Ring};
   IntakeTick result = IntakeTick::Held;
-  Guarded("intake", "intake tick", [&] { result = Intake_Tick(scene); });
+  Guarded(DiagEvent::Intake, "intake tick", [&] { result = Intake_Tick(scene); });
   Hold_While_Storing();
   if (result != IntakeTick::Held) Sync_Intake_Timers();
   Refresh();
@@ -371,7 +379,7 @@ void MainProgram::TimerTrigPooling_Timer() {
   RecordLoopScene scene{Workplace(), s.record_loop, run, nullptr, nullptr};
   RecordTick result = RecordTick::Worked;
   const ParserCounters before = s.counters;
-  Guarded("intake", "record tick", [&] { result = Record_Loop_Tick(scene); });
+  Guarded(DiagEvent::Intake, "record tick", [&] { result = Record_Loop_Tick(scene); });
   // The captions hold the day's counts (kept over a restart and a reload);
   // they take what this tick added.
   auto add = [](std::string& caption, long delta) {
@@ -386,7 +394,7 @@ void MainProgram::TimerTrigPooling_Timer() {
 void MainProgram::TimerSaveDBase_Timer() {
   MainState& s = state_;
   const IntakeWorkplace place = Workplace();
-  Guarded("store", "save tick", [&] {
+  Guarded(DiagEvent::Store, "save tick", [&] {
     Save_Timer_Tick(s.pending_schedule, s.pending_queue, s.system, place.flags, clock_, Store_Trigger());
   });
   Hold_While_Storing();
@@ -397,7 +405,7 @@ void MainProgram::Timer_After_LabelType_Click_Timer() {
   MainState& s = state_;
   Timer_After_LabelType_Click.stop();
   const IntakeWorkplace place = Workplace();
-  Guarded("store", "store after the counter click", [&] {
+  Guarded(DiagEvent::Store, "store after the counter click", [&] {
     Store_After_Click(s.pending_schedule, s.pending_queue, s.system, place.flags, Store_Trigger());
   });
   Hold_While_Storing();
@@ -437,12 +445,12 @@ void MainProgram::TimerMidnight_Timer() {
   if (!hooks.scan_data_click)
     hooks.scan_data_click = [this, &run] { Scan_Data_Click(run, TimerPoolingSource, timings_.TimerPoolingSource); };
   if (!hooks.log_off) hooks.log_off = seams_.Log_Off;
-  Guarded("midnight", "midnight tick", [&] { Midnight_Timer_Tick(state_, clock_, hooks); });
+  Guarded(DiagEvent::Timing, "midnight tick", [&] { Midnight_Timer_Tick(state_, clock_, hooks); });
   Refresh();
 }
 
 void MainProgram::TimerTCP1_Timer() {
-  Guarded("watchdog", "collector watchdog", [this] {
+  Guarded(DiagEvent::Timing, "collector watchdog", [this] {
     Collector_Watchdog_Tick(state_, [this](int site) { return Start_Collector(site); });
   });
   Refresh();
@@ -455,7 +463,7 @@ void MainProgram::TimerLogOff_Timer() {
 
 void MainProgram::TimerHideSerial_Timer() {
   bool stop = false;
-  Guarded("show", "hide collector windows", [&] { stop = Hide_Serial_Timer_Tick(state_); });
+  Guarded(DiagEvent::Collector, "hide collector windows", [&] { stop = Hide_Serial_Timer_Tick(state_); });
   if (stop) TimerHideSerial.stop();
   Refresh();
 }
@@ -473,7 +481,7 @@ bool MainProgram::Start_Reload(const std::filesystem::path& archive) {
   }
   const long lines = Load_Reload_Archive(archive, s.pooling);
   if (lines < 0) {
-    Diag_Log("reload", "cannot read " + archive.string());
+    Diag_Log(DiagEvent::Reload, "cannot read " + archive.string());
     return false;
   }
   TimerPoolingSource.stop();
@@ -537,13 +545,13 @@ void MainProgram::Refresh() {
   if (hooks_.Refresh) hooks_.Refresh();
 }
 
-void MainProgram::Guarded(std::string_view mend, std::string_view step, const std::function<void()>& body) {
+void MainProgram::Guarded(DiagEvent event, std::string_view step, const std::function<void()>& body) {
   try {
     body();
   } catch (const std::exception& e) {
-    Diag_Log(mend, std::string(step) + " failed: " + e.what());
+    Diag_Log(event, std::string(step) + " failed: " + e.what());
   } catch (...) {
-    Diag_Log(mend, std::string(step) + " failed");
+    Diag_Log(event, std::string(step) + " failed");
   }
 }
 
@@ -578,7 +586,7 @@ void MainProgram::Start_Up_Sequence() {
 void MainProgram::End_Start(std::string_view code, std::string_view step, std::string_view error) {
   start_failed_ = true;
   TimerOpenAppStep.stop();
-  Diag_Log("M2.4", "start-up ends with " + std::string(code) + " at step \"" + std::string(step) +
+  Diag_Log(DiagEvent::Startup, "start-up ends with " + std::string(code) + " at step \"" + std::string(step) +
                        "\": " + std::string(error));
   if (hooks_.Hide_Main_Window) hooks_.Hide_Main_Window();
   Show_Announce_Code(state_.announce, host_, code, [this] {
@@ -591,18 +599,18 @@ void MainProgram::End_Start(std::string_view code, std::string_view step, std::s
 void MainProgram::Phase_One_Start() {
   MainState& s = state_;
   MainRunState& run = s.run;
-  // Step 1: the summary-build switches keep their fixed values.
+  // The summary-build switches keep their fixed values.
   s.summary_switches = SummaryBuildSwitches{};
   run.bShow_Inserted_Calls = true;
 
-  // Step 3: the printer. Without a printer the program prints to PDF files,
+  // The printer. Without a printer the program prints to PDF files,
   // so there is nothing to stop for; A4 portrait until the paper settings
   // are loaded.
   run.CmdPrintMain_ToolTip = hooks_.Default_Printer_Name ? hooks_.Default_Printer_Name() : std::string();
   run.int_Paper_Size_Code = 9;
   run.int_Orientation_Code = 1;
 
-  // Step 4: start values.
+  // Start values: no site shows a link, no date is carried, no window is open.
   for (int n = 1; n <= kSiteCount; ++n) {
     s.site_link.str_Site_Show_Status[n] = "OFF";
     s.sites.str_Site_Carry_Date[n].clear();
@@ -623,10 +631,10 @@ void MainProgram::Phase_One_Start() {
 
   std::string step = "Load_Listen_Port";
   try {
-    // Step 5: the status port.
+    // The status port the collectors report to.
     Load_Listen_Port(s.status_link);
 
-    // Step 7: listen. A second copy of the program fails here, before it
+    // Listen. A second copy of the program fails here, before it
     // has touched anything of the first copy.
     step = "listen on the status port";
     std::string error;
@@ -637,9 +645,9 @@ void MainProgram::Phase_One_Start() {
     instance_ = std::make_unique<ProgramInstance>("Ovira", "Ovira", [this](const std::string&) {
       Form_Unload_Request();
     });
-    if (!instance_->Listen()) Diag_Log("registry", "the program is not reachable for close requests");
+    if (!instance_->Listen()) Diag_Log(DiagEvent::Registry, "the program is not reachable for close requests");
 
-    // Step 8.
+    // The main window stays hidden until the start is done.
     if (hooks_.Hide_Main_Window) hooks_.Hide_Main_Window();
 
     // The installation's folders, for a folder that is still empty.
@@ -650,7 +658,7 @@ void MainProgram::Phase_One_Start() {
       if (ec) throw std::runtime_error("cannot create " + App_File(folder).string() + ": " + ec.message());
     }
 
-    // Step 9: the directory database upgrade.
+    // The directory database is upgraded before anything opens it.
     step = "directory database upgrade";
     const UpgradeResult upgrade = Upgrade_Directory_Database();
     if (upgrade.outcome == UpgradeOutcome::Failed) {
@@ -658,19 +666,19 @@ void MainProgram::Phase_One_Start() {
       return;
     }
 
-    // Step 10: the one connection to the directory database.
+    // The one connection to the directory database.
     step = "open DataPhone";
     if (!Open_DataPhone_Connection(s.directory_database, &error)) {
       End_Start("5033NO", step, error);
       return;
     }
 
-    // Step 11.
+    // A trunk or extension key stored twice keeps only its first row.
     step = "duplicate directory rows";
     Delete_Trunk_Duplicates(*s.directory_database.DataPhone_Connection);
     Delete_Extension_Duplicates(*s.directory_database.DataPhone_Connection);
 
-    // Step 12: the collectors' window state.
+    // The collectors' window state starts as off.
     step = "communication display state";
     const auto config = Configuration_Ini();
     for (const auto& [section, key] : {std::pair{"ShowCom", "Status"}, std::pair{"Corvex1", "Status"}}) {
@@ -678,7 +686,7 @@ void MainProgram::Phase_One_Start() {
         Write_Ini_String(section, key, "Communication - OFF", config);
     }
 
-    // Step 13: programs left running by an earlier run.
+    // Programs left running by an earlier run.
     step = "close programs left running";
     for (int n = 1; n <= kSiteCount; ++n) Close_Windows_By_Title("Corvex" + std::to_string(n));
     Write_Ini_String("Systems", "OviraWSReboot", "0", config);
@@ -688,7 +696,7 @@ void MainProgram::Phase_One_Start() {
     return;
   }
 
-  // Step 14: give the closed programs time to end, without holding the
+  // Give the closed programs time to end, without holding the
   // event loop.
   if (timings_.CloseSettle > 0)
     QTimer::singleShot(timings_.CloseSettle, this, [this] { Phase_One_Rest(); });
@@ -701,23 +709,23 @@ void MainProgram::Phase_One_Rest() {
   MainRunState& run = s.run;
   std::string step = "Write_Format_File";
   try {
-    // Step 15.
+    // The list of record formats, written anew so that it matches this program.
     if (!Write_Format_File()) {
       End_Start("5033NO", step, "cannot write " + App_File("Rate/Format.txt").string());
       return;
     }
     s.first_run = FirstRunChoices{};
 
-    // Step 16.
+    // The status-port, midnight and collector-watchdog timers.
     Arm_Timer(TimerStatusPort, timings_.TimerStatusPort);
     Arm_Timer(TimerMidnight, timings_.TimerMidnight);
     Arm_Timer(TimerTCP1, timings_.TimerTCP1);
     run.str_Show_Site = "0";
 
-    // Step 17: the month and summary database templates are schema code
+    // The month and summary database templates are schema code
     // here, so there is no template file to put in place.
 
-    // Steps 18 and 19: delivered rate files and manuals.
+    // Delivered rate files and manuals.
     std::string error;
     step = "delivered rate files";
     if (!Place_Delivered_Rate_Files(&error)) {
@@ -730,7 +738,7 @@ void MainProgram::Phase_One_Rest() {
       return;
     }
 
-    // Step 20: the collector programs. Sites 1 to 4 must have theirs.
+    // The collector programs. Sites 1 to 4 must have theirs.
     for (int n = 1; n <= kSiteCount; ++n) {
       const std::string name = "Corvex" + std::to_string(n);
       if (CheckFileExist(App_File(name)) != "NO") continue;
@@ -745,11 +753,11 @@ void MainProgram::Phase_One_Rest() {
     return;
   }
 
-  // Step 22: the export folder, and the program folder as current folder.
-  Guarded("M2.3", "export folder", [] {
+  // The export folder, and the program folder as current folder.
+  Guarded(DiagEvent::Startup, "export folder", [] {
     std::error_code ec;
     std::filesystem::create_directories(App_File("Export"), ec);
-    if (ec) Diag_Log("M2.3", "cannot create " + App_File("Export").string() + ": " + ec.message());
+    if (ec) Diag_Log(DiagEvent::Startup, "cannot create " + App_File("Export").string() + ": " + ec.message());
     std::filesystem::current_path(App_Path(), ec);
   });
 
@@ -759,7 +767,9 @@ void MainProgram::Phase_One_Rest() {
 void MainProgram::Phase_Two() {
   MainState& s = state_;
   MainRunState& run = s.run;
-  auto step = [this](std::string_view name, const std::function<void()>& body) { Guarded("M2.3", name, body); };
+  auto step = [this](std::string_view name, const std::function<void()>& body) {
+    Guarded(DiagEvent::Startup, name, body);
+  };
 
   step("web service menu", [&] {
     run.bWeb_Start_Done.clear();
@@ -807,7 +817,8 @@ void MainProgram::Phase_Two() {
     const OptionLoaderTargets targets{s.appearance, s.str_Norther_Dial_Call, s.timers, s.calling_show,
                                       s.find,       s.report_views,          s.reload};
     // Each loader on its own: one that fails leaves the others to run.
-    for (const auto& loader : Option_Loader_Steps(targets, option_hooks, clock_)) Guarded("M2.3", loader.name, loader.run);
+    for (const auto& loader : Option_Loader_Steps(targets, option_hooks, clock_))
+      Guarded(DiagEvent::Startup, loader.name, loader.run);
   });
   step("e-mail schedule label", [&] {
     run.LblEmail = Email_Schedule_Label(s.email_send_time, Count_Email_Schedules());
@@ -877,7 +888,7 @@ void MainProgram::Phase_Two() {
          {Load_Trunk_Table(db, s.directory.trunks), Load_Extension_Table(db, s.directory.extensions),
           Load_Department_Table(db, s.directory.departments)}) {
       if (result.ok) continue;
-      Diag_Log("M2.3", result.message + ": " + result.error);
+      Diag_Log(DiagEvent::Startup, result.message + ": " + result.error);
       Show_Announce_Msg(s.announce, host_, std::string(kDirectoryReadErrorTitle), result.message, "", "", 2);
     }
   });
@@ -953,7 +964,7 @@ bool MainProgram::Start_Collector(int site) {
   qint64 pid = 0;
   if (!QProcess::startDetached(QString::fromStdString(program.string()), {}, QString::fromStdString(App_Path().string()),
                                &pid)) {
-    Diag_Log("P20", "cannot start " + program.string());
+    Diag_Log(DiagEvent::Collector, "cannot start " + program.string());
     return false;
   }
   return true;
@@ -970,7 +981,7 @@ void MainProgram::TimerReload_Timer() {
     return;
   }
   state_.run.bBusy = true;
-  Guarded("ring", "Read_Temp_PABX_Second",
+  Guarded(DiagEvent::Startup, "Read_Temp_PABX_Second",
           [this] { Read_Temp_PABX_Second(state_.display_ring, seams_.Transfer_Ring_Line); });
   if (hooks_.Show_List_From_Ring) hooks_.Show_List_From_Ring();
   state_.run.bBusy = false;
@@ -1007,7 +1018,7 @@ void MainProgram::Run_Deferred_Action(const std::string& command) {
     }
     scene.refill_live_list = seams_.Refill_Live_List;
     scene.clear_call = [&s] { Clear_Current_Call(s.current_call); };
-    Guarded("reload", "reload batch", [&] { Reload_Process_Batch(scene); });
+    Guarded(DiagEvent::Reload, "reload batch", [&] { Reload_Process_Batch(scene); });
     s.day_counters.LblCountAll = std::to_string(s.counters.LblCountAll);
     s.day_counters.LblErrShow = std::to_string(s.counters.LblErrShow);
     Arm_Timer(TimerCheckReload, timings_.TimerCheckReload);
@@ -1040,7 +1051,7 @@ void MainProgram::TimerRunTempInFirst_Timer() {
     state_.intake.int_Intake_Ticks = 0;
     Arm_Timer(TimerPoolingSource, timings_.TimerPoolingSource);
     run.str_Work_State = "Make_Ready";
-    Diag_Log("start", "ready (Make_Ready), status port " + std::to_string(status_server_.port()));
+    Diag_Log(DiagEvent::Startup, "ready (Make_Ready), status port " + std::to_string(status_server_.port()));
   } else {
     TimerPoolingSource.stop();
   }
@@ -1060,7 +1071,7 @@ void MainProgram::Start_Web_Server_At_Start_Up() {
       Write_Ini_String("Systems", "OviraWSReboot", "0", config);
       run.bWeb_Server_Running = true;
     } else {
-      Diag_Log("M9.3", "cannot start " + program.string());
+      Diag_Log(DiagEvent::Web, "cannot start " + program.string());
     }
   }
   run.bWeb_Start_Done = "Ready";
@@ -1143,7 +1154,7 @@ void MainProgram::Flush_Auto_Slip_Lines() {
   if (!Append_File_Locked(file, content)) {
     // The lines stay for the next flush.
     run.bSlip_Lines_Waiting = 1;
-    Diag_Log("slip", "cannot append to " + file.string());
+    Diag_Log(DiagEvent::Print, "cannot append to " + file.string());
     return;
   }
   for (size_t i = 0; i < taken; ++i) run.SlipLineBuffer[i].clear();
@@ -1154,7 +1165,9 @@ void MainProgram::Run_Shutdown_Steps() {
   shutdown_done_ = true;
   MainState& s = state_;
   const auto config = Configuration_Ini();
-  auto step = [this](std::string_view name, const std::function<void()>& body) { Guarded("M2.5", name, body); };
+  auto step = [this](std::string_view name, const std::function<void()>& body) {
+    Guarded(DiagEvent::Shutdown, name, body);
+  };
   TimerPoolingSource.stop();
   // A batch in hand has already left its hand-off files: its lines are
   // parsed and queued now, or they would be lost with the program.
@@ -1215,13 +1228,14 @@ void MainProgram::Form_Unload_Request() {
                         return;
                       }
                       Run_Shutdown_Steps();
-                      if (hooks_.End_Program) hooks_.End_Program(0);
+                      const int code = Stop_Exit_Code();
+                      if (hooks_.End_Program) hooks_.End_Program(code);
                     });
 }
 
 void MainProgram::Stop_Requested(int signal) {
   if (shutdown_done_) return;
-  Diag_Log("M2.5", "stop requested (signal " + std::to_string(signal) + ")");
+  Diag_Log(DiagEvent::Shutdown, "stop requested (signal " + std::to_string(signal) + ")");
   if (phase_two_done_) {
     Run_Shutdown_Steps();
   } else {
@@ -1232,8 +1246,25 @@ void MainProgram::Stop_Requested(int signal) {
     instance_.reset();
     Close_DataPhone_Connection(state_.directory_database);
     Log_Program_Closed(clock_);
+    if (hooks_.End_Program) hooks_.End_Program(0);
+    return;
   }
-  if (hooks_.End_Program) hooks_.End_Program(0);
+  const int code = Stop_Exit_Code();
+  if (hooks_.End_Program) hooks_.End_Program(code);
+}
+
+int MainProgram::Stop_Exit_Code() {
+  const PendingQueue& q = state_.pending_queue;
+  const int pending = seams_.Pending_Count ? seams_.Pending_Count() : 0;
+  const bool journal_unsound = q.journal_rewrite_due || !q.str_Journal_Trouble.empty();
+  std::error_code ec;
+  const bool intake_left = std::filesystem::file_size(Intake_File(), ec) > 0 && !ec;
+  if (pending <= 0 && !journal_unsound && !intake_left) return 0;
+  std::string text = "stopped with " + std::to_string(std::max(pending, 0)) + " calls not stored";
+  if (journal_unsound) text += ", the journal not written";
+  if (intake_left) text += ", lines left in " + Intake_File().filename().string();
+  Diag_Log(DiagEvent::Shutdown, text + "; they are taken up at the next start");
+  return kUnstoredCallsExit;
 }
 
 }  // namespace ovira

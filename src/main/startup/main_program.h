@@ -17,6 +17,7 @@
 #include "main/startup/status_listener.h"
 #include "main/store/processing_run.h"
 #include "platform/clock.h"
+#include "platform/diag_log.h"
 #include "shared/announce.h"
 #include "shared/reload_find_settings.h"
 
@@ -48,7 +49,7 @@ struct MainWindowHooks {
 struct MainProgramSeams {
   std::function<void()> Load_Pending_Queue;   // takes <app>/DBaseLog.txt into the pending queue
   std::function<int()> Pending_Count;         // calls waiting to be stored
-  std::function<void()> Store_Pending_Calls;  // stores every waiting call (shutdown step 4)
+  std::function<void()> Store_Pending_Calls;  // stores every waiting call before the end
   std::function<void()> Load_Rate_Tables;
   CalculationFileAccess calculation;
   std::function<void(const std::string& line)> Transfer_Ring_Line;  // a saved ring line for the transfer matcher
@@ -79,6 +80,9 @@ struct MainProgramSeams {
 
 // Exit status of a start that ends on one of its failure routes.
 inline constexpr int kStartFailedExit = 3;
+// Exit status of a stop that left calls unstored (kept in the journal or the
+// intake file for the next start).
+inline constexpr int kUnstoredCallsExit = 4;
 
 // The main program's start-up, its timers and its shutdown. It runs on the
 // event loop of the program; the window forwards its load, the wait window's
@@ -99,6 +103,9 @@ class MainProgram : public QObject {
   // SIGTERM, SIGINT, SIGHUP or the desktop session's end: the shutdown steps
   // without the administrator gate and without the question, then the end.
   void Stop_Requested(int signal);
+  // The exit status of a stop: kUnstoredCallsExit (logged) when calls are
+  // left unstored, else 0.
+  int Stop_Exit_Code();
 
   // Starts <app>/Corvex<n> when the file exists; false when it is missing or
   // the start failed (logged).
@@ -200,7 +207,7 @@ class MainProgram : public QObject {
   void End_Start(std::string_view code, std::string_view step, std::string_view error);
   // Runs one step of the second phase or the shutdown; a failure is logged
   // with the step's name and the next step runs.
-  void Guarded(std::string_view mend, std::string_view step, const std::function<void()>& body);
+  void Guarded(DiagEvent event, std::string_view step, const std::function<void()>& body);
   void Refresh();
 
   MainState& state_;
@@ -214,6 +221,8 @@ class MainProgram : public QObject {
   CollectorStatusServer status_server_;
   std::unique_ptr<ProgramInstance> instance_;
   std::unique_ptr<ProcessingRun> processing_;
+  bool run_just_started_ = false;       // by a trigger that has not yet returned
+  std::string store_trouble_before_;   // the store's trouble text when the run began
   bool start_failed_ = false;
   bool phase_two_done_ = false;
   bool shutdown_done_ = false;

@@ -73,7 +73,7 @@ struct MainState {
   PortCodeMaps port_codes;
   NumberLists number_lists;
   SpecialRateLists special_rates;
-  SiteRecentRecordRings recent_rings;  // ASTRA TSE-4 repeat filter, one pair of rings per site (M4.7)
+  SiteRecentRecordRings recent_rings;  // ASTRA TSE-4 repeat filter, one pair of rings per site
 
   // Rating: the rate-code tables, tariff sets and long-distance bands.
   RateCodeTables rate_tables;

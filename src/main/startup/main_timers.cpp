@@ -60,7 +60,7 @@ void Web_Server_Watchdog(MainState& s, const MidnightHooks& hooks) {
   const auto config = Configuration_Ini();
   auto start = [&] {
     if (!hooks.start_web_server || !hooks.start_web_server())
-      Diag_Log("web", "the web report server could not be started; the watchdog tries again");
+      Diag_Log(DiagEvent::Web, "the web report server could not be started; the watchdog tries again");
   };
   const double reboot = Val_Number(Upper_Ascii(Trim_Blanks(Read_Ini_String(config, "Systems", "OviraWSReboot", ""))));
   if (reboot != 0) {
@@ -100,11 +100,11 @@ void Daily_Reset(MainState& s, const MidnightHooks& hooks) {
     s.sites.str_Site_Reload_Carry_Date[n].clear();
   }
   Call(hooks.reset_report_end_time);
-  if (!Save_Dial_Code_File(s.port_codes)) Diag_Log("midnight", "cannot write the dial-code file");
+  if (!Save_Dial_Code_File(s.port_codes)) Diag_Log(DiagEvent::Timing, "cannot write the dial-code file");
   MainRunState& run = s.run;
   if (run.str_Work_State == "Make_Ready" && !run.bBusy) {
     Call(hooks.switch_to_set_mode);
-    if (!Save_Display_Ring_File(s.display_ring)) Diag_Log("midnight", "cannot save the live list");
+    if (!Save_Display_Ring_File(s.display_ring)) Diag_Log(DiagEvent::Timing, "cannot save the live list");
     s.day_counters.LblCountAll = "0";
     s.day_counters.LblErrShow = "0";
     s.counters.LblCountAll = 0;
@@ -132,7 +132,7 @@ void Idle_Close_Open_Windows(MainState& s, const MidnightHooks& hooks) {
     try {
       if (hooks.ask_window_close) hooks.ask_window_close(row.code);
     } catch (...) {
-      Diag_Log("midnight", "idle close of " + std::string(row.code) + " failed");
+      Diag_Log(DiagEvent::Timing, "idle close of " + std::string(row.code) + " failed");
     }
   }
 }
@@ -162,7 +162,7 @@ MidnightCase Midnight_Timer_Tick(MainState& s, const Clock& clock, const Midnigh
       if (hooks.email_button_enabled && hooks.email_button_enabled()) {
         Call(hooks.send_mail);
       } else {
-        Diag_Log("M2.6", "the monthly mail run is skipped: a queued mail run is still going");
+        Diag_Log(DiagEvent::Mail, "the monthly mail run is skipped: a queued mail run is still going");
       }
     }
     return MidnightCase::Monthly_Mail;
@@ -239,11 +239,11 @@ int Collector_Watchdog_Tick(MainState& s, const std::function<bool(int site)>& s
     if (silent[n] >= 3) {
       s.main_timers.bShapeComport_Green = false;
       if (CheckFileExist(App_File(Section_Of(n))) != "NO") {
-        Diag_Log("watchdog", "collector " + std::to_string(n) + " silent for three ticks: started again");
+        Diag_Log(DiagEvent::Timing, "collector " + std::to_string(n) + " silent for three ticks: started again");
         if (start_collector && !start_collector(n))
-          Diag_Log("watchdog", "collector " + std::to_string(n) + " could not be started");
+          Diag_Log(DiagEvent::Timing, "collector " + std::to_string(n) + " could not be started");
       } else {
-        Diag_Log("watchdog", "collector " + std::to_string(n) + " silent, and its program file is missing");
+        Diag_Log(DiagEvent::Timing, "collector " + std::to_string(n) + " silent, and its program file is missing");
       }
       silent[n] = 0;
       return n;
@@ -264,7 +264,7 @@ std::vector<std::string> Show_IP_Link_Status(MainState& s, const std::function<v
       try {
         if (close_windows) close_windows(Section_Of(n));
       } catch (...) {
-        Diag_Log("watchdog", "closing collector " + std::to_string(n) + " failed");
+        Diag_Log(DiagEvent::Timing, "closing collector " + std::to_string(n) + " failed");
       }
       link.str_Site_Port_Status[n].clear();
       link.SiteLinkTable[n][1].clear();

@@ -133,7 +133,7 @@ struct ReloadBatchScene {
 enum class ReloadBatchEnd { Batch_Full, End_Met };
 
 // The lines one batch counts: the speed as a whole number held to 20..1500
-// (M3.11: a speed below 1 would never move on).
+// (a speed below 1 would never move on).
 long Reload_Batch_Size(std::string_view reload_speed);
 
 // One reload batch: up to the speed in counted entries from the cursor on.

@@ -56,7 +56,7 @@ void Apply_Timings_Text(MainTimings& timings, std::string_view text) {
     long number = -1;
     const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
     if (!field || ec != std::errc() || end != value.data() + value.size() || number < 0 || number > 86400000) {
-      Diag_Log("P6", std::string("ignored timing \"") + entry + "\"");
+      Diag_Log(DiagEvent::Timing, std::string("ignored timing \"") + entry + "\"");
       continue;
     }
     *field = static_cast<int>(number);

@@ -13,7 +13,7 @@ namespace {
 
 void Append_Log(std::string_view lines) {
   if (!Append_File_Locked(Program_Log_File(), lines))
-    Diag_Log("log", "cannot append to " + Program_Log_File().string());
+    Diag_Log(DiagEvent::Startup, "cannot append to " + Program_Log_File().string());
 }
 
 }  // namespace

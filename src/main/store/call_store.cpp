@@ -21,6 +21,22 @@ namespace {
 
 constexpr std::string_view kRebuildSuffix = ".rebuild";
 
+// The month file's record of the highest journal identity stored into it.
+constexpr std::string_view kCreateMarkSql =
+    "CREATE TABLE IF NOT EXISTS \"StoreMark\" (\"Name\" TEXT PRIMARY KEY, \"Value\" INTEGER NOT NULL)";
+constexpr std::string_view kReadMarkSql = "SELECT \"Value\" FROM \"StoreMark\" WHERE \"Name\" = 'Journal'";
+constexpr std::string_view kWriteMarkSql =
+    "INSERT INTO \"StoreMark\" (\"Name\", \"Value\") VALUES ('Journal', ?1) "
+    "ON CONFLICT(\"Name\") DO UPDATE SET \"Value\" = max(\"Value\", excluded.\"Value\")";
+
+std::uint64_t Read_Mark(SQLite::Database& db) {
+  if (!db.tableExists("StoreMark")) return 0;
+  SQLite::Statement q(db, std::string(kReadMarkSql));
+  if (!q.executeStep()) return 0;
+  const std::int64_t v = q.getColumn(0).getInt64();
+  return v > 0 ? static_cast<std::uint64_t>(v) : 0;
+}
+
 // Field numbers of [Data], counted from 0.
 enum DataField : size_t {
   kShow = 0, kSpace = 1, kUser = 2, kDate = 4, kLongTime = 5, kTime = 6, kExtension = 9, kLongMin = 12,
@@ -271,6 +287,8 @@ class MonthConnection {
       b.data_version = Data_Version(b.schema);
     }
     insert_ = std::make_unique<SQLite::Statement>(*db_, Insert_Row_Sql(*Month_Schema().Find_Table(kDataTable)));
+    db_->exec(std::string(kCreateMarkSql));
+    write_mark_ = std::make_unique<SQLite::Statement>(*db_, std::string(kWriteMarkSql));
     for (const auto& p : paths_) identities_.push_back(File_Identity(p));
   }
 
@@ -293,6 +311,16 @@ class MonthConnection {
     }
     db_->exec("BEGIN IMMEDIATE");
     open_ = true;
+    mark_ = Read_Mark(*db_);
+    new_mark_ = mark_;
+  }
+
+  // False: the entry with this identity is stored already.
+  bool Take_Identity(std::uint64_t id) {
+    if (id == 0) return true;
+    if (id <= mark_) return false;
+    new_mark_ = std::max(new_mark_, id);
+    return true;
   }
 
   void Store(const EntryFields& f) {
@@ -313,6 +341,11 @@ class MonthConnection {
   }
 
   void Commit() {
+    if (new_mark_ > mark_) {
+      write_mark_->reset();
+      write_mark_->bind(1, static_cast<std::int64_t>(new_mark_));
+      write_mark_->exec();
+    }
     for (auto& b : batches_) Write_Batch(*db_, b);
     for (auto& b : batches_) b.find->reset();
     db_->exec("COMMIT");
@@ -346,6 +379,9 @@ class MonthConnection {
   std::unique_ptr<SQLite::Database> db_;
   std::vector<KindBatch> batches_;
   std::unique_ptr<SQLite::Statement> insert_;
+  std::unique_ptr<SQLite::Statement> write_mark_;
+  std::uint64_t mark_ = 0;      // as the open transaction found it
+  std::uint64_t new_mark_ = 0;  // what its commit records
   bool open_ = false;
 };
 
@@ -461,7 +497,7 @@ bool MonthRebuild::Begin(std::string_view month_file, const SummaryBuildSwitches
   Abort();
   const auto valid = Valid_Month_File(month_file);
   if (!valid) {
-    Diag_Log("M9.1", "no rebuild of \"" + std::string(month_file) + "\": not a month file name");
+    Diag_Log(DiagEvent::Store, "no rebuild of \"" + std::string(month_file) + "\": not a month file name");
     return false;
   }
   std::vector<std::pair<std::string, const DatabaseSchema*>> files{{*valid, &Month_Schema()}};
@@ -476,9 +512,22 @@ bool MonthRebuild::Begin(std::string_view month_file, const SummaryBuildSwitches
     Remove_Quietly(fresh);
     std::string error;
     if (!Create_Database_File(fresh, *schema, &error)) {
-      Diag_Log("M9.1", "cannot start the rebuild of " + name + ": " + error);
+      Diag_Log(DiagEvent::Store, "cannot start the rebuild of " + name + ": " + error);
       Abort();
       return false;
+    }
+  }
+  // The rebuilt month holds every call the original held, so it keeps the
+  // original's mark: journaled entries stored before stay passed over.
+  if (const std::uint64_t mark = Stored_Journal_Identity(*valid); mark > 0) {
+    try {
+      SQLite::Database db(Path_Of(*valid).string(), SQLite::OPEN_READWRITE);
+      db.exec(std::string(kCreateMarkSql));
+      SQLite::Statement w(db, std::string(kWriteMarkSql));
+      w.bind(1, static_cast<std::int64_t>(mark));
+      w.exec();
+    } catch (const std::exception& e) {
+      Diag_Log(DiagEvent::Store, "cannot carry the stored mark into the rebuild of " + *valid + ": " + e.what());
     }
   }
   return true;
@@ -497,7 +546,7 @@ bool MonthRebuild::Finish() {
     std::error_code ec;
     std::filesystem::rename(fresh, Record_File(n), ec);
     if (ec) {
-      Diag_Log("M9.1", "cannot put the rebuilt " + n + " in place: " + ec.message());
+      Diag_Log(DiagEvent::Store, "cannot put the rebuilt " + n + " in place: " + ec.message());
       Remove_Quietly(fresh);
       all = false;
     }
@@ -524,12 +573,40 @@ CallStoreSession::CallStoreSession(CallStoreSession&&) noexcept = default;
 CallStoreSession& CallStoreSession::operator=(CallStoreSession&&) noexcept = default;
 void CallStoreSession::Close() { open_.reset(); }
 
+std::uint64_t Stored_Journal_Identity(std::string_view month_file) {
+  const auto valid = Valid_Month_File(month_file);
+  if (!valid) return 0;
+  const std::filesystem::path file = Record_File(*valid);
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return 0;
+  try {
+    const auto db = Open_Database(file, DbAccess::ReadOnly);
+    return Read_Mark(*db);
+  } catch (const std::exception& e) {
+    Diag_Log(DiagEvent::Store, "cannot read the stored mark of " + *valid + ": " + e.what());
+    return 0;
+  }
+}
+
+std::uint64_t Highest_Stored_Journal_Identity() {
+  std::uint64_t highest = 0;
+  std::error_code ec;
+  for (const auto& item : std::filesystem::directory_iterator(Record_File("x").parent_path(), ec)) {
+    const std::string name = item.path().filename().string();
+    if (Valid_Month_File(name) && name.ends_with(".db")) highest = std::max(highest, Stored_Journal_Identity(name));
+  }
+  return highest;
+}
+
 std::size_t Store_Pending_Entries(std::span<const std::string> entries, const CallStoreInputs& in,
-                                  CallStoreSession& session) {
+                                  CallStoreSession& session, std::span<const std::uint64_t> ids) {
   std::size_t committed = 0;
   while (committed < entries.size()) {
     const std::size_t take = std::min(kStoreTickEntries, entries.size() - committed);
-    const StoreTickResult r = Store_Call_Entries(entries.subspan(committed, take), in, session);
+    const std::span<const std::uint64_t> tick_ids =
+        committed < ids.size() ? ids.subspan(committed, std::min(take, ids.size() - committed))
+                               : std::span<const std::uint64_t>();
+    const StoreTickResult r = Store_Call_Entries(entries.subspan(committed, take), in, session, tick_ids);
     committed += std::min(r.committed, take);
     if (!r.ok) break;
   }
@@ -542,7 +619,7 @@ StoreTickResult Store_Call_Entries(std::span<const std::string> entries, const C
 }
 
 StoreTickResult Store_Call_Entries(std::span<const std::string> entries, const CallStoreInputs& in,
-                                   CallStoreSession& session) {
+                                   CallStoreSession& session, std::span<const std::uint64_t> ids) {
   StoreTickResult result;
   // Split first: an entry that is no call is refused (logged) where it stands
   // and belongs to the month around it.
@@ -553,7 +630,7 @@ StoreTickResult Store_Call_Entries(std::span<const std::string> entries, const C
     if (f) {
       Adjust_Data_Values(*f);
     } else if (!Trim_Blanks_View(e).empty()) {
-      Diag_Log("M6.1", "queue entry refused, not 31 values of a month file: " + e);
+      Diag_Log(DiagEvent::Store, "queue entry refused, not 31 values of a month file: " + e);
       ++result.refused;
     }
     split.push_back(std::move(f));
@@ -576,12 +653,20 @@ StoreTickResult Store_Call_Entries(std::span<const std::string> entries, const C
       }
       month_db->Begin();
       size_t rows = 0;
-      for (size_t k = i; k < end; ++k)
-        if (split[k]) {
-          month_db->Store(*split[k]);
-          ++rows;
+      size_t already = 0;
+      for (size_t k = i; k < end; ++k) {
+        if (!split[k]) continue;
+        if (!month_db->Take_Identity(k < ids.size() ? ids[k] : 0)) {
+          ++already;
+          continue;
         }
+        month_db->Store(*split[k]);
+        ++rows;
+      }
       month_db->Commit();
+      if (already > 0)
+        Diag_Log(DiagEvent::Store, std::to_string(already) + " entries were stored in " + month +
+                                       " before; they are not stored again");
       result.rows += rows;
       result.committed = end;
     } catch (const std::exception& e) {
@@ -589,7 +674,7 @@ StoreTickResult Store_Call_Entries(std::span<const std::string> entries, const C
       month_db.reset();
       result.ok = false;
       result.error = "store of " + month + " failed: " + e.what();
-      Diag_Log("M7.1", result.error + "; " + std::to_string(entries.size() - result.committed) +
+      Diag_Log(DiagEvent::Store, result.error + "; " + std::to_string(entries.size() - result.committed) +
                            " entries stay queued");
       return result;
     }

@@ -126,19 +126,30 @@ class CallStoreSession {
   struct Open;
   std::unique_ptr<Open> open_;
   friend StoreTickResult Store_Call_Entries(std::span<const std::string> entries, const CallStoreInputs& in,
-                                            CallStoreSession& session);
+                                            CallStoreSession& session, std::span<const std::uint64_t> ids);
 };
 
 // Stores the entries in order. Entries of the month being rebuilt go to its
 // fresh files, whose new summary rows start from "0"; every other month's
 // calls are added to the rows of their existing summary files.
+//
+// `ids` gives each entry's journal identity (0, or a missing one: none). A
+// month file records, in the transaction of its rows, the highest identity
+// stored into it; an entry whose identity is not above that mark is already
+// stored and is passed over (counted as committed, no row).
 StoreTickResult Store_Call_Entries(std::span<const std::string> entries, const CallStoreInputs& in,
-                                   CallStoreSession& session);
+                                   CallStoreSession& session, std::span<const std::uint64_t> ids = {});
 // A whole store run over the waiting entries, a tick of 1,000 at a time, as
 // the pending queue's store run calls it: the number of entries from the
 // first that are committed. It stops at the first tick that fails (logged).
 std::size_t Store_Pending_Entries(std::span<const std::string> entries, const CallStoreInputs& in,
-                                  CallStoreSession& session);
+                                  CallStoreSession& session, std::span<const std::uint64_t> ids = {});
+
+// The highest journal identity a month file ("Report-MMYYYY.db") has stored;
+// 0 when the file or its mark is missing or cannot be read.
+std::uint64_t Stored_Journal_Identity(std::string_view month_file);
+// The highest of all month files in <app>/Record.
+std::uint64_t Highest_Stored_Journal_Identity();
 // The same with a connection of its own, closed again at the end.
 StoreTickResult Store_Call_Entries(std::span<const std::string> entries, const CallStoreInputs& in);
 

@@ -21,8 +21,6 @@ namespace ovira {
 
 namespace {
 
-constexpr std::string_view kMend = "M2.2";
-
 struct StepFailure : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
@@ -86,7 +84,7 @@ int Copy_Shared_Columns(SQLite::Database& older, SQLite::Database& newer, const 
 }
 
 UpgradeResult Fail(std::string step, std::string error) {
-  Diag_Log(kMend, "directory database upgrade failed at step \"" + step + "\": " + error +
+  Diag_Log(DiagEvent::Directory, "directory database upgrade failed at step \"" + step + "\": " + error +
                       "; DataPhone.db and strTrunkSet16 are left as they were");
   return {UpgradeOutcome::Failed, std::move(step), std::move(error)};
 }
@@ -127,7 +125,7 @@ UpgradeResult Upgrade_Directory_Database(const UpgradeStepHook& hook) {
       return Fail(step, e.what());
     }
     Remove_Delivery_File();
-    Diag_Log(kMend, "no directory database found: a new DataPhone.db was created");
+    Diag_Log(DiagEvent::Directory, "no directory database found: a new DataPhone.db was created");
     return {UpgradeOutcome::FreshInstall, {}, {}};
   }
 
@@ -185,7 +183,7 @@ UpgradeResult Upgrade_Directory_Database(const UpgradeStepHook& hook) {
     return Fail(step, e.what());
   }
   Remove_Delivery_File();
-  Diag_Log(kMend, "directory database upgraded: " + std::to_string(ext_rows) + " extension rows and " +
+  Diag_Log(DiagEvent::Directory, "directory database upgraded: " + std::to_string(ext_rows) + " extension rows and " +
                       std::to_string(trunk_rows) + " trunk rows copied; the previous file is DataPhone_Older.db");
   return {UpgradeOutcome::Upgraded, {}, {}};
 }

@@ -25,7 +25,7 @@ StoredLegUpdate MonthFileLegUpdater::Set_Next(const StoredLeg& leg) {
     update.bind(6, static_cast<int64_t>(leg.LongTime));
     return update.exec() > 0 ? StoredLegUpdate::Updated : StoredLegUpdate::No_Row;
   } catch (const std::exception& e) {
-    Diag_Log("M4.5", "transfer leg update in " + leg.report_file + " failed: " + e.what());
+    Diag_Log(DiagEvent::Parser, "transfer leg update in " + leg.report_file + " failed: " + e.what());
     return StoredLegUpdate::Failed;
   }
 }

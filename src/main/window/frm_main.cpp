@@ -50,6 +50,7 @@ FrmMain::FrmMain(MainState& state, const Clock& clock, MainTimings timings, Main
   label_type0_ = label("LabelType0", 2, 0);
   lbl_email_ = label("LblEmail", 2, 1);
   for (int n = 1; n <= kSiteCount; ++n) site_status_[n] = label(("SiteStatus" + std::to_string(n)).c_str(), 2 + n, 0);
+  label_dbase_ = label("LabelDBase", 3 + kSiteCount, 0);
   setCentralWidget(central);
   resize(900, 600);
 
@@ -103,7 +104,10 @@ FrmMain::FrmMain(MainState& state, const Clock& clock, MainTimings timings, Main
 FrmMain::~FrmMain() {
   // Message windows still open tell the program they have gone; let them do
   // it while the program is still there.
-  for (FrmAnnounceMsg* window : findChildren<FrmAnnounceMsg*>()) delete window;
+  // (The dialog classes carry no meta-object of their own, so a cast by
+  // meta-object would take every dialog, the processing window too.)
+  for (QDialog* dialog : findChildren<QDialog*>())
+    if (auto* window = dynamic_cast<FrmAnnounceMsg*>(dialog)) delete window;
   if (wait_) delete wait_.data();
 }
 
@@ -119,6 +123,7 @@ void FrmMain::Refresh() {
   lbl_err_show_->setText(Q(s.day_counters.LblErrShow));
   label_type0_->setText(s.pending_schedule.LabelType0.empty() ? QStringLiteral("0") : Q(s.pending_schedule.LabelType0));
   lbl_email_->setText(Q(s.run.LblEmail));
+  label_dbase_->setText(Q(s.pending_schedule.LabelDBase));
   for (int n = 1; n <= kSiteCount; ++n) site_status_[n]->setText(Site_Status_Text(s, n));
 }
 

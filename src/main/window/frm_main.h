@@ -34,6 +34,7 @@ class FrmMain final : public QMainWindow {
   QLabel* LblCountAll() const { return lbl_count_all_; }
   QLabel* LblErrShow() const { return lbl_err_show_; }
   QLabel* LabelType0() const { return label_type0_; }
+  QLabel* LabelDBase() const { return label_dbase_; }
   QLabel* LblStatusCom() const { return lbl_status_com_; }
   QLabel* LblLogOn() const { return lbl_log_on_; }
   QLabel* SiteStatus(int site) const { return site_status_.at(site); }
@@ -59,6 +60,7 @@ class FrmMain final : public QMainWindow {
   QLabel* lbl_status_com_ = nullptr;
   QLabel* lbl_log_on_ = nullptr;
   QLabel* lbl_email_ = nullptr;
+  QLabel* label_dbase_ = nullptr;  // the queue's status line, with any failure on the road
   std::array<QLabel*, kSiteCount + 1> site_status_{};
 };
 
