@@ -292,6 +292,7 @@ void Show_Queue_Status(PendingStoreSchedule& s, const PendingQueue& q, const Sys
   // A failure on the road stays on the line until the retry succeeds.
   for (const std::string* trouble : {&q.str_Intake_Trouble, &q.str_Journal_Trouble, &q.str_Store_Trouble})
     if (!trouble->empty()) s.LabelDBase += " - " + *trouble;
+  if (const std::string summary = Summary_Trouble_Text(); !summary.empty()) s.LabelDBase += " - " + summary;
 }
 
 namespace {

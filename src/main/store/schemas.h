@@ -47,6 +47,9 @@ inline constexpr std::string_view kDataExtensionTable = "DataExtension";
 inline constexpr std::string_view kDataTrunkTable = "DataTrunk";
 // The call table of a monthly database and of a summary database.
 inline constexpr std::string_view kDataTable = "Data";
+// A summary file's mark: row Name "Data" holds the highest [Data] rowid of
+// its month file that the summary has summed.
+inline constexpr std::string_view kSummaryMarkTable = "SummaryMark";
 
 inline constexpr int kExtensionFieldCount = 19;
 inline constexpr int kTrunkFieldCount = 122;
