@@ -6,6 +6,7 @@
 #include "shared/reload_find_settings.h"
 #include "shared/report_view_settings.h"
 #include "shared/sites.h"
+#include "shared/status_keys.h"
 #include "shared/system_settings.h"
 #include "shared/timer_settings.h"
 #include "shared/user_levels.h"
@@ -29,6 +30,9 @@ std::vector<DeclaredSettingsGroup> Declared_Settings_Groups() {
       Declare_Group<NumberLists>([] { return Number_List_Settings_Group(); }),
       Declare_Group<SiteSettings>([] { return Site_Settings_Group(kDefaultStatusPort); }),
       Declare_Group<CurrentSite>([] { return Current_Site_Group(); }),
+      Declare_Group<CollectorStatusLink>([] { return Status_Link_Group(); }),
+      Declare_Group<OldPortLayout>([] { return Old_Port_Layout_Group(); }),
+      Declare_Group<RunStateKeys>([] { return Run_State_Group(); }),
   };
 }
 

@@ -289,4 +289,18 @@ bool Save_Setting_Texts(const std::filesystem::path& file, const std::vector<con
   return Write_Ini_Strings(file, entries);
 }
 
+std::string Load_Setting(const SettingKey& row, const std::filesystem::path& file) {
+  const SettingTexts loaded = Load_Setting_Texts(file, {&row}, "[" + row.section + "] " + row.key);
+  return loaded.texts.front().value_or(std::string());
+}
+
+std::string Stored_Setting(const SettingKey& row, const std::filesystem::path& file) {
+  const std::optional<IniSnapshot> snap = Read_Settings_File(file);
+  return snap ? Trim_Blanks(snap->Get(row.section, row.key, "")) : std::string();
+}
+
+bool Save_Setting(const SettingKey& row, std::string_view text, const std::filesystem::path& file) {
+  return Save_Setting_Texts(file, {&row}, {std::string(text)});
+}
+
 }  // namespace ovira
