@@ -3,6 +3,7 @@
 #include "shared/appearance_settings.h"
 #include "shared/email_settings.h"
 #include "shared/number_lists.h"
+#include "shared/option_loader_chain.h"
 #include "shared/reload_find_settings.h"
 #include "shared/report_view_settings.h"
 #include "shared/sites.h"
@@ -33,6 +34,7 @@ std::vector<DeclaredSettingsGroup> Declared_Settings_Groups() {
       Declare_Group<CollectorStatusLink>([] { return Status_Link_Group(); }),
       Declare_Group<OldPortLayout>([] { return Old_Port_Layout_Group(); }),
       Declare_Group<RunStateKeys>([] { return Run_State_Group(); }),
+      Declare_Group<DayCounterKeys>([] { return Day_Counter_Group(); }),
   };
 }
 

@@ -21,6 +21,7 @@
 #include "platform/instance_registry.h"
 #include "shared/backup.h"
 #include "shared/file_helpers.h"
+#include "shared/option_loader_chain.h"
 #include "shared/appearance_settings.h"
 #include "shared/sites.h"
 #include "shared/status_keys.h"
@@ -1036,11 +1037,8 @@ void MainProgram::Run_Shutdown_Steps() {
   step("Save_Display_Ring_File", [&] { Save_Display_Ring_File(s.display_ring); });
   step("ReShowPara", [&] {
     const std::string today = Today_Digits(clock_);
-    const IniKeyDefault entries[] = {{"ReShowPara", "DateOK", today},
-                                     {"ReShowPara", "NumberOK", Trim_Blanks(s.day_counters.LblCountAll)},
-                                     {"ReShowPara", "DateERR", today},
-                                     {"ReShowPara", "NumberERR", Trim_Blanks(s.day_counters.LblErrShow)}};
-    Write_Ini_Strings(config, entries);
+    const DayCounterKeys kept{today, s.day_counters.LblCountAll, today, s.day_counters.LblErrShow};
+    Save_Settings_Group(Day_Counter_Group(), kept, config);
   });
   step("status port", [&] { status_server_.Close(); });
   instance_.reset();
