@@ -303,4 +303,11 @@ bool Save_Setting(const SettingKey& row, std::string_view text, const std::files
   return Save_Setting_Texts(file, {&row}, {std::string(text)});
 }
 
+bool Save_Setting_If_Changed(const SettingKey& row, std::string_view text, const std::filesystem::path& file) {
+  const std::string want = Trim_Blanks(text);
+  // A line end can be no stored value: it stands for a missing key.
+  if (const auto snap = Read_Settings_File(file); snap && snap->Get(row.section, row.key, "\n") == want) return true;
+  return Save_Setting(row, want, file);
+}
+
 }  // namespace ovira

@@ -149,6 +149,11 @@ std::string Load_Setting(const SettingKey& row, const std::filesystem::path& fil
 std::string Stored_Setting(const SettingKey& row, const std::filesystem::path& file = Configuration_Ini());
 bool Save_Setting(const SettingKey& row, std::string_view text,
                   const std::filesystem::path& file = Configuration_Ini());
+// The same for a state written often (a status each peer reports): the file
+// is written only when its stored text differs from the trimmed text. For
+// rows that are not secrets.
+bool Save_Setting_If_Changed(const SettingKey& row, std::string_view text,
+                             const std::filesystem::path& file = Configuration_Ini());
 
 // Where a row's value lives in memory, reached through a group's struct:
 // take puts a loaded text there, give returns the text to store.

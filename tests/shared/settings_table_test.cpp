@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -178,6 +180,16 @@ TEST_F(SettingsTable, OneRowIsLoadedReadAndSavedOnItsOwn) {
   ASSERT_TRUE(Save_Setting(own, "  v  "));
   EXPECT_EQ(Get("S", "Own"), "v");
   EXPECT_EQ(Get("S", "Other"), "1");
+  // A state saved again with the text it holds leaves the file untouched.
+  const auto cfg = Configuration_Ini();
+  const auto old_time = std::filesystem::last_write_time(cfg) - std::chrono::hours(1);
+  std::filesystem::last_write_time(cfg, old_time);
+  ASSERT_TRUE(Save_Setting_If_Changed(own, " v "));
+  EXPECT_EQ(std::filesystem::last_write_time(cfg), old_time);
+  ASSERT_TRUE(Save_Setting_If_Changed(own, "w"));
+  EXPECT_EQ(Get("S", "Own"), "w");
+  ASSERT_TRUE(Save_Setting_If_Changed(never, ""));  // a missing key is written empty
+  EXPECT_EQ(Get("S", "N"), "");
   const SettingKey secret = Row<Sample>("S", "Pwd", "", Sealed_Rule(), Bind(&Sample::secret));
   ASSERT_TRUE(Save_Setting(secret, "clear word"));
   EXPECT_TRUE(Is_Sealed(Get("S", "Pwd")));
