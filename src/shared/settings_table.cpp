@@ -305,8 +305,11 @@ bool Save_Setting(const SettingKey& row, std::string_view text, const std::files
 
 bool Save_Setting_If_Changed(const SettingKey& row, std::string_view text, const std::filesystem::path& file) {
   const std::string want = Trim_Blanks(text);
-  // A line end can be no stored value: it stands for a missing key.
-  if (const auto snap = Read_Settings_File(file); snap && snap->Get(row.section, row.key, "\n") == want) return true;
+  // No stored value holds a line break, so this stands for a missing key
+  // (the fallback's trailing blanks would be cut, a line end alone too).
+  constexpr std::string_view kMissing = "\n<missing>";
+  if (const auto snap = Read_Settings_File(file); snap && snap->Get(row.section, row.key, kMissing) == want)
+    return true;
   return Save_Setting(row, want, file);
 }
 
