@@ -38,6 +38,22 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+// The dialled numbers stored in a month database so far, in row order; none
+// while the file is missing or busy.
+std::vector<std::string> Stored_Dial_Numbers(const fs::path& month) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  if (!fs::exists(month, ec)) return out;
+  try {
+    SQLite::Database db(month.string(), SQLite::OPEN_READONLY);
+    db.setBusyTimeout(2000);
+    SQLite::Statement q(db, "SELECT DialNumber FROM Data ORDER BY rowid");
+    while (q.executeStep()) out.push_back(q.getColumn(0).getString());
+  } catch (const std::exception&) {
+  }
+  return out;
+}
+
 // Short waits for the program's timers: the start-up runs at the first tick
 // and message windows answer themselves at once.
 constexpr const char* kFastTimings =
@@ -356,19 +372,7 @@ TEST_F(OviraProgram, AnExchangesRecordsBecomeRowsOfTheMonthDatabase) {
   char month_file[64];
   std::snprintf(month_file, sizeof month_file, "Report-%02d%04d.db", today.tm_mon + 1, today.tm_year + 1900);
   const fs::path month = app_ / "Record" / month_file;
-  auto stored = [&] {
-    std::vector<std::string> out;
-    std::error_code ec;
-    if (!fs::exists(month, ec)) return out;
-    try {
-      SQLite::Database db(month.string(), SQLite::OPEN_READONLY);
-      db.setBusyTimeout(2000);
-      SQLite::Statement q(db, "SELECT DialNumber FROM Data ORDER BY rowid");
-      while (q.executeStep()) out.push_back(q.getColumn(0).getString());
-    } catch (const std::exception&) {
-    }
-    return out;
-  };
+  auto stored = [&] { return Stored_Dial_Numbers(month); };
   const bool arrived = Eventually([&] { return stored().size() == 3; }, 90s);
   program->Signal(SIGTERM);
   Eventually([&] { return !program->Running(); });
@@ -421,19 +425,7 @@ TEST_F(OviraProgram, KilledRightAfterTakingOrStoringItStoresEveryRecordOnce) {
       ASSERT_TRUE(Append_File_Self_Locked(hand_off, line + "\r\n"));
     }
   };
-  auto stored = [&] {
-    std::vector<std::string> out;
-    std::error_code ec;
-    if (!fs::exists(month, ec)) return out;
-    try {
-      SQLite::Database db(month.string(), SQLite::OPEN_READONLY);
-      db.setBusyTimeout(2000);
-      SQLite::Statement q(db, "SELECT DialNumber FROM Data ORDER BY rowid");
-      while (q.executeStep()) out.push_back(q.getColumn(0).getString());
-    } catch (const std::exception&) {
-    }
-    return out;
-  };
+  auto stored = [&] { return Stored_Dial_Numbers(month); };
   auto month_changed_since = [&](fs::file_time_type before) {
     std::error_code ec;
     const auto t = fs::last_write_time(month, ec);
@@ -568,18 +560,7 @@ TEST_F(OviraProgram, AFloodOnTheStatusPortLeavesTheRecordsFlowing) {
   char month_file[64];
   std::snprintf(month_file, sizeof month_file, "Report-%02d%04d.db", today.tm_mon + 1, today.tm_year + 1900);
   const fs::path month = app_ / "Record" / month_file;
-  auto stored = [&] {
-    int count = 0;
-    std::error_code ec;
-    if (!fs::exists(month, ec)) return count;
-    try {
-      SQLite::Database db(month.string(), SQLite::OPEN_READONLY);
-      db.setBusyTimeout(2000);
-      count = db.execAndGet("SELECT COUNT(*) FROM Data").getInt();
-    } catch (const std::exception&) {
-    }
-    return count;
-  };
+  auto stored = [&] { return static_cast<int>(Stored_Dial_Numbers(month).size()); };
   const bool arrived = Eventually(
       [&] {
         most = std::max(most, Resident_Bytes(program->pid()));
