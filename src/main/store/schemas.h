@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "main/call/directory_rows.h"
+
 namespace ovira {
 
 // The layouts of the program's database files, as code: the directory
@@ -48,8 +50,6 @@ inline constexpr std::string_view kDataTrunkTable = "DataTrunk";
 // The call table of a monthly database and of a summary database.
 inline constexpr std::string_view kDataTable = "Data";
 
-inline constexpr int kExtensionFieldCount = 19;
-inline constexpr int kTrunkFieldCount = 122;
 inline constexpr int kTrunkRuleGroups = 16;   // access-code rules a to p
 inline constexpr int kDataFieldCount = 31;
 inline constexpr int kSummaryValueColumnCount = 32;
