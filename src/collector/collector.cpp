@@ -136,10 +136,7 @@ SerialInput& Collector::Serial() {
           Changed();
         },
         [this](std::string_view word) { Send_Word(word); },
-        [this](const std::string& status) {
-          state_.str_Port_Status = status;
-          Write_Collector_Key(state_, "StatusPort", status);
-        },
+        [this](const std::string& status) { Input_Port_Status(status); },
         [this](std::string_view bytes) { Received(bytes); }});
   }
   return *serial_;
@@ -223,7 +220,9 @@ void Collector::Tcp_Archive(std::string_view line) { files_.Archive(line); }
 
 void Collector::Input_Port_Status(const std::string& status) {
   state_.str_Port_Status = status;
-  Write_Collector_Key(state_, "StatusPort", status);
+  // Reported at every connection attempt and check: the settings file is
+  // rewritten only when the state changes.
+  Write_Ini_String_If_Changed(state_.str_Collector_Section, "StatusPort", status, Configuration_Ini());
 }
 
 void Collector::Input_Received_Lamp() {

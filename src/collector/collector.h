@@ -39,6 +39,7 @@ struct CollectorDisplay {
   bool input_lamp = false;           // ShapeIPLedIn: green, else white
   bool output_lamp = false;          // ShapeIPLedOut: red, else white
   std::string port_label;            // LabelComport
+  std::string exchange_note;         // shown while the TCP server has no exchange address to accept
   std::string auto_hide_text = "0";  // LblAutoHide
   std::string label1;
   std::string device_number;

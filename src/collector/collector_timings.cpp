@@ -20,7 +20,8 @@ CollectorTimings Collector_Timings_From_Environment() {
                 {"auto_hide", &t.auto_hide},   {"lamp", &t.lamp},           {"ip_retry", &t.ip_retry},
                 {"reconnect", &t.reconnect},   {"nec_first", &t.nec_first}, {"nec_fast", &t.nec_fast},
                 {"nec_idle", &t.nec_idle},     {"nec_wait", &t.nec_wait},   {"answer", &t.answer},
-                {"ack", &t.ack},               {"close_lamp", &t.close_lamp}, {"unlock", &t.unlock}};
+                {"ack", &t.ack},               {"close_lamp", &t.close_lamp}, {"unlock", &t.unlock},
+                {"input_window", &t.input_window}, {"input_bytes", &t.input_bytes}};
   for (const std::string& pair : Split_Text(env, ",")) {
     const auto eq = pair.find('=');
     if (eq == std::string::npos) continue;

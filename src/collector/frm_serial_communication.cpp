@@ -140,6 +140,11 @@ FrmSerialCommunication::FrmSerialCommunication(Collector& collector, QWidget* pa
   tahoma.setPointSizeF(8.25);
   List1->setFont(tahoma);
   place(List1, 240, 360, 10215, 5520);
+  // Above the list, in red, while the server refuses every exchange.
+  LblExchangeNote = new QLabel(Frame1);
+  LblExchangeNote->setObjectName("LblExchangeNote");
+  LblExchangeNote->setStyleSheet("color: red");
+  place(LblExchangeNote, 240, 100, 7400, 255);
   connect(List1, &QListWidget::itemClicked, this,
           [this](QListWidgetItem* item) { collector_.List_Click(List1->row(item)); });
   connect(List1, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) { collector_.List_Double_Click(); });
@@ -258,6 +263,8 @@ void FrmSerialCommunication::Refresh() {
   ShapeIPLedIn->setStyleSheet(d.input_lamp ? "background: rgb(0,255,0)" : "background: white");
   ShapeIPLedOut->setStyleSheet(d.output_lamp ? "background: rgb(255,0,0)" : "background: white");
   LabelComport->setText(QString::fromStdString(d.port_label));
+  LblExchangeNote->setText(QString::fromStdString(d.exchange_note));
+  LblExchangeNote->setVisible(!d.exchange_note.empty());
   LblAutoHide->setText(QString::fromStdString(d.auto_hide_text));
   Label1->setText(QString::fromStdString(d.label1));
   LblDeviceNumber->setText(QString::fromStdString(d.device_number));

@@ -87,6 +87,7 @@ class FrmSerialCommunication : public QWidget {
   QLabel* LblDeviceParity = nullptr;
   ClickLabel* Label1 = nullptr;
   QLabel* Label_ReConnect_Show_Status = nullptr;
+  QLabel* LblExchangeNote = nullptr;
 };
 
 // The colour a colour value names: a negative value is the system colour of

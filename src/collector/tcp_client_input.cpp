@@ -15,6 +15,9 @@ namespace ovira {
 namespace {
 
 constexpr size_t kMaxPanasonicPending = 64 * 1024;
+// What the socket keeps for us between reads: a few records. The exchange
+// is held back by the connection beyond it.
+constexpr qint64 kReadBuffer = 16 * 1024;
 
 // Winsock-style error numbers for the errors an exchange connection meets.
 int Error_Number(QAbstractSocket::SocketError e) {
@@ -32,7 +35,15 @@ int Error_Number(QAbstractSocket::SocketError e) {
 }  // namespace
 
 TcpClientInput::TcpClientInput(TcpInputHost& host, CollectorTimings timings, const Clock& clock, QObject* parent)
-    : QObject(parent), host_(host), timings_(timings), clock_(clock), tcp1_(std::make_unique<QTcpSocket>()) {
+    : QObject(parent),
+      host_(host),
+      timings_(timings),
+      clock_(clock),
+      tcp1_(std::make_unique<QTcpSocket>()),
+      lines_(host.Input_Lines(), InputBound{static_cast<size_t>(timings.input_bytes), timings.input_window}) {
+  tcp1_->setReadBufferSize(kReadBuffer);
+  resume_.setSingleShot(true);
+  connect(&resume_, &QTimer::timeout, this, [this] { Data_Arrival(); });
   timer_ip_.setSingleShot(true);
   reconnect_timer_.setInterval(timings_.reconnect);
   nec_wait_.setInterval(timings_.nec_wait);
@@ -45,7 +56,7 @@ TcpClientInput::TcpClientInput(TcpInputHost& host, CollectorTimings timings, con
   connect(&pana_pwd_, &QTimer::timeout, this, &TcpClientInput::Pana_Pwd_Tick);
   connect(&ipecs_timer_, &QTimer::timeout, this, &TcpClientInput::Ipecs_Tick);
   connect(tcp1_.get(), &QTcpSocket::connected, this, &TcpClientInput::Connected);
-  connect(tcp1_.get(), &QTcpSocket::readyRead, this, &TcpClientInput::Data_Arrival);
+  connect(tcp1_.get(), &QTcpSocket::readyRead, this, [this] { Data_Arrival(); });
   connect(tcp1_.get(), &QTcpSocket::bytesWritten, this, [this](qint64) { host_.Input_Sent_Lamp(); });
   connect(tcp1_.get(), &QTcpSocket::disconnected, this, [this] {
     if (!closing_) Closed_By_Peer();
@@ -99,7 +110,10 @@ void TcpClientInput::Connect_TCP_Client() {
     if (Socket_State() == 7) host_.Input_Port_Status("OK");
     return;
   }
-  cutter_ = std::make_unique<TcpRecordCutter>(s.int_Pabx_Model, host_.Input_Lines());
+  cutter_ = std::make_unique<TcpRecordCutter>(s.int_Pabx_Model, lines_);
+  nec_.Reset();
+  ipecs_.Reset();
+  ipecs_ack_.clear();
   panasonic_pending_.clear();
   long long port = Val_Whole(s.str_Collector_IPPort);
   if (port < 0 || port > 65535) port = 0;
@@ -124,8 +138,20 @@ void TcpClientInput::Connected() {
 
 void TcpClientInput::Drop_Socket() {
   closing_ = true;
-  if (tcp1_->state() == QAbstractSocket::ConnectedState && tcp1_->bytesAvailable() > 0) Data_Arrival();
+  resume_.stop();
+  if (tcp1_->state() == QAbstractSocket::ConnectedState && tcp1_->bytesAvailable() > 0) Data_Arrival(true);
   if (cutter_) cutter_->Flush();
+  // A dialogue message cut off by the close was never acknowledged, so the
+  // exchange sends it again: it is kept in the archive only.
+  const std::string nec_rest = nec_.Flush();
+  if (!Trim_Blanks(nec_rest).empty()) Archive_Stamped(nec_rest);
+  const std::string ipecs_rest = ipecs_.Flush();
+  if (!ipecs_rest.empty()) lines_.Tcp_Archive(Trim_Blanks(Ipecs_Hex_Text(ipecs_rest)));
+  // A Panasonic record needs no answer: its tail is written as a record.
+  const std::string pana_rest = Trim_Blanks(panasonic_pending_);
+  panasonic_pending_.clear();
+  if (!pana_rest.empty()) Panasonic_Line(pana_rest);
+  lines_.Release_All();
   tcp1_->abort();
   closing_ = false;
 }
@@ -209,8 +235,13 @@ void TcpClientInput::Force_Reconnect() {
   host_.Input_Changed();
 }
 
-void TcpClientInput::Data_Arrival() {
+void TcpClientInput::Data_Arrival(bool force) {
   CollectorState& s = host_.Input_State();
+  if (!force && lines_.Holding()) {
+    // Left in the socket: the exchange waits until the window has passed.
+    resume_.start(lines_.Ms_Left());
+    return;
+  }
   const QByteArray data = tcp1_->readAll();
   if (data.isEmpty()) return;
   const std::string_view bytes(data.constData(), static_cast<size_t>(data.size()));
@@ -221,10 +252,11 @@ void TcpClientInput::Data_Arrival() {
     case 11: Nec_Received(bytes); break;
     case 70: Panasonic_Received(bytes); break;
     default:
-      if (!cutter_) cutter_ = std::make_unique<TcpRecordCutter>(s.int_Pabx_Model, host_.Input_Lines());
+      if (!cutter_) cutter_ = std::make_unique<TcpRecordCutter>(s.int_Pabx_Model, lines_);
       cutter_->Feed(bytes);
       break;
   }
+  if (!force && lines_.Holding()) resume_.start(lines_.Ms_Left());
   host_.Input_Changed();
 }
 
@@ -234,12 +266,10 @@ void TcpClientInput::Send(std::string_view bytes, bool light) {
 }
 
 void TcpClientInput::Archive_Stamped(std::string_view text) {
-  host_.Input_Lines().Tcp_Archive(clock_.Now().General() + "=" + Trim_Blanks(text));
+  lines_.Tcp_Archive(clock_.Now().General() + "=" + Trim_Blanks(text));
 }
 
-void TcpClientInput::List_Only(std::string_view text) {
-  host_.Input_Lines().Tcp_List_Add(text, ListTrim::AfterOne);
-}
+void TcpClientInput::List_Only(std::string_view text) { lines_.Tcp_List_Add(text, ListTrim::AfterOne); }
 
 // --- NEC polling --------------------------------------------------------
 
@@ -273,6 +303,36 @@ void TcpClientInput::Nec_Wait_Tick() {
 }
 
 void TcpClientInput::Nec_Received(std::string_view bytes) {
+  for (NecMessageCutter::Piece& piece : nec_.Feed(bytes)) {
+    switch (piece.kind) {
+      case NecMessageCutter::Kind::Message: Nec_Message(piece.text); break;
+      case NecMessageCutter::Kind::Continuation: Nec_Continuation(piece.text); break;
+      case NecMessageCutter::Kind::Oversize:
+        Archive_Stamped(piece.text);
+        Diag_Log(DiagEvent::Collector, std::to_string(piece.text.size()) +
+                                           " bytes of an NEC message that never ended went to the archive");
+        break;
+    }
+  }
+}
+
+// The rest of a data message that came after it had been acknowledged: its
+// records are the message's own and need no second answer.
+void TcpClientInput::Nec_Continuation(std::string_view bytes) {
+  const std::string text = Trim_Blanks(bytes);
+  nec_wait_count_ = 0;
+  List_Only(text);
+  Archive_Stamped(text);
+  // The message's records are taken once it is longer than 50 characters:
+  // those of its first part too when only this part makes it so.
+  const size_t before = nec_.data_length() - bytes.size();
+  if (nec_.data_length() > 50) {
+    const std::string_view from = before > 50 ? std::string_view(text) : std::string_view(nec_.data_text());
+    for (const std::string& record : Nec_Take_Records(from)) lines_.Tcp_Hand_Off(record);
+  }
+}
+
+void TcpClientInput::Nec_Message(std::string_view bytes) {
   const std::string text = Trim_Blanks(bytes);
   nec_wait_count_ = 0;
   List_Only(text);
@@ -283,7 +343,7 @@ void TcpClientInput::Nec_Received(std::string_view bytes) {
       const std::string ack = Nec_Ack_Frame(d.device_number, d.device_parity, text);
       if (text.size() > 50 && text.find(static_cast<char>(kStx)) != std::string::npos &&
           text.find(static_cast<char>(kEtx)) != std::string::npos) {
-        for (const std::string& record : Nec_Take_Records(text)) host_.Input_Lines().Tcp_Hand_Off(record);
+        for (const std::string& record : Nec_Take_Records(text)) lines_.Tcp_Hand_Off(record);
       }
       Send(ack, true);
       List_Only(ack);
@@ -324,10 +384,9 @@ void TcpClientInput::Panasonic_Line(std::string_view trimmed) {
     case PanasonicPrompt::Password: Arm(pana_pwd_, timings_.answer); break;
     case PanasonicPrompt::None: break;
   }
-  TcpLineSink& lines = host_.Input_Lines();
-  lines.Tcp_List_Add(trimmed, ListTrim::AfterOne);
-  lines.Tcp_Hand_Off(trimmed);
-  lines.Tcp_Archive(trimmed);
+  lines_.Tcp_List_Add(trimmed, ListTrim::AfterOne);
+  lines_.Tcp_Hand_Off(trimmed);
+  lines_.Tcp_Archive(trimmed);
 }
 
 void TcpClientInput::Panasonic_Received(std::string_view bytes) {
@@ -343,10 +402,17 @@ void TcpClientInput::Panasonic_Received(std::string_view bytes) {
     if (!line.empty()) Panasonic_Line(line);
   }
   const std::string tail = Trim_Blanks(panasonic_pending_);
-  if (!tail.empty() && (Panasonic_Prompt_Of(tail) != PanasonicPrompt::None ||
-                        panasonic_pending_.size() > kMaxPanasonicPending)) {
+  if (tail.empty()) return;
+  if (Panasonic_Prompt_Of(tail) != PanasonicPrompt::None) {
     panasonic_pending_.clear();
     Panasonic_Line(tail);
+  } else if (panasonic_pending_.size() > kMaxPanasonicPending) {
+    // No record is that long: only whole records are handed off, and the
+    // text goes to the archive alone.
+    Diag_Log(DiagEvent::Collector, std::to_string(panasonic_pending_.size()) +
+                                       " bytes without a line end went to the archive only");
+    panasonic_pending_.clear();
+    lines_.Tcp_Archive(tail);
   }
 }
 
@@ -378,14 +444,19 @@ void TcpClientInput::Pana_Pwd_Tick() {
 // --- iPECS-CM acknowledgement ---------------------------------------------
 
 void TcpClientInput::Ipecs_Received(std::string_view bytes) {
+  for (const std::string& message : ipecs_.Feed(bytes)) Ipecs_Message(message);
+}
+
+void TcpClientInput::Ipecs_Message(std::string_view bytes) {
   const std::string hex = Ipecs_Hex_Text(bytes);
-  ipecs_ack_ = Ipecs_Ack_Bytes(bytes);
+  // Each whole message gets its own answer; the answers wait for the timer
+  // together. A bound keeps a flood of tiny messages from piling them up.
+  if (ipecs_ack_.size() < 64 * 1024) ipecs_ack_ += Ipecs_Ack_Bytes(bytes);
   const std::string line = Trim_Blanks(hex);
   if (line.size() >= 50) {
-    TcpLineSink& lines = host_.Input_Lines();
-    lines.Tcp_List_Add(line, ListTrim::AfterOne);
-    lines.Tcp_Hand_Off(line);
-    lines.Tcp_Archive(line);
+    lines_.Tcp_List_Add(line, ListTrim::AfterOne);
+    lines_.Tcp_Hand_Off(line);
+    lines_.Tcp_Archive(line);
   }
   if (!ipecs_timer_.isActive()) Arm(ipecs_timer_, timings_.ack);
 }
@@ -393,6 +464,7 @@ void TcpClientInput::Ipecs_Received(std::string_view bytes) {
 void TcpClientInput::Ipecs_Tick() {
   ipecs_timer_.stop();
   for (char b : ipecs_ack_) Send(std::string_view(&b, 1), false);
+  ipecs_ack_.clear();
   host_.Input_Sent_Lamp();
 }
 

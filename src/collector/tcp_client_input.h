@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "collector/collector_timings.h"
+#include "collector/input_bound.h"
 #include "collector/tcp_input_host.h"
 #include "collector/tcp_records.h"
 #include "platform/clock.h"
@@ -55,15 +56,19 @@ class TcpClientInput : public QObject {
  private:
   void Connected();
   void Error_Event(int number, const std::string& description);
-  void Data_Arrival();
+  // force: read even while the write bound holds the input (the close).
+  void Data_Arrival(bool force = false);
   void Show_Socket_State();
   void Send(std::string_view bytes, bool light);
   void Archive_Stamped(std::string_view text);
   void List_Only(std::string_view text);
   void Nec_Received(std::string_view bytes);
+  void Nec_Message(std::string_view bytes);
+  void Nec_Continuation(std::string_view bytes);
   void Panasonic_Received(std::string_view bytes);
   void Panasonic_Line(std::string_view trimmed);
   void Ipecs_Received(std::string_view bytes);
+  void Ipecs_Message(std::string_view bytes);
   void Arm(QTimer& timer, int ms);
   std::string Address() const;
   void Drop_Socket();
@@ -73,8 +78,12 @@ class TcpClientInput : public QObject {
   const Clock& clock_;
   std::unique_ptr<QTcpSocket> tcp1_;
   bool closing_ = false;  // our own close: its disconnect is no Close event
+  BoundedLineSink lines_;
   std::unique_ptr<TcpRecordCutter> cutter_;
+  NecMessageCutter nec_;
+  IpecsMessageCutter ipecs_;
   std::string panasonic_pending_;
+  QTimer resume_;  // reads again once the write bound's window has passed
   QTimer timer_ip_, reconnect_timer_, nec_timer_, nec_wait_, pana_user_, pana_pwd_, ipecs_timer_;
   std::string nec_poll_state_;
   int nec_wait_count_ = 0;

@@ -160,6 +160,96 @@ std::vector<std::string> Nec_Take_Records(std::string_view message) {
   return out;
 }
 
+namespace {
+
+// Whether an STX stands after the last ETX: a record still on its way.
+bool Record_Open(std::string_view text) {
+  const size_t stx = text.rfind(static_cast<char>(kStx));
+  if (stx == std::string_view::npos) return false;
+  const size_t etx = text.rfind(static_cast<char>(kEtx));
+  return etx == std::string_view::npos || etx < stx;
+}
+
+}  // namespace
+
+std::vector<NecMessageCutter::Piece> NecMessageCutter::Feed(std::string_view bytes) {
+  pending_.append(bytes);
+  std::vector<Piece> out;
+  while (!pending_.empty()) {
+    const size_t next_syn = pending_.find(kSyn, 1);
+    const bool closed = next_syn != std::string::npos;
+    const std::string_view text = std::string_view(pending_).substr(0, closed ? next_syn : pending_.size());
+    const char first = pending_[0];
+    Kind kind = Kind::Message;
+    bool whole = closed;
+    if (first == kSyn) {
+      after_data_ = false;
+      if (!whole && text.size() >= 2) {
+        whole = text[1] == '2' ? text.size() > 10 && !Record_Open(text) : true;
+      }
+      if (whole && text.size() >= 2 && text[1] == '2') {
+        after_data_ = true;
+        data_length_ = text.size();
+        data_text_.assign(text.substr(0, kMaxPending));
+      }
+    } else if (first == static_cast<char>(kStx) && after_data_) {
+      kind = Kind::Continuation;
+      whole = closed || !Record_Open(text);
+      if (whole) {
+        data_length_ += text.size();
+        if (data_text_.size() + text.size() <= kMaxPending) data_text_.append(text);
+      }
+    } else {
+      // Text without its SYN is answered at once.
+      after_data_ = false;
+      whole = true;
+    }
+    if (!whole) {
+      if (pending_.size() > kMaxPending) {
+        out.push_back({Kind::Oversize, std::move(pending_)});
+        pending_.clear();
+        after_data_ = false;
+      }
+      break;
+    }
+    out.push_back({kind, std::string(text)});
+    pending_.erase(0, text.size());
+  }
+  return out;
+}
+
+std::string NecMessageCutter::Flush() {
+  std::string rest = std::move(pending_);
+  Reset();
+  return rest;
+}
+
+void NecMessageCutter::Reset() {
+  pending_.clear();
+  after_data_ = false;
+  data_length_ = 0;
+  data_text_.clear();
+}
+
+std::vector<std::string> IpecsMessageCutter::Feed(std::string_view bytes) {
+  pending_.append(bytes);
+  std::vector<std::string> out;
+  while (!pending_.empty()) {
+    size_t length = static_cast<unsigned char>(pending_[0]);
+    if (length == 0) length = pending_.size();
+    if (pending_.size() < length) break;
+    out.push_back(pending_.substr(0, length));
+    pending_.erase(0, length);
+  }
+  return out;
+}
+
+std::string IpecsMessageCutter::Flush() {
+  std::string rest = std::move(pending_);
+  pending_.clear();
+  return rest;
+}
+
 PanasonicPrompt Panasonic_Prompt_Of(std::string_view t) {
   if (t == "-" || (Char_Count(t) == 2 && t.find('-') != std::string_view::npos)) return PanasonicPrompt::User;
   if (t.find("Enter Password:") != std::string_view::npos) return PanasonicPrompt::Password;

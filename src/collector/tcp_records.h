@@ -92,6 +92,57 @@ enum class PanasonicPrompt { None, User, Password };
 // "Enter Password:" (this case): the password prompt.
 PanasonicPrompt Panasonic_Prompt_Of(std::string_view trimmed);
 
+// The NEC polling exchange's messages, cut out of the stream of one
+// connection however the reads divide it. A message runs from its SYN to
+// the next SYN. One that the stream has not yet closed by a further SYN is
+// taken as soon as it is whole by its kind: a data message ("2") once it is
+// longer than 10 characters and its last STX has its ETX; any other SYN
+// message once it has its kind character. Text that does not begin with SYN
+// is taken as it stands (the dialogue answers it with a poll), except that
+// STX..ETX text right after a data message is the rest of that message, a
+// continuation, whose records count as the message's own.
+class NecMessageCutter {
+ public:
+  static constexpr size_t kMaxPending = 64 * 1024;
+  enum class Kind { Message, Continuation, Oversize };
+  struct Piece {
+    Kind kind;
+    std::string text;
+  };
+  // A read; the pieces it completes, in order. A message that grows past
+  // kMaxPending without becoming whole comes out as Oversize.
+  std::vector<Piece> Feed(std::string_view bytes);
+  // The connection ended: what is left, as a message (empty when nothing).
+  std::string Flush();
+  void Reset();
+  const std::string& pending() const { return pending_; }
+  // The length of the data message the latest continuation belongs to,
+  // continuation included, and its text (up to kMaxPending).
+  size_t data_length() const { return data_length_; }
+  const std::string& data_text() const { return data_text_; }
+
+ private:
+  std::string pending_;
+  bool after_data_ = false;
+  size_t data_length_ = 0;
+  std::string data_text_;
+};
+
+// The iPECS-CM messages of one connection: the first byte of each message is
+// its length in bytes, itself included. A message waits for its last byte;
+// a length byte of 0 cannot be framed, and what has arrived is taken as one
+// message, as a read was before.
+class IpecsMessageCutter {
+ public:
+  std::vector<std::string> Feed(std::string_view bytes);
+  std::string Flush();
+  void Reset() { pending_.clear(); }
+  const std::string& pending() const { return pending_; }
+
+ private:
+  std::string pending_;
+};
+
 // Each byte as two upper-case hex digits and a blank.
 std::string Ipecs_Hex_Text(std::string_view bytes);
 // The six-byte answer 00 06 b2 b3 b4 01 to a message (missing bytes are 00).

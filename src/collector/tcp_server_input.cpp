@@ -16,7 +16,9 @@
 namespace ovira {
 
 namespace {
-constexpr int kLastSlot = 99;
+// What an accepted socket keeps for us between reads: a few records.
+constexpr qint64 kReadBuffer = 16 * 1024;
+constexpr auto kRefusalLogEvery = std::chrono::minutes(1);
 }
 
 std::filesystem::path Ip_Server_Ini() { return App_File("Setting/IPServer.ini"); }
@@ -39,9 +41,16 @@ std::string Commit_Server_Setting_Text(std::string_view typed, int most) {
   return std::to_string(Val_Whole(t));
 }
 
-bool Exchange_Peer_Allowed(std::string_view named_ip, std::string_view peer_ip) {
+bool Exchange_Named(std::string_view named_ip) {
   const std::string named = Trim_Blanks(named_ip);
-  if (named.empty() || named == "0.0.0.0" || named == "::" || named == "127.0.0.1") return true;
+  if (named.empty()) return false;
+  const QHostAddress any(QString::fromStdString(named));
+  return !(any == QHostAddress(QHostAddress::AnyIPv4) || any == QHostAddress(QHostAddress::AnyIPv6));
+}
+
+bool Exchange_Peer_Allowed(std::string_view named_ip, std::string_view peer_ip) {
+  if (!Exchange_Named(named_ip)) return false;
+  const std::string named = Trim_Blanks(named_ip);
   QHostAddress want(QString::fromStdString(named));
   QHostAddress peer(QString::fromStdString(std::string(peer_ip)));
   if (want.isNull()) return named == peer_ip;
@@ -67,6 +76,8 @@ TcpServerInput::TcpServerInput(TcpInputHost& host, CollectorTimings timings, con
     host_.Input_Changed();
   });
   connect(&listen_retry_, &QTimer::timeout, this, &TcpServerInput::Start_IP_Server);
+  resume_.setSingleShot(true);
+  connect(&resume_, &QTimer::timeout, this, &TcpServerInput::Resume_Reading);
   sweep_.setSingleShot(true);
   sweep_.setInterval(0);
   connect(&sweep_, &QTimer::timeout, this, [this] { closed_.clear(); });
@@ -124,6 +135,7 @@ void TcpServerInput::Start_IP_Server() {
   d.port_lamp_green = true;
   host_.Input_Send_Word("PORT=ON");
   d.port_label = "Server connected : " + s.str_Collector_IPPort;
+  d.exchange_note = Exchange_Named(s.str_Collector_IP) ? "" : std::string(kExchangeAddressMissing);
   host_.Input_Port_Status("OK");
   Show_Counts();
 }
@@ -159,7 +171,9 @@ void TcpServerInput::Remove_Slot(int index) {
     slot.cutter->Feed(std::string_view(data.constData(), static_cast<size_t>(data.size())));
   }
   if (slot.cutter) slot.cutter->Flush();
+  if (slot.lines) slot.lines->Release_All();
   slot.cutter.reset();
+  slot.lines.reset();
   Bury(std::move(socket));
   if (sock_instance_ > 0) --sock_instance_;
 }
@@ -188,18 +202,33 @@ void TcpServerInput::Limit_Test(int newest) {
   Show_Counts();
 }
 
+void TcpServerInput::Refuse(std::unique_ptr<QTcpSocket> socket, const std::string& peer) {
+  Bury(std::move(socket));
+  ++refused_since_log_;
+  const auto now = std::chrono::steady_clock::now();
+  if (refusal_ever_logged_ && now - refusal_logged_ < kRefusalLogEvery) return;
+  const std::string& named = host_.Input_State().str_Collector_IP;
+  const std::string why = Exchange_Named(named) ? "not the exchange's address " + Trim_Blanks(named)
+                                                : "no exchange address is set";
+  Diag_Log(DiagEvent::Collector, "refused a connection from " + peer + " (" + why + "); " +
+                                     std::to_string(refused_since_log_) + " refused since the last such line");
+  refusal_logged_ = now;
+  refusal_ever_logged_ = true;
+  refused_since_log_ = 0;
+}
+
 void TcpServerInput::Connection_Request() {
   while (QTcpSocket* raw = server_->nextPendingConnection()) {
     std::unique_ptr<QTcpSocket> socket(raw);
     socket->setParent(nullptr);
     const std::string peer = socket->peerAddress().toString().toStdString();
     if (!Exchange_Peer_Allowed(host_.Input_State().str_Collector_IP, peer)) {
-      Diag_Log(DiagEvent::Collector, "refused a connection from " + peer + ": not the exchange's address");
-      Bury(std::move(socket));
+      Refuse(std::move(socket), peer);
       continue;
     }
+    socket->setReadBufferSize(kReadBuffer);
     int taken = 0;
-    for (long i = 1; i <= sock_instance_ && i <= kLastSlot; ++i) {
+    for (long i = 1; i <= sock_instance_; ++i) {
       if (i >= static_cast<long>(slots_.size()) || !slots_[i].socket) {
         taken = static_cast<int>(i);
         break;
@@ -220,7 +249,9 @@ void TcpServerInput::Connection_Request() {
     if (taken >= static_cast<int>(slots_.size())) slots_.resize(static_cast<size_t>(taken) + 1);
     QTcpSocket* s = socket.get();
     slots_[taken].socket = std::move(socket);
-    slots_[taken].cutter = std::make_unique<TcpRecordCutter>(Model(), host_.Input_Lines());
+    slots_[taken].lines = std::make_unique<BoundedLineSink>(
+        host_.Input_Lines(), InputBound{static_cast<size_t>(timings_.input_bytes), timings_.input_window});
+    slots_[taken].cutter = std::make_unique<TcpRecordCutter>(Model(), *slots_[taken].lines);
     connect(s, &QTcpSocket::readyRead, this, [this, s] { Data_Arrival(s); });
     connect(s, &QTcpSocket::disconnected, this, [this, s] { Peer_Closed(s); });
     Show_Counts();
@@ -228,9 +259,30 @@ void TcpServerInput::Connection_Request() {
   }
 }
 
-void TcpServerInput::Data_Arrival(QTcpSocket* socket) {
+void TcpServerInput::Resume_Reading() {
+  int wait_ms = 0;
+  for (size_t i = 1; i < slots_.size(); ++i) {
+    if (!slots_[i].socket || !slots_[i].lines) continue;
+    // Writes what waited, as far as the new window allows.
+    if (slots_[i].lines->Holding()) {
+      const int left = slots_[i].lines->Ms_Left();
+      wait_ms = wait_ms == 0 ? left : std::min(wait_ms, left);
+    } else if (slots_[i].socket->bytesAvailable() > 0) {
+      Data_Arrival(slots_[i].socket.get());
+    }
+  }
+  if (wait_ms > 0 && !resume_.isActive()) resume_.start(wait_ms);
+}
+
+void TcpServerInput::Data_Arrival(QTcpSocket* socket, bool force) {
   const int slot = Slot_Of(socket);
   if (slot == 0) return;
+  BoundedLineSink& lines = *slots_[slot].lines;
+  if (!force && lines.Holding()) {
+    // Left in the socket: the exchange waits until the window has passed.
+    if (!resume_.isActive()) resume_.start(lines.Ms_Left());
+    return;
+  }
   data_slot_ = slot;
   Show_Counts();
   const QByteArray data = socket->readAll();
@@ -249,6 +301,7 @@ void TcpServerInput::Data_Arrival(QTcpSocket* socket) {
     auto_close_.stop();
     auto_close_.start(static_cast<int>(std::min<long long>(idle, 86400) * 1000));
   }
+  if (Slot_Of(socket) == slot && lines.Holding() && !resume_.isActive()) resume_.start(lines.Ms_Left());
   Limit_Test(0);
   host_.Input_Changed();
 }
@@ -266,7 +319,7 @@ void TcpServerInput::Timer_Auto_Close_Tick() {
 }
 
 void TcpServerInput::Close_All_Server_Sockets() {
-  for (int i = 1; i <= kLastSlot && i < static_cast<int>(slots_.size()); ++i) Remove_Slot(i);
+  for (int i = 1; i < static_cast<int>(slots_.size()); ++i) Remove_Slot(i);
   sock_instance_ = 0;
   data_slot_ = 0;
   Show_Counts();
@@ -275,6 +328,7 @@ void TcpServerInput::Close_All_Server_Sockets() {
 
 void TcpServerInput::Stop() {
   listen_retry_.stop();
+  resume_.stop();
   auto_close_.stop();
   Close_All_Server_Sockets();
   server_->close();

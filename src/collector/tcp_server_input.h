@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 #include <QTimer>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "collector/collector_timings.h"
+#include "collector/input_bound.h"
 #include "collector/tcp_input_host.h"
 #include "collector/tcp_records.h"
 #include "platform/clock.h"
@@ -29,10 +31,15 @@ IpServerSettings Load_Ip_Server_Settings(std::string_view section);
 // A confirmed editor text: blanks and "-" removed, empty is "0", a number
 // above most is most; a text that is no number stays as typed.
 std::string Commit_Server_Setting_Text(std::string_view typed, int most);
-// Whether a peer may deliver records: where the site's IP names the
-// exchange (not empty, not 0.0.0.0 and not the untouched 127.0.0.1), only
-// that address.
+// Whether the site's IP names an exchange: an empty text or an any-address
+// (0.0.0.0, ::) names none.
+bool Exchange_Named(std::string_view named_ip);
+// Whether a peer may deliver records: only the named exchange's address;
+// with none named, no peer at all.
 bool Exchange_Peer_Allowed(std::string_view named_ip, std::string_view peer_ip);
+// What the collector window shows while no exchange address is named.
+inline constexpr std::string_view kExchangeAddressMissing =
+    "Set the exchange's IP address: connections are refused until it is set";
 // The line of <app>/ErrLogSerial.txt, without its CR LF.
 std::string Socket_Error_Log_Line(const LocalDateTime& at, std::string_view section, long count);
 
@@ -71,10 +78,14 @@ class TcpServerInput : public QObject {
  private:
   struct Slot {
     std::unique_ptr<QTcpSocket> socket;
+    std::unique_ptr<BoundedLineSink> lines;
     std::unique_ptr<TcpRecordCutter> cutter;
   };
   void Connection_Request();
-  void Data_Arrival(QTcpSocket* socket);
+  void Refuse(std::unique_ptr<QTcpSocket> socket, const std::string& peer);
+  // force: read even while the write bound holds the connection (its close).
+  void Data_Arrival(QTcpSocket* socket, bool force = false);
+  void Resume_Reading();
   void Peer_Closed(QTcpSocket* socket);
   int Slot_Of(const QTcpSocket* socket) const;
   void Remove_Slot(int index);
@@ -96,6 +107,11 @@ class TcpServerInput : public QObject {
   int data_slot_ = 0;
   IpServerSettings settings_;
   QTimer auto_close_, close_lamp_, listen_retry_;
+  QTimer resume_;  // reads again once a held connection's window has passed
+  // Refused peers are logged at most once a minute.
+  std::chrono::steady_clock::time_point refusal_logged_{};
+  bool refusal_ever_logged_ = false;
+  long refused_since_log_ = 0;
 };
 
 }  // namespace ovira

@@ -18,6 +18,14 @@ bool Write_Ini_String(std::string_view section, std::string_view key, std::strin
   return Ini_Put(file, section, key, Trim_Blanks(value));
 }
 
+bool Write_Ini_String_If_Changed(std::string_view section, std::string_view key, std::string_view value,
+                                 const std::filesystem::path& file) {
+  const std::string want = Trim_Blanks(value);
+  // A line end can be no stored value: it stands for a missing key.
+  if (Read_Ini_String(file, section, key, "\n") == want) return true;
+  return Ini_Put(file, section, key, want);
+}
+
 bool Write_Ini_Strings(const std::filesystem::path& file, std::span<const IniKeyDefault> entries) {
   std::vector<IniEntry> batch;
   batch.reserve(entries.size());

@@ -23,6 +23,12 @@ std::string Read_Ini_String(const std::filesystem::path& file, std::string_view 
 bool Write_Ini_String(std::string_view section, std::string_view key, std::string_view value,
                       const std::filesystem::path& file);
 
+// The same, but only when the key does not already hold the value: a
+// status that is reported again and again costs no rewrite of the file.
+// True when the key holds the value afterwards.
+bool Write_Ini_String_If_Changed(std::string_view section, std::string_view key, std::string_view value,
+                                 const std::filesystem::path& file);
+
 // One key of a settings group with its built-in default.
 struct IniKeyDefault {
   std::string section;

@@ -1,9 +1,23 @@
 // The installed Corvex program fed by a fake exchange on loopback.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTcpSocket>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "collector/collector_timings.h"
 
 #include "collector_fixture.h"
 #include "fake_exchange.h"
@@ -30,6 +44,11 @@ class CorvexTcpProgram : public test::CollectorTest {
   void Start() {
     child_ = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // Memory freed under the address sanitizer is kept aside for a while to
+    // catch late uses; a small allowance keeps the resident size a measure
+    // of what the program itself holds.
+    const QString asan = env.value("ASAN_OPTIONS");
+    env.insert("ASAN_OPTIONS", (asan.isEmpty() ? QString() : asan + ":") + "quarantine_size_mb=8");
     env.insert("OVIRA_HOME", QString::fromStdString(app_.path().string()));
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("OVIRA_CORVEX_TIMINGS", "link_first=100,link=500,ip_retry=200");
@@ -80,6 +99,150 @@ TEST_F(CorvexTcpProgram, ServerRecordsReachTheHandOffFile) {
   exchange.flush();
   ASSERT_TRUE(Wait_Until([&] { return Hand_Off() == "A-001 12:00:01\r\nA-002 12:00:09\r\n"; }, 30000)) << Hand_Off();
   EXPECT_EQ(child_->state(), QProcess::Running);
+}
+
+// The resident memory of a process, in bytes (0 when it is gone).
+size_t Resident_Bytes(qint64 pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
+  }
+  return 0;
+}
+
+// Writes without end to one socket from a thread of its own, as fast as the
+// other side takes it, until stopped or 1 GB has gone.
+class EndlessStream {
+ public:
+  static constexpr long long kOffer = 1LL << 30;
+  explicit EndlessStream(int fd) : fd_(fd) {
+    timeval tv{0, 100000};
+    ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+    thread_ = std::thread([this] {
+      // Printable bytes and no line end: no record ever ends.
+      const std::string chunk(64 * 1024, 'A');
+      while (!stop_ && sent_ < kOffer) {
+        const ssize_t n = ::send(fd_, chunk.data(), chunk.size(), MSG_NOSIGNAL);
+        if (n > 0)
+          sent_ += n;
+        else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+          break;
+      }
+    });
+  }
+  ~EndlessStream() {
+    stop_ = true;
+    thread_.join();
+    ::close(fd_);
+  }
+  long long sent() const { return sent_; }
+
+ private:
+  int fd_;
+  std::atomic<bool> stop_{false};
+  std::atomic<long long> sent_{0};
+  std::thread thread_;
+};
+
+int Loopback_Listener(int* port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  ::listen(fd, 4);
+  socklen_t len = sizeof addr;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  *port = ntohs(addr.sin_port);
+  return fd;
+}
+
+int Connect_Loopback(int port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<uint16_t>(port));
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) return fd;
+  ::close(fd);
+  return -1;
+}
+
+// An exchange that sends without end into every TCP model, client and
+// server: the collector's memory stays low, its files grow by no more than
+// its write bound, and it stops within 5 s of SIGTERM.
+TEST_F(CorvexTcpProgram, EndlessInputIsBoundedInMemoryFilesAndStopTime) {
+  const std::vector<std::string> client_models = {
+      "NEC SMDS",        "NEC SMDR sv8300",       "Ericsson BP 250",           "LG GDK/LDK [ ddmmyy ]",
+      "NEC SMDR sv8100", "Ericsson MD 110 BC 12", "LG-Ericsson iPECS-UCP/EMG", "LG-Ericsson iPECS-CM-INF-001",
+      "Panasonic KX-TDA"};
+  const std::vector<std::string> server_models = {"ASTRA TSE-4", "Avaya Format-hmmss", "Grandstream IP-PABX UCM-6xxx"};
+  const size_t bound = static_cast<size_t>(CollectorTimings{}.input_bytes);
+  auto files_size = [&] {
+    size_t total = 0;
+    std::error_code ec;
+    if (std::filesystem::exists(app_ / "Temp1.Tmp", ec)) total += std::filesystem::file_size(app_ / "Temp1.Tmp", ec);
+    if (std::filesystem::exists(app_ / "Data", ec))
+      for (const auto& e : std::filesystem::directory_iterator(app_ / "Data")) total += e.file_size(ec);
+    return total;
+  };
+  std::vector<std::pair<std::string, bool>> runs;
+  for (const auto& m : client_models) runs.push_back({m, false});
+  for (const auto& m : server_models) runs.push_back({m, true});
+  for (const auto& [pabx, server] : runs) {
+    SCOPED_TRACE(pabx);
+    std::filesystem::remove(app_ / "Temp1.Tmp");
+    std::filesystem::remove_all(app_ / "Data");
+    int port = 0;
+    int listener = -1;
+    if (server) {
+      ::close(Loopback_Listener(&port));
+    } else {
+      listener = Loopback_Listener(&port);
+    }
+    Tcp_Site(pabx, port);
+    Start();
+    int fd = -1;
+    ASSERT_TRUE(Wait_Until(
+        [&] {
+          if (server) {
+            fd = Connect_Loopback(port);
+            return fd >= 0;
+          }
+          pollfd p{listener, POLLIN, 0};
+          if (::poll(&p, 1, 0) != 1) return false;
+          fd = ::accept(listener, nullptr, nullptr);
+          return fd >= 0;
+        },
+        30000));
+    if (listener >= 0) ::close(listener);
+    const qint64 pid = child_->processId();
+    Wait_Until([] { return false; }, 300);
+    const size_t before = Resident_Bytes(pid);
+    size_t most = before;
+    {
+      EndlessStream stream(fd);
+      QElapsedTimer t;
+      t.start();
+      while (t.elapsed() < 2500) {
+        Wait_Until([] { return false; }, 100);
+        most = std::max(most, Resident_Bytes(pid));
+      }
+      const size_t written = files_size();
+      EXPECT_GT(written, 0u);
+      EXPECT_LE(written, bound);
+      EXPECT_LT(stream.sent(), EndlessStream::kOffer);
+      EXPECT_LT(most - before, 50u * 1024 * 1024) << "resident " << before << " -> " << most;
+      child_->terminate();
+      QElapsedTimer stop;
+      stop.start();
+      EXPECT_TRUE(child_->waitForFinished(5000));
+      EXPECT_LT(stop.elapsed(), 5000);
+      EXPECT_EQ(child_->exitStatus(), QProcess::NormalExit);
+    }
+    child_.reset();
+  }
 }
 
 }  // namespace

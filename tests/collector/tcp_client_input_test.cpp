@@ -46,34 +46,74 @@ class TcpClientTest : public test::CollectorTest {
   }
 };
 
+// An iPECS-CM message: its first byte is its length.
+std::string Ipecs_Message(size_t length, char fill) {
+  std::string m(length, fill);
+  m[0] = static_cast<char>(length);
+  return m;
+}
+
+const std::string kNecRec1 = STX + "0001 0812345678 00:01:02 xxxxxxxxx" + ETX;
+const std::string kNecRec2 = STX + "0002 0899999999 00:00:10" + ETX;
+const std::string kNecData = SYN + "200000001" + kNecRec1 + kNecRec2;
+
 // Every framing model over the client connection, with records split over
-// reads and several records in one read.
+// reads and several records in one read. The dialogue models answer each
+// message once, however the reads fall.
 TEST_F(TcpClientTest, RecordsOfEveryModelArriveWhole) {
+  const std::string ipecs_a = Ipecs_Message(17, '\x11'), ipecs_b = Ipecs_Message(20, '\x22');
+  const std::string ipecs_lines =
+      Trim_Blanks(Ipecs_Hex_Text(ipecs_a)) + "\r\n" + Trim_Blanks(Ipecs_Hex_Text(ipecs_b)) + "\r\n";
+  const std::string nec_lines = kNecRec1 + "\r\n" + kNecRec2 + "\r\n";
   struct {
     const char* pabx;
     std::vector<std::string> reads;
     std::string hand_off;
+    // The dialogue models: the archive holds more than the records (the
+    // NEC's stamped messages and frames); each message is answered once.
+    bool archive_is_hand_off = true;
+    std::string answer;
   } cases[] = {
-      {"NEC SMDS", {STX + "0001 12", "34" + ETX + STX + "0002" + ETX}, STX + "0001 1234" + ETX + "\r\n" + STX + "0002" + ETX + "\r\n"},
-      {"Ericsson BP 250", {"ABC", "DE\rFG", "HI\r"}, "ABCDE\r\nFGHI\r\n"},
-      {"LG GDK/LDK [ ddmmyy ]", {"101 ", "0812 \r\n102 0899 \r"}, "101 0812 \r\n102 0899 \r\n"},
-      {"NEC SMDR sv8100", {"REC-1\r\nREC", "-2\r\n"}, "REC-1\r\nREC-2\r\n"},
-      {"Ericsson MD 110 BC 12", {"R-0", "01\r\nR-002\r\nR-0", "03\r\n"}, "R-001\r\nR-002\r\nR-003\r\n"},
-      {"LG-Ericsson iPECS-UCP/EMG", {"0123 45", "67 89AB\r\n"}, "0123 4567 89AB\r\n"},
-      {"Aastra TSW Form2", {"A-1", "00\r\n"}, "A-100\r\n"},
+      {"NEC SMDS", {STX + "0001 12", "34" + ETX + STX + "0002" + ETX},
+       STX + "0001 1234" + ETX + "\r\n" + STX + "0002" + ETX + "\r\n", true, ""},
+      {"Ericsson BP 250", {"ABC", "DE\rFG", "HI\r"}, "ABCDE\r\nFGHI\r\n", true, ""},
+      {"LG GDK/LDK [ ddmmyy ]", {"101 ", "0812 \r\n102 0899 \r"}, "101 0812 \r\n102 0899 \r\n", true, ""},
+      {"NEC SMDR sv8100", {"REC-1\r\nREC", "-2\r\n"}, "REC-1\r\nREC-2\r\n", true, ""},
+      {"Ericsson MD 110 BC 12", {"R-0", "01\r\nR-002\r\nR-0", "03\r\n"}, "R-001\r\nR-002\r\nR-003\r\n", true,
+       ""},
+      {"LG-Ericsson iPECS-UCP/EMG", {"0123 45", "67 89AB\r\n"}, "0123 4567 89AB\r\n", true, ""},
+      {"Aastra TSW Form2", {"A-1", "00\r\n"}, "A-100\r\n", true, ""},
+      {"NEC SMDR sv9500", {kNecData.substr(0, 30), kNecData.substr(30)}, nec_lines, false,
+       Nec_Ack_Frame("0", "E", kNecData)},
+      {"NEC SMDR sv8300", {SYN + "200000001" + kNecRec1, kNecRec2}, nec_lines, false,
+       Nec_Ack_Frame("0", "E", kNecData)},
+      {"LG-Ericsson iPECS-CM-INF-001", {ipecs_a + ipecs_b.substr(0, 3), ipecs_b.substr(3)}, ipecs_lines, true,
+       std::string{'\x00', '\x06', '\x11', '\x11', '\x11', '\x01', '\x00', '\x06', '\x22', '\x22', '\x22', '\x01'}},
+      {"Panasonic KX-TDA", {"01/02/24 10:00 101 ", "01 0812345678\r\n02/02/24 1", "1:00 102 01 0899\r\n"},
+       "01/02/24 10:00 101 01 0812345678\r\n02/02/24 11:00 102 01 0899\r\n", true, ""},
   };
   for (const auto& c : cases) {
     std::filesystem::remove(app_ / "Temp1.Tmp");
     std::filesystem::remove_all(app_ / "Data");
     test::FakeExchange ex;
     Tcp_Site(c.pabx, ex.port());
-    auto collector = Make(Fast());
+    Set("Corvex1", "PABXDeviceNumber", "0");
+    CollectorTimings slow_polls = Fast();
+    slow_polls.nec_first = slow_polls.nec_wait = slow_polls.nec_fast = 60000;
+    auto collector = Make(slow_polls);
     collector->Start();
     ASSERT_TRUE(Wait_Until([&] { return ex.Latest_Connected() && collector->state().str_Port_Status == "OK"; }))
         << c.pabx;
     Send_Reads(ex, c.reads);
     ASSERT_TRUE(Wait_Until([&] { return Hand_Off() == c.hand_off; }, 5000)) << c.pabx << ": " << Hand_Off();
-    EXPECT_EQ(Archive(), c.hand_off) << c.pabx;
+    if (c.archive_is_hand_off) {
+      EXPECT_EQ(Archive(), c.hand_off) << c.pabx;
+    }
+    if (!c.answer.empty()) {
+      ASSERT_TRUE(Wait_Until([&] { return ex.received().find(c.answer) != std::string::npos; })) << c.pabx;
+      Wait_Until([] { return false; }, 100);
+      EXPECT_EQ(ex.received(), c.answer) << c.pabx;
+    }
   }
 }
 
@@ -282,6 +322,7 @@ TEST_F(TcpClientTest, IpecsMessagesAreAcknowledged) {
   ASSERT_TRUE(Wait_Until([&] { return ex.Latest_Connected(); }));
   std::string msg;
   for (int i = 0; i < 17; ++i) msg += static_cast<char>(0x10 + i);
+  msg[0] = 17;  // the message's length
   ex.Send(msg);
   const std::string reply{'\x00', '\x06', '\x12', '\x13', '\x14', '\x01'};
   ASSERT_TRUE(Wait_Until([&] { return ex.received() == reply; }));
@@ -289,7 +330,9 @@ TEST_F(TcpClientTest, IpecsMessagesAreAcknowledged) {
   EXPECT_EQ(Hand_Off(), Trim_Blanks(Ipecs_Hex_Text(msg)) + "\r\n");
   EXPECT_EQ(Trim_Blanks(Ipecs_Hex_Text(msg)).size(), 50u);
   // Sixteen bytes: answered, not written.
-  ex.Send(msg.substr(0, 16));
+  std::string short_msg = msg.substr(0, 16);
+  short_msg[0] = 16;
+  ex.Send(short_msg);
   ASSERT_TRUE(Wait_Until([&] { return ex.received().size() == 12; }));
   Wait_Until([] { return false; }, 50);
   EXPECT_EQ(Hand_Off(), Trim_Blanks(Ipecs_Hex_Text(msg)) + "\r\n");

@@ -180,3 +180,86 @@ TEST(IpecsAcknowledgement, HexTextAndReply) {
 
 }  // namespace
 }  // namespace ovira
+
+namespace ovira {
+namespace {
+
+const std::string kSyn(1, '\x16');
+
+// What the dialogue makes of the pieces: the data messages it answers, and
+// the records it hands off from them and their continuations.
+struct NecOutcome {
+  std::vector<std::string> answered;  // messages, trimmed of nothing
+  Lines records;
+  bool operator==(const NecOutcome&) const = default;
+};
+
+NecOutcome Run_Nec(const std::vector<std::string>& reads) {
+  NecMessageCutter cutter;
+  NecOutcome out;
+  for (const auto& r : reads) {
+    for (const auto& piece : cutter.Feed(r)) {
+      EXPECT_NE(piece.kind, NecMessageCutter::Kind::Oversize);
+      if (piece.kind == NecMessageCutter::Kind::Message) out.answered.push_back(piece.text.substr(0, 2));
+      for (const auto& rec : Nec_Take_Records(piece.text)) out.records.push_back(rec);
+    }
+  }
+  return out;
+}
+
+// However the reads divide an NEC data message, it is answered once and all
+// its records are taken; the next message is taken by itself.
+TEST(NecMessageCutter, AMessageIsAnsweredOnceHoweverTheReadsFall) {
+  const std::string rec1 = STX + "0001 0812345678 00:01:02 xxxxxxxxx" + ETX;
+  const std::string rec2 = STX + "0002 0899999999 00:00:10" + ETX;
+  const std::string stream = kSyn + "200000001" + rec1 + rec2 + kSyn + "3" + kSyn + "2000";
+  const NecOutcome whole = Run_Nec({stream});
+  ASSERT_EQ(whole.answered, (std::vector<std::string>{kSyn + "2", kSyn + "3"}));
+  ASSERT_EQ(whole.records, (Lines{rec1, rec2}));
+  for (size_t cut = 1; cut < stream.size(); ++cut) {
+    EXPECT_EQ(Run_Nec({stream.substr(0, cut), stream.substr(cut)}), whole) << "cut at " << cut;
+  }
+  std::vector<std::string> bytes;
+  for (char c : stream) bytes.emplace_back(1, c);
+  EXPECT_EQ(Run_Nec(bytes), whole);
+}
+
+TEST(NecMessageCutter, TextWithoutSynIsTakenAtOnceAndOversizeIsCut) {
+  NecMessageCutter cutter;
+  auto pieces = cutter.Feed("garbage");
+  ASSERT_EQ(pieces.size(), 1u);
+  EXPECT_EQ(pieces[0].kind, NecMessageCutter::Kind::Message);
+  EXPECT_EQ(pieces[0].text, "garbage");
+  // A data message whose record never ends is bounded.
+  pieces = cutter.Feed(kSyn + "200000001" + STX + std::string(NecMessageCutter::kMaxPending, 'x'));
+  ASSERT_EQ(pieces.size(), 1u);
+  EXPECT_EQ(pieces[0].kind, NecMessageCutter::Kind::Oversize);
+  EXPECT_TRUE(cutter.pending().empty());
+  // A tail at the close is handed back.
+  cutter.Feed(kSyn + "2000");
+  EXPECT_EQ(cutter.Flush(), kSyn + "2000");
+}
+
+// iPECS-CM messages by their length byte: glued or split, each comes out
+// whole; a length of 0 cannot be framed and takes what has arrived.
+TEST(IpecsMessageCutter, MessagesByTheirLengthByte) {
+  std::string a(17, '\x11'), b(20, '\x22');
+  a[0] = 17;
+  b[0] = 20;
+  const std::string stream = a + b;
+  for (size_t cut = 0; cut <= stream.size(); ++cut) {
+    IpecsMessageCutter cutter;
+    std::vector<std::string> got = cutter.Feed(stream.substr(0, cut));
+    for (auto& m : cutter.Feed(stream.substr(cut))) got.push_back(m);
+    EXPECT_EQ(got, (std::vector<std::string>{a, b})) << "cut at " << cut;
+    EXPECT_TRUE(cutter.pending().empty());
+  }
+  IpecsMessageCutter cutter;
+  EXPECT_TRUE(cutter.Feed(a.substr(0, 5)).empty());
+  EXPECT_EQ(cutter.Flush(), a.substr(0, 5));
+  const std::string unframed("\x00\x01\x02", 3);
+  EXPECT_EQ(cutter.Feed(unframed), (std::vector<std::string>{unframed}));
+}
+
+}  // namespace
+}  // namespace ovira

@@ -192,10 +192,80 @@ TEST_F(TcpServerTest, OnlyTheNamedExchangeMayConnect) {
     const char* named;
     const char* peer;
     bool allowed;
-  } cases[] = {{"", "10.0.0.9", true},          {"127.0.0.1", "10.0.0.9", true},
-               {"0.0.0.0", "10.0.0.9", true},    {"10.0.0.5", "10.0.0.5", true},
-               {"10.0.0.5", "::ffff:10.0.0.5", true}, {"10.0.0.5", "10.0.0.9", false}};
+  } cases[] = {{"", "10.0.0.9", false},           {" ", "127.0.0.1", false},
+               {"0.0.0.0", "10.0.0.9", false},    {"::", "10.0.0.9", false},
+               {"127.0.0.1", "10.0.0.9", false},  {"127.0.0.1", "127.0.0.1", true},
+               {"10.0.0.5", "10.0.0.5", true},    {"10.0.0.5", "::ffff:10.0.0.5", true},
+               {"10.0.0.5", "10.0.0.9", false}};
   for (const auto& c : cases) EXPECT_EQ(Exchange_Peer_Allowed(c.named, c.peer), c.allowed) << c.named << " " << c.peer;
+  EXPECT_TRUE(collector->display().exchange_note.empty());
+}
+
+// With no exchange address named, every peer is refused; the window says
+// the address must be set, and the log names the refused peers at most once
+// a minute.
+TEST_F(TcpServerTest, NoExchangeNamedRefusesEveryPeer) {
+  Server_Site("Avaya Format-hmmss");
+  Set("Corvex1", "IP", "");
+  auto collector = Make();
+  collector->Start();
+  ASSERT_TRUE(collector->server().listening());
+  EXPECT_EQ(collector->display().exchange_note, kExchangeAddressMissing);
+  for (int i = 0; i < 3; ++i) {
+    QTcpSocket& stranger = Connect("127.0.0.1");
+    Send(stranger, "FAKE-1\r\n");
+    ASSERT_TRUE(Closed(stranger));
+  }
+  EXPECT_EQ(Hand_Off(), "");
+  EXPECT_EQ(collector->server().gSockInstance(), 0);
+  const std::string diag = app_.Read_Diag_Log();
+  size_t lines = 0;
+  for (size_t at = diag.find("refused a connection from"); at != std::string::npos;
+       at = diag.find("refused a connection from", at + 1))
+    ++lines;
+  EXPECT_EQ(lines, 1u) << diag;
+  EXPECT_NE(diag.find("127.0.0.1 (no exchange address is set)"), std::string::npos) << diag;
+}
+
+// Without a limit, sockets in slots above 99 are closed by the idle close
+// like the others.
+TEST_F(TcpServerTest, IdleCloseReachesSlotsAbove99) {
+  Server_Site("Avaya Format-hmmss");
+  Server_Key("strIP_Server_AutoClose_All_Socket", "0");
+  Server_Key("strIP_Server_AutoClose_Time", "0");
+  auto collector = Make();
+  collector->Start();
+  for (int i = 1; i <= 102; ++i) {
+    Connect();
+    ASSERT_TRUE(Wait_Until([&] { return collector->server().gSockInstance() == i; }));
+  }
+  EXPECT_EQ(collector->server().slot_of_newest(), 102);
+  collector->server().Close_All_Server_Sockets();
+  EXPECT_EQ(collector->server().slot_of_newest(), 0);
+  for (auto& ex : exchanges_) EXPECT_TRUE(Closed(*ex));
+}
+
+// An exchange that sends without end writes no more than the bound per
+// window; what it sends with line ends is held back, not lost, and comes
+// through in the next windows.
+TEST_F(TcpServerTest, EndlessInputIsBoundedPerWindowAndNothingIsLost) {
+  Server_Site("Avaya Format-hmmss");
+  Server_Key("strIP_Server_AutoClose_Time", "0");
+  CollectorTimings t;
+  t.input_bytes = 2000;
+  t.input_window = 1000;
+  auto collector = std::make_unique<Collector>(1, t, Collector::Hooks{});
+  collector->Start();
+  QTcpSocket& ex = Connect();
+  std::string all;
+  for (int i = 0; i < 60; ++i) all += "R-" + std::to_string(1000 + i) + " " + std::string(90, 'x') + "\r\n";
+  Send(ex, all);
+  // Within the first window at most the bound is written.
+  Wait_Until([] { return false; }, 150);
+  EXPECT_LE(Hand_Off().size() + Archive().size(), 2000u);
+  EXPECT_LT(Hand_Off().size(), all.size());
+  ASSERT_TRUE(Wait_Until([&] { return Hand_Off() == all; }, 20000)) << Hand_Off().size();
+  EXPECT_EQ(Archive(), all);
 }
 
 // A port that cannot be listened on is reported down and tried again.

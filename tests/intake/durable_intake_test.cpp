@@ -135,5 +135,93 @@ TEST(DurableIntake, AnUnreadableJournalIsKeptAsideUnderANewName) {
   EXPECT_TRUE(std::filesystem::exists(aside[0] / "what was there"));
 }
 
+// An ALCATEL 4400-3 site (two lines a record) beside a SIEMENS site; the
+// assembled records are only noted.
+struct TwoLineSite {
+  static std::vector<std::string>& Parsed() {
+    static std::vector<std::string> parsed;
+    return parsed;
+  }
+  static void Parser(ParserRun&, std::string_view line1, std::string_view line2) {
+    Parsed().push_back(Trim_Blanks(line1) + "+" + Trim_Blanks(line2));
+  }
+  const std::string first = test::Record_Line(80, {{1, "first 1"}, {39, "26"}, {41, "11"}, {78, "|0|"}});
+  const std::string second = test::Record_Line(80, {{1, "second"}, {76, "|B|00"}});
+
+  explicit TwoLineSite(IntakeWorld& w) {
+    Parsed().clear();
+    w.system.intStepToGetData = 1;
+    w.sites.str_Site_Pabx[2] = "SIEMENS HICOM 150";
+    w.sites.str_Site_Pabx[3] = "ALCATEL 4400-3";
+    w.alcatel_parser = &Parser;
+  }
+  // A new start on the same folder: journal, held lines, then the intake.
+  static void Restart(IntakeWorld& w) {
+    w.intake = IntakeState{};
+    w.loop = RecordLoopState{};
+    w.queue = PendingQueue{};
+    w.work = "Make_Ready";
+    Load_Pending_Queue(w.queue);
+    Load_Held_Lines(w.loop);
+    w.intake.held_through = w.loop.held_through;
+  }
+};
+
+// Killed after the batch end wrote the held lines but before the intake
+// file was emptied: the held first line is not read a second time.
+TEST(DurableIntake, ABatchWhoseHeldLinesAreWrittenIsNotParsedAgain) {
+  IntakeWorld w;
+  TwoLineSite site(w);
+  w.app.Write("Temp3.Tmp", site.first + "\r\n");
+  ASSERT_EQ(w.Intake_Tick_Once(), IntakeTick::Batch);
+  const std::string intake_file = w.app.Read("Temp/Intake.Tmp");
+  w.Run_Batch();
+  ASSERT_EQ(w.loop.str_Alcatel_First_Line[3], site.first);
+  w.app.Write("Temp/Intake.Tmp", intake_file);  // as if the stop came before it was emptied
+
+  TwoLineSite::Restart(w);
+  EXPECT_EQ(w.loop.str_Alcatel_First_Line[3], site.first);
+  EXPECT_NE(w.Intake_Tick_Once(), IntakeTick::Batch) << "nothing of the intake file is parsed again";
+  w.app.Write("Temp3.Tmp", site.second + "\r\n");
+  ASSERT_EQ(w.Intake_Tick_Once(), IntakeTick::Batch);
+  w.Run_Batch();
+  EXPECT_EQ(TwoLineSite::Parsed(), std::vector<std::string>{Trim_Blanks(site.first) + "+" + Trim_Blanks(site.second)});
+  EXPECT_EQ(w.parser.counters.LblErrShow, 0);
+}
+
+// Killed half-way through a batch after another site's call was journaled:
+// a first line that was waiting for its second line is read again, not
+// passed over with the journaled lines before it.
+TEST(DurableIntake, AFirstLineWaitingForItsSecondOutlivesAKillMidBatch) {
+  IntakeWorld w;
+  TwoLineSite site(w);
+  // Sites are read from 1 to 9: the ALCATEL first line comes before the
+  // SIEMENS call in the batch.
+  w.sites.str_Site_Pabx[2] = "ALCATEL 4400-3";
+  w.sites.str_Site_Pabx[3] = "SIEMENS HICOM 150";
+  w.app.Write("Temp2.Tmp", site.first + "\r\n");
+  w.app.Write("Temp3.Tmp", Siemens_Record(1) + "\r\n");
+  ASSERT_TRUE(test::Run_Then_Kill_Child([&] {
+    if (w.Intake_Tick_Once() != IntakeTick::Batch) return false;
+    // Up to the SIEMENS call, journaled; the batch end never comes.
+    for (int t = 0; t < 20 && w.parser.queued.empty(); ++t) w.Loop_Tick();
+    Sync_Pending_Journal(w.queue);
+    return !w.parser.queued.empty();
+  }));
+
+  TwoLineSite::Restart(w);
+  ASSERT_EQ(w.Intake_Tick_Once(), IntakeTick::Batch);
+  w.Run_Batch();
+  EXPECT_EQ(w.loop.str_Alcatel_First_Line[2], site.first);
+  EXPECT_TRUE(w.parser.queued.empty()) << "the journaled SIEMENS call is not parsed again";
+  // The batch end's store of the journaled call, as the program runs it.
+  Store_After_Click(w.schedule, w.queue, w.system, w.Flags(), w.Store());
+  EXPECT_EQ(w.stored, std::vector<std::string>{"Report-122026.db|" + Siemens_Record(1)});
+  w.app.Write("Temp2.Tmp", site.second + "\r\n");
+  ASSERT_EQ(w.Intake_Tick_Once(), IntakeTick::Batch);
+  w.Run_Batch();
+  EXPECT_EQ(TwoLineSite::Parsed(), std::vector<std::string>{Trim_Blanks(site.first) + "+" + Trim_Blanks(site.second)});
+}
+
 }  // namespace
 }  // namespace ovira

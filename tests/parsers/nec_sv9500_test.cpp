@@ -382,6 +382,40 @@ TEST(NecSv9500, YearOfARecordWithoutYearDigits) {
   }
 }
 
+// Read again from its archive, a record without year digits takes the
+// archive's year (the year before for a month later than the archive's),
+// whenever the reload runs and whatever the section before it gave.
+TEST(NecSv9500, ReloadDatesRecordsWithoutYearDigitsByTheArchive) {
+  struct ReloadYearCase {
+    const char* what;
+    LocalDateTime now;
+    std::string archive;
+    std::vector<std::string> months;  // of the sections of one text
+    std::vector<std::string> dates;
+  };
+  const ReloadYearCase cases[] = {
+      {"March 2025 read in January 2027", {2027, 1, 2, 10, 0, 0, 7}, "DATA-032025.TXT", {"03"}, {"15/03/2025"}},
+      {"a December section, then a January one, in a January archive",
+       {2027, 6, 1, 10, 0, 0, 7},
+       "DATA-012026.TXT",
+       {"12", "01"},
+       {"15/12/2025", "15/01/2026"}},
+  };
+  for (const ReloadYearCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    NecHarness h;
+    h.clock.Set(c.now);
+    h.call.str_Call_Log_File = "DATA-062027.TXT";  // what the last live call left
+    std::string text;
+    for (const std::string& month : c.months) text += Section(Fixed("KA", {{18, month}, {28, month}}));
+    ParserRun run = h.Nec_Run(ParserEdition::Reload);
+    run.reload_archive = &c.archive;
+    EXPECT_EQ(Dispatch_Reload_Line(run, "NEC SMDR sv9500", text), DispatchOutcome::Parsed);
+    ASSERT_EQ(h.queued.size(), c.dates.size());
+    for (size_t i = 0; i < c.dates.size(); ++i) EXPECT_EQ(h.queued[i].str_Call_Date, c.dates[i]) << i;
+  }
+}
+
 // An incoming call answered by 201 from 10:00:00 for 2:30, then its
 // transfer leg to 202.
 TEST(NecSv9500, TransferLegsWithinOneSecondOfTheEnd) {

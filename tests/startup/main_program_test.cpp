@@ -332,16 +332,20 @@ TEST(ReloadProgress, PercentOfTheCursorAndTheEndMark) {
 }
 
 // The end of a reload gives the day's counts back, stores what waits, and
-// returns to live intake.
+// returns to live intake; the pending counter shows the queue again, so the
+// save timer and the counter click work as before the reload.
 TEST_F(MainProgramTest, TheEndOfAReloadStoresAndReturnsToLiveIntake) {
   timings.TimerAfterReload = 1;
   timings.TimerAfterReload_PauseScreen = 1;
-  int stores = 0;
-  int pending = 0;
+  timings.TimerRunning_New = 1;
+  timings.Timer_After_LabelType_Click = 1;
+  std::vector<size_t> store_calls;
   std::vector<std::string> commands;
   MainProgramSeams seams;
-  seams.Pending_Count = [&] { return pending; };
-  seams.Store_Pending_Calls = [&] { ++stores; pending = 0; };
+  seams.Call_Store = [&](std::span<const std::string> e) {
+    store_calls.push_back(e.size());
+    return e.size();
+  };
   seams.Deferred_Action = [&](const std::string& c) { commands.push_back(c); };
   Make(std::move(seams));
   ASSERT_TRUE(Start());
@@ -355,8 +359,8 @@ TEST_F(MainProgramTest, TheEndOfAReloadStoresAndReturnsToLiveIntake) {
   EXPECT_EQ(commands, std::vector<std::string>{"RELOAD-2"});
   EXPECT_EQ(state.pending_schedule.LabelType0, "25 %");
 
-  // Its end.
-  pending = 4;
+  // Its end, with the reload's four calls queued.
+  for (int i = 0; i < 4; ++i) Queue_Pending_Entry(state.pending_queue, "call " + std::to_string(i), false);
   state.run.str_Reload_Cursor = "END";
   state.run.str_Saved_Count_All = "40";
   state.run.str_Saved_Err_Show = "2";
@@ -364,14 +368,25 @@ TEST_F(MainProgramTest, TheEndOfAReloadStoresAndReturnsToLiveIntake) {
   program->TimerPoolingSource.stop();
   program->TimerCheckReload.start(1);
   ASSERT_TRUE(Pump_Until([&] { return state.run.str_Work_State == "Make_Ready"; }));
-  EXPECT_EQ(state.pending_schedule.LabelType0, "100 %");
   EXPECT_EQ(state.day_counters.LblCountAll, "40");
   EXPECT_EQ(state.day_counters.LblErrShow, "2");
-  EXPECT_EQ(stores, 1);
   EXPECT_EQ(state.run.str_Deferred_Action, "First");
   EXPECT_EQ(state.run.str_Rec_Set_Mode, "REC");
   EXPECT_TRUE(program->TimerPoolingSource.isActive());
+  ASSERT_TRUE(Pump_Until([&] { return !program->store_running(); }));
+  EXPECT_EQ(store_calls, std::vector<size_t>{4});
+  EXPECT_EQ(state.pending_schedule.LabelType0, "0");
   EXPECT_FALSE(state.run.bBusy);
+
+  // A call taken live after the reload is stored on a click on the counter.
+  Queue_Pending_Entry(state.pending_queue, "live call", false);
+  const IntakeGateFlags flags{state.run.str_Work_State, state.run.str_Rec_Set_Mode, state.run.bBusy,
+                              state.run.bSetting_Window_Open, state.run.bIntake_Paused_Mark};
+  ASSERT_TRUE(Pending_Counter_Click(state.pending_schedule, state.pending_queue, flags));
+  program->Timer_After_LabelType_Click.start(1);
+  ASSERT_TRUE(Pump_Until([&] { return store_calls.size() == 2 && !program->store_running(); }));
+  EXPECT_EQ(store_calls.back(), 1u);
+  EXPECT_TRUE(state.pending_queue.entries.empty());
 }
 
 }  // namespace

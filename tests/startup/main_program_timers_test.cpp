@@ -6,6 +6,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -62,6 +63,12 @@ class ProgramTimersTest : public test::SettingsTest {
   void Listen() {
     std::string error;
     ASSERT_TRUE(program->status_server().Listen(Free_Port(), &error)) << error;
+  }
+  std::string Diag() const {
+    std::string all;
+    for (const auto& e : fs::directory_iterator(app / "Temp"))
+      if (e.path().filename().string().rfind("Diag-", 0) == 0) all += app.Read("Temp/" + e.path().filename().string());
+    return all;
   }
   static int Free_Port() {
     QTcpServer probe;
@@ -131,6 +138,83 @@ TEST_F(ProgramTimersTest, StatusMessagesCoalescedAndSplitAcrossReads) {
   EXPECT_EQ(second->readAll().toStdString(), "SHOW=ON");
   EXPECT_EQ(first->bytesAvailable(), 0);
   EXPECT_FALSE(program->status_server().Send_To_Site(6, "SHOW=OFF"));
+}
+
+// The status port under a flood: connections beyond the bound are closed at
+// once, a repeated status rewrites no settings file, and a collector that
+// names no site opens one message window however often it says so.
+TEST_F(ProgramTimersTest, AFloodOnTheStatusPortIsBounded) {
+  Make();
+  Listen();
+  std::vector<std::unique_ptr<QTcpSocket>> flood;
+  for (size_t i = 0; i < CollectorStatusServer::kMaxConnections + 20; ++i) {
+    auto socket = std::make_unique<QTcpSocket>();
+    socket->connectToHost(QHostAddress::LocalHost, static_cast<quint16>(program->status_server().port()));
+    // Connected, or already closed again by the program.
+    ASSERT_TRUE(Pump_Until([&] {
+      return program->status_server().connections() == std::min(i + 1, CollectorStatusServer::kMaxConnections) &&
+             socket->state() != QAbstractSocket::ConnectingState && socket->state() != QAbstractSocket::HostLookupState;
+    }));
+    flood.push_back(std::move(socket));
+  }
+  ASSERT_TRUE(Pump_Until([&] {
+    size_t closed = 0;
+    for (auto& s : flood) closed += s->state() != QAbstractSocket::ConnectedState;
+    return closed == 20;
+  }));
+  EXPECT_EQ(program->status_server().connections(), CollectorStatusServer::kMaxConnections);
+
+  QTcpSocket& collector = *flood.front();
+  Send(collector, "1PORT=ON");
+  ASSERT_TRUE(Pump_Until([&] { return Get("ShowCom", "StatusPort") == "OK"; }));
+  struct stat before {};
+  ASSERT_EQ(::stat(Configuration_Ini().c_str(), &before), 0);
+  std::string many;
+  for (int i = 0; i < 10000; ++i) many += i % 2 ? "PORT=ON" : "1PORT=ON";
+  collector.write(many.data(), static_cast<qint64>(many.size()));
+  ASSERT_TRUE(Pump_Until([&] { return collector.bytesToWrite() == 0 && !host.open().empty(); }));
+  // Let every token arrive.
+  const auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+  Pump_Until([&] { return std::chrono::steady_clock::now() > settle; });
+  struct stat after {};
+  ASSERT_EQ(::stat(Configuration_Ini().c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);  // each write replaces the file: none happened
+  EXPECT_EQ(host.open().size(), 1u);
+  // Once the window is closed, the next such message opens one again.
+  auto window = std::move(host.open().front());
+  host.open().clear();
+  window.on_closed();
+  Send(collector, "PORT=ON");
+  ASSERT_TRUE(Pump_Until([&] { return host.open().size() == 1; }));
+}
+
+// Only programs of this program's own user may use the status port; the
+// refusals are logged once a minute.
+TEST_F(ProgramTimersTest, StatusPeersOfAnotherUserAreRefused) {
+  Make();
+  Listen();
+  // The system's table names this process as the owner of its connection.
+  auto own = Connect_Collector();
+  ASSERT_TRUE(Pump_Until([&] { return program->status_server().connections() == 1; }));
+  program->status_server().peer_uid = [](uint16_t, uint16_t) { return std::optional<unsigned>(::geteuid() + 1); };
+  std::vector<std::unique_ptr<QTcpSocket>> strangers;
+  for (int i = 0; i < 3; ++i) {
+    strangers.push_back(std::make_unique<QTcpSocket>());
+    strangers.back()->connectToHost(QHostAddress::LocalHost, static_cast<quint16>(program->status_server().port()));
+  }
+  for (auto& s : strangers) {
+    ASSERT_TRUE(Pump_Until([&] { return s->state() == QAbstractSocket::UnconnectedState; }));
+  }
+  EXPECT_EQ(program->status_server().connections(), 1u);
+  const std::string diag = app.Read_Diag_Log();
+  size_t lines = 0;
+  for (size_t at = diag.find("refused a status connection"); at != std::string::npos;
+       at = diag.find("refused a status connection", at + 1))
+    ++lines;
+  EXPECT_EQ(lines, 1u) << diag;
+  // What the own connection says still counts.
+  Send(*own, "2PORT=ON");
+  ASSERT_TRUE(Pump_Until([&] { return state.site_link.SiteLinkTable[2][0] == "ON"; }));
 }
 
 TEST_F(ProgramTimersTest, TheCommunicationMenuTellsEachActiveCollectorOnItsOwnConnection) {
@@ -214,7 +298,9 @@ TEST_F(ProgramTimersTest, AReloadOf250LinesAtSpeed100TakesThreeBatches) {
   // then END.
   EXPECT_EQ(cursors_at_refill, (std::vector<std::string>{"100", "200", "END"}));
   EXPECT_EQ(state.run.str_Reload_Cursor, "END");
-  EXPECT_EQ(state.pending_schedule.LabelType0, "100 %");
+  // The counter shows the queue again (nothing waits), not the reload's
+  // "100 %" that would hold the save timer and the counter click.
+  EXPECT_EQ(state.pending_schedule.LabelType0, "0");
   EXPECT_EQ(state.day_counters.LblCountAll, "812");  // the day's counts come back
   EXPECT_EQ(state.day_counters.LblErrShow, "4");
 }
@@ -335,6 +421,142 @@ TEST_F(ProgramTimersTest, AReloadParsesArchivedLinesWithTheSitesFormat) {
   ASSERT_TRUE(Pump_Until([&] { return state.run.str_Reload_Cursor == "END"; }));
   EXPECT_EQ(queued, (std::vector<std::string>{"022345611", "022345612"}));
   EXPECT_EQ(state.counters.LblErrShow, 1);
+}
+
+// Records without a year (SIEMENS HICOM 150 prints "16.12.") take the year
+// of the archive read again, not that of the last live call or none after a
+// fresh start; only a month archive can be read again.
+TEST_F(ProgramTimersTest, AReloadDatesRecordsWithoutAYearByTheArchive) {
+  std::vector<std::string> dates;
+  seams.Fill_Call_Output = [&](ParserServices& services) {
+    services.queue_call_record = [&](CurrentCall& c) { dates.push_back(c.str_Call_Date); };
+  };
+  state.sites.str_Site_Pabx[1] = "SIEMENS HICOM 150";
+  Make();
+  app.Write("Record/data-122024.txt", Siemens_Lines(2));
+  app.Write("Record/DATA-132024.TXT", Siemens_Lines(1));
+  app.Write("Record/Notes.TXT", Siemens_Lines(1));
+  for (const char* last_live : {"", "DATA-032026.TXT"}) {
+    SCOPED_TRACE(std::string("left by the live path: \"") + last_live + "\"");
+    dates.clear();
+    state.current_call.str_Call_Log_File = last_live;
+    state.run.str_Work_State = "Make_Ready";
+    state.run.bBusy = false;
+    EXPECT_FALSE(program->Start_Reload(app / "Record" / "DATA-132024.TXT"));
+    EXPECT_FALSE(program->Start_Reload(app / "Record" / "Notes.TXT"));
+    ASSERT_TRUE(program->Start_Reload(app / "Record" / "data-122024.txt"));
+    ASSERT_TRUE(Pump_Until([&] { return state.run.str_Deferred_Action == "First"; }));
+    EXPECT_EQ(dates, (std::vector<std::string>{"16/12/2024", "16/12/2024"}));
+  }
+}
+
+// A store run in ticks of 1,000 entries with the event loop turning between
+// them (timers, the status channel), its progress reported to the window;
+// the intake holds until the run has ended.
+TEST_F(ProgramTimersTest, AStoreRunTakesTicksAndTheEventLoopTurnsBetweenThem) {
+  timings.TimerRunning_New = 1;
+  timings.Timer_After_LabelType_Click = 1;
+  std::vector<size_t> sizes;
+  std::vector<int> beats_at_store;
+  int beats = 0;
+  QTimer beat;
+  QObject::connect(&beat, &QTimer::timeout, [&] { ++beats; });
+  beat.start(0);
+  seams.Call_Store = [&](std::span<const std::string> e) {
+    sizes.push_back(e.size());
+    beats_at_store.push_back(beats);
+    EXPECT_TRUE(state.run.bBusy) << "the intake holds during the run";
+    return e.size();
+  };
+  std::vector<ProcessingView> views;
+  hooks.Show_Processing = [&](const ProcessingView& v) { views.push_back(v); };
+  Make();
+  state.run.str_Work_State = "Make_Ready";
+  state.run.str_Rec_Set_Mode = "REC";
+  for (int i = 0; i < 3500; ++i) Queue_Pending_Entry(state.pending_queue, "call " + std::to_string(i), false);
+  const IntakeGateFlags flags{state.run.str_Work_State, state.run.str_Rec_Set_Mode, state.run.bBusy,
+                              state.run.bSetting_Window_Open, state.run.bIntake_Paused_Mark};
+  ASSERT_TRUE(Pending_Counter_Click(state.pending_schedule, state.pending_queue, flags));
+  program->Timer_After_LabelType_Click.start(1);
+  ASSERT_TRUE(Pump_Until([&] { return !views.empty() && views.back().ended; }));
+
+  EXPECT_EQ(sizes, (std::vector<size_t>{1000, 1000, 1000, 500}));
+  for (size_t i = 1; i < beats_at_store.size(); ++i) EXPECT_GT(beats_at_store[i], beats_at_store[i - 1]) << i;
+  ASSERT_EQ(views.size(), 5u);  // the start, three full ticks, the end
+  EXPECT_EQ(views.front().caption, " Processing - New ");
+  EXPECT_EQ(views.front().maximum, 3500u);
+  EXPECT_EQ(views[1].value, 1000u);
+  EXPECT_EQ(views[3].value, 3000u);
+  EXPECT_TRUE(views.back().ended);
+  EXPECT_EQ(views.back().value, 3500u);
+  EXPECT_TRUE(views.back().error.empty());
+  EXPECT_EQ(state.pending_schedule.LabelDBase, " Processing : 3500 / 3500");
+  EXPECT_EQ(state.pending_schedule.LabelType0, "0");
+  EXPECT_TRUE(state.pending_queue.entries.empty());
+  EXPECT_FALSE(state.run.bBusy);
+}
+
+// A run that fails keeps what it had not stored queued, shows the failure
+// and gives the intake back; the next trigger stores the rest.
+TEST_F(ProgramTimersTest, AFailedStoreRunKeepsTheRestForTheNextTrigger) {
+  timings.TimerRunning_New = 1;
+  timings.Timer_After_LabelType_Click = 1;
+  bool locked = true;
+  std::vector<std::string> stored;
+  seams.Call_Store = [&](std::span<const std::string> e) -> size_t {
+    if (locked && !stored.empty()) return 0;  // the month database is locked after the first tick
+    stored.insert(stored.end(), e.begin(), e.end());
+    return e.size();
+  };
+  std::vector<ProcessingView> views;
+  hooks.Show_Processing = [&](const ProcessingView& v) { views.push_back(v); };
+  Make();
+  state.run.str_Work_State = "Make_Ready";
+  for (int i = 0; i < 2500; ++i) Queue_Pending_Entry(state.pending_queue, "call " + std::to_string(i), false);
+  const IntakeGateFlags flags{state.run.str_Work_State, state.run.str_Rec_Set_Mode, state.run.bBusy,
+                              state.run.bSetting_Window_Open, state.run.bIntake_Paused_Mark};
+  auto click = [&] {
+    views.clear();
+    ASSERT_TRUE(Pending_Counter_Click(state.pending_schedule, state.pending_queue, flags));
+    program->Timer_After_LabelType_Click.start(1);
+    ASSERT_TRUE(Pump_Until([&] { return !views.empty() && views.back().ended; }));
+  };
+  click();
+  EXPECT_EQ(stored.size(), 1000u);
+  ASSERT_FALSE(views.empty());
+  EXPECT_TRUE(views.back().ended);
+  EXPECT_FALSE(views.back().error.empty());
+  EXPECT_NE(state.pending_schedule.LabelDBase.find("not stored"), std::string::npos);
+  ASSERT_EQ(state.pending_queue.entries.size(), 1500u);
+  EXPECT_EQ(state.pending_queue.entries.front(), "call 1000");
+  EXPECT_EQ(state.pending_schedule.LabelType0, "1500");
+  EXPECT_FALSE(state.run.bBusy);
+  EXPECT_NE(Diag().find("store run stopped after 1000 entries"), std::string::npos);
+
+  locked = false;
+  click();
+  EXPECT_EQ(stored.size(), 2500u);
+  EXPECT_EQ(stored.back(), "call 2499");
+  EXPECT_TRUE(state.pending_queue.entries.empty());
+}
+
+// A stop while a run is under way stores the rest at once.
+TEST_F(ProgramTimersTest, AStopFinishesTheStoreRunUnderWay) {
+  timings.TimerRunning_New = 60000;  // no tick before the stop
+  size_t stored = 0;
+  seams.Call_Store = [&](std::span<const std::string> e) {
+    stored += e.size();
+    return e.size();
+  };
+  Make();
+  state.run.str_Work_State = "Make_Ready";
+  for (int i = 0; i < 2500; ++i) Queue_Pending_Entry(state.pending_queue, "call " + std::to_string(i), false);
+  ASSERT_TRUE(program->Start_Store_Run());
+  EXPECT_FALSE(program->Start_Store_Run()) << "one run at a time";
+  program->Run_Shutdown_Steps();
+  EXPECT_EQ(stored, 2500u);
+  EXPECT_TRUE(state.pending_queue.entries.empty());
+  EXPECT_FALSE(program->store_running());
 }
 
 // A stop that comes while a batch is in hand: its lines have left their

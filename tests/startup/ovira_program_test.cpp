@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -475,6 +476,131 @@ TEST_F(OviraProgram, KilledRightAfterTakingOrStoringItStoresEveryRecordOnce) {
     expected.emplace_back(number);
   }
   EXPECT_EQ(rows, expected) << Diag_Text(app_.path());
+}
+
+// The resident memory of a process, in bytes.
+size_t Resident_Bytes(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
+  return 0;
+}
+
+// Any program on the machine can reach the status port. A flood of 2,000
+// connections and 10,000 status messages while records arrive: the records
+// are stored, the program holds only a bounded number of connections, and
+// its memory stays low.
+TEST_F(OviraProgram, AFloodOnTheStatusPortLeavesTheRecordsFlowing) {
+  rlimit files{};
+  ::getrlimit(RLIMIT_NOFILE, &files);
+  const rlim_t want = std::min<rlim_t>(files.rlim_max, 4096);
+  if (files.rlim_cur < want) {
+    files.rlim_cur = want;
+    ::setrlimit(RLIMIT_NOFILE, &files);
+  }
+  ::getrlimit(RLIMIT_NOFILE, &files);
+  const int connections = files.rlim_cur >= 2100 ? 2000 : static_cast<int>(files.rlim_cur) - 100;
+
+  const IniEntry site[] = {{"Corvex1", "Use", "Serial"},
+                           {"Corvex1", "Port", "/nonexistent/tty"},
+                           {"Corvex1", "Pabx", "SIEMENS HICOM 150"},
+                           {"Corvex1", "MultiAction", "1"},
+                           {"Systems", "intStepToGetData", "3"}};
+  ASSERT_TRUE(Ini_Put(app_ / "Setting/Configuration.ini", site));
+  // Freed memory is kept aside under the address sanitizer; a small
+  // allowance keeps the resident size a measure of what the program holds.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  env_.push_back("ASAN_OPTIONS=" + std::string(asan ? std::string(asan) + ":" : "") + "quarantine_size_mb=8");
+  auto program = Start();
+  ASSERT_TRUE(Eventually([&] { return Ready() || !program->Running(); })) << Diag_Text(app_.path());
+  const size_t before = Resident_Bytes(program->pid());
+
+  const std::time_t now = std::time(nullptr);
+  std::tm today{};
+  localtime_r(&now, &today);
+  char day_month[32];
+  std::snprintf(day_month, sizeof day_month, "%02d.%02d.", today.tm_mday, today.tm_mon + 1);
+  auto record = [&](int n) {
+    std::string line(79, ' ');
+    auto put = [&line](size_t at, const std::string& v) { line.replace(at - 1, v.size(), v); };
+    put(1, day_month);
+    put(10, "10:15:00");
+    put(19, "T12");
+    put(24, "201");
+    put(36, "00:01:00");
+    put(45, "022" + std::to_string(100000 + n));
+    put(77, "ABC");
+    return line + "\r\n";
+  };
+
+  std::vector<int> flood;
+  size_t most = before;
+  int records = 0;
+  const char* words[] = {"1PORT=ON", "PORT=ON", "2PORT=ON", "1PORT=OFF"};
+  int messages = 0;
+  for (int i = 0; i < connections; ++i) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port_));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+      ::close(fd);
+      continue;
+    }
+    ::fcntl(fd, F_SETFL, O_NONBLOCK);
+    flood.push_back(fd);
+    for (int k = 0; k < 5; ++k, ++messages) {
+      const char* w = words[messages % 4];
+      ssize_t sent = ::send(fd, w, std::strlen(w), MSG_NOSIGNAL);
+      (void)sent;
+    }
+    if (i % 200 == 0) {
+      std::string batch;
+      for (int k = 0; k < 3; ++k) batch += record(++records);
+      ASSERT_TRUE(Append_File_Self_Locked(app_ / "Temp1.Tmp", batch));
+      most = std::max(most, Resident_Bytes(program->pid()));
+    }
+  }
+  EXPECT_EQ(messages, 5 * connections);
+
+  char month_file[64];
+  std::snprintf(month_file, sizeof month_file, "Report-%02d%04d.db", today.tm_mon + 1, today.tm_year + 1900);
+  const fs::path month = app_ / "Record" / month_file;
+  auto stored = [&] {
+    int count = 0;
+    std::error_code ec;
+    if (!fs::exists(month, ec)) return count;
+    try {
+      SQLite::Database db(month.string(), SQLite::OPEN_READONLY);
+      db.setBusyTimeout(2000);
+      count = db.execAndGet("SELECT COUNT(*) FROM Data").getInt();
+    } catch (const std::exception&) {
+    }
+    return count;
+  };
+  const bool arrived = Eventually(
+      [&] {
+        most = std::max(most, Resident_Bytes(program->pid()));
+        return stored() == records;
+      },
+      90s);
+  // The program keeps a bounded number of the connections open.
+  int open = 0;
+  for (int fd : flood) {
+    char c;
+    const ssize_t n = ::recv(fd, &c, 1, MSG_PEEK | MSG_DONTWAIT);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) ++open;
+  }
+  EXPECT_TRUE(program->Running());
+  for (int fd : flood) ::close(fd);
+  program->Signal(SIGTERM);
+  Eventually([&] { return !program->Running(); });
+  ASSERT_TRUE(arrived) << stored() << " of " << records << "\n" << Diag_Text(app_.path()) << Output();
+  EXPECT_LE(open, 64);
+  EXPECT_LT(most - before, 100u * 1024 * 1024) << "resident " << before << " -> " << most;
+  EXPECT_NE(Diag_Text(app_.path()).find("refused a status connection"), std::string::npos);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 #include <QTest>
@@ -69,6 +70,43 @@ TEST(FrmProcessingWindow, OutOfSightUnlessMaximisedWithManyWaiting) {
     w.TimerRunning_New()->stop();
     EXPECT_EQ(w.width() > 100, c.seen) << c.maximised << c.auto_show << c.waiting;
     w.setAttribute(Qt::WA_DeleteOnClose, false);
+  }
+}
+
+// A run driven by the program: the window follows its progress; a failure
+// is shown in full size whatever the window's size was, and stays longer.
+TEST(FrmProcessingWindow, ShowsARunDrivenElsewhereAndItsFailure) {
+  Widget_App();
+  struct Case {
+    bool maximised;
+    std::string error;
+  };
+  for (const Case& c : {Case{true, ""}, Case{false, "database is locked"}}) {
+    SCOPED_TRACE(c.error);
+    FrmProcessing::Options options;
+    options.main_window_maximised = c.maximised;
+    options.close_ms = 1;
+    options.failure_close_ms = 60000;
+    QPointer<FrmProcessing> w = new FrmProcessing(ProcessingView{" Processing - New ", 2500, 0, "", false, ""}, options);
+    w->show();
+    EXPECT_FALSE(w->TimerRunning_New()->isActive()) << "the program drives the run";
+    w->Show_Progress(ProcessingView{" Processing - New ", 2500, 1000, " Processing : 1000 / 2500", false, ""});
+    EXPECT_EQ(w->ProgressBar1()->value(), 1000);
+    w->Show_End(ProcessingView{" Processing - New ", 2500, 1000, " Processing : 1000 / 2500", true, c.error});
+    if (c.error.empty()) {
+      EXPECT_FALSE(w->LblFailure()->isVisible());
+      EXPECT_TRUE(QTest::qWaitFor([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return w.isNull();
+      }, 5000));
+    } else {
+      EXPECT_TRUE(w->LblFailure()->isVisible());
+      EXPECT_NE(w->LblFailure()->text().toStdString().find(c.error), std::string::npos);
+      EXPECT_GT(w->width(), 100) << "a failure is seen even when the run was out of sight";
+      EXPECT_TRUE(w->TimerClose()->isActive());
+      EXPECT_GT(w->TimerClose()->interval(), 1);
+      delete w.data();
+    }
   }
 }
 

@@ -2,12 +2,14 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QProgressBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 
+#include "main/store/frm_processing.h"
 #include "main/window/frm_wait.h"
 #include "support/settings_fixture.h"
 #include "support/widget_app.h"
@@ -53,6 +55,35 @@ TEST_F(FrmMainTest, ClosingBeforeTheProgramIsReadyKeepsItRunning) {
   EXPECT_FALSE(window.close());
   EXPECT_FALSE(window.program().shutdown_done());
   EXPECT_TRUE(window.isVisible());
+}
+
+// A store run shows the processing window, which follows the run and
+// closes itself once it has ended.
+TEST_F(FrmMainTest, AStoreRunShowsTheProcessingWindow) {
+  MainTimings timings;
+  timings.TimerRunning_New = 50;
+  size_t stored = 0;
+  MainProgramSeams seams;
+  seams.Call_Store = [&](std::span<const std::string> e) {
+    stored += e.size();
+    return e.size();
+  };
+  FrmMain window(state, clock, timings, std::move(seams));
+  state.run.str_Work_State = "Make_Ready";
+  for (int i = 0; i < 2500; ++i) Queue_Pending_Entry(state.pending_queue, "call", false);
+  ASSERT_TRUE(window.program().Start_Store_Run());
+  QPointer<FrmProcessing> shown = window.processing_window();
+  ASSERT_FALSE(shown.isNull());
+  EXPECT_EQ(shown->ProgressBar1()->maximum(), 2500);
+  QTRY_VERIFY_WITH_TIMEOUT(shown->ProgressBar1()->value() >= 1000, 10000);
+  QTRY_VERIFY_WITH_TIMEOUT(shown.isNull(), 10000);
+  EXPECT_EQ(stored, 2500u);
+  EXPECT_TRUE(state.pending_queue.entries.empty());
+  // The main window closes with a processing window still open: only the
+  // message windows are taken down as message windows.
+  Queue_Pending_Entry(state.pending_queue, "call", false);
+  ASSERT_TRUE(window.program().Start_Store_Run());
+  ASSERT_NE(window.processing_window(), nullptr);
 }
 
 TEST_F(FrmMainTest, TheWaitWindowTakesAClickAndClosesOnceStartUpIsDone) {

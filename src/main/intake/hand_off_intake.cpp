@@ -204,17 +204,30 @@ bool Read_Hand_Off_Batch(IntakeScene& scene) {
   };
   try {
     if (!in.bIntake_File_Read) {
-      // Lines an earlier run took but did not finish: parsed first, except
-      // those whose calls its journal already holds.
+      // Lines an earlier run took but did not finish: parsed first.
       in.bIntake_File_Read = true;
       const std::optional<std::string> left = Read_File(Intake_File());
       std::size_t again = 0;
       std::size_t passed = 0;
+      std::size_t line_site = 0;
+      std::uint64_t highest_journaled = 0;
+      for (const std::uint64_t source : scene.queue.journaled_sources)
+        highest_journaled = std::max(highest_journaled, source);
       if (left) {
         for (const std::string& raw : Split_Lines(*left)) {
           auto [id, text] = Parse_Intake_File_Line(raw);
           const bool marker = text.find(kChannelMarkerText) != std::string::npos;
-          if (!marker && id != 0 && id <= scene.queue.highest_source) {
+          if (marker && !text.empty() && text.back() >= '1' && text.back() <= '9')
+            line_site = static_cast<std::size_t>(text.back() - '0');
+          // Passed over: lines the last batch end accounted for, and lines
+          // up to the last one whose call the journal holds. A site whose
+          // records take two lines passes over only the lines whose calls are
+          // journaled: a first line waiting for its second is parsed again.
+          const bool two_lines = line_site != 0 && (scene.sites.str_Site_Pabx[line_site] == "NORTHER-2" ||
+                                                    scene.sites.str_Site_Pabx[line_site] == "ALCATEL 4400-3");
+          const bool done = id <= in.held_through || (two_lines ? scene.queue.journaled_sources.contains(id)
+                                                                : id <= highest_journaled);
+          if (!marker && id != 0 && done) {
             ++passed;
             continue;
           }

@@ -99,6 +99,9 @@ struct IntakeState {
   // intake file (0: none).
   std::vector<std::uint64_t> batch_line_ids;
   bool bIntake_File_Read = false;  // the lines an earlier run left in the intake file are taken back
+  // The last intake-file line whose effect the held-lines file already
+  // holds (set at start-up): lines up to it are not parsed again.
+  std::uint64_t held_through = 0;
 };
 
 // The identity of the batch's array entry k in the intake file, 0 when none.

@@ -295,9 +295,13 @@ RecordTick Batch_End(RecordLoopScene& s) {
   // Every call this batch queued, and every line it left waiting for its
   // second line, is durable before the batch counts as done; only then do
   // its lines leave the intake file.
-  Save_Held_Lines(s.loop);
+  // The held lines name the batch's last intake line, so that a stop right
+  // after they are written does not parse the batch's lines a second time.
+  std::uint64_t through = 0;
+  for (const std::uint64_t id : s.intake.batch_line_ids) through = std::max(through, id);
+  const bool held_kept = Save_Held_Lines(s.loop, through);
   s.queue.source_identity = 0;
-  if (Sync_Pending_Journal(s.queue)) Empty_Intake_File();
+  if (Sync_Pending_Journal(s.queue) && held_kept) Empty_Intake_File();
   if (Val_Number(s.system.str_Save_Database_After_Analyze_Suddenly) > 0)
     Pending_Counter_Click(s.schedule, s.queue, s.flags);
   return RecordTick::Batch_End;
@@ -324,11 +328,15 @@ namespace {
 
 constexpr std::string_view kHeldRecord = "Record";
 constexpr std::string_view kHeldSkip = "Skip";
+constexpr std::string_view kHeldThrough = "Through";
 
 // One header line per held item, then its lines: an ALCATEL first line
 // takes one, a NORTHER-2 record two (its first line and its last "&" line).
+// A first line "Through|<identity>" names the last intake-file line whose
+// effect the held lines already contain.
 std::string Held_Lines_Text(const RecordLoopState& loop) {
   std::string text;
+  if (loop.held_through != 0) text += std::string(kHeldThrough) + "|" + std::to_string(loop.held_through) + "\n";
   for (std::size_t site = 1; site < loop.norther.size(); ++site) {
     const NortherAssembly& a = loop.norther[site];
     if (a.phase == NortherAssembly::Phase::Start) continue;
@@ -357,7 +365,15 @@ bool Read_Held_Lines(std::string_view text, RecordLoopState& loop) {
   }
   std::array<NortherAssembly, 10> norther{};
   std::array<std::string, 10> alcatel{};
-  for (std::size_t k = 0; k < lines.size();) {
+  std::uint64_t through = 0;
+  std::size_t k = 0;
+  if (!lines.empty() && lines[0].starts_with(std::string(kHeldThrough) + "|")) {
+    const std::string number = lines[0].substr(kHeldThrough.size() + 1);
+    if (number.empty() || number.size() > 19 || !Is_All_Digits(number)) return false;
+    through = std::stoull(number);
+    k = 1;
+  }
+  while (k < lines.size()) {
     const std::vector<std::string> head = Split_Text(lines[k], "|");
     if (head.size() < 3 || head[1].size() != 1 || head[1][0] < '1' || head[1][0] > '9') return false;
     const auto site = static_cast<std::size_t>(head[1][0] - '0');
@@ -383,12 +399,14 @@ bool Read_Held_Lines(std::string_view text, RecordLoopState& loop) {
   }
   loop.norther = norther;
   loop.str_Alcatel_First_Line = alcatel;
+  loop.held_through = through;
   return true;
 }
 
 }  // namespace
 
-bool Save_Held_Lines(RecordLoopState& loop) {
+bool Save_Held_Lines(RecordLoopState& loop, std::uint64_t through) {
+  loop.held_through = std::max(loop.held_through, through);
   const std::string text = Held_Lines_Text(loop);
   if (text == loop.held_lines_written) return true;
   const std::filesystem::path file = App_File(std::string(kHeldLinesFile));

@@ -37,6 +37,9 @@ struct RecordLoopState {
   std::set<std::string> formats_logged_unbuilt;  // formats whose missing parser was logged
   std::string held_lines_written;       // what the held-lines file holds
   bool held_lines_write_failed = false;  // the last write failed (logged once)
+  // The last intake-file line (its identity) whose effect the held lines
+  // contain: a restart parses again only the lines after it.
+  std::uint64_t held_through = 0;
 };
 
 // The program's own file that keeps the held lines across a stop.
@@ -45,8 +48,9 @@ inline constexpr std::string_view kHeldLinesFile = "Temp/Held-Lines.txt";
 // Writes the held lines (the partial NORTHER-2 records and the ALCATEL
 // 4400-3 first lines) whole and atomically to their file when they changed
 // since the last write. False when the write failed: it is logged and
-// tried again at the next call.
-bool Save_Held_Lines(RecordLoopState& loop);
+// tried again at the next call. `through` is the last intake-file line the
+// batch parsed (0: none).
+bool Save_Held_Lines(RecordLoopState& loop, std::uint64_t through = 0);
 // Start-up: takes the held lines back from their file. A file that cannot
 // be read is kept aside under another name and logged, never overwritten.
 void Load_Held_Lines(RecordLoopState& loop);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "main/parsers/nec_shared.h"
@@ -355,15 +356,30 @@ class Sv9500RecordDecoder {
   bool transfer_ = false;
 };
 
-// A start key without year digits belongs to this year, or to last year
-// when its month is later than this month; the completion reads that year
-// from the month file's name.
-bool Name_Month_File_From_Clock(ParserRun& run) {
+// The month a start key without year digits is read against: the clock's
+// live, the archive's on a reload (an archived record belongs to the month
+// it was filed under, not to the day it is read again).
+std::pair<int, int> Reference_Month(const ParserRun& run) {
+  if (run.edition == ParserEdition::Reload && run.reload_archive != nullptr && Length(*run.reload_archive) == 15) {
+    // "DATA-MMYYYY.TXT"
+    const std::string month = Mid_Chars(*run.reload_archive, 6, 2);
+    const std::string year = Mid_Chars(*run.reload_archive, 8, 4);
+    if (Month_File_Names(month, year))
+      return {static_cast<int>(Val_Whole(month)), static_cast<int>(Val_Whole(year))};
+  }
+  const LocalDateTime now = run.settings.clock.Now();
+  return {now.month, now.year};
+}
+
+// A start key without year digits belongs to the reference month's year, or
+// to the year before when its month is later than the reference month; the
+// completion reads that year from the month file's name.
+bool Name_Month_File_Of_Key(ParserRun& run) {
   CurrentCall& call = run.call;
   if (Length(call.str_Call_Start_Key) != 10) return true;
-  const LocalDateTime now = run.settings.clock.Now();
+  const auto [ref_month, ref_year] = Reference_Month(run);
   const std::string month = Mid_Chars(call.str_Call_Start_Key, 1, 2);
-  const int year = Val_Whole(month) > now.month ? now.year - 1 : now.year;
+  const int year = Val_Whole(month) > ref_month ? ref_year - 1 : ref_year;
   const std::string prefix =
       run.settings.site.str_Current_Data_Prefix.empty() ? "DATA-" : run.settings.site.str_Current_Data_Prefix;
   const auto files = Month_File_Names(month, std::to_string(year), prefix);
@@ -436,7 +452,7 @@ void Parse_NEC_SMDR_SV9500(ParserRun& run, std::string_view text, std::string_vi
       work = Mid_Chars(section, 4);
       if (Mid_Chars(work, 51, 1) == "2") run.call.str_Call_Unanswered = run.settings.system.strNEC_Abandon_Show_Report_Wording;
       Sv9500RecordDecoder decoder(run, work);
-      if (!decoder.Decode() || !Name_Month_File_From_Clock(run)) {
+      if (!decoder.Decode() || !Name_Month_File_Of_Key(run)) {
         Reject_Section(run, section, work);
         continue;
       }

@@ -123,6 +123,10 @@ struct ParserRun {
   ReloadLineCursor* reload_lines = nullptr;
   // Reload: lines held for the next one; none: nothing is held.
   ReloadCarry* reload_carry = nullptr;
+  // Reload: the archive being read again, "DATA-MMYYYY.TXT". Its month and
+  // year date the records that carry none; none: the month file left in the
+  // call.
+  const std::string* reload_archive = nullptr;
 };
 
 // A parser: the record (and, for the two-line formats, its second line).

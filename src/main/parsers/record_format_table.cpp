@@ -405,6 +405,9 @@ DispatchOutcome Dispatch_Reload_Line(ParserRun& run, std::string_view format_nam
   // Nothing of the previous record may reach this one.
   Clear_Current_Call(run.call);
   run.edition = ParserEdition::Reload;
+  // A record without a year takes the archive's, whatever the record before
+  // it named.
+  if (run.reload_archive != nullptr && !run.reload_archive->empty()) run.call.str_Call_Log_File = *run.reload_archive;
   const RecordFormat* format = Find_Record_Format(format_name);
   if (format == nullptr || format->role == FormatRole::Dropped) return DispatchOutcome::Ignored;
   const RecordParser parser = format->reload != nullptr ? format->reload : format->live;

@@ -119,6 +119,7 @@ ParserRun Main_Parser_Run(MainParserWiring& wiring, MainState& s, const Clock& c
   run.recent_records = &s.recent_rings;
   run.sites = &s.sites;
   run.reload_carry = &s.reload_carry;
+  if (edition == ParserEdition::Reload) run.reload_archive = &s.run.str_Reload_Archive;
   return run;
 }
 

@@ -134,6 +134,7 @@ MainProgram::MainProgram(MainState& state, AnnounceHost& host, const Clock& cloc
   });
   tick(TimerTrigPooling, [this] { TimerTrigPooling_Timer(); });
   tick(Timer_After_LabelType_Click, [this] { Timer_After_LabelType_Click_Timer(); });
+  tick(TimerRunning_New, [this] { TimerRunning_New_Timer(); });
   tick(TimerMidnight, [this] { TimerMidnight_Timer(); });
   tick(TimerTCP1, [this] { TimerTCP1_Timer(); });
   tick(TimerLogOff, [this] { TimerLogOff_Timer(); });
@@ -194,6 +195,116 @@ PendingStoreRun MainProgram::Store_Run() {
   };
 }
 
+PendingStoreRun MainProgram::Store_Trigger() {
+  return [this](std::span<const std::string>) -> std::size_t {
+    Start_Store_Run();
+    return 0;
+  };
+}
+
+ProcessingRun::StoreTick MainProgram::Store_Tick() {
+  const PendingStoreRun store = Store_Run();
+  return [this, store](std::span<const std::string> entries) {
+    // A tick's entries are a stretch of the queue; their journal identities
+    // are the same stretch of the queue's identities, so that each month
+    // file records what it has stored.
+    const std::vector<JournalIdentity>& all_ids = state_.pending_queue.ids;
+    std::span<const JournalIdentity> ids;
+    const std::string* first = state_.pending_queue.entries.data();
+    if (!entries.empty() && entries.data() >= first) {
+      const auto at = static_cast<std::size_t>(entries.data() - first);
+      if (at < all_ids.size())
+        ids = std::span<const JournalIdentity>(all_ids).subspan(at, std::min(entries.size(), all_ids.size() - at));
+    }
+    StoreTickResult r;
+    // A failure of any kind stops the run like a failed tick: what is stored
+    // stays stored, the rest stays queued.
+    try {
+      r.committed = std::min(store(entries, ids), entries.size());
+    } catch (const std::exception& e) {
+      r.error = e.what();
+    }
+    if (r.committed < entries.size()) {
+      r.ok = false;
+      if (r.error.empty())
+        r.error = "stored " + std::to_string(r.committed) + " of " + std::to_string(entries.size()) + " calls";
+    }
+    return r;
+  };
+}
+
+bool MainProgram::Start_Store_Run() {
+  if (processing_ || Pending_Count(state_.pending_queue) <= 0) return false;
+  processing_ =
+      std::make_unique<ProcessingRun>(state_.pending_queue, state_.call_output.str_Month_File_Mode, Store_Tick());
+  store_trouble_before_ = state_.pending_queue.str_Store_Trouble;
+  run_just_started_ = true;
+  state_.run.bBusy = true;
+  if (hooks_.Show_Processing) hooks_.Show_Processing(processing_->View());
+  // The first tick too waits for the timer: the trigger that started the run
+  // finishes first.
+  Arm_Timer(TimerRunning_New, std::max(timings_.TimerRunning_New, 1));
+  return true;
+}
+
+void MainProgram::TimerRunning_New_Timer() {
+  TimerRunning_New.stop();
+  if (!processing_) return;
+  const bool more = processing_->Tick();
+  if (!more) {
+    End_Store_Run();
+    return;
+  }
+  PendingStoreSchedule& schedule = state_.pending_schedule;
+  schedule.LabelType0 = std::to_string(Pending_Count(state_.pending_queue));
+  schedule.LabelDBase = processing_->Label_Text();
+  if (hooks_.Show_Processing) hooks_.Show_Processing(processing_->View());
+  Arm_Timer(TimerRunning_New, std::max(timings_.TimerRunning_New, 1));
+  Refresh();
+}
+
+void MainProgram::End_Store_Run() {
+  TimerRunning_New.stop();
+  if (!processing_) return;
+  const std::unique_ptr<ProcessingRun> run = std::move(processing_);
+  run_just_started_ = false;
+  const ProcessingView view = run->View();
+  if (run->Failed()) {
+    Diag_Log(DiagEvent::Store, "store run stopped after " + std::to_string(run->Stored()) + " entries: " +
+                                   run->Error() + "; the rest stays queued for the next store");
+  }
+  run->Close();
+  state_.store_session.Close();
+  PendingStoreSchedule& schedule = state_.pending_schedule;
+  schedule.int_Queue_Minutes = 0;
+  schedule.int_Queue_Unchanged_Ticks = 0;
+  schedule.int_Queue_Last_Pending = static_cast<int32_t>(Pending_Count(state_.pending_queue));
+  Show_Queue_Status(schedule, state_.pending_queue, state_.system);
+  schedule.LabelDBase = view.error.empty() ? view.label : view.label + " - not stored: " + view.error;
+  state_.run.bBusy = false;
+  if (hooks_.Show_Processing) hooks_.Show_Processing(view);
+  Refresh();
+}
+
+void MainProgram::Finish_Store_Run() {
+  if (!processing_) return;
+  TimerRunning_New.stop();
+  while (processing_->Tick()) {
+  }
+  End_Store_Run();
+}
+
+void MainProgram::Hold_While_Storing() {
+  if (!processing_) return;
+  state_.run.bBusy = true;
+  if (!run_just_started_) return;
+  run_just_started_ = false;
+  // The trigger's own store call committed nothing, as the run had only just
+  // begun: that is no failure of the store.
+  state_.pending_queue.str_Store_Trouble = store_trouble_before_;
+  Show_Queue_Status(state_.pending_schedule, state_.pending_queue, state_.system);
+}
+
 IntakeWorkplace MainProgram::Workplace() {
   MainState& s = state_;
   MainRunState& run = s.run;
@@ -229,7 +340,7 @@ void MainProgram::Sync_Intake_Timers() {
 void MainProgram::TimerPoolingSource_Timer() {
   MainState& s = state_;
   IntakeScene scene{Workplace(),
-                    Store_Run(),
+                    Store_Trigger(),
                     [this] {
                       state_.main_timers.ListShowIPStatus =
                           Show_IP_Link_Status(state_, [](std::string_view t) { Close_Windows_By_Title(t); });
@@ -240,6 +351,7 @@ void MainProgram::TimerPoolingSource_Timer() {
                     hooks_.Show_List_From_Ring};
   IntakeTick result = IntakeTick::Held;
   Guarded(DiagEvent::Intake, "intake tick", [&] { result = Intake_Tick(scene); });
+  Hold_While_Storing();
   if (result != IntakeTick::Held) Sync_Intake_Timers();
   Refresh();
 }
@@ -266,8 +378,9 @@ void MainProgram::TimerSaveDBase_Timer() {
   MainState& s = state_;
   const IntakeWorkplace place = Workplace();
   Guarded(DiagEvent::Store, "save tick", [&] {
-    Save_Timer_Tick(s.pending_schedule, s.pending_queue, s.system, place.flags, clock_, Store_Run());
+    Save_Timer_Tick(s.pending_schedule, s.pending_queue, s.system, place.flags, clock_, Store_Trigger());
   });
+  Hold_While_Storing();
   Refresh();
 }
 
@@ -276,8 +389,9 @@ void MainProgram::Timer_After_LabelType_Click_Timer() {
   Timer_After_LabelType_Click.stop();
   const IntakeWorkplace place = Workplace();
   Guarded(DiagEvent::Store, "store after the counter click", [&] {
-    Store_After_Click(s.pending_schedule, s.pending_queue, s.system, place.flags, Store_Run());
+    Store_After_Click(s.pending_schedule, s.pending_queue, s.system, place.flags, Store_Trigger());
   });
+  Hold_While_Storing();
   Refresh();
 }
 
@@ -285,8 +399,11 @@ void MainProgram::Status_Token(int site, StatusTokenEffect effect) {
   switch (effect) {
     case StatusTokenEffect::BarePortMessage:
       // A collector of an older kind that names no site: the operator is
-      // told, and the program goes on without waiting for the answer.
-      Show_Announce_Code(state_.announce, host_, "5017NO");
+      // told, and the program goes on without waiting for the answer. One
+      // window tells it; the same message again while it is open adds none.
+      if (outdated_collector_shown_) return;
+      outdated_collector_shown_ = true;
+      Show_Announce_Code(state_.announce, host_, "5017NO", [this] { outdated_collector_shown_ = false; });
       return;
     case StatusTokenEffect::PortOn:
       state_.main_timers.bShapeComport_Green = true;
@@ -341,6 +458,13 @@ bool MainProgram::Start_Reload(const std::filesystem::path& archive) {
   MainState& s = state_;
   MainRunState& run = s.run;
   if (run.str_Work_State != "Make_Ready" || run.bBusy) return false;
+  // Records without a year are dated by the archive's month, so only a
+  // month archive can be read again.
+  const std::optional<std::string> archive_name = Reload_Archive_Name(archive);
+  if (!archive_name) {
+    Diag_Log(DiagEvent::Reload, "not a month archive (DATA-MMYYYY.TXT): " + archive.filename().string());
+    return false;
+  }
   const long lines = Load_Reload_Archive(archive, s.pooling);
   if (lines < 0) {
     Diag_Log(DiagEvent::Reload, "cannot read " + archive.string());
@@ -355,6 +479,8 @@ bool MainProgram::Start_Reload(const std::filesystem::path& archive) {
   s.intake.bLive_Display_On = Val_Number(s.reload.Max_ReloadShow_Display) > static_cast<double>(lines) + 1;
   run.int_Reload_Line_Total = static_cast<int32_t>(std::min<long>(lines, INT32_MAX));
   s.leg_rings.Reload_Start();
+  run.str_Reload_Archive = *archive_name;
+  s.current_call.str_Call_Log_File = *archive_name;
   Select_Site(s.sites, s.current_site, s.system_keys, s.timers, "1");
   run.str_Deferred_Action = "Reload-2";
   s.pending_schedule.LabelType0 = "0%";
@@ -753,7 +879,10 @@ void MainProgram::Phase_Two() {
     state_.record_loop.str_Alcatel_First_Line = {};
   });
   // Lines that waited for their second line when the program last stopped.
-  step("held lines", [&] { Load_Held_Lines(s.record_loop); });
+  step("held lines", [&] {
+    Load_Held_Lines(s.record_loop);
+    s.intake.held_through = s.record_loop.held_through;
+  });
   step("Load_Site_Account_Codes", [&] { Load_Site_Account_Codes(s.sites, s.current_site); });
   step("Load_Slip_List", [&] {
     if (List_File_Exists(Slip_File())) Load_Slip_List(s.number_lists);
@@ -938,7 +1067,9 @@ void MainProgram::TimerAfterReload_Timer() {
   TimerAfterReload.stop();
   state_.day_counters.LblErrShow = run.str_Saved_Err_Show;
   state_.day_counters.LblCountAll = run.str_Saved_Count_All;
-  if (seams_.Show_Queue_Status) seams_.Show_Queue_Status();
+  // The counter leaves the reload's percentage: while it ends in "%" the save
+  // timer and the counter click hold.
+  Show_Queue_Status(state_.pending_schedule, state_.pending_queue, state_.system);
   run.bBusy = true;
   Arm_Timer(TimerAfterReload_PauseScreen, timings_.TimerAfterReload_PauseScreen);
   Refresh();
@@ -947,22 +1078,21 @@ void MainProgram::TimerAfterReload_Timer() {
 void MainProgram::TimerAfterReload_PauseScreen_Timer() {
   MainRunState& run = state_.run;
   TimerAfterReload_PauseScreen.stop();
-  const int pending = seams_.Pending_Count ? seams_.Pending_Count() : 0;
-  if (pending > 0) {
-    Guarded(DiagEvent::Store, "store after reload", [this] {
-      if (seams_.Store_Pending_Calls) seams_.Store_Pending_Calls();
-    });
+  // The reload's calls are stored by a run in ticks; the intake resumes once
+  // it has ended.
+  if (Start_Store_Run()) {
     state_.pending_schedule.int_Queue_Minutes = 0;
     state_.pending_schedule.int_Queue_Unchanged_Ticks = 0;
     state_.pending_schedule.int_Queue_Last_Pending = 0;
-    if (seams_.Show_Queue_Status) seams_.Show_Queue_Status();
   }
+  Show_Queue_Status(state_.pending_schedule, state_.pending_queue, state_.system);
   if (seams_.Restore_Calling_Show) seams_.Restore_Calling_Show();
   if (hooks_.Show_List_From_Ring) hooks_.Show_List_From_Ring();
   run.str_Deferred_Action = "First";
   run.bBusy = false;
   run.str_Work_State = "Make_Ready";
   Scan_Data_Click(run, TimerPoolingSource, timings_.TimerPoolingSource);
+  Hold_While_Storing();
   Refresh();
 }
 
@@ -1021,6 +1151,7 @@ void MainProgram::Run_Shutdown_Steps() {
   step("Save_Analyze_Report_Show", [&] { Save_Analyze_Report_Show(s.report_show); });
   step("Flush_Auto_Slip_Lines", [&] { Flush_Auto_Slip_Lines(); });
   step("store pending calls", [&] {
+    Finish_Store_Run();
     const int pending = seams_.Pending_Count ? seams_.Pending_Count() : 0;
     if (pending > 0 && seams_.Store_Pending_Calls) seams_.Store_Pending_Calls();
   });

@@ -15,6 +15,7 @@
 #include "main/startup/main_timers.h"
 #include "main/startup/main_timings.h"
 #include "main/startup/status_listener.h"
+#include "main/store/processing_run.h"
 #include "platform/clock.h"
 #include "platform/diag_log.h"
 #include "shared/announce.h"
@@ -38,6 +39,10 @@ struct MainWindowHooks {
   // shorten its self-answer (MainTimings::AnnounceTimeout).
   std::function<void()> After_Announce_Shown;
   std::function<void(int exit_code)> End_Program;
+  // The processing window of a store run: called when the run begins, after
+  // each of its ticks and once when it has ended (view.ended), a failure
+  // included (view.error).
+  std::function<void(const ProcessingView& view)> Show_Processing;
 };
 
 // Units that are built elsewhere plug in here; an empty seam is passed over.
@@ -70,7 +75,6 @@ struct MainProgramSeams {
   // One archived raw line to the reload parser of the current site's format.
   std::function<void(const std::string& line)> Reload_Line;
   std::function<void()> Refill_Live_List;  // the live list from the display ring
-  std::function<void()> Show_Queue_Status;    // the pending counter and queue label
   std::function<void()> Restore_Calling_Show;  // the live list's filters kept over a reload
 };
 
@@ -134,12 +138,21 @@ class MainProgram : public QObject {
   QTimer TimerLblStatusCom;
   QTimer TimerTrigPooling;
   QTimer Timer_After_LabelType_Click;
+  QTimer TimerRunning_New;  // the ticks of a store run
+
+  // A store run of the waiting calls in ticks of up to 1,000 entries, one
+  // tick per TimerRunning_New, so that the timers and the status channel go
+  // on between ticks. The intake holds (busy mark) until the run has ended.
+  // False when no call waits or a run is already under way.
+  bool Start_Store_Run();
+  bool store_running() const { return processing_ != nullptr; }
 
   // The reload menu once the operator has chosen a month's raw archive and
   // the waiting calls are stored: the day's counts are kept aside, the
   // archive's lines go into the intake array behind an "END" entry, and the
-  // first batch runs at the next tick. False (nothing changed) when the
-  // program is not ready or the archive cannot be read.
+  // first batch runs at the next tick. Records that carry no year take the
+  // archive's. False (nothing changed) when the program is not ready, the
+  // file is no month archive ("DATA-MMYYYY.TXT") or cannot be read.
   bool Start_Reload(const std::filesystem::path& archive);
   // The communication menu: shows (or hides) the windows of every active
   // collector through its Status key and the status channel.
@@ -174,7 +187,19 @@ class MainProgram : public QObject {
   void TimerSaveDBase_Timer();
   void Timer_After_LabelType_Click_Timer();
   void Sync_Intake_Timers();
+  // The whole store at once: for the shutdown, which cannot wait for ticks.
   PendingStoreRun Store_Run();
+  // For the store triggers (save timer, counter click, web request): starts
+  // the ticked run and answers 0, as nothing is committed yet; the entries
+  // stay queued until its ticks have stored them.
+  PendingStoreRun Store_Trigger();
+  ProcessingRun::StoreTick Store_Tick();
+  void TimerRunning_New_Timer();
+  void End_Store_Run();
+  // A run under way is finished at once (at shutdown).
+  void Finish_Store_Run();
+  // After a store trigger: the intake stays held while the run goes on.
+  void Hold_While_Storing();
   // The queue writer, raw archive and NEC error log of the parser services.
   void Fill_Call_Output(ParserServices& services);
   IntakeWorkplace Workplace();
@@ -195,7 +220,13 @@ class MainProgram : public QObject {
   MainParserWiring reload_parser_;  // the reload's
   CollectorStatusServer status_server_;
   std::unique_ptr<ProgramInstance> instance_;
+  std::unique_ptr<ProcessingRun> processing_;
+  bool run_just_started_ = false;       // by a trigger that has not yet returned
+  std::string store_trouble_before_;   // the store's trouble text when the run began
   bool start_failed_ = false;
+  // The message about a collector that names no site is open: such
+  // messages open no second window until it is closed.
+  bool outdated_collector_shown_ = false;
   bool phase_two_done_ = false;
   bool shutdown_done_ = false;
 };

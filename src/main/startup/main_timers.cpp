@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "main/parsers/record_format_table.h"
 #include "main/startup/main_state.h"
 #include "platform/app_path.h"
 #include "platform/diag_log.h"
@@ -295,6 +296,15 @@ long Load_Reload_Archive(const std::filesystem::path& archive, PoolingArray& poo
   }
   pooling.Put(count + 1, "END");
   return count;
+}
+
+std::optional<std::string> Reload_Archive_Name(const std::filesystem::path& archive) {
+  const std::string name = Upper_Ascii(archive.filename().string());
+  if (name.size() != 15 || name.rfind("DATA-", 0) != 0 || name.substr(11) != ".TXT") return std::nullopt;
+  const std::string month = name.substr(5, 2);
+  const std::string year = name.substr(7, 4);
+  if (!Is_All_Digits(month) || !Month_File_Names(month, year)) return std::nullopt;
+  return name;
 }
 
 long Reload_Batch_Size(std::string_view reload_speed) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -112,6 +113,11 @@ bool Need_Off_Leaves_Sites_Shown(MainState& s);
 // of blanks) and an "END" entry behind them. Returns the number of lines, or
 // -1 when the file cannot be read.
 long Load_Reload_Archive(const std::filesystem::path& archive, PoolingArray& pooling);
+
+// The month archive's name as the reload dates its records by it,
+// "DATA-MMYYYY.TXT", from the file's name in any case; nothing for a name
+// that holds no month 01-12 of a year 2000-2099.
+std::optional<std::string> Reload_Archive_Name(const std::filesystem::path& archive);
 
 struct ReloadBatchScene {
   PoolingArray& pooling;

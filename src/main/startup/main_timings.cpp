@@ -32,6 +32,7 @@ int* Field(MainTimings& t, std::string_view name) {
       {"TimerHideSerial", &t.TimerHideSerial},
       {"TimerTrigPooling", &t.TimerTrigPooling},
       {"Timer_After_LabelType_Click", &t.Timer_After_LabelType_Click},
+      {"TimerRunning_New", &t.TimerRunning_New},
       {"TimerLblStatusCom", &t.TimerLblStatusCom},
       {"AnnounceTimeout", &t.AnnounceTimeout},
       {"WaitWindowMax", &t.WaitWindowMax},

@@ -2,7 +2,10 @@
 
 #include <QHostAddress>
 #include <QTcpSocket>
+#include <unistd.h>
 
+#include "platform/diag_log.h"
+#include "platform/socket_owner.h"
 #include "shared/settings_file.h"
 
 namespace ovira {
@@ -10,6 +13,9 @@ namespace ovira {
 namespace {
 
 constexpr std::string_view kBareTokens[] = {"PORT=ON", "PORT=OFF"};
+constexpr auto kRefusalLogEvery = std::chrono::minutes(1);
+// Text kept between reads: an unfinished token is shorter than this.
+constexpr size_t kMaxPendingText = 64;
 constexpr std::string_view kSiteWords[] = {"PORT=ON", "PORT=OFF", "NEED=ON", "NEED=OFF"};
 
 bool Is_Digit(char c) { return c >= '0' && c <= '9'; }
@@ -80,28 +86,29 @@ StatusTokenEffect Apply_Status_Token(SiteLinkState& link, std::string_view token
   if (word == "PORT=ON") {
     link.SiteLinkTable[site][0] = "ON";
     link.str_Site_Port_Status[site] = "ON";
-    Write_Ini_String("ShowCom", "StatusPort", "OK", config);
+    Write_Ini_String_If_Changed("ShowCom", "StatusPort", "OK", config);
     return StatusTokenEffect::PortOn;
   }
   if (word == "PORT=OFF") {
     link.SiteLinkTable[site][0] = "OFF";
     link.str_Site_Port_Status[site] = "OFF";
-    Write_Ini_String("ShowCom", "StatusPort", "ERR", config);
+    Write_Ini_String_If_Changed("ShowCom", "StatusPort", "ERR", config);
     return StatusTokenEffect::PortOff;
   }
   if (word == "NEED=OFF") {
-    Write_Ini_String(section, "Status", "Communication - OFF", config);
+    Write_Ini_String_If_Changed(section, "Status", "Communication - OFF", config);
     link.str_Site_Show_Status[site] = "OFF";
     return StatusTokenEffect::NeedOff;
   }
   if (word == "NEED=ON") {
-    Write_Ini_String(section, "Status", "Communication - ON", config);
+    Write_Ini_String_If_Changed(section, "Status", "Communication - ON", config);
     return StatusTokenEffect::NeedOn;
   }
   return StatusTokenEffect::None;
 }
 
 CollectorStatusServer::CollectorStatusServer(SiteLinkState& link) : link_(link) {
+  peer_uid = Loopback_Peer_Uid;
   connect(&server_, &QTcpServer::newConnection, this, [this] { Accept(); });
 }
 
@@ -140,8 +147,44 @@ bool CollectorStatusServer::Send_To_Site(int site, std::string_view text) {
   return it->second->write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size());
 }
 
+void CollectorStatusServer::Refuse(QTcpSocket* socket, std::string_view why) {
+  const std::string peer = std::to_string(socket->peerPort());
+  socket->abort();
+  socket->deleteLater();
+  ++refused_since_log_;
+  const auto now = std::chrono::steady_clock::now();
+  if (refusal_ever_logged_ && now - refusal_logged_ < kRefusalLogEvery) return;
+  Diag_Log(DiagEvent::Listen, "refused a status connection from local port " + peer + " (" + std::string(why) +
+                                  "); " + std::to_string(refused_since_log_) + " refused since the last such line");
+  refusal_logged_ = now;
+  refusal_ever_logged_ = true;
+  refused_since_log_ = 0;
+}
+
 void CollectorStatusServer::Accept() {
   while (QTcpSocket* socket = server_.nextPendingConnection()) {
+    // Closed ones first make room.
+    for (auto it = sockets_.begin(); it != sockets_.end();) {
+      if (it->second->state() == QAbstractSocket::ConnectedState) {
+        ++it;
+        continue;
+      }
+      it->second->disconnect(this);
+      it->second->deleteLater();
+      buffers_.erase(it->first);
+      it = sockets_.erase(it);
+    }
+    if (sockets_.size() >= kMaxConnections) {
+      Refuse(socket, std::to_string(kMaxConnections) + " connections are open");
+      continue;
+    }
+    const std::optional<unsigned> uid =
+        peer_uid ? peer_uid(socket->peerPort(), static_cast<uint16_t>(server_.serverPort())) : std::nullopt;
+    if (!uid || *uid != static_cast<unsigned>(::geteuid())) {
+      Refuse(socket, uid ? "a program of user " + std::to_string(*uid) : std::string("no local program"));
+      continue;
+    }
+    socket->setReadBufferSize(kReadBuffer);
     int index = 1;
     while (true) {
       const auto it = sockets_.find(index);
@@ -161,7 +204,9 @@ void CollectorStatusServer::Accept() {
       std::string& buffer = buffers_[index];
       const QByteArray bytes = socket->readAll();
       buffer.append(bytes.constData(), static_cast<size_t>(bytes.size()));
-      for (const std::string& token : Take_Status_Tokens(buffer)) {
+      const std::vector<std::string> tokens = Take_Status_Tokens(buffer);
+      if (buffer.size() > kMaxPendingText) buffer.clear();
+      for (const std::string& token : tokens) {
         const StatusTokenEffect effect = Apply_Status_Token(link_, token, index);
         const int site = (token[0] >= '1' && token[0] <= '9') ? token[0] - '0' : 0;
         if (on_token) on_token(site, effect);

@@ -2,6 +2,9 @@
 #include <QObject>
 #include <QTcpServer>
 #include <array>
+#include <chrono>
+#include <cstdint>
+#include <optional>
 #include <functional>
 #include <map>
 #include <memory>
@@ -17,9 +20,16 @@ class QTcpSocket;
 namespace ovira {
 
 // The listening end of the status channel, on 127.0.0.1 only. Connections
-// take the lowest free index from 1.
+// take the lowest free index from 1. Only programs of the user this program
+// runs as may connect (any local user could reach the port otherwise), and
+// only so many at a time; each may have only a little text waiting.
 class CollectorStatusServer : public QObject {
  public:
+  // Nine collectors with room for their reconnections.
+  static constexpr size_t kMaxConnections = 64;
+  // Bytes a connection may have waiting; status words are a few bytes.
+  static constexpr qint64 kReadBuffer = 1024;
+
   explicit CollectorStatusServer(SiteLinkState& link);
   ~CollectorStatusServer() override;
 
@@ -34,14 +44,23 @@ class CollectorStatusServer : public QObject {
   bool Send_To_Site(int site, std::string_view text);
 
   std::function<void(int site, StatusTokenEffect)> on_token;
+  // The owner of the peer's socket (found by its port and ours); the
+  // system's table unless a test sets another.
+  std::function<std::optional<unsigned>(uint16_t peer_port, uint16_t our_port)> peer_uid;
+  size_t connections() const { return sockets_.size(); }
 
  private:
   void Accept();
+  void Refuse(QTcpSocket* socket, std::string_view why);
 
   SiteLinkState& link_;
   QTcpServer server_;
   std::map<int, QTcpSocket*> sockets_;
   std::map<int, std::string> buffers_;
+  // Refusals are logged at most once a minute.
+  std::chrono::steady_clock::time_point refusal_logged_{};
+  bool refusal_ever_logged_ = false;
+  long refused_since_log_ = 0;
 };
 
 }  // namespace ovira

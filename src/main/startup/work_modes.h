@@ -47,6 +47,7 @@ struct MainRunState {
   // give back when it ends.
   std::string str_Reload_Cursor = "0";  // entries consumed, or "END"
   int32_t int_Reload_Line_Total = 0;
+  std::string str_Reload_Archive;  // "DATA-MMYYYY.TXT" of the archive being read again
   std::string str_Saved_Count_All, str_Saved_Err_Show;
 
   // Window texts and menu states that start-up sets.

@@ -1,6 +1,7 @@
 #include "main/store/frm_processing.h"
 
 #include <QGroupBox>
+#include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
 
@@ -21,15 +22,26 @@ int Clamped(size_t n) { return static_cast<int>(std::min<size_t>(n, 2147483647))
 FrmProcessing::FrmProcessing(std::unique_ptr<ProcessingRun> run, Options options,
                              std::function<void(const std::string&)> on_closed, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::Tool),
+      options_(options),
       run_(std::move(run)),
       on_closed_(std::move(on_closed)) {
+  Build(run_->View());
+  drain_.start();
+}
+
+FrmProcessing::FrmProcessing(const ProcessingView& view, Options options, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::Tool), options_(options) {
+  Build(view);
+}
+
+void FrmProcessing::Build(const ProcessingView& view) {
   setAttribute(Qt::WA_DeleteOnClose);
   QPalette p = palette();
-  p.setColor(QPalette::Window, From_Bgr(options.back_color));
+  p.setColor(QPalette::Window, From_Bgr(options_.back_color));
   setPalette(p);
   setAutoFillBackground(true);
 
-  frame_ = new QGroupBox(QString::fromStdString(run_->Frame_Caption()), this);
+  frame_ = new QGroupBox(QString::fromStdString(view.caption), this);
   frame_->setGeometry(Twips(this, 240), Twips(this, 120), Twips(this, 6615), Twips(this, 855));
   QFont f = frame_->font();
   f.setBold(true);
@@ -37,11 +49,18 @@ FrmProcessing::FrmProcessing(std::unique_ptr<ProcessingRun> run, Options options
   frame_->setFont(f);
   progress_ = new QProgressBar(frame_);
   progress_->setGeometry(Twips(this, 120), Twips(this, 300), Twips(this, 6375), Twips(this, 375));
-  progress_->setRange(0, Clamped(run_->Progress_Maximum()));
+  progress_->setRange(0, Clamped(view.maximum));
   progress_->setValue(0);
+  // Below the frame, seen only when the run fails.
+  failure_ = new QLabel(this);
+  failure_->setObjectName(QStringLiteral("LblFailure"));
+  failure_->setGeometry(Twips(this, 240), Twips(this, 1035), Twips(this, 6615), Twips(this, 735));
+  failure_->setWordWrap(true);
+  failure_->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
+  failure_->hide();
 
-  const bool shown = options.main_window_maximised &&
-                     (run_->Progress_Maximum() > kStoreTickEntries || options.bAutoShowProcess_Action);
+  const bool shown = options_.main_window_maximised &&
+                     (view.maximum > kStoreTickEntries || options_.bAutoShowProcess_Action);
   if (shown) {
     setFixedSize(Twips(this, 6615 + 240 + 240), Twips(this, 1260));
   } else {
@@ -49,30 +68,50 @@ FrmProcessing::FrmProcessing(std::unique_ptr<ProcessingRun> run, Options options
   }
   if (const QScreen* s = screen()) move(s->geometry().center() - rect().center());
 
-  drain_.setInterval(options.drain_ms);
+  drain_.setInterval(options_.drain_ms);
   drain_.setSingleShot(true);
   connect(&drain_, &QTimer::timeout, this, [this] { Drain_Tick(); });
-  close_.setInterval(options.close_ms);
   close_.setSingleShot(true);
   connect(&close_, &QTimer::timeout, this, [this] { Close_Tick(); });
-  drain_.start();
+}
+
+void FrmProcessing::Show_Progress(const ProcessingView& view) {
+  progress_->setValue(Clamped(std::min(view.value, view.maximum)));
+}
+
+void FrmProcessing::Show_End(const ProcessingView& view) {
+  Show_Progress(view);
+  if (view.error.empty()) {
+    close_.start(options_.close_ms);
+    return;
+  }
+  // The operator must see that the calls are not stored, whatever the size
+  // the window had: it grows to its full size with the reason below.
+  failure_->setText(QStringLiteral("The calls could not be stored: %1\nThey stay queued and are stored at the next try.")
+                        .arg(QString::fromStdString(view.error)));
+  failure_->show();
+  setFixedSize(Twips(this, 6615 + 240 + 240), Twips(this, 1860));
+  if (const QScreen* s = screen()) move(s->geometry().center() - rect().center());
+  close_.start(options_.failure_close_ms);
 }
 
 void FrmProcessing::Drain_Tick() {
   const bool more = run_->Tick();
-  progress_->setValue(Clamped(run_->Progress_Value()));
   if (more) {
+    Show_Progress(run_->View());
     drain_.start();
     return;
   }
   if (run_->Failed()) Diag_Log(DiagEvent::Store, "processing window: " + run_->Error());
-  close_.start();
+  Show_End(run_->View());
 }
 
 void FrmProcessing::Close_Tick() {
-  const std::string label = run_->Label_Text();
-  run_->Close();
-  if (on_closed_) on_closed_(label);
+  if (run_) {
+    const std::string label = run_->Label_Text();
+    run_->Close();
+    if (on_closed_) on_closed_(label);
+  }
   accept();
 }
 

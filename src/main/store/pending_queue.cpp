@@ -220,7 +220,7 @@ void Load_Pending_Queue(PendingQueue& q) {
     if (entry.empty()) continue;
     entry = Month_File_As_Stored(std::move(entry));
     q.last_identity = std::max(q.last_identity, read.id);
-    q.highest_source = std::max(q.highest_source, read.source);
+    if (read.source != 0) q.journaled_sources.insert(read.source);
     if (read.id != 0) {
       const std::string month = entry.substr(0, entry.find('|'));
       auto mark = stored.find(month);

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/clock.h"
@@ -49,8 +50,9 @@ struct PendingQueue {
   // The intake line being parsed (0: none); journaled entries name it, so
   // that a restart does not parse again a line whose calls are journaled.
   JournalIdentity source_identity = 0;
-  // The highest intake line that the journal named when it was loaded.
-  JournalIdentity highest_source = 0;
+  // The intake lines that the journal named when it was loaded: their
+  // calls are journaled (or already stored).
+  std::unordered_set<JournalIdentity> journaled_sources;
   // A journal that could not be read at start-up and could not be put aside
   // either: it is never rewritten or removed, only appended to.
   bool journal_kept_in_place = false;

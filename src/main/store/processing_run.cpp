@@ -41,6 +41,10 @@ std::string ProcessingRun::Label_Text() const {
   return " Processing : " + std::to_string(cursor_) + " / " + std::to_string(queue_.entries.size());
 }
 
+ProcessingView ProcessingRun::View() const {
+  return ProcessingView{Frame_Caption(), maximum_, progress_, Label_Text(), ended_, error_};
+}
+
 void ProcessingRun::Close() {
   if (closed_) return;
   closed_ = true;

@@ -12,6 +12,16 @@
 
 namespace ovira {
 
+// What the processing window shows of a run as it stands.
+struct ProcessingView {
+  std::string caption;  // the frame's caption
+  size_t maximum = 1;   // the progress bar's range
+  size_t value = 0;     // the progress bar's value
+  std::string label;    // " Processing : " + stored + " / " + count
+  bool ended = false;
+  std::string error;    // the failure that stopped the run; empty when none
+};
+
 class ProcessingRun {
  public:
   using StoreTick = std::function<StoreTickResult(std::span<const std::string>)>;
@@ -39,6 +49,7 @@ class ProcessingRun {
   size_t Stored() const { return cursor_; }
   // " Processing : " + stored + " / " + count.
   std::string Label_Text() const;
+  ProcessingView View() const;
 
   // The close: the stored entries leave the queue and its journal (entries
   // that could not be stored stay, in order, for the next run) and the mode

@@ -74,6 +74,22 @@ FrmMain::FrmMain(MainState& state, const Clock& clock, MainTimings timings, Main
       window->Timer1()->start(std::max(timings_.AnnounceTimeout, 1));
   };
   hooks.End_Program = [](int code) { QCoreApplication::exit(code); };
+  hooks.Show_Processing = [this](const ProcessingView& view) {
+    // A run begins with a window of its own; one that is still closing after
+    // the run before is left to close.
+    if (!processing_ || processing_->TimerClose()->isActive()) {
+      FrmProcessing::Options options;
+      options.main_window_maximised = isMaximized();
+      options.bAutoShowProcess_Action = state_.system.bAutoShowProcess_Action;
+      options.back_color = back_color_;
+      processing_ = new FrmProcessing(view, options, this);
+      processing_->show();
+    }
+    if (view.ended)
+      processing_->Show_End(view);
+    else
+      processing_->Show_Progress(view);
+  };
   program_ = std::make_unique<MainProgram>(state, *host_, clock, timings, std::move(hooks), std::move(seams));
 
   // The desktop session's end saves like a stop signal.
@@ -88,7 +104,10 @@ FrmMain::FrmMain(MainState& state, const Clock& clock, MainTimings timings, Main
 FrmMain::~FrmMain() {
   // Message windows still open tell the program they have gone; let them do
   // it while the program is still there.
-  for (FrmAnnounceMsg* window : findChildren<FrmAnnounceMsg*>()) delete window;
+  // (The dialog classes carry no meta-object of their own, so a cast by
+  // meta-object would take every dialog, the processing window too.)
+  for (QDialog* dialog : findChildren<QDialog*>())
+    if (auto* window = dynamic_cast<FrmAnnounceMsg*>(dialog)) delete window;
   if (wait_) delete wait_.data();
 }
 

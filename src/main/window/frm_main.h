@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "main/startup/main_timings.h"
+#include "main/store/frm_processing.h"
 #include "main/window/frm_wait.h"
 #include "platform/clock.h"
 
@@ -38,6 +39,8 @@ class FrmMain final : public QMainWindow {
   QLabel* LblLogOn() const { return lbl_log_on_; }
   QLabel* SiteStatus(int site) const { return site_status_.at(site); }
   FrmWait* wait_window() const { return wait_.data(); }
+  // The window of the store run under way or just ended; none between runs.
+  FrmProcessing* processing_window() const { return processing_.data(); }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -50,6 +53,7 @@ class FrmMain final : public QMainWindow {
   std::unique_ptr<QtAnnounceHost> host_;
   std::unique_ptr<MainProgram> program_;
   QPointer<FrmWait> wait_;
+  QPointer<FrmProcessing> processing_;
   QLabel* lbl_count_all_ = nullptr;
   QLabel* lbl_err_show_ = nullptr;
   QLabel* label_type0_ = nullptr;

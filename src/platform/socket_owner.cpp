@@ -1,0 +1,89 @@
+#include "platform/socket_owner.h"
+
+#include <charconv>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace ovira {
+
+namespace {
+
+std::vector<std::string_view> Fields(std::string_view line) {
+  std::vector<std::string_view> out;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    const size_t start = i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+    if (i > start) out.push_back(line.substr(start, i - start));
+  }
+  return out;
+}
+
+template <typename T>
+bool Hex(std::string_view text, T& value) {
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+  return r.ec == std::errc() && r.ptr == text.data() + text.size();
+}
+
+// "ADDR:PORT" as the kernel prints it: the address is the bytes of the
+// network-order address read as host-order 32-bit words.
+bool Loopback_Endpoint(std::string_view text, uint16_t* port) {
+  const size_t colon = text.find(':');
+  if (colon == std::string_view::npos || !Hex(text.substr(colon + 1), *port)) return false;
+  const std::string_view address = text.substr(0, colon);
+  if (address.size() != 8 && address.size() != 32) return false;
+  unsigned char bytes[16] = {};
+  for (size_t w = 0; w < address.size() / 8; ++w) {
+    uint32_t word = 0;
+    if (!Hex(address.substr(w * 8, 8), word)) return false;
+    std::memcpy(bytes + 4 * w, &word, 4);
+  }
+  if (address.size() == 8) return bytes[0] == 127;
+  static const unsigned char kMapped[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
+  static const unsigned char kOne[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+  if (std::memcmp(bytes, kMapped, 12) == 0) return bytes[12] == 127;  // an IPv4 address on an IPv6 socket
+  return std::memcmp(bytes, kOne, 16) == 0;
+}
+
+std::string Read_All(const char* file) {
+  std::ifstream in(file);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+}  // namespace
+
+std::optional<unsigned> Find_Loopback_Socket_Uid(std::string_view table, uint16_t local_port,
+                                                 uint16_t remote_port) {
+  size_t pos = 0;
+  while (pos < table.size()) {
+    size_t end = table.find('\n', pos);
+    if (end == std::string_view::npos) end = table.size();
+    const std::vector<std::string_view> f = Fields(table.substr(pos, end - pos));
+    pos = end + 1;
+    // sl local_address rem_address st tx:rx tr:when retrnsmt uid ...
+    if (f.size() < 8) continue;
+    uint16_t local = 0, remote = 0;
+    if (!Loopback_Endpoint(f[1], &local) || !Loopback_Endpoint(f[2], &remote)) continue;
+    if (local != local_port || remote != remote_port) continue;
+    unsigned uid = 0;
+    const auto r = std::from_chars(f[7].data(), f[7].data() + f[7].size(), uid, 10);
+    if (r.ec != std::errc()) continue;
+    return uid;
+  }
+  return std::nullopt;
+}
+
+std::optional<unsigned> Loopback_Peer_Uid(uint16_t peer_port, uint16_t our_port) {
+  for (const char* file : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+    if (auto uid = Find_Loopback_Socket_Uid(Read_All(file), peer_port, our_port)) return uid;
+  }
+  return std::nullopt;
+}
+
+}  // namespace ovira
