@@ -611,7 +611,10 @@ TEST_F(ProgramTimersTest, AStopKeepsTheLinesWaitingForTheirSecondLine) {
                                       state.run.str_Work_State == "Make_Ready"; }));
   program->Run_Shutdown_Steps();
   EXPECT_EQ(app.Read("Temp3.Tmp"), "");
-  EXPECT_EQ(app.Read("Temp/Held-Lines.txt"), "ALCATEL 4400-3|3|\n" + first + "\n");
+  // The held line, behind the intake line it accounts for.
+  const std::string held = app.Read("Temp/Held-Lines.txt");
+  EXPECT_TRUE(held.starts_with("Through|")) << held;
+  EXPECT_EQ(held.substr(held.find('\n') + 1), "ALCATEL 4400-3|3|\n" + first + "\n");
   EXPECT_EQ(state.counters.LblErrShow, 0);
 }
 
