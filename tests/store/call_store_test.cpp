@@ -247,19 +247,17 @@ TEST_F(CallStore, MalformedEntriesAreRefusedAndLogged) {
 // stores each call exactly once.
 TEST_F(CallStore, FailureRollsBackTheMonthAndKeepsTheRest) {
   app.Make_Folder("Record");
-  ASSERT_TRUE(Create_Database_File(app / "Record/Report-022024.db", Month_Schema()));
-  app.Write("Record/MDep-022024.db", "this is not a database, it is a damaged file of some length");
+  app.Write("Record/Report-022024.db", "this is not a database, it is a damaged file of some length");
   const std::vector<std::string> entries = {
       Entry({}), Entry({}), Entry({{test::fDate, "01/02/2024"}}, "Report-022024.db"), Entry({})};
   const auto r = Store(entries);
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.committed, 2u);
   EXPECT_NE(r.error.find("Report-022024.db"), std::string::npos);
-  EXPECT_EQ(Rows("Report-022024.db", "SELECT Show FROM Data").size(), 0u) << "nothing of the failed month";
-  EXPECT_EQ(Stem("DDep-022024.db", "Local").size(), 0u) << "not even in the summaries before the failing one";
+  EXPECT_FALSE(std::filesystem::exists(app / "Record/DDep-022024.db")) << "nothing summed of the failed month";
   EXPECT_TRUE(app.Diag_Has("store", "store of Report-022024.db failed"));
 
-  std::filesystem::remove(app / "Record/MDep-022024.db");
+  std::filesystem::remove(app / "Record/Report-022024.db");
   const std::vector<std::string> rest(entries.begin() + 2, entries.end());
   const auto again = Store(rest);
   EXPECT_TRUE(again.ok) << again.error;
@@ -302,8 +300,8 @@ TEST_F(CallStore, RememberedRowsGiveWayToChangesMadeElsewhere) {
 
   std::filesystem::remove(app / "Record/MDep-012024.db");
   ASSERT_TRUE(Store_Call_Entries(std::vector<std::string>{Entry({})}, in, session).ok);
-  EXPECT_EQ(Stem("MDep-012024.db", "Local"), (std::vector<std::vector<Cell>>{{"202401", "[ PABX ]\\Sales", "3.00", "1", "1:05", "-"}}))
-      << "a file deleted between ticks is made again and holds the new call alone";
+  EXPECT_EQ(Stem("MDep-012024.db", "Local"), (std::vector<std::vector<Cell>>{{"202401", "[ PABX ]\\Sales", "9.00", "3", "3:15", "-"}}))
+      << "a file deleted between ticks is made again from the whole month";
   EXPECT_EQ(*Stem("MExt-012024.db", "Local")[0][3], "3");
   session.Close();
 }

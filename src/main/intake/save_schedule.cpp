@@ -1,5 +1,6 @@
 #include "main/intake/save_schedule.h"
 
+#include "main/store/call_store.h"
 #include "shared/text.h"
 
 namespace ovira {
@@ -19,6 +20,7 @@ void Show_Queue_Status(PendingStoreSchedule& s, const PendingQueue& q, const Sys
   // A failure on the road stays on the line until the retry succeeds.
   for (const std::string* trouble : {&q.str_Intake_Trouble, &q.str_Journal_Trouble, &q.str_Store_Trouble})
     if (!trouble->empty()) s.LabelDBase += " - " + *trouble;
+  if (const std::string summary = Summary_Trouble_Text(); !summary.empty()) s.LabelDBase += " - " + summary;
 }
 
 namespace {

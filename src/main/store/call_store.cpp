@@ -6,7 +6,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 
 #include "platform/diag_log.h"
@@ -242,54 +244,116 @@ std::pair<dev_t, ino_t> File_Identity(const std::filesystem::path& file) {
   return {st.st_dev, st.st_ino};
 }
 
-// A month database with its summaries attached, kept open from tick to tick
+// A [Data] date (yyyymmdd) back as the "DD/MM/YYYY" text the summary keys
+// are read from.
+std::string Date_Text(std::int64_t date) {
+  if (date < 0 || date > 99999999) date = 0;
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", static_cast<int>(date % 100), static_cast<int>(date / 100 % 100),
+                static_cast<int>(date / 10000));
+  return buf;
+}
+
+// The summary files that could not be brought up to date, with the reason,
+// for the log and the queue's status line. Kept for the whole process: the
+// store's connections come and go, the trouble stays until a write succeeds.
+struct SummaryTroubles {
+  std::mutex lock;
+  struct Trouble {
+    std::string name;  // the file name, as the log and the status line show it
+    std::string reason;
+  };
+  std::map<std::string, Trouble> files;  // by path
+};
+
+SummaryTroubles& Troubles() {
+  static SummaryTroubles t;
+  return t;
+}
+
+void Summary_Failed(const std::filesystem::path& path, const std::string& file, const std::string& reason) {
+  SummaryTroubles& t = Troubles();
+  std::lock_guard<std::mutex> hold(t.lock);
+  const auto found = t.files.find(path.string());
+  if (found != t.files.end() && found->second.reason == reason) return;  // logged already
+  t.files[path.string()] = {file, reason};
+  Diag_Log(DiagEvent::Store, "summary file " + file + " cannot be written: " + reason +
+                                 "; the calls are stored in their month file and " + file +
+                                 " is brought up to date once it can be written");
+}
+
+void Summary_Caught_Up(const std::filesystem::path& path, const std::string& file) {
+  SummaryTroubles& t = Troubles();
+  std::lock_guard<std::mutex> hold(t.lock);
+  if (t.files.erase(path.string()) == 0) return;
+  Diag_Log(DiagEvent::Store, "summary file " + file + " is up to date with its month file again");
+}
+
+std::uint64_t Read_Summary_Mark(SQLite::Database& db) {
+  SQLite::Statement q(db, "SELECT max(\"Value\") FROM " + Quote_Name(kSummaryMarkTable) + " WHERE \"Name\" = 'Data'");
+  if (!q.executeStep() || q.getColumn(0).isNull()) return 0;
+  const std::int64_t v = q.getColumn(0).getInt64();
+  return v > 0 ? static_cast<std::uint64_t>(v) : 0;
+}
+
+void Write_Summary_Mark(SQLite::Database& db, std::uint64_t mark) {
+  const std::string table = Quote_Name(kSummaryMarkTable);
+  SQLite::Statement u(db, "UPDATE " + table + " SET \"Value\" = ?1 WHERE \"Name\" = 'Data'");
+  u.bind(1, static_cast<std::int64_t>(mark));
+  if (u.exec() > 0) return;
+  SQLite::Statement ins(db, "INSERT INTO " + table + " (\"Name\", \"Value\") VALUES ('Data', ?1)");
+  ins.bind(1, static_cast<std::int64_t>(mark));
+  ins.exec();
+}
+
+// One summary file of a month, on a connection of its own: it commits apart
+// from the month file, and a failure here never stops the month's rows.
+struct SummaryFile {
+  std::string name;  // the file name, for messages
+  std::filesystem::path path;
+  std::pair<dev_t, ino_t> identity{0, 0};
+  std::unique_ptr<SQLite::Database> db;  // none while it cannot be opened
+  KindBatch batch;
+};
+
+// A month database with its summary databases, kept open from tick to tick
 // of a run together with the summary rows already read, so that a key met
-// again needs no lookup. Each tick of the month is one transaction. A summary
-// file that another program changed in between (its data version moved)
-// loses its remembered rows; a file replaced under its name, another month
-// or a failure closes the whole connection.
+// again needs no lookup. Each tick of the month commits the month's rows
+// (and its journal mark) first; then each summary file sums, in a
+// transaction of its own, the month's rows past its mark and moves the mark.
+// So the month file is the truth and a summary that falls behind (a stop
+// between the commits, a damaged or locked file) catches up at a later
+// store. A summary file that another program changed in between (its data
+// version moved) loses its remembered rows; a month file replaced under its
+// name, another month or a failure of the month closes the whole connection.
 class MonthConnection {
  public:
   MonthConnection(const std::string& month_file, const CallStoreInputs& in) : month_file_(month_file) {
     rebuilt_ = in.rebuild && in.rebuild->Active() && in.rebuild->Month_File() == month_file;
     std::error_code ec;
     std::filesystem::create_directories(Record_File(month_file).parent_path(), ec);
-    paths_.push_back(Path_Of(month_file, in));
-    db_ = Open_Or_Create_Database(paths_.back(), Month_Schema());
-    // One commit must cover the month and its summaries: rollback journals.
+    month_path_ = Path_Of(month_file, in);
+    db_ = Open_Or_Create_Database(month_path_, Month_Schema());
     db_->exec("PRAGMA journal_mode = DELETE");
-    for (SummaryKind kind : kSummaryKinds) {
-      if (!Summary_Kind_Built(in.switches, kind)) continue;
-      const std::string name = Summary_File_Name(kind, month_file);
-      std::string error;
-      const auto path = Path_Of(name, in);
-      if (!Create_Database_File(path, Summary_Schema(kind), &error)) throw std::runtime_error(error);
-      paths_.push_back(path);
-      const std::string schema(Summary_Kind_Name(kind));
-      SQLite::Statement attach(*db_, "ATTACH DATABASE ? AS " + Quote_Name(schema));
-      attach.bind(1, path.string());
-      attach.exec();
-      db_->exec("PRAGMA " + Quote_Name(schema) + ".journal_mode = DELETE");
-      // The key rows are looked up for every call: an index on the key keeps
-      // that from reading the whole table. Readers never see it.
-      std::string key_columns = "\"Date\", \"Item\"";
-      if (!Summary_Third_Key(kind).empty()) key_columns += ", " + Quote_Name(Summary_Third_Key(kind));
-      db_->exec("CREATE INDEX IF NOT EXISTS " + Quote_Name(schema) + ".\"SummaryKey\" ON " + Quote_Name(kDataTable) +
-                " (" + key_columns + ")");
-      KindBatch b;
-      b.kind = kind;
-      b.schema = schema;
-      b.untouched = rebuilt_ ? "0" : "-";
-      batches_.push_back(std::move(b));
-    }
-    for (auto& b : batches_) {
-      Prepare_Kind(*db_, b);
-      b.data_version = Data_Version(b.schema);
-    }
     insert_ = std::make_unique<SQLite::Statement>(*db_, Insert_Row_Sql(*Month_Schema().Find_Table(kDataTable)));
     db_->exec(std::string(kCreateMarkSql));
     write_mark_ = std::make_unique<SQLite::Statement>(*db_, std::string(kWriteMarkSql));
-    for (const auto& p : paths_) identities_.push_back(File_Identity(p));
+    std::string columns;
+    for (const auto& name : Data_Field_Names()) columns += ", " + Quote_Name(name);
+    read_rows_ = std::make_unique<SQLite::Statement>(
+        *db_, "SELECT rowid" + columns + " FROM " + Quote_Name(kDataTable) + " WHERE rowid > ?1 ORDER BY rowid");
+    month_identity_ = File_Identity(month_path_);
+    for (SummaryKind kind : kSummaryKinds) {
+      if (!Summary_Kind_Built(in.switches, kind)) continue;
+      SummaryFile s;
+      s.name = Summary_File_Name(kind, month_file);
+      s.path = Path_Of(s.name, in);
+      s.batch.kind = kind;
+      s.batch.schema = "main";
+      s.batch.untouched = rebuilt_ ? "0" : "-";
+      summaries_.push_back(std::move(s));
+    }
+    for (auto& s : summaries_) Open_Summary(s);
   }
 
   ~MonthConnection() { Rollback(); }
@@ -298,17 +362,10 @@ class MonthConnection {
   bool Serves(const std::string& month_file, const CallStoreInputs& in) const {
     const bool rebuilt = in.rebuild && in.rebuild->Active() && in.rebuild->Month_File() == month_file;
     if (month_file != month_file_ || rebuilt != rebuilt_) return false;
-    for (size_t i = 0; i < paths_.size(); ++i)
-      if (File_Identity(paths_[i]) != identities_[i]) return false;
-    return true;
+    return File_Identity(month_path_) == month_identity_;
   }
 
   void Begin() {
-    for (auto& b : batches_) {
-      if (Data_Version(b.schema) == b.data_version) continue;
-      b.rows.clear();
-      b.index.clear();
-    }
     db_->exec("BEGIN IMMEDIATE");
     open_ = true;
     mark_ = Read_Mark(*db_);
@@ -336,21 +393,33 @@ class MonthConnection {
       }
     }
     ins.exec();
-    const SummaryCallValues call = Summary_Call_Values(f);
-    for (auto& b : batches_) Add_To_Batch(b, Summary_Key_Of(b.kind, f), call);
   }
 
+  // Commits the month's rows and its journal mark.
   void Commit() {
     if (new_mark_ > mark_) {
       write_mark_->reset();
       write_mark_->bind(1, static_cast<std::int64_t>(new_mark_));
       write_mark_->exec();
     }
-    for (auto& b : batches_) Write_Batch(*db_, b);
-    for (auto& b : batches_) b.find->reset();
     db_->exec("COMMIT");
     open_ = false;
-    for (auto& b : batches_) b.data_version = Data_Version(b.schema);
+  }
+
+  // Brings every summary file up to the month file. One that cannot be
+  // written is logged by name, shown, and tried again at the next store.
+  void Catch_Up_Summaries() {
+    for (auto& s : summaries_) {
+      if (s.db && File_Identity(s.path) != s.identity) Close_Summary(s);  // deleted or replaced meanwhile
+      if (!s.db && !Open_Summary(s)) continue;
+      try {
+        Catch_Up(s);
+        Summary_Caught_Up(s.path, s.name);
+      } catch (const std::exception& e) {
+        Close_Summary(s);
+        Summary_Failed(s.path, s.name, e.what());
+      }
+    }
   }
 
  private:
@@ -358,9 +427,100 @@ class MonthConnection {
     return in.rebuild ? in.rebuild->Path_Of(name) : Record_File(name);
   }
 
-  std::int64_t Data_Version(const std::string& schema) {
-    return db_->execAndGet("PRAGMA " + Quote_Name(schema) + ".data_version").getInt64();
+  // Opens (creating when missing) a summary file. A file made before the
+  // mark existed was kept in step with its month by the old single commit:
+  // it is marked as holding every row the month file holds now, before this
+  // connection adds any.
+  bool Open_Summary(SummaryFile& s) {
+    try {
+      std::string error;
+      if (!Create_Database_File(s.path, Summary_Schema(s.batch.kind), &error)) throw std::runtime_error(error);
+      s.db = Open_Database(s.path, DbAccess::ReadWrite);
+      s.db->exec("PRAGMA journal_mode = DELETE");
+      // The key rows are looked up for every call: an index on the key keeps
+      // that from reading the whole table. Readers never see it.
+      std::string key_columns = "\"Date\", \"Item\"";
+      if (!Summary_Third_Key(s.batch.kind).empty()) key_columns += ", " + Quote_Name(Summary_Third_Key(s.batch.kind));
+      s.db->exec("CREATE INDEX IF NOT EXISTS \"SummaryKey\" ON " + Quote_Name(kDataTable) + " (" + key_columns + ")");
+      if (!s.db->tableExists(std::string(kSummaryMarkTable))) {
+        const std::int64_t month_rows = db_->execAndGet("SELECT ifnull(max(rowid), 0) FROM " +
+                                                        Quote_Name(kDataTable)).getInt64();
+        s.db->exec("BEGIN IMMEDIATE");
+        s.db->exec(Create_Table_Sql(*Summary_Schema(s.batch.kind).Find_Table(kSummaryMarkTable)));
+        Write_Summary_Mark(*s.db, static_cast<std::uint64_t>(month_rows));
+        s.db->exec("COMMIT");
+      }
+      Prepare_Kind(*s.db, s.batch);
+      s.batch.rows.clear();
+      s.batch.index.clear();
+      s.batch.data_version = Data_Version(*s.db);
+      s.identity = File_Identity(s.path);
+      return true;
+    } catch (const std::exception& e) {
+      Close_Summary(s);
+      Summary_Failed(s.path, s.name, e.what());
+      return false;
+    }
   }
+
+  static void Close_Summary(SummaryFile& s) {
+    KindBatch& b = s.batch;
+    b.find.reset();
+    b.insert.reset();
+    for (auto& u : b.update) u.reset();
+    b.rows.clear();
+    b.index.clear();
+    s.db.reset();  // rolls back what it holds
+  }
+
+  // Sums the month's rows past the summary's mark and moves the mark, in
+  // one transaction of the summary file.
+  void Catch_Up(SummaryFile& s) {
+    KindBatch& b = s.batch;
+    if (Data_Version(*s.db) != b.data_version) {
+      b.rows.clear();
+      b.index.clear();
+    }
+    SQLite::Transaction tx(*s.db, SQLite::TransactionBehavior::IMMEDIATE);
+    const std::uint64_t mark = Read_Summary_Mark(*s.db);
+    std::uint64_t last = mark;
+    SQLite::Statement& q = *read_rows_;
+    q.reset();
+    q.bind(1, static_cast<std::int64_t>(mark));
+    EntryFields f;
+    f.month_file = month_file_;
+    try {
+      while (q.executeStep()) {
+        last = static_cast<std::uint64_t>(q.getColumn(0).getInt64());
+        for (size_t i = 0; i < kDataFieldCount; ++i) {
+          const auto c = q.getColumn(static_cast<int>(i + 1));
+          f.values[i] = c.isNull() ? std::string() : c.getString();
+        }
+        f.values[kDate] = Date_Text(q.getColumn(static_cast<int>(kDate + 1)).getInt64());
+        Add_To_Batch(b, Summary_Key_Of(b.kind, f), Summary_Call_Values(f));
+      }
+      q.reset();
+    } catch (...) {
+      q.reset();
+      b.rows.clear();  // sums of rows that are not written
+      b.index.clear();
+      throw;
+    }
+    if (last == mark) return;  // nothing new; the transaction ends empty
+    try {
+      Write_Batch(*s.db, b);
+      b.find->reset();
+      Write_Summary_Mark(*s.db, last);
+      tx.commit();
+    } catch (...) {
+      b.rows.clear();
+      b.index.clear();
+      throw;
+    }
+    b.data_version = Data_Version(*s.db);
+  }
+
+  static std::int64_t Data_Version(SQLite::Database& db) { return db.execAndGet("PRAGMA data_version").getInt64(); }
 
   void Rollback() {
     if (!open_) return;
@@ -374,12 +534,13 @@ class MonthConnection {
 
   std::string month_file_;
   bool rebuilt_ = false;
-  std::vector<std::filesystem::path> paths_;
-  std::vector<std::pair<dev_t, ino_t>> identities_;
+  std::filesystem::path month_path_;
+  std::pair<dev_t, ino_t> month_identity_{0, 0};
   std::unique_ptr<SQLite::Database> db_;
-  std::vector<KindBatch> batches_;
+  std::vector<SummaryFile> summaries_;
   std::unique_ptr<SQLite::Statement> insert_;
   std::unique_ptr<SQLite::Statement> write_mark_;
+  std::unique_ptr<SQLite::Statement> read_rows_;
   std::uint64_t mark_ = 0;      // as the open transaction found it
   std::uint64_t new_mark_ = 0;  // what its commit records
   bool open_ = false;
@@ -573,6 +734,19 @@ CallStoreSession::CallStoreSession(CallStoreSession&&) noexcept = default;
 CallStoreSession& CallStoreSession::operator=(CallStoreSession&&) noexcept = default;
 void CallStoreSession::Close() { open_.reset(); }
 
+std::string Summary_Trouble_Text() {
+  SummaryTroubles& t = Troubles();
+  std::lock_guard<std::mutex> hold(t.lock);
+  if (t.files.empty()) return {};
+  std::string names;
+  for (const auto& [path, trouble] : t.files) {
+    (void)path;
+    if (!names.empty()) names += ", ";
+    names += trouble.name;
+  }
+  return "Summary not written: " + names + " (retrying)";
+}
+
 std::uint64_t Stored_Journal_Identity(std::string_view month_file) {
   const auto valid = Valid_Month_File(month_file);
   if (!valid) return 0;
@@ -664,6 +838,7 @@ StoreTickResult Store_Call_Entries(std::span<const std::string> entries, const C
         ++rows;
       }
       month_db->Commit();
+      month_db->Catch_Up_Summaries();
       if (already > 0)
         Diag_Log(DiagEvent::Store, std::to_string(already) + " entries were stored in " + month +
                                        " before; they are not stored again");

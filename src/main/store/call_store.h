@@ -3,11 +3,16 @@
 // table [Data] of their month database and are summed into the built summary
 // databases beside it.
 //
-// One store tick is one transaction per month it meets: the month database
-// with its summary databases attached, so that a call is either in all of
-// them or in none. A failure rolls the month's transaction back; the tick
-// then reports how many entries from the front are committed, and the caller
-// keeps the rest queued for the next try.
+// One store tick is one transaction per month it meets, in the month
+// database alone: the month file is the truth. A failure rolls the month's
+// transaction back; the tick then reports how many entries from the front are
+// committed, and the caller keeps the rest queued for the next try.
+//
+// The summary databases are derived from their month: each commits apart
+// and records the highest [Data] rowid it has summed, and after every month
+// commit each is brought up to its month file. A summary file that cannot
+// be written does not hold up the calls; it is named in the log and on the
+// queue's status line and catches up at a later store.
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -144,6 +149,10 @@ StoreTickResult Store_Call_Entries(std::span<const std::string> entries, const C
 // first that are committed. It stops at the first tick that fails (logged).
 std::size_t Store_Pending_Entries(std::span<const std::string> entries, const CallStoreInputs& in,
                                   CallStoreSession& session, std::span<const std::uint64_t> ids = {});
+
+// The summary files that are behind their month because they could not be
+// written, as a text for the queue's status line; empty when there are none.
+std::string Summary_Trouble_Text();
 
 // The highest journal identity a month file ("Report-MMYYYY.db") has stored;
 // 0 when the file or its mark is missing or cannot be read.

@@ -54,6 +54,15 @@ DatabaseSchema Build_Summary_Schema(bool hour_layout, std::string name) {
   // A value column that nothing has written reads "-", which counts as zero.
   for (const auto& n : Summary_Value_Columns()) data.columns.push_back({n, ColumnType::Text, std::string("-")});
   s.tables.push_back(std::move(data));
+  // The highest [Data] rowid of the month file that the sums hold. A new
+  // file holds none, so whoever writes it first sums the whole month. A file
+  // made before the mark existed has no such table (the version stays 1, so
+  // no migration adds one with a wrong 0): the store reads it as caught up.
+  TableDef mark{std::string(kSummaryMarkTable), {}, {}};
+  mark.columns.push_back({"Name", ColumnType::Text, std::nullopt});
+  mark.columns.push_back({"Value", ColumnType::Integer, std::nullopt});
+  mark.seed_rows.push_back({{"Name", "Data"}, {"Value", "0"}});
+  s.tables.push_back(std::move(mark));
   return s;
 }
 

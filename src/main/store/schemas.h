@@ -49,6 +49,9 @@ inline constexpr std::string_view kDataExtensionTable = "DataExtension";
 inline constexpr std::string_view kDataTrunkTable = "DataTrunk";
 // The call table of a monthly database and of a summary database.
 inline constexpr std::string_view kDataTable = "Data";
+// A summary file's mark: row Name "Data" holds the highest [Data] rowid of
+// its month file that the summary has summed.
+inline constexpr std::string_view kSummaryMarkTable = "SummaryMark";
 
 inline constexpr int kTrunkRuleGroups = 16;   // access-code rules a to p
 inline constexpr int kDataFieldCount = 31;
