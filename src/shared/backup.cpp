@@ -12,6 +12,7 @@
 #include "platform/file_io.h"
 #include "shared/secrets.h"
 #include "shared/settings_file.h"
+#include "shared/system_settings.h"
 #include "shared/text.h"
 
 namespace ovira {
@@ -160,7 +161,7 @@ BackupRun Write_Run_Backup_Network(BackupSettings& settings, const BackupTools& 
   }
   if (secret.reseal) {
     if (auto sealed = Seal_Secret(secret.clear)) {
-      if (Write_Ini_String("Systems", "str_Backup_Server_Password", *sealed, Configuration_Ini()))
+      if (Save_Setting(*System_Settings_Group().Find("Systems", "str_Backup_Server_Password"), *sealed))
         settings.str_Backup_Server_Password = *sealed;
     }
   }

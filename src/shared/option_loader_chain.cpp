@@ -7,20 +7,32 @@
 
 namespace ovira {
 
+const SettingsGroup<DayCounterKeys>& Day_Counter_Group() {
+  using D = DayCounterKeys;
+  static const SettingsGroup<D> group = [] {
+    SettingsGroup<D> g{"day counters", {}};
+    // Written at each close; a start only reads them.
+    for (auto [key, m] : {std::pair{"DateOK", &D::DateOK}, std::pair{"NumberOK", &D::NumberOK},
+                          std::pair{"DateERR", &D::DateERR}, std::pair{"NumberERR", &D::NumberERR}})
+      g.rows.push_back(Row<D>("ReShowPara", key, "", Text_Rule(), Bind(m)).Filled(Fill::Never));
+    return g;
+  }();
+  return group;
+}
+
 void Restore_Day_Counters(const Clock& clock, DayCounterCaptions& counters) {
   const LocalDateTime now = clock.Now();
   char today[16];
   std::snprintf(today, sizeof today, "%04d%02d%02d", now.year, now.month, now.day);
-  const IniSnapshot file = Read_Settings_File(Configuration_Ini()).value_or(IniSnapshot{});
-  auto restore = [&](const char* date_key, const char* number_key, std::string& caption) {
+  DayCounterKeys kept;
+  Load_Settings_Group(Day_Counter_Group(), kept);
+  auto restore = [&](const std::string& date, const std::string& number, std::string& caption) {
     caption = "0";
-    const std::string date = Trim_Blanks(file.Get("ReShowPara", date_key, ""));
     if (date.empty() || date != today) return;
-    const std::string number = Trim_Blanks(file.Get("ReShowPara", number_key, ""));
     if (!number.empty()) caption = number;
   };
-  restore("DateOK", "NumberOK", counters.LblCountAll);
-  restore("DateERR", "NumberERR", counters.LblErrShow);
+  restore(kept.DateOK, kept.NumberOK, counters.LblCountAll);
+  restore(kept.DateERR, kept.NumberERR, counters.LblErrShow);
   counters.LblFind.clear();
 }
 

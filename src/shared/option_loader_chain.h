@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "shared/appearance_settings.h"
 #include "shared/reload_find_settings.h"
+#include "shared/settings_table.h"
 #include "shared/report_view_settings.h"
 #include "shared/timer_settings.h"
 
@@ -20,6 +21,13 @@ struct DayCounterCaptions {
   std::string LblErrShow = "0";
   std::string LblFind;
 };
+
+// [ReShowPara]: the day's counters as the last close left them, each with
+// the day (yyyymmdd) it counts.
+struct DayCounterKeys {
+  std::string DateOK, NumberOK, DateERR, NumberERR;
+};
+const SettingsGroup<DayCounterKeys>& Day_Counter_Group();
 
 // Sets both counters to "0", then takes [ReShowPara] NumberOK / NumberERR
 // when DateOK / DateERR equal today's yyyymmdd; empties the find label.

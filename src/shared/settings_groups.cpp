@@ -3,9 +3,11 @@
 #include "shared/appearance_settings.h"
 #include "shared/email_settings.h"
 #include "shared/number_lists.h"
+#include "shared/option_loader_chain.h"
 #include "shared/reload_find_settings.h"
 #include "shared/report_view_settings.h"
 #include "shared/sites.h"
+#include "shared/status_keys.h"
 #include "shared/system_settings.h"
 #include "shared/timer_settings.h"
 #include "shared/user_levels.h"
@@ -29,6 +31,10 @@ std::vector<DeclaredSettingsGroup> Declared_Settings_Groups() {
       Declare_Group<NumberLists>([] { return Number_List_Settings_Group(); }),
       Declare_Group<SiteSettings>([] { return Site_Settings_Group(kDefaultStatusPort); }),
       Declare_Group<CurrentSite>([] { return Current_Site_Group(); }),
+      Declare_Group<CollectorStatusLink>([] { return Status_Link_Group(); }),
+      Declare_Group<OldPortLayout>([] { return Old_Port_Layout_Group(); }),
+      Declare_Group<RunStateKeys>([] { return Run_State_Group(); }),
+      Declare_Group<DayCounterKeys>([] { return Day_Counter_Group(); }),
   };
 }
 

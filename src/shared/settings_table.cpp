@@ -289,4 +289,28 @@ bool Save_Setting_Texts(const std::filesystem::path& file, const std::vector<con
   return Write_Ini_Strings(file, entries);
 }
 
+std::string Load_Setting(const SettingKey& row, const std::filesystem::path& file) {
+  const SettingTexts loaded = Load_Setting_Texts(file, {&row}, "[" + row.section + "] " + row.key);
+  return loaded.texts.front().value_or(std::string());
+}
+
+std::string Stored_Setting(const SettingKey& row, const std::filesystem::path& file) {
+  const std::optional<IniSnapshot> snap = Read_Settings_File(file);
+  return snap ? Trim_Blanks(snap->Get(row.section, row.key, "")) : std::string();
+}
+
+bool Save_Setting(const SettingKey& row, std::string_view text, const std::filesystem::path& file) {
+  return Save_Setting_Texts(file, {&row}, {std::string(text)});
+}
+
+bool Save_Setting_If_Changed(const SettingKey& row, std::string_view text, const std::filesystem::path& file) {
+  const std::string want = Trim_Blanks(text);
+  // No stored value holds a line break, so this stands for a missing key
+  // (the fallback's trailing blanks would be cut, a line end alone too).
+  constexpr std::string_view kMissing = "\n<missing>";
+  if (const auto snap = Read_Settings_File(file); snap && snap->Get(row.section, row.key, kMissing) == want)
+    return true;
+  return Save_Setting(row, want, file);
+}
+
 }  // namespace ovira

@@ -138,6 +138,23 @@ SettingTexts Load_Setting_Texts(const std::filesystem::path& file, const std::ve
 bool Save_Setting_Texts(const std::filesystem::path& file, const std::vector<const SettingKey*>& rows,
                         const std::vector<std::string>& texts);
 
+// One row on its own, for a key the programs read or write at a moment of
+// their own (a status, a mark of work done) rather than with its group.
+// Load_Setting gives what the generic load gives for the row, its default
+// written back as the row's fill says; when the file is refused, the
+// default. Stored_Setting gives the text the file holds, trimmed, as it
+// stands: no default, nothing written ("" when absent or refused).
+// Save_Setting writes the row as the generic save does, in one locked write.
+std::string Load_Setting(const SettingKey& row, const std::filesystem::path& file = Configuration_Ini());
+std::string Stored_Setting(const SettingKey& row, const std::filesystem::path& file = Configuration_Ini());
+bool Save_Setting(const SettingKey& row, std::string_view text,
+                  const std::filesystem::path& file = Configuration_Ini());
+// The same for a state written often (a status each peer reports): the file
+// is written only when its stored text differs from the trimmed text. For
+// rows that are not secrets.
+bool Save_Setting_If_Changed(const SettingKey& row, std::string_view text,
+                             const std::filesystem::path& file = Configuration_Ini());
+
 // Where a row's value lives in memory, reached through a group's struct:
 // take puts a loaded text there, give returns the text to store.
 template <class G>

@@ -1,5 +1,7 @@
 #include "shared/sites.h"
 
+#include <stdexcept>
+
 #include "platform/app_path.h"
 #include "platform/diag_log.h"
 #include "platform/file_io.h"
@@ -27,24 +29,43 @@ bool Is_Port(long long port) { return port >= 1 && port <= 65535; }
 
 }  // namespace
 
+const SettingsGroup<CollectorStatusLink>& Status_Link_Group() {
+  using L = CollectorStatusLink;
+  static const SettingsGroup<L> group = [] {
+    SettingsGroup<L> g{"status link", {}};
+    // Load_Listen_Port resolves and writes these itself; the rows only read.
+    g.rows.push_back(Row<L>("FixSerial", "Status", "Serial", Text_Rule(), Bind(&L::str_FixSerial_Status))
+                         .Filled(Fill::Never));
+    g.rows.push_back(Row<L>("FixSerial", "IPServerPort", std::to_string(kDefaultStatusPort),
+                            Whole_Rule(1, 65535, OutOfRange::Keep), Bind(&L::int_Collector_Link_Port))
+                         .Filled(Fill::Never));
+    g.rows.push_back(Row<L>("FixSerial", "IPServerPortBase", std::to_string(kDefaultStatusPort),
+                            Whole_Rule(1, 65535, OutOfRange::Keep), {})
+                         .Filled(Fill::Never));
+    return g;
+  }();
+  return group;
+}
+
 void Load_Listen_Port(CollectorStatusLink& link) {
   const auto cfg = Configuration_Ini();
-  const auto file = Read_Settings_File(cfg);
-  if (!file) {
+  const auto& rows = Status_Link_Group().rows;
+  const std::vector<const SettingKey*> keys{&rows[0], &rows[1], &rows[2]};
+  const SettingTexts stored = Load_Setting_Texts(cfg, keys, Status_Link_Group().name);
+  if (!stored.result.complete) {
     // A refused file is not written; the built-in port serves this run.
     link.str_FixSerial_Status = "Serial";
     link.int_Collector_Link_Port = kDefaultStatusPort;
     return;
   }
-  auto Read_Key = [&](std::string_view section, std::string_view key) {
-    return Trim_Blanks(file->Get(section, key, ""));
-  };
-  std::string status = Read_Key("FixSerial", "Status");
+  auto Read_Key = [&](size_t i) { return Trim_Blanks(stored.texts[i].value_or("")); };
+  std::string status = Read_Key(0);
   if (status.empty()) status = "Serial";
-  const std::string port_text = Read_Key("FixSerial", "IPServerPort");
+  const std::string port_text = Read_Key(1);
   long long port = port_text.empty() ? kDefaultStatusPort : Val_Whole(port_text);
 
-  std::vector<IniKeyDefault> writes;
+  std::vector<const SettingKey*> written{keys[0]};
+  std::vector<std::string> texts;
   const int instance = Named_Instance(Upper_Ascii(status));
   if (instance == 0) {
     status = "Serial";
@@ -52,9 +73,12 @@ void Load_Listen_Port(CollectorStatusLink& link) {
     status = "Corvex" + std::to_string(instance);
     // The base stays in its own key so that the port written for the
     // collectors is not taken as the base at the next start.
-    const std::string base_text = Read_Key("FixSerial", "IPServerPortBase");
+    const std::string base_text = Read_Key(2);
     const long long base = base_text.empty() ? port : Val_Whole(base_text);
-    if (base_text.empty()) writes.push_back({"FixSerial", "IPServerPortBase", std::to_string(base)});
+    if (base_text.empty()) {
+      written.push_back(keys[2]);
+      texts.push_back(std::to_string(base));
+    }
     port = Is_Port(base) ? base + 10LL * instance : 0;
   }
   if (!Is_Port(port)) {
@@ -63,34 +87,64 @@ void Load_Listen_Port(CollectorStatusLink& link) {
   }
   link.str_FixSerial_Status = status;
   link.int_Collector_Link_Port = static_cast<int32_t>(port);
-  writes.insert(writes.begin(), IniKeyDefault{"FixSerial", "Status", status});
-  writes.push_back({"FixSerial", "IPServerPort", std::to_string(port)});
-  Write_Ini_Strings(cfg, writes);
+  texts.insert(texts.begin(), status);
+  written.push_back(keys[1]);
+  texts.push_back(std::to_string(port));
+  Save_Setting_Texts(cfg, written, texts);
+}
+
+namespace {
+
+// The keys of the old single-port layout, [Communication] and
+// [PABX_IP_LOGIN], each followed by the [Corvex1] key it moves to.
+constexpr std::string_view kOldPortKeys[] = {"Use", "Port", "Speed", "Parity", "Len", "Stop", "IP", "IPPort"};
+
+}  // namespace
+
+const SettingsGroup<OldPortLayout>& Old_Port_Layout_Group() {
+  using O = OldPortLayout;
+  static const SettingsGroup<O> group = [] {
+    SettingsGroup<O> g{"old port layout", {}};
+    // Moved as text: the password goes over in the form it is stored in,
+    // and its reader opens every stored form.
+    auto pair = [&](const std::string& section, std::string_view key) {
+      for (const std::string& sec : {section, std::string("Corvex1")})
+        g.rows.push_back(Row<O>(sec, std::string(key), "", Text_Rule(), {}).Filled(Fill::Never));
+    };
+    pair("PABX_IP_LOGIN", "IP_Login_User");
+    pair("PABX_IP_LOGIN", "IP_Login_Pwd");
+    for (auto key : kOldPortKeys) pair("Communication", key);
+    return g;
+  }();
+  return group;
 }
 
 void Move_Old_Port_Settings() {
   const auto cfg = Configuration_Ini();
-  const auto file = Read_Settings_File(cfg);
-  if (!file) return;
-  auto Read_Key = [&](std::string_view section, std::string_view key) {
-    return Trim_Blanks(file->Get(section, key, ""));
+  const auto& group = Old_Port_Layout_Group();
+  std::vector<const SettingKey*> rows;
+  for (const auto& r : group.rows) rows.push_back(&r);
+  const SettingTexts stored = Load_Setting_Texts(cfg, rows, group.name);
+  if (!stored.result.complete) return;
+  // Row 2i is an old key, row 2i + 1 its [Corvex1] key.
+  auto Old = [&](size_t i) { return Trim_Blanks(stored.texts[2 * i].value_or("")); };
+  auto New = [&](size_t i) { return Trim_Blanks(stored.texts[2 * i + 1].value_or("")); };
+  std::vector<const SettingKey*> moved;
+  std::vector<std::string> texts;
+  auto move = [&](size_t i) {
+    moved.push_back(rows[2 * i + 1]);
+    texts.push_back(Old(i));
   };
-  if (Read_Key("Corvex1", "IP_Login_User").empty()) {
-    const std::string user = Read_Key("PABX_IP_LOGIN", "IP_Login_User");
-    if (!user.empty()) {
-      // The password is moved in the form it is stored in; its reader opens
-      // every stored form.
-      const IniKeyDefault moved[] = {{"Corvex1", "IP_Login_User", user},
-                                     {"Corvex1", "IP_Login_Pwd", Read_Key("PABX_IP_LOGIN", "IP_Login_Pwd")}};
-      Write_Ini_Strings(cfg, moved);
-    }
+  if (New(0).empty() && !Old(0).empty()) {
+    move(0);
+    move(1);
   }
-  if (!Read_Key("Corvex1", "Port").empty()) return;
-  static constexpr std::string_view kOldKeys[] = {"Use", "Port", "Speed", "Parity", "Len", "Stop", "IP", "IPPort"};
-  std::vector<IniKeyDefault> moved;
-  for (auto key : kOldKeys) moved.push_back({"Corvex1", std::string(key), Read_Key("Communication", key)});
-  if (moved.front().default_value.empty()) return;
-  Write_Ini_Strings(cfg, moved);
+  // Use, then Port...: the port keys move when [Corvex1] has no Port and the
+  // old layout was in use.
+  constexpr size_t kUse = 2;
+  if (New(kUse + 1).empty() && !Old(kUse).empty())
+    for (size_t i = kUse; i < kUse + std::size(kOldPortKeys); ++i) move(i);
+  if (!moved.empty()) Save_Setting_Texts(cfg, moved, texts);
 }
 
 std::string Format_File_Content() {
@@ -144,6 +198,9 @@ SettingsGroup<SiteSettings> Site_Settings_Group(int32_t collector_port) {
     first("PortShow", "0", Flag_Rule());
     // The collector sets it while it runs; every start begins with it off.
     g.rows.push_back(Row<S>(sec, "Status", "Communication - OFF", Text_Rule(), {}).Filled(Fill::Reset));
+    // The collector's port lamp, "OK" or "ERR"; only the collector writes it.
+    g.rows.push_back(
+        Row<S>(sec, "StatusPort", "", One_Of_Rule({"OK", "ERR"}, OutOfRange::Keep), {}).Filled(Fill::Never));
     first("ExtAdd", " ", Text_Rule(), Bind_Element(&S::str_Site_ExtAdd, i));
     first("TrkAdd", " ", Text_Rule(), Bind_Element(&S::str_Site_TrkAdd, i));
     if (n == 1) {
@@ -156,6 +213,13 @@ SettingsGroup<SiteSettings> Site_Settings_Group(int32_t collector_port) {
     }
   }
   return g;
+}
+
+const SettingKey& Site_Row(int n, std::string_view key) {
+  static const SettingsGroup<SiteSettings> group = Site_Settings_Group(kDefaultStatusPort);
+  if (n >= 1 && n <= kSiteCount)
+    if (const auto* row = group.Find(Site_Section(n), key)) return *row;
+  throw std::out_of_range("no site key [" + Site_Section(n) + "] " + std::string(key));
 }
 
 const SettingsGroup<CurrentSite>& Current_Site_Group() {

@@ -86,6 +86,16 @@ inline constexpr int32_t kDefaultStatusPort = 19009;
 // for it, so the port stays the same from start to start. A port outside
 // 1..65535 becomes 19009 (logged).
 void Load_Listen_Port(CollectorStatusLink& link);
+// [FixSerial] Status, IPServerPort and IPServerPortBase, read as stored;
+// Load_Listen_Port resolves them.
+const SettingsGroup<CollectorStatusLink>& Status_Link_Group();
+
+// The old single-port layout has no values in memory: its keys are only
+// moved.
+struct OldPortLayout {};
+// Each key of [PABX_IP_LOGIN] and [Communication], followed by the [Corvex1]
+// key it moves to; read as stored.
+const SettingsGroup<OldPortLayout>& Old_Port_Layout_Group();
 
 // Copies the settings of the old single-port layout ([Communication],
 // [PABX_IP_LOGIN]) into [Corvex1] where [Corvex1] lacks them.
@@ -109,6 +119,10 @@ void Load_Site_Settings(SiteSettings& sites, CurrentSite& current, const Collect
 // status port as collector port. Site 1's account-code keys take the
 // current-site switch when empty.
 SettingsGroup<SiteSettings> Site_Settings_Group(int32_t collector_port);
+// The row of a key of site n's section whose default does not depend on the
+// collector port (Status, StatusPort, PortShow...); throws std::out_of_range
+// for a site or key the group does not declare.
+const SettingKey& Site_Row(int n, std::string_view key);
 
 // [Systems] keys of the current site: the account-code switch (once kept
 // under another key name, whose value an installation keeps) and list, and

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -140,6 +142,65 @@ TEST_F(SettingsTable, AFileLargerThanTheLimitIsNeitherReadNorWritten) {
   EXPECT_EQ(s.own, "o");  // the default, not the stored value
   EXPECT_EQ(app.Read("Setting/Configuration.ini"), big);
   EXPECT_NE(app.Read_Diag_Log().find("is larger than"), std::string::npos);
+}
+
+TEST_F(SettingsTable, OneRowIsLoadedReadAndSavedOnItsOwn) {
+  const SettingsGroup<Sample> g = Sample_Group();
+  const SettingKey& own = *g.Find("S", "Own");
+  const SettingKey& never = *g.Find("S", "N");
+  const SettingKey& reset = *g.Find("S", "R");
+  struct Case {
+    const char* name;
+    const char* file;
+    const SettingKey* row;
+    const char* stored;  // Stored_Setting, before the load
+    const char* loaded;  // Load_Setting
+    const char* after;   // the row's key in the file after it
+  };
+  const Case cases[] = {
+      {"own, missing: default written", "", &own, "", "o", "o"},
+      {"own, blank: default written", "[S]\nOwn=  \n", &own, "", "o", "o"},
+      {"own, stored: taken trimmed", "[S]\nOwn= x \n", &own, "x", "x", "x"},
+      {"never, missing: stays absent", "", &never, "", "", "<absent>"},
+      {"never, stored: taken", "[S]\nN=y\n", &never, "y", "y", "y"},
+      {"reset: written every time", "[S]\nR=z\n", &reset, "z", "r", "r"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app.Write("Setting/Configuration.ini", c.file);
+    EXPECT_EQ(Stored_Setting(*c.row), c.stored);
+    EXPECT_EQ(app.Read("Setting/Configuration.ini"), c.file);  // a plain read writes nothing
+    EXPECT_EQ(Load_Setting(*c.row), c.loaded);
+    EXPECT_EQ(Trim_Blanks(Get(c.row->section, c.row->key)), c.after);
+  }
+
+  // A save is trimmed like the group's and leaves other keys; a secret row
+  // is sealed.
+  app.Write("Setting/Configuration.ini", "[S]\nOther=1\n");
+  ASSERT_TRUE(Save_Setting(own, "  v  "));
+  EXPECT_EQ(Get("S", "Own"), "v");
+  EXPECT_EQ(Get("S", "Other"), "1");
+  // A state saved again with the text it holds leaves the file untouched.
+  const auto cfg = Configuration_Ini();
+  const auto old_time = std::filesystem::last_write_time(cfg) - std::chrono::hours(1);
+  std::filesystem::last_write_time(cfg, old_time);
+  ASSERT_TRUE(Save_Setting_If_Changed(own, " v "));
+  EXPECT_EQ(std::filesystem::last_write_time(cfg), old_time);
+  ASSERT_TRUE(Save_Setting_If_Changed(own, "w"));
+  EXPECT_EQ(Get("S", "Own"), "w");
+  ASSERT_TRUE(Save_Setting_If_Changed(never, ""));  // a missing key is written empty
+  EXPECT_EQ(Get("S", "N"), "");
+  const SettingKey secret = Row<Sample>("S", "Pwd", "", Sealed_Rule(), Bind(&Sample::secret));
+  ASSERT_TRUE(Save_Setting(secret, "clear word"));
+  EXPECT_TRUE(Is_Sealed(Get("S", "Pwd")));
+  EXPECT_EQ(Open_Secret(Get("S", "Pwd")), "clear word");
+
+  // A refused file gives the default and is left as it is.
+  const std::string big = "[S]\nOwn=x\n" + std::string(kSettingsFileMax, ';') + "\n";
+  app.Write("Setting/Configuration.ini", big);
+  EXPECT_EQ(Load_Setting(own), "o");
+  EXPECT_EQ(Stored_Setting(own), "");
+  EXPECT_EQ(app.Read("Setting/Configuration.ini"), big);
 }
 
 TEST(SettingEntry, TypedValuesAreCheckedByTheirRow) {

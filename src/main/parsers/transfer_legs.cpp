@@ -5,6 +5,7 @@
 #include "main/parsers/record_format_table.h"
 #include "platform/app_path.h"
 #include "platform/diag_log.h"
+#include "shared/error_note_file.h"
 #include "shared/settings_file.h"
 #include "shared/text.h"
 
@@ -72,7 +73,7 @@ void Note_Stored_Leg_Failure(const TransferScene& scene) {
   const LocalDateTime now = scene.clock ? scene.clock->Now() : Program_Clock().Now();
   const std::string key = std::to_string(now.year) + Two(now.month) + Two(now.day) + "-" + Two(now.hour) +
                           Two(now.minute) + Two(now.second);
-  Write_Ini_String("Data", key, "Sub Action_bTransferFindData", App_File("Keep-Error.ini"));
+  Add_Error_Note(key, "Sub Action_bTransferFindData");
 }
 
 // The earlier leg's row in its own month database gets Next.

@@ -6,6 +6,7 @@
 #include "platform/diag_log.h"
 #include "platform/file_io.h"
 #include "shared/settings_file.h"
+#include "shared/status_keys.h"
 #include "shared/text.h"
 
 namespace ovira {
@@ -83,8 +84,9 @@ RunKeyCheck Start_Up_Run_Key_Check(const std::filesystem::path& program_file) {
   check.enabled = true;
   const auto config = Configuration_Ini();
   const std::string full = program_file.string();
-  if (Trim_Blanks(Read_Ini_String(config, "Systems", "str_Registry_PathFocus", "")) != full) {
-    Write_Ini_String("Systems", "str_Registry_PathFocus", full, config);
+  const SettingKey& focus = Run_State_Row("Systems", "str_Registry_PathFocus");
+  if (Trim_Blanks(Load_Setting(focus, config)) != full) {
+    Save_Setting(focus, full, config);
     std::string error;
     if (!Set_Run_Key_Value("Ovira", program_file.parent_path(), true, &error))
       Diag_Log(DiagEvent::Startup, "cannot write the autostart entry: " + error);

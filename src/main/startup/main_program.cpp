@@ -21,6 +21,9 @@
 #include "platform/instance_registry.h"
 #include "shared/backup.h"
 #include "shared/file_helpers.h"
+#include "shared/option_loader_chain.h"
+#include "shared/appearance_settings.h"
+#include "shared/sites.h"
 #include "shared/status_keys.h"
 #include "shared/text.h"
 
@@ -495,10 +498,10 @@ void MainProgram::MnuShowComport_Click() {
   s.appearance.bShow_Com_On = show;
   const auto config = Configuration_Ini();
   const std::string status = show ? "Communication - ON" : "Communication - OFF";
-  Write_Ini_String("ShowCom", "Status", status, config);
+  Save_Setting(*Appearance_Group().Find("ShowCom", "Status"), status, config);
   for (int n = 1; n <= kSiteCount; ++n) {
     if (s.sites.str_Site_MultiAction[n] != "1") continue;
-    Write_Ini_String("Corvex" + std::to_string(n), "Status", status, config);
+    Save_Setting(Site_Row(n, "Status"), status, config);
     s.site_link.str_Site_Show_Status[n] = show ? "ON" : "OFF";
     status_server_.Send_To_Site(n, show ? "SHOW=ON" : "SHOW=OFF");
   }
@@ -518,7 +521,7 @@ void MainProgram::LblStatusCom_DblClick() {
   const std::string label = Trim_Blanks(s.run.LblStatusCom);
   int site = 1;
   if (!label.empty() && label.back() >= '1' && label.back() <= '9') site = label.back() - '0';
-  Write_Ini_String("Corvex" + std::to_string(site), "Status", "Communication - ON", Configuration_Ini());
+  Save_Setting(Site_Row(site, "Status"), "Communication - ON");
   s.site_link.str_Site_Show_Status[site] = "ON";
   status_server_.Send_To_Site(site, "SHOW=ON");
   Arm_Timer(TimerHideSerial, timings_.TimerHideSerial);
@@ -667,15 +670,15 @@ void MainProgram::Phase_One_Start() {
     // The collectors' window state starts as off.
     step = "communication display state";
     const auto config = Configuration_Ini();
-    for (const auto& [section, key] : {std::pair{"ShowCom", "Status"}, std::pair{"Corvex1", "Status"}}) {
-      if (!Trim_Blanks(Read_Ini_String(config, section, key, "")).empty())
-        Write_Ini_String(section, key, "Communication - OFF", config);
+    const SettingKey* show_rows[] = {Appearance_Group().Find("ShowCom", "Status"), &Site_Row(1, "Status")};
+    for (const SettingKey* row : show_rows) {
+      if (!Stored_Setting(*row, config).empty()) Save_Setting(*row, "Communication - OFF", config);
     }
 
     // Programs left running by an earlier run.
     step = "close programs left running";
     for (int n = 1; n <= kSiteCount; ++n) Close_Windows_By_Title("Corvex" + std::to_string(n));
-    Write_Ini_String("Systems", "OviraWSReboot", "0", config);
+    Save_Setting(Run_State_Row("Systems", "OviraWSReboot"), "0", config);
     Close_Windows_By_Title("OviraWS");
   } catch (const std::exception& e) {
     End_Start("5033NO", step, e.what());
@@ -1032,13 +1035,13 @@ void MainProgram::Start_Web_Server_At_Start_Up() {
   MainRunState& run = state_.run;
   if (!run.bWeb_Start_Done.empty()) return;
   const auto config = Configuration_Ini();
-  if (Upper_Ascii(Trim_Blanks(Read_Ini_String(config, "Systems", "OviraWSAction", ""))) == "ON" &&
+  if (Upper_Ascii(Trim_Blanks(Load_Setting(Run_State_Row("Systems", "OviraWSAction"), config))) == "ON" &&
       run.bMnuWebService_Visible && run.MnuWebService_Caption.find("Stop") != std::string::npos) {
     const auto program = App_File("OviraWS");
     if (QProcess::startDetached(QString::fromStdString(program.string()), {},
                                 QString::fromStdString(App_Path().string()))) {
       run.MnuWebService_Caption = " Web Service  < Running >";
-      Write_Ini_String("Systems", "OviraWSReboot", "0", config);
+      Save_Setting(Run_State_Row("Systems", "OviraWSReboot"), "0", config);
       run.bWeb_Server_Running = true;
     } else {
       Diag_Log(DiagEvent::Web, "cannot start " + program.string());
@@ -1156,8 +1159,8 @@ void MainProgram::Run_Shutdown_Steps() {
     if (pending > 0 && seams_.Store_Pending_Calls) seams_.Store_Pending_Calls();
   });
   step("close DataPhone", [&] { Close_DataPhone_Connection(s.directory_database); });
-  step("OviraWSReboot", [&] { Write_Ini_String("Systems", "OviraWSReboot", "0", config); });
-  step("StatusPort", [&] { Write_Ini_String("ShowCom", "StatusPort", "OK", config); });
+  step("OviraWSReboot", [&] { Save_Setting(Run_State_Row("Systems", "OviraWSReboot"), "0", config); });
+  step("StatusPort", [&] { Save_Setting(Run_State_Row("ShowCom", "StatusPort"), "OK", config); });
   step("close collectors and web server", [&] {
     for (int n = 1; n <= kSiteCount; ++n) Close_Windows_By_Title("Corvex" + std::to_string(n));
     Close_Windows_By_Title("OviraWS");
@@ -1165,11 +1168,8 @@ void MainProgram::Run_Shutdown_Steps() {
   step("Save_Display_Ring_File", [&] { Save_Display_Ring_File(s.display_ring); });
   step("ReShowPara", [&] {
     const std::string today = Today_Digits(clock_);
-    const IniKeyDefault entries[] = {{"ReShowPara", "DateOK", today},
-                                     {"ReShowPara", "NumberOK", Trim_Blanks(s.day_counters.LblCountAll)},
-                                     {"ReShowPara", "DateERR", today},
-                                     {"ReShowPara", "NumberERR", Trim_Blanks(s.day_counters.LblErrShow)}};
-    Write_Ini_Strings(config, entries);
+    const DayCounterKeys kept{today, s.day_counters.LblCountAll, today, s.day_counters.LblErrShow};
+    Save_Settings_Group(Day_Counter_Group(), kept, config);
   });
   step("status port", [&] { status_server_.Close(); });
   instance_.reset();

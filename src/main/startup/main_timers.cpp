@@ -9,7 +9,10 @@
 #include "platform/diag_log.h"
 #include "platform/file_io.h"
 #include "shared/file_helpers.h"
+#include "shared/appearance_settings.h"
 #include "shared/settings_file.h"
+#include "shared/sites.h"
+#include "shared/status_keys.h"
 #include "shared/text.h"
 
 namespace ovira {
@@ -62,17 +65,16 @@ void Web_Server_Watchdog(MainState& s, const MidnightHooks& hooks) {
     if (!hooks.start_web_server || !hooks.start_web_server())
       Diag_Log(DiagEvent::Web, "the web report server could not be started; the watchdog tries again");
   };
-  const double reboot = Val_Number(Upper_Ascii(Trim_Blanks(Read_Ini_String(config, "Systems", "OviraWSReboot", ""))));
+  const SettingKey& reboot_row = Run_State_Row("Systems", "OviraWSReboot");
+  const SettingKey& beat_row = Run_State_Row("Systems", "OviraWSServerOnChk");
+  const double reboot = Val_Number(Upper_Ascii(Load_Setting(reboot_row, config)));
   if (reboot != 0) {
-    Write_Ini_String("Systems", "OviraWSReboot", "0", config);
+    Save_Setting(reboot_row, "0", config);
     start();
     return;
   }
-  const std::string beat = Upper_Ascii(Trim_Blanks(Read_Ini_String(config, "Systems", "OviraWSServerOnChk", "")));
-  if (beat.empty()) {
-    Write_Ini_String("Systems", "OviraWSServerOnChk", "99", config);
-    return;
-  }
+  // An empty count is written as 99, which leaves the watch off.
+  const std::string beat = Upper_Ascii(Trim_Blanks(Load_Setting(beat_row, config)));
   const long long n = Val_Whole(beat) + 1;
   if (n >= 90) return;
   if (n == 6) {
@@ -80,12 +82,12 @@ void Web_Server_Watchdog(MainState& s, const MidnightHooks& hooks) {
       hooks.close_windows("OviraWebServer");
       hooks.close_windows("OviraWS");
     }
-    Write_Ini_String("Systems", "OviraWSServerOnChk", "6", config);
+    Save_Setting(beat_row, "6", config);
   } else if (n == 7) {
     start();
-    Write_Ini_String("Systems", "OviraWSServerOnChk", "0", config);
+    Save_Setting(beat_row, "0", config);
   } else {
-    Write_Ini_String("Systems", "OviraWSServerOnChk", std::to_string(n), config);
+    Save_Setting(beat_row, std::to_string(n), config);
   }
   (void)s;
 }
@@ -198,18 +200,15 @@ bool Log_Off_Timer_Tick(MainState& s, const std::function<void()>& log_off) {
 
 bool Hide_Serial_Timer_Tick(MainState& s) {
   const auto config = Configuration_Ini();
-  if (Trim_Blanks(Read_Ini_String(config, "ShowCom", "PortShow", "")).empty())
-    Write_Ini_String("ShowCom", "PortShow", "0", config);
-  const bool stop = Trim_Blanks(Read_Ini_String(config, "ShowCom", "PortShow", "")) == "0";
+  // An empty key is written as "0".
+  const bool stop = Trim_Blanks(Load_Setting(Run_State_Row("ShowCom", "PortShow"), config)) == "0";
   if (stop && s.appearance.bShow_Com_On) {
-    Write_Ini_String("ShowCom", "Status", "Communication - OFF", config);
+    Save_Setting(*Appearance_Group().Find("ShowCom", "Status"), "Communication - OFF", config);
     s.appearance.bShow_Com_On = false;
   }
   for (int n = 1; n <= kSiteCount; ++n) {
     if (Val_Number(s.sites.str_Site_MultiAction[n]) != 1) continue;
-    const IniKeyDefault entries[] = {{Section_Of(n), "PortShow", "0"},
-                                     {Section_Of(n), "Status", "Communication - OFF"}};
-    Write_Ini_Strings(config, entries);
+    Save_Setting_Texts(config, {&Site_Row(n, "PortShow"), &Site_Row(n, "Status")}, {"0", "Communication - OFF"});
   }
   return stop;
 }
@@ -218,7 +217,7 @@ void Status_Port_Timer_Tick(MainState& s) {
   if (s.run.str_Work_State != "Make_Ready" || s.run.bBusy) return;
   const double shown = Val_Number(s.run.str_Show_Site);
   const int site = shown > 1 && shown <= kSiteCount ? static_cast<int>(shown) : 1;
-  const std::string status = Trim_Blanks(Read_Ini_String(Configuration_Ini(), Section_Of(site), "StatusPort", ""));
+  const std::string status = Trim_Blanks(Load_Setting(Site_Row(site, "StatusPort")));
   s.main_timers.bShapeComport_Green = status == "OK";
 }
 

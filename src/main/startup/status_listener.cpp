@@ -7,6 +7,8 @@
 #include "platform/diag_log.h"
 #include "platform/socket_owner.h"
 #include "shared/settings_file.h"
+#include "shared/sites.h"
+#include "shared/status_keys.h"
 
 namespace ovira {
 
@@ -82,26 +84,25 @@ StatusTokenEffect Apply_Status_Token(SiteLinkState& link, std::string_view token
   const std::string_view word = token.substr(1);
   link.SiteLinkTable[site][1] = std::to_string(index);
   const auto config = Configuration_Ini();
-  const std::string section = "Corvex" + std::to_string(site);
   if (word == "PORT=ON") {
     link.SiteLinkTable[site][0] = "ON";
     link.str_Site_Port_Status[site] = "ON";
-    Write_Ini_String_If_Changed("ShowCom", "StatusPort", "OK", config);
+    Save_Setting_If_Changed(Run_State_Row("ShowCom", "StatusPort"), "OK", config);
     return StatusTokenEffect::PortOn;
   }
   if (word == "PORT=OFF") {
     link.SiteLinkTable[site][0] = "OFF";
     link.str_Site_Port_Status[site] = "OFF";
-    Write_Ini_String_If_Changed("ShowCom", "StatusPort", "ERR", config);
+    Save_Setting_If_Changed(Run_State_Row("ShowCom", "StatusPort"), "ERR", config);
     return StatusTokenEffect::PortOff;
   }
   if (word == "NEED=OFF") {
-    Write_Ini_String_If_Changed(section, "Status", "Communication - OFF", config);
+    Save_Setting_If_Changed(Site_Row(site, "Status"), "Communication - OFF", config);
     link.str_Site_Show_Status[site] = "OFF";
     return StatusTokenEffect::NeedOff;
   }
   if (word == "NEED=ON") {
-    Write_Ini_String_If_Changed(section, "Status", "Communication - ON", config);
+    Save_Setting_If_Changed(Site_Row(site, "Status"), "Communication - ON", config);
     return StatusTokenEffect::NeedOn;
   }
   return StatusTokenEffect::None;

@@ -15,6 +15,7 @@
 #include "platform/diag_log.h"
 #include "platform/file_io.h"
 #include "shared/settings_file.h"
+#include "shared/status_keys.h"
 #include "shared/text.h"
 
 namespace ovira {
@@ -97,7 +98,8 @@ std::filesystem::path Upgrade_Delivery_File() { return App_File("New.ocx"); }
 
 UpgradeResult Upgrade_Directory_Database(const UpgradeStepHook& hook) {
   const auto ini = Configuration_Ini();
-  const bool key_set = !Trim_Blanks(Read_Ini_String(ini, "Systems", "strTrunkSet16", "")).empty();
+  const SettingKey& done_row = Run_State_Row("Systems", "strTrunkSet16");
+  const bool key_set = !Trim_Blanks(Load_Setting(done_row, ini)).empty();
   const auto file = DataPhone_File();
   const DatabaseSchema& layout = Directory_Schema();
   std::string step;
@@ -107,7 +109,7 @@ UpgradeResult Upgrade_Directory_Database(const UpgradeStepHook& hook) {
   };
   auto mark_done = [&] {
     run("mark done");
-    if (!key_set && !Write_Ini_String("Systems", "strTrunkSet16", "1", ini))
+    if (!key_set && !Save_Setting(done_row, "1", ini))
       throw StepFailure("cannot write [Systems] strTrunkSet16");
   };
 
