@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "main/intake/current_call.h"
+#include "main/call/current_call.h"
 #include "main/rating/calculation_file.h"
 #include "main/rating/charge_calculation.h"
 #include "main/rating/longdx_matrix.h"

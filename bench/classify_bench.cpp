@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "main/intake/current_call.h"
+#include "main/call/current_call.h"
 #include "main/rating/call_completion.h"
 #include "main/rating/destination_classifier.h"
 

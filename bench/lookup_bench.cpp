@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "main/intake/current_call.h"
+#include "main/call/current_call.h"
 #include "main/intake/extension_lookup.h"
 #include "main/intake/trunk_lookup.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "main/intake/hand_off_intake.h"
-#include "main/intake/pending_queue.h"
+#include "main/intake/save_schedule.h"
 #include "main/intake/record_loop.h"
 #include "parsers/parser_harness.h"
 #include "support/temp_app.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "main/intake/current_call.h"
+#include "main/call/current_call.h"
 #include "main/intake/directory_lookup_status.h"
 #include "main/intake/directory_tables.h"
 #include "main/intake/extension_lookup.h"

@@ -1,4 +1,4 @@
-#include "main/intake/pending_queue.h"
+#include "main/intake/save_schedule.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "main/intake/pending_queue.h"
+#include "main/store/pending_queue.h"
+#include "main/intake/save_schedule.h"
 #include "main/store/call_store.h"
 #include "store_entries.h"
 #include "support/temp_app.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "main/intake/pending_queue.h"
+#include "main/intake/save_schedule.h"
 #include "main/store/call_store.h"
 #include "store_entries.h"
 #include "store_fixture.h"

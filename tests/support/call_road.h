@@ -10,7 +10,7 @@
 #include "main/intake/extension_lookup.h"
 #include "main/intake/trunk_lookup.h"
 #include "main/parsers/record_format_table.h"
-#include "main/rating/call_output.h"
+#include "main/store/call_output.h"
 #include "main/rating/destination_classifier.h"
 #include "main/startup/main_state.h"
 #include "main/store/call_store.h"

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "main/call/directory_rows.h"
 #include "main/store/schemas.h"
 
 namespace ovira {
@@ -26,11 +27,6 @@ inline constexpr int kDirectoryLoadLimit = 19999;
 // with 18,000 rows the next new one becomes row 18,001, then no more.
 inline constexpr int kDirectoryAddLimit = 18001;
 inline constexpr int kDepartmentLimit = 500;
-
-// Columns 1 to 122 of a trunk row: the fields of DataTrunk in table order.
-using TrunkRow = std::array<std::string, kTrunkFieldCount>;
-// Columns 1 to 19 of an extension row: the fields of DataExtension in order.
-using ExtensionRow = std::array<std::string, kExtensionFieldCount>;
 
 // Column numbers (1-based) that callers read by name.
 inline constexpr int kTrunkColType = 1;

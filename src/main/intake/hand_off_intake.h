@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "main/intake/pending_queue.h"
+#include "main/intake/save_schedule.h"
 #include "shared/sites.h"
 #include "shared/system_settings.h"
 #include "shared/timer_settings.h"

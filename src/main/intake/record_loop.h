@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "main/intake/hand_off_intake.h"
-#include "main/intake/pending_queue.h"
+#include "main/intake/save_schedule.h"
 #include "main/parsers/parser_contract.h"
 
 namespace ovira {

@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "main/intake/current_call.h"
+#include "main/call/current_call.h"
 #include "main/intake/directory_lookup_status.h"
 #include "main/intake/directory_tables.h"
 #include "main/store/directory_database.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "main/intake/current_call.h"
+#include "main/call/current_call.h"
 #include "main/parsers/transfer_legs.h"
 #include "main/rating/rating_inputs.h"
 #include "platform/clock.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "main/intake/current_call.h"
+#include "main/call/current_call.h"
 
 namespace ovira {
 

@@ -10,7 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "main/intake/current_call.h"
+#include "main/call/current_call.h"
+#include "main/store/stored_leg_updater.h"
 #include "platform/clock.h"
 #include "shared/sites.h"
 
@@ -76,26 +77,6 @@ std::string Map_Trunk_Port_Name(std::string_view trunk, const TrunkPortNameLooku
 bool Is_Transfer_Time_Match(std::string_view format_name, std::string_view transfer_start,
                             std::string_view earlier_start, std::string_view earlier_duration);
 
-
-// The earlier leg as the month database holds it, and the Next to give it.
-struct StoredLeg {
-  std::string report_file;  // "Report-MMYYYY.db" of the leg's own month
-  std::string DialNumber;
-  std::string Extension;
-  std::string Trunk;
-  long Date = 0;            // yyyymmdd
-  long LongTime = 0;        // hhmmss
-  std::string Next;
-};
-
-enum class StoredLegUpdate { Updated, No_Row, No_File, Failed };
-
-// Sets Next of an earlier leg already stored in its month database.
-class StoredLegUpdater {
- public:
-  virtual ~StoredLegUpdater() = default;
-  virtual StoredLegUpdate Set_Next(const StoredLeg& leg) = 0;
-};
 
 // Where a transfer leg's earlier leg may be, and what the matcher reads.
 struct TransferScene {

@@ -1,7 +1,7 @@
 #pragma once
 #include <functional>
 
-#include "main/intake/current_call.h"
+#include "main/call/current_call.h"
 #include "main/rating/rating_inputs.h"
 
 namespace ovira {

@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "main/intake/current_call.h"
+#include "main/call/current_call.h"
 #include "main/rating/calculation_file.h"
 #include "main/rating/longdx_matrix.h"
 #include "main/rating/rate_code_tables.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "main/intake/current_call.h"
+#include "main/call/current_call.h"
 #include "main/rating/rate_code_tables.h"
 #include "main/rating/rating_inputs.h"
 

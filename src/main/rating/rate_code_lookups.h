@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "main/intake/current_call.h"
+#include "main/call/current_call.h"
 #include "main/rating/rate_code_tables.h"
 #include "shared/number_lists.h"
 

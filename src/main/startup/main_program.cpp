@@ -10,7 +10,7 @@
 #include "main/parsers/record_format_table.h"
 #include "main/parsers/nec_smdr.h"
 #include "main/rating/calculation_file.h"
-#include "main/rating/call_output.h"
+#include "main/store/call_output.h"
 #include "main/rating/rate_code_files.h"
 #include "main/startup/autostart.h"
 #include "main/store/call_store.h"

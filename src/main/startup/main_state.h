@@ -1,16 +1,16 @@
 #pragma once
 // Everything the main program holds between events, in one object per
 // program run. Tests create a fresh one; nothing here is a global.
-#include "main/intake/current_call.h"
+#include "main/call/current_call.h"
 #include "main/intake/directory_lookup_status.h"
 #include "main/intake/directory_tables.h"
 #include "main/intake/hand_off_intake.h"
-#include "main/intake/pending_queue.h"
+#include "main/intake/save_schedule.h"
 #include "main/intake/record_loop.h"
 #include "main/parsers/parser_contract.h"
 #include "main/parsers/transfer_legs.h"
 #include "main/rating/calculation_file.h"
-#include "main/rating/call_output.h"
+#include "main/store/call_output.h"
 #include "main/rating/charge_calculation.h"
 #include "main/rating/longdx_matrix.h"
 #include "main/rating/rate_code_tables.h"

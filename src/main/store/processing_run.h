@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "main/intake/pending_queue.h"
+#include "main/store/pending_queue.h"
 #include "main/store/call_store.h"
 
 namespace ovira {

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "main/call/directory_rows.h"
+
 namespace ovira {
 
 // The layouts of the program's database files, as code: the directory
@@ -51,8 +53,6 @@ inline constexpr std::string_view kDataTable = "Data";
 // its month file that the summary has summed.
 inline constexpr std::string_view kSummaryMarkTable = "SummaryMark";
 
-inline constexpr int kExtensionFieldCount = 19;
-inline constexpr int kTrunkFieldCount = 122;
 inline constexpr int kTrunkRuleGroups = 16;   // access-code rules a to p
 inline constexpr int kDataFieldCount = 31;
 inline constexpr int kSummaryValueColumnCount = 32;

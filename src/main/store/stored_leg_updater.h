@@ -1,7 +1,27 @@
 #pragma once
-#include "main/parsers/transfer_legs.h"
+#include <string>
 
 namespace ovira {
+
+// The earlier leg as the month database holds it, and the Next to give it.
+struct StoredLeg {
+  std::string report_file;  // "Report-MMYYYY.db" of the leg's own month
+  std::string DialNumber;
+  std::string Extension;
+  std::string Trunk;
+  long Date = 0;            // yyyymmdd
+  long LongTime = 0;        // hhmmss
+  std::string Next;
+};
+
+enum class StoredLegUpdate { Updated, No_Row, No_File, Failed };
+
+// Sets Next of an earlier leg already stored in its month database.
+class StoredLegUpdater {
+ public:
+  virtual ~StoredLegUpdater() = default;
+  virtual StoredLegUpdate Set_Next(const StoredLeg& leg) = 0;
+};
 
 // Sets Next of an earlier transfer leg in the month database that leg was
 // stored in. Each update opens that file itself and closes it again, so no

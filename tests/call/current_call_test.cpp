@@ -1,4 +1,4 @@
-#include "main/intake/current_call.h"
+#include "main/call/current_call.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "main/store/schemas.h"
+#include "main/call/directory_rows.h"
 #include "shared/trunk_dial_rates.h"
 
 namespace ovira {

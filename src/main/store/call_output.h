@@ -10,8 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "main/intake/current_call.h"
-#include "main/intake/pending_queue.h"
+#include "main/call/current_call.h"
+#include "main/store/pending_queue.h"
 #include "main/store/schemas.h"
 #include "shared/number_lists.h"
 #include "shared/sites.h"

@@ -1,4 +1,4 @@
-#include "main/rating/call_output.h"
+#include "main/store/call_output.h"
 
 #include <gtest/gtest.h>
 
