@@ -62,7 +62,7 @@ void BM_CompleteAndClassify(benchmark::State& state) {
     call.str_Call_Start_Key = "1503081502";
     call.int_Call_Duration_Min = 2;
     call.int_Call_Duration_Sec = 15;
-    ovira::Complete_Call_DDMMhhmmss(call, in);
+    benchmark::DoNotOptimize(ovira::Complete_Call_DDMMhhmmss(call, in));
     benchmark::DoNotOptimize(call.str_Call_DestinationGroup.data());
   }
   state.SetItemsProcessed(state.iterations());
