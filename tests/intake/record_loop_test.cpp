@@ -281,6 +281,9 @@ TEST(RecordLoop, MultiLineRecords) {
 TEST(RecordLoop, LinesTheParserRejectsAreKeptInTheRawArchive) {
   const std::string sv9100 = "NEC SMDR sv9100 dd/mm/yy";
   const std::string sv9100_mmdd = "NEC SMDR sv9100 mm/dd/yy";
+  std::string april_31 = test::Siemens_Record(1);
+  april_31.replace(0, 6, "31.04.");
+  const std::string filler(108, 'x');  // fits ASTRA TSE-4's columns, month 0
   struct Case {
     const char* what;
     std::string format;
@@ -298,6 +301,9 @@ TEST(RecordLoop, LinesTheParserRejectsAreKeptInTheRawArchive) {
       {"a format that keeps its own lines is not kept twice", "NEC SMDR sv9500", std::string(60, 'x'),
        {"DATA-122026.TXT: " + std::string(60, 'x')}, 1},
       {"an accepted record is the queue writer's to keep", "SIEMENS HICOM 150", test::Siemens_Record(1), {}, 0},
+      // A date no calendar has is rejected like any other line.
+      {"SIEMENS HICOM 150 on 31 April", "SIEMENS HICOM 150", april_31, {"DATA-122026.TXT: " + april_31}, 1},
+      {"ASTRA TSE-4 filler", "ASTRA TSE-4", filler, {"DATA-122026.TXT: " + filler}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -312,36 +318,7 @@ TEST(RecordLoop, LinesTheParserRejectsAreKeptInTheRawArchive) {
     EXPECT_EQ(archived, c.archived);
     EXPECT_EQ(w.parser.counters.LblErrShow, c.errors);
     EXPECT_EQ(w.parser.counters.LblCountAll, 1);
-  }
-}
-
-// A record whose date no calendar has is rejected like any other: counted
-// and kept in the present month's raw archive, never queued as a call.
-TEST(RecordLoop, ARecordWhoseDateIsNoDateIsKeptInTheRawArchive) {
-  std::string april_31 = test::Siemens_Record(1);
-  april_31.replace(0, 6, "31.04.");
-  const std::string filler(108, 'x');  // fits ASTRA TSE-4's columns, month 0
-  struct Case {
-    const char* what;
-    const char* format;
-    std::string line;
-  } cases[] = {
-      {"SIEMENS HICOM 150 on 31 April", "SIEMENS HICOM 150", april_31},
-      {"ASTRA TSE-4 filler", "ASTRA TSE-4", filler},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    IntakeWorld w;
-    std::vector<std::string> archived;
-    w.parser.services.archive_line = [&](std::string_view file, std::string_view line) {
-      archived.push_back(std::string(file) + ": " + std::string(line));
-    };
-    w.sites.str_Site_Pabx[1] = c.format;
-    w.Batch({Marker(1), c.line});
-    w.Run_Batch();
-    EXPECT_EQ(archived, std::vector<std::string>{"DATA-122026.TXT: " + c.line});
-    EXPECT_EQ(w.parser.counters.LblErrShow, 1);
-    EXPECT_TRUE(w.queue.entries.empty());
+    EXPECT_EQ(w.queue.entries.empty(), c.errors > 0) << "a rejected line is never queued as a call";
   }
 }
 
