@@ -11,7 +11,7 @@ namespace {
 class LookupCarryOverTest : public test::LookupTest {
  protected:
   // The lookups as a parser runs them: clear, cut, trunk, zone, extension,
-  // and the special rates once the call's times are complete.
+  // and special-rate matching once the call's times are complete.
   void Parse(const std::string& trunk, const std::string& dial, const std::string& extension) {
     New_Call(trunk, "", dial, extension);
     Find_Current_Trunk(call, trunk_lookup);

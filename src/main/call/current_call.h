@@ -76,7 +76,7 @@ struct CurrentCall {
   std::array<std::string, kTrunkFieldCount> CurrentTrunkRecord{};        // trunk row, with the rules' changes
   std::array<std::string, kExtensionFieldCount> CurrentExtensionRecord{};  // the owner's extension row
   std::array<std::string, 8> TimerSetLineKind{};  // seconds of the trunk's line kind, call types 1..8
-  bool bSpecial_Rates_Due = false;  // the trunk lookup left the call to the special rates
+  bool bSpecial_Rates_Due = false;  // the trunk lookup left the call to special-rate matching
   std::string str_Special_Rate_Use = "NO";        // "YES": charge by SpecialRate_Match
   SpecialRateMatch SpecialRate_Match;             // special-rate matchers' result
 

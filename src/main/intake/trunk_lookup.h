@@ -41,7 +41,7 @@ inline constexpr int kTrunkColTelNet = 10;
 // call. Turns the trunk number into the trunk key (site add codes), finds the
 // trunk's row, adding a trunk the directory does not hold yet, puts the
 // trunk's add codes in front of short numbers of an incoming call, applies
-// the trunk's access-code rules a to p, leaves the call to the special rates
+// the trunk's access-code rules a to p, leaves the call to special-rate matching
 // when no rule matched (Apply_Special_Rates, once the call's end time is
 // known), and sets the line-kind seconds for charging.
 //

@@ -109,7 +109,7 @@ void Complete_End_Key(CurrentCall& call) {
 // Every procedure ends here once the call's date, start time and duration
 // are set. A call whose start is not a real date and time is no call: false,
 // and it is neither classified nor charged. Otherwise the end time is
-// completed first, so that the special rates, the classification and the
+// completed first, so that special-rate matching, the classification and the
 // charge all read the same end.
 bool Times_Complete(CurrentCall& call, const CompletionInputs& in) {
   if (!Real_Date_Time(call.int_Call_Year, call.int_Call_Month, call.int_Call_Day, call.int_Call_Hour,

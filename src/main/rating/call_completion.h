@@ -7,7 +7,7 @@
 namespace ovira {
 
 // What completion reads besides the call, and the steps it runs once the
-// date, time and duration are complete: the special rates, the
+// date, time and duration are complete: special-rate matching, the
 // classification and the charge.
 struct CompletionInputs {
   const CompletionSettings& settings;
@@ -22,7 +22,7 @@ struct CompletionInputs {
 // Each parser ends a call with one of these. They build the call's date
 // ("DD/MM/YYYY"), start time ("hh:mm:ss", "hh:mm"), duration and duration
 // text ("m:ss") from what the parser cut, give a call of zero duration its
-// trunk's allowance, then complete the end time, apply the special rates,
+// trunk's allowance, then complete the end time, apply special-rate matching,
 // classify and charge the call.
 //
 // False when the record is no call: its date is not one a calendar has
