@@ -68,6 +68,8 @@ class FrmMain final : public QMainWindow {
   FrmProcessing* processing_window() const { return processing_.data(); }
   // int_Back_Color as the message windows receive it.
   int back_color() const { return back_color_; }
+  // Where the program's message windows open.
+  QtAnnounceHost& announce_host() { return *host_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
