@@ -5,6 +5,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
+#include <QTcpServer>
+#include <csignal>
+#include <cstdlib>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -212,6 +215,54 @@ TEST_F(FrmMainListTest, MessageWindowsTakeTheWindowsBackgroundColour) {
   EXPECT_EQ(window.centralWidget()->palette().color(QPalette::Window), QColor(255, 255, 0));
   EXPECT_FALSE(test::Save_Screenshot(message, "frm_main_message_window").empty());
   message->Command1()->click();
+}
+
+
+// The program started in this process behind its window: a record handed
+// off by the collector becomes a row of the live list, and the saved ring
+// holds it after the stop.
+TEST_F(FrmMainListTest, ACallTakenByTheRunningProgramShowsInTheList) {
+  state.display_ring = DisplayRing{};
+  ::setenv("XDG_CONFIG_HOME", (app / "xdg").c_str(), 1);
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost, 0);
+  const int port = probe.serverPort();
+  probe.close();
+  app.Write("Setting/Configuration.ini", "[FixSerial]\r\nIPServerPort=" + std::to_string(port) +
+                                             "\r\n[Corvex1]\r\nPabx=SIEMENS HICOM 150\r\nMultiAction=1\r\n"
+                                             "[Systems]\r\nintStepToGetData=1\r\n");
+  // Collector files that are not runnable: nothing is started from a test.
+  for (int n = 1; n <= 4; ++n) app.Write("Corvex" + std::to_string(n), "");
+  MainTimings timings;
+  timings.StartWaitTicks = 1;
+  timings.TimerOpenAppStep = 1;
+  timings.CloseSettle = 0;
+  timings.AnnounceTimeout = 20;
+  timings.TimerPoolingSource = 50;
+  MainProgramSeams seams;
+  seams.Load_Rate_Tables = [] {};
+  FrmMain window(state, clock, timings, std::move(seams));
+  window.program().Form_Load();
+  QTRY_VERIFY_WITH_TIMEOUT(state.run.str_Work_State == "Make_Ready", 30000);
+
+  std::string line(79, ' ');
+  auto put = [&line](size_t at, const std::string& v) { line.replace(at - 1, v.size(), v); };
+  put(1, "15.12.");
+  put(10, "10:15:00");
+  put(19, "T12");
+  put(24, "201");
+  put(36, "00:01:00");
+  put(45, "022345699");
+  put(77, "ABC");
+  app.Write("Temp1.Tmp", line + "\r\n");
+  const QAbstractItemModel& model = *window.Listview_PABX()->model();
+  QTRY_VERIFY_WITH_TIMEOUT(model.rowCount() > 5 && test::Model_Column(model, 0)[5] == "022345699", 30000);
+  EXPECT_EQ(window.live_list().call_rows(), 1);
+  EXPECT_FALSE(test::Save_Screenshot(&window, "frm_main_running_program").empty());
+
+  window.program().Stop_Requested(SIGTERM);
+  ASSERT_TRUE(window.program().shutdown_done());
+  EXPECT_NE(app.Read("Temp/x-Serial.Tmp").find("|022345699|"), std::string::npos);
 }
 
 }  // namespace
