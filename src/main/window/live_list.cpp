@@ -53,16 +53,16 @@ int Field_Index(int field) { return field >= 1 && field <= kListColumns ? field 
 
 std::optional<ListCall> Map_Ring_Line(std::string_view line, std::string_view str_Language, bool administrator) {
   if (Trim_Blanks(line).empty()) return std::nullopt;
-  const std::array<std::string, 31> f = Display_Line_Values(line);
+  std::array<std::string, 31> f = Display_Line_Values(line);
   ListCall call;
   // Values 2..21 are fields 1..20.
-  for (int F = 1; F <= kListColumns; ++F) call.field[static_cast<size_t>(F)] = f[static_cast<size_t>(F)];
+  for (int F = 1; F <= kListColumns; ++F) call.field[static_cast<size_t>(F)] = std::move(f[static_cast<size_t>(F)]);
   call.destype = static_cast<int>(Val_Whole(f[21]));
-  call.dial_code = f[30];
+  call.dial_code = std::move(f[30]);
   const bool thai = str_Language == "Thai";
-  call.field[17] = thai ? f[22] : f[23];
-  call.field[kFieldDestination] = thai ? f[24] : f[25];
-  call.field[kFieldDepartment] = thai ? f[26] : f[27];
+  call.field[17] = std::move(thai ? f[22] : f[23]);
+  call.field[kFieldDestination] = std::move(thai ? f[24] : f[25]);
+  call.field[kFieldDepartment] = std::move(thai ? f[26] : f[27]);
   std::string& authorize = call.field[kFieldAuthorize];
   if (!authorize.empty() && !administrator && authorize[0] == '<')
     authorize = "< " + Trim_Blanks(thai ? f[28] : f[29]) + " >";
@@ -85,10 +85,16 @@ int List_Column_Field(const ListColumnLayout& layout, int column) {
   return static_cast<int>(Val_Whole(layout.int_List_Column_Field[static_cast<size_t>(column)]));
 }
 
+std::array<int, kListColumns + 1> List_Column_Fields(const ListColumnLayout& layout) {
+  std::array<int, kListColumns + 1> fields{};
+  for (int i = 1; i <= kListColumns; ++i) fields[static_cast<size_t>(i)] = List_Column_Field(layout, i);
+  return fields;
+}
+
 std::array<std::string, kListColumns + 1> List_Row_Text(const ListCall& call, const ListTextSettings& settings) {
   std::array<std::string, kListColumns + 1> text{};
   for (int i = 1; i <= kListColumns; ++i) {
-    const int F = List_Column_Field(settings.layout, i);
+    const int F = settings.fields ? (*settings.fields)[static_cast<size_t>(i)] : List_Column_Field(settings.layout, i);
     std::string& cell = text[static_cast<size_t>(i)];
     if (F == kFieldDialNumber) {
       cell = call.field[kFieldDialNumber];

@@ -55,7 +55,13 @@ struct ListTextSettings {
   bool status_ShowNameInReport = false;
   // The name of an extension in the interface language, empty when unknown.
   std::function<std::string(const std::string& extension)> extension_name;
+  // The field number of each list column, when the caller has read them
+  // once for many rows (List_Column_Fields); otherwise read from the layout.
+  const std::array<int, kListColumns + 1>* fields = nullptr;
 };
+
+// The field number of each list column 1..20 (element 0 unused).
+std::array<int, kListColumns + 1> List_Column_Fields(const ListColumnLayout& layout);
 
 // The department as the list shows it: cut before the extension, the root
 // named PABX, the brackets gone; a path without an extension unchanged.

@@ -7,9 +7,10 @@ namespace ovira {
 
 namespace {
 
-TextRow Row_Of(const std::array<std::string, kListColumns + 1>& text) {
+TextRow Row_Of(std::array<std::string, kListColumns + 1> text) {
   TextRow row;
-  row.cells.assign(text.begin() + 1, text.end());
+  row.cells.reserve(kListColumns);
+  for (int i = 1; i <= kListColumns; ++i) row.cells.push_back(std::move(text[static_cast<size_t>(i)]));
   return row;
 }
 
@@ -42,25 +43,31 @@ void LiveListModel::Rebuild() {
 std::vector<std::string> LiveListModel::Redraw() {
   if (head_.empty()) Build_Head();
   std::vector<TextRow> rows = head_;
+  rows.reserve(head_.size() + static_cast<size_t>(std::max<int>(sources_.reload.Max_Papx_View, 0)) + kListTailRows);
   const std::string& language = sources_.keys.str_Language;
   const bool admin = administrator();
   const bool placing = bList_Display_On && !(Upper_Ascii(sources_.run.str_Deferred_Action) == "RELOAD-2" &&
                                              Trim_Blanks(sources_.reload.ReloadShow) != "1");
-  const ListTextSettings text_settings{sources_.layout, sources_.show, sources_.reload,
+  const std::array<int, kListColumns + 1> fields = List_Column_Fields(sources_.layout);
+  const ListTextSettings text_settings{sources_.layout,
+                                       sources_.show,
+                                       sources_.reload,
                                        sources_.system.status_ShowNameInReport,
                                        [this, &language](const std::string& extension) {
                                          return Extension_Name(sources_.extensions, extension, language);
-                                       }};
+                                       },
+                                       &fields};
   const std::string& show_site = sources_.run.str_Show_Site;
   auto place = [&](const std::string& line) {
     if (!placing) return false;
     std::optional<ListCall> call = Map_Ring_Line(line, language, admin);
     if (!call) return false;
-    const auto text = List_Row_Text(*call, text_settings);
     bool shown = Filter_Call_Kind_And_Site(*call, sources_.show, show_site);
-    if (shown && find_filter && !find_filter(*call, text)) shown = false;
+    if (!shown) return false;
+    auto text = List_Row_Text(*call, text_settings);
+    if (find_filter && !find_filter(*call, text)) shown = false;
     if (!Call_Row_Placed(shown, *call, sources_.show)) return false;
-    TextRow row = Row_Of(text);
+    TextRow row = Row_Of(std::move(text));
     row.fore_colour = call->counted ? kListBlue : kListRed;
     rows.push_back(std::move(row));
     return true;
