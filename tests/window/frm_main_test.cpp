@@ -265,5 +265,48 @@ TEST_F(FrmMainListTest, ACallTakenByTheRunningProgramShowsInTheList) {
   EXPECT_NE(app.Read("Temp/x-Serial.Tmp").find("|022345699|"), std::string::npos);
 }
 
+
+TEST_F(FrmMainListTest, TheDoubleClickOpensTheColumnLayoutForTheAdministratorOnly) {
+  MainTimings timings;
+  timings.TimerReload = 5;
+  FrmMain window(state, clock, timings);
+  window.show();
+  state.system_keys.str_Screen_Font = "DejaVu Sans";
+  state.system_keys.str_Screen_Font_Size = "12";
+  window.Show_List_From_Ring();
+  EXPECT_EQ(window.Listview_PABX()->font().pointSizeF(), 12.0);
+  int opened = 0;
+  std::function<void(const std::string&)> done;
+  window.open_column_layout = [&](std::function<void(const std::string&)> d) {
+    ++opened;
+    done = std::move(d);
+  };
+  state.run.str_Work_State = "Make_Ready";
+
+  // Anyone else goes straight back to the live mode.
+  window.Listview_PABX_DblClick();
+  EXPECT_EQ(opened, 0);
+  EXPECT_EQ(state.run.str_Rec_Set_Mode, "REC");
+
+  // The administrator's layout, saved: the columns change and the list is
+  // rebuilt through the deferred action.
+  state.run.str_Admin_Log_On = "YES";
+  window.Listview_PABX_DblClick();
+  ASSERT_EQ(opened, 1);
+  EXPECT_EQ(state.run.str_Rec_Set_Mode, "SET");
+  state.list_layout.int_List_Column_Show[3] = "0";
+  done("Save");
+  EXPECT_TRUE(window.Listview_PABX()->isColumnHidden(0));
+  EXPECT_EQ(state.run.str_Deferred_Action, "Connection");
+  QTRY_COMPARE_WITH_TIMEOUT(window.Listview_PABX()->model()->rowCount(), 11, 5000);
+  EXPECT_EQ(state.run.str_Rec_Set_Mode, "REC");
+
+  // Closed without saving: back to the live mode, the list as it was.
+  window.Listview_PABX_DblClick();
+  done("");
+  EXPECT_EQ(state.run.str_Rec_Set_Mode, "REC");
+  EXPECT_EQ(window.Listview_PABX()->model()->rowCount(), 11);
+}
+
 }  // namespace
 }  // namespace ovira
