@@ -204,6 +204,31 @@ TEST_F(SettingsTable, OneRowIsLoadedReadAndSavedOnItsOwn) {
   EXPECT_EQ(app.Read("Setting/Configuration.ini"), big);
 }
 
+TEST_F(SettingsTable, ADefaultTheFileHoldsAlreadyIsNotWrittenAgain) {
+  // An empty secret without an installation value, a blank default, a
+  // state reset to what it holds: the key is there as the load would write
+  // it, so the file is left alone.
+  SettingsGroup<Sample> g{"sample", {}};
+  g.rows.push_back(Row<Sample>("S", "Pwd", "", Sealed_Rule(), Bind(&Sample::secret)));
+  g.rows.push_back(Row<Sample>("S", "Blank", " ", Text_Rule(), Bind(&Sample::own)));
+  g.rows.push_back(Row<Sample>("S", "R", "r", Text_Rule(), Bind(&Sample::reset)).Filled(Fill::Reset));
+  app.Write("Setting/Configuration.ini", "");
+  Sample s;
+  Load_Settings_Group(g, s);
+  EXPECT_EQ(Get("S", "Pwd"), "");
+  EXPECT_EQ(Get("S", "Blank"), "");
+  EXPECT_EQ(Get("S", "R"), "r");
+  const auto cfg = Configuration_Ini();
+  const auto old_time = std::filesystem::last_write_time(cfg) - std::chrono::hours(1);
+  std::filesystem::last_write_time(cfg, old_time);
+  Load_Settings_Group(g, s);
+  EXPECT_EQ(std::filesystem::last_write_time(cfg), old_time);
+  // A key that differs from its reset value is still written.
+  app.Write("Setting/Configuration.ini", "[S]\nPwd=\nBlank=\nR=z\n");
+  Load_Settings_Group(g, s);
+  EXPECT_EQ(Get("S", "R"), "r");
+}
+
 TEST(SettingEntry, TypedValuesAreCheckedByTheirRow) {
   struct Case {
     SettingRule rule;
