@@ -9,14 +9,11 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include "shared/ui/screen_units.h"
+
 namespace ovira {
 
 namespace {
-
-int Twips(const QWidget* w, int twips) { return twips * w->logicalDpiX() / 1440; }
-
-// Colour numbers are stored blue-green-red, red in the low byte.
-QColor From_Bgr(int bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
 // Text that stays readable on a button painted in the window's colour.
 QColor Readable_On(const QColor& back) { return back.lightnessF() < 0.5 ? Qt::white : Qt::black; }
@@ -37,13 +34,13 @@ FrmAnnounceMsg::FrmAnnounceMsg(std::shared_ptr<AnnounceDialogModel> model, std::
       on_closed_(std::move(on_closed)) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle("Ovira System ...");
-  setFixedSize(Twips(this, 8055), Twips(this, 3570));
+  setFixedSize(Twips_To_Px(this, 8055), Twips_To_Px(this, 3570));
 
-  const QColor dark_blue = From_Bgr(0x00C00000);
+  const QColor dark_blue = Colour_Of_Number(0x00C00000u);
   // The message sits in a scroll area: a long list (every rate table that
   // failed to load) is never cut off.
   scroll_ = new QScrollArea(this);
-  scroll_->setGeometry(Twips(this, 360), Twips(this, 480), Twips(this, 7335), Twips(this, 2175));
+  scroll_->setGeometry(Twips_To_Px(this, 360), Twips_To_Px(this, 480), Twips_To_Px(this, 7335), Twips_To_Px(this, 2175));
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setWidgetResizable(true);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -60,13 +57,13 @@ FrmAnnounceMsg::FrmAnnounceMsg(std::shared_ptr<AnnounceDialogModel> model, std::
   label_->installEventFilter(this);
 
   ok_ = new QPushButton("OK", this);
-  ok_->setGeometry(Twips(this, 6600), Twips(this, 2880), Twips(this, 1095), Twips(this, 375));
+  ok_->setGeometry(Twips_To_Px(this, 6600), Twips_To_Px(this, 2880), Twips_To_Px(this, 1095), Twips_To_Px(this, 375));
   ok_->setFont(Tahoma(9.75));
   cancel_ = new QPushButton("Cancel", this);
-  cancel_->setGeometry(Twips(this, 360), Twips(this, 2880), Twips(this, 1095), Twips(this, 375));
+  cancel_->setGeometry(Twips_To_Px(this, 360), Twips_To_Px(this, 2880), Twips_To_Px(this, 1095), Twips_To_Px(this, 375));
   cancel_->setFont(Tahoma(9.75));
   input_ = new QLineEdit(this);
-  input_->setGeometry(Twips(this, 360), Twips(this, 2880), Twips(this, 6135), Twips(this, 375));
+  input_->setGeometry(Twips_To_Px(this, 360), Twips_To_Px(this, 2880), Twips_To_Px(this, 6135), Twips_To_Px(this, 375));
   input_->setAlignment(Qt::AlignHCenter);
   input_->setFont(Tahoma(11.25));
   QPalette ip = input_->palette();
@@ -75,7 +72,7 @@ FrmAnnounceMsg::FrmAnnounceMsg(std::shared_ptr<AnnounceDialogModel> model, std::
 
   if (!model_->keeps_own_look()) {
     if (!icon.isNull()) setWindowIcon(icon);
-    const QColor back = From_Bgr(back_color);
+    const QColor back = Colour_Of_Number(static_cast<uint32_t>(back_color), palette());
     for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(ok_), static_cast<QWidget*>(cancel_)}) {
       QPalette p = w->palette();
       p.setColor(QPalette::Window, back);
@@ -149,8 +146,8 @@ void FrmAnnounceMsg::Refresh() {
 void FrmAnnounceMsg::Fit_Message() {
   // Grow the window downwards for a longer message, up to most of the
   // screen; past that the message scrolls.
-  const int base_height = Twips(this, 3570);
-  const int base_area = Twips(this, 2175);
+  const int base_height = Twips_To_Px(this, 3570);
+  const int base_area = Twips_To_Px(this, 2175);
   const int needed = label_->heightForWidth(scroll_->width() - scroll_->verticalScrollBar()->sizeHint().width());
   int limit = 600;
   if (const QScreen* s = screen()) limit = s->availableGeometry().height() * 4 / 5;
@@ -158,7 +155,7 @@ void FrmAnnounceMsg::Fit_Message() {
   if (scroll_->height() == base_area + extra) return;
   scroll_->resize(scroll_->width(), base_area + extra);
   for (QWidget* w : {static_cast<QWidget*>(ok_), static_cast<QWidget*>(cancel_), static_cast<QWidget*>(input_)})
-    w->move(w->x(), Twips(this, 2880) + extra);
+    w->move(w->x(), Twips_To_Px(this, 2880) + extra);
   setFixedSize(width(), base_height + extra);
 }
 

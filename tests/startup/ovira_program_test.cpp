@@ -584,5 +584,57 @@ TEST_F(OviraProgram, AFloodOnTheStatusPortLeavesTheRecordsFlowing) {
   EXPECT_NE(Diag_Text(app_.path()).find("refused a status connection"), std::string::npos);
 }
 
+
+// A call taken by the running program reaches the display ring: the web
+// monitor file holds it while the web report server runs, and the saved
+// ring holds it after the stop.
+TEST_F(OviraProgram, ATakenCallIsInTheWebMonitorFileAndInTheSavedRing) {
+  // A stand-in for the web report server that stays up for the test.
+  app_.Write("OviraWS", "#!/bin/sh\necho $$ > \"$(dirname \"$0\")/OviraWS.pid\"\nexec sleep 60\n");
+  fs::permissions(app_ / "OviraWS", fs::perms::owner_all);
+  const IniEntry site[] = {{"Corvex1", "Use", "IP"},
+                           {"Corvex1", "IP", "127.0.0.1"},
+                           {"Corvex1", "IPPort", std::to_string(Free_Port())},
+                           {"Corvex1", "Port", "1"},
+                           {"Corvex1", "Pabx", "SIEMENS HICOM 150"},
+                           {"Corvex1", "MultiAction", "1"},
+                           {"Systems", "intStepToGetData", "1"},
+                           {"Systems", "OviraWSAction", "ON"},
+                           {"Systems", "OviraWSServerOnChk", "99"}};
+  ASSERT_TRUE(Ini_Put(app_ / "Setting/Configuration.ini", site));
+  env_.back() += ",TimerMidnight=200";
+
+  const std::time_t now = std::time(nullptr);
+  std::tm today{};
+  localtime_r(&now, &today);
+  char day_month[32];
+  std::snprintf(day_month, sizeof day_month, "%02d.%02d.", today.tm_mday, today.tm_mon + 1);
+  std::string line(79, ' ');
+  auto put = [&line](size_t at, const std::string& v) { line.replace(at - 1, v.size(), v); };
+  put(1, day_month);
+  put(10, "10:15:00");
+  put(19, "T12");
+  put(24, "201");
+  put(36, "00:01:00");
+  put(45, "022345699");
+  put(77, "ABC");
+
+  auto program = Start();
+  ASSERT_TRUE(Eventually([&] { return Ready() || !program->Running(); })) << Diag_Text(app_.path());
+  ASSERT_TRUE(Append_File_Self_Locked(app_ / "Temp1.Tmp", line + "\r\n"));
+  const bool monitored = Eventually(
+      [&] { return Read_Text(app_ / "WebMonitor.txt").find("|022345699|") != std::string::npos; }, 60s);
+  program->Signal(SIGTERM);
+  ASSERT_TRUE(Eventually([&] { return !program->Running(); }));
+  for (pid_t pid : Processes_Started_As(app_ / "Corvex1")) ::kill(pid, SIGKILL);
+  const std::string server = Read_Text(app_ / "OviraWS.pid");
+  if (!server.empty()) ::kill(static_cast<pid_t>(std::stol(server)), SIGKILL);
+  EXPECT_TRUE(monitored) << Diag_Text(app_.path()) << Output();
+  const std::string saved = Read_Text(app_ / "Temp/x-Serial.Tmp");
+  EXPECT_EQ(saved.rfind("1||", 0), 0u) << saved;
+  EXPECT_NE(saved.find("|022345699|"), std::string::npos) << saved;
+  EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 1) << saved;
+}
+
 }  // namespace
 }  // namespace ovira

@@ -3,16 +3,27 @@
 #include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QTcpServer>
+#include <csignal>
+#include <cstdlib>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 
+#include "main/startup/display_ring.h"
 #include "main/store/frm_processing.h"
 #include "main/window/frm_wait.h"
+#include "shared/frm_announce.h"
+#include "shared/list_column_layout.h"
+#include "shared/ui/screen_units.h"
 #include "support/settings_fixture.h"
 #include "support/widget_app.h"
+#include "support/window_fixture.h"
+#include "window/ring_lines.h"
 
 namespace ovira {
 namespace {
@@ -97,6 +108,204 @@ TEST_F(FrmMainTest, TheWaitWindowTakesAClickAndClosesOnceStartUpIsDone) {
   EXPECT_FALSE(wait.isNull());
   done = true;
   QTRY_VERIFY_WITH_TIMEOUT(wait.isNull(), 30000);
+}
+
+
+// The main window on a ring of calls: the live list in the layout of
+// Form.ini, newest first, the keyboard's site choice, and the message
+// windows in the window's colour.
+class FrmMainListTest : public test::WindowTest {
+ protected:
+  void SetUp() override {
+    test::WindowTest::SetUp();
+    // Column 1 shows the dialled number, column 2 the date; the rest as
+    // delivered.
+    std::string form = Default_Form_Ini();
+    const size_t serial = form.find("[Serial]\n") + 9;
+    form.replace(serial, 4, "3\n4\n");
+    app.Write("Setting/Form.ini", form);
+    Load_Form_Layout(state.list_layout);
+    CallingShowFlags& f = state.calling_show;
+    f.str_Calling_Show_Type_3 = f.str_Calling_Show_Type_4 = "1";
+    f.str_Calling_Show_Type_5 = f.str_Calling_Show_Type_6 = "1";
+    f.str_Calling_Show_Type_1 = f.str_Calling_Show_Type_2 = "0";
+    f.str_Calling_Show_Mistake = "1";
+    f.str_Calling_Show_AllMistake = f.str_Calling_Show_DialCode = "0";
+    state.system_keys.str_Language = "English";
+    state.appearance.nMain_Height_Margin = 2100;
+    state.appearance.int_Main_Width_Margin = 240;
+    for (int n : {1, 3}) {
+      state.sites.str_Site_MultiAction[static_cast<size_t>(n)] = "1";
+      state.sites.str_Site_Pabx[static_cast<size_t>(n)] = "Panasonic TDA";
+    }
+    state.sites.str_Site_Name[3] = "Branch";
+    Store_Display_Line(state.display_ring, test::Call_Line("021111111", 3, "1", ""));
+    Store_Display_Line(state.display_ring, test::Call_Line("053333333", 4, "1", "3"));
+    Store_Display_Line(state.display_ring, test::Call_Line("022222222", 5, "0", ""));
+  }
+  FixedClock clock{LocalDateTime{2026, 12, 15, 10, 20, 0}};
+  MainState state;
+};
+
+TEST_F(FrmMainListTest, TheLiveListNewestFirstInTheLayoutOfFormIni) {
+  FrmMain window(state, clock, MainTimings{});
+  window.resize(1100, 600);
+  window.show();
+  window.Show_List_From_Ring();
+  const QAbstractItemModel& model = *window.Listview_PABX()->model();
+  const auto numbers = test::Model_Column(model, 0);
+  ASSERT_EQ(numbers.size(), 5u + 3u + 3u);
+  EXPECT_EQ(numbers[3], "Phone Number");
+  EXPECT_EQ(std::vector<std::string>(numbers.begin() + 5, numbers.begin() + 8),
+            (std::vector<std::string>{"022222222", "053333333", "021111111"}));
+  EXPECT_EQ(test::Model_Column(model, 1)[5], "15/12/2026");
+  // Red for the uncounted call, blue for the counted ones.
+  EXPECT_EQ(model.index(5, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+  EXPECT_EQ(model.index(6, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
+  // Hidden fields keep their column at width 0; shown ones take their size.
+  EXPECT_TRUE(window.Listview_PABX()->isColumnHidden(6));  // Authorize
+  EXPECT_FALSE(window.Listview_PABX()->isColumnHidden(0));
+  EXPECT_EQ(window.Listview_PABX()->columnWidth(0),
+            Twips_To_Px(window.Listview_PABX(), 15 * kListWidthUnitTwips));
+  EXPECT_FALSE(test::Save_Screenshot(&window, "frm_main_live_list").empty());
+}
+
+TEST_F(FrmMainListTest, ASiteKeyRebuildsTheListForThatSite) {
+  MainTimings timings;
+  timings.TimerReload = 5;
+  FrmMain window(state, clock, timings);
+  window.show();
+  window.Show_List_From_Ring();
+  const QAbstractItemModel& model = *window.Listview_PABX()->model();
+
+  // Not ready: the key only resets the idle minutes.
+  state.run.int_Log_Off_Idle_Minutes = 4;
+  QTest::keyClick(window.Listview_PABX(), Qt::Key_3);
+  EXPECT_EQ(state.run.int_Log_Off_Idle_Minutes, 0);
+  EXPECT_EQ(state.run.str_Show_Site, "0");
+
+  state.run.str_Work_State = "Make_Ready";
+  QTest::keyClick(window.Listview_PABX(), Qt::Key_2);  // an inactive site
+  EXPECT_EQ(state.run.str_Show_Site, "0");
+  EXPECT_EQ(model.rowCount(), 11);
+
+  QTest::keyClick(window.Listview_PABX(), Qt::Key_3);
+  EXPECT_EQ(state.run.str_Show_Site, "3");
+  EXPECT_EQ(state.run.str_Rec_Set_Mode, "SET");
+  EXPECT_EQ(window.LblStatusCom()->text(), "PABX [3] : Panasonic TDA");
+  QTRY_COMPARE_WITH_TIMEOUT(model.rowCount(), 5 + 1 + 3, 5000);
+  EXPECT_EQ(test::Model_Column(model, 0)[1], "PABX-3 (Branch)");
+  EXPECT_EQ(test::Model_Column(model, 0)[5], "053333333");
+  EXPECT_EQ(state.run.str_Rec_Set_Mode, "REC");  // back to the live mode
+  EXPECT_FALSE(state.run.bBusy);
+
+  QTest::keyClick(&window, Qt::Key_A);
+  QTRY_COMPARE_WITH_TIMEOUT(model.rowCount(), 5 + 3 + 3, 5000);
+  EXPECT_EQ(window.LblStatusCom()->text(), "PABX : Panasonic TDA");
+}
+
+TEST_F(FrmMainListTest, MessageWindowsTakeTheWindowsBackgroundColour) {
+  state.appearance.int_Back_Color = "65535";  // yellow: red and green, no blue
+  FrmMain window(state, clock, MainTimings{});
+  window.show();
+  Show_Announce_Msg(state.announce, window.announce_host(), "", "Saved.", "", "", 1);
+  FrmAnnounceMsg* message = window.announce_host().last();
+  ASSERT_NE(message, nullptr);
+  EXPECT_EQ(message->palette().color(QPalette::Window), QColor(255, 255, 0));
+  EXPECT_EQ(window.centralWidget()->palette().color(QPalette::Window), QColor(255, 255, 0));
+  EXPECT_FALSE(test::Save_Screenshot(message, "frm_main_message_window").empty());
+  message->Command1()->click();
+}
+
+
+// The program started in this process behind its window: a record handed
+// off by the collector becomes a row of the live list, and the saved ring
+// holds it after the stop.
+TEST_F(FrmMainListTest, ACallTakenByTheRunningProgramShowsInTheList) {
+  state.display_ring = DisplayRing{};
+  ::setenv("XDG_CONFIG_HOME", (app / "xdg").c_str(), 1);
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost, 0);
+  const int port = probe.serverPort();
+  probe.close();
+  app.Write("Setting/Configuration.ini", "[FixSerial]\r\nIPServerPort=" + std::to_string(port) +
+                                             "\r\n[Corvex1]\r\nPabx=SIEMENS HICOM 150\r\nMultiAction=1\r\n"
+                                             "[Systems]\r\nintStepToGetData=1\r\n");
+  // Collector files that are not runnable: nothing is started from a test.
+  for (int n = 1; n <= 4; ++n) app.Write("Corvex" + std::to_string(n), "");
+  MainTimings timings;
+  timings.StartWaitTicks = 1;
+  timings.TimerOpenAppStep = 1;
+  timings.CloseSettle = 0;
+  timings.AnnounceTimeout = 20;
+  timings.TimerPoolingSource = 50;
+  MainProgramSeams seams;
+  seams.Load_Rate_Tables = [] {};
+  FrmMain window(state, clock, timings, std::move(seams));
+  window.program().Form_Load();
+  QTRY_VERIFY_WITH_TIMEOUT(state.run.str_Work_State == "Make_Ready", 30000);
+
+  std::string line(79, ' ');
+  auto put = [&line](size_t at, const std::string& v) { line.replace(at - 1, v.size(), v); };
+  put(1, "15.12.");
+  put(10, "10:15:00");
+  put(19, "T12");
+  put(24, "201");
+  put(36, "00:01:00");
+  put(45, "022345699");
+  put(77, "ABC");
+  app.Write("Temp1.Tmp", line + "\r\n");
+  const QAbstractItemModel& model = *window.Listview_PABX()->model();
+  QTRY_VERIFY_WITH_TIMEOUT(model.rowCount() > 5 && test::Model_Column(model, 0)[5] == "022345699", 30000);
+  EXPECT_EQ(window.live_list().call_rows(), 1);
+  EXPECT_FALSE(test::Save_Screenshot(&window, "frm_main_running_program").empty());
+
+  window.program().Stop_Requested(SIGTERM);
+  ASSERT_TRUE(window.program().shutdown_done());
+  EXPECT_NE(app.Read("Temp/x-Serial.Tmp").find("|022345699|"), std::string::npos);
+}
+
+
+TEST_F(FrmMainListTest, TheDoubleClickOpensTheColumnLayoutForTheAdministratorOnly) {
+  MainTimings timings;
+  timings.TimerReload = 5;
+  FrmMain window(state, clock, timings);
+  window.show();
+  state.system_keys.str_Screen_Font = "DejaVu Sans";
+  state.system_keys.str_Screen_Font_Size = "12";
+  window.Show_List_From_Ring();
+  EXPECT_EQ(window.Listview_PABX()->font().pointSizeF(), 12.0);
+  int opened = 0;
+  std::function<void(const std::string&)> done;
+  window.open_column_layout = [&](std::function<void(const std::string&)> d) {
+    ++opened;
+    done = std::move(d);
+  };
+  state.run.str_Work_State = "Make_Ready";
+
+  // Anyone else goes straight back to the live mode.
+  window.Listview_PABX_DblClick();
+  EXPECT_EQ(opened, 0);
+  EXPECT_EQ(state.run.str_Rec_Set_Mode, "REC");
+
+  // The administrator's layout, saved: the columns change and the list is
+  // rebuilt through the deferred action.
+  state.run.str_Admin_Log_On = "YES";
+  window.Listview_PABX_DblClick();
+  ASSERT_EQ(opened, 1);
+  EXPECT_EQ(state.run.str_Rec_Set_Mode, "SET");
+  state.list_layout.int_List_Column_Show[3] = "0";
+  done("Save");
+  EXPECT_TRUE(window.Listview_PABX()->isColumnHidden(0));
+  EXPECT_EQ(state.run.str_Deferred_Action, "Connection");
+  QTRY_COMPARE_WITH_TIMEOUT(window.Listview_PABX()->model()->rowCount(), 11, 5000);
+  EXPECT_EQ(state.run.str_Rec_Set_Mode, "REC");
+
+  // Closed without saving: back to the live mode, the list as it was.
+  window.Listview_PABX_DblClick();
+  done("");
+  EXPECT_EQ(state.run.str_Rec_Set_Mode, "REC");
+  EXPECT_EQ(window.Listview_PABX()->model()->rowCount(), 11);
 }
 
 }  // namespace

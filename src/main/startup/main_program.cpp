@@ -13,6 +13,7 @@
 #include "main/store/call_output.h"
 #include "main/rating/rate_code_files.h"
 #include "main/startup/autostart.h"
+#include "main/startup/display_services.h"
 #include "main/store/call_store.h"
 #include "main/startup/program_log.h"
 #include "platform/app_path.h"
@@ -188,6 +189,7 @@ void MainProgram::Fill_Call_Output(ParserServices& services) {
                        std::vector<std::string>{std::string(line)});
   };
   services.log_error_line = [this](std::string_view text) { Log_Error_Line(text, clock_); };
+  Fill_Display_Services(services, s);
 }
 
 PendingStoreRun MainProgram::Store_Run() {
@@ -434,6 +436,8 @@ void MainProgram::TimerMidnight_Timer() {
   if (!hooks.scan_data_click)
     hooks.scan_data_click = [this, &run] { Scan_Data_Click(run, TimerPoolingSource, timings_.TimerPoolingSource); };
   if (!hooks.log_off) hooks.log_off = seams_.Log_Off;
+  if (!hooks.ask_window_close)
+    hooks.ask_window_close = [this](std::string_view code) { state_.windows.Ask_Close(code); };
   Guarded(DiagEvent::Timing, "midnight tick", [&] { Midnight_Timer_Tick(state_, clock_, hooks); });
   Refresh();
 }
@@ -787,7 +791,8 @@ void MainProgram::Phase_Two() {
   step("Load_Counters_And_View_Settings", [&] {
     Restore_Day_Counters(clock_, s.day_counters);
     OptionLoaderHooks option_hooks;
-    option_hooks.Apply_Background_Colour = [this] { Refresh(); };
+    option_hooks.Apply_Background_Colour = hooks_.Apply_Background_Colour;
+    if (!option_hooks.Apply_Background_Colour) option_hooks.Apply_Background_Colour = [this] { Refresh(); };
     option_hooks.calculation = seams_.calculation.Read_Calculation_File ? seams_.calculation
                                                                        : Calculation_File_Access(s.calculation);
     option_hooks.Load_Rate_Tables = seams_.Load_Rate_Tables;

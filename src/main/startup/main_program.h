@@ -35,6 +35,7 @@ struct MainWindowHooks {
   std::function<std::string()> Default_Printer_Name;
   std::function<void()> Refresh;              // counters, captions, site status
   std::function<void()> Show_List_From_Ring;  // redraw the live list
+  std::function<void()> Apply_Background_Colour;  // repaint with int_Back_Color; empty: Refresh
   // Runs right after start-up has shown a message window; the window may
   // shorten its self-answer (MainTimings::AnnounceTimeout).
   std::function<void()> After_Announce_Shown;

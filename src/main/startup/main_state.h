@@ -19,6 +19,7 @@
 #include "main/startup/display_ring.h"
 #include "main/startup/main_timers.h"
 #include "main/startup/site_link.h"
+#include "main/startup/window_registry.h"
 #include "main/startup/work_modes.h"
 #include "main/store/directory_database.h"
 #include "main/store/schemas.h"
@@ -101,6 +102,7 @@ struct MainState {
 
   // Start-up, work modes and shutdown.
   MainRunState run;                  // work state, REC/SET, start-up flags, menu and label state
+  WindowRegistry windows{run};       // the open report and settings windows, for the idle close
   FirstRunChoices first_run;         // answers of the first-run window (empty on later starts)
   DayCounterCaptions day_counters;   // today's record and error counts, kept over a restart
   DisplayRing display_ring;          // the live list's last 2000 calls

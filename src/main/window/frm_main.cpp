@@ -4,14 +4,20 @@
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QSessionManager>
+#include <QTableView>
 #include <QTimer>
 
 #include "main/window/frm_wait.h"
+#include "platform/ini_file.h"
 #include "shared/frm_announce.h"
 #include "shared/printer_choice.h"
+#include "shared/settings_file.h"
 #include "shared/text.h"
+#include "shared/ui/screen_units.h"
 
 namespace ovira {
 
@@ -29,6 +35,14 @@ QString Site_Status_Text(const MainState& s, int n) {
   return text;
 }
 
+// The colour number the message windows take: the system button face keeps
+// its marker, any other colour its blue-green-red number.
+int Back_Colour_Number(const std::string& colour_text) {
+  const ScreenColour c = Colour_From_Number(colour_text);
+  if (c.system_button_face) return static_cast<int>(0x8000000Fu);
+  return c.blue << 16 | c.green << 8 | c.red;
+}
+
 }  // namespace
 
 FrmMain::FrmMain(MainState& state, const Clock& clock, MainTimings timings, MainProgramSeams seams)
@@ -36,21 +50,46 @@ FrmMain::FrmMain(MainState& state, const Clock& clock, MainTimings timings, Main
   setWindowTitle(QStringLiteral("Ovira"));
   setObjectName(QStringLiteral("FrmMain"));
   auto* central = new QWidget(this);
-  auto* grid = new QGridLayout(central);
+  central->setAutoFillBackground(true);
+  panel_ = new QWidget(central);
+  auto* grid = new QGridLayout(panel_);
+  grid->setContentsMargins(6, 4, 6, 0);
+  grid->setVerticalSpacing(1);
   auto label = [&](const char* name, int row, int col) {
-    auto* l = new QLabel(central);
+    auto* l = new QLabel(panel_);
     l->setObjectName(QLatin1String(name));
     grid->addWidget(l, row, col);
     return l;
   };
   lbl_status_com_ = label("LblStatusCom", 0, 0);
   lbl_log_on_ = label("LblLogOn", 0, 1);
+  lbl_email_ = label("LblEmail", 0, 2);
   lbl_count_all_ = label("LblCountAll", 1, 0);
   lbl_err_show_ = label("LblErrShow", 1, 1);
-  label_type0_ = label("LabelType0", 2, 0);
-  lbl_email_ = label("LblEmail", 2, 1);
-  for (int n = 1; n <= kSiteCount; ++n) site_status_[n] = label(("SiteStatus" + std::to_string(n)).c_str(), 2 + n, 0);
-  label_dbase_ = label("LabelDBase", 3 + kSiteCount, 0);
+  label_type0_ = label("LabelType0", 1, 2);
+  label_dbase_ = label("LabelDBase", 2, 0);
+  for (int n = 1; n <= kSiteCount; ++n)
+    site_status_[n] = label(("SiteStatus" + std::to_string(n)).c_str(), 3 + (n - 1) / 3, (n - 1) % 3);
+
+  // The live list: a table over the ring's model, its titles in its own
+  // title row, so the header stays hidden.
+  LiveListSources sources{state.display_ring, state.list_layout, state.calling_show, state.reload,
+                          state.system,       state.system_keys, state.sites,        state.run,
+                          state.directory.extensions};
+  live_list_ = std::make_unique<LiveListModel>(sources);
+  list_view_ = new QTableView(central);
+  list_view_->setObjectName(QStringLiteral("Listview_PABX"));
+  list_view_->setModel(live_list_.get());
+  list_view_->horizontalHeader()->hide();
+  list_view_->verticalHeader()->hide();
+  list_view_->verticalHeader()->setDefaultSectionSize(list_view_->fontMetrics().height() + 4);
+  list_view_->setShowGrid(false);
+  list_view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list_view_->setSelectionMode(QAbstractItemView::SingleSelection);
+  list_view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list_view_->setWordWrap(false);
+  list_view_->installEventFilter(this);
+  connect(list_view_, &QAbstractItemView::doubleClicked, this, [this] { Listview_PABX_DblClick(); });
   setCentralWidget(central);
   resize(900, 600);
 
@@ -68,6 +107,11 @@ FrmMain::FrmMain(MainState& state, const Clock& clock, MainTimings timings, Main
   };
   hooks.Default_Printer_Name = [] { return Default_Printer_Name(); };
   hooks.Refresh = [this] { Refresh(); };
+  hooks.Show_List_From_Ring = [this] { Show_List_From_Ring(); };
+  hooks.Apply_Background_Colour = [this] {
+    Apply_Background_Colour();
+    Refresh();
+  };
   hooks.After_Announce_Shown = [this] {
     if (timings_.AnnounceTimeout == AnnounceDialogModel::kTimeoutMs) return;
     if (FrmAnnounceMsg* window = host_->last(); window && window->Timer1()->isActive())
@@ -90,6 +134,7 @@ FrmMain::FrmMain(MainState& state, const Clock& clock, MainTimings timings, Main
     else
       processing_->Show_Progress(view);
   };
+  if (!seams.Refill_Live_List) seams.Refill_Live_List = [this] { Show_List_From_Ring(); };
   program_ = std::make_unique<MainProgram>(state, *host_, clock, timings, std::move(hooks), std::move(seams));
 
   // The desktop session's end saves like a stop signal.
@@ -98,6 +143,7 @@ FrmMain::FrmMain(MainState& state, const Clock& clock, MainTimings timings, Main
       program_->Stop_Requested(0);
     });
   }
+  Apply_Background_Colour();
   Refresh();
 }
 
@@ -109,13 +155,12 @@ FrmMain::~FrmMain() {
   for (QDialog* dialog : findChildren<QDialog*>())
     if (auto* window = dynamic_cast<FrmAnnounceMsg*>(dialog)) delete window;
   if (wait_) delete wait_.data();
+  list_view_->setModel(nullptr);
 }
 
 void FrmMain::Refresh() {
   const MainState& s = state_;
-  const std::string& colour = s.appearance.int_Back_Color;
-  if (!colour.empty() && colour.size() <= 8 && colour.find_first_not_of("0123456789") == std::string::npos)
-    back_color_ = static_cast<int>(Val_Whole(colour));
+  if (s.appearance.int_Back_Color != applied_colour_) Apply_Background_Colour();
   setWindowTitle(Q(s.run.str_Main_Caption));
   lbl_status_com_->setText(Q(s.run.LblStatusCom));
   lbl_log_on_->setText(Q(s.run.LblLogOn));
@@ -125,6 +170,154 @@ void FrmMain::Refresh() {
   lbl_email_->setText(Q(s.run.LblEmail));
   label_dbase_->setText(Q(s.pending_schedule.LabelDBase));
   for (int n = 1; n <= kSiteCount; ++n) site_status_[n]->setText(Site_Status_Text(s, n));
+}
+
+void FrmMain::Apply_Background_Colour() {
+  const std::string& colour = state_.appearance.int_Back_Color;
+  applied_colour_ = colour;
+  if (!Trim_Blanks(colour).empty()) back_color_ = Back_Colour_Number(colour);
+  const QColor back = Colour_Of_Number(static_cast<uint32_t>(back_color_), palette());
+  QWidget* central = centralWidget();
+  QPalette p = central->palette();
+  p.setColor(QPalette::Window, back);
+  central->setPalette(p);
+  QPalette lp = list_view_->palette();
+  lp.setColor(QPalette::Base, back);
+  lp.setColor(QPalette::AlternateBase, back);
+  list_view_->setPalette(lp);
+}
+
+void FrmMain::Apply_List_Columns() {
+  const auto widths = live_list_->Column_Widths_Twips();
+  for (int i = 1; i <= kListColumns; ++i) {
+    const int px = Twips_To_Px(list_view_, widths[static_cast<size_t>(i)]);
+    // A width of 0 hides the column; it keeps its place.
+    list_view_->setColumnHidden(i - 1, px <= 0);
+    if (px > 0) list_view_->setColumnWidth(i - 1, px);
+  }
+}
+
+void FrmMain::Apply_Screen_Font() {
+  const FontChoice f = Screen_Font_Of(state_.system_keys);
+  if (f.family.empty() || f.point_size <= 0) return;
+  QFont font(Q(f.family));
+  font.setPointSizeF(f.point_size);
+  font.setBold(f.bold);
+  font.setItalic(f.italic);
+  if (font == list_view_->font()) return;
+  list_view_->setFont(font);
+  list_view_->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 4);
+}
+
+void FrmMain::Show_List_From_Ring() {
+  // The list is hidden while its rows change, so it repaints once.
+  const bool was_visible = list_view_->isVisible();
+  list_view_->setUpdatesEnabled(false);
+  Form_Resize();
+  Apply_Screen_Font();
+  Apply_List_Columns();
+  live_list_->Rebuild();
+  const std::vector<std::string> lines = live_list_->Redraw();
+  Write_Web_Monitor_File(state_.display_ring, lines, state_.run.bWeb_Server_Running);
+  list_view_->scrollToTop();
+  list_view_->setUpdatesEnabled(true);
+  if (was_visible) list_view_->viewport()->update();
+}
+
+bool FrmMain::Ready_For_Keys() {
+  MainRunState& run = state_.run;
+  run.int_Log_Off_Idle_Minutes = 0;
+  return run.str_Work_State == "Make_Ready" && !run.bBusy;
+}
+
+void FrmMain::Form_KeyUp(int key, bool from_list) {
+  if (!Ready_For_Keys()) return;
+  MainRunState& run = state_.run;
+  if (key == Qt::Key_S) {
+    if (!from_list) {
+      if (list_view_->isVisible()) list_view_->setFocus();
+    } else if (Rule_R_Allows(state_.user_levels.str_Level_Login_Action_Status, state_.log_on.str_Log_On_Level) &&
+               open_call_kind_window) {
+      open_call_kind_window();
+    }
+    return;
+  }
+  const std::optional<std::string> choice = Site_Key_Choice(key, state_.sites);
+  if (!choice) return;
+  const std::string& site = *choice;
+  const int n = site == "0" ? 1 : static_cast<int>(Val_Whole(site));
+  lbl_status_com_->setToolTip(Q("Double click - Communication Monitoring ... [ " + std::to_string(n) + " ]"));
+  Switch_To_Set_Mode(run, program_->TimerPoolingSource);
+  run.str_Show_Site = site;
+  run.LblStatusCom = site == "0" ? "PABX : " + state_.sites.str_Site_Pabx[1]
+                                 : "PABX [" + site + "] : " + state_.sites.str_Site_Pabx[static_cast<size_t>(n)];
+  state_.main_timers.bShapeComport_Green =
+      Trim_Blanks(Read_Ini_String(Configuration_Ini(), "Corvex" + std::to_string(n), "StatusPort", "")) == "OK";
+  run.bBusy = true;
+  live_list_->Clear();
+  run.str_Deferred_Action = "Lang";
+  Arm_Timer(program_->TimerReload, timings_.TimerReload);
+  Refresh();
+}
+
+void FrmMain::Listview_PABX_DblClick() {
+  if (!Ready_For_Keys()) return;
+  MainRunState& run = state_.run;
+  Switch_To_Set_Mode(run, program_->TimerPoolingSource);
+  auto back_to_live = [this] {
+    Scan_Data_Click(state_.run, program_->TimerPoolingSource, timings_.TimerPoolingSource);
+    Refresh();
+  };
+  if (run.str_Admin_Log_On != "YES" || !open_column_layout) {
+    back_to_live();
+    return;
+  }
+  open_column_layout([this, back_to_live](const std::string& result) {
+    if (result.empty()) {
+      back_to_live();
+      return;
+    }
+    Apply_List_Columns();
+    state_.run.bBusy = true;
+    live_list_->Clear();
+    state_.run.str_Deferred_Action = "Connection";
+    Arm_Timer(program_->TimerReload, timings_.TimerReload);
+  });
+}
+
+void FrmMain::keyReleaseEvent(QKeyEvent* event) {
+  if (!event->isAutoRepeat()) Form_KeyUp(event->key(), false);
+  QMainWindow::keyReleaseEvent(event);
+}
+
+bool FrmMain::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == list_view_ && event->type() == QEvent::KeyRelease) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (!key->isAutoRepeat()) Form_KeyUp(key->key(), true);
+    return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void FrmMain::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  Form_Resize();
+}
+
+void FrmMain::Form_Resize() {
+  // The list takes the window less its two margins; the labels sit in the
+  // height margin above it. A window smaller than its margins keeps what
+  // was set before.
+  QWidget* central = centralWidget();
+  if (!central || !list_view_) return;
+  const int width_margin = Twips_To_Px(this, state_.appearance.int_Main_Width_Margin);
+  const int height_margin = Twips_To_Px(this, state_.appearance.nMain_Height_Margin);
+  const int w = central->width() - width_margin;
+  const int h = height() - height_margin;
+  if (w <= 0 || h <= 0) return;
+  const int top = std::max(central->height() - h - Twips_To_Px(this, 120), 0);
+  panel_->setGeometry(0, 0, central->width(), top);
+  list_view_->setGeometry(width_margin / 2, top, w, std::min(h, central->height() - top));
 }
 
 void FrmMain::closeEvent(QCloseEvent* event) {

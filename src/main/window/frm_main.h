@@ -6,22 +6,26 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "main/startup/main_timings.h"
 #include "main/store/frm_processing.h"
 #include "main/window/frm_wait.h"
+#include "main/window/live_list_model.h"
 #include "platform/clock.h"
 
 class QLabel;
+class QTableView;
 
 namespace ovira {
 
 class QtAnnounceHost;
 
-// The main window. For now a shell: it owns the program's start-up, timers
-// and shutdown (through MainProgram), and shows the day's counters, the
-// pending count and each site's status.
+// The main window: the live call list over the display ring, the day's
+// counters, the pending count and each site's status. It owns the
+// program's start-up, timers and shutdown (through MainProgram).
 class FrmMain final : public QMainWindow {
  public:
   FrmMain(MainState& state, const Clock& clock, MainTimings timings, MainProgramSeams seams = {});
@@ -30,6 +34,25 @@ class FrmMain final : public QMainWindow {
   MainProgram& program() { return *program_; }
   // Redraws the counters and site status from the program state.
   void Refresh();
+  // Full rebuild of the live list from the ring (columns, font, head rows,
+  // call rows); the web monitor file is written when it is due.
+  void Show_List_From_Ring();
+  // Column widths of the live list from the column layout.
+  void Apply_List_Columns();
+  // Paints the window, its labels and its list with int_Back_Color.
+  void Apply_Background_Colour();
+  // The keyboard's site choice and the focus key; from_list: the key came
+  // to the list (S opens the call-kind choice there).
+  void Form_KeyUp(int key, bool from_list);
+  // The list's double click: the column layout for the administrator.
+  void Listview_PABX_DblClick();
+
+  // The column-layout window, once there is one: opened with a completion
+  // that receives its result ("Save" when it saved). Empty: the double
+  // click returns to the live mode.
+  std::function<void(std::function<void(const std::string& result)> done)> open_column_layout;
+  // The call-kind window (the key S in the list); empty: nothing opens.
+  std::function<void()> open_call_kind_window;
 
   QLabel* LblCountAll() const { return lbl_count_all_; }
   QLabel* LblErrShow() const { return lbl_err_show_; }
@@ -38,22 +61,39 @@ class FrmMain final : public QMainWindow {
   QLabel* LblStatusCom() const { return lbl_status_com_; }
   QLabel* LblLogOn() const { return lbl_log_on_; }
   QLabel* SiteStatus(int site) const { return site_status_.at(site); }
+  QTableView* Listview_PABX() const { return list_view_; }
+  LiveListModel& live_list() { return *live_list_; }
   FrmWait* wait_window() const { return wait_.data(); }
   // The window of the store run under way or just ended; none between runs.
   FrmProcessing* processing_window() const { return processing_.data(); }
+  // int_Back_Color as the message windows receive it.
+  int back_color() const { return back_color_; }
+  // Where the program's message windows open.
+  QtAnnounceHost& announce_host() { return *host_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void Form_Resize();
+  void Apply_Screen_Font();
+  bool Ready_For_Keys();
+
   MainState& state_;
   MainTimings timings_;
   // int_Back_Color as a number: the stored default until the settings are read.
   int back_color_ = 16761024;
+  std::string applied_colour_;
   std::unique_ptr<QtAnnounceHost> host_;
+  std::unique_ptr<LiveListModel> live_list_;
   std::unique_ptr<MainProgram> program_;
   QPointer<FrmWait> wait_;
   QPointer<FrmProcessing> processing_;
+  QWidget* panel_ = nullptr;
+  QTableView* list_view_ = nullptr;
   QLabel* lbl_count_all_ = nullptr;
   QLabel* lbl_err_show_ = nullptr;
   QLabel* label_type0_ = nullptr;
