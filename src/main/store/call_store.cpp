@@ -334,7 +334,11 @@ class MonthConnection {
     std::filesystem::create_directories(Record_File(month_file).parent_path(), ec);
     month_path_ = Path_Of(month_file, in);
     db_ = Open_Or_Create_Database(month_path_, Month_Schema());
-    db_->exec("PRAGMA journal_mode = DELETE");
+    // Write-ahead log: a commit is one append to the log. The month file is
+    // the truth, so each commit is synced before the journal lets go of its
+    // entries.
+    db_->exec("PRAGMA journal_mode = WAL");
+    db_->exec("PRAGMA synchronous = FULL");
     insert_ = std::make_unique<SQLite::Statement>(*db_, Insert_Row_Sql(*Month_Schema().Find_Table(kDataTable)));
     db_->exec(std::string(kCreateMarkSql));
     write_mark_ = std::make_unique<SQLite::Statement>(*db_, std::string(kWriteMarkSql));
@@ -368,6 +372,8 @@ class MonthConnection {
   void Begin() {
     db_->exec("BEGIN IMMEDIATE");
     open_ = true;
+    tick_rows_.clear();
+    tick_in_order_ = true;
     mark_ = Read_Mark(*db_);
     new_mark_ = mark_;
   }
@@ -393,6 +399,9 @@ class MonthConnection {
       }
     }
     ins.exec();
+    const std::int64_t rowid = db_->getLastInsertRowid();
+    if (!tick_rows_.empty() && rowid != tick_rows_.back().first + 1) tick_in_order_ = false;
+    tick_rows_.emplace_back(rowid, &f);
   }
 
   // Commits the month's rows and its journal mark.
@@ -420,6 +429,7 @@ class MonthConnection {
         Summary_Failed(s.path, s.name, e.what());
       }
     }
+    tick_rows_.clear();  // their values belong to the caller
   }
 
  private:
@@ -436,7 +446,10 @@ class MonthConnection {
       std::string error;
       if (!Create_Database_File(s.path, Summary_Schema(s.batch.kind), &error)) throw std::runtime_error(error);
       s.db = Open_Database(s.path, DbAccess::ReadWrite);
-      s.db->exec("PRAGMA journal_mode = DELETE");
+      // A summary is brought up to its month again after any loss, so its
+      // commits need no sync of their own.
+      s.db->exec("PRAGMA journal_mode = WAL");
+      s.db->exec("PRAGMA synchronous = NORMAL");
       // The key rows are looked up for every call: an index on the key keeps
       // that from reading the whole table. Readers never see it.
       std::string key_columns = "\"Date\", \"Item\"";
@@ -484,12 +497,20 @@ class MonthConnection {
     SQLite::Transaction tx(*s.db, SQLite::TransactionBehavior::IMMEDIATE);
     const std::uint64_t mark = Read_Summary_Mark(*s.db);
     std::uint64_t last = mark;
+    // The rows this connection has just committed follow the mark: they are
+    // summed from memory, exactly as they would be read back.
+    const bool from_tick = tick_in_order_ && !tick_rows_.empty() &&
+                           static_cast<std::int64_t>(mark) == tick_rows_.front().first - 1;
     SQLite::Statement& q = *read_rows_;
     q.reset();
-    q.bind(1, static_cast<std::int64_t>(mark));
+    q.bind(1, static_cast<std::int64_t>(from_tick ? tick_rows_.back().first : static_cast<std::int64_t>(mark)));
     EntryFields f;
     f.month_file = month_file_;
     try {
+      if (from_tick) {
+        for (const auto& [rowid, row] : tick_rows_) Add_To_Batch(b, Summary_Key_Of(b.kind, *row), Summary_Call_Values(*row));
+        last = static_cast<std::uint64_t>(tick_rows_.back().first);
+      }
       while (q.executeStep()) {
         last = static_cast<std::uint64_t>(q.getColumn(0).getInt64());
         for (size_t i = 0; i < kDataFieldCount; ++i) {
@@ -541,6 +562,11 @@ class MonthConnection {
   std::unique_ptr<SQLite::Statement> insert_;
   std::unique_ptr<SQLite::Statement> write_mark_;
   std::unique_ptr<SQLite::Statement> read_rows_;
+  // The rows of the last transaction, by rowid, with the values stored
+  // (which stay alive until the summaries are caught up), and whether their
+  // rowids follow one another.
+  std::vector<std::pair<std::int64_t, const EntryFields*>> tick_rows_;
+  bool tick_in_order_ = true;
   std::uint64_t mark_ = 0;      // as the open transaction found it
   std::uint64_t new_mark_ = 0;  // what its commit records
   bool open_ = false;
@@ -549,7 +575,7 @@ class MonthConnection {
 void Remove_Quietly(const std::filesystem::path& file) {
   std::error_code ec;
   std::filesystem::remove(file, ec);
-  std::filesystem::remove(file.string() + "-journal", ec);
+  for (const char* side : {"-journal", "-wal", "-shm"}) std::filesystem::remove(file.string() + side, ec);
 }
 
 }  // namespace
@@ -705,6 +731,9 @@ bool MonthRebuild::Finish() {
   for (const auto& n : names_) {
     const auto fresh = Record_File(n + std::string(kRebuildSuffix));
     std::error_code ec;
+    // A log left beside the original belongs to the original: it would be
+    // replayed into the file that takes its name.
+    for (const char* side : {"-wal", "-shm"}) std::filesystem::remove(Record_File(n + side), ec);
     std::filesystem::rename(fresh, Record_File(n), ec);
     if (ec) {
       Diag_Log(DiagEvent::Store, "cannot put the rebuilt " + n + " in place: " + ec.message());
@@ -803,6 +832,9 @@ StoreTickResult Store_Call_Entries(std::span<const std::string> entries, const C
     auto f = Split_Queue_Entry(e);
     if (f) {
       Adjust_Data_Values(*f);
+      // The date as the month file gives it back, so that sums taken from
+      // memory equal sums read from the file.
+      f->values[kDate] = Date_Text(Date_Number(f->values[kDate]));
     } else if (!Trim_Blanks_View(e).empty()) {
       Diag_Log(DiagEvent::Store, "queue entry refused, not 31 values of a month file: " + e);
       ++result.refused;
