@@ -162,7 +162,8 @@ void AppendFile::Close() {
   path_.clear();
 }
 
-bool AppendFile::Append(const std::filesystem::path& file, std::string_view content, bool sync) {
+bool AppendFile::Append(const std::filesystem::path& file, std::string_view content, bool sync,
+                        std::string_view first) {
   FileLock lock(file, FileLock::Mode::Exclusive);
   if (!lock.held()) return false;
   if (fd_ >= 0) {
@@ -180,7 +181,9 @@ bool AppendFile::Append(const std::filesystem::path& file, std::string_view cont
     if (fd_ < 0) return false;
     path_ = file;
   }
-  bool ok = Append_Whole(fd_, content);
+  struct stat now {};
+  const bool empty = !first.empty() && ::fstat(fd_, &now) == 0 && now.st_size == 0;
+  bool ok = empty ? Append_Whole(fd_, std::string(first) + std::string(content)) : Append_Whole(fd_, content);
   if (ok && sync) ok = ::fdatasync(fd_) == 0;
   // A new file's name is durable only once its folder is synced.
   if (ok && sync && created) ok = Sync_Folder(file.parent_path());

@@ -275,6 +275,8 @@ class MonthConnection {
 
 struct CallStoreSession::Open {
   std::unique_ptr<MonthConnection> month;
+  // The month stored before: calls around a month's end come in both.
+  std::unique_ptr<MonthConnection> previous;
 };
 
 CallStoreSession::CallStoreSession() = default;
@@ -361,8 +363,12 @@ StoreTickResult Store_Call_Entries(std::span<const std::string> entries, const C
     while (end < split.size() && (!split[end] || split[end]->month_file == month)) ++end;
     try {
       if (!month_db || !month_db->Serves(month, in)) {
-        month_db.reset();
-        month_db = std::make_unique<MonthConnection>(month, in);
+        std::unique_ptr<MonthConnection>& previous = session.open_->previous;
+        std::swap(month_db, previous);
+        if (!month_db || !month_db->Serves(month, in)) {
+          month_db.reset();
+          month_db = std::make_unique<MonthConnection>(month, in);
+        }
       }
       month_db->Begin();
       size_t rows = 0;

@@ -64,7 +64,9 @@ JournalLine Parse_Journal_Line(std::string_view line) {
   return JournalLine{id, source, line.substr(end + 1)};
 }
 
-// The line that ends each write of the journal: an identity with no entry.
+// The line that begins the file, and the one that ends each write of it:
+// an identity (0 for the opening line) with no entry.
+constexpr std::string_view kOpeningLine = "#0#\n";
 std::string Closing_Line(JournalIdentity id) { return "#" + std::to_string(id) + "#\n"; }
 
 bool Is_Closing_Line(const JournalLine& line) { return line.id != 0 && Trim_Blanks_View(line.entry).empty(); }
@@ -77,8 +79,8 @@ std::string Journal_Content(const PendingQueue& q) {
       content += Journal_Line(q.ids[i], q.sources[i], q.entries[i]);
       last = std::max(last, q.ids[i]);
     }
-  if (!content.empty()) content += Closing_Line(last);
-  return content;
+  if (content.empty()) return content;
+  return std::string(kOpeningLine) + content + Closing_Line(last);
 }
 
 // Writes the journal whole from the entries that are journaled; removes it
@@ -164,16 +166,18 @@ void Put_Journal_Aside(PendingQueue& q, const std::filesystem::path& file) {
 }
 
 // Lines behind the last closing line belong to a write that did not end:
-// they are dropped (their number is answered). A file without any closing
+// they are dropped (their number is answered). A file without the opening
 // line comes from an older writer, which wrote every line whole, and is
 // read whole.
 std::size_t Drop_Unclosed_Write(std::vector<std::string>& lines) {
-  std::size_t keep = lines.size();
-  bool closing_found = false;
-  for (std::size_t i = lines.size(); i > 0 && !closing_found; --i)
+  const auto first = std::find_if(lines.begin(), lines.end(),
+                                  [](const std::string& l) { return !Trim_Blanks_View(l).empty(); });
+  if (first == lines.end() || Trim_Blanks_View(*first) != kOpeningLine.substr(0, kOpeningLine.size() - 1)) return 0;
+  std::size_t keep = static_cast<std::size_t>(first - lines.begin()) + 1;  // up to the opening line
+  for (std::size_t i = lines.size(); i > keep; --i)
     if (Is_Closing_Line(Parse_Journal_Line(Trim_Blanks_View(lines[i - 1])))) {
       keep = i;
-      closing_found = true;
+      break;
     }
   const std::size_t dropped = lines.size() - keep;
   lines.resize(keep);
@@ -219,7 +223,8 @@ bool Sync_Pending_Journal(PendingQueue& q) {
     changed = q.journaled[i] != 0 && q.journaled[i] != Digest(q.entries[i]);
   if (changed || q.journal_kept_in_place) return Rewrite_Journal(q);
   if (!q.journal_unsynced) return true;
-  if (!q.journal_file->Append(Pending_Journal_File(), q.journal_unwritten + Closing_Line(q.last_identity), true)) {
+  if (!q.journal_file->Append(Pending_Journal_File(), q.journal_unwritten + Closing_Line(q.last_identity), true,
+                              kOpeningLine)) {
     Diag_Log(DiagEvent::Journal, "could not write " + Pending_Journal_File().string() +
                                      "; the journal is rewritten at the next sync");
     q.journal_rewrite_due = true;

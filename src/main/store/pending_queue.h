@@ -22,11 +22,12 @@ namespace ovira {
 // <app>/DBaseLog.txt: one queue entry per line, in queue order. A line
 // starts with the entry's identity, "#<identity>#" or, for an entry parsed
 // from an intake line, "#<identity>:<line identity>#"; the reader strips it
-// and still reads lines without it. Each write of the file ends with a
-// closing line "#<identity>#" that holds no entry: lines behind the last
-// closing line are a write that a crash cut short, whose intake lines were
-// never let go, and the reader drops them. (A file without any closing line
-// is from an older writer and is read whole.)
+// and still reads lines without it. The file begins with the opening line
+// "#0#", and each write of it ends with a closing line "#<identity>#"; both
+// hold no entry. Lines behind the last closing line are a write that a crash
+// cut short, whose intake lines were never let go, and the reader drops
+// them. A file without the opening line is from an older writer, which wrote
+// every line whole, and is read whole.
 std::filesystem::path Pending_Journal_File();
 
 // A journal identity: above every identity given before, in this run or an
