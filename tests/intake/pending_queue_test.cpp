@@ -204,6 +204,44 @@ TEST(PendingJournal, HoldsExactlyTheEntriesNotYetStored) {
   EXPECT_EQ(store.stored.size(), 6u);
 }
 
+// A journal of this writer begins with its opening line and ends each write
+// with a closing line: lines behind the last closing line are a write a
+// crash cut short, and are not taken back (their records are still in the
+// intake file). A journal without the opening line is an older one, read whole.
+TEST(PendingJournal, WriteCutShortByACrashIsNotTakenBack) {
+  struct Case {
+    const char* name;
+    const char* text;
+    std::vector<std::string> taken;
+    bool cut;  // a write cut short is logged
+  };
+  const std::vector<Case> cases{
+      {"two writes, the second cut short",
+       "#0#\n#11:1#Report-122026.db|a\n#12:2#Report-122026.db|b\n#12#\n#13:3#Report-122026.db|c\n#14:3#Rep",
+       {"Report-122026.db|a", "Report-122026.db|b"},
+       true},
+      {"cut short at a line end", "#0#\n#11:1#Report-122026.db|a\n#11#\n#12:2#Report-122026.db|b\n",
+       {"Report-122026.db|a"},
+       true},
+      {"the first write cut short", "#0#\n#11:1#Report-122026.db|a\n#12:1#Report-12", {}, true},
+      {"whole writes", "#0#\n#11:1#Report-122026.db|a\n#11#\n#12:2#Report-122026.db|b\n#12#\n",
+       {"Report-122026.db|a", "Report-122026.db|b"},
+       false},
+      {"an older journal", "#11:1#Report-122026.db|a\nReport-122026.db|b\n",
+       {"Report-122026.db|a", "Report-122026.db|b"},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempApp app;
+    app.Write("DBaseLog.txt", c.text);
+    PendingQueue q;
+    Load_Pending_Queue(q);
+    EXPECT_EQ(q.entries, c.taken);
+    EXPECT_EQ(app.Diag_Has("journal", "were a write cut short"), c.cut);
+  }
+}
+
 TEST(PendingJournal, EntryChangedAfterJournalingIsRewrittenAtTheNextSync) {
   TempApp app;
   PendingQueue q;
