@@ -1,7 +1,9 @@
 // The road of a call from its raw line to the stored row: dispatch and parse,
-// trunk and extension lookups, classification, charge, the queue writer with
-// its raw archive, and the store a tick of 1,000 entries at a time, for
-// calls of nine sites in three record formats.
+// trunk and extension lookups, classification against rate tables of a
+// working installation, charge, the queue writer with its journal and raw
+// archive, and the store a tick of 1,000 entries at a time, for calls of nine
+// sites in three record formats. Beside it, the limit: a bare insert of the
+// same [Data] row. Both count wall time, syncs included.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -9,7 +11,10 @@
 #include <filesystem>
 #include <random>
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
 #include "../tests/support/call_road.h"
+#include "main/store/database.h"
 
 namespace {
 
@@ -66,9 +71,38 @@ std::string Synthetic_Line(int format, std::mt19937& rng) {
   }
 }
 
+ovira::CodeRow Code_Row(const std::string& name, const std::string& number, const std::string& group) {
+  ovira::CodeRow row;
+  row.Cell(1) = name;
+  row.Cell(2) = name;
+  row.Cell(5) = number;
+  row.Cell(6) = "1";
+  row.Cell(7) = group;
+  row.Cell(8) = "3.00";
+  return row;
+}
+
+// Rate tables at the sizes of a working installation: a few hundred local
+// prefixes, 2,500 international codes, tie lines, every province and mobile
+// block. The international call dialled below is placed by a code near the
+// end of its table.
+void Install_Rate_Tables(ovira::RateCodeTables& t) {
+  for (int i = 0; i < 300; ++i) t.Local.rows.push_back(Code_Row("local", "7" + std::to_string(1000 + i), "1101"));
+  for (int i = 0; i < 2499; ++i)
+    t.International.rows.push_back(
+        Code_Row("intl", "001" + std::to_string(5000 + i), "4" + std::to_string(100 + i % 900)));
+  t.International.rows.push_back(Code_Row("United Kingdom", "00144", "4144"));
+  for (int i = 0; i < 50; ++i) t.Tieline.rows.push_back(Code_Row("tie", std::to_string(5000 + i), "5001"));
+  for (int g = 3000; g <= 3073; ++g) t.Longdx.rows.push_back(Code_Row("area", "", std::to_string(g)));
+  t.Longdx.rows.push_back(Code_Row("other", "", "9999"));
+  for (int g : {3500, 3511, 3512, 3513, 3514, 3601, 3602, 3603, 3641, 3642, 3643})
+    t.Mobile.rows.push_back(Code_Row("mobile", "", std::to_string(g)));
+}
+
 void BM_Road(benchmark::State& state) {
   const BenchApp app;
   ovira::test::CallRoad road;
+  Install_Rate_Tables(road.state.rate_tables);
   road.Add_Trunk("1001", "CO Line 1");
   road.Add_Trunk("T12", "CO Line 12");
   road.Add_Trunk("012", "CO Line 13");
@@ -94,6 +128,47 @@ void BM_Road(benchmark::State& state) {
 }
 // The full million, and a tenth of it for a quick look
 // (--benchmark_filter=BM_Road/100000).
-BENCHMARK(BM_Road)->Arg(1000000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Road)->Arg(1000000)->Arg(100000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The limit the road is measured against: the same 31-value [Data] row
+// inserted by one prepared statement, 1,000 rows per transaction, in a
+// write-ahead-logged file with synchronous=NORMAL.
+void BM_BareInsert(benchmark::State& state) {
+  const BenchApp app;
+  const auto file = app.root / "Record" / "Bare.db";
+  {
+    SQLite::Database create(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    ovira::Create_Schema(create, ovira::Month_Schema());
+  }
+  SQLite::Database db(file.string(), SQLite::OPEN_READWRITE);
+  db.exec("PRAGMA journal_mode = WAL");
+  db.exec("PRAGMA synchronous = NORMAL");
+  const auto* table = ovira::Month_Schema().Find_Table(ovira::kDataTable);
+  SQLite::Statement insert(db, ovira::Insert_Row_Sql(*table));
+  const std::array<std::string, ovira::kDataFieldCount> row{
+      "1",        "",         "Name 201",     "022345678", "", "", "10:15",      "",     "",    "201", "",
+      "CO Line 1", "3:25",    "4",            "3.00",      "3.00", "12.00", "",   "Bangkok", "1101",
+      "[ PABX ]\\Dept 1", "3", "",          "",          "",  "",  "",          "",      "",    "",    ""};
+  const long rows = state.range(0);
+  for (auto _ : state) {
+    for (long done = 0; done < rows;) {
+      const long tick = std::min<long>(ovira::kStoreTickEntries, rows - done);
+      SQLite::Transaction tx(db);
+      for (long i = 0; i < tick; ++i) {
+        insert.reset();
+        for (int c = 0; c < ovira::kDataFieldCount; ++c) {
+          if (c == 4) insert.bind(c + 1, static_cast<std::int64_t>(20240131));
+          else if (c == 5) insert.bind(c + 1, static_cast<std::int64_t>(101500 + (done + i) % 60));
+          else insert.bindNoCopy(c + 1, row[static_cast<size_t>(c)]);
+        }
+        insert.exec();
+      }
+      tx.commit();
+      done += tick;
+    }
+  }
+  state.SetItemsProcessed(rows * static_cast<long>(state.iterations()));
+}
+BENCHMARK(BM_BareInsert)->Arg(1000000)->Arg(100000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

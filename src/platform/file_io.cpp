@@ -154,6 +154,43 @@ bool Append_File_Locked(const std::filesystem::path& file, std::string_view cont
   return ok;
 }
 
+AppendFile::~AppendFile() { Close(); }
+
+void AppendFile::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  path_.clear();
+}
+
+bool AppendFile::Append(const std::filesystem::path& file, std::string_view content, bool sync,
+                        std::string_view first) {
+  FileLock lock(file, FileLock::Mode::Exclusive);
+  if (!lock.held()) return false;
+  if (fd_ >= 0) {
+    struct stat open_now {};
+    struct stat named {};
+    const bool same = path_ == file && ::fstat(fd_, &open_now) == 0 && ::stat(file.c_str(), &named) == 0 &&
+                      open_now.st_dev == named.st_dev && open_now.st_ino == named.st_ino;
+    if (!same) Close();
+  }
+  bool created = false;
+  if (fd_ < 0) {
+    struct stat before {};
+    created = ::stat(file.c_str(), &before) != 0;
+    fd_ = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd_ < 0) return false;
+    path_ = file;
+  }
+  struct stat now {};
+  const bool empty = !first.empty() && ::fstat(fd_, &now) == 0 && now.st_size == 0;
+  bool ok = empty ? Append_Whole(fd_, std::string(first) + std::string(content)) : Append_Whole(fd_, content);
+  if (ok && sync) ok = ::fdatasync(fd_) == 0;
+  // A new file's name is durable only once its folder is synced.
+  if (ok && sync && created) ok = Sync_Folder(file.parent_path());
+  if (!ok) Close();
+  return ok;
+}
+
 bool Append_File_Self_Locked(const std::filesystem::path& file, std::string_view content) {
   int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) return false;

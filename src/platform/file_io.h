@@ -45,6 +45,29 @@ bool Append_File_Locked(const std::filesystem::path& file, std::string_view cont
 // Temp<n>.Tmp, which every writer and the intake lock this way.
 bool Append_File_Self_Locked(const std::filesystem::path& file, std::string_view content);
 
+// A file kept open for appending, so that a batch of lines costs one write
+// instead of an open, a write and a close each. Every append takes the same
+// lock as Append_File_Locked; a file renamed, replaced or removed under its
+// name since the last append is opened afresh, so the bytes always land in
+// the file that has the name now.
+class AppendFile {
+ public:
+  AppendFile() = default;
+  ~AppendFile();
+  AppendFile(const AppendFile&) = delete;
+  AppendFile& operator=(const AppendFile&) = delete;
+  // Appends (creating the file), cut back on a failed write; fdatasync after
+  // it when `sync`. A file that is empty gets `first` in front of the
+  // content, in the same write. False when the bytes are not all written
+  // (or synced).
+  bool Append(const std::filesystem::path& file, std::string_view content, bool sync, std::string_view first = {});
+  void Close();
+
+ private:
+  int fd_ = -1;
+  std::filesystem::path path_;
+};
+
 // Takes flock(LOCK_EX) on an open file, waiting for it; false on failure.
 bool Lock_Open_File(int fd);
 

@@ -25,6 +25,7 @@ std::string Journal_Entries(TempApp& app) {
       out += "(no identity) " + line + "\n";
       continue;
     }
+    if (end + 1 == line.size()) continue;  // the closing line of a write
     out += line.substr(end + 1) + "\n";
   }
   return out;
@@ -177,17 +178,18 @@ TEST(PendingCounterClick, ArmsTheStoreOnlyWhenReadyAndCallsWait) {
   EXPECT_EQ(w.schedule.LabelType0, "0");
 }
 
-// The journal: every journaled entry is in DBaseLog.txt before it
-// counts as queued; a store run rewrites the file with what it did not
-// commit, and removes it when nothing is left.
+// The journal: the entries of a tick are written by the sync that ends it,
+// in one write; only then do they count as queued. A store run rewrites the
+// file with what it did not commit, and removes it when nothing is left.
 TEST(PendingJournal, HoldsExactlyTheEntriesNotYetStored) {
   TempApp app;
   PendingQueue q;
   for (int i = 1; i <= 5; ++i) Queue_Pending_Entry(q, "Report-122026.db|call " + std::to_string(i));
   Queue_Pending_Entry(q, "Report-122026.db|from a reload", false);
+  EXPECT_FALSE(std::filesystem::exists(app / "DBaseLog.txt"));
+  EXPECT_TRUE(Sync_Pending_Journal(q));
   EXPECT_EQ(Journal_Entries(app), "Report-122026.db|call 1\nReport-122026.db|call 2\nReport-122026.db|call 3\n"
                                    "Report-122026.db|call 4\nReport-122026.db|call 5\n");
-  EXPECT_TRUE(Sync_Pending_Journal(q));
 
   FakeStore store;
   store.limit = 2;  // the store commits two, then fails
@@ -200,6 +202,44 @@ TEST(PendingJournal, HoldsExactlyTheEntriesNotYetStored) {
   EXPECT_TRUE(q.entries.empty());
   EXPECT_FALSE(std::filesystem::exists(app / "DBaseLog.txt"));
   EXPECT_EQ(store.stored.size(), 6u);
+}
+
+// A journal of this writer begins with its opening line and ends each write
+// with a closing line: lines behind the last closing line are a write a
+// crash cut short, and are not taken back (their records are still in the
+// intake file). A journal without the opening line is an older one, read whole.
+TEST(PendingJournal, WriteCutShortByACrashIsNotTakenBack) {
+  struct Case {
+    const char* name;
+    const char* text;
+    std::vector<std::string> taken;
+    bool cut;  // a write cut short is logged
+  };
+  const std::vector<Case> cases{
+      {"two writes, the second cut short",
+       "#0#\n#11:1#Report-122026.db|a\n#12:2#Report-122026.db|b\n#12#\n#13:3#Report-122026.db|c\n#14:3#Rep",
+       {"Report-122026.db|a", "Report-122026.db|b"},
+       true},
+      {"cut short at a line end", "#0#\n#11:1#Report-122026.db|a\n#11#\n#12:2#Report-122026.db|b\n",
+       {"Report-122026.db|a"},
+       true},
+      {"the first write cut short", "#0#\n#11:1#Report-122026.db|a\n#12:1#Report-12", {}, true},
+      {"whole writes", "#0#\n#11:1#Report-122026.db|a\n#11#\n#12:2#Report-122026.db|b\n#12#\n",
+       {"Report-122026.db|a", "Report-122026.db|b"},
+       false},
+      {"an older journal", "#11:1#Report-122026.db|a\nReport-122026.db|b\n",
+       {"Report-122026.db|a", "Report-122026.db|b"},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempApp app;
+    app.Write("DBaseLog.txt", c.text);
+    PendingQueue q;
+    Load_Pending_Queue(q);
+    EXPECT_EQ(q.entries, c.taken);
+    EXPECT_EQ(app.Diag_Has("journal", "were a write cut short"), c.cut);
+  }
 }
 
 TEST(PendingJournal, EntryChangedAfterJournalingIsRewrittenAtTheNextSync) {
@@ -222,8 +262,9 @@ TEST(PendingJournal, StartUpTakesTheFileBackAndKeepsItUntilAStoreCommits) {
   Load_Pending_Queue(q);
   EXPECT_EQ(q.entries, (std::vector<std::string>{"Report-112026.db|old call", "Report-122026.db|new call"}));
   EXPECT_TRUE(std::filesystem::exists(app / "DBaseLog.txt"));
-  // A call queued now lands on a line of its own, even before the next sync.
+  // A call queued now lands on a line of its own at the next sync.
   Queue_Pending_Entry(q, "Report-122026.db|third");
+  ASSERT_TRUE(Sync_Pending_Journal(q));
   // The older lines got their identity when the file was taken back.
   EXPECT_EQ(Journal_Entries(app), "Report-112026.db|old call\nReport-122026.db|new call\nReport-122026.db|third\n");
   FakeStore store;

@@ -36,6 +36,32 @@ TEST(FindRateCodeRow, FirstMatchingRowInTableOrderWins) {
   }
 }
 
+// The lookups go through an index of the table built at the first lookup; a
+// table that grows, is assigned afresh or is told it changed is indexed again.
+TEST(FindRateCodeRow, ChangedTableIsLookedUpAfresh) {
+  RateCodeTables t;
+  t.International.rows = {Code_Row("a", "a", "0019", "1", "4001")};
+  CodeRecord code;
+  EXPECT_FALSE(Find_Rate_Code_Row(t, "00144123", code));
+  t.International.rows.push_back(Code_Row("uk", "uk", "00144", "1", "4044"));
+  ASSERT_TRUE(Find_Rate_Code_Row(t, "00144123", code));
+  EXPECT_EQ(code.Cell(7), "4044");
+
+  RateCodeTables copy = t;
+  copy.International.rows[1].Cell(7) = "4045";
+  copy.International.indexes.Forget();
+  ASSERT_TRUE(Find_Rate_Code_Row(copy, "00144123", code));
+  EXPECT_EQ(code.Cell(7), "4045");
+  copy.International.rows[0].Cell(5) = "001";  // now the first row places the call
+  copy.International.indexes.Forget();
+  ASSERT_TRUE(Find_Rate_Code_Row(copy, "00144123", code));
+  EXPECT_EQ(code.Cell(7), "4001");
+
+  t = copy;
+  ASSERT_TRUE(Find_Rate_Code_Row(t, "00144123", code));
+  EXPECT_EQ(code.Cell(7), "4001");
+}
+
 TEST(FindRateCodeRow, ShorterPrefixListedFirstWins) {
   RateCodeTables t;
   t.Local.rows = {Code_Row("a", "a", "05", "1", "1101"), Code_Row("b", "b", "053", "1", "1102")};

@@ -52,7 +52,12 @@ class CallOutput : public ::testing::Test {
   void Queue(CurrentCall& call, std::string_view pabx = "Avaya Format-hmmss") {
     Queue_Call_Record(call, state, pending, Inputs(pabx));
   }
-  std::string Archive(const std::string& name) { return app.Read("Record/" + name); }
+  // The archive as the journal's next write leaves it: the lines of a tick
+  // wait in memory until then.
+  std::string Archive(const std::string& name) {
+    Sync_Pending_Journal(pending);
+    return app.Read("Record/" + name);
+  }
 
   test::TempApp app;
   CurrentSite site;

@@ -116,10 +116,12 @@ TEST(JournalMarks, TheStorePassesOverAnEntryItHasStored) {
 // fails, the calls stay queued and journaled, the failure is logged and shown;
 // once there is room again every call is stored once.
 TEST(JournalMarks, AFullDiskUnderTheMonthFilesLosesNoCall) {
+  // Room for the month's write-ahead log beside the file, once the filler
+  // has gone.
   test::TempApp app;
   app.Make_Folder("Record");
   const std::string record = (app / "Record").string();
-  if (::mount("tmpfs", record.c_str(), "tmpfs", 0, "size=256k") != 0)
+  if (::mount("tmpfs", record.c_str(), "tmpfs", 0, "size=2m") != 0)
     GTEST_SKIP() << "a small file system cannot be mounted here (needs root)";
   struct Unmount {
     std::string at;
@@ -151,7 +153,7 @@ TEST(JournalMarks, AFullDiskUnderTheMonthFilesLosesNoCall) {
   ASSERT_EQ(next_start.entries.size(), 1000u);
   Run_Pending_Store(next_start, Real_Store(switches, session));
   session.Close();
-  EXPECT_EQ(Dial_Numbers(app), Expected_Numbers(1000));
+  EXPECT_EQ(Dial_Numbers(app), Expected_Numbers(1000)) << app.Read_Diag_Log();
 }
 
 }  // namespace

@@ -112,9 +112,13 @@ TEST(ProcessingRun, FailureKeepsTheUnstoredEntries) {
   EXPECT_EQ(queue.entries.front(), "e1200");
   EXPECT_EQ(queue.entries.back(), "e2499");
   const auto journal = Split_Text(app.Read("DBaseLog.txt"), "\n");
-  ASSERT_EQ(journal.size(), 1301u) << "the unstored entries, each a line";
-  EXPECT_TRUE(journal.front().starts_with("#")) << "each line carries its identity";
-  EXPECT_TRUE(journal.front().ends_with("#e1200"));
+  // The opening line, the unstored entries, each a line, then the line that
+  // closes the write (and the empty piece behind the last line end).
+  ASSERT_EQ(journal.size(), 1303u) << "the unstored entries, each a line";
+  EXPECT_EQ(journal.front(), "#0#");
+  EXPECT_EQ(journal[1301], "#" + journal[1300].substr(1, journal[1300].find('#', 1) - 1) + "#");
+  EXPECT_TRUE(journal[1].starts_with("#")) << "each line carries its identity";
+  EXPECT_TRUE(journal[1].ends_with("#e1200"));
 }
 
 }  // namespace

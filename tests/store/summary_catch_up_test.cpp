@@ -150,7 +150,7 @@ TEST_F(SummaryCatchUp, DamagedSummaryFileDoesNotStopTheCallsAndCatchesUpOnceRepa
     EXPECT_TRUE(run.Diag_Has("store", "summary file DDep-012024.db is up to date with its month file again"));
     Show_Queue_Status(schedule, q, SystemSettings{});
     EXPECT_EQ(schedule.LabelDBase.find("DDep-012024.db"), std::string::npos) << schedule.LabelDBase;
-    EXPECT_TRUE(Summary_Trouble_Text().empty());
+    EXPECT_TRUE(Summary_Trouble_Text().empty()) << Summary_Trouble_Text() << run.Read_Diag_Log();
   }
 }
 

@@ -85,6 +85,7 @@ struct CallRoad {
       Append_Raw_Archive(state.call_output.archive_sites, file, state.current_site.str_Current_Site,
                          std::vector<std::string>{std::string(line)});
     };
+    pending.before_journal_write = [this] { state.call_output.archive_sites.Flush(); };
   }
 
   // Makes a site and its record format current.

@@ -97,6 +97,7 @@ std::string Convert_Old_Rate_Code_Text(std::string_view text, std::size_t& rows)
 void Fill_Rate_Code_Table(std::string_view text, RateCodeTable& table, std::string_view file,
                           RateLoadReport& report) {
   table.rows.clear();
+  table.indexes.Forget();
   std::size_t left_out_rows = 0;
   std::size_t long_lines = 0;
   std::size_t hidden_at = 0;  // row number of the first row with an empty name, 0 for none

@@ -8,17 +8,45 @@ namespace ovira {
 
 namespace {
 
-// Walks the rows in use of a table and returns the first that the test
-// accepts, or nullptr.
-template <typename Test>
-const CodeRow* First_Row(const RateCodeTable& table, Test test) {
-  std::size_t limit = std::min(table.capacity, table.rows.size());
-  for (std::size_t i = 0; i < limit; ++i) {
-    const CodeRow& row = table.rows[i];
-    if (Trim_Blanks_View(row.Cell(1)).empty()) break;
-    if (test(row)) return &row;
+// The table's index on a column, built afresh when the table is no longer
+// the one it was built from.
+const RateColumnIndex& Index_Of(const RateCodeTable& table, int column) {
+  std::shared_ptr<const RateColumnIndex>& held = table.indexes.Of(column);
+  if (held && held->rows_at == table.rows.data() && held->rows == table.rows.size() &&
+      held->capacity == table.capacity)
+    return *held;
+  auto index = std::make_shared<RateColumnIndex>();
+  index->rows_at = table.rows.data();
+  index->rows = table.rows.size();
+  index->capacity = table.capacity;
+  const std::size_t in_use = table.Rows_In_Use();
+  for (std::size_t i = 0; i < in_use; ++i) {
+    const std::string_view key = Trim_Blanks_View(table.rows[i].Cell(column));
+    index->first.try_emplace(std::string(key), i);
+    index->longest = std::max(index->longest, key.size());
   }
-  return nullptr;
+  held = std::move(index);
+  return *held;
+}
+
+// The first row whose column equals the text.
+const CodeRow* Row_Equal(const RateCodeTable& table, int column, std::string_view text) {
+  const RateColumnIndex& index = Index_Of(table, column);
+  const auto found = index.first.find(text);
+  return found == index.first.end() ? nullptr : &table.rows[found->second];
+}
+
+// The first row whose column begins the text (never for an empty text).
+const CodeRow* Row_Prefix(const RateCodeTable& table, int column, std::string_view text) {
+  if (text.empty()) return nullptr;
+  const RateColumnIndex& index = Index_Of(table, column);
+  std::size_t best = table.rows.size();
+  const std::size_t longest = std::min(index.longest, text.size());
+  for (std::size_t length = 0; length <= longest; ++length) {
+    const auto found = index.first.find(text.substr(0, length));
+    if (found != index.first.end()) best = std::min(best, found->second);
+  }
+  return best < table.rows.size() ? &table.rows[best] : nullptr;
 }
 
 bool Begins_With(std::string_view text, std::string_view prefix) {
@@ -31,8 +59,7 @@ void Select(const CodeRow& row, CodeRecord& code) {
 }
 
 bool Find_Group_Row(const RateCodeTable& table, const CurrentCall& call, CodeRecord& code) {
-  const std::string& group = call.str_Call_DestinationGroup;
-  const CodeRow* row = First_Row(table, [&](const CodeRow& r) { return Trim_Blanks_View(r.Cell(7)) == group; });
+  const CodeRow* row = Row_Equal(table, 7, call.str_Call_DestinationGroup);
   if (row == nullptr) return false;
   Select(*row, code);
   return true;
@@ -54,14 +81,10 @@ void Walk_Owner_List(const std::vector<OwnerPair>& list, Visit visit) {
 }  // namespace
 
 bool Find_Rate_Code_Row(const RateCodeTables& tables, std::string_view working_number, CodeRecord& code) {
-  auto by_prefix = [&](const CodeRow& r) {
-    return !working_number.empty() && Begins_With(working_number, Trim_Blanks_View(r.Cell(5)));
-  };
-  auto by_number = [&](const CodeRow& r) { return working_number == Trim_Blanks_View(r.Cell(5)); };
-  const CodeRow* row = First_Row(tables.Local, by_prefix);
-  if (row == nullptr) row = First_Row(tables.International, by_prefix);
-  if (row == nullptr) row = First_Row(tables.Tieline, by_number);
-  if (row == nullptr) row = First_Row(tables.Telnet, by_number);
+  const CodeRow* row = Row_Prefix(tables.Local, 5, working_number);
+  if (row == nullptr) row = Row_Prefix(tables.International, 5, working_number);
+  if (row == nullptr) row = Row_Equal(tables.Tieline, 5, working_number);
+  if (row == nullptr) row = Row_Equal(tables.Telnet, 5, working_number);
   if (row == nullptr) return false;
   Select(*row, code);
   return true;
@@ -76,9 +99,8 @@ bool Find_LongDx_Row(const RateCodeTables& tables, const CurrentCall& call, Code
 }
 
 bool Find_Incoming_Country(const RateCodeTables& tables, CurrentCall& call, CodeRecord& code) {
-  std::string dialled = "001" + call.str_Call_DialNumber;
-  const CodeRow* row =
-      First_Row(tables.International, [&](const CodeRow& r) { return Begins_With(dialled, Trim_Blanks_View(r.Cell(5))); });
+  const std::string dialled = "001" + call.str_Call_DialNumber;
+  const CodeRow* row = Row_Prefix(tables.International, 5, dialled);
   if (row == nullptr) return false;
   code.row.Cell(7) = row->Cell(7);
   call.str_Call_DestinationGroup = Trim_Blanks(row->Cell(7));

@@ -188,6 +188,8 @@ void MainProgram::Fill_Call_Output(ParserServices& services) {
     Append_Raw_Archive(s.call_output.archive_sites, file, s.current_site.str_Current_Site,
                        std::vector<std::string>{std::string(line)});
   };
+  // Archive lines wait in memory until the journal is written.
+  s.pending_queue.before_journal_write = [&s] { s.call_output.archive_sites.Flush(); };
   services.log_error_line = [this](std::string_view text) { Log_Error_Line(text, clock_); };
   Fill_Display_Services(services, s);
 }

@@ -67,7 +67,11 @@ RawArchiveSites::RawArchiveSites(RawArchiveSites&& other) noexcept
     : last_site_by_file(std::move(other.last_site_by_file)),
       fd_(std::exchange(other.fd_, -1)),
       fd_file_(std::move(other.fd_file_)),
-      fd_path_(std::move(other.fd_path_)) {}
+      fd_path_(std::move(other.fd_path_)),
+      fd_empty_(other.fd_empty_),
+      waiting_(std::move(other.waiting_)),
+      waiting_site_(std::move(other.waiting_site_)),
+      flush_failures_(std::exchange(other.flush_failures_, 0)) {}
 
 RawArchiveSites& RawArchiveSites::operator=(RawArchiveSites&& other) noexcept {
   if (this != &other) {
@@ -76,62 +80,99 @@ RawArchiveSites& RawArchiveSites::operator=(RawArchiveSites&& other) noexcept {
     fd_ = std::exchange(other.fd_, -1);
     fd_file_ = std::move(other.fd_file_);
     fd_path_ = std::move(other.fd_path_);
+    fd_empty_ = other.fd_empty_;
+    waiting_ = std::move(other.waiting_);
+    waiting_site_ = std::move(other.waiting_site_);
+    flush_failures_ = std::exchange(other.flush_failures_, 0);
   }
   return *this;
 }
 
 void RawArchiveSites::Close() {
+  Flush();
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   fd_file_.clear();
   fd_path_.clear();
 }
 
+bool RawArchiveSites::Open(const std::string& file, const std::string& path) {
+  if (!Make_Record_Folder()) return false;
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd_ < 0) return false;
+  struct stat st {};
+  fd_empty_ = ::fstat(fd_, &st) != 0 || st.st_size == 0;
+  fd_file_ = file;
+  fd_path_ = path;
+  return true;
+}
+
+namespace {
+
+// A tick's lines of one archive stay below this before they are written.
+constexpr std::size_t kArchiveWaitBytes = 256 * 1024;
+
+std::string Marker_Line(std::string_view site) { return std::string(kSiteMarkerText) + std::string(site) + "\r\n"; }
+
+}  // namespace
+
 bool RawArchiveSites::Append(const std::string& file, const std::string& site, std::string_view lines) {
   const std::string path = App_File("Record/" + file).string();
-  // Another installation folder, another file, or the file deleted since it
-  // was opened: open it afresh.
+  // Another installation folder or another file: the waiting lines go to
+  // theirs first.
   if (fd_ >= 0 && (fd_file_ != file || fd_path_ != path)) Close();
-  struct stat st {};
-  if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || st.st_nlink == 0)) Close();
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    if (fd_ < 0) {
-      if (!Make_Record_Folder()) return false;
-      fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-      if (fd_ < 0) return false;
-      fd_file_ = file;
-      fd_path_ = path;
-    }
-    // A marker first when this file's last lines came from another site, or
-    // when the file is new or was emptied.
-    const auto last = last_site_by_file.find(file);
-    struct stat now {};
-    const bool fresh = ::fstat(fd_, &now) != 0 || now.st_size == 0;
-    std::string bytes;
-    if (fresh || last == last_site_by_file.end() || last->second != site) {
-      bytes += kSiteMarkerText;
-      bytes += site;
-      bytes += kCrLf;
-    }
-    bytes += lines;
-    std::string_view rest = bytes;
-    while (!rest.empty()) {
-      const ssize_t n = ::write(fd_, rest.data(), rest.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      rest.remove_prefix(static_cast<size_t>(n));
-    }
-    if (rest.empty()) {
-      last_site_by_file[file] = site;
-      return true;
-    }
-    Close();
-    if (rest.size() != bytes.size()) {  // part written: no second copy, and mark the next line
-      last_site_by_file.erase(file);
-      return false;
-    }
+  if (fd_ < 0 && !Open(file, path)) return false;
+  // A marker first when this file's last lines came from another site, or
+  // when the file is new or was emptied.
+  const auto last = last_site_by_file.find(file);
+  const bool marker = (fd_empty_ && waiting_.empty()) || last == last_site_by_file.end() || last->second != site;
+  if (waiting_.empty()) waiting_site_ = site;
+  if (marker) waiting_ += Marker_Line(site);
+  waiting_ += lines;
+  last_site_by_file[file] = site;
+  if (waiting_.size() >= kArchiveWaitBytes) Flush();
+  return true;
+}
+
+bool RawArchiveSites::Flush() {
+  if (waiting_.empty() || fd_ < 0) {
+    waiting_.clear();
+    return true;
   }
-  return false;
+  // The file deleted since it was opened: a new one, which begins with the
+  // marker of its first line's site.
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0 || st.st_nlink == 0) {
+    ::close(fd_);
+    const std::string file = fd_file_;
+    const std::string path = fd_path_;
+    fd_ = -1;
+    if (Open(file, path) && fd_empty_ && !std::string_view(waiting_).starts_with(kSiteMarkerText))
+      waiting_.insert(0, Marker_Line(waiting_site_));
+  }
+  std::string_view rest = waiting_;
+  while (fd_ >= 0 && !rest.empty()) {
+    const ssize_t n = ::write(fd_, rest.data(), rest.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    rest.remove_prefix(static_cast<size_t>(n));
+  }
+  const bool ok = rest.empty();
+  if (!ok) {
+    Diag_Log(DiagEvent::Archive, "cannot append to the raw archive Record/" + fd_file_ + ": " +
+                                     std::to_string(rest.size()) + " bytes are lost");
+    ++flush_failures_;
+    // Whatever was written, the next line starts behind a marker.
+    last_site_by_file.erase(fd_file_);
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    fd_file_.clear();
+    fd_path_.clear();
+  } else {
+    fd_empty_ = false;
+  }
+  waiting_.clear();
+  return ok;
 }
 
 void Fill_Call_Output_Record(CurrentCall& call, CallOutputRecord& out, std::string_view str_Current_Site) {
@@ -287,6 +328,9 @@ void Queue_Call_Record(CurrentCall& call, CallOutputState& state, PendingQueue& 
     }
     if (!Append_Raw_Archive(state.archive_sites, call.str_Call_Log_File, in.site.str_Current_Site, lines))
       ++state.archive_failures;
+    state.archive_failures += state.archive_sites.Take_Flush_Failures();
+    if (!pending_queue.before_journal_write)
+      pending_queue.before_journal_write = [&sites = state.archive_sites] { sites.Flush(); };
   }
   // Queue.
   // A rebuild's calls are not journaled: a broken rebuild is simply done again.

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "main/call/current_call.h"
@@ -52,8 +53,12 @@ inline constexpr size_t kSlipLineSlots = 10000;
 // site is preceded by its site's marker, so a reload of the file switches
 // sites exactly where the lines change hands. A file not yet written in this
 // run gets a marker before its first line.
-// The archive file written last stays open for appending, so that a call
-// costs one write, not an open and a close.
+// The archive file written last stays open, and its lines wait in memory
+// until Flush(): a tick of calls costs one write, not one per call. The
+// queue's journal flushes the archive before it writes (see
+// PendingQueue::before_journal_write), so a call is never journaled while
+// its raw line could still be lost; a file switch, a full buffer and Close()
+// flush as well.
 class RawArchiveSites {
  public:
   RawArchiveSites() = default;
@@ -65,15 +70,26 @@ class RawArchiveSites {
 
   std::unordered_map<std::string, std::string> last_site_by_file;
 
-  // Appends lines of a site to <app>/Record/<file>, behind the site's marker
-  // when needed; false when they could not be written.
+  // Adds lines of a site for <app>/Record/<file>, behind the site's marker
+  // when needed; false when the file cannot be opened.
   bool Append(const std::string& file, const std::string& site, std::string_view lines);
+  // Writes the waiting lines; false (logged) when they could not all be
+  // written.
+  bool Flush();
   void Close();
+  // Flushes that failed since the last call, for the failure count.
+  long Take_Flush_Failures() { return std::exchange(flush_failures_, 0); }
 
  private:
+  bool Open(const std::string& file, const std::string& path);
+
   int fd_ = -1;
   std::string fd_file_;
   std::string fd_path_;
+  bool fd_empty_ = false;       // the open file held nothing when opened, and nothing was written since
+  std::string waiting_;         // lines not yet written to the open file
+  std::string waiting_site_;    // the site of the first waiting line
+  long flush_failures_ = 0;
 };
 
 // State of the queue writer between calls.

@@ -115,9 +115,9 @@ struct StoreTickResult {
   std::string error;     // the failure that stopped the tick
 };
 
-// The store's connection from tick to tick of one run: the month database
-// with its summaries stays open, and the summary rows read stay remembered,
-// while the entries keep to one month. Close it at the end of the run, and
+// The store's connections from tick to tick of one run: the databases of the
+// month being stored and of the month stored before it stay open with their
+// summaries, and the summary rows read stay remembered. Close it at the end of the run, and
 // before a rebuilt month is put in place.
 class CallStoreSession {
  public:

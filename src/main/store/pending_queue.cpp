@@ -64,11 +64,23 @@ JournalLine Parse_Journal_Line(std::string_view line) {
   return JournalLine{id, source, line.substr(end + 1)};
 }
 
+// The line that begins the file, and the one that ends each write of it:
+// an identity (0 for the opening line) with no entry.
+constexpr std::string_view kOpeningLine = "#0#\n";
+std::string Closing_Line(JournalIdentity id) { return "#" + std::to_string(id) + "#\n"; }
+
+bool Is_Closing_Line(const JournalLine& line) { return line.id != 0 && Trim_Blanks_View(line.entry).empty(); }
+
 std::string Journal_Content(const PendingQueue& q) {
   std::string content;
+  JournalIdentity last = 0;
   for (std::size_t i = 0; i < q.entries.size(); ++i)
-    if (q.journaled[i] != 0) content += Journal_Line(q.ids[i], q.sources[i], q.entries[i]);
-  return content;
+    if (q.journaled[i] != 0) {
+      content += Journal_Line(q.ids[i], q.sources[i], q.entries[i]);
+      last = std::max(last, q.ids[i]);
+    }
+  if (content.empty()) return content;
+  return std::string(kOpeningLine) + content + Closing_Line(last);
 }
 
 // Writes the journal whole from the entries that are journaled; removes it
@@ -76,8 +88,16 @@ std::string Journal_Content(const PendingQueue& q) {
 bool Rewrite_Journal(PendingQueue& q) {
   const std::filesystem::path file = Pending_Journal_File();
   Fit(q);
+  q.journal_file->Close();
   if (q.journal_kept_in_place) {
     // Its unread lines would be lost: it is only appended to.
+    if (!q.journal_unwritten.empty() &&
+        !Append_File_Locked(file, q.journal_unwritten + Closing_Line(q.last_identity))) {
+      q.str_Journal_Trouble = std::string(kJournalTroubleText);
+      return false;
+    }
+    q.journal_unwritten.clear();
+    q.journal_unsynced = false;
     q.journal_rewrite_due = false;
     return true;
   }
@@ -102,6 +122,7 @@ bool Rewrite_Journal(PendingQueue& q) {
   }
   q.journal_rewrite_due = false;
   q.journal_unsynced = false;
+  q.journal_unwritten.clear();
   q.str_Journal_Trouble.clear();
   return true;
 }
@@ -144,6 +165,25 @@ void Put_Journal_Aside(PendingQueue& q, const std::filesystem::path& file) {
   q.journal_kept_in_place = true;
 }
 
+// Lines behind the last closing line belong to a write that did not end:
+// they are dropped (their number is answered). A file without the opening
+// line comes from an older writer, which wrote every line whole, and is
+// read whole.
+std::size_t Drop_Unclosed_Write(std::vector<std::string>& lines) {
+  const auto first = std::find_if(lines.begin(), lines.end(),
+                                  [](const std::string& l) { return !Trim_Blanks_View(l).empty(); });
+  if (first == lines.end() || Trim_Blanks_View(*first) != kOpeningLine.substr(0, kOpeningLine.size() - 1)) return 0;
+  std::size_t keep = static_cast<std::size_t>(first - lines.begin()) + 1;  // up to the opening line
+  for (std::size_t i = lines.size(); i > keep; --i)
+    if (Is_Closing_Line(Parse_Journal_Line(Trim_Blanks_View(lines[i - 1])))) {
+      keep = i;
+      break;
+    }
+  const std::size_t dropped = lines.size() - keep;
+  lines.resize(keep);
+  return dropped;
+}
+
 }  // namespace
 
 std::filesystem::path Pending_Journal_File() { return App_File("DBaseLog.txt"); }
@@ -166,15 +206,8 @@ void Queue_Pending_Entry(PendingQueue& q, std::string entry, bool journal) {
     digest = Digest(entry);
     id = New_Journal_Identity(q);
     source = q.source_identity;
-    if (Append_File_Locked(Pending_Journal_File(), Journal_Line(id, source, entry))) {
-      q.journal_unsynced = true;
-    } else {
-      if (!q.journal_rewrite_due)
-        Diag_Log(DiagEvent::Journal, "could not append to " + Pending_Journal_File().string() +
-                                         "; the journal is rewritten at the next sync");
-      q.journal_rewrite_due = true;
-      q.str_Journal_Trouble = std::string(kJournalTroubleText);
-    }
+    q.journal_unwritten += Journal_Line(id, source, entry);
+    q.journal_unsynced = true;
   }
   q.entries.push_back(std::move(entry));
   q.journaled.push_back(digest);
@@ -183,18 +216,22 @@ void Queue_Pending_Entry(PendingQueue& q, std::string entry, bool journal) {
 }
 
 bool Sync_Pending_Journal(PendingQueue& q) {
+  if (q.before_journal_write) q.before_journal_write();
   Fit(q);
   bool changed = q.journal_rewrite_due;
   for (std::size_t i = 0; i < q.entries.size() && !changed; ++i)
     changed = q.journaled[i] != 0 && q.journaled[i] != Digest(q.entries[i]);
-  if (changed) return Rewrite_Journal(q);
+  if (changed || q.journal_kept_in_place) return Rewrite_Journal(q);
   if (!q.journal_unsynced) return true;
-  if (!Sync_File(Pending_Journal_File())) {
-    Diag_Log(DiagEvent::Journal, "could not sync " + Pending_Journal_File().string());
+  if (!q.journal_file->Append(Pending_Journal_File(), q.journal_unwritten + Closing_Line(q.last_identity), true,
+                              kOpeningLine)) {
+    Diag_Log(DiagEvent::Journal, "could not write " + Pending_Journal_File().string() +
+                                     "; the journal is rewritten at the next sync");
     q.journal_rewrite_due = true;
     q.str_Journal_Trouble = std::string(kJournalTroubleText);
     return false;
   }
+  q.journal_unwritten.clear();
   q.journal_unsynced = false;
   return true;
 }
@@ -214,7 +251,12 @@ void Load_Pending_Queue(PendingQueue& q) {
   std::map<std::string, JournalIdentity, std::less<>> stored;  // per month file
   std::size_t skipped = 0;
   const std::size_t first = q.entries.size();
-  for (const std::string& line : Split_Lines(*text)) {
+  std::vector<std::string> lines = Split_Lines(*text);
+  const std::size_t cut_short = Drop_Unclosed_Write(lines);
+  if (cut_short > 0)
+    Diag_Log(DiagEvent::Journal, std::to_string(cut_short) + " lines of " + file.filename().string() +
+                                     " were a write cut short; their records are taken again from the intake file");
+  for (const std::string& line : lines) {
     const JournalLine read = Parse_Journal_Line(Trim_Blanks_View(line));
     std::string entry = Trim_Blanks(read.entry);
     if (entry.empty()) continue;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/file_io.h"
 #include "shared/system_settings.h"
 
 namespace ovira {
@@ -20,7 +22,12 @@ namespace ovira {
 // <app>/DBaseLog.txt: one queue entry per line, in queue order. A line
 // starts with the entry's identity, "#<identity>#" or, for an entry parsed
 // from an intake line, "#<identity>:<line identity>#"; the reader strips it
-// and still reads lines without it.
+// and still reads lines without it. The file begins with the opening line
+// "#0#", and each write of it ends with a closing line "#<identity>#"; both
+// hold no entry. Lines behind the last closing line are a write that a crash
+// cut short, whose intake lines were never let go, and the reader drops
+// them. A file without the opening line is from an older writer, which wrote
+// every line whole, and is read whole.
 std::filesystem::path Pending_Journal_File();
 
 // A journal identity: above every identity given before, in this run or an
@@ -40,7 +47,14 @@ struct PendingQueue {
   // An entry changed in place after it was journaled (a transfer leg's Next)
   // makes the next sync rewrite the journal.
   std::vector<std::size_t> journaled;
-  bool journal_unsynced = false;    // appended since the last fsync
+  bool journal_unsynced = false;    // queued for the journal since the last sync
+  // The lines of journaled entries not written yet: the next sync writes
+  // them in one write, behind them the closing line, and syncs the file.
+  std::string journal_unwritten;
+  std::shared_ptr<AppendFile> journal_file = std::make_shared<AppendFile>();  // kept open between syncs
+  // Run before every write of the journal: the raw archive writes its
+  // waiting lines, so that a journaled call's raw line is never behind it.
+  std::function<void()> before_journal_write;
   bool journal_rewrite_due = false; // an append failed or the file must be rewritten
   // Per entry: its journal identity (0 for an entry that is not journaled)
   // and the intake line it was parsed from (0: none).
@@ -74,7 +88,9 @@ inline long Pending_Count(const PendingQueue& q) {
   return static_cast<long>(q.entries.size()) - q.lPoint_Temp_Save_Index;
 }
 
-// Appends an entry, first to the journal when `journal` (live intake).
+// Appends an entry; when `journal` (live intake) its line waits for the
+// next sync, which writes the lines of the tick in one write. Only after that
+// sync does the entry count as queued.
 void Queue_Pending_Entry(PendingQueue& q, std::string entry, bool journal = true);
 
 // Makes the journal durable: rewrites it when an entry changed after it was
