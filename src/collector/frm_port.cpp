@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "collector/collector_settings.h"
+#include "shared/ui/screen_units.h"
 
 namespace ovira {
 
@@ -26,10 +27,7 @@ QComboBox* List_Of(QWidget* parent, std::initializer_list<const char*> entries) 
 }
 }  // namespace
 
-int Frmport::Px(int twips) const {
-  const double dpi = screen() ? screen()->logicalDotsPerInch() : 96.0;
-  return static_cast<int>(twips * dpi / 1440 + 0.5);
-}
+int Frmport::Px(int twips) const { return Twips_To_Px(this, twips); }
 
 Frmport::Frmport(CollectorState& state, const QColor& back, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |

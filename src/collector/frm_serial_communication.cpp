@@ -14,6 +14,7 @@
 #include "collector/collector.h"
 #include "collector/frm_port.h"
 #include "collector/frm_re_connect.h"
+#include "shared/ui/screen_units.h"
 
 namespace ovira {
 
@@ -34,7 +35,6 @@ void ClickEdit::mouseDoubleClickEvent(QMouseEvent* e) {
 
 namespace {
 
-constexpr int kTwipsPerInch = 1440;
 
 void Paint(QWidget* w, const QColor& c) {
   QPalette p = w->palette();
@@ -68,10 +68,7 @@ QColor Colour_Of(int32_t value) {
   return QColor(static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>((v >> 16) & 0xFF));
 }
 
-int FrmSerialCommunication::Px(int twips) const {
-  const double dpi = screen() ? screen()->logicalDotsPerInch() : 96.0;
-  return static_cast<int>(twips * dpi / kTwipsPerInch + 0.5);
-}
+int FrmSerialCommunication::Px(int twips) const { return Twips_To_Px(this, twips); }
 
 FrmSerialCommunication::FrmSerialCommunication(Collector& collector, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), collector_(collector) {

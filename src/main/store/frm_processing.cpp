@@ -6,14 +6,11 @@
 #include <QScreen>
 
 #include "platform/diag_log.h"
+#include "shared/ui/screen_units.h"
 
 namespace ovira {
 
 namespace {
-
-int Twips(const QWidget* w, int twips) { return twips * w->logicalDpiX() / 1440; }
-
-QColor From_Bgr(int bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
 int Clamped(size_t n) { return static_cast<int>(std::min<size_t>(n, 2147483647)); }
 
@@ -37,24 +34,24 @@ FrmProcessing::FrmProcessing(const ProcessingView& view, Options options, QWidge
 void FrmProcessing::Build(const ProcessingView& view) {
   setAttribute(Qt::WA_DeleteOnClose);
   QPalette p = palette();
-  p.setColor(QPalette::Window, From_Bgr(options_.back_color));
+  p.setColor(QPalette::Window, Colour_Of_Number(static_cast<uint32_t>(options_.back_color)));
   setPalette(p);
   setAutoFillBackground(true);
 
   frame_ = new QGroupBox(QString::fromStdString(view.caption), this);
-  frame_->setGeometry(Twips(this, 240), Twips(this, 120), Twips(this, 6615), Twips(this, 855));
+  frame_->setGeometry(Twips_To_Px(this, 240), Twips_To_Px(this, 120), Twips_To_Px(this, 6615), Twips_To_Px(this, 855));
   QFont f = frame_->font();
   f.setBold(true);
   f.setPointSizeF(9.75);
   frame_->setFont(f);
   progress_ = new QProgressBar(frame_);
-  progress_->setGeometry(Twips(this, 120), Twips(this, 300), Twips(this, 6375), Twips(this, 375));
+  progress_->setGeometry(Twips_To_Px(this, 120), Twips_To_Px(this, 300), Twips_To_Px(this, 6375), Twips_To_Px(this, 375));
   progress_->setRange(0, Clamped(view.maximum));
   progress_->setValue(0);
   // Below the frame, seen only when the run fails.
   failure_ = new QLabel(this);
   failure_->setObjectName(QStringLiteral("LblFailure"));
-  failure_->setGeometry(Twips(this, 240), Twips(this, 1035), Twips(this, 6615), Twips(this, 735));
+  failure_->setGeometry(Twips_To_Px(this, 240), Twips_To_Px(this, 1035), Twips_To_Px(this, 6615), Twips_To_Px(this, 735));
   failure_->setWordWrap(true);
   failure_->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
   failure_->hide();
@@ -62,9 +59,9 @@ void FrmProcessing::Build(const ProcessingView& view) {
   const bool shown = options_.main_window_maximised &&
                      (view.maximum > kStoreTickEntries || options_.bAutoShowProcess_Action);
   if (shown) {
-    setFixedSize(Twips(this, 6615 + 240 + 240), Twips(this, 1260));
+    setFixedSize(Twips_To_Px(this, 6615 + 240 + 240), Twips_To_Px(this, 1260));
   } else {
-    setFixedSize(std::max(1, Twips(this, 10)), std::max(1, Twips(this, 10)));
+    setFixedSize(std::max(1, Twips_To_Px(this, 10)), std::max(1, Twips_To_Px(this, 10)));
   }
   if (const QScreen* s = screen()) move(s->geometry().center() - rect().center());
 
@@ -90,7 +87,7 @@ void FrmProcessing::Show_End(const ProcessingView& view) {
   failure_->setText(QStringLiteral("The calls could not be stored: %1\nThey stay queued and are stored at the next try.")
                         .arg(QString::fromStdString(view.error)));
   failure_->show();
-  setFixedSize(Twips(this, 6615 + 240 + 240), Twips(this, 1860));
+  setFixedSize(Twips_To_Px(this, 6615 + 240 + 240), Twips_To_Px(this, 1860));
   if (const QScreen* s = screen()) move(s->geometry().center() - rect().center());
   close_.start(options_.failure_close_ms);
 }
