@@ -59,7 +59,7 @@ void MainProgram::Run_Deferred_Action(const std::string& command) {
   MainRunState& run = s.run;
   if (command == "RELOAD-2") {
     run.str_Work_State = "Reload";
-    ReloadBatchScene scene{s.pooling, run, s.counters, s.reload.str_Reload_Speed, {}, {}, {}, {}};
+    ReloadBatchScene scene{s, run, s.reload.str_Reload_Speed, {}, {}, {}, {}};
     scene.select_site = [&s](std::string_view marker) {
       Select_Site(s.sites, s.current_site, s.system_keys, s.timers, marker);
     };
