@@ -28,7 +28,8 @@ class FrmMainTest : public test::SettingsTest {
 };
 
 TEST_F(FrmMainTest, ShowsTheCountersAndEachSitesStatus) {
-  FrmMain window(state, clock, MainTimings{});
+  MainProgram program(state, clock, MainTimings{});
+  FrmMain window(program);
   state.day_counters.LblCountAll = "12";
   state.day_counters.LblErrShow = "3";
   state.run.LblStatusCom = "PABX : NEC SV9100";
@@ -50,7 +51,8 @@ TEST_F(FrmMainTest, ShowsTheCountersAndEachSitesStatus) {
 }
 
 TEST_F(FrmMainTest, ClosingBeforeTheProgramIsReadyKeepsItRunning) {
-  FrmMain window(state, clock, MainTimings{});
+  MainProgram program(state, clock, MainTimings{});
+  FrmMain window(program);
   window.show();
   EXPECT_FALSE(window.close());
   EXPECT_FALSE(window.program().shutdown_done());
@@ -68,7 +70,8 @@ TEST_F(FrmMainTest, AStoreRunShowsTheProcessingWindow) {
     stored += e.size();
     return e.size();
   };
-  FrmMain window(state, clock, timings, std::move(seams));
+  MainProgram program(state, clock, timings, std::move(seams));
+  FrmMain window(program);
   state.run.str_Work_State = "Make_Ready";
   for (int i = 0; i < 2500; ++i) Queue_Pending_Entry(state.pending_queue, "call", false);
   ASSERT_TRUE(window.program().Start_Store_Run());
@@ -84,6 +87,27 @@ TEST_F(FrmMainTest, AStoreRunShowsTheProcessingWindow) {
   Queue_Pending_Entry(state.pending_queue, "call", false);
   ASSERT_TRUE(window.program().Start_Store_Run());
   ASSERT_NE(window.processing_window(), nullptr);
+}
+
+// The program outlives its window: once the window has gone, the program's
+// redraws and store runs reach no window and its messages wait in a host
+// without a screen.
+TEST_F(FrmMainTest, TheProgramGoesOnWithoutItsWindow) {
+  MainProgramSeams seams;
+  seams.Call_Store = [](std::span<const std::string> e) { return e.size(); };
+  MainProgram program(state, clock, MainTimings{}, std::move(seams));
+  {
+    FrmMain window(program);
+    EXPECT_EQ(&window.program(), &program);
+  }
+  state.run.str_Work_State = "Make_Ready";
+  Queue_Pending_Entry(state.pending_queue, "call", false);
+  ASSERT_TRUE(program.Start_Store_Run());
+  program.Refresh();
+  QTRY_VERIFY_WITH_TIMEOUT(!program.store_running(), 10000);
+  EXPECT_TRUE(state.pending_queue.entries.empty());
+  Show_Announce_Code(state.announce, program.host(), "29NO");
+  EXPECT_EQ(QApplication::topLevelWidgets().count(), 0);
 }
 
 TEST_F(FrmMainTest, TheWaitWindowTakesAClickAndClosesOnceStartUpIsDone) {

@@ -30,10 +30,13 @@
 namespace ovira {
 
 
+MainProgram::MainProgram(MainState& state, const Clock& clock, MainTimings timings, MainProgramSeams seams)
+    : MainProgram(state, no_view_host_, clock, timings, {}, std::move(seams)) {}
+
 MainProgram::MainProgram(MainState& state, AnnounceHost& host, const Clock& clock, MainTimings timings,
                          MainWindowHooks hooks, MainProgramSeams seams)
     : state_(state),
-      host_(host),
+      host_(&host),
       clock_(clock),
       timings_(timings),
       hooks_(std::move(hooks)),
@@ -212,7 +215,7 @@ void MainProgram::Status_Token(int site, StatusTokenEffect effect) {
       // window tells it; the same message again while it is open adds none.
       if (outdated_collector_shown_) return;
       outdated_collector_shown_ = true;
-      Show_Announce_Code(state_.announce, host_, "5017NO", [this] { outdated_collector_shown_ = false; });
+      Show_Announce_Code(state_.announce, *host_, "5017NO", [this] { outdated_collector_shown_ = false; });
       return;
     case StatusTokenEffect::PortOn:
       state_.main_timers.bShapeComport_Green = true;
@@ -263,43 +266,17 @@ void MainProgram::TimerHideSerial_Timer() {
   Refresh();
 }
 
-void MainProgram::MnuShowComport_Click() {
-  MainState& s = state_;
-  const bool show = !s.appearance.bShow_Com_On;
-  s.appearance.bShow_Com_On = show;
-  const auto config = Configuration_Ini();
-  const std::string status = show ? "Communication - ON" : "Communication - OFF";
-  Save_Setting(*Appearance_Group().Find("ShowCom", "Status"), status, config);
-  for (int n = 1; n <= kSiteCount; ++n) {
-    if (s.sites.str_Site_MultiAction[n] != "1") continue;
-    Save_Setting(Site_Row(n, "Status"), status, config);
-    s.site_link.str_Site_Show_Status[n] = show ? "ON" : "OFF";
-    status_server_.Send_To_Site(n, show ? "SHOW=ON" : "SHOW=OFF");
-  }
-  if (show)
-    Arm_Timer(TimerHideSerial, timings_.TimerHideSerial);
-  else
-    TimerHideSerial.stop();
-  Refresh();
-}
-
-void MainProgram::LblStatusCom_DblClick() {
-  MainState& s = state_;
-  if (s.run.str_Admin_Log_On == "NO" || !s.main_timers.bLblStatusCom_Enabled) return;
-  s.main_timers.bLblStatusCom_Enabled = false;
-  Arm_Timer(TimerLblStatusCom, timings_.TimerLblStatusCom);
-  // The channel named by the label's last digit, channel 1 when none.
-  const std::string label = Trim_Blanks(s.run.LblStatusCom);
-  int site = 1;
-  if (!label.empty() && label.back() >= '1' && label.back() <= '9') site = label.back() - '0';
-  Save_Setting(Site_Row(site, "Status"), "Communication - ON");
-  s.site_link.str_Site_Show_Status[site] = "ON";
-  status_server_.Send_To_Site(site, "SHOW=ON");
-  Arm_Timer(TimerHideSerial, timings_.TimerHideSerial);
-  Refresh();
-}
-
 MainProgram::~MainProgram() = default;
+
+void MainProgram::Attach_View(AnnounceHost& host, MainWindowHooks hooks) {
+  host_ = &host;
+  hooks_ = std::move(hooks);
+}
+
+void MainProgram::Detach_View() {
+  host_ = &no_view_host_;
+  hooks_ = {};
+}
 
 void MainProgram::Refresh() {
   if (hooks_.Refresh) hooks_.Refresh();

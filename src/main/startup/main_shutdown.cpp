@@ -92,12 +92,12 @@ void MainProgram::Form_Unload_Request() {
     return;
   }
   if (Val_Number(state_.log_on.str_Log_On_Level) > 0 || Trim_Blanks(state_.log_on.str_Log_On_Level).empty()) {
-    Show_Announce_Code(state_.announce, host_, "29NO");
+    Show_Announce_Code(state_.announce, *host_, "29NO");
     return;
   }
   TimerPoolingSource.stop();
   run.bIntake_Paused_Mark = true;
-  Show_Announce_Msg(state_.announce, host_, "", "Are you sure to close ...  Ovira Systems   !!!", "",
+  Show_Announce_Msg(state_.announce, *host_, "", "Are you sure to close ...  Ovira Systems   !!!", "",
                     "Click Cancel to Continue ...", 0, [this](bool ok) {
                       if (!ok) {
                         state_.run.bIntake_Paused_Mark = false;

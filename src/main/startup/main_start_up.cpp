@@ -114,14 +114,15 @@ void MainProgram::End_Start(std::string_view code, std::string_view step, std::s
   Diag_Log(DiagEvent::Startup, "start-up ends with " + std::string(code) + " at step \"" + std::string(step) +
                        "\": " + std::string(error));
   if (hooks_.Hide_Main_Window) hooks_.Hide_Main_Window();
-  Show_Announce_Code(state_.announce, host_, code, [this] {
+  Show_Announce_Code(state_.announce, *host_, code, [this] {
     Close_DataPhone_Connection(state_.directory_database);
     if (hooks_.End_Program) hooks_.End_Program(kStartFailedExit);
   });
   if (hooks_.After_Announce_Shown) hooks_.After_Announce_Shown();
 }
 
-void MainProgram::Phase_One_Start() {
+// The values every start begins with, before anything is loaded.
+void MainProgram::Set_Start_Values() {
   MainState& s = state_;
   MainRunState& run = s.run;
   // The summary-build switches keep their fixed values.
@@ -153,6 +154,11 @@ void MainProgram::Phase_One_Start() {
   run.bWeb_Server_Running = false;
   s.site_link.int_Accepted_Connections = 0;
   s.system.str_bTransferFindData = true;
+}
+
+void MainProgram::Phase_One_Start() {
+  Set_Start_Values();
+  MainState& s = state_;
 
   std::string step = "Load_Listen_Port";
   try {

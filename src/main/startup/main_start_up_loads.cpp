@@ -45,7 +45,19 @@ std::filesystem::path Program_File() {
 
 }  // namespace
 
+// The second phase: settings, lists and tables loaded step by step. Each step
+// runs guarded: a failure is logged with its name and the next step runs.
 void MainProgram::Phase_Two() {
+  Phase_Two_Settings();
+  Phase_Two_Sites_And_Lists();
+  Phase_Two_Tables_And_Files();
+  phase_two_done_ = true;
+  Refresh();
+}
+
+// The log-on state, system and view settings, the caption and the first
+// deferred action; the main window is shown at the end.
+void MainProgram::Phase_Two_Settings() {
   MainState& s = state_;
   MainRunState& run = s.run;
   auto step = [this](std::string_view name, const std::function<void()>& body) {
@@ -87,13 +99,13 @@ void MainProgram::Phase_Two() {
       option_hooks.Load_Rate_Tables = [this, &s] {
         const RateLoadReport report = Load_Rate_Tables(s.rate_tables, s.longdx);
         const std::string message = report.Start_Up_Message();
-        if (!message.empty()) Show_Announce_Msg(state_.announce, host_, "", message, "", "", 2);
+        if (!message.empty()) Show_Announce_Msg(state_.announce, *host_, "", message, "", "", 2);
       };
     }
     option_hooks.Load_Email_Config = [&s] { Load_Email_Config(s.email); };
     option_hooks.Load_Email_Send_Time = [&s] { Load_Email_Send_Time(s.email_send_time); };
     option_hooks.Calculation_Probed = [this](const CalculationProbe& probe) {
-      if (!probe.message.empty()) Show_Announce_Msg(state_.announce, host_, "", probe.message, "", "", 2);
+      if (!probe.message.empty()) Show_Announce_Msg(state_.announce, *host_, "", probe.message, "", "", 2);
     };
     const OptionLoaderTargets targets{s.appearance, s.str_Norther_Dial_Call, s.timers, s.calling_show,
                                       s.find,       s.report_views,          s.reload};
@@ -120,6 +132,17 @@ void MainProgram::Phase_Two() {
     run.str_Rec_Set_Mode = "REC";
     if (hooks_.Show_Main_Window) hooks_.Show_Main_Window();
   });
+}
+
+// The sites and their collectors, the appearance, the number lists and the
+// pending queue.
+void MainProgram::Phase_Two_Sites_And_Lists() {
+  MainState& s = state_;
+  MainRunState& run = s.run;
+  auto step = [this](std::string_view name, const std::function<void()>& body) {
+    Guarded(DiagEvent::Startup, name, body);
+  };
+
   step("site menus", [&] { run.bSingle_Site_Menus_Enabled = false; });
   step("Load_Site_Settings", [&] { Load_Site_Settings(s.sites, s.current_site, s.status_link); });
   step("collectors", [&] {
@@ -156,6 +179,17 @@ void MainProgram::Phase_Two() {
     if (seams_.Load_Pending_Queue) seams_.Load_Pending_Queue();
   });
   step("Load_Report_Show", [&] { Load_Report_Show(s.report_show); });
+}
+
+// The directory tables, the held lines, the per-site files and lists, and
+// the current site.
+void MainProgram::Phase_Two_Tables_And_Files() {
+  MainState& s = state_;
+  MainRunState& run = s.run;
+  auto step = [this](std::string_view name, const std::function<void()>& body) {
+    Guarded(DiagEvent::Startup, name, body);
+  };
+
   step("directory tables", [&] {
     if (!s.directory_database.DataPhone_Connection) throw std::runtime_error("DataPhone is not open");
     SQLite::Database& db = *s.directory_database.DataPhone_Connection;
@@ -164,7 +198,7 @@ void MainProgram::Phase_Two() {
           Load_Department_Table(db, s.directory.departments)}) {
       if (result.ok) continue;
       Diag_Log(DiagEvent::Startup, result.message + ": " + result.error);
-      Show_Announce_Msg(s.announce, host_, std::string(kDirectoryReadErrorTitle), result.message, "", "", 2);
+      Show_Announce_Msg(s.announce, *host_, std::string(kDirectoryReadErrorTitle), result.message, "", "", 2);
     }
   });
   step("Log_Program_Running", [&] { Log_Program_Running(clock_); });
@@ -218,8 +252,6 @@ void MainProgram::Phase_Two() {
     run.bMnuStartupPC_Ticked = check.ticked;
     run.bMnuStartupPC_Enabled = check.enabled;
   });
-  phase_two_done_ = true;
-  Refresh();
 }
 
 }  // namespace ovira

@@ -3,9 +3,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QSessionManager>
 #include <QTimer>
 
 #include "main/window/frm_wait.h"
@@ -31,8 +29,7 @@ QString Site_Status_Text(const MainState& s, int n) {
 
 }  // namespace
 
-FrmMain::FrmMain(MainState& state, const Clock& clock, MainTimings timings, MainProgramSeams seams)
-    : state_(state), timings_(timings) {
+FrmMain::FrmMain(MainProgram& program) : program_(program), commands_(program) {
   setWindowTitle(QStringLiteral("Ovira"));
   setObjectName(QStringLiteral("FrmMain"));
   auto* central = new QWidget(this);
@@ -57,8 +54,9 @@ FrmMain::FrmMain(MainState& state, const Clock& clock, MainTimings timings, Main
   host_ = std::make_unique<QtAnnounceHost>(this, back_color_);
   MainWindowHooks hooks;
   hooks.Show_Wait_Window = [this] {
-    wait_ = new FrmWait([this] { return state_.run.bStart_Up_Done; }, [this] { program_->Wait_Label_Click(); },
-                        timings_.WaitWindowCheck, timings_.WaitWindowMax);
+    const MainTimings& timings = program_.timings();
+    wait_ = new FrmWait([this] { return program_.state().run.bStart_Up_Done; }, [this] { program_.Wait_Label_Click(); },
+                        timings.WaitWindowCheck, timings.WaitWindowMax);
     wait_->show();
   };
   hooks.Hide_Main_Window = [this] { hide(); };
@@ -69,9 +67,10 @@ FrmMain::FrmMain(MainState& state, const Clock& clock, MainTimings timings, Main
   hooks.Default_Printer_Name = [] { return Default_Printer_Name(); };
   hooks.Refresh = [this] { Refresh(); };
   hooks.After_Announce_Shown = [this] {
-    if (timings_.AnnounceTimeout == AnnounceDialogModel::kTimeoutMs) return;
+    const int timeout = program_.timings().AnnounceTimeout;
+    if (timeout == AnnounceDialogModel::kTimeoutMs) return;
     if (FrmAnnounceMsg* window = host_->last(); window && window->Timer1()->isActive())
-      window->Timer1()->start(std::max(timings_.AnnounceTimeout, 1));
+      window->Timer1()->start(std::max(timeout, 1));
   };
   hooks.End_Program = [](int code) { QCoreApplication::exit(code); };
   hooks.Show_Processing = [this](const ProcessingView& view) {
@@ -80,7 +79,7 @@ FrmMain::FrmMain(MainState& state, const Clock& clock, MainTimings timings, Main
     if (!processing_ || processing_->TimerClose()->isActive()) {
       FrmProcessing::Options options;
       options.main_window_maximised = isMaximized();
-      options.bAutoShowProcess_Action = state_.system.bAutoShowProcess_Action;
+      options.bAutoShowProcess_Action = program_.state().system.bAutoShowProcess_Action;
       options.back_color = back_color_;
       processing_ = new FrmProcessing(view, options, this);
       processing_->show();
@@ -90,14 +89,7 @@ FrmMain::FrmMain(MainState& state, const Clock& clock, MainTimings timings, Main
     else
       processing_->Show_Progress(view);
   };
-  program_ = std::make_unique<MainProgram>(state, *host_, clock, timings, std::move(hooks), std::move(seams));
-
-  // The desktop session's end saves like a stop signal.
-  if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-    connect(gui, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) {
-      program_->Stop_Requested(0);
-    });
-  }
+  program_.Attach_View(*host_, std::move(hooks));
   Refresh();
 }
 
@@ -109,10 +101,11 @@ FrmMain::~FrmMain() {
   for (QDialog* dialog : findChildren<QDialog*>())
     if (auto* window = dynamic_cast<FrmAnnounceMsg*>(dialog)) delete window;
   if (wait_) delete wait_.data();
+  program_.Detach_View();
 }
 
 void FrmMain::Refresh() {
-  const MainState& s = state_;
+  const MainState& s = program_.state();
   const std::string& colour = s.appearance.int_Back_Color;
   if (!colour.empty() && colour.size() <= 8 && colour.find_first_not_of("0123456789") == std::string::npos)
     back_color_ = static_cast<int>(Val_Whole(colour));
@@ -131,7 +124,7 @@ void FrmMain::closeEvent(QCloseEvent* event) {
   // The program decides (ready state, administrator, question); the window
   // stays until it has.
   event->ignore();
-  if (!program_->shutdown_done()) program_->Form_Unload_Request();
+  if (!program_.shutdown_done()) program_.Form_Unload_Request();
 }
 
 }  // namespace ovira
