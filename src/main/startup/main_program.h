@@ -135,7 +135,6 @@ class MainProgram : public QObject {
 
   const MainTimings& timings() const { return timings_; }
   MainState& state() { return state_; }
-  const Clock& clock() const { return clock_; }
   AnnounceHost& host() { return *host_; }
   // Redraws the view (counters, captions, site status) through its hook.
   void Refresh();

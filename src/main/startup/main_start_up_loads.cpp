@@ -107,10 +107,8 @@ void MainProgram::Phase_Two_Settings() {
     option_hooks.Calculation_Probed = [this](const CalculationProbe& probe) {
       if (!probe.message.empty()) Show_Announce_Msg(state_.announce, *host_, "", probe.message, "", "", 2);
     };
-    const OptionLoaderTargets targets{s.appearance, s.str_Norther_Dial_Call, s.timers, s.calling_show,
-                                      s.find,       s.report_views,          s.reload};
     // Each loader on its own: one that fails leaves the others to run.
-    for (const auto& loader : Option_Loader_Steps(targets, option_hooks, clock_))
+    for (const auto& loader : Option_Loader_Steps(s, option_hooks, clock_))
       Guarded(DiagEvent::Startup, loader.name, loader.run);
   });
   step("e-mail schedule label", [&] {

@@ -23,58 +23,17 @@
 #include "main/startup/work_modes.h"
 #include "main/store/schemas.h"
 #include "shared/announce.h"
-#include "shared/appearance_settings.h"
-#include "shared/email_settings.h"
-#include "shared/list_column_layout.h"
-#include "shared/number_lists.h"
+#include "shared/main_settings.h"
 #include "shared/option_loader_chain.h"
 #include "shared/record_helpers.h"
-#include "shared/port_code_maps.h"
-#include "shared/reload_find_settings.h"
-#include "shared/report_view_settings.h"
-#include "shared/settings_file.h"
-#include "shared/sites.h"
-#include "shared/trunk_dial_rates.h"
-#include "shared/system_settings.h"
-#include "shared/timer_settings.h"
-#include "shared/user_levels.h"
 
 namespace ovira {
 
 // The program state by subsystem. Each part is what one kind of reader
-// needs: a report or settings window takes the settings part, the web server
-// the queue and output, the timers the run state. MainState holds them all;
-// a MainState& converts to a reference to any one part.
-
-// Settings groups, loaded at start-up and changed by the settings windows,
-// with the lists read per call.
-struct MainSettings {
-  SystemKeysInMemory system_keys;  // language, current zone and format, fonts, paper
-  SystemSettings system;
-  UserLevelSettings user_levels;
-  LogOnState log_on;
-  EmailConfig email;
-  EmailSendTime email_send_time;
-  SiteSettings sites;
-  CurrentSite current_site;
-  CollectorStatusLink status_link;
-  TimerSettings timers;
-  CallingShowFlags calling_show;
-  ReportShowSettings report_show;
-  ReportViewWidths report_views;
-  AppearanceSettings appearance;
-  ListColumnLayout list_layout;
-  ReloadSettings reload;
-  FindCriteria find;
-
-  SummaryBuildSwitches summary_switches;
-
-  // Lists read per call.
-  PortCodeMaps port_codes;
-  NumberLists number_lists;
-  SpecialRateLists special_rates;
-  std::string str_Norther_Dial_Call; // leading characters the NORTHER parsers drop
-};
+// needs: a report or settings window takes the settings part (MainSettings,
+// in shared/ so that every layer may read it), the web server the queue and
+// output, the timers the run state. MainState holds them all; a MainState&
+// converts to a reference to any one part.
 
 // The directory: its database connection and the tables held in memory.
 struct MainDirectory {
@@ -106,12 +65,13 @@ struct MainIntake {
   CodeRecord current_code;
 };
 
-// Queue and output: the queue writer's modes, output record, raw-archive
+// Queue and output: the summary-build switches; the queue writer's modes, output record, raw-archive
 // sites and call slips; the month being rebuilt into fresh files, if any;
 // the store's connection and remembered summary rows from run to run; the
 // pending queue with its journal and the store scheduling counters; the live
 // list's last 2000 calls.
 struct MainQueueOutput {
+  SummaryBuildSwitches summary_switches;  // fixed values, set at start-up
   CallOutputState call_output;
   MonthRebuild month_rebuild;
   CallStoreSession store_session;
