@@ -1,28 +1,12 @@
 #include "main/startup/main_program.h"
 
-#include <QCoreApplication>
-#include <QProcess>
-#include <QStringList>
-#include <cmath>
-#include <exception>
 #include <system_error>
 
-#include "main/parsers/record_format_table.h"
-#include "main/parsers/nec_smdr.h"
-#include "main/rating/calculation_file.h"
-#include "main/store/call_output.h"
-#include "main/rating/rate_code_files.h"
-#include "main/startup/autostart.h"
-#include "main/store/call_store.h"
 #include "main/startup/program_log.h"
 #include "platform/app_path.h"
 #include "platform/diag_log.h"
-#include "platform/file_io.h"
 #include "platform/instance_registry.h"
-#include "shared/backup.h"
-#include "shared/file_helpers.h"
 #include "shared/option_loader_chain.h"
-#include "shared/appearance_settings.h"
 #include "shared/sites.h"
 #include "shared/status_keys.h"
 #include "shared/text.h"
