@@ -6,7 +6,7 @@
 #include "collector/tcp_server_input.h"
 #include "platform/diag_log.h"
 #include "platform/instance_registry.h"
-#include "shared/settings_file.h"
+#include "shared/settings_table.h"
 #include "shared/text.h"
 
 namespace ovira {
@@ -222,7 +222,7 @@ void Collector::Input_Port_Status(const std::string& status) {
   state_.str_Port_Status = status;
   // Reported at every connection attempt and check: the settings file is
   // rewritten only when the state changes.
-  Write_Ini_String_If_Changed(state_.str_Collector_Section, "StatusPort", status, Configuration_Ini());
+  Save_Setting_If_Changed(Collector_Key_Row(state_, "StatusPort"), status);
 }
 
 void Collector::Input_Received_Lamp() {
@@ -433,10 +433,10 @@ void Collector::Size_Label_Double_Click() {
   if (!Read_Password_Status(state_)) return;
   if (display_.size_buttons) {
     display_.size_buttons = false;
-    const IniKeyDefault size[] = {{state_.str_Collector_Section, "ShowWide", std::to_string(display_.width_twips)},
-                                  {state_.str_Collector_Section, "ShowHigh", std::to_string(display_.height_twips)},
-                                  {state_.str_Collector_Section, "PortShow", "0"}};
-    Write_Ini_Strings(Configuration_Ini(), size);
+    Save_Setting_Texts(Configuration_Ini(),
+                       {&Collector_Key_Row(state_, "ShowWide"), &Collector_Key_Row(state_, "ShowHigh"),
+                        &Collector_Key_Row(state_, "PortShow")},
+                       {std::to_string(display_.width_twips), std::to_string(display_.height_twips), "0"});
   } else {
     display_.size_buttons = true;
     Write_Collector_Key(state_, "PortShow", "1");

@@ -4,9 +4,10 @@
 #include <limits>
 #include <utility>
 
-#include "shared/install_defaults.h"
-#include "shared/secrets.h"
+#include "shared/appearance_settings.h"
+#include "shared/collector_channel_settings.h"
 #include "shared/settings_file.h"
+#include "shared/status_keys.h"
 #include "shared/text.h"
 
 namespace ovira {
@@ -59,9 +60,6 @@ constexpr ModelRow kModelRows[] = {
     {"Grandstream IP-PABX UCM-6xxx", 96},
 };
 
-constexpr std::string_view kInputKeys[] = {"Use", "Port", "Speed", "Parity", "Len", "Stop", "IP", "IPPort"};
-constexpr std::string_view kInputDefaults[] = {"Serial", "1", "9600", "n", "8", "1", "127.0.0.1", "60020"};
-
 // A twips number from a settings text; 0 for no number (the window then
 // takes the least size the window system allows).
 int Twips(std::string_view text) {
@@ -90,16 +88,28 @@ InputPath Choose_Input_Path(std::string_view use, int model) {
 
 std::string Collector_Title(int site) { return "Corvex" + std::to_string(site) + " - Communication"; }
 
+int Collector_Site_Of(std::string_view section) {
+  section = Trim_Blanks_View(section);
+  if (section.size() != 7 || !section.starts_with("Corvex")) return 0;
+  const char digit = section.back();
+  return digit >= '1' && digit <= '9' ? digit - '0' : 0;
+}
+
+int Collector_Site(const CollectorState& state) { return Collector_Site_Of(state.str_Collector_Section); }
+
+const SettingKey& Collector_Key_Row(const CollectorState& state, std::string_view key) {
+  return Collector_Channel_Row(Collector_Site(state), key);
+}
+
 std::string Read_Collector_Key(const CollectorState& state, std::string_view key) {
-  return Trim_Blanks(Read_Ini_String(Configuration_Ini(), state.str_Collector_Section, key, ""));
+  return Stored_Setting(Collector_Key_Row(state, key));
 }
 
 void Write_Collector_Key(const CollectorState& state, std::string_view key, std::string_view value) {
-  Write_Ini_String(state.str_Collector_Section, key, value, Configuration_Ini());
+  Save_Setting(Collector_Key_Row(state, key), value);
 }
 
 void Load_Collector_Settings(CollectorState& s, int site, int design_height_twips) {
-  const auto cfg = Configuration_Ini();
   // The section and the digit come from the title, the one thing that
   // carries the site.
   const std::string title = Collector_Title(site);
@@ -107,53 +117,36 @@ void Load_Collector_Settings(CollectorState& s, int site, int design_height_twip
   s.str_Collector_Number = Mid_Chars(s.str_Collector_Section, 7, 1);
 
   s.str_Device_Number = Read_Collector_Key(s, "PABXDeviceNumber");
-  std::string parity = Read_Collector_Key(s, "PABXDeviceParity");
-  const std::string upper = Upper_Ascii(parity);
-  if (upper != "O" && upper != "E" && upper != "N") {
-    parity = "E";
-    Write_Collector_Key(s, "PABXDeviceParity", parity);
-  }
-  s.str_Device_Parity = Upper_Ascii(parity);
+
+  // One read of the section and one write of what it lacks. A stored
+  // exchange password is left as it stands here: the exchange log-in opens
+  // it, and seals an older form, when it sends it. Only an empty one takes
+  // the installation's first password.
+  const SettingsGroup<CollectorChannelKeys> group = Collector_Channel_Group(Collector_Site(s), design_height_twips);
+  const bool password_stored = !Read_Collector_Key(s, "IP_Login_Pwd").empty();
+  CollectorChannelKeys k;
+  Load_Settings_Group_Where(group, k, Configuration_Ini(), [&](const SettingKey& row) {
+    return !(password_stored && row.key == "IP_Login_Pwd");
+  });
+
+  s.str_Device_Parity = Upper_Ascii(k.PABXDeviceParity);
 
   s.int_Link_Fail_Count = 0;
   s.str_Show_State = "Hide";
   s.str_Port_Status.clear();
 
-  if (Read_Collector_Key(s, "IP_Login_User").empty()) Write_Collector_Key(s, "IP_Login_User", "SMDR");
-  if (Read_Collector_Key(s, "IP_Login_Pwd").empty()) {
-    // The first exchange password comes with the installation, never from
-    // inside the program, and is stored sealed.
-    const std::string first = Installation_Default("IP_Login_Pwd");
-    if (!first.empty()) {
-      if (auto sealed = Seal_Secret(first)) Write_Collector_Key(s, "IP_Login_Pwd", *sealed);
-    }
-  }
-
-  s.str_Reconnect_Ticks =
-      Reconnect_Ticks_Text(Load_Ini_Key(cfg, s.str_Collector_Section, "str_Do_ReConnect_To_Server_Time", "60"));
+  s.str_Reconnect_Ticks = Reconnect_Ticks_Text(k.str_Do_ReConnect_To_Server_Time);
   s.str_Reconnect_Countdown = s.str_Reconnect_Ticks;
   s.str_Reconnect_Count = "0";
 
-  if (Read_Collector_Key(s, "ShowWide").empty()) {
-    const IniKeyDefault size[] = {{s.str_Collector_Section, "ShowWide", "14000"},
-                                  {s.str_Collector_Section, "ShowHigh", std::to_string(design_height_twips)}};
-    Write_Ini_Strings(cfg, size);
-  }
-  s.int_Window_Width_Twips = Twips(Read_Collector_Key(s, "ShowWide"));
-  s.int_Window_Height_Twips = Twips(Read_Collector_Key(s, "ShowHigh"));
+  s.int_Window_Width_Twips = Twips(k.ShowWide);
+  s.int_Window_Height_Twips = Twips(k.ShowHigh);
 
-  if (Read_Collector_Key(s, "Port").empty()) {
-    std::vector<IniKeyDefault> defaults;
-    for (size_t i = 0; i < std::size(kInputKeys); ++i)
-      defaults.push_back({s.str_Collector_Section, std::string(kInputKeys[i]), std::string(kInputDefaults[i])});
-    Write_Ini_Strings(cfg, defaults);
-  }
-  s.str_Collector_Port = Read_Collector_Key(s, "Port");
-  s.str_Collector_Settings = Read_Collector_Key(s, "Speed") + "," + Read_Collector_Key(s, "Parity") + "," +
-                             Read_Collector_Key(s, "Len") + "," + Read_Collector_Key(s, "Stop");
-  s.str_Collector_Use = Read_Collector_Key(s, "Use");
-  s.str_Collector_IP = Read_Collector_Key(s, "IP");
-  s.str_Collector_IPPort = Read_Collector_Key(s, "IPPort");
+  s.str_Collector_Port = k.Port;
+  s.str_Collector_Settings = k.Speed + "," + k.Parity + "," + k.Len + "," + k.Stop;
+  s.str_Collector_Use = k.Use;
+  s.str_Collector_IP = k.IP;
+  s.str_Collector_IPPort = k.IPPort;
 
   const CollectorModel m = CollectorModelTable(Read_Collector_Key(s, "Pabx"));
   s.int_Pabx_Model = m.model;
@@ -216,11 +209,16 @@ int32_t Colour_Value(std::string_view text) {
 }
 
 std::string Read_Window_Colour_Text() {
-  return Load_Ini_Key(Configuration_Ini(), "ShowColor", "Status", "&H8000000F");
+  // The key the main program keeps its window colour in; a collector that
+  // finds it empty fills it with the button face, not the main program's
+  // colour.
+  SettingKey row = *Appearance_Group().Find("ShowColor", "Status");
+  row.default_value = "&H8000000F";
+  return Load_Setting(row);
 }
 
 bool Read_Password_Status(CollectorState& s) {
-  s.str_Password_Status = Trim_Blanks(Read_Ini_String(Configuration_Ini(), "Password", "Status", ""));
+  s.str_Password_Status = Stored_Setting(Run_State_Row("Password", "Status"));
   return s.str_Password_Status == "ON";
 }
 

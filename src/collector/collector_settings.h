@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "shared/settings_table.h"
+
 namespace ovira {
 
 // One row of the collector's model table: the model number that steers the
@@ -94,7 +96,16 @@ std::string Serial_Device_Path(std::string_view port);
 // (0 or letters would close a working connection at every tick).
 std::string Reconnect_Ticks_Text(std::string_view typed);
 
-// The collector's own settings key, read trimmed.
+// The site (1..9) of a section "Corvex<n>", else 0; of a loaded state, 0
+// before the load.
+int Collector_Site_Of(std::string_view section);
+int Collector_Site(const CollectorState& state);
+// The declared row of a key of the collector's section: its own keys and
+// the site keys it shares with the main program. Throws std::out_of_range
+// for a key that is not declared.
+const SettingKey& Collector_Key_Row(const CollectorState& state, std::string_view key);
+// A key of the collector's section read trimmed, as stored (no default, no
+// write); written trimmed in one locked write.
 std::string Read_Collector_Key(const CollectorState& state, std::string_view key);
 void Write_Collector_Key(const CollectorState& state, std::string_view key, std::string_view value);
 

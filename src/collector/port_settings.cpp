@@ -96,8 +96,12 @@ PortDialogValues Load_Port_Dialog(const CollectorState& s, std::string_view devi
 
 void Save_Port_Dialog(const PortDialogValues& v, const std::optional<std::string>& new_password,
                       CollectorState& s) {
-  std::vector<IniKeyDefault> keys;
-  const std::string& section = s.str_Collector_Section;
+  std::vector<const SettingKey*> rows;
+  std::vector<std::string> texts;
+  auto put = [&](std::string_view key, std::string text) {
+    rows.push_back(&Collector_Key_Row(s, key));
+    texts.push_back(std::move(text));
+  };
   if (v.ip) {
     s.str_Collector_Use = "IP";
   } else {
@@ -111,31 +115,33 @@ void Save_Port_Dialog(const PortDialogValues& v, const std::optional<std::string
     const std::string bits = v.length == 0 ? "6" : v.length == 1 ? "7" : "8";
     const std::string stop = v.stop == 1 ? "2" : "1";
     s.str_Collector_Settings = speed + "," + parity + "," + bits + "," + stop;
-    keys.push_back({section, "Port", port});
-    keys.push_back({section, "Speed", speed});
-    keys.push_back({section, "Parity", parity});
-    keys.push_back({section, "Len", bits});
-    keys.push_back({section, "Stop", stop});
+    put("Port", port);
+    put("Speed", speed);
+    put("Parity", parity);
+    put("Len", bits);
+    put("Stop", stop);
   }
   s.str_Collector_IP = v.ip_address;
   s.str_Collector_IPPort = v.ip_port;
-  keys.push_back({section, "Use", s.str_Collector_Use});
-  keys.push_back({section, "IP", v.ip_address});
-  keys.push_back({section, "IPPort", v.ip_port});
-  keys.push_back({section, "IP_Login_User", Trim_Blanks(v.user)});
+  put("Use", s.str_Collector_Use);
+  put("IP", v.ip_address);
+  put("IPPort", v.ip_port);
+  put("IP_Login_User", Trim_Blanks(v.user));
   if (new_password) {
+    // Sealed here, whatever the typed text looks like; a password that
+    // cannot be sealed is not stored at all.
     const std::string clear = Trim_Blanks(*new_password);
     if (clear.empty()) {
-      keys.push_back({section, "IP_Login_Pwd", ""});
+      put("IP_Login_Pwd", "");
     } else if (auto sealed = Seal_Secret(clear)) {
-      keys.push_back({section, "IP_Login_Pwd", *sealed});
+      put("IP_Login_Pwd", *sealed);
     }
   }
   if (v.device_parity_shown) {
     s.str_Device_Parity = v.device_parity == 1 ? "E" : v.device_parity == 2 ? "O" : "N";
-    keys.push_back({section, "PABXDeviceParity", s.str_Device_Parity});
+    put("PABXDeviceParity", s.str_Device_Parity);
   }
-  Write_Ini_Strings(Configuration_Ini(), keys);
+  Save_Setting_Texts(Configuration_Ini(), rows, texts);
 }
 
 }  // namespace ovira

@@ -3,7 +3,8 @@
 #include <QTcpSocket>
 
 #include "platform/diag_log.h"
-#include "shared/settings_file.h"
+#include "shared/settings_table.h"
+#include "shared/sites.h"
 #include "shared/text.h"
 
 namespace ovira {
@@ -34,7 +35,7 @@ std::vector<std::string> StatusTokenReader::Take(std::string_view received) {
 }
 
 int Status_Link_Port() {
-  const std::string text = Trim_Blanks(Read_Ini_String(Configuration_Ini(), "FixSerial", "IPServerPort", ""));
+  const std::string text = Stored_Setting(*Status_Link_Group().Find("FixSerial", "IPServerPort"));
   if (text.empty()) return 19009;
   if (!Is_All_Digits(text) || text.size() > 5) {
     Diag_Log(DiagEvent::Settings, "[FixSerial] IPServerPort is no port number; using 19009");

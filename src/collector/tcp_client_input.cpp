@@ -5,9 +5,7 @@
 #include "collector/collector.h"
 #include "collector/collector_settings.h"
 #include "platform/diag_log.h"
-#include "shared/install_defaults.h"
 #include "shared/secrets.h"
-#include "shared/settings_file.h"
 #include "shared/text.h"
 
 namespace ovira {
@@ -417,28 +415,17 @@ void TcpClientInput::Panasonic_Received(std::string_view bytes) {
 }
 
 void TcpClientInput::Pana_User_Tick() {
-  const CollectorState& s = host_.Input_State();
-  std::string user = Read_Collector_Key(s, "IP_Login_User");
-  if (user.empty()) {
-    user = "SMDR";
-    Write_Collector_Key(s, "IP_Login_User", user);
-  }
+  // An empty user takes its default, written back.
+  const std::string user = Load_Setting(Collector_Key_Row(host_.Input_State(), "IP_Login_User"));
   Send(user + "\r", true);
 }
 
 void TcpClientInput::Pana_Pwd_Tick() {
-  const CollectorState& s = host_.Input_State();
-  const SettingSecret stored =
-      Read_Secret_Setting(Configuration_Ini(), s.str_Collector_Section, "IP_Login_Pwd", DiagEvent::Collector);
-  std::string pwd = stored.clear;
-  if (stored.ok && pwd.empty()) {
-    // The installation's first exchange password, written back sealed.
-    pwd = Installation_Default("IP_Login_Pwd");
-    if (!pwd.empty()) {
-      if (auto sealed = Seal_Secret(pwd)) Write_Collector_Key(s, "IP_Login_Pwd", *sealed);
-    }
-  }
-  Send(pwd + "\r", true);
+  // An empty password takes the installation's first one and an older form
+  // is sealed, both written back; a value this installation's key cannot
+  // open counts as none (logged, without the value).
+  const StoredSecret pwd = Open_Stored_Secret(Load_Setting(Collector_Key_Row(host_.Input_State(), "IP_Login_Pwd")));
+  Send((pwd.ok ? pwd.clear : std::string()) + "\r", true);
 }
 
 // --- iPECS-CM acknowledgement ---------------------------------------------

@@ -10,7 +10,7 @@
 #include "platform/app_path.h"
 #include "platform/diag_log.h"
 #include "platform/file_io.h"
-#include "shared/settings_file.h"
+#include "shared/settings_table.h"
 #include "shared/text.h"
 
 namespace ovira {
@@ -21,14 +21,9 @@ constexpr qint64 kReadBuffer = 16 * 1024;
 constexpr auto kRefusalLogEvery = std::chrono::minutes(1);
 }
 
-std::filesystem::path Ip_Server_Ini() { return App_File("Setting/IPServer.ini"); }
-
 IpServerSettings Load_Ip_Server_Settings(std::string_view section) {
-  const auto file = Ip_Server_Ini();
   IpServerSettings s;
-  s.strIP_Server_AutoClose_Action = Load_Ini_Key(file, section, "strIP_Server_AutoClose_Action", "0");
-  s.strIP_Server_AutoClose_Time = Load_Ini_Key(file, section, "strIP_Server_AutoClose_Time", "5");
-  s.strIP_Server_AutoClose_All_Socket = Load_Ini_Key(file, section, "strIP_Server_AutoClose_All_Socket", "2");
+  Load_Settings_Group(Ip_Server_Group(Collector_Site_Of(section)), s, Ip_Server_Ini());
   return s;
 }
 
@@ -348,24 +343,24 @@ void TcpServerInput::Label2_DblClick() {
 void TcpServerInput::Commit_AutoClose_Time(std::string_view typed) {
   settings_.strIP_Server_AutoClose_Time = Commit_Server_Setting_Text(typed, 60);
   host_.Input_Display().server_idle = settings_.strIP_Server_AutoClose_Time;
-  Write_Ini_String(host_.Input_State().str_Collector_Section, "strIP_Server_AutoClose_Time",
-                   settings_.strIP_Server_AutoClose_Time, Ip_Server_Ini());
+  Save_Setting(Ip_Server_Row(Collector_Site(host_.Input_State()), "strIP_Server_AutoClose_Time"), settings_.strIP_Server_AutoClose_Time,
+               Ip_Server_Ini());
   host_.Input_Changed();
 }
 
 void TcpServerInput::Commit_Max_Sockets(std::string_view typed) {
   settings_.strIP_Server_AutoClose_All_Socket = Commit_Server_Setting_Text(typed, 9);
   host_.Input_Display().server_limit = settings_.strIP_Server_AutoClose_All_Socket;
-  Write_Ini_String(host_.Input_State().str_Collector_Section, "strIP_Server_AutoClose_All_Socket",
-                   settings_.strIP_Server_AutoClose_All_Socket, Ip_Server_Ini());
+  Save_Setting(Ip_Server_Row(Collector_Site(host_.Input_State()), "strIP_Server_AutoClose_All_Socket"), settings_.strIP_Server_AutoClose_All_Socket,
+               Ip_Server_Ini());
   host_.Input_Changed();
 }
 
 void TcpServerInput::Check2_Click(bool ticked) {
   settings_.strIP_Server_AutoClose_Action = ticked ? "1" : "0";
   host_.Input_Display().server_get_close = ticked;
-  Write_Ini_String(host_.Input_State().str_Collector_Section, "strIP_Server_AutoClose_Action",
-                   settings_.strIP_Server_AutoClose_Action, Ip_Server_Ini());
+  Save_Setting(Ip_Server_Row(Collector_Site(host_.Input_State()), "strIP_Server_AutoClose_Action"), settings_.strIP_Server_AutoClose_Action,
+               Ip_Server_Ini());
   host_.Input_Changed();
 }
 

@@ -13,20 +13,16 @@
 #include "collector/tcp_input_host.h"
 #include "collector/tcp_records.h"
 #include "platform/clock.h"
+#include "shared/collector_channel_settings.h"
 
 class QTcpServer;
 class QTcpSocket;
 
 namespace ovira {
 
-// The auto-close settings of one collector's section of <app>/Setting/IPServer.ini.
-struct IpServerSettings {
-  std::string strIP_Server_AutoClose_Action = "0";      // get and close: a number above 0 is on
-  std::string strIP_Server_AutoClose_Time = "5";        // idle seconds; 0 never
-  std::string strIP_Server_AutoClose_All_Socket = "2";  // most accepted sockets; 0 no limit
-};
-std::filesystem::path Ip_Server_Ini();
-// Each key read trimmed; an empty one gets its default, written back.
+// The auto-close settings of one collector's section ("Corvex<n>") of
+// IPServer.ini (IpServerSettings, Ip_Server_Ini): each key read trimmed; an
+// empty one gets its default, written back.
 IpServerSettings Load_Ip_Server_Settings(std::string_view section);
 // A confirmed editor text: blanks and "-" removed, empty is "0", a number
 // above most is most; a text that is no number stays as typed.

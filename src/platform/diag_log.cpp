@@ -42,6 +42,7 @@ std::string_view Diag_Event_Word(DiagEvent event) {
     case DiagEvent::Registry: return "registry";
     case DiagEvent::Web: return "web";
     case DiagEvent::Mail: return "mail";
+    case DiagEvent::Report: return "report";
   }
   return "event";
 }

@@ -27,6 +27,7 @@ enum class DiagEvent {
   Registry,   // the local instance registry, close requests
   Web,        // the web report server
   Mail,       // scheduled e-mail
+  Report,     // report runs: month files read, rows skipped, caps reached
 };
 
 // The word a line of this event carries.

@@ -7,41 +7,29 @@
 namespace ovira {
 
 namespace {
-
-std::string_view Normalised(std::string_view text) { return text == "0" || text == "-" ? "0:00" : text; }
-
-// The whole-number part of the leading number; sums of durations never hold
-// fractions, so anything after a point is dropped.
-long long Leading_Whole(std::string_view text) {
-  const ScannedNumber n = Scan_Number(text);
-  long long value = 0;
-  for (char c : n.int_digits) {
-    if (value > 100000000000000LL) break;  // far beyond any duration: stop growing
-    value = value * 10 + (c - '0');
-  }
-  return n.negative ? -value : value;
-}
-
-std::string_view Seconds_Part(std::string_view text) { return text.size() <= 2 ? text : text.substr(text.size() - 2); }
-
-std::string_view Minutes_Part(std::string_view text) {
-  return text.size() <= 3 ? std::string_view() : text.substr(0, text.size() - 3);
-}
-
+// Far beyond any duration; more minutes than this are malformed.
+constexpr std::size_t kMaxMinuteDigits = 12;
 }  // namespace
 
+std::optional<long long> Duration_Text_Seconds(std::string_view text) {
+  const std::string_view t = Trim_Blanks_View(text);
+  if (t.empty() || t == "0" || t == "-") return 0;
+  if (t.size() < 3 || t[t.size() - 3] != ':') return std::nullopt;
+  const std::string_view minutes = t.substr(0, t.size() - 3);
+  const std::string_view seconds = t.substr(t.size() - 2);
+  if (!Is_All_Digits(seconds) || (!minutes.empty() && !Is_All_Digits(minutes)) || minutes.size() > kMaxMinuteDigits)
+    return std::nullopt;
+  const long long s = (seconds[0] - '0') * 10 + (seconds[1] - '0');
+  if (s > 59) return std::nullopt;
+  long long m = 0;
+  for (char c : minutes) m = m * 10 + (c - '0');
+  return m * 60 + s;
+}
+
 std::string Line_Result_Time_Add(std::string_view strDataKeep, std::string_view strDataAdd) {
-  const std::string_view keep = Normalised(strDataKeep);
-  const std::string_view add = Normalised(strDataAdd);
-  long long seconds = Leading_Whole(Seconds_Part(keep)) + Leading_Whole(Seconds_Part(add));
-  long long carry = 0;
-  if (seconds > 59) {
-    seconds -= 60;
-    carry = 1;
-  }
-  const long long minutes = Leading_Whole(Minutes_Part(keep)) + Leading_Whole(Minutes_Part(add)) + carry;
+  const long long total = Duration_Text_Seconds(strDataKeep).value_or(0) + Duration_Text_Seconds(strDataAdd).value_or(0);
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%lld:%02lld", minutes, seconds);
+  std::snprintf(buf, sizeof buf, "%lld:%02lld", total / 60, total % 60);
   return buf;
 }
 

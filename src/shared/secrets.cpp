@@ -12,7 +12,6 @@
 #include "platform/app_path.h"
 #include "platform/diag_log.h"
 #include "platform/file_io.h"
-#include "shared/settings_file.h"
 #include "shared/text.h"
 #include "shared/text_scramble.h"
 
@@ -172,23 +171,6 @@ StoredSecret Open_Stored_Secret(std::string_view stored) {
   std::string decoded = Decode_Text(stored);
   out.clear = decoded != "ERROR" ? decoded : std::string(stored);
   out.reseal = true;
-  return out;
-}
-
-SettingSecret Read_Secret_Setting(const std::filesystem::path& file, std::string_view section,
-                                  std::string_view key, DiagEvent event) {
-  const StoredSecret stored = Open_Stored_Secret(Trim_Blanks(Read_Ini_String(file, section, key, "")));
-  SettingSecret out;
-  if (!stored.ok) {
-    out.ok = false;
-    Diag_Log(event, "[" + std::string(section) + "] " + std::string(key) +
-                         " cannot be opened with this installation's key; it counts as empty");
-    return out;
-  }
-  out.clear = stored.clear;
-  if (stored.reseal) {
-    if (auto sealed = Seal_Secret(stored.clear)) Write_Ini_String(section, key, *sealed, file);
-  }
   return out;
 }
 

@@ -39,15 +39,4 @@ struct StoredSecret {
 };
 StoredSecret Open_Stored_Secret(std::string_view stored);
 
-// A secret kept in a settings key, read in any stored form; a value in an
-// older form is written back sealed at once. ok is false when the stored
-// value cannot be opened: it then counts as no secret (clear is empty) and
-// it is logged under the given event, without the value.
-struct SettingSecret {
-  bool ok = true;
-  std::string clear;
-};
-SettingSecret Read_Secret_Setting(const std::filesystem::path& file, std::string_view section,
-                                  std::string_view key, DiagEvent event);
-
 }  // namespace ovira

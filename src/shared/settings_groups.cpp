@@ -1,6 +1,7 @@
 #include "shared/settings_groups.h"
 
 #include "shared/appearance_settings.h"
+#include "shared/collector_channel_settings.h"
 #include "shared/email_settings.h"
 #include "shared/number_lists.h"
 #include "shared/option_loader_chain.h"
@@ -15,7 +16,7 @@
 namespace ovira {
 
 std::vector<DeclaredSettingsGroup> Declared_Settings_Groups() {
-  return {
+  std::vector<DeclaredSettingsGroup> groups{
       Declare_Group<SystemSettings>([] { return System_Settings_Group(); }),
       Declare_Group<SystemKeysInMemory>([] { return Language_And_Fonts_Group(); }),
       Declare_Group<AppearanceSettings>([] { return Appearance_Group(); }),
@@ -36,6 +37,12 @@ std::vector<DeclaredSettingsGroup> Declared_Settings_Groups() {
       Declare_Group<RunStateKeys>([] { return Run_State_Group(); }),
       Declare_Group<DayCounterKeys>([] { return Day_Counter_Group(); }),
   };
+  // Each collector's own keys.
+  for (int n = 1; n <= kSiteCount; ++n) {
+    groups.push_back(Declare_Group<CollectorChannelKeys>([n] { return Collector_Channel_Group(n); }));
+    groups.push_back(Declare_Group<IpServerSettings>([n] { return Ip_Server_Group(n); }, Ip_Server_Ini));
+  }
+  return groups;
 }
 
 }  // namespace ovira

@@ -5,8 +5,8 @@
 
 namespace ovira {
 
-// Every keyed settings group of the main program, each seen without its
-// struct, so that a check can walk every declared row.
+// Every keyed settings group of the main program and the collectors, each
+// seen without its struct, so that a check can walk every declared row.
 std::vector<DeclaredSettingsGroup> Declared_Settings_Groups();
 
 }  // namespace ovira

@@ -32,6 +32,10 @@ std::string Real_Text(double n) {
 
 namespace {
 
+// No stored value holds a line break, so this stands for a missing key
+// (the fallback's trailing blanks would be cut, a line end alone too).
+constexpr std::string_view kMissingKey = "\n<missing>";
+
 bool Has_Line_Break(std::string_view t) { return t.find_first_of("\r\n") != std::string_view::npos; }
 
 // A stored number that must be a number as a whole: a sign, digits, a point
@@ -188,7 +192,9 @@ SettingTexts Load_Setting_Texts(const std::filesystem::path& file, const std::ve
       std::string text = default_text();
       if (r.rule.kind == SettingKind::Sealed) text = Seal_Secret(text).value_or("");
       if (r.rule.kind == SettingKind::Hashed) text = text.empty() ? "" : Hash_Password(text).value_or("");
-      writes.push_back({r.section, r.key, text});
+      // A key that holds its default already (an empty secret with no
+      // installation value) costs no rewrite of the file.
+      if (snap->Get(r.section, r.key, kMissingKey) != Trim_Blanks(text)) writes.push_back({r.section, r.key, text});
       out.texts[i] = std::move(text);
       continue;
     }
@@ -305,10 +311,7 @@ bool Save_Setting(const SettingKey& row, std::string_view text, const std::files
 
 bool Save_Setting_If_Changed(const SettingKey& row, std::string_view text, const std::filesystem::path& file) {
   const std::string want = Trim_Blanks(text);
-  // No stored value holds a line break, so this stands for a missing key
-  // (the fallback's trailing blanks would be cut, a line end alone too).
-  constexpr std::string_view kMissing = "\n<missing>";
-  if (const auto snap = Read_Settings_File(file); snap && snap->Get(row.section, row.key, kMissing) == want)
+  if (const auto snap = Read_Settings_File(file); snap && snap->Get(row.section, row.key, kMissingKey) == want)
     return true;
   return Save_Setting(row, want, file);
 }

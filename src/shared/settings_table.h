@@ -253,16 +253,15 @@ SettingMember<G> Bind(std::function<void(G&, const std::string&)> take, std::fun
 // The generic load: one read of the file, every row by its fill and rule,
 // one write of what is written back. With `only`, just the rows whose keys
 // (or "Section/Key") are listed.
+// The same for the rows `wanted` says yes to.
 template <class G>
-SettingsLoadResult Load_Settings_Group(const SettingsGroup<G>& group, G& into,
-                                       const std::filesystem::path& file = Configuration_Ini(),
-                                       std::initializer_list<std::string_view> only = {}) {
+SettingsLoadResult Load_Settings_Group_Where(const SettingsGroup<G>& group, G& into,
+                                             const std::filesystem::path& file,
+                                             const std::function<bool(const SettingKey&)>& wanted) {
   std::vector<const SettingKey*> keys;
   std::vector<const SettingRow<G>*> rows;
   for (const auto& r : group.rows) {
-    bool wanted = only.size() == 0;
-    for (auto k : only) wanted = wanted || k == r.key || k == r.section + "/" + r.key;
-    if (!wanted) continue;
+    if (!wanted(r)) continue;
     keys.push_back(&r);
     rows.push_back(&r);
   }
@@ -270,6 +269,17 @@ SettingsLoadResult Load_Settings_Group(const SettingsGroup<G>& group, G& into,
   for (size_t i = 0; i < rows.size(); ++i)
     if (loaded.texts[i] && rows[i]->member.take) rows[i]->member.take(into, *loaded.texts[i]);
   return loaded.result;
+}
+
+template <class G>
+SettingsLoadResult Load_Settings_Group(const SettingsGroup<G>& group, G& into,
+                                       const std::filesystem::path& file = Configuration_Ini(),
+                                       std::initializer_list<std::string_view> only = {}) {
+  return Load_Settings_Group_Where(group, into, file, [only](const SettingKey& r) {
+    bool wanted = only.size() == 0;
+    for (auto k : only) wanted = wanted || k == r.key || k == r.section + "/" + r.key;
+    return wanted;
+  });
 }
 
 // The generic save: every row that has a member (or, with `section`, every
@@ -291,16 +301,20 @@ bool Save_Settings_Group(const SettingsGroup<G>& group, const G& from,
 // A declared group seen without its struct, for checks that walk every row
 // of every group: load into a fresh struct and give each row's text, or
 // save texts (row by row, empty for rows without a member) after a load.
+// File gives the settings file the group is kept in (Configuration.ini
+// unless the group says otherwise).
 struct DeclaredSettingsGroup {
   std::string name;
   std::vector<SettingKey> rows;
   std::vector<bool> has_member;
+  std::function<std::filesystem::path()> File;
   std::function<std::vector<std::string>()> Load;
   std::function<bool(const std::vector<std::string>&)> Save;
 };
 
 template <class G>
-DeclaredSettingsGroup Declare_Group(std::function<SettingsGroup<G>()> make) {
+DeclaredSettingsGroup Declare_Group(std::function<SettingsGroup<G>()> make,
+                                    std::function<std::filesystem::path()> file = Configuration_Ini) {
   DeclaredSettingsGroup d;
   const SettingsGroup<G> g = make();
   d.name = g.name;
@@ -308,21 +322,22 @@ DeclaredSettingsGroup Declare_Group(std::function<SettingsGroup<G>()> make) {
     d.rows.push_back(r);
     d.has_member.push_back(static_cast<bool>(r.member.give));
   }
-  d.Load = [make] {
+  d.File = file;
+  d.Load = [make, file] {
     const SettingsGroup<G> group = make();
     G into{};
-    Load_Settings_Group(group, into);
+    Load_Settings_Group(group, into, file());
     std::vector<std::string> out;
     for (const auto& r : group.rows) out.push_back(r.member.give ? r.member.give(into) : std::string());
     return out;
   };
-  d.Save = [make](const std::vector<std::string>& texts) {
+  d.Save = [make, file](const std::vector<std::string>& texts) {
     const SettingsGroup<G> group = make();
     G into{};
-    Load_Settings_Group(group, into);
+    Load_Settings_Group(group, into, file());
     for (size_t i = 0; i < group.rows.size() && i < texts.size(); ++i)
       if (group.rows[i].member.take) group.rows[i].member.take(into, texts[i]);
-    return Save_Settings_Group(group, into);
+    return Save_Settings_Group(group, into, file());
   };
   return d;
 }

@@ -5,6 +5,7 @@
 #include "platform/app_path.h"
 #include "platform/diag_log.h"
 #include "platform/file_io.h"
+#include "shared/collector_channel_settings.h"
 #include "shared/record_formats.h"
 #include "shared/settings_file.h"
 #include "shared/text.h"
@@ -105,25 +106,44 @@ const SettingsGroup<OldPortLayout>& Old_Port_Layout_Group() {
   using O = OldPortLayout;
   static const SettingsGroup<O> group = [] {
     SettingsGroup<O> g{"old port layout", {}};
-    // Moved as text: the password goes over in the form it is stored in,
-    // and its reader opens every stored form.
-    auto pair = [&](const std::string& section, std::string_view key) {
-      for (const std::string& sec : {section, std::string("Corvex1")})
-        g.rows.push_back(Row<O>(sec, std::string(key), "", Text_Rule(), {}).Filled(Fill::Never));
+    auto old = [&](const char* section, std::string_view key) {
+      g.rows.push_back(Row<O>(section, std::string(key), "", Text_Rule(), {}).Filled(Fill::Never));
     };
-    pair("PABX_IP_LOGIN", "IP_Login_User");
-    pair("PABX_IP_LOGIN", "IP_Login_Pwd");
-    for (auto key : kOldPortKeys) pair("Communication", key);
+    old("PABX_IP_LOGIN", "IP_Login_User");
+    old("PABX_IP_LOGIN", "IP_Login_Pwd");
+    for (auto key : kOldPortKeys) old("Communication", key);
     return g;
   }();
   return group;
 }
 
+namespace {
+
+// A [Corvex1] key the old layout moves into, read and written exactly as
+// the file holds it: the password goes over in the form it is stored in,
+// and its reader opens every stored form.
+SettingKey As_Stored(const SettingKey& row) {
+  SettingKey r = row;
+  r.rule = Text_Rule();
+  r.fill = Fill::Never;
+  r.default_from = nullptr;
+  r.block_unset = nullptr;
+  return r;
+}
+
+}  // namespace
+
 void Move_Old_Port_Settings() {
   const auto cfg = Configuration_Ini();
   const auto& group = Old_Port_Layout_Group();
+  // Each old key followed by the [Corvex1] key it moves to.
+  std::vector<SettingKey> targets;
+  for (const auto& r : group.rows) targets.push_back(As_Stored(Collector_Channel_Row(1, r.key)));
   std::vector<const SettingKey*> rows;
-  for (const auto& r : group.rows) rows.push_back(&r);
+  for (size_t i = 0; i < group.rows.size(); ++i) {
+    rows.push_back(&group.rows[i]);
+    rows.push_back(&targets[i]);
+  }
   const SettingTexts stored = Load_Setting_Texts(cfg, rows, group.name);
   if (!stored.result.complete) return;
   // Row 2i is an old key, row 2i + 1 its [Corvex1] key.

@@ -93,8 +93,8 @@ const SettingsGroup<CollectorStatusLink>& Status_Link_Group();
 // The old single-port layout has no values in memory: its keys are only
 // moved.
 struct OldPortLayout {};
-// Each key of [PABX_IP_LOGIN] and [Communication], followed by the [Corvex1]
-// key it moves to; read as stored.
+// Each key of [PABX_IP_LOGIN] and [Communication], read as stored; each
+// moves to the [Corvex1] key of its name, a row of the collector's own.
 const SettingsGroup<OldPortLayout>& Old_Port_Layout_Group();
 
 // Copies the settings of the old single-port layout ([Communication],

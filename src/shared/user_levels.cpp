@@ -28,6 +28,16 @@ SplitValue Split_Value(const std::string& value) {
   return {value.substr(0, bar), value.substr(bar)};
 }
 
+// A log-on entry's key, [Level<level>] "<entry>": the word in its stored
+// form, then "|" and the scope. Entries are read as a list of a section.
+SettingKey Level_Entry_Row(int level, int entry) {
+  SettingKey row;
+  row.section = Level_Section(level);
+  row.key = std::to_string(entry);
+  row.fill = Fill::Never;
+  return row;
+}
+
 std::string Scope_Of(const std::string& rest) {
   // No "|", or "|" last: the whole exchange.
   return rest.size() <= 1 ? std::string(kWholeExchangeScope) : rest.substr(1);
@@ -43,7 +53,8 @@ void Clear_User_Level_Table(UserLevelTableData& table) {
 void Load_User_Level_Table(UserLevelTableData& table, ClearSecrets clear) {
   Clear_User_Level_Table(table);
   const auto cfg = Configuration_Ini();
-  std::vector<IniKeyDefault> converted;
+  std::vector<SettingKey> converted;
+  std::vector<std::string> converted_texts;
   for (int level = 1; level <= kUserLevels; ++level) {
     const std::string section = Level_Section(level);
     // One read of the section; only the keys "1".."99" count, the first
@@ -62,7 +73,8 @@ void Load_User_Level_Table(UserLevelTableData& table, ClearSecrets clear) {
       if (clear == ClearSecrets::Convert && !Is_Hashed(split.user)) {
         if (auto hashed = Hash_Password(split.user)) {
           split.user = *hashed;
-          converted.push_back({section, std::to_string(entry), split.user + split.rest});
+          converted.push_back(Level_Entry_Row(level, entry));
+          converted_texts.push_back(split.user + split.rest);
         }
       }
       UserLevelEntry& e = table.at(level, entry);
@@ -70,7 +82,10 @@ void Load_User_Level_Table(UserLevelTableData& table, ClearSecrets clear) {
       e.scope = Scope_Of(split.rest);
     }
   }
-  if (!converted.empty()) Write_Ini_Strings(cfg, converted);
+  // Every converted entry in one write.
+  std::vector<const SettingKey*> rows;
+  for (const SettingKey& row : converted) rows.push_back(&row);
+  if (!rows.empty()) Save_Setting_Texts(cfg, rows, converted_texts);
 }
 
 bool Find_Log_On_User(UserLevelTableData& table, std::string_view word, LogOnState& state) {

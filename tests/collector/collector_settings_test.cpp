@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+
 #include "shared/secrets.h"
 #include "support/settings_fixture.h"
 
@@ -138,6 +141,20 @@ TEST_F(CollectorSettingsTest, FirstExchangePasswordComesSealedFromTheInstallatio
   Write_Ini_String("Corvex1", "IP_Login_Pwd", "kept", Configuration_Ini());
   Load_Collector_Settings(s, 1);
   EXPECT_EQ(Get("Corvex1", "IP_Login_Pwd"), "kept");
+}
+
+TEST_F(CollectorSettingsTest, ASecondStartRewritesNothing) {
+  // No installation password: the key stays empty, and finding it empty
+  // again costs no rewrite of a file eleven processes share.
+  CollectorState s;
+  Load_Collector_Settings(s, 3);
+  EXPECT_EQ(Get("Corvex3", "IP_Login_Pwd"), "");
+  const auto cfg = Configuration_Ini();
+  const auto old_time = std::filesystem::last_write_time(cfg) - std::chrono::hours(1);
+  std::filesystem::last_write_time(cfg, old_time);
+  Load_Collector_Settings(s, 3);
+  EXPECT_EQ(std::filesystem::last_write_time(cfg), old_time);
+  EXPECT_EQ(s.str_Collector_Settings, "9600,n,8,1");
 }
 
 TEST_F(CollectorSettingsTest, CaptionFromNamePabxAndZone) {

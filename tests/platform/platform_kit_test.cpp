@@ -65,7 +65,7 @@ TEST(DiagLog, OneLinePerEventInTheMonthFile) {
 // searched by event and a line split at its spaces.
 TEST(DiagLog, EventWordsAreDistinctLowerCaseWords) {
   std::set<std::string_view> seen;
-  for (int e = static_cast<int>(DiagEvent::Startup); e <= static_cast<int>(DiagEvent::Mail); ++e) {
+  for (int e = static_cast<int>(DiagEvent::Startup); e <= static_cast<int>(DiagEvent::Report); ++e) {
     const std::string_view word = Diag_Event_Word(static_cast<DiagEvent>(e));
     EXPECT_FALSE(word.empty()) << e;
     EXPECT_TRUE(std::all_of(word.begin(), word.end(), [](char c) { return c >= 'a' && c <= 'z'; })) << word;

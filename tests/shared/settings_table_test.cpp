@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -203,6 +204,31 @@ TEST_F(SettingsTable, OneRowIsLoadedReadAndSavedOnItsOwn) {
   EXPECT_EQ(app.Read("Setting/Configuration.ini"), big);
 }
 
+TEST_F(SettingsTable, ADefaultTheFileHoldsAlreadyIsNotWrittenAgain) {
+  // An empty secret without an installation value, a blank default, a
+  // state reset to what it holds: the key is there as the load would write
+  // it, so the file is left alone.
+  SettingsGroup<Sample> g{"sample", {}};
+  g.rows.push_back(Row<Sample>("S", "Pwd", "", Sealed_Rule(), Bind(&Sample::secret)));
+  g.rows.push_back(Row<Sample>("S", "Blank", " ", Text_Rule(), Bind(&Sample::own)));
+  g.rows.push_back(Row<Sample>("S", "R", "r", Text_Rule(), Bind(&Sample::reset)).Filled(Fill::Reset));
+  app.Write("Setting/Configuration.ini", "");
+  Sample s;
+  Load_Settings_Group(g, s);
+  EXPECT_EQ(Get("S", "Pwd"), "");
+  EXPECT_EQ(Get("S", "Blank"), "");
+  EXPECT_EQ(Get("S", "R"), "r");
+  const auto cfg = Configuration_Ini();
+  const auto old_time = std::filesystem::last_write_time(cfg) - std::chrono::hours(1);
+  std::filesystem::last_write_time(cfg, old_time);
+  Load_Settings_Group(g, s);
+  EXPECT_EQ(std::filesystem::last_write_time(cfg), old_time);
+  // A key that differs from its reset value is still written.
+  app.Write("Setting/Configuration.ini", "[S]\nPwd=\nBlank=\nR=z\n");
+  Load_Settings_Group(g, s);
+  EXPECT_EQ(Get("S", "R"), "r");
+}
+
 TEST(SettingEntry, TypedValuesAreCheckedByTheirRow) {
   struct Case {
     SettingRule rule;
@@ -256,16 +282,24 @@ std::string Other_Value(const SettingKey& row) {
   return row.default_value == "7" ? "8" : "7";
 }
 
-class EveryDeclaredRow : public test::SettingsTest {};
+class EveryDeclaredRow : public test::SettingsTest {
+ protected:
+  // The group's settings file, emptied.
+  static void Start_Empty(const DeclaredSettingsGroup& g) { std::ofstream(g.File(), std::ios::trunc); }
+  // The stored value in the group's file, or "<absent>".
+  static std::string Get_In(const DeclaredSettingsGroup& g, const SettingKey& row) {
+    return Read_Ini_String(g.File(), row.section, row.key, "<absent>");
+  }
+};
 
 TEST_F(EveryDeclaredRow, MissingKeysGetTheirDefaultsWritten) {
   for (const DeclaredSettingsGroup& g : Declared_Settings_Groups()) {
     SCOPED_TRACE(g.name);
-    app.Write("Setting/Configuration.ini", "");
+    Start_Empty(g);
     g.Load();
     for (const SettingKey& row : g.rows) {
       SCOPED_TRACE("[" + row.section + "] " + row.key);
-      const std::string after = Get(row.section, row.key);
+      const std::string after = Get_In(g, row);
       if (row.fill == Fill::Never) {
         EXPECT_EQ(after, "<absent>");
         continue;
@@ -282,13 +316,13 @@ TEST_F(EveryDeclaredRow, MissingKeysGetTheirDefaultsWritten) {
 TEST_F(EveryDeclaredRow, LoadSaveAndReloadGiveTheSameValues) {
   for (const DeclaredSettingsGroup& g : Declared_Settings_Groups()) {
     SCOPED_TRACE(g.name);
-    app.Write("Setting/Configuration.ini", "");
+    Start_Empty(g);
     const std::vector<std::string> first = g.Load();
     std::vector<std::string> other;
     for (const SettingKey& row : g.rows) other.push_back(Other_Value(row));
     ASSERT_TRUE(g.Save(other));
     std::vector<std::string> saved;
-    for (const SettingKey& row : g.rows) saved.push_back(Get(row.section, row.key));
+    for (const SettingKey& row : g.rows) saved.push_back(Get_In(g, row));
     const std::vector<std::string> loaded = g.Load();
     ASSERT_TRUE(g.Save(loaded));
     const std::vector<std::string> reloaded = g.Load();
@@ -296,7 +330,7 @@ TEST_F(EveryDeclaredRow, LoadSaveAndReloadGiveTheSameValues) {
       SCOPED_TRACE("[" + g.rows[i].section + "] " + g.rows[i].key);
       // A clear secret is sealed afresh at every save.
       if (g.rows[i].rule.kind != SettingKind::Sealed) {
-        EXPECT_EQ(Get(g.rows[i].section, g.rows[i].key), saved[i]);
+        EXPECT_EQ(Get_In(g, g.rows[i]), saved[i]);
       }
       if (!g.has_member[i]) continue;
       EXPECT_EQ(reloaded[i], loaded[i]);
@@ -312,13 +346,13 @@ TEST_F(EveryDeclaredRow, OutOfRangeValuesAreRefusedAsTheRowSays) {
       if (!g.has_member[i] || row.rule.out_of_range == OutOfRange::Keep) continue;
       if (row.rule.kind != SettingKind::Whole && row.rule.kind != SettingKind::OneOf) continue;
       SCOPED_TRACE(g.name + " [" + row.section + "] " + row.key);
-      app.Write("Setting/Configuration.ini", "");
+      Start_Empty(g);
       const std::vector<std::string> defaults = g.Load();
       const std::string bad = row.rule.kind == SettingKind::Whole ? Whole_Text(row.rule.max + 1) : "No-such-word";
-      Write_Ini_Strings(Configuration_Ini(), std::vector<IniKeyDefault>{{row.section, row.key, bad}});
+      Write_Ini_Strings(g.File(), std::vector<IniKeyDefault>{{row.section, row.key, bad}});
       const std::string held = g.Load()[i];
       EXPECT_NE(held, bad);
-      const std::string after = Get(row.section, row.key);
+      const std::string after = Get_In(g, row);
       switch (row.rule.out_of_range) {
         case OutOfRange::Default:
           EXPECT_EQ(after, row.default_value);
@@ -343,8 +377,9 @@ TEST(DeclaredSettings, EveryKeyIsDeclaredOnce) {
   std::map<std::pair<std::string, std::string>, std::string> seen;
   for (const DeclaredSettingsGroup& g : Declared_Settings_Groups())
     for (const SettingKey& row : g.rows) {
-      const auto [it, fresh] = seen.emplace(std::pair{Upper_Ascii(row.section), Upper_Ascii(row.key)}, g.name);
-      EXPECT_TRUE(fresh) << "[" << row.section << "] " << row.key << " in " << g.name << " and " << it->second;
+      const std::string where = g.File().filename().string() + " [" + Upper_Ascii(row.section) + "] ";
+      const auto [it, fresh] = seen.emplace(std::pair{where, Upper_Ascii(row.key)}, g.name);
+      EXPECT_TRUE(fresh) << where << row.key << " in " << g.name << " and " << it->second;
     }
 }
 
