@@ -2,6 +2,7 @@
 #include "main/window/frm_main.h"
 
 #include <QApplication>
+#include <QSessionManager>
 
 #include "platform/clock.h"
 #include "platform/diag_log.h"
@@ -14,9 +15,15 @@ int main(int argc, char* argv[]) {
   app.setQuitOnLastWindowClosed(false);
   ovira::Set_Diag_Program("Ovira");
   ovira::MainState state;
-  ovira::FrmMain window(state, ovira::Program_Clock(), ovira::Main_Timings_From_Environment());
-  ovira::Install_Stop_Signals([&window](int signal) { window.program().Stop_Requested(signal); });
+  // The program first, then its window, which attaches as its view; the
+  // window goes first at the end.
+  ovira::MainProgram program(state, ovira::Program_Clock(), ovira::Main_Timings_From_Environment());
+  ovira::FrmMain window(program);
+  ovira::Install_Stop_Signals([&program](int signal) { program.Stop_Requested(signal); });
+  // The desktop session's end saves like a stop signal.
+  QObject::connect(&app, &QGuiApplication::commitDataRequest, &program,
+                   [&program](QSessionManager&) { program.Stop_Requested(0); });
   window.show();
-  window.program().Form_Load();
+  program.Form_Load();
   return app.exec();
 }

@@ -36,7 +36,7 @@ void Restore_Day_Counters(const Clock& clock, DayCounterCaptions& counters) {
   counters.LblFind.clear();
 }
 
-std::vector<OptionLoaderStep> Option_Loader_Steps(const OptionLoaderTargets& t, const OptionLoaderHooks& h,
+std::vector<OptionLoaderStep> Option_Loader_Steps(MainSettings& s, const OptionLoaderHooks& h,
                                                   const Clock& clock) {
   auto hook = [](const std::function<void()>& f) {
     return [f] {
@@ -45,26 +45,26 @@ std::vector<OptionLoaderStep> Option_Loader_Steps(const OptionLoaderTargets& t, 
   };
   return {
       {"Load_Background_Colour",
-       [t, apply = h.Apply_Background_Colour] {
-         Load_Background_Colour(t.appearance);
+       [&s, apply = h.Apply_Background_Colour] {
+         Load_Background_Colour(s.appearance);
          if (apply) apply();
        }},
-      {"Load_Norther_Dial_Call", [t] { Load_Norther_Dial_Call(t.str_Norther_Dial_Call); }},
-      {"Load_Timer_Set", [t] { Load_Timer_Set(t.timer); }},
-      {"Load_Calling_Show", [t] { Load_Calling_Show(t.calling_show); }},
+      {"Load_Norther_Dial_Call", [&s] { Load_Norther_Dial_Call(s.str_Norther_Dial_Call); }},
+      {"Load_Timer_Set", [&s] { Load_Timer_Set(s.timers); }},
+      {"Load_Calling_Show", [&s] { Load_Calling_Show(s.calling_show); }},
       {"Load_Calculation_File",
        [access = h.calculation, told = h.Calculation_Probed, &clock] {
          const CalculationProbe probe = Load_Calculation_File(access, clock);
          if (told) told(probe);
        }},
       {"Load_Rate_Tables", hook(h.Load_Rate_Tables)},
-      {"Clear_Find_Criteria", [t] { Clear_Find_Criteria(t.find); }},
-      {"Load_Billing_View", [t] { Load_Billing_View(t.views); }},
-      {"Load_Summary_View", [t] { Load_Summary_View(t.views); }},
-      {"Load_Analyze_View", [t] { Load_Analyze_View(t.views); }},
-      {"Load_Traffic_View", [t] { Load_Traffic_View(t.views); }},
-      {"Load_Speed_Reload", [t] { Load_Speed_Reload(t.reload); }},
-      {"Load_Size_Margins", [t] { Load_Size_Margins(t.appearance); }},
+      {"Clear_Find_Criteria", [&s] { Clear_Find_Criteria(s.find); }},
+      {"Load_Billing_View", [&s] { Load_Billing_View(s.report_views); }},
+      {"Load_Summary_View", [&s] { Load_Summary_View(s.report_views); }},
+      {"Load_Analyze_View", [&s] { Load_Analyze_View(s.report_views); }},
+      {"Load_Traffic_View", [&s] { Load_Traffic_View(s.report_views); }},
+      {"Load_Speed_Reload", [&s] { Load_Speed_Reload(s.reload); }},
+      {"Load_Size_Margins", [&s] { Load_Size_Margins(s.appearance); }},
       {"Load_Email_Config", hook(h.Load_Email_Config)},
       {"Load_Email_Send_Time", hook(h.Load_Email_Send_Time)},
   };

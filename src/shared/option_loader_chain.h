@@ -6,11 +6,8 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "shared/appearance_settings.h"
-#include "shared/reload_find_settings.h"
+#include "shared/main_settings.h"
 #include "shared/settings_table.h"
-#include "shared/report_view_settings.h"
-#include "shared/timer_settings.h"
 
 namespace ovira {
 
@@ -40,17 +37,6 @@ struct OptionLoaderStep {
   std::function<void()> run;
 };
 
-// The values the chain fills.
-struct OptionLoaderTargets {
-  AppearanceSettings& appearance;
-  std::string& str_Norther_Dial_Call;
-  TimerSettings& timer;
-  CallingShowFlags& calling_show;
-  FindCriteria& find;
-  ReportViewWidths& views;
-  ReloadSettings& reload;
-};
-
 // Steps that belong to other units: painting the main window, the rate and
 // calculation tables, the mail settings. An empty hook is passed over.
 struct OptionLoaderHooks {
@@ -63,9 +49,10 @@ struct OptionLoaderHooks {
   std::function<void(const CalculationProbe&)> Calculation_Probed;
 };
 
-// The fifteen option loaders, in the order they must run. The steps refer
-// to the targets and the clock, which must outlive them.
-std::vector<OptionLoaderStep> Option_Loader_Steps(const OptionLoaderTargets& targets, const OptionLoaderHooks& hooks,
+// The fifteen option loaders, in the order they must run, filling their
+// groups of the settings. The steps refer to the settings and the clock,
+// which must outlive them.
+std::vector<OptionLoaderStep> Option_Loader_Steps(MainSettings& settings, const OptionLoaderHooks& hooks,
                                                   const Clock& clock);
 
 // Restores the counters, then runs the steps in order. An error thrown by a

@@ -25,17 +25,18 @@ class OptionLoaderChainTest : public ::testing::Test {
     hooks.calculation.Read_Calculation_File = [this] { log.push_back("Read_Calculation_File"); };
   }
   std::vector<OptionLoaderStep> Steps() {
-    return Option_Loader_Steps({look, dial_call, timer, calling, find, views, reload}, hooks, clock);
+    return Option_Loader_Steps(settings, hooks, clock);
   }
   test::TempApp app;
   FixedClock clock{LocalDateTime{2026, 12, 16, 8, 0, 0}};
-  AppearanceSettings look;
-  std::string dial_call;
-  TimerSettings timer;
-  CallingShowFlags calling;
-  FindCriteria find;
-  ReportViewWidths views;
-  ReloadSettings reload;
+  MainSettings settings;
+  AppearanceSettings& look = settings.appearance;
+  std::string& dial_call = settings.str_Norther_Dial_Call;
+  TimerSettings& timer = settings.timers;
+  CallingShowFlags& calling = settings.calling_show;
+  FindCriteria& find = settings.find;
+  ReportViewWidths& views = settings.report_views;
+  ReloadSettings& reload = settings.reload;
   OptionLoaderHooks hooks;
   DayCounterCaptions counters;
   std::vector<std::string> log;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <thread>
 
+#include "main/startup/main_commands.h"
 #include "main/startup/main_program.h"
 #include "parsers/parser_harness.h"
 #include "support/core_app.h"
@@ -227,14 +228,14 @@ TEST_F(ProgramTimersTest, TheCommunicationMenuTellsEachActiveCollectorOnItsOwnCo
   Send(*one, "1PORT=ON");
   Send(*two, "2PORT=OFF");
   ASSERT_TRUE(Pump_Until([&] { return state.site_link.SiteLinkTable[2][1] == "2"; }));
-  program->MnuShowComport_Click();
+  MainCommands(*program).MnuShowComport_Click();
   ASSERT_TRUE(Pump_Until([&] { return one->bytesAvailable() >= 7 && two->bytesAvailable() >= 7; }));
   EXPECT_EQ(one->readAll().toStdString(), "SHOW=ON");
   EXPECT_EQ(two->readAll().toStdString(), "SHOW=ON");
   EXPECT_EQ(Get("ShowCom", "Status"), "Communication - ON");
   EXPECT_EQ(Get("Corvex2", "Status"), "Communication - ON");
   EXPECT_TRUE(program->TimerHideSerial.isActive());
-  program->MnuShowComport_Click();
+  MainCommands(*program).MnuShowComport_Click();
   ASSERT_TRUE(Pump_Until([&] { return one->bytesAvailable() >= 8; }));
   EXPECT_EQ(one->readAll().toStdString(), "SHOW=OFF");
   EXPECT_FALSE(program->TimerHideSerial.isActive());

@@ -411,7 +411,7 @@ class ReloadBatch : public MainTimersTest {
   int refills = 0;
   std::string speed = "100";
   ReloadBatchEnd Batch() {
-    ReloadBatchScene scene{s.pooling, s.run, s.counters, speed, {}, {}, {}, {}};
+    ReloadBatchScene scene{s, s.run, speed, {}, {}, {}, {}};
     scene.select_site = [this](std::string_view m) { sites_selected.emplace_back(m); };
     scene.dispatch_line = [this](const std::string& line) {
       dispatched.push_back(line);

@@ -39,7 +39,8 @@ class FrmMainTest : public test::SettingsTest {
 };
 
 TEST_F(FrmMainTest, ShowsTheCountersAndEachSitesStatus) {
-  FrmMain window(state, clock, MainTimings{});
+  MainProgram program(state, clock, MainTimings{});
+  FrmMain window(program);
   state.day_counters.LblCountAll = "12";
   state.day_counters.LblErrShow = "3";
   state.run.LblStatusCom = "PABX : NEC SV9100";
@@ -61,7 +62,8 @@ TEST_F(FrmMainTest, ShowsTheCountersAndEachSitesStatus) {
 }
 
 TEST_F(FrmMainTest, ClosingBeforeTheProgramIsReadyKeepsItRunning) {
-  FrmMain window(state, clock, MainTimings{});
+  MainProgram program(state, clock, MainTimings{});
+  FrmMain window(program);
   window.show();
   EXPECT_FALSE(window.close());
   EXPECT_FALSE(window.program().shutdown_done());
@@ -79,7 +81,8 @@ TEST_F(FrmMainTest, AStoreRunShowsTheProcessingWindow) {
     stored += e.size();
     return e.size();
   };
-  FrmMain window(state, clock, timings, std::move(seams));
+  MainProgram program(state, clock, timings, std::move(seams));
+  FrmMain window(program);
   state.run.str_Work_State = "Make_Ready";
   for (int i = 0; i < 2500; ++i) Queue_Pending_Entry(state.pending_queue, "call", false);
   ASSERT_TRUE(window.program().Start_Store_Run());
@@ -95,6 +98,27 @@ TEST_F(FrmMainTest, AStoreRunShowsTheProcessingWindow) {
   Queue_Pending_Entry(state.pending_queue, "call", false);
   ASSERT_TRUE(window.program().Start_Store_Run());
   ASSERT_NE(window.processing_window(), nullptr);
+}
+
+// The program outlives its window: once the window has gone, the program's
+// redraws and store runs reach no window and its messages wait in a host
+// without a screen.
+TEST_F(FrmMainTest, TheProgramGoesOnWithoutItsWindow) {
+  MainProgramSeams seams;
+  seams.Call_Store = [](std::span<const std::string> e) { return e.size(); };
+  MainProgram program(state, clock, MainTimings{}, std::move(seams));
+  {
+    FrmMain window(program);
+    EXPECT_EQ(&window.program(), &program);
+  }
+  state.run.str_Work_State = "Make_Ready";
+  Queue_Pending_Entry(state.pending_queue, "call", false);
+  ASSERT_TRUE(program.Start_Store_Run());
+  program.Refresh();
+  QTRY_VERIFY_WITH_TIMEOUT(!program.store_running(), 10000);
+  EXPECT_TRUE(state.pending_queue.entries.empty());
+  Show_Announce_Code(state.announce, program.host(), "29NO");
+  EXPECT_EQ(QApplication::topLevelWidgets().count(), 0);
 }
 
 TEST_F(FrmMainTest, TheWaitWindowTakesAClickAndClosesOnceStartUpIsDone) {
@@ -148,7 +172,8 @@ class FrmMainListTest : public test::WindowTest {
 };
 
 TEST_F(FrmMainListTest, TheLiveListNewestFirstInTheLayoutOfFormIni) {
-  FrmMain window(state, clock, MainTimings{});
+  MainProgram program(state, clock, MainTimings{});
+  FrmMain window(program);
   window.resize(1100, 600);
   window.show();
   window.Show_List_From_Ring();
@@ -173,7 +198,8 @@ TEST_F(FrmMainListTest, TheLiveListNewestFirstInTheLayoutOfFormIni) {
 TEST_F(FrmMainListTest, ASiteKeyRebuildsTheListForThatSite) {
   MainTimings timings;
   timings.TimerReload = 5;
-  FrmMain window(state, clock, timings);
+  MainProgram program(state, clock, timings);
+  FrmMain window(program);
   window.show();
   window.Show_List_From_Ring();
   const QAbstractItemModel& model = *window.Listview_PABX()->model();
@@ -206,7 +232,8 @@ TEST_F(FrmMainListTest, ASiteKeyRebuildsTheListForThatSite) {
 
 TEST_F(FrmMainListTest, MessageWindowsTakeTheWindowsBackgroundColour) {
   state.appearance.int_Back_Color = "65535";  // yellow: red and green, no blue
-  FrmMain window(state, clock, MainTimings{});
+  MainProgram program(state, clock, MainTimings{});
+  FrmMain window(program);
   window.show();
   Show_Announce_Msg(state.announce, window.announce_host(), "", "Saved.", "", "", 1);
   FrmAnnounceMsg* message = window.announce_host().last();
@@ -241,7 +268,8 @@ TEST_F(FrmMainListTest, ACallTakenByTheRunningProgramShowsInTheList) {
   timings.TimerPoolingSource = 50;
   MainProgramSeams seams;
   seams.Load_Rate_Tables = [] {};
-  FrmMain window(state, clock, timings, std::move(seams));
+  MainProgram program(state, clock, timings, std::move(seams));
+  FrmMain window(program);
   window.program().Form_Load();
   QTRY_VERIFY_WITH_TIMEOUT(state.run.str_Work_State == "Make_Ready", 30000);
 
@@ -269,7 +297,8 @@ TEST_F(FrmMainListTest, ACallTakenByTheRunningProgramShowsInTheList) {
 TEST_F(FrmMainListTest, TheDoubleClickOpensTheColumnLayoutForTheAdministratorOnly) {
   MainTimings timings;
   timings.TimerReload = 5;
-  FrmMain window(state, clock, timings);
+  MainProgram program(state, clock, timings);
+  FrmMain window(program);
   window.show();
   state.system_keys.str_Screen_Font = "DejaVu Sans";
   state.system_keys.str_Screen_Font_Size = "12";

@@ -25,7 +25,9 @@ namespace ovira {
 
 class ProgramInstance;
 
-// What the main program asks of its window. Every hook may be empty.
+// What the main program asks of its window. Every hook may be empty. The
+// program reaches its window only through these; the window includes the
+// program, never the other way round.
 struct MainWindowHooks {
   std::function<void()> Show_Wait_Window;
   std::function<void()> Hide_Main_Window;
@@ -86,13 +88,28 @@ inline constexpr int kStartFailedExit = 3;
 inline constexpr int kUnstoredCallsExit = 4;
 
 // The main program's start-up, its timers and its shutdown. It runs on the
-// event loop of the program; the window forwards its load, the wait window's
-// click and its close request.
+// event loop of the program; main() creates it and then its window, which
+// attaches itself as the program's view and forwards its load, the wait
+// window's click and its close request. The program's work is cut by job:
+// main_program.cpp (timers, intake), main_start_up*.cpp (start-up),
+// main_reload.cpp (reload control), main_store_run.cpp (the store run) and
+// main_shutdown.cpp (close and stop); the menu and label handlers live in
+// MainCommands beside it.
 class MainProgram : public QObject {
  public:
+  // A program without a view: its message windows stay in a host without a
+  // screen until a view attaches.
+  MainProgram(MainState& state, const Clock& clock, MainTimings timings, MainProgramSeams seams = {});
+  // A program with its view given at once (tests without a window).
   MainProgram(MainState& state, AnnounceHost& host, const Clock& clock, MainTimings timings, MainWindowHooks hooks,
               MainProgramSeams seams = {});
   ~MainProgram() override;
+
+  // The window attaches as the program's view: its message-window host and
+  // its hooks replace the ones before. Detach_View (the window's end) leaves
+  // the program without a view again.
+  void Attach_View(AnnounceHost& host, MainWindowHooks hooks);
+  void Detach_View();
 
   // The window's load: program log, wait window, the start-up step timer.
   void Form_Load();
@@ -119,6 +136,9 @@ class MainProgram : public QObject {
 
   const MainTimings& timings() const { return timings_; }
   MainState& state() { return state_; }
+  AnnounceHost& host() { return *host_; }
+  // Redraws the view (counters, captions, site status) through its hook.
+  void Refresh();
   CollectorStatusServer& status_server() { return status_server_; }
   bool shutdown_done() const { return shutdown_done_; }
 
@@ -155,21 +175,19 @@ class MainProgram : public QObject {
   // archive's. False (nothing changed) when the program is not ready, the
   // file is no month archive ("DATA-MMYYYY.TXT") or cannot be read.
   bool Start_Reload(const std::filesystem::path& archive);
-  // The communication menu: shows (or hides) the windows of every active
-  // collector through its Status key and the status channel.
-  void MnuShowComport_Click();
-  // The double-click on the collector-status label: the label is locked for
-  // a while and the collector windows are shown.
-  void LblStatusCom_DblClick();
   // The built-in command handling of TimerReload (not "FIRST").
   void Run_Deferred_Action(const std::string& command);
 
  private:
   void TimerOpenAppStep_Timer();
   void Start_Up_Sequence();
+  void Set_Start_Values();
   void Phase_One_Start();
   void Phase_One_Rest();
   void Phase_Two();
+  void Phase_Two_Settings();
+  void Phase_Two_Sites_And_Lists();
+  void Phase_Two_Tables_And_Files();
   void TimerReload_Timer();
   void TimerRunTempInFirst_Timer();
   void Timer_AutoSlip_Timer();
@@ -209,10 +227,10 @@ class MainProgram : public QObject {
   // Runs one step of the second phase or the shutdown; a failure is logged
   // with the step's name and the next step runs.
   void Guarded(DiagEvent event, std::string_view step, const std::function<void()>& body);
-  void Refresh();
 
   MainState& state_;
-  AnnounceHost& host_;
+  HeadlessAnnounceHost no_view_host_;  // until a view attaches
+  AnnounceHost* host_;
   const Clock& clock_;
   MainTimings timings_;
   MainWindowHooks hooks_;

@@ -1,6 +1,7 @@
 #pragma once
 // Everything the main program holds between events, in one object per
-// program run. Tests create a fresh one; nothing here is a global.
+// program run, split by subsystem. Tests create a fresh one; nothing here is
+// a global.
 #include "main/call/current_call.h"
 #include "main/intake/directory_lookup_status.h"
 #include "main/intake/directory_tables.h"
@@ -21,102 +22,79 @@
 #include "main/startup/site_link.h"
 #include "main/startup/window_registry.h"
 #include "main/startup/work_modes.h"
-#include "main/store/directory_database.h"
+#include "main/reports/engine/report_criteria.h"
 #include "main/store/schemas.h"
 #include "shared/announce.h"
-#include "shared/appearance_settings.h"
-#include "shared/email_settings.h"
-#include "shared/list_column_layout.h"
-#include "shared/number_lists.h"
+#include "shared/main_settings.h"
 #include "shared/option_loader_chain.h"
 #include "shared/record_helpers.h"
-#include "shared/port_code_maps.h"
-#include "shared/record_helpers.h"
-#include "shared/reload_find_settings.h"
-#include "shared/report_view_settings.h"
-#include "shared/settings_file.h"
-#include "shared/sites.h"
-#include "shared/trunk_dial_rates.h"
-#include "shared/system_settings.h"
-#include "shared/timer_settings.h"
-#include "shared/user_levels.h"
 
 namespace ovira {
 
-struct MainState {
-  // Settings groups, loaded at start-up and changed by the settings windows.
-  SystemKeysInMemory system_keys;  // language, current zone and format, fonts, paper
-  SystemSettings system;
-  UserLevelSettings user_levels;
-  LogOnState log_on;
-  EmailConfig email;
-  EmailSendTime email_send_time;
-  SiteSettings sites;
-  CurrentSite current_site;
-  CollectorStatusLink status_link;
-  TimerSettings timers;
-  CallingShowFlags calling_show;
-  ReportShowSettings report_show;
-  ReportViewWidths report_views;
-  AppearanceSettings appearance;
-  ListColumnLayout list_layout;
-  ReloadSettings reload;
-  FindCriteria find;
+// The program state by subsystem. Each part is what one kind of reader
+// needs: a report or settings window takes the settings part (MainSettings,
+// in shared/ so that every layer may read it), the web server the queue and
+// output, the timers the run state. MainState holds them all; a MainState&
+// converts to a reference to any one part.
 
-  SummaryBuildSwitches summary_switches;
-
-  // The directory: its database connection and the tables held in memory.
+// The directory: its database connection and the tables held in memory.
+struct MainDirectory {
   DirectoryDatabase directory_database;
   DirectoryTables directory;
   DirectoryLookupStatus directory_lookup;  // per-call lookups' status text and keys logged as unknown
+};
 
-  // Lists read per call.
-  PortCodeMaps port_codes;
-  NumberLists number_lists;
-  SpecialRateLists special_rates;
-  SiteRecentRecordRings recent_rings;  // ASTRA TSE-4 repeat filter, one pair of rings per site
-
-  // Rating: the rate-code tables, tariff sets and long-distance bands.
+// Rating: the rate-code tables, tariff sets and long-distance bands.
+struct MainRating {
   RateCodeTables rate_tables;
   CalculationTable calculation;
   LongDxMatrix longdx;
   ChargeSettings charge;
+};
 
-  // Parsing: the transfer-leg rings and the record counters.
-  LegRings leg_rings;
-  ParserCounters counters;
-  ReloadCarry reload_carry;  // the reload's held ALCATEL 4400-3 first line per site; emptied when a reload begins
-
-  // The message window's state and the call being processed with the rate
-  // row chosen for it.
-  AnnounceState announce;
-  CurrentCall current_call;
-  CodeRecord current_code;
-
-  // The queue writer's modes, output record, raw-archive sites and call slips;
-  // the month being rebuilt into fresh files, if any; the store's connection
-  // and remembered summary rows from run to run.
-  CallOutputState call_output;
-  MonthRebuild month_rebuild;
-  CallStoreSession store_session;
-
-  // Start-up, work modes and shutdown.
-  MainRunState run;                  // work state, REC/SET, start-up flags, menu and label state
-  WindowRegistry windows{run};       // the open report and settings windows, for the idle close
-  FirstRunChoices first_run;         // answers of the first-run window (empty on later starts)
-  DayCounterCaptions day_counters;   // today's record and error counts, kept over a restart
-  DisplayRing display_ring;          // the live list's last 2000 calls
-  SiteLinkState site_link;           // what the collectors report on the status channel
-  MainTimerState main_timers;        // midnight jobs' guards, silent ticks per collector, link lamp
-  std::string str_Norther_Dial_Call; // leading characters the NORTHER parsers drop
-
-  // Intake: the batch array, the intake timer's and the record loop's state,
-  // the pending queue with its journal, and the store scheduling counters.
+// Intake and parsing: the batch array, the intake timer's and the record
+// loop's state, the transfer-leg rings and repeat filter, the record
+// counters, and the call being processed with the rate row chosen for it.
+struct MainIntake {
   PoolingArray pooling;
   IntakeState intake;
   RecordLoopState record_loop;
+  SiteRecentRecordRings recent_rings;  // ASTRA TSE-4 repeat filter, one pair of rings per site
+  LegRings leg_rings;
+  ParserCounters counters;
+  ReloadCarry reload_carry;  // the reload's held ALCATEL 4400-3 first line per site; emptied when a reload begins
+  CurrentCall current_call;
+  CodeRecord current_code;
+};
+
+// Queue and output: the summary-build switches; the queue writer's modes, output record, raw-archive
+// sites and call slips; the month being rebuilt into fresh files, if any;
+// the store's connection and remembered summary rows from run to run; the
+// pending queue with its journal and the store scheduling counters; the live
+// list's last 2000 calls.
+struct MainQueueOutput {
+  SummaryBuildSwitches summary_switches;  // fixed values, set at start-up
+  CallOutputState call_output;
+  MonthRebuild month_rebuild;
+  CallStoreSession store_session;
   PendingQueue pending_queue;
   PendingStoreSchedule pending_schedule;
+  DisplayRing display_ring;
 };
+
+// Run state: start-up, work modes, timers and shutdown, and the message
+// window's state.
+struct MainRun {
+  MainRunState run;                  // work state, REC/SET, start-up flags, menu and label state
+  WindowRegistry windows{run};       // the open report and settings windows, for the idle close
+  ReportCriteria report_criteria;    // the report criteria kept between report windows
+  FirstRunChoices first_run;         // answers of the first-run window (empty on later starts)
+  DayCounterCaptions day_counters;   // today's record and error counts, kept over a restart
+  SiteLinkState site_link;           // what the collectors report on the status channel
+  MainTimerState main_timers;        // midnight jobs' guards, silent ticks per collector, link lamp
+  AnnounceState announce;
+};
+
+struct MainState : MainSettings, MainDirectory, MainRating, MainIntake, MainQueueOutput, MainRun {};
 
 }  // namespace ovira

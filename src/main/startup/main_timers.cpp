@@ -198,7 +198,7 @@ bool Log_Off_Timer_Tick(MainState& s, const std::function<void()>& log_off) {
   return true;
 }
 
-bool Hide_Serial_Timer_Tick(MainState& s) {
+bool Hide_Serial_Timer_Tick(MainSettings& s) {
   const auto config = Configuration_Ini();
   // An empty key is written as "0".
   const bool stop = Trim_Blanks(Load_Setting(Run_State_Row("ShowCom", "PortShow"), config)) == "0";
@@ -213,7 +213,7 @@ bool Hide_Serial_Timer_Tick(MainState& s) {
   return stop;
 }
 
-void Status_Port_Timer_Tick(MainState& s) {
+void Status_Port_Timer_Tick(MainRun& s) {
   if (s.run.str_Work_State != "Make_Ready" || s.run.bBusy) return;
   const double shown = Val_Number(s.run.str_Show_Site);
   const int site = shown > 1 && shown <= kSiteCount ? static_cast<int>(shown) : 1;
@@ -313,7 +313,7 @@ long Reload_Batch_Size(std::string_view reload_speed) {
 
 ReloadBatchEnd Reload_Process_Batch(ReloadBatchScene& scene) {
   MainRunState& run = scene.run;
-  ParserCounters& counters = scene.counters;
+  ParserCounters& counters = scene.intake.counters;
   auto cursor = [&] { return static_cast<long>(std::max(0.0, Val_Number(run.str_Reload_Cursor))); };
   if (cursor() < 1) {
     counters.LblErrShow = 0;
@@ -328,7 +328,7 @@ ReloadBatchEnd Reload_Process_Batch(ReloadBatchScene& scene) {
   while (k <= speed) {
     const long errors = counters.LblErrShow;
     Call(scene.clear_call);
-    const std::string entry = Trim_Blanks(scene.pooling.Get(cursor() + 1));
+    const std::string entry = Trim_Blanks(scene.intake.pooling.Get(cursor() + 1));
     if (!entry.empty()) {
       if (entry.find(kChannelMarkerText) != std::string::npos) {
         if (scene.select_site) scene.select_site(entry);

@@ -19,9 +19,11 @@
 namespace ovira {
 
 struct MainState;
+struct MainSettings;
+struct MainIntake;
+struct MainRun;
 class PoolingArray;
 struct MainRunState;
-struct ParserCounters;
 
 // What the main window's timers keep between their ticks.
 struct MainTimerState {
@@ -86,11 +88,11 @@ bool Log_Off_Timer_Tick(MainState& s, const std::function<void()>& log_off);
 
 // TimerHideSerial: sets the collectors' windows to hidden; true when the
 // timer is to stop.
-bool Hide_Serial_Timer_Tick(MainState& s);
+bool Hide_Serial_Timer_Tick(MainSettings& s);
 
 // TimerStatusPort: colours the lamp from the StatusPort key of the site on
 // display. Nothing while the program is not ready.
-void Status_Port_Timer_Tick(MainState& s);
+void Status_Port_Timer_Tick(MainRun& s);
 
 // TimerTCP1: counts silent ticks per active site and restarts the collector
 // of the lowest site that has been silent for three ticks. Answers that site
@@ -119,10 +121,10 @@ long Load_Reload_Archive(const std::filesystem::path& archive, PoolingArray& poo
 // that holds no month 01-12 of a year 2000-2099.
 std::optional<std::string> Reload_Archive_Name(const std::filesystem::path& archive);
 
+// The batch reads the intake part's array and counts into its counters.
 struct ReloadBatchScene {
-  PoolingArray& pooling;
+  MainIntake& intake;
   MainRunState& run;
-  ParserCounters& counters;
   std::string_view reload_speed;  // [SpeedReload] Speed as text
   std::function<void(std::string_view marker)> select_site;
   std::function<void(const std::string& line)> dispatch_line;  // the reload parser of the current format

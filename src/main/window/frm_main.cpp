@@ -3,11 +3,9 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QSessionManager>
 #include <QTableView>
 #include <QTimer>
 
@@ -45,8 +43,8 @@ int Back_Colour_Number(const std::string& colour_text) {
 
 }  // namespace
 
-FrmMain::FrmMain(MainState& state, const Clock& clock, MainTimings timings, MainProgramSeams seams)
-    : state_(state), timings_(timings) {
+FrmMain::FrmMain(MainProgram& program)
+    : program_(program), state_(program.state()), timings_(program.timings()), commands_(program) {
   setWindowTitle(QStringLiteral("Ovira"));
   setObjectName(QStringLiteral("FrmMain"));
   auto* central = new QWidget(this);
@@ -73,6 +71,7 @@ FrmMain::FrmMain(MainState& state, const Clock& clock, MainTimings timings, Main
 
   // The live list: a table over the ring's model, its titles in its own
   // title row, so the header stays hidden.
+  MainState& state = state_;
   LiveListSources sources{state.display_ring, state.list_layout, state.calling_show, state.reload,
                           state.system,       state.system_keys, state.sites,        state.run,
                           state.directory.extensions};
@@ -96,8 +95,9 @@ FrmMain::FrmMain(MainState& state, const Clock& clock, MainTimings timings, Main
   host_ = std::make_unique<QtAnnounceHost>(this, back_color_);
   MainWindowHooks hooks;
   hooks.Show_Wait_Window = [this] {
-    wait_ = new FrmWait([this] { return state_.run.bStart_Up_Done; }, [this] { program_->Wait_Label_Click(); },
-                        timings_.WaitWindowCheck, timings_.WaitWindowMax);
+    const MainTimings& timings = program_.timings();
+    wait_ = new FrmWait([this] { return program_.state().run.bStart_Up_Done; }, [this] { program_.Wait_Label_Click(); },
+                        timings.WaitWindowCheck, timings.WaitWindowMax);
     wait_->show();
   };
   hooks.Hide_Main_Window = [this] { hide(); };
@@ -113,9 +113,10 @@ FrmMain::FrmMain(MainState& state, const Clock& clock, MainTimings timings, Main
     Refresh();
   };
   hooks.After_Announce_Shown = [this] {
-    if (timings_.AnnounceTimeout == AnnounceDialogModel::kTimeoutMs) return;
+    const int timeout = program_.timings().AnnounceTimeout;
+    if (timeout == AnnounceDialogModel::kTimeoutMs) return;
     if (FrmAnnounceMsg* window = host_->last(); window && window->Timer1()->isActive())
-      window->Timer1()->start(std::max(timings_.AnnounceTimeout, 1));
+      window->Timer1()->start(std::max(timeout, 1));
   };
   hooks.End_Program = [](int code) { QCoreApplication::exit(code); };
   hooks.Show_Processing = [this](const ProcessingView& view) {
@@ -124,7 +125,7 @@ FrmMain::FrmMain(MainState& state, const Clock& clock, MainTimings timings, Main
     if (!processing_ || processing_->TimerClose()->isActive()) {
       FrmProcessing::Options options;
       options.main_window_maximised = isMaximized();
-      options.bAutoShowProcess_Action = state_.system.bAutoShowProcess_Action;
+      options.bAutoShowProcess_Action = program_.state().system.bAutoShowProcess_Action;
       options.back_color = back_color_;
       processing_ = new FrmProcessing(view, options, this);
       processing_->show();
@@ -134,15 +135,7 @@ FrmMain::FrmMain(MainState& state, const Clock& clock, MainTimings timings, Main
     else
       processing_->Show_Progress(view);
   };
-  if (!seams.Refill_Live_List) seams.Refill_Live_List = [this] { Show_List_From_Ring(); };
-  program_ = std::make_unique<MainProgram>(state, *host_, clock, timings, std::move(hooks), std::move(seams));
-
-  // The desktop session's end saves like a stop signal.
-  if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-    connect(gui, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) {
-      program_->Stop_Requested(0);
-    });
-  }
+  program_.Attach_View(*host_, std::move(hooks));
   Apply_Background_Colour();
   Refresh();
 }
@@ -155,6 +148,7 @@ FrmMain::~FrmMain() {
   for (QDialog* dialog : findChildren<QDialog*>())
     if (auto* window = dynamic_cast<FrmAnnounceMsg*>(dialog)) delete window;
   if (wait_) delete wait_.data();
+  program_.Detach_View();
   list_view_->setModel(nullptr);
 }
 
@@ -247,7 +241,7 @@ void FrmMain::Form_KeyUp(int key, bool from_list) {
   const std::string& site = *choice;
   const int n = site == "0" ? 1 : static_cast<int>(Val_Whole(site));
   lbl_status_com_->setToolTip(Q("Double click - Communication Monitoring ... [ " + std::to_string(n) + " ]"));
-  Switch_To_Set_Mode(run, program_->TimerPoolingSource);
+  Switch_To_Set_Mode(run, program_.TimerPoolingSource);
   run.str_Show_Site = site;
   run.LblStatusCom = site == "0" ? "PABX : " + state_.sites.str_Site_Pabx[1]
                                  : "PABX [" + site + "] : " + state_.sites.str_Site_Pabx[static_cast<size_t>(n)];
@@ -256,16 +250,16 @@ void FrmMain::Form_KeyUp(int key, bool from_list) {
   run.bBusy = true;
   live_list_->Clear();
   run.str_Deferred_Action = "Lang";
-  Arm_Timer(program_->TimerReload, timings_.TimerReload);
+  Arm_Timer(program_.TimerReload, timings_.TimerReload);
   Refresh();
 }
 
 void FrmMain::Listview_PABX_DblClick() {
   if (!Ready_For_Keys()) return;
   MainRunState& run = state_.run;
-  Switch_To_Set_Mode(run, program_->TimerPoolingSource);
+  Switch_To_Set_Mode(run, program_.TimerPoolingSource);
   auto back_to_live = [this] {
-    Scan_Data_Click(state_.run, program_->TimerPoolingSource, timings_.TimerPoolingSource);
+    Scan_Data_Click(state_.run, program_.TimerPoolingSource, timings_.TimerPoolingSource);
     Refresh();
   };
   if (run.str_Admin_Log_On != "YES" || !open_column_layout) {
@@ -281,7 +275,7 @@ void FrmMain::Listview_PABX_DblClick() {
     state_.run.bBusy = true;
     live_list_->Clear();
     state_.run.str_Deferred_Action = "Connection";
-    Arm_Timer(program_->TimerReload, timings_.TimerReload);
+    Arm_Timer(program_.TimerReload, timings_.TimerReload);
   });
 }
 
@@ -324,7 +318,7 @@ void FrmMain::closeEvent(QCloseEvent* event) {
   // The program decides (ready state, administrator, question); the window
   // stays until it has.
   event->ignore();
-  if (!program_->shutdown_done()) program_->Form_Unload_Request();
+  if (!program_.shutdown_done()) program_.Form_Unload_Request();
 }
 
 }  // namespace ovira

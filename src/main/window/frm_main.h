@@ -2,6 +2,7 @@
 // The program state first: some of its headers use names that Qt's headers
 // define as macros.
 #include "main/startup/main_program.h"
+#include "main/startup/main_commands.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -23,15 +24,18 @@ namespace ovira {
 
 class QtAnnounceHost;
 
-// The main window: the live call list over the display ring, the day's
-// counters, the pending count and each site's status. It owns the
-// program's start-up, timers and shutdown (through MainProgram).
+// The main window, a view of the program: it attaches itself to the program
+// (message windows, wait and processing windows, redraws) and shows the live
+// call list over the display ring, the day's counters, the pending count and
+// each site's status. What its buttons, menus and labels do is in
+// MainCommands. The program outlives it.
 class FrmMain final : public QMainWindow {
  public:
-  FrmMain(MainState& state, const Clock& clock, MainTimings timings, MainProgramSeams seams = {});
+  explicit FrmMain(MainProgram& program);
   ~FrmMain() override;
 
-  MainProgram& program() { return *program_; }
+  MainProgram& program() { return program_; }
+  MainCommands& commands() { return commands_; }
   // Redraws the counters and site status from the program state.
   void Refresh();
   // Full rebuild of the live list from the ring (columns, font, head rows,
@@ -82,14 +86,15 @@ class FrmMain final : public QMainWindow {
   void Apply_Screen_Font();
   bool Ready_For_Keys();
 
+  MainProgram& program_;
   MainState& state_;
-  MainTimings timings_;
+  const MainTimings& timings_;
+  MainCommands commands_;
   // int_Back_Color as a number: the stored default until the settings are read.
   int back_color_ = 16761024;
   std::string applied_colour_;
   std::unique_ptr<QtAnnounceHost> host_;
   std::unique_ptr<LiveListModel> live_list_;
-  std::unique_ptr<MainProgram> program_;
   QPointer<FrmWait> wait_;
   QPointer<FrmProcessing> processing_;
   QWidget* panel_ = nullptr;

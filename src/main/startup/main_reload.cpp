@@ -1,0 +1,169 @@
+#include "main/startup/main_program.h"
+
+#include <cmath>
+
+#include "main/parsers/record_format_table.h"
+#include "platform/diag_log.h"
+#include "shared/sites.h"
+#include "shared/text.h"
+
+namespace ovira {
+
+std::string Reload_Progress_Caption(std::string_view cursor, int32_t total) {
+  if (Upper_Ascii(cursor) == "END") return "100 %";
+  if (total <= 0 || !Is_All_Digits(cursor) || cursor.empty()) return {};
+  const long long percent = std::llround(Val_Number(cursor) * 100.0 / total);
+  return percent >= 100 ? "99 %" : std::to_string(percent) + " %";
+}
+
+void MainProgram::TimerReload_Timer() {
+  TimerReload.stop();
+  const std::string command = Upper_Ascii(state_.run.str_Deferred_Action);
+  if (command != "FIRST") {
+    if (seams_.Deferred_Action)
+      seams_.Deferred_Action(command);
+    else
+      Run_Deferred_Action(command);
+    return;
+  }
+  state_.run.bBusy = true;
+  Guarded(DiagEvent::Startup, "Read_Temp_PABX_Second",
+          [this] { Read_Temp_PABX_Second(state_.display_ring, seams_.Transfer_Ring_Line); });
+  if (hooks_.Show_List_From_Ring) hooks_.Show_List_From_Ring();
+  state_.run.bBusy = false;
+  Arm_Timer(TimerRunTempInFirst, timings_.TimerRunTempInFirst);
+}
+
+void MainProgram::Run_Deferred_Action(const std::string& command) {
+  MainState& s = state_;
+  MainRunState& run = s.run;
+  if (command == "RELOAD-2") {
+    run.str_Work_State = "Reload";
+    ReloadBatchScene scene{s, run, s.reload.str_Reload_Speed, {}, {}, {}, {}};
+    scene.select_site = [&s](std::string_view marker) {
+      Select_Site(s.sites, s.current_site, s.system_keys, s.timers, marker);
+    };
+    scene.dispatch_line = seams_.Reload_Line;
+    if (!scene.dispatch_line) {
+      scene.dispatch_line = [this, &s](const std::string& line) {
+        ParserRun parser = Main_Parser_Run(reload_parser_, s, clock_, ParserEdition::Reload);
+        // A record that spans lines reads on through the batch's cursor.
+        MainRunState& r = s.run;
+        auto at = [&r] { return static_cast<long>(std::max(0.0, Val_Number(r.str_Reload_Cursor))); };
+        ReloadLineCursor lines;
+        lines.next = [&s, &r, at]() -> std::optional<std::string> {
+          const std::string entry = Trim_Blanks(s.pooling.Get(at() + 2));
+          if (Upper_Ascii(entry) == "END") return std::nullopt;
+          r.str_Reload_Cursor = std::to_string(at() + 1);
+          return entry;
+        };
+        lines.back = [&r, at] { r.str_Reload_Cursor = std::to_string(std::max(0L, at() - 1)); };
+        parser.reload_lines = &lines;
+        Dispatch_Reload_Line(parser, s.system_keys.str_Current_Pabx, line);
+      };
+    }
+    // The window's redraw unless a test put its own.
+    scene.refill_live_list = seams_.Refill_Live_List ? seams_.Refill_Live_List : hooks_.Show_List_From_Ring;
+    scene.clear_call = [&s] { Clear_Current_Call(s.current_call); };
+    Guarded(DiagEvent::Reload, "reload batch", [&] { Reload_Process_Batch(scene); });
+    s.day_counters.LblCountAll = std::to_string(s.counters.LblCountAll);
+    s.day_counters.LblErrShow = std::to_string(s.counters.LblErrShow);
+    Arm_Timer(TimerCheckReload, timings_.TimerCheckReload);
+    Refresh();
+    return;
+  }
+  if (command == "SELECTSHOW" || command == "SEARCH" || command == "CONNECTION" || command == "LANG" ||
+      command == "LOG") {
+    run.bBusy = true;
+    if (hooks_.Show_List_From_Ring) hooks_.Show_List_From_Ring();
+    run.bBusy = false;
+    Scan_Data_Click(run, TimerPoolingSource, timings_.TimerPoolingSource);
+    Refresh();
+  }
+}
+
+bool MainProgram::Start_Reload(const std::filesystem::path& archive) {
+  MainState& s = state_;
+  MainRunState& run = s.run;
+  if (run.str_Work_State != "Make_Ready" || run.bBusy) return false;
+  // Records without a year are dated by the archive's month, so only a
+  // month archive can be read again.
+  const std::optional<std::string> archive_name = Reload_Archive_Name(archive);
+  if (!archive_name) {
+    Diag_Log(DiagEvent::Reload, "not a month archive (DATA-MMYYYY.TXT): " + archive.filename().string());
+    return false;
+  }
+  const long lines = Load_Reload_Archive(archive, s.pooling);
+  if (lines < 0) {
+    Diag_Log(DiagEvent::Reload, "cannot read " + archive.string());
+    return false;
+  }
+  TimerPoolingSource.stop();
+  s.intake.str_Intake_Mode = "Reload";
+  run.str_Saved_Count_All = s.day_counters.LblCountAll;
+  run.str_Saved_Err_Show = s.day_counters.LblErrShow;
+  s.day_counters.LblCountAll = "0";
+  s.day_counters.LblErrShow = "0";
+  s.intake.bLive_Display_On = Val_Number(s.reload.Max_ReloadShow_Display) > static_cast<double>(lines) + 1;
+  run.int_Reload_Line_Total = static_cast<int32_t>(std::min<long>(lines, INT32_MAX));
+  s.leg_rings.Reload_Start();
+  run.str_Reload_Archive = *archive_name;
+  s.current_call.str_Call_Log_File = *archive_name;
+  Select_Site(s.sites, s.current_site, s.system_keys, s.timers, "1");
+  run.str_Deferred_Action = "Reload-2";
+  s.pending_schedule.LabelType0 = "0%";
+  Arm_Timer(TimerReload, timings_.TimerReload);
+  Refresh();
+  return true;
+}
+
+void MainProgram::TimerCheckReload_Timer() {
+  MainRunState& run = state_.run;
+  TimerCheckReload.stop();
+  if (Upper_Ascii(run.str_Reload_Cursor) == "END") {
+    state_.pending_schedule.LabelType0 = "100 %";
+    Arm_Timer(TimerAfterReload, timings_.TimerAfterReload);
+    Refresh();
+    return;
+  }
+  run.str_Deferred_Action = "Reload-2";
+  state_.pending_schedule.LabelType0 = Reload_Progress_Caption(run.str_Reload_Cursor, run.int_Reload_Line_Total);
+  Arm_Timer(TimerReload, timings_.TimerReload);
+  Refresh();
+}
+
+void MainProgram::TimerAfterReload_Timer() {
+  MainRunState& run = state_.run;
+  TimerAfterReload.stop();
+  state_.day_counters.LblErrShow = run.str_Saved_Err_Show;
+  state_.day_counters.LblCountAll = run.str_Saved_Count_All;
+  // The counter leaves the reload's percentage: while it ends in "%" the save
+  // timer and the counter click hold.
+  Show_Queue_Status(state_.pending_schedule, state_.pending_queue, state_.system);
+  run.bBusy = true;
+  Arm_Timer(TimerAfterReload_PauseScreen, timings_.TimerAfterReload_PauseScreen);
+  Refresh();
+}
+
+void MainProgram::TimerAfterReload_PauseScreen_Timer() {
+  MainRunState& run = state_.run;
+  TimerAfterReload_PauseScreen.stop();
+  // The reload's calls are stored by a run in ticks; the intake resumes once
+  // it has ended.
+  if (Start_Store_Run()) {
+    state_.pending_schedule.int_Queue_Minutes = 0;
+    state_.pending_schedule.int_Queue_Unchanged_Ticks = 0;
+    state_.pending_schedule.int_Queue_Last_Pending = 0;
+  }
+  Show_Queue_Status(state_.pending_schedule, state_.pending_queue, state_.system);
+  if (seams_.Restore_Calling_Show) seams_.Restore_Calling_Show();
+  if (hooks_.Show_List_From_Ring) hooks_.Show_List_From_Ring();
+  run.str_Deferred_Action = "First";
+  run.bBusy = false;
+  run.str_Work_State = "Make_Ready";
+  Scan_Data_Click(run, TimerPoolingSource, timings_.TimerPoolingSource);
+  Hold_While_Storing();
+  Refresh();
+}
+
+}  // namespace ovira

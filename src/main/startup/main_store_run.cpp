@@ -1,0 +1,130 @@
+#include "main/startup/main_program.h"
+
+#include <exception>
+
+#include "main/store/call_store.h"
+#include "platform/diag_log.h"
+
+
+
+namespace ovira {
+
+PendingStoreRun MainProgram::Store_Run() {
+  if (seams_.Call_Store) return seams_.Call_Store;
+  return [this](std::span<const std::string> entries, std::span<const JournalIdentity> ids) {
+    const CallStoreInputs in{state_.summary_switches, &state_.month_rebuild};
+    return Store_Pending_Entries(entries, in, state_.store_session, ids);
+  };
+}
+
+PendingStoreRun MainProgram::Store_Trigger() {
+  return [this](std::span<const std::string>) -> std::size_t {
+    Start_Store_Run();
+    return 0;
+  };
+}
+
+ProcessingRun::StoreTick MainProgram::Store_Tick() {
+  const PendingStoreRun store = Store_Run();
+  return [this, store](std::span<const std::string> entries) {
+    // A tick's entries are a stretch of the queue; their journal identities
+    // are the same stretch of the queue's identities, so that each month
+    // file records what it has stored.
+    const std::vector<JournalIdentity>& all_ids = state_.pending_queue.ids;
+    std::span<const JournalIdentity> ids;
+    const std::string* first = state_.pending_queue.entries.data();
+    if (!entries.empty() && entries.data() >= first) {
+      const auto at = static_cast<std::size_t>(entries.data() - first);
+      if (at < all_ids.size())
+        ids = std::span<const JournalIdentity>(all_ids).subspan(at, std::min(entries.size(), all_ids.size() - at));
+    }
+    StoreTickResult r;
+    // A failure of any kind stops the run like a failed tick: what is stored
+    // stays stored, the rest stays queued.
+    try {
+      r.committed = std::min(store(entries, ids), entries.size());
+    } catch (const std::exception& e) {
+      r.error = e.what();
+    }
+    if (r.committed < entries.size()) {
+      r.ok = false;
+      if (r.error.empty())
+        r.error = "stored " + std::to_string(r.committed) + " of " + std::to_string(entries.size()) + " calls";
+    }
+    return r;
+  };
+}
+
+bool MainProgram::Start_Store_Run() {
+  if (processing_ || Pending_Count(state_.pending_queue) <= 0) return false;
+  processing_ =
+      std::make_unique<ProcessingRun>(state_.pending_queue, state_.call_output.str_Month_File_Mode, Store_Tick());
+  store_trouble_before_ = state_.pending_queue.str_Store_Trouble;
+  run_just_started_ = true;
+  state_.run.bBusy = true;
+  if (hooks_.Show_Processing) hooks_.Show_Processing(processing_->View());
+  // The first tick too waits for the timer: the trigger that started the run
+  // finishes first.
+  Arm_Timer(TimerRunning_New, std::max(timings_.TimerRunning_New, 1));
+  return true;
+}
+
+void MainProgram::TimerRunning_New_Timer() {
+  TimerRunning_New.stop();
+  if (!processing_) return;
+  const bool more = processing_->Tick();
+  if (!more) {
+    End_Store_Run();
+    return;
+  }
+  PendingStoreSchedule& schedule = state_.pending_schedule;
+  schedule.LabelType0 = std::to_string(Pending_Count(state_.pending_queue));
+  schedule.LabelDBase = processing_->Label_Text();
+  if (hooks_.Show_Processing) hooks_.Show_Processing(processing_->View());
+  Arm_Timer(TimerRunning_New, std::max(timings_.TimerRunning_New, 1));
+  Refresh();
+}
+
+void MainProgram::End_Store_Run() {
+  TimerRunning_New.stop();
+  if (!processing_) return;
+  const std::unique_ptr<ProcessingRun> run = std::move(processing_);
+  run_just_started_ = false;
+  const ProcessingView view = run->View();
+  if (run->Failed()) {
+    Diag_Log(DiagEvent::Store, "store run stopped after " + std::to_string(run->Stored()) + " entries: " +
+                                   run->Error() + "; the rest stays queued for the next store");
+  }
+  run->Close();
+  state_.store_session.Close();
+  PendingStoreSchedule& schedule = state_.pending_schedule;
+  schedule.int_Queue_Minutes = 0;
+  schedule.int_Queue_Unchanged_Ticks = 0;
+  schedule.int_Queue_Last_Pending = static_cast<int32_t>(Pending_Count(state_.pending_queue));
+  Show_Queue_Status(schedule, state_.pending_queue, state_.system);
+  schedule.LabelDBase = view.error.empty() ? view.label : view.label + " - not stored: " + view.error;
+  state_.run.bBusy = false;
+  if (hooks_.Show_Processing) hooks_.Show_Processing(view);
+  Refresh();
+}
+
+void MainProgram::Finish_Store_Run() {
+  if (!processing_) return;
+  TimerRunning_New.stop();
+  while (processing_->Tick()) {
+  }
+  End_Store_Run();
+}
+
+void MainProgram::Hold_While_Storing() {
+  if (!processing_) return;
+  state_.run.bBusy = true;
+  if (!run_just_started_) return;
+  run_just_started_ = false;
+  // The trigger's own store call committed nothing, as the run had only just
+  // begun: that is no failure of the store.
+  state_.pending_queue.str_Store_Trouble = store_trouble_before_;
+  Show_Queue_Status(state_.pending_schedule, state_.pending_queue, state_.system);
+}
+
+}  // namespace ovira
