@@ -1,0 +1,402 @@
+#include "main/reports/engine/analysis_build.h"
+
+#include <unordered_map>
+#include <utility>
+
+#include "main/reports/engine/call_filters.h"
+#include "main/reports/engine/selection_lists.h"
+#include "platform/diag_log.h"
+#include "shared/text.h"
+
+namespace ovira {
+
+namespace {
+
+constexpr std::string_view kAllDepartment = "[ All Department ]";
+constexpr std::string_view kSomeDepartment = "[ Some Department ]";
+constexpr std::string_view kAllExtension = "[ All Extension ]";
+constexpr std::string_view kSomeExtension = "[ Some Extension ]";
+
+// The trimmed chosen items: entries 2 on, up to the first that is blank.
+std::vector<std::string> Chosen_Items(const ReportCriteria& c) {
+  std::vector<std::string> items;
+  const SelectionList& list = c.str_Report_Select_List;
+  for (std::size_t i = 2; i <= list.Last(); ++i) {
+    std::string t = Trim_Blanks(list.Entry(i));
+    if (t.empty()) break;
+    items.push_back(std::move(t));
+  }
+  return items;
+}
+
+// The text between the first "<" and the first ">", trimmed; false when the
+// text holds no such pair.
+bool Between_Angles(std::string_view text, std::string& out) {
+  const std::size_t open = text.find('<');
+  const std::size_t close = text.find('>');
+  if (open == std::string_view::npos || close == std::string_view::npos || close < open) return false;
+  out = Trim_Blanks(text.substr(open + 1, close - open - 1));
+  return true;
+}
+
+const std::string& Class_Label(int call_class) { return Call_Class_Labels()[static_cast<std::size_t>(call_class - 1)]; }
+
+std::string Without_Line_Breaks(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (char ch : s)
+    if (ch != '\r' && ch != '\n') out += ch;
+  return out;
+}
+
+// A stored row as the report keeps it: every text trimmed and without line
+// breaks, Show as a whole number, and the account code shown as the user
+// may see it.
+void Prepare_Call(CallRow& r, const ReportInputs& in) {
+  for (std::string* f :
+       {&r.Show, &r.Space, &r.User, &r.DialNumber, &r.time, &r.Authorize, &r.Start, &r.Extension, &r.Next,
+        &r.Trunk, &r.Min, &r.status, &r.Destination, &r.DestinationGroup, &r.Department, &r.StatusThai,
+        &r.StatusEnglish, &r.DestinationThai, &r.DestinationEnglish, &r.DepThai, &r.DepEnglish, &r.NameThai,
+        &r.NameEnglish, &r.DialCode})
+    *f = Without_Line_Breaks(Trim_Blanks(*f));
+  r.Show = std::to_string(Val_Whole(r.Show));
+  const std::string& name = in.str_Language == "Thai" ? r.NameThai : r.NameEnglish;
+  r.Authorize = Shown_Account_Code(r.Authorize, in.administrator, name);
+}
+
+// "< x >" pieces of a text, as x.
+void Add_Angle_Keys(std::string_view item, std::unordered_set<std::string>& keys) {
+  for (std::size_t p = item.find("< "); p != std::string_view::npos; p = item.find("< ", p + 1))
+    for (std::size_t q = item.find(" >", p + 2); q != std::string_view::npos; q = item.find(" >", q + 1))
+      keys.emplace(item.substr(p + 2, q - p - 2));
+}
+
+// The first that fits of the carrier prefixes of an international number.
+const std::string& Carrier_Label_Of(std::string_view number) {
+  static const std::array<std::pair<std::string_view, std::size_t>, 8> kPrefixes = {{
+      {"001", 0}, {"009", 1}, {"007", 2}, {"008", 3}, {"005", 4}, {"004", 5}, {"006", 6}, {"1549", 7}}};
+  for (const auto& [prefix, label] : kPrefixes)
+    if (number.starts_with(prefix)) return Carrier_Labels()[label];
+  return Carrier_Labels()[8];
+}
+
+const std::string& Type_Label_Of(double g, double zone) {
+  const auto& labels = Call_Class_Labels();  // Internal, Incoming, Local, Mobile, Long Dx, Over Sea, Tie Line, Tel Net
+  if (g >= 1000 && g <= 1099) return labels[0];
+  if ((g >= 1100 && g <= 1999) || g == zone) return labels[2];
+  if (g >= 2000 && g <= 2999) return labels[1];
+  if (g >= 3000 && g <= 3499) return labels[4];
+  if (g >= 3500 && g <= 3999) return labels[3];
+  if (g >= 4000 && g <= 4999) return labels[5];
+  if (g >= 5000 && g <= 5999) return labels[6];
+  if (g >= 6000 && g <= 6999) return labels[7];
+  return labels[2];
+}
+
+// What the selection tests of one class need, worked out once per class.
+struct SelectionTests {
+  const ReportCriteria& c;
+  const AnalyzeSelection& sel;
+  const AnalyzeExtChunks& chunks;
+  bool thai = false;
+  double zone = 0;
+  std::vector<std::string> items;
+  std::vector<std::string> dep_keys;   // DEP "SOME": item + "\<"
+  std::vector<std::string> ext_keys;   // EXT: the extension key of each item
+  std::string entry1_dep_key;          // DEP "DEP": entry 1 + "\<"
+  std::string entry1_ext_key;          // EXT "EXT": the extension key of entry 1
+  std::unordered_set<std::string> group_heads;  // the first eight characters of each item
+  std::unordered_set<std::string> item_set;
+  std::vector<std::string> trunks;     // up to the first empty entry
+
+  SelectionTests(const ReportCriteria& criteria, const AnalyzeSelection& selection, const AnalyzeExtChunks& ext,
+                 const ReportInputs& in)
+      : c(criteria), sel(selection), chunks(ext) {
+    thai = in.str_Language == "Thai";
+    zone = Val_Number(in.str_Current_Zone);
+    items = Chosen_Items(c);
+    const std::string entry1 = Trim_Blanks(c.str_Report_Select_List.Entry(1));
+    for (const auto& i : items) {
+      dep_keys.push_back(i + "\\<");
+      ext_keys.push_back(Trim_Blanks(CheckExtension(i)));
+      group_heads.insert(Left_Chars(i, 8));
+      item_set.insert(i);
+    }
+    entry1_dep_key = entry1 + "\\<";
+    entry1_ext_key = Trim_Blanks(CheckExtension(entry1));
+    for (const auto& t : sel.trunk_list) {
+      if (Trim_Blanks_View(t).empty()) break;
+      trunks.push_back(Trim_Blanks(t));
+    }
+  }
+
+  static bool Contains_Any(std::string_view text, const std::vector<std::string>& keys) {
+    for (const auto& k : keys)
+      if (text.find(k) != std::string_view::npos) return true;
+    return false;
+  }
+
+  bool Destination_Passes(const CallRow& call) const {
+    const std::string& title = c.str_Report_Title;
+    const double g = Val_Number(call.DestinationGroup);
+    const auto group_check = [&] { return group_heads.contains("< " + call.DestinationGroup + " >"); };
+    const auto international = [&] { return g >= 4000 && g <= 4999; };
+    if (title == "[ ALL ]") return true;
+    if (title == "[ Internal ]") return g >= 1000 && g <= 1099 && group_check();
+    if (title == "[ Local ]") return g >= 1100 && (g <= 1999 || g == zone || g == 9999) && group_check();
+    if (title == "[ Incoming ]") return g >= 2000 && g <= 2999 && group_check();
+    if (title == "[ Long Dx ]") return g >= 3000 && g <= 3499 && g != zone && group_check();
+    if (title == "[ Mobile ]") return g >= 3500 && g <= 3999 && group_check();
+    if (title == "[ Over Sea ]") return international() && item_set.contains(Carrier_Label_Of(call.DialNumber));
+    if (title == "[ Tie Line ]") return g >= 5000 && g <= 5999 && group_check();
+    if (title == "[ Tel Net ]") return g >= 6000 && g <= 6999 && group_check();
+    if (title == "[ Some Destination ]") return item_set.contains(Type_Label_Of(g, zone));
+    // A carrier title: international calls of that carrier; "[ OTHER - XXX ]"
+    // takes the numbers that begin with no carrier prefix.
+    for (const auto& carrier : Carrier_Labels())
+      if (title == carrier) return international() && Carrier_Label_Of(call.DialNumber) == carrier && group_check();
+    return false;
+  }
+
+  bool Passes(const CallRow& call) const {
+    const std::string& group = c.str_Report_Group;
+    const std::string& mode = sel.mode;
+    const std::string_view dep = thai ? call.DepThai : call.DepEnglish;
+    if (group == "DEP") {
+      if (mode == "ALL") return true;
+      if (mode == "SOME") return Contains_Any(dep, dep_keys);
+      if (mode == "DEP") return dep.find(entry1_dep_key) != std::string_view::npos;
+      return false;
+    }
+    if (group == "EXT") {
+      if (mode == "ALL" || mode == "SOME")
+        return chunks.on ? chunks.keys.contains(call.User) : Contains_Any(dep, ext_keys);
+      if (mode == "EXT") return dep.find(entry1_ext_key) != std::string_view::npos;
+      return false;
+    }
+    if (group == "TRK") {
+      for (const auto& t : trunks)
+        if (Trunk_Entry_Matches(t, call.Trunk)) return true;
+      return false;
+    }
+    if (group == "DES") return Destination_Passes(call);
+    return false;
+  }
+};
+
+}  // namespace
+
+std::array<bool, kAnalyzeClasses> Ticked_Analyze_Classes(const ReportShowSettings& show) {
+  std::array<bool, kAnalyzeClasses> ticked{};
+  for (std::size_t c = 0; c < ticked.size(); ++c) ticked[c] = show.int_Analyze_Report_Show[c + 1] == 1;
+  return ticked;
+}
+
+std::string Analyze_Space_Of(std::string_view report_pabx) {
+  return report_pabx == "1" ? std::string() : std::string(report_pabx);
+}
+
+AnalyzeLoadChoice Choose_Analyze_Loader(const ReportCriteria& c) {
+  AnalyzeLoadChoice ch;
+  const std::string& group = c.str_Report_Group;
+  const std::string label = Trim_Blanks(c.str_Report_Select_List.Entry(1));
+  const std::string& title = c.str_Report_Title;
+  if (group == "DEP") {
+    ch.loader = AnalyzeLoader::Department;
+    ch.values.push_back(label == kAllDepartment || label == kSomeDepartment ? title : label);
+  } else if (group == "EXT") {
+    ch.loader = AnalyzeLoader::Extension;
+    std::string number;
+    if (label == kAllExtension || label == kSomeExtension || label.starts_with("["))
+      ch.values.push_back(title);
+    else if (Between_Angles(label, number))
+      ch.values.push_back(number);
+    else
+      ch.unreadable = label;
+  } else if (group == "TRK") {
+    ch.loader = AnalyzeLoader::Trunk;
+    std::string code;
+    if (label.starts_with("[")) {
+      ch.values.push_back(title);
+    } else if (Between_Angles(title, code)) {
+      ch.values.push_back(code);
+      const std::size_t colon = title.find(':');
+      if (colon != std::string::npos) {
+        // An empty name would read the calls without a trunk, which no entry names.
+        std::string name = Trim_Blanks(std::string_view(title).substr(colon + 1));
+        if (!name.empty() && name != code) ch.values.push_back(std::move(name));
+      }
+    } else {
+      ch.unreadable = title;
+    }
+  } else if (group == "DES") {
+    if (!Trim_Blanks_View(c.str_Report_Select_List.Entry(3)).empty()) {
+      ch.loader = AnalyzeLoader::All;
+      ch.values.push_back(title);
+    } else {
+      ch.loader = AnalyzeLoader::DestinationGroup;
+      ch.values.push_back(Trim_Blanks(Mid_Chars(c.str_Report_Select_List.Entry(2), 2, 6)));
+    }
+  }
+  return ch;
+}
+
+CallQuery Analyze_Loader_Query(AnalyzeLoader loader, const std::string& value, const ReportCriteria& c,
+                               std::string_view space) {
+  CallQuery q;
+  switch (loader) {
+    case AnalyzeLoader::Department:
+      if (value != kAllDepartment && value != kSomeDepartment) q.equals.push_back({"Department", value});
+      break;
+    case AnalyzeLoader::Extension:
+      if (value == kAllExtension || value == kSomeExtension) break;
+      if (value.starts_with("["))
+        q.equals.push_back({"Department", c.str_Report_Title});
+      else
+        q.equals.push_back({"User", value});
+      break;
+    case AnalyzeLoader::Trunk:
+      if (!value.starts_with("[")) q.equals.push_back({"Trunk", value});
+      break;
+    case AnalyzeLoader::DestinationGroup:
+      q.equals.push_back({"DestinationGroup", value});
+      break;
+    case AnalyzeLoader::All:
+    case AnalyzeLoader::None:
+      break;
+  }
+  if (space != "0") q.equals.push_back({"Space", std::string(space)});
+  return q;
+}
+
+AnalyzeExtChunks Analyze_Ext_Chunks_Of(const ReportCriteria& c) {
+  AnalyzeExtChunks ch;
+  if (c.str_Report_Group != "EXT") return ch;
+  const std::vector<std::string> items = Chosen_Items(c);
+  if (items.size() <= kAnalyzeExtDirectItems) return ch;
+  ch.on = true;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i % kAnalyzeExtChunkItems == 0) ch.texts.emplace_back();
+    ch.texts.back() += items[i] + "|";
+    // An item is one piece of its text: no "< x >" runs across a "|".
+    Add_Angle_Keys(items[i], ch.keys);
+  }
+  return ch;
+}
+
+void Plan_Analysis_Months(AnalysisRun& run) {
+  const ReportWindow w = Report_Window_Of(run.criteria);
+  run.plan = Plan_Report_Months(w.start_date, w.start_time, w.end_date, w.end_time);
+  run.planned = true;
+}
+
+void Load_Analysis_Calls(AnalysisRun& run, const AnalysisInputs& inputs) {
+  if (!run.planned) Plan_Analysis_Months(run);
+  const ReportCriteria& c = run.criteria;
+  for (auto& list : run.class_calls) list.clear();
+  run.load_notes = ReportTable{};
+  if (c.str_Report_Group == "EXT") run.ext_chunks = Analyze_Ext_Chunks_Of(c);
+
+  const AnalyzeLoadChoice choice = Choose_Analyze_Loader(c);
+  const ReportWindow w = Report_Window_Of(c);
+  const SpecialFilters special = Special_Filters_Of(c);
+  const std::string space = Analyze_Space_Of(c.str_Report_PABX);
+  const MonthCallReader& reader = inputs.reader ? inputs.reader : MonthCallReader(Read_Month_Calls);
+  std::array<std::size_t, kAnalyzeClasses> past_limit{};
+
+  Note_Read_Outcome(run.load_notes, run.plan, MonthReadOutcome{});
+  if (!choice.unreadable.empty()) {
+    Diag_Log(DiagEvent::Report, "analysis selection names no item to read: " + choice.unreadable);
+    run.load_notes.Leave_Out(choice.unreadable, "no number between \"<\" and \">\"",
+                             "The selection " + choice.unreadable +
+                                 " names no number to read; no calls were read and the report is incomplete.");
+  }
+  const auto on_row = [&](const CallRow& stored) {
+    if (!In_Report_Window(w, stored.Date, stored.LongTime) || !Passes_Special_Filters(special, stored)) return true;
+    CallRow call = stored;
+    Prepare_Call(call, inputs.report);
+    if (call.User.empty() || call.Destype < 1 || call.Destype > kAnalyzeClasses) return true;
+    const std::size_t k = static_cast<std::size_t>(call.Destype - 1);
+    if (run.class_calls[k].size() >= inputs.limits.lines_per_class[k]) {
+      ++past_limit[k];
+      return true;
+    }
+    run.class_calls[k].push_back(std::move(call));
+    return true;
+  };
+  for (const std::string& value : choice.values) {
+    const CallQuery query = Analyze_Loader_Query(choice.loader, value, c, space);
+    const MonthReadOutcome outcome = reader(run.plan.months, query, on_row, inputs.read_options);
+    ++run.month_reads;
+    Note_Read_Outcome(run.load_notes, MonthPlan{}, outcome);
+  }
+  for (int cls = 1; cls <= kAnalyzeClasses; ++cls) {
+    const std::size_t n = past_limit[static_cast<std::size_t>(cls - 1)];
+    if (n == 0) continue;
+    const std::string limit = std::to_string(inputs.limits.lines_per_class[static_cast<std::size_t>(cls - 1)]);
+    Diag_Log(DiagEvent::Report, "analysis class " + Class_Label(cls) + " full at " + limit + " calls; " +
+                                    std::to_string(n) + " more left out");
+    run.load_notes.Leave_Out(std::to_string(n) + " calls of " + Class_Label(cls),
+                             "more than " + limit + " calls in one class",
+                             "The class " + Class_Label(cls) + " holds at most " + limit + " calls; " +
+                                 std::to_string(n) + " more were left out and the report is incomplete.");
+  }
+  run.loaded = true;
+}
+
+AnalyzeClassSums Sum_Analysis_Class(const AnalysisRun& run, int call_class, const AnalyzeSelection& selection,
+                                    const AnalysisInputs& inputs) {
+  AnalyzeClassSums sums;
+  sums.call_class = call_class;
+  if (call_class < 1 || call_class > kAnalyzeClasses) return sums;
+  const SelectionTests tests(run.criteria, selection, run.ext_chunks, inputs.report);
+  const ReportInputs& in = inputs.report;
+  std::unordered_map<std::string, std::size_t> row_of;
+  for (const CallRow& call : run.class_calls[static_cast<std::size_t>(call_class - 1)]) {
+    const FindFields fields{call.DialNumber, call.Extension, call.Trunk, call.DestinationGroup};
+    if (!Do_Find_Pattern_Filter(in.find_label, in.find, fields)) continue;
+    if (!tests.Passes(call)) continue;
+    const std::string key = call.DialNumber + "_" + std::to_string(call.Destype);
+    auto it = row_of.find(key);
+    if (it == row_of.end()) {
+      if (sums.rows.size() >= inputs.limits.keys_per_class) {
+        ++sums.calls_past_cap;
+        continue;
+      }
+      it = row_of.emplace(key, sums.rows.size()).first;
+      sums.rows.push_back({call.DialNumber, call.Destype, {}});
+    }
+    ReportFigures& f = sums.rows[it->second].figures;
+    ++f.calls;
+    if (call.Connected())
+      ++f.connected;
+    else
+      ++f.missed;
+    f.cost = Add_Cost_Rounded(f.cost, call.Total);
+    f.seconds += call.LongMin;
+  }
+  return sums;
+}
+
+void Refresh_Analysis(AnalysisRun& run, const AnalyzeSelection& selection, const AnalysisInputs& inputs) {
+  if (!run.loaded || !Trim_Blanks_View(inputs.report.find_label).empty()) Load_Analysis_Calls(run, inputs);
+  run.table = run.load_notes;
+  run.sections.clear();
+  for (int cls = 1; cls <= kAnalyzeClasses; ++cls) {
+    if (!inputs.ticked[static_cast<std::size_t>(cls - 1)]) continue;
+    AnalyzeClassSums sums = Sum_Analysis_Class(run, cls, selection, inputs);
+    if (sums.calls_past_cap > 0) {
+      const std::string cap = std::to_string(inputs.limits.keys_per_class);
+      const std::string n = std::to_string(sums.calls_past_cap);
+      Diag_Log(DiagEvent::Report, "analysis class " + Class_Label(cls) + " reached " + cap +
+                                      " dialled numbers; " + n + " calls to further numbers not counted");
+      run.table.Leave_Out(n + " calls to further numbers of " + Class_Label(cls),
+                          "more than " + cap + " dialled numbers in one class",
+                          "The class " + Class_Label(cls) + " has more than " + cap + " dialled numbers; " + n +
+                              " calls to further numbers are not counted and the report is incomplete.");
+    }
+    run.sections.push_back(std::move(sums));
+  }
+}
+
+}  // namespace ovira
