@@ -121,5 +121,24 @@ TEST(SummaryGrid, TenThousandRowsAndNoMore) {
   EXPECT_THROW(g.Column_Text(1, kSummaryGridColumns), std::out_of_range);
 }
 
+TEST(SummaryRowIndex, AKeyFindsTheFirstItemRowThatCarriesItWhole) {
+  SummaryGrid g;
+  g.Row(1).label = " [ PABX ]\\[ Sales ] ";
+  g.Row(2).label = "< 101 > : Reception";
+  g.Row(3).label = "< 1010 >";
+  g.Row(4).label = "< 101 > : again";
+  g.Row(6).label = "< 202 >";  // after the first empty row
+  const auto dep = SummaryRowIndex::Build(g, SummaryRowIndex::Form::Department);
+  EXPECT_EQ(dep.Find("[ PABX ]\\[ Sales ]"), 1u);
+  EXPECT_EQ(dep.Find("< 101 > : Reception"), 2u);
+  EXPECT_EQ(dep.Find("< 101 >"), 0u);
+  const auto ext = SummaryRowIndex::Build(g, SummaryRowIndex::Form::Extension);
+  EXPECT_EQ(ext.Find("< 101 >"), 2u);
+  EXPECT_EQ(ext.Find("< 1010 >"), 3u);
+  EXPECT_EQ(ext.Find("< 10 >"), 0u);
+  EXPECT_EQ(ext.Find("< 202 >"), 0u);
+  EXPECT_EQ(ext.Size(), 3u);  // the repeated key once
+}
+
 }  // namespace
 }  // namespace ovira

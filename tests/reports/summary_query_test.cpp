@@ -405,6 +405,26 @@ TEST_F(SummaryQueryTest, UnplaceableCallsAreSkippedCountedAndLoggedOncePerBuild)
   EXPECT_FALSE(run.table.Incomplete());
 }
 
+TEST_F(SummaryQueryTest, AllDepartmentsInOnePassThroughTheRowIndex) {
+  const auto call = [](const char* user, const std::string& path) {
+    return Entry({{test::fUser, user}, {test::fDepartment, path}, {fDepEnglish, path}});
+  };
+  Store({call("sales", "[ PABX ]\\[ Sales ]\\< 1 >"), call("sales too", "[ PABX ]\\[ Sales ]\\< 2 >"),
+         call("stock", "[ PABX ]\\[ Stock ]\\< 3 >"), call("no mark", "[ PABX ]\\[ Sales ]"),
+         call("mark first", "< 4 >"), call("other", "[ PABX ]\\[ Other ]\\< 5 >")});
+  run.grid.Row(1).label = "[ PABX ]\\[ Stock ]";
+  run.grid.Row(2).label = "[ PABX ]\\[ Sales ]";
+  run.str_Grid_Row_Index = SummaryRowIndex::Build(run.grid, SummaryRowIndex::Form::Department);
+  for (SummarySlice s : kSummarySlices) Do_Sum_Raw_Department_Tree(run, inputs, s, "Report-012024.db");
+  EXPECT_EQ(run.grid.Row(1).Class(3).connected, 1);
+  EXPECT_EQ(run.grid.Row(2).Class(3).connected, 2);
+  EXPECT_EQ(run.grid.Named_Rows(), 2u);
+  EXPECT_EQ(run.skipped.no_extension_mark, 2u);  // a department without a row is not counted
+  Finish_Summary_Build(run);
+  ASSERT_EQ(app.Diag_Texts("report").size(), 1u);
+  EXPECT_NE(app.Diag_Texts("report")[0].find("2 without \"<\" in the department text"), std::string::npos);
+}
+
 TEST_F(SummaryQueryTest, AFailedFileIsNamedOnceMarksTheBuildAndLeavesNoConnectionOpen) {
   Store({Entry({{test::fDate, "31/01/2024"}})});
   Store({Entry({{test::fDate, "01/03/2024"}}, "Report-032024.db")});

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "main/reports/engine/call_filters.h"
 #include "main/reports/engine/report_table.h"
 #include "main/store/schemas.h"
 #include "shared/text.h"
@@ -96,6 +97,22 @@ std::string SummaryGrid::Column_Text(std::size_t r, int column) const {
     case 2: return f.seconds == 0 ? "0" : Format_Duration(f.seconds);
     default: return Format_Count(f.missed);
   }
+}
+
+SummaryRowIndex SummaryRowIndex::Build(const SummaryGrid& grid, Form form) {
+  SummaryRowIndex index;
+  const std::size_t named = grid.Named_Rows();
+  for (std::size_t r = 1; r <= named; ++r) {
+    const std::string& label = grid.Row(r).label;
+    std::string key = form == Form::Department ? Trim_Blanks(label) : CheckExtension(label);
+    index.rows_.emplace(std::move(key), r);  // a repeated key keeps its first row
+  }
+  return index;
+}
+
+std::size_t SummaryRowIndex::Find(const std::string& key) const {
+  const auto it = rows_.find(key);
+  return it == rows_.end() ? 0 : it->second;
 }
 
 }  // namespace ovira

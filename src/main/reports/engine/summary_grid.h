@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "shared/decimal.h"
@@ -98,6 +99,24 @@ class SummaryGrid {
 
  private:
   std::vector<SummaryGridRow> rows_;  // row r at [r - 1]
+};
+
+// The grid's row index (str_Grid_Row_Index), taken from the item rows just
+// before the queries that serve every row at once. A key finds the first
+// item row that carries it, compared whole.
+class SummaryRowIndex {
+ public:
+  enum class Form {
+    Department,  // the trimmed label
+    Extension,   // the label's extension key: up to its first ">", trimmed
+  };
+  static SummaryRowIndex Build(const SummaryGrid& grid, Form form);
+  // The row of a key; 0 when no item row carries it.
+  std::size_t Find(const std::string& key) const;
+  std::size_t Size() const { return rows_.size(); }
+
+ private:
+  std::unordered_map<std::string, std::size_t> rows_;
 };
 
 }  // namespace ovira

@@ -108,6 +108,7 @@ std::optional<std::string> Department_Of_Extension_Path(std::string_view path) {
 
 void Start_Summary_Build(SummaryRun& run) {
   run.grid.Clear();
+  run.str_Grid_Row_Index = SummaryRowIndex{};
   run.skipped = SummarySkips{};
   run.read = MonthReadOutcome{};
   run.table = ReportTable{};
@@ -203,6 +204,22 @@ void Do_Sum_Raw_Extension_Row(SummaryRun& run, const ReportInputs& inputs, std::
   CallQuery q;
   q.equals.push_back({"User", std::string(item)});
   Run_Summary_Raw_Query(run, inputs, slice, month_file, q, [row](SummaryRun&, const CallRow&) { return row; });
+}
+
+std::size_t Department_Tree_Row(SummaryRun& run, const ReportInputs& inputs, const CallRow& call) {
+  const std::optional<std::string> department = Department_Of_Extension_Path(Trim_Blanks(Department_Text(call, inputs)));
+  if (!department) {
+    ++run.skipped.no_extension_mark;
+    return 0;
+  }
+  return run.str_Grid_Row_Index.Find(*department);
+}
+
+void Do_Sum_Raw_Department_Tree(SummaryRun& run, const ReportInputs& inputs, SummarySlice slice,
+                                const std::string& month_file) {
+  Run_Summary_Raw_Query(run, inputs, slice, month_file, CallQuery{}, [&inputs](SummaryRun& r, const CallRow& call) {
+    return Department_Tree_Row(r, inputs, call);
+  });
 }
 
 }  // namespace ovira

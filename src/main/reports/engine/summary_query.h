@@ -87,6 +87,7 @@ struct SummaryRun {
   SummaryClassTicks ticked = kAllSummaryClasses;
   bool bGrid_Kept = false;
   std::string str_Add_Call_Types;  // digits of the classes ticked since the kept build
+  SummaryRowIndex str_Grid_Row_Index;  // built by the planner before the all-rows queries
   MonthReadOptions read_options;
 
   SummarySkips skipped;
@@ -129,5 +130,15 @@ void Do_Sum_Raw_Extension(SummaryRun& run, const ReportInputs& inputs, std::stri
 // The calls of one extension, added to row `row` (as the department row).
 void Do_Sum_Raw_Extension_Row(SummaryRun& run, const ReportInputs& inputs, std::size_t row, std::string_view item,
                               SummarySlice slice, const std::string& month_file);
+
+// The row of a call in a list of departments: the department path of its
+// extension's full path (in the language of the windows) looked up in the
+// run's row index (department form). A department text without "<" is
+// skipped and counted; a department with no row adds nothing.
+std::size_t Department_Tree_Row(SummaryRun& run, const ReportInputs& inputs, const CallRow& call);
+// The calls of every department in one pass, each added to its
+// department's row through the row index.
+void Do_Sum_Raw_Department_Tree(SummaryRun& run, const ReportInputs& inputs, SummarySlice slice,
+                                const std::string& month_file);
 
 }  // namespace ovira
