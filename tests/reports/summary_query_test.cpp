@@ -215,6 +215,9 @@ TEST_F(SummaryQueryTest, ValuesMatchLiterallyAndWholly) {
   EXPECT_EQ(Seen_All(), Users{"'1"});
   run.dial_code = "0%";
   EXPECT_EQ(Seen_All(), Users{});
+  CallQuery bad;
+  bad.not_equals.push_back({"Destype\" OR 1=1 --", "3"});
+  EXPECT_THROW(Seen(SummarySlice::First, bad), std::invalid_argument);
 }
 
 TEST_F(SummaryQueryTest, RecordTestsDropCallsBeforeTheyAreAdded) {
