@@ -62,7 +62,7 @@ std::optional<MonthSlice> Summary_Slice_Bounds(SummarySlice slice, const std::st
       return Bounds(month_file, w.start_date, w.start_time, w.start_date,
                     w.start_date == w.end_date ? w.end_time : kAnyTimeTo);
     case SummarySlice::Between:
-      if (w.end_date - w.start_date < 2) return std::nullopt;  // no whole day between
+      if (w.end_date - w.start_date < 2) return std::nullopt;  // no date number between them
       return Bounds(month_file, w.start_date + 1, kAnyTimeFrom, w.end_date - 1, kAnyTimeTo);
     case SummarySlice::Last:
       if (w.start_date >= w.end_date) return std::nullopt;
