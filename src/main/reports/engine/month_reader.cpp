@@ -47,7 +47,9 @@ std::string Select_Sql(const CallQuery& query) {
   sql += " FROM " + Quote_Name(kDataTable) +
          " WHERE (\"Date\" > ?1 OR (\"Date\" = ?1 AND \"LongTime\" >= ?2))"
          " AND (\"Date\" < ?3 OR (\"Date\" = ?3 AND \"LongTime\" <= ?4))";
-  for (const auto& e : query.equals) sql += " AND " + Quote_Name(e.column) + " = ?";
+  for (const auto& e : query.equals)
+    sql += " AND " + (e.null_as_empty ? "IFNULL(" + Quote_Name(e.column) + ", '')" : Quote_Name(e.column)) + " = ?";
+  for (const auto& n : query.not_equals) sql += " AND IFNULL(" + Quote_Name(n.column) + ", '') <> ?";
   for (const auto& b : query.begins_with) sql += " AND " + Quote_Name(b.column) + " LIKE ? ESCAPE '\\'";
   sql += " ORDER BY \"Date\", \"LongTime\", rowid";
   return sql;
@@ -139,6 +141,8 @@ MonthReadOutcome Read_Month_Calls(const std::vector<MonthSlice>& months, const C
                                   const MonthReadOptions& options) {
   for (const auto& e : query.equals)
     if (!Is_Data_Column(e.column)) throw std::invalid_argument("not a call column: " + e.column);
+  for (const auto& n : query.not_equals)
+    if (!Is_Data_Column(n.column)) throw std::invalid_argument("not a call column: " + n.column);
   for (const auto& b : query.begins_with)
     if (!Is_Data_Column(b.column)) throw std::invalid_argument("not a call column: " + b.column);
   const std::string sql = Select_Sql(query);
@@ -164,6 +168,7 @@ MonthReadOutcome Read_Month_Calls(const std::vector<MonthSlice>& months, const C
       st.bind(4, m.last_time);
       int i = 5;
       for (const auto& e : query.equals) st.bind(i++, e.value);
+      for (const auto& n : query.not_equals) st.bind(i++, n.value);
       for (const auto& b : query.begins_with) st.bind(i++, Literal_Prefix_Pattern(b.prefix));
       CallRow row;
       while (st.executeStep()) {

@@ -49,12 +49,20 @@ struct CallQuery {
   struct Equals {
     std::string column;
     std::string value;
+    bool null_as_empty = false;  // a column without a value reads as the empty text
+  };
+  // A column without a value reads as the empty text here, so it differs
+  // from every value but "".
+  struct NotEquals {
+    std::string column;
+    std::string value;
   };
   struct BeginsWith {
     std::string column;
     std::string prefix;  // matched literally, letter case counting
   };
   std::vector<Equals> equals;
+  std::vector<NotEquals> not_equals;
   std::vector<BeginsWith> begins_with;
 };
 

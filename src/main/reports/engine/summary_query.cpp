@@ -1,0 +1,225 @@
+#include "main/reports/engine/summary_query.h"
+
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+
+#include "platform/diag_log.h"
+#include "shared/text.h"
+
+namespace ovira {
+
+namespace {
+
+constexpr std::int64_t kAnyTimeFrom = std::numeric_limits<std::int64_t>::min();
+constexpr std::int64_t kAnyTimeTo = std::numeric_limits<std::int64_t>::max();
+
+// The reader's bounds are inclusive moments; "after day d" is "from day
+// d + 1 at any time", and dates are whole numbers.
+MonthSlice Bounds(const std::string& file, std::int64_t fd, std::int64_t ft, std::int64_t ld, std::int64_t lt) {
+  MonthSlice m;
+  m.month_file = file;
+  m.first_date = fd;
+  m.first_time = ft;
+  m.last_date = ld;
+  m.last_time = lt;
+  return m;
+}
+
+// A stored Show read as its whole number: 0 is a missed call, anything
+// else a connected one.
+bool Summary_Connected(std::string_view show) { return Val_Whole(Trim_Blanks_View(show)) != 0; }
+
+void Merge_Read(MonthReadOutcome& into, const MonthReadOutcome& o) {
+  into.files_read += o.files_read;
+  into.files_missing += o.files_missing;
+  into.rows_read += o.rows_read;
+  into.bad_rows += o.bad_rows;
+  for (const auto& f : o.failed) {
+    const bool named = std::any_of(into.failed.begin(), into.failed.end(),
+                                   [&](const MonthReadFailure& g) { return g.month_file == f.month_file; });
+    if (!named) into.failed.push_back(f);
+  }
+}
+
+const std::string& Department_Text(const CallRow& call, const ReportInputs& inputs) {
+  return inputs.str_Language == "Thai" ? call.DepThai : call.DepEnglish;
+}
+
+}  // namespace
+
+std::optional<SummarySlice> Summary_Slice_Of(std::string_view text) {
+  if (text == "1") return SummarySlice::First;
+  if (text == "2") return SummarySlice::Between;
+  if (text == "3") return SummarySlice::Last;
+  return std::nullopt;
+}
+
+std::optional<MonthSlice> Summary_Slice_Bounds(SummarySlice slice, const std::string& month_file,
+                                               const ReportWindow& w) {
+  switch (slice) {
+    case SummarySlice::First:
+      return Bounds(month_file, w.start_date, w.start_time, w.start_date,
+                    w.start_date == w.end_date ? w.end_time : kAnyTimeTo);
+    case SummarySlice::Between:
+      if (w.end_date - w.start_date < 2) return std::nullopt;  // no date number between them
+      return Bounds(month_file, w.start_date + 1, kAnyTimeFrom, w.end_date - 1, kAnyTimeTo);
+    case SummarySlice::Last:
+      if (w.start_date >= w.end_date) return std::nullopt;
+      return Bounds(month_file, w.end_date, kAnyTimeFrom, w.end_date, w.end_time);
+  }
+  return std::nullopt;
+}
+
+std::string Space_Filter_Of(std::string_view str_Report_PABX) {
+  if (str_Report_PABX == "1") return {};
+  return std::string(str_Report_PABX);
+}
+
+std::vector<int> Summary_Excluded_Classes(bool bSummary_Auto, bool bGrid_Kept, const SummaryClassTicks& ticked,
+                                          std::string_view str_Add_Call_Types) {
+  std::vector<int> out;
+  if (!bSummary_Auto) return out;
+  for (int c = 1; c <= kSummaryTickedClasses; ++c) {
+    const char digit = static_cast<char>('0' + c);
+    if (!bGrid_Kept) {
+      if (!ticked[static_cast<std::size_t>(c - 1)]) out.push_back(c);
+    } else if (!str_Add_Call_Types.empty() && str_Add_Call_Types.find(digit) == std::string_view::npos) {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+std::string Summary_Extension_Item(std::string_view label) {
+  const std::string_view t = Trim_Blanks_View(label);
+  const std::size_t open = t.find('<');
+  const std::size_t close = t.find('>');
+  if (open == std::string_view::npos || close == std::string_view::npos || close < open) return {};
+  return Trim_Blanks(t.substr(open + 1, close - open - 1));
+}
+
+std::optional<std::string> Department_Of_Extension_Path(std::string_view path) {
+  // Counted in characters: the path is in the language of the windows.
+  const long p = Find_Chars(path, "<");
+  if (p < 3) return std::nullopt;  // no "<", or nothing before the one in front of it
+  return Left_Chars(path, p - 2);
+}
+
+void Start_Summary_Build(SummaryRun& run) {
+  run.grid.Clear();
+  run.str_Grid_Row_Index = SummaryRowIndex{};
+  run.skipped = SummarySkips{};
+  run.read = MonthReadOutcome{};
+  run.table = ReportTable{};
+}
+
+void Finish_Summary_Build(SummaryRun& run) {
+  Note_Read_Outcome(run.table, MonthPlan{}, run.read);
+  const SummarySkips& s = run.skipped;
+  if (s.Total() == 0) return;
+  Diag_Log(DiagEvent::Report, "summary build skipped " + std::to_string(s.Total()) + " stored calls: " +
+                                  std::to_string(s.no_extension_mark) + " without \"<\" in the department text, " +
+                                  std::to_string(s.class_out_of_range) + " with a call class outside 1 to 9, " +
+                                  std::to_string(s.grid_full) + " with no free grid row");
+  run.table.Leave_Out(std::to_string(s.Total()) + " stored calls", "could not be placed in the summary grid",
+                      std::to_string(s.Total()) +
+                          " stored calls could not be placed in the summary and are left out; the report is "
+                          "incomplete.");
+}
+
+void Run_Summary_Raw_Query(SummaryRun& run, const ReportInputs& inputs, SummarySlice slice,
+                           const std::string& month_file, const CallQuery& item_clauses,
+                           const SummaryTarget& target) {
+  const ReportWindow range = Report_Window_Of(run.criteria);
+  const std::optional<MonthSlice> bounds = Summary_Slice_Bounds(slice, month_file, range);
+  if (!bounds) return;
+
+  CallQuery q = item_clauses;
+  if (run.str_Space_Filter != "0") q.equals.push_back({"Space", run.str_Space_Filter, true});
+  if (run.dial_code != "ALL") q.equals.push_back({"DialCode", run.dial_code, true});
+  for (int c : Summary_Excluded_Classes(run.bSummary_Auto, run.bGrid_Kept, run.ticked, run.str_Add_Call_Types))
+    q.not_equals.push_back({"Destype", std::to_string(c)});
+
+  const SpecialFilters special = Special_Filters_Of(run.criteria);
+  const MonthReadOutcome o = Read_Month_Calls({*bounds}, q, [&](const CallRow& call) {
+    if (Trim_Blanks_View(call.User).empty()) return true;
+    if (run.dial_code != "ALL" && Trim_Blanks_View(call.DialCode) != run.dial_code) return true;
+    const FindFields fields{call.DialNumber, call.Extension, call.Trunk, call.DestinationGroup};
+    if (!Do_Find_Pattern_Filter(inputs.find_label, inputs.find, fields)) return true;
+    if (!Passes_Special_Filters(special, call)) return true;
+    if (call.Destype < 1 || call.Destype > kSummaryClasses) {
+      ++run.skipped.class_out_of_range;
+      return true;
+    }
+    const std::size_t r = target(run, call);
+    if (r == 0) return true;
+    if (Summary_Connected(call.Show))
+      run.grid.Add_Connected(r, call.Destype, call.Total, call.LongMin);
+    else
+      run.grid.Add_Missed(r, call.Destype);
+    return true;
+  }, run.read_options);
+  Merge_Read(run.read, o);
+}
+
+void Do_Sum_Raw_Department(SummaryRun& run, const ReportInputs& inputs, std::string_view item, SummarySlice slice,
+                           const std::string& month_file) {
+  if (run.str_Build_Mode != "DEP" || run.criteria.str_Report_Group != "DEP") return;
+  CallQuery q;
+  q.equals.push_back({"Department", std::string(item)});
+  Run_Summary_Raw_Query(run, inputs, slice, month_file, q, [&inputs](SummaryRun& r, const CallRow& call) {
+    const std::string path = Trim_Blanks(Department_Text(call, inputs));
+    if (path.empty()) {  // a row without a label would be no item
+      ++r.skipped.no_extension_mark;
+      return std::size_t{0};
+    }
+    if (const std::size_t found = r.grid.Find_Label(path)) return found;
+    const std::size_t free = r.grid.First_Empty_Row();
+    if (free == 0) {
+      ++r.skipped.grid_full;
+      return std::size_t{0};
+    }
+    r.grid.Row(free).label = path;
+    return free;
+  });
+}
+
+void Do_Sum_Raw_Department_Row(SummaryRun& run, const ReportInputs& inputs, std::size_t row, std::string_view item,
+                               SummarySlice slice, const std::string& month_file) {
+  run.grid.Row(row);  // a row outside the grid is refused before any file is read
+  CallQuery q;
+  q.equals.push_back({"Department", std::string(item)});
+  Run_Summary_Raw_Query(run, inputs, slice, month_file, q, [row](SummaryRun&, const CallRow&) { return row; });
+}
+
+void Do_Sum_Raw_Extension(SummaryRun& run, const ReportInputs& inputs, std::string_view item, SummarySlice slice,
+                          const std::string& month_file) {
+  Do_Sum_Raw_Extension_Row(run, inputs, 1, item, slice, month_file);
+}
+
+void Do_Sum_Raw_Extension_Row(SummaryRun& run, const ReportInputs& inputs, std::size_t row, std::string_view item,
+                              SummarySlice slice, const std::string& month_file) {
+  run.grid.Row(row);
+  CallQuery q;
+  q.equals.push_back({"User", std::string(item)});
+  Run_Summary_Raw_Query(run, inputs, slice, month_file, q, [row](SummaryRun&, const CallRow&) { return row; });
+}
+
+std::size_t Department_Tree_Row(SummaryRun& run, const ReportInputs& inputs, const CallRow& call) {
+  const std::optional<std::string> department = Department_Of_Extension_Path(Trim_Blanks(Department_Text(call, inputs)));
+  if (!department) {
+    ++run.skipped.no_extension_mark;
+    return 0;
+  }
+  return run.str_Grid_Row_Index.Find(*department);
+}
+
+void Do_Sum_Raw_Department_Tree(SummaryRun& run, const ReportInputs& inputs, SummarySlice slice,
+                                const std::string& month_file) {
+  Run_Summary_Raw_Query(run, inputs, slice, month_file, CallQuery{}, [&inputs](SummaryRun& r, const CallRow& call) {
+    return Department_Tree_Row(r, inputs, call);
+  });
+}
+
+}  // namespace ovira
