@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstdio>
 
-#include "main/store/call_store.h"
 #include "platform/diag_log.h"
 #include "shared/text.h"
 
@@ -98,7 +97,7 @@ bool Nothing_Chosen(const TrafficRun& run) {
 
 void Pack_Extension_Keys(TrafficRun& run) {
   const std::vector<std::string> entries = Entries_From(run.criteria.str_Report_Select_List, 1);
-  if (entries.size() <= 20) return;
+  if (entries.size() < 20) return;
   run.selection.bTraffic_Select_Packed = true;
   for (const auto& e : entries)
     if (Begins(e, '<')) run.selection.packed_keys.insert(CheckExtension(e));

@@ -86,7 +86,7 @@ struct TrafficSelection {
   std::string str_Traffic_Select_Mode;
   // The trunk entries of a trunk report ("< 03 > : Line 3"), in order.
   std::vector<std::string> str_Traffic_Trunk_List;
-  // An extension report of more than 20 entries tests the call's own
+  // An extension report whose entries 1 to 20 are all filled tests the call's own
   // extension against the keys of the whole list at once.
   bool bTraffic_Select_Packed = false;
   std::set<std::string> packed_keys;  // "< 201 >" of every entry
