@@ -20,8 +20,8 @@ std::string Traffic_Carrier_Name(std::string_view dial_number);
 // long-distance zone, which counts as local).
 std::string Traffic_Class_Name(long destination_group, long zone);
 
-// True when the run's selection admits the call. `department` is the call's
-// department path in the language of the windows.
+// True when the run's selection admits the call. Department and extension
+// reports read the call's department path in the language of the windows.
 bool Traffic_Selection_Admits(const TrafficRun& run, const ReportInputs& inputs, const CallRow& call);
 
 // Adds the call into the run's grids when it belongs to the report; true
