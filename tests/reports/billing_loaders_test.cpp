@@ -126,15 +126,15 @@ class BillingLoaderTest : public BillingTest {
   void SetUp() override {
     BillingTest::SetUp();
     Store({
-        Entry({{test::fUser, "201"}, {test::fTrunk, "801"}, {test::fDialNumber, "0812345678"},
+        Entry({{test::fUser, "201"}, {fDepEnglish, "[ PABX ]\\< 201 >"}, {test::fTrunk, "801"}, {test::fDialNumber, "0812345678"},
                {fDestinationGroup, "1100"}}),
-        Entry({{test::fUser, "2_1"}, {test::fTrunk, "8%1"}, {test::fDialNumber, "50%_12"},
+        Entry({{test::fUser, "2_1"}, {fDepEnglish, "[ PABX ]\\< 2_1 >"}, {test::fTrunk, "8%1"}, {test::fDialNumber, "50%_12"},
                {fDestinationGroup, "4321"}}),
-        Entry({{test::fUser, "O'Neil"}, {test::fTrunk, "Port 'A'"}, {test::fDialNumber, "5555abc"},
+        Entry({{test::fUser, "O'Neil"}, {fDepEnglish, "[ PABX ]\\< O'Neil >"}, {test::fTrunk, "Port 'A'"}, {test::fDialNumber, "5555abc"},
                {fDestinationGroup, "4321"}}),
-        Entry({{test::fUser, "o'neil"}, {test::fTrunk, "port 'a'"}, {test::fDialNumber, "5555ABC"},
+        Entry({{test::fUser, "o'neil"}, {fDepEnglish, "[ PABX ]\\< o'neil >"}, {test::fTrunk, "port 'a'"}, {test::fDialNumber, "5555ABC"},
                {fDestinationGroup, "4322"}}),
-        Entry({{test::fUser, "211"}, {test::fTrunk, "811"}, {test::fDialNumber, "50xy12"},
+        Entry({{test::fUser, "211"}, {fDepEnglish, "[ PABX ]\\< 211 >"}, {test::fTrunk, "811"}, {test::fDialNumber, "50xy12"},
                {fDestinationGroup, "3011"}}),
         Entry({{test::fUser, "unclassified"}, {test::fDestype, "9"}}),
         Entry({{test::fUser, "no class"}, {test::fDestype, ""}}),
@@ -150,8 +150,8 @@ TEST_F(BillingLoaderTest, EachLoaderSelectsItsItemLiterally) {
     const char* label;
     std::vector<std::string> loaded;
   } cases[] = {
-      {"EXT", "x", "< 2_1 > : Two", {"2_1"}},
-      {"EXT", "x", "< O'Neil > : Neil", {"O'Neil"}},
+      {"EXT", "< 2_1 >", "< 2_1 > : Two", {"2_1"}},
+      {"EXT", "< O'Neil >", "< O'Neil > : Neil", {"O'Neil"}},
       {"EXT", "[ PABX ]\\< o'neil >", "[ Some Extension ]", {"o'neil"}},
       {"TRK", "< 8%1 > : Port 'A'", "< 8%1 >", {"2_1", "O'Neil"}},  // the number's calls, then the name's
       {"TRK", "< port 'a' >", "< port 'a' >", {"o'neil"}},
@@ -165,7 +165,7 @@ TEST_F(BillingLoaderTest, EachLoaderSelectsItsItemLiterally) {
       {"DIAL", "", "5555abc", {"o'neil"}},
       {"DIAL", "", "50%_12", {"2_1"}},
       {"DIAL", "", "+", {"201", "2_1", "O'Neil", "o'neil", "211"}},
-      {"DEP", "[ PABX ]\\[ Sales ]", "[ All Department ]", {"201", "2_1", "O'Neil", "o'neil", "211"}},
+      {"DEP", "[ PABX ]", "[ All Department ]", {"201", "2_1", "O'Neil", "o'neil", "211"}},
   };
   for (const auto& c : cases) {
     Select(c.group, c.title, c.label);

@@ -3,6 +3,7 @@
 // the cells; the row limit; and what a month file that cannot be read does.
 #include "main/reports/engine/billing_report.h"
 
+#include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
 #include "reports/billing_fixture.h"
@@ -319,15 +320,20 @@ TEST_F(BillingTest, AMonthFileThatCannotBeReadIsNamedAndTheLaterMonthsAreStillRe
   Store({Entry({{test::fUser, "jan"}, {test::fTrunk, "Line 1"}})});
   Store({Entry({{test::fUser, "mar"}, {test::fTrunk, "Line 2"}, {test::fDate, "01/03/2024"}}, "Report-032024.db")});
   app.Write("Record/Report-022024.db", std::string(4096, 'x'));  // damaged
+  {
+    SQLite::Database db(Record_File("Report-032024.db"), SQLite::OPEN_READWRITE);
+    db.exec("INSERT INTO Data (User, Date, LongTime, DialNumber) VALUES ('minute 60', 20240310, 126000, '')");
+  }
   Range("01/01/2024", "00:00:00", "31/03/2024", "23:59:59");
 
   Build();
   EXPECT_EQ(Shown(), (std::vector<std::string>{"jan", "mar"}));
   const ReportTable& t = run.table;
   EXPECT_TRUE(t.Incomplete());
-  ASSERT_EQ(t.left_out.size(), 1u);
+  ASSERT_EQ(t.left_out.size(), 2u);
   EXPECT_EQ(t.left_out[0].what, "Report-022024.db");
-  ASSERT_EQ(t.notices.size(), 1u);
+  EXPECT_EQ(t.left_out[1].what, "1 stored calls");  // skipped and counted
+  ASSERT_EQ(t.notices.size(), 2u);
   EXPECT_NE(t.notices[0].find("Report-022024.db"), std::string::npos);
   EXPECT_EQ(Title_With_Mark("Billing", t), "Billing (incomplete)");
   EXPECT_TRUE(app.Diag_Has("report", "cannot read month file Report-022024.db"));
@@ -336,8 +342,9 @@ TEST_F(BillingTest, AMonthFileThatCannotBeReadIsNamedAndTheLaterMonthsAreStillRe
   Select("TRK", "< Line 1 > : Line 2", "< Line 1 >");
   Build();
   EXPECT_EQ(Shown(), (std::vector<std::string>{"jan", "mar"}));
-  EXPECT_EQ(run.table.left_out.size(), 1u);
   EXPECT_EQ(run.read.failed.size(), 1u);
+  EXPECT_EQ(run.table.left_out[0].what, "Report-022024.db");
+  EXPECT_EQ(run.table.left_out.size(), 1u);  // the bad row is no call of either trunk
 }
 
 TEST_F(BillingTest, WhatIsBuiltWhenThereIsNothingToLoad) {
@@ -394,13 +401,15 @@ TEST_F(BillingTest, ADestinationItemRewritesTheTitleLabel) {
 }
 
 TEST_F(BillingTest, EachRunKeepsItsOwnCallsAndTable) {
-  Store({Entry({{test::fUser, "201"}, {test::fDestype, "1"}}), Entry({{test::fUser, "202"}, {test::fDestype, "1"}})});
+  Store({Entry({{test::fUser, "201"}, {test::fDestype, "1"}, {fDepEnglish, "[ PABX ]\\< 201 >"}}),
+         Entry({{test::fUser, "202"}, {test::fDestype, "1"}, {fDepEnglish, "[ PABX ]\\< 202 >"}})});
   ReportRun other;
   other.criteria = run.criteria;
   Build();
   const std::vector<ReportRow> rows = run.table.rows;
 
   other.criteria.str_Report_Group = "EXT";
+  other.criteria.str_Report_Title = "[ PABX ]\\< 202 >";
   other.criteria.str_Report_Select_List.Set(1, "< 202 > : B");
   BillingOptions missed_only = options;
   missed_only.mis_call_report = true;

@@ -71,6 +71,23 @@ bool Shown_By_Missed_Mode(const BillingOptions& o, bool connected) {
   return connected || o.mis_call;
 }
 
+// The selected item: a department's own extensions, the extension whose
+// path the title holds, the trunk the title names; destination and
+// dialled-number items were chosen by their queries. The department path is
+// the one of the report's language.
+bool Billing_Item_Passes(const ReportCriteria& c, bool thai, const CallRow& call) {
+  const std::string& group = c.str_Report_Group;
+  const std::string& title = c.str_Report_Title;
+  const std::string& department = thai ? call.DepThai : call.DepEnglish;
+  if (group == "DEP") return department.find(Trim_Blanks(title + "\\<")) != std::string::npos;
+  if (group == "EXT") return department.find(Trim_Blanks(title)) != std::string::npos;
+  if (group == "TRK") {
+    const std::size_t open = title.find('<');
+    return open != std::string::npos && Trunk_Entry_Matches(std::string_view(title).substr(open), call.Trunk);
+  }
+  return group == "DES" || group == "DIAL";
+}
+
 class BillingBuilder {
  public:
   BillingBuilder(ReportRun& run, const ReportInputs& inputs, const BillingOptions& options,
@@ -120,7 +137,7 @@ class BillingBuilder {
     ReportFigures section;
     std::int64_t number = 0;
     for (const CallRow* call : calls) {
-      if (!Item_Passes(*call) || !Shown_By_Missed_Mode(options_, call->Connected())) continue;
+      if (!Shown_By_Missed_Mode(options_, call->Connected())) continue;
       if (stopped_) {
         ++result_.rows_left_out;
         continue;
@@ -179,21 +196,6 @@ class BillingBuilder {
   const std::string& Department(const CallRow& c) const { return thai_ ? c.DepThai : c.DepEnglish; }
   const std::string& Status(const CallRow& c) const { return thai_ ? c.StatusThai : c.StatusEnglish; }
   const std::string& Destination(const CallRow& c) const { return thai_ ? c.DestinationThai : c.DestinationEnglish; }
-
-  // The selected item: a department's own extensions, the extension whose
-  // path the title holds, the trunk the title names; destination and
-  // dialled-number items were chosen by their queries.
-  bool Item_Passes(const CallRow& c) const {
-    const std::string& group = run_.criteria.str_Report_Group;
-    const std::string& title = run_.criteria.str_Report_Title;
-    if (group == "DEP") return Department(c).find(Trim_Blanks(title + "\\<")) != std::string::npos;
-    if (group == "EXT") return Department(c).find(Trim_Blanks(title)) != std::string::npos;
-    if (group == "TRK") {
-      const std::size_t open = title.find('<');
-      return open != std::string::npos && Trunk_Entry_Matches(std::string_view(title).substr(open), c.Trunk);
-    }
-    return group == "DES" || group == "DIAL";
-  }
 
   std::string Account_Cell(const CallRow& c) const {
     std::string a = Shown_Account_Code(c.Authorize, inputs_.administrator,
@@ -275,17 +277,22 @@ void Merge_Outcome(MonthReadOutcome& into, const MonthReadOutcome& part) {
 }
 
 // Loads the item's calls: each load over every month file of the range, in
-// turn, through the shared per-call tests.
+// turn, through the shared per-call tests. Only the item's calls are kept (a
+// department's load reads every call of the range).
 void Load_Billing_Calls(ReportRun& run, const ReportInputs& inputs, const BillingDispatch& dispatch,
                         const BillingOptions& options, const MonthReadOptions& read_options) {
   const BillingLoadTests tests{options.dial_code, Trim_Blanks(run.criteria.str_Report_Select_List.Entry(1)),
                                inputs.str_Current_Zone};
   const std::string space = Billing_Space_Filter(run.criteria.str_Report_PABX);
+  const bool thai = inputs.str_Language == "Thai";
   for (const BillingLoad& load : dispatch.loads) {
     ReportRun part;
     part.criteria = run.criteria;
     Load_Report_Calls(part, inputs, Billing_Query(load, space),
-                      [&](const CallRow& c) { return Billing_Load_Keeps(load, tests, c); }, read_options);
+                      [&](const CallRow& c) {
+                        return Billing_Load_Keeps(load, tests, c) && Billing_Item_Passes(run.criteria, thai, c);
+                      },
+                      read_options);
     run.calls.insert(run.calls.end(), std::make_move_iterator(part.calls.begin()),
                      std::make_move_iterator(part.calls.end()));
     Merge_Outcome(run.read, part.read);

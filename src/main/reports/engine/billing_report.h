@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "main/reports/engine/month_reader.h"
 #include "main/reports/engine/report_run.h"
