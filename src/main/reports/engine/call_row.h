@@ -44,6 +44,12 @@ struct CallRow {
   std::string NameThai;
   std::string NameEnglish;
   std::string DialCode;
+  // LongMin, Charge, Rate and Total as stored ("-" for a call without a
+  // charge), for the reports that show the stored texts.
+  std::string LongMin_Text;
+  std::string Charge_Text;
+  std::string Rate_Text;
+  std::string Total_Text;
 
   // A counted call; every other Show value is a missed call.
   bool Connected() const { return Show == "1"; }

@@ -29,15 +29,14 @@ bool Is_Data_Column(const std::string& column) {
   return std::find(names.begin(), names.end(), column) != names.end();
 }
 
-// A LIKE pattern that matches the text literally at the start: "%", "_" and
-// the escape character itself are escaped with "\".
-std::string Literal_Prefix_Pattern(std::string_view prefix) {
+// The text for a LIKE pattern that matches it literally: "%", "_" and the
+// escape character itself are escaped with "\".
+std::string Like_Literal(std::string_view text) {
   std::string p;
-  for (char c : prefix) {
+  for (char c : text) {
     if (c == '%' || c == '_' || c == '\\') p += '\\';
     p += c;
   }
-  p += '%';
   return p;
 }
 
@@ -51,6 +50,8 @@ std::string Select_Sql(const CallQuery& query) {
     sql += " AND " + (e.null_as_empty ? "IFNULL(" + Quote_Name(e.column) + ", '')" : Quote_Name(e.column)) + " = ?";
   for (const auto& n : query.not_equals) sql += " AND IFNULL(" + Quote_Name(n.column) + ", '') <> ?";
   for (const auto& b : query.begins_with) sql += " AND " + Quote_Name(b.column) + " LIKE ? ESCAPE '\\'";
+  for (const auto& e : query.ends_with) sql += " AND " + Quote_Name(e.column) + " LIKE ? ESCAPE '\\'";
+  for (const auto& c : query.contains) sql += " AND " + Quote_Name(c.column) + " LIKE ? ESCAPE '\\'";
   sql += " ORDER BY \"Date\", \"LongTime\", rowid";
   return sql;
 }
@@ -80,11 +81,15 @@ bool Read_Row(SQLite::Statement& st, CallRow& r) {
   r.Extension = Text_At(st, kExtension);
   r.Next = Text_At(st, kNext);
   r.Trunk = Text_At(st, kTrunk);
-  r.LongMin = Duration_Text_Seconds(Text_At(st, kLongMin)).value_or(0);
+  r.LongMin_Text = Text_At(st, kLongMin);
+  r.LongMin = Duration_Text_Seconds(r.LongMin_Text).value_or(0);
   r.Min = Text_At(st, kMin);
-  r.Charge = Money_Of(Text_At(st, kCharge));
-  r.Rate = Money_Of(Text_At(st, kRate));
-  r.Total = Money_Of(Text_At(st, kTotal));
+  r.Charge_Text = Text_At(st, kCharge);
+  r.Charge = Money_Of(r.Charge_Text);
+  r.Rate_Text = Text_At(st, kRate);
+  r.Rate = Money_Of(r.Rate_Text);
+  r.Total_Text = Text_At(st, kTotal);
+  r.Total = Money_Of(r.Total_Text);
   r.status = Text_At(st, kStatus);
   r.Destination = Text_At(st, kDestination);
   r.DestinationGroup = Text_At(st, kDestinationGroup);
@@ -145,6 +150,10 @@ MonthReadOutcome Read_Month_Calls(const std::vector<MonthSlice>& months, const C
     if (!Is_Data_Column(n.column)) throw std::invalid_argument("not a call column: " + n.column);
   for (const auto& b : query.begins_with)
     if (!Is_Data_Column(b.column)) throw std::invalid_argument("not a call column: " + b.column);
+  for (const auto& e : query.ends_with)
+    if (!Is_Data_Column(e.column)) throw std::invalid_argument("not a call column: " + e.column);
+  for (const auto& c : query.contains)
+    if (!Is_Data_Column(c.column)) throw std::invalid_argument("not a call column: " + c.column);
   const std::string sql = Select_Sql(query);
 
   MonthReadOutcome out;
@@ -169,7 +178,9 @@ MonthReadOutcome Read_Month_Calls(const std::vector<MonthSlice>& months, const C
       int i = 5;
       for (const auto& e : query.equals) st.bind(i++, e.value);
       for (const auto& n : query.not_equals) st.bind(i++, n.value);
-      for (const auto& b : query.begins_with) st.bind(i++, Literal_Prefix_Pattern(b.prefix));
+      for (const auto& b : query.begins_with) st.bind(i++, Like_Literal(b.prefix) + "%");
+      for (const auto& e : query.ends_with) st.bind(i++, "%" + Like_Literal(e.suffix));
+      for (const auto& c : query.contains) st.bind(i++, "%" + Like_Literal(c.text) + "%");
       CallRow row;
       while (st.executeStep()) {
         if (!Read_Row(st, row)) {

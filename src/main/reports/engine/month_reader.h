@@ -61,9 +61,19 @@ struct CallQuery {
     std::string column;
     std::string prefix;  // matched literally, letter case counting
   };
+  struct EndsWith {
+    std::string column;
+    std::string suffix;  // matched literally, letter case counting
+  };
+  struct Contains {
+    std::string column;
+    std::string text;  // matched literally, letter case counting
+  };
   std::vector<Equals> equals;
   std::vector<NotEquals> not_equals;
   std::vector<BeginsWith> begins_with;
+  std::vector<EndsWith> ends_with;
+  std::vector<Contains> contains;
 };
 
 struct MonthReadOptions {
