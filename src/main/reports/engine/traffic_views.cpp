@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <utility>
 
 #include "shared/decimal.h"
 #include "shared/text.h"
@@ -110,19 +110,23 @@ const TrafficViewTexts& Traffic_View_Texts(bool thai_edition) {
 }
 
 std::string Traffic_Month_Label(const std::string& key) {
-  static const std::array<const char*, 11> months = {" - January", " - February", " - March",    " - April",
-                                                     " - May",     " - Jun",      " - July",     " - August",
-                                                     " - September", " - October", " - November"};
+  static const std::array<std::pair<const char*, const char*>, 11> months = {{
+      {"01-", " - January"},
+      {"02-", " - February"},
+      {"03-", " - March"},
+      {"04-", " - April"},
+      {"05-", " - May"},
+      {"06-", " - Jun"},
+      {"07-", " - July"},
+      {"08-", " - August"},
+      {"09-", " - September"},
+      {"10-", " - October"},
+      {"11-", " - November"},
+  }};
   const std::string first = key.substr(0, 3);
   std::string text = " - December";  // the build writes no other key
-  for (std::size_t i = 0; i < months.size(); ++i) {
-    char want[8];
-    std::snprintf(want, sizeof want, "%02zu-", i + 1);
-    if (first == want) {
-      text = months[i];
-      break;
-    }
-  }
+  for (const auto& [prefix, month] : months)
+    if (first == prefix) text = month;
   return Mid_Chars(key, 4, 4) + text;
 }
 
