@@ -79,7 +79,7 @@ class SummaryDestinationsTest : public test::SummaryStoreTest {
     for (SummarySlice s : kSummarySlices) Do_Sum_Raw_Destinations(run, inputs, s, "Report-012024.db");
   }
   // Each named row's whole total over classes 1 to 9: cost and missed calls.
-  std::vector<std::pair<std::string, std::int64_t>> Totals() const {
+  std::vector<std::pair<std::string, std::int64_t>> Row_Totals() const {
     std::vector<std::pair<std::string, std::int64_t>> out;
     for (std::size_t r = 1; r <= run.grid.Named_Rows(); ++r) {
       SummaryFigures all;
@@ -90,7 +90,7 @@ class SummaryDestinationsTest : public test::SummaryStoreTest {
   }
 };
 
-using Totals = std::vector<std::pair<std::string, std::int64_t>>;
+using RowTotals = std::vector<std::pair<std::string, std::int64_t>>;
 
 TEST_F(SummaryDestinationsTest, EachGroupingAddsACallToTheRowOfItsGroupOnly) {
   Store_Calls();
@@ -98,7 +98,7 @@ TEST_F(SummaryDestinationsTest, EachGroupingAddsACallToTheRowOfItsGroupOnly) {
     const char* mode;
     std::vector<std::string> labels;
     const char* entry1;
-    Totals want;
+    RowTotals want;
   };
   const std::vector<Case> cases = {
       {"ALL",
@@ -122,7 +122,7 @@ TEST_F(SummaryDestinationsTest, EachGroupingAddsACallToTheRowOfItsGroupOnly) {
   };
   for (const auto& c : cases) {
     Build(c.mode, c.labels, c.entry1);
-    EXPECT_EQ(Totals(), c.want) << c.mode << " " << c.entry1;
+    EXPECT_EQ(Row_Totals(), c.want) << c.mode << " " << c.entry1;
     EXPECT_EQ(run.grid.Named_Rows(), c.labels.size()) << c.mode;
     EXPECT_EQ(run.skipped.Total(), 0u) << c.mode;
   }
