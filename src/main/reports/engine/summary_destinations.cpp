@@ -30,13 +30,6 @@ constexpr long kGroupKeyChars = 8;
 
 }  // namespace
 
-const std::array<std::string, 9>& Carrier_Labels() {
-  static const std::array<std::string, 9> labels = {
-      "[ CAT - 001 ]",  "[ CAT - 009 ]",  "[ TOT - 007 ]",   "[ TOT - 008 ]",  "[ AIS - 005 ]",
-      "[ DTAC - 004 ]", "[ TRUE - 006 ]", "[ TT&T - 1549 ]", "[ OTHER - XXX ]"};
-  return labels;
-}
-
 std::string Carrier_Label(std::string_view dial_number, std::string_view destination_group) {
   static const std::array<std::string_view, 8> prefixes = {"001", "009", "007", "008", "005", "004", "006", "1549"};
   const std::string_view group = Trim_Blanks_View(destination_group);

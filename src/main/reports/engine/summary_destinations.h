@@ -6,17 +6,16 @@
 // rows are the ones the selection named; this query never names or adds a
 // row, so a call whose group has no row adds nothing. The group only picks
 // the row: the columns are those of the call's own class.
-#include <array>
 #include <string>
 #include <string_view>
 
+#include "main/reports/engine/selection_lists.h"
 #include "main/reports/engine/summary_query.h"
 
 namespace ovira {
 
-// The nine carrier labels a selection can list, in their order, and the
-// label of the calls that belong to none of them (never listed).
-const std::array<std::string, 9>& Carrier_Labels();
+// The label of the calls that belong to none of the carriers a selection
+// lists (Carrier_Labels); no selection lists it.
 inline constexpr std::string_view kOtherDialCarrier = "[ OTHER - DIAL ]";
 
 // A call's carrier: its dialled number's international prefix ("001",
