@@ -100,8 +100,9 @@ TEST_F(SummaryRowQueriesTest, PerRowAndOnePassGiveTheSameGridForTrunksThatBeginO
   Store({Trunk_Call("05", "1.00"), Trunk_Call("Sales", "2.00"), Trunk_Call("Sale", "4.00"),
          Trunk_Call("0", "8.00"), Trunk_Call("050", "16.00"), Trunk_Call("Sales Line", "32.00"),
          Trunk_Call("Sales", "0.50", "0"), Trunk_Call("", "64.00"), Trunk_Call("07", "128.00"),
-         Trunk_Call("sales", "256.00"), Trunk_Call("Sales", "1.00", "1", "01"), Trunk_Call("Sales", "1.00", "1", "31")});
-  Labels({"< 05 > : Sales", "< 0 > : Sale", "< 050 >", "< 07 > : Sales Line"});
+         Trunk_Call("sales", "256.00"), Trunk_Call("Sales", "1.00", "1", "01"), Trunk_Call("Sales", "1.00", "1", "31"),
+         Trunk_Call("Night's", "512.00"), Trunk_Call("x' OR '1'='1", "1024.00")});
+  Labels({"< 05 > : Sales", "< 0 > : Sale", "< 050 >", "< 07 > : Sales Line", "< 09 > : Night's"});
   SummaryRun one_pass = Twin();
   Per_Row_Trunks(run);
   One_Pass_Trunks(one_pass);
@@ -115,10 +116,11 @@ TEST_F(SummaryRowQueriesTest, PerRowAndOnePassGiveTheSameGridForTrunksThatBeginO
       {2, {Money("12.00"), 2, 2 * 65, 0}},
       {3, {Money("16.00"), 1, 65, 0}},
       {4, {Money("160.00"), 2, 2 * 65, 0}},
+      {5, {Money("512.00"), 1, 65, 0}},  // a quote in a trunk text is a value like any other
   };
   for (const auto& c : cases) EXPECT_EQ(one_pass.grid.Row(c.row).Class(3), c.class3) << c.row;
   // Neither the empty trunk nor "sales" found a row, and no row was added.
-  EXPECT_EQ(one_pass.grid.Named_Rows(), 4u);
+  EXPECT_EQ(one_pass.grid.Named_Rows(), 5u);
   EXPECT_EQ(one_pass.skipped.Total(), 0u);
 }
 
