@@ -456,12 +456,12 @@ bool Summary_Item_Row(const SummaryGridRow& grid_row, const SummaryListOptions& 
 std::size_t SummaryGroupTable::Keep(const std::string& key) {
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     if (rows_[i].key.empty()) {
-      rows_[i] = SummaryGroupRow{key, {}};
+      rows_[i] = SummaryGroupRow{key, {}, {}};
       return i + 1;
     }
   }
   if (rows_.size() >= kSummaryGroupRows) return 0;
-  rows_.push_back(SummaryGroupRow{key, {}});
+  rows_.push_back(SummaryGroupRow{key, {}, {}});
   return rows_.size();
 }
 
