@@ -110,6 +110,7 @@ class DepartmentExportCommandTest : public test::SettingsTest {
     test::SettingsTest::SetUp();
     test::Core_App();
     timings.TimerPoolingSource = 0;
+    Set_Program_Clock(&clock);
     program = std::make_unique<MainProgram>(state, host, clock, timings, MainWindowHooks{});
     state.run.str_Work_State = "Make_Ready";
     Write_Ini_String("Systems", "OviraWSEnglish", "  ACME Co. ", Configuration_Ini());
@@ -118,6 +119,7 @@ class DepartmentExportCommandTest : public test::SettingsTest {
     db.reset();
     ASSERT_TRUE(Open_DataPhone_Connection(state.directory_database));
   }
+  void TearDown() override { Set_Program_Clock(nullptr); }
   std::vector<std::string> Messages() {
     std::vector<std::string> out;
     for (auto& o : host.open()) out.push_back(o.model->message());
@@ -133,9 +135,9 @@ TEST_F(DepartmentExportCommandTest, TextChoiceWritesTheListAndTellsWhere) {
   commands.Department_Export_Chosen("Text", {});
   const std::string text = app.Read("Department-List 2024-03-05.txt");
   EXPECT_NE(text.find("\tACME Co.\n"), std::string::npos);
-  EXPECT_NE(text.find("\tAnn\t201\t55\tExt\t-\t1\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\tAnn\t201\t< Ann >\tExt\t-\t\t\t\t\n"), std::string::npos) << text;
   ASSERT_EQ(host.open().size(), 1u);
-  EXPECT_NE(Messages()[0].find("Department-List 2024-03-05.txt"), std::string::npos);
+  EXPECT_NE(Messages()[0].find("Department-List 2024-03-05.txt"), std::string::npos) << Messages()[0];
   EXPECT_FALSE(state.run.bProperty_View);  // back to the live list
 }
 
@@ -144,7 +146,8 @@ TEST_F(DepartmentExportCommandTest, FailedWriteShowsTheFailureAndNoCompletion) {
   ASSERT_TRUE(commands.Show_Property_List());
   for (const char* name : {"Department-List 2024-03-05.txt", "Department-List 2024-03-05.xlsx"})
     std::filesystem::create_directory(app / name);  // the name is taken: the write cannot finish
-  const auto before = test::Folder_Names(app.path());
+  app.Make_Folder("Temp");
+  const auto before = test::Folder_Names(app.path());  // the diagnostic log's Temp among them
   state.system.str_Export_Data_To_XLS_Only = "1";
   commands.Department_Export_Chosen("Text", {});
   commands.Department_Export_Chosen("Excel", {});

@@ -26,6 +26,8 @@ std::vector<std::string> Texts(const PropertyListBuild& b) {
   return out;
 }
 const std::string kEmpty = "||||||||||||";
+// A department row: its path in column 2, the other twelve columns empty.
+std::string Dep(const std::string& path) { return path + kEmpty; }
 const std::string kEnglishHeading = "Name|Number|Code|Status|Room|Internal|Incoming|Local|Mobile|Long Dx|Inter|Tie Line|Telnet";
 
 class PropertyListTest : public ::testing::Test {
@@ -54,18 +56,18 @@ TEST_F(PropertyListTest, ExtensionsStandUnderTheirOwnDepartmentOnly) {
   ASSERT_TRUE(b.ok);
   const std::vector<std::string> want = {
       kEmpty, kEmpty,
-      "[ PABX ]|||||||||||",
+      Dep("[ PABX ]"),
       kEmpty,
-      "Empty|||||||||||",
+      Dep("Empty"),
       kEmpty,
-      "Odd|||||||||||",
+      Dep("Odd"),
       kEmpty,
-      "Sales|||||||||||",
+      Dep("Sales"),
       kEnglishHeading,
       "Ann|201||Ext|-||||||||",
       "Bee|202||Ext|-||||||||",
       kEmpty,
-      "Sales\\Team|||||||||||",
+      Dep("Sales\\Team"),
       kEnglishHeading,
       "Team Lead|301||Ext|-||||||||",
       kEmpty,

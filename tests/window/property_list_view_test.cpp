@@ -41,6 +41,7 @@ class PropertyListViewTest : public test::WindowTest {
   void SetUp() override {
     test::WindowTest::SetUp();
     timings.TimerPoolingSource = 0;
+    Set_Program_Clock(&clock);
     program = std::make_unique<MainProgram>(state, host, clock, timings, MainWindowHooks{});
     state.run.str_Work_State = "Make_Ready";
     state.run.str_Admin_Log_On = "YES";
@@ -52,6 +53,7 @@ class PropertyListViewTest : public test::WindowTest {
     db.reset();
     ASSERT_TRUE(Open_DataPhone_Connection(state.directory_database));
   }
+  void TearDown() override { Set_Program_Clock(nullptr); }
 };
 
 TEST_F(PropertyListViewTest, ShowsTheListChangesAWidthAndExportsIt) {

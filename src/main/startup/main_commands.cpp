@@ -81,7 +81,8 @@ void MainCommands::Department_Export_Chosen(const std::string& choice, const Des
   s.str_Department_Export_Choice = choice;
   DepartmentListSource source{&s.property_rows, s.property_widths,
                               Company_Name_For_Language(s.system_keys.str_Language)};
-  const LocalDateTime today = program_.clock().Now();
+  // The message window names the file by the same clock.
+  const LocalDateTime today = Program_Clock().Now();
   DepartmentExportResult result;
   if (choice == "Text")
     result = Export_Department_Text(source, App_Path(), today);

@@ -137,7 +137,6 @@ class MainProgram : public QObject {
   const MainTimings& timings() const { return timings_; }
   MainState& state() { return state_; }
   AnnounceHost& host() { return *host_; }
-  const Clock& clock() const { return clock_; }
   // Redraws the view (counters, captions, site status) through its hook.
   void Refresh();
   CollectorStatusServer& status_server() { return status_server_; }
