@@ -18,6 +18,7 @@
 #include "shared/text_rows_model.h"
 #include "shared/ui/screen_units.h"
 #include "startup/property_fixture.h"
+#include "support/event_pump.h"
 #include "support/window_fixture.h"
 
 namespace ovira {
@@ -25,7 +26,7 @@ namespace {
 
 template <class W>
 W* Open_Top_Level() {
-  for (QWidget* w : QApplication::topLevelWidgets())
+  for (QWidget* w : QApplication::allWidgets())
     if (auto* found = dynamic_cast<W*>(w); found && found->isVisible()) return found;
   return nullptr;
 }
@@ -75,15 +76,16 @@ TEST_F(PropertyListViewTest, ShowsTheListChangesAWidthAndExportsIt) {
 
   // A double click on a row opens the width window; OK stores and applies.
   const QRect cell = view.visualRect(view.rows_model()->index(6, 1));
+  QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, cell.center());
   QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, cell.center());
   FrmPropertyForm* form = nullptr;
-  QTRY_VERIFY_WITH_TIMEOUT((form = Open_Top_Level<FrmPropertyForm>()) != nullptr, 5000);
+  ASSERT_TRUE(test::Pump_Until([&] { return (form = Open_Top_Level<FrmPropertyForm>()) != nullptr; }));
   EXPECT_EQ(form->TextSize(7)->text().toStdString(), "0");
   test::Save_Screenshot(form, "property_widths");
   form->TextSize(7)->clear();
   QTest::keyClicks(form->TextSize(7), "5");
   QTest::mouseClick(form->Command1(), Qt::LeftButton);
-  QTRY_VERIFY_WITH_TIMEOUT(!view.isColumnHidden(6), 5000);
+  ASSERT_TRUE(test::Pump_Until([&] { return !view.isColumnHidden(6); }));
   EXPECT_EQ(Get("FormProperty", "Para-7"), "5");
   EXPECT_EQ(view.columnWidth(6), Twips_To_Px(&view, 5 * 180));
 
@@ -91,11 +93,11 @@ TEST_F(PropertyListViewTest, ShowsTheListChangesAWidthAndExportsIt) {
   bool done = false;
   Open_Department_Export(commands, &view, [&] { done = true; });
   FrmDepartmentToText* choice = nullptr;
-  QTRY_VERIFY_WITH_TIMEOUT((choice = Open_Top_Level<FrmDepartmentToText>()) != nullptr, 5000);
+  ASSERT_TRUE(test::Pump_Until([&] { return (choice = Open_Top_Level<FrmDepartmentToText>()) != nullptr; }));
   EXPECT_TRUE(choice->Option1()->isChecked());
   test::Save_Screenshot(choice, "department_to_text");
   QTest::mouseClick(choice->Command1(), Qt::LeftButton);
-  QTRY_VERIFY_WITH_TIMEOUT(done, 5000);
+  ASSERT_TRUE(test::Pump_Until([&] { return done; }));
   const std::string text = app.Read("Department-List 2024-03-05.txt");
   EXPECT_NE(text.find("\tACME Co.\n"), std::string::npos);
   EXPECT_NE(text.find("\tAnn\t201\t55\tExt\t-\t2\t1\t1\t1\t1\n"), std::string::npos) << text;
@@ -109,12 +111,14 @@ TEST_F(PropertyListViewTest, ClosingTheWidthWindowWithoutOkChangesNothing) {
   PropertyListView view(commands, state, "English");
   view.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-  QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(view.rows_model()->index(6, 1)).center());
+  const QPoint at = view.visualRect(view.rows_model()->index(6, 1)).center();
+  QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, at);
   QPointer<FrmPropertyForm> form;
-  QTRY_VERIFY_WITH_TIMEOUT((form = Open_Top_Level<FrmPropertyForm>()) != nullptr, 5000);
+  ASSERT_TRUE(test::Pump_Until([&] { return (form = Open_Top_Level<FrmPropertyForm>()) != nullptr; }));
   form->TextSize(7)->setText("9");
   form->close();
-  QTRY_VERIFY_WITH_TIMEOUT(form.isNull(), 5000);
+  ASSERT_TRUE(test::Pump_Until([&] { return form.isNull(); }));
   EXPECT_EQ(Get("FormProperty", "Para-7"), "0");
   EXPECT_TRUE(view.isColumnHidden(6));
 }
