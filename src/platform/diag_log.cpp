@@ -43,6 +43,7 @@ std::string_view Diag_Event_Word(DiagEvent event) {
     case DiagEvent::Web: return "web";
     case DiagEvent::Mail: return "mail";
     case DiagEvent::Report: return "report";
+    case DiagEvent::Export: return "export";
   }
   return "event";
 }

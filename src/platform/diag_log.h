@@ -28,6 +28,7 @@ enum class DiagEvent {
   Web,        // the web report server
   Mail,       // scheduled e-mail
   Report,     // report runs: month files read, rows skipped, caps reached
+  Export,     // files written for people: text and spreadsheet exports
 };
 
 // The word a line of this event carries.

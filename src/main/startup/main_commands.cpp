@@ -1,6 +1,10 @@
 #include "main/startup/main_commands.h"
 
+#include "main/startup/department_export.h"
 #include "main/startup/main_timings.h"
+#include "main/startup/work_modes.h"
+#include "platform/app_path.h"
+#include "platform/diag_log.h"
 #include "shared/appearance_settings.h"
 #include "shared/settings_file.h"
 #include "shared/sites.h"
@@ -44,6 +48,64 @@ void MainCommands::LblStatusCom_DblClick() {
   program_.status_server().Send_To_Site(site, "SHOW=ON");
   Arm_Timer(program_.TimerHideSerial, timings.TimerHideSerial);
   program_.Refresh();
+}
+
+bool MainCommands::Show_Property_List() {
+  MainState& s = program_.state();
+  Apply_Property_Column_Widths();
+  s.property_rows.clear();
+  if (!s.directory_database.DataPhone_Connection) {
+    Diag_Log(DiagEvent::Directory, "property list not built: the directory database is not open");
+  } else {
+    PropertyListBuild build = Build_Property_List(*s.directory_database.DataPhone_Connection,
+                                                  s.system_keys.str_Language, s.run.str_Admin_Log_On != "NO");
+    if (build.ok) {
+      s.property_rows = std::move(build.rows);
+      return true;
+    }
+  }
+  Show_Announce_Msg(s.announce, program_.host(), kPropertyReadErrorTitle, kPropertyReadErrorText, "", "", 2);
+  return false;
+}
+
+void MainCommands::Apply_Property_Column_Widths() { Load_Property_Widths(program_.state().property_widths); }
+
+void MainCommands::CmdText_Click() {
+  MainState& s = program_.state();
+  s.run.int_Log_Off_Idle_Minutes = 0;
+  s.str_Department_Export_Choice.clear();
+}
+
+void MainCommands::Department_Export_Chosen(const std::string& choice, const DesktopOpener& opener) {
+  MainState& s = program_.state();
+  s.str_Department_Export_Choice = choice;
+  DepartmentListSource source{&s.property_rows, s.property_widths,
+                              Company_Name_For_Language(s.system_keys.str_Language)};
+  // The message window names the file by the same clock.
+  const LocalDateTime today = Program_Clock().Now();
+  DepartmentExportResult result;
+  if (choice == "Text")
+    result = Export_Department_Text(source, App_Path(), today);
+  else if (choice == "Excel")
+    result = Export_Department_Sheet(source, App_Path(), today, Val_Number(s.system.str_Export_Data_To_XLS_Only) > 0,
+                                     opener);
+  switch (result.outcome) {
+    case DepartmentExportOutcome::Written:
+      if (choice == "Text") {
+        Show_Announce_Code(s.announce, program_.host(), "5011NO");
+      } else {
+        s.announce.str_Announce_Input = result.file.string();
+        Show_Announce_Code(s.announce, program_.host(), "5024NO");
+      }
+      break;
+    case DepartmentExportOutcome::Failed:
+      Show_Announce_Msg(s.announce, program_.host(), result.failure, "", "", "", 2);
+      break;
+    case DepartmentExportOutcome::Nothing:
+    case DepartmentExportOutcome::Opened:
+      break;
+  }
+  Scan_Data_Click(s.run, program_.TimerPoolingSource, program_.timings().TimerPoolingSource);
 }
 
 }  // namespace ovira

@@ -16,6 +16,7 @@
 #include "main/rating/longdx_matrix.h"
 #include "main/rating/rate_code_tables.h"
 #include "main/store/call_store.h"
+#include "main/startup/property_list.h"
 #include "main/store/directory_database.h"
 #include "main/startup/display_ring.h"
 #include "main/startup/main_timers.h"
@@ -93,6 +94,11 @@ struct MainRun {
   SiteLinkState site_link;           // what the collectors report on the status channel
   MainTimerState main_timers;        // midnight jobs' guards, silent ticks per collector, link lamp
   AnnounceState announce;
+  // The extension property list while it is built or shown, its column
+  // widths, and the department-list export's choice ("Text", "Excel", "").
+  std::vector<PropertyRow> property_rows;
+  PropertyWidths property_widths;
+  std::string str_Department_Export_Choice;
 };
 
 struct MainState : MainSettings, MainDirectory, MainRating, MainIntake, MainQueueOutput, MainRun {};
