@@ -14,6 +14,7 @@
 #include "shared/ui/modal_window.h"
 #include "shared/ui/screen_units.h"
 #include "shared/window_texts.h"
+#include "support/event_pump.h"
 #include "support/widget_app.h"
 
 namespace ovira {
@@ -68,7 +69,7 @@ TEST(ModalWindow, OpensWithoutWaitingAndHandsTheResultToItsCompletion) {
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_TRUE(results.empty());
     c.close(dialog);
-    QTRY_VERIFY_WITH_TIMEOUT(dialog.isNull(), 5000);
+    ASSERT_TRUE(test::Pump_Until([&] { return dialog.isNull(); }));
     EXPECT_EQ(results, std::vector<std::string>{c.result});
   }
 }
@@ -82,7 +83,7 @@ TEST(ModalWindow, ASmallDialogClosesItselfEvenWhileTheUserTypes) {
   Self_Close_After(dialog, 300);
   QTest::keyClicks(box, "123");
   EXPECT_FALSE(dialog.isNull());
-  QTRY_VERIFY_WITH_TIMEOUT(dialog.isNull(), 5000);
+  ASSERT_TRUE(test::Pump_Until([&] { return dialog.isNull(); }));
   EXPECT_TRUE(done);
 }
 

@@ -20,6 +20,7 @@
 #include "shared/frm_announce.h"
 #include "shared/list_column_layout.h"
 #include "shared/ui/screen_units.h"
+#include "support/event_pump.h"
 #include "support/settings_fixture.h"
 #include "support/widget_app.h"
 #include "support/window_fixture.h"
@@ -89,8 +90,8 @@ TEST_F(FrmMainTest, AStoreRunShowsTheProcessingWindow) {
   QPointer<FrmProcessing> shown = window.processing_window();
   ASSERT_FALSE(shown.isNull());
   EXPECT_EQ(shown->ProgressBar1()->maximum(), 2500);
-  QTRY_VERIFY_WITH_TIMEOUT(shown->ProgressBar1()->value() >= 1000, 10000);
-  QTRY_VERIFY_WITH_TIMEOUT(shown.isNull(), 10000);
+  ASSERT_TRUE(test::Pump_Until([&] { return shown->ProgressBar1()->value() >= 1000; }));
+  ASSERT_TRUE(test::Pump_Until([&] { return shown.isNull(); }));
   EXPECT_EQ(stored, 2500u);
   EXPECT_TRUE(state.pending_queue.entries.empty());
   // The main window closes with a processing window still open: only the
@@ -115,7 +116,7 @@ TEST_F(FrmMainTest, TheProgramGoesOnWithoutItsWindow) {
   Queue_Pending_Entry(state.pending_queue, "call", false);
   ASSERT_TRUE(program.Start_Store_Run());
   program.Refresh();
-  QTRY_VERIFY_WITH_TIMEOUT(!program.store_running(), 10000);
+  ASSERT_TRUE(test::Pump_Until([&] { return !program.store_running(); }));
   EXPECT_TRUE(state.pending_queue.entries.empty());
   Show_Announce_Code(state.announce, program.host(), "29NO");
   EXPECT_EQ(QApplication::topLevelWidgets().count(), 0);
@@ -131,7 +132,7 @@ TEST_F(FrmMainTest, TheWaitWindowTakesAClickAndClosesOnceStartUpIsDone) {
   QTest::qWait(30);
   EXPECT_FALSE(wait.isNull());
   done = true;
-  QTRY_VERIFY_WITH_TIMEOUT(wait.isNull(), 30000);
+  ASSERT_TRUE(test::Pump_Until([&] { return wait.isNull(); }));
 }
 
 
@@ -219,14 +220,14 @@ TEST_F(FrmMainListTest, ASiteKeyRebuildsTheListForThatSite) {
   EXPECT_EQ(state.run.str_Show_Site, "3");
   EXPECT_EQ(state.run.str_Rec_Set_Mode, "SET");
   EXPECT_EQ(window.LblStatusCom()->text(), "PABX [3] : Panasonic TDA");
-  QTRY_COMPARE_WITH_TIMEOUT(model.rowCount(), 5 + 1 + 3, 5000);
+  ASSERT_TRUE(test::Pump_Until([&] { return model.rowCount() == 5 + 1 + 3; }));
   EXPECT_EQ(test::Model_Column(model, 0)[1], "PABX-3 (Branch)");
   EXPECT_EQ(test::Model_Column(model, 0)[5], "053333333");
   EXPECT_EQ(state.run.str_Rec_Set_Mode, "REC");  // back to the live mode
   EXPECT_FALSE(state.run.bBusy);
 
   QTest::keyClick(&window, Qt::Key_A);
-  QTRY_COMPARE_WITH_TIMEOUT(model.rowCount(), 5 + 3 + 3, 5000);
+  ASSERT_TRUE(test::Pump_Until([&] { return model.rowCount() == 5 + 3 + 3; }));
   EXPECT_EQ(window.LblStatusCom()->text(), "PABX : Panasonic TDA");
 }
 
@@ -271,7 +272,7 @@ TEST_F(FrmMainListTest, ACallTakenByTheRunningProgramShowsInTheList) {
   MainProgram program(state, clock, timings, std::move(seams));
   FrmMain window(program);
   window.program().Form_Load();
-  QTRY_VERIFY_WITH_TIMEOUT(state.run.str_Work_State == "Make_Ready", 30000);
+  ASSERT_TRUE(test::Pump_Until([&] { return state.run.str_Work_State == "Make_Ready"; }));
 
   std::string line(79, ' ');
   auto put = [&line](size_t at, const std::string& v) { line.replace(at - 1, v.size(), v); };
@@ -284,7 +285,7 @@ TEST_F(FrmMainListTest, ACallTakenByTheRunningProgramShowsInTheList) {
   put(77, "ABC");
   app.Write("Temp1.Tmp", line + "\r\n");
   const QAbstractItemModel& model = *window.Listview_PABX()->model();
-  QTRY_VERIFY_WITH_TIMEOUT(model.rowCount() > 5 && test::Model_Column(model, 0)[5] == "022345699", 30000);
+  ASSERT_TRUE(test::Pump_Until([&] { return model.rowCount() > 5 && test::Model_Column(model, 0)[5] == "022345699"; }));
   EXPECT_EQ(window.live_list().call_rows(), 1);
   EXPECT_FALSE(test::Save_Screenshot(&window, "frm_main_running_program").empty());
 
@@ -327,7 +328,7 @@ TEST_F(FrmMainListTest, TheDoubleClickOpensTheColumnLayoutForTheAdministratorOnl
   done("Save");
   EXPECT_TRUE(window.Listview_PABX()->isColumnHidden(0));
   EXPECT_EQ(state.run.str_Deferred_Action, "Connection");
-  QTRY_COMPARE_WITH_TIMEOUT(window.Listview_PABX()->model()->rowCount(), 11, 5000);
+  ASSERT_TRUE(test::Pump_Until([&] { return window.Listview_PABX()->model()->rowCount() == 11; }));
   EXPECT_EQ(state.run.str_Rec_Set_Mode, "REC");
 
   // Closed without saving: back to the live mode, the list as it was.

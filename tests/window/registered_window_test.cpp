@@ -9,6 +9,7 @@
 
 #include "main/startup/main_state.h"
 #include "main/startup/main_timers.h"
+#include "support/event_pump.h"
 #include "support/window_fixture.h"
 
 namespace ovira {
@@ -28,7 +29,7 @@ TEST_F(RegisteredWindowTest, TheIdleCloseClosesAnOpenSettingsWindow) {
   MidnightHooks hooks;
   hooks.ask_window_close = [&s](std::string_view code) { s.windows.Ask_Close(code); };
   Idle_Close_Open_Windows(s, hooks);
-  QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 5000);
+  ASSERT_TRUE(test::Pump_Until([&] { return window.isNull(); }));
   EXPECT_EQ(s.run.str_Open_Department_Window, "");
   EXPECT_FALSE(s.run.bSetting_Window_Open);
   EXPECT_EQ(s.run.str_Open_Setting_Window, "");
