@@ -9,6 +9,7 @@
 
 #include "main/store/database.h"
 #include "main/store/schemas.h"
+#include "shared/trunk_dial_rates.h"
 #include "support/temp_app.h"
 
 namespace ovira {

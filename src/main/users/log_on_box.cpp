@@ -126,8 +126,9 @@ std::string Run_Maintenance_Word(LogOnContext& ctx, const ParsedMaintenanceWord&
         sys.int_Date_Company_Size_Add = static_cast<double>(value);
       else
         sys.int_Name_Company_Size_Add = static_cast<double>(value);
-      Save_Setting(*row, check.value);
-      return "Now, " + std::string(key) + " = " + check.value;
+      const std::string stored = std::to_string(value);  // without leading zeros
+      Save_Setting(*row, stored);
+      return "Now, " + std::string(key) + " = " + stored;
     }
   }
   return {};
