@@ -241,6 +241,37 @@ bool Ini_Put(const std::filesystem::path& file, std::string_view section, std::s
   return Ini_Put(file, std::span<const IniEntry>(&e, 1));
 }
 
+bool Ini_Replace_Sections(const std::filesystem::path& file, std::span<const std::string> drop,
+                          std::span<const IniEntry> entries) {
+  if (!std::all_of(entries.begin(), entries.end(), Valid_Entry)) return false;
+  for (const std::string& name : drop) {
+    if (Trim(name).empty() || Has_Break(name) || name.find(']') != std::string::npos) return false;
+  }
+  FileLock lock(file, FileLock::Mode::Exclusive);
+  if (!lock.held()) return false;
+  std::string why;
+  const std::optional<std::string> text = Load_For_Write(file, why);
+  if (!text) {
+    Diag_Log(DiagEvent::Settings, "write refused, " + file.string() + " cannot be read: " + why);
+    return false;
+  }
+  std::vector<std::string> lines;
+  bool dropping = false;
+  for (std::string& line : Split_Lines(*text)) {
+    if (auto s = Section_Of(line)) {
+      dropping = std::any_of(drop.begin(), drop.end(), [&](const std::string& d) { return Same_Name(*s, Trim(d)); });
+    }
+    if (!dropping) lines.push_back(std::move(line));
+  }
+  for (const IniEntry& e : entries) Apply(lines, e);
+  std::string out;
+  for (const std::string& l : lines) {
+    out += l;
+    out += '\n';
+  }
+  return Replace_File(file, out);
+}
+
 IniSnapshot IniSnapshot::Read(const std::filesystem::path& file) {
   IniSnapshot snap;
   auto text = Load(file);

@@ -37,6 +37,14 @@ bool Ini_Put(const std::filesystem::path& file, std::span<const IniEntry> entrie
 bool Ini_Put(const std::filesystem::path& file, std::string_view section, std::string_view key,
              std::string_view value);
 
+// Replaces whole sections in one locked read-modify-replace: every section
+// named in `drop` (every copy of it, its keys and its comment lines) is
+// removed, then the entries are written as Ini_Put writes them. Every other
+// line of the file stays as it was. False, with nothing written, under the
+// same conditions as Ini_Put or when a dropped name is not a valid section.
+bool Ini_Replace_Sections(const std::filesystem::path& file, std::span<const std::string> drop,
+                          std::span<const IniEntry> entries);
+
 // The keys of a section in file order, with values as Ini_Get gives them.
 std::vector<std::pair<std::string, std::string>> Ini_Section(const std::filesystem::path& file,
                                                              std::string_view section);

@@ -37,6 +37,8 @@ struct LogOnState {
   std::string str_Log_On_Level;  // "1".."8"
   std::string str_Log_On_User;   // the word that was typed
   std::string str_Log_On_Scope;
+  std::string str_Maintenance_Word;  // the word the log-on box last carried out, without its numbers
+  bool bSummary_Auto = false;        // switched by a maintenance word; never saved
 };
 
 // How a loader treats a log-on word or password still stored in the clear.

@@ -37,6 +37,7 @@ struct MainTimerState {
   // Link-state lamp of the main window: dark green, else red.
   bool bShapeComport_Green = false;
   std::vector<std::string> ListShowIPStatus;  // the IP-link list as last filled
+  bool bListShowIPStatus_Visible = false;     // switched by a maintenance word
   bool bLblStatusCom_Enabled = true;
   bool bTextShowRamCount_Visible = true;
 };

@@ -1,0 +1,54 @@
+#pragma once
+#include <QDialog>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "main/users/user_accounts.h"
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+namespace ovira {
+
+class TextRowsModel;
+
+// The user accounts: a level chosen above a list of its 99 entries (entry,
+// word set or not set, scope). The selected entry takes a new word, loses
+// its word or takes a scope from "[ PABX ]" and the department list; Save
+// writes the whole table and updates the program's table.
+class FrmMenuUserAccount final : public QDialog {
+ public:
+  FrmMenuUserAccount(UserLevelTableData& live, std::vector<std::string> departments, std::string_view language);
+
+  QComboBox* ComboLevel() const { return level_; }
+  QTableView* ListEntries() const { return list_; }
+  const TextRowsModel& Rows() const { return *rows_; }
+  QLineEdit* TextWord() const { return word_; }
+  QComboBox* ComboScope() const { return scope_; }
+  QPushButton* CmdSetWord() const { return set_word_; }
+  QPushButton* CmdClearWord() const { return clear_word_; }
+  QPushButton* CmdSave() const { return save_; }
+  QPushButton* CmdCancel() const { return cancel_; }
+
+ private:
+  int Level() const;
+  int Entry() const;  // the selected entry, 0 when none
+  void Fill_Rows();
+
+  UserLevelTableData& live_;
+  UserAccountEditor editor_;
+  QComboBox* level_ = nullptr;
+  QTableView* list_ = nullptr;
+  TextRowsModel* rows_ = nullptr;
+  QLineEdit* word_ = nullptr;
+  QComboBox* scope_ = nullptr;
+  QPushButton* set_word_ = nullptr;
+  QPushButton* clear_word_ = nullptr;
+  QPushButton* save_ = nullptr;
+  QPushButton* cancel_ = nullptr;
+};
+
+}  // namespace ovira
