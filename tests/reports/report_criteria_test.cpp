@@ -206,7 +206,7 @@ TEST_F(GoCommandTest, AnEmptySearchBoxStoresTheDatesOnly) {
   EXPECT_EQ(c.str_Report_Start_Date, "05/01/2024");
   EXPECT_EQ(c.str_Report_Select_List.Last(), 0u);
   EXPECT_EQ(form.criteria_step, "Do");
-  EXPECT_EQ(c.str_Check_Min_Cost, "");  // the special filters wait for a full run
+  EXPECT_EQ(c.str_Check_Min_Cost, "");  // the limit filters wait for a full run
 }
 
 TEST_F(GoCommandTest, SpecialFiltersAreStoredAndTheFlagsSet) {

@@ -1,6 +1,6 @@
 #pragma once
 // The tests every report family makes of one call: the report's date and
-// time window, the special filters (Min. Cost, Min. Time, Time Period), the
+// time window, the limit filters (Min. Cost, Min. Time, Time Period), the
 // trunk entries, the extension key of a label, the find patterns, and how an
 // account code is shown.
 #include <cstdint>

@@ -47,7 +47,7 @@ struct ReportRun {
 
 // Loads the calls of the run's range into run.calls: the months of its
 // dates and times, each call inside the report window, passing the find
-// filter and the special filters, and then `keep` (the family's own tests;
+// filter and the limit filters, and then `keep` (the family's own tests;
 // none keeps all). What could not be read goes into run.table.
 void Load_Report_Calls(ReportRun& run, const ReportInputs& inputs, const CallQuery& query = {},
                        const std::function<bool(const CallRow&)>& keep = {}, const MonthReadOptions& options = {});

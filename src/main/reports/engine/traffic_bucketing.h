@@ -1,6 +1,6 @@
 #pragma once
 // One stored call into the Traffic grids: whether it belongs to the report
-// (find patterns, the report's date and time window, the special filters,
+// (find patterns, the report's date and time window, the limit filters,
 // the selection of departments, extensions, trunks or destinations) and,
 // when it does, its figures added to its hour, day, weekday and month rows.
 #include <string>
