@@ -14,6 +14,8 @@
 #include "shared/frm_announce.h"
 #include "shared/printer_choice.h"
 #include "shared/settings_file.h"
+#include "shared/settings_table.h"
+#include "shared/sites.h"
 #include "shared/text.h"
 #include "shared/ui/screen_units.h"
 
@@ -246,7 +248,7 @@ void FrmMain::Form_KeyUp(int key, bool from_list) {
   run.LblStatusCom = site == "0" ? "PABX : " + state_.sites.str_Site_Pabx[1]
                                  : "PABX [" + site + "] : " + state_.sites.str_Site_Pabx[static_cast<size_t>(n)];
   state_.main_timers.bShapeComport_Green =
-      Trim_Blanks(Read_Ini_String(Configuration_Ini(), "Corvex" + std::to_string(n), "StatusPort", "")) == "OK";
+      Trim_Blanks(Stored_Setting(Site_Row(n, "StatusPort"))) == "OK";
   run.bBusy = true;
   live_list_->Clear();
   run.str_Deferred_Action = "Lang";
