@@ -101,7 +101,7 @@ B
 B
 H,,, รายการ,,Internal.,Incoming.,Local,Mobile,Long Dx.,Over Sea.,Tie Line,TelNet,รวม   ,VAT 7.00 %,รวมทั้งหมด
 B
-I,,,[ Sales ],,2,-,1,-,-,-,-,1,4,-,-
+I,,,[ Sales ],,2,-,1,-,-,-,-,1,4,,
 B
 T,,,รวมทั้งหมด : 3,,2,0,1,0,0,0,0,1,4,,
 B
@@ -112,7 +112,7 @@ B
 B
 H,,, Item,,Internal.,Incoming.,Local,Mobile,Long Dx.,Over Sea.,Tie Line,TelNet,Total,VAT 7.00 %,VAT Total
 B
-I,,,[ Sales ],,2:25,-,0:20,-,-,-,-,1:05,3:50,-,-
+I,,,[ Sales ],,2:25,-,0:20,-,-,-,-,1:05,3:50,,
 B
 T,,,Record Total : 3,,2:25,0:00,0:20,0:00,0:00,0:00,0:00,1:05,3:50,,
 B
@@ -123,7 +123,7 @@ B
 B
 H,,, Item,,Internal.,Incoming.,Local,Mobile,Long Dx.,Over Sea.,Tie Line,TelNet,Total,VAT 7.00 %,VAT Total
 B
-I,,,[ Sales ],,-,-,-,1,-,-,-,1,2,-,-
+I,,,[ Sales ],,-,-,-,1,-,-,-,1,2,,
 B
 T,,,Record Total : 3,,0,0,0,1,0,0,0,1,2,,
 B
