@@ -1,6 +1,6 @@
 // "Show Dep. only" over the Summary list: the flat list collapsed to the
-// department line and built in full again, and refused for the list by
-// sub-department.
+// department line and built in full again, refused for the list by
+// sub-department; and the Thai list by sub-department of many groups.
 #include "main/reports/engine/summary_dep_only.h"
 
 #include <gtest/gtest.h>
@@ -245,6 +245,92 @@ TEST(SummaryDepOnly, RefusedForTheListBySubDepartment) {
   const std::string before = Csv_Of(none);
   EXPECT_FALSE(Collapse_Summary_To_Department(none, kSalesLabel));
   EXPECT_EQ(Csv_Of(none), before);
+}
+
+
+// The Thai texts over a department list of many groups, empty departments
+// among them (first, in the middle and last): every group heading, the
+// closing block's heading rows and the overall row, with the Thai captions.
+TEST(SummaryDepOnly, ThaiDepartmentListOfManyGroupsWithEmptyDepartments) {
+  const SummaryGrid grid =
+      Grid_Of({"[ PABX ]\\[ Board ]", "[ PABX ]\\[ Sales ]", "< 201 >", "< 202 >", "[ PABX ]\\[ Store ]",
+               "[ PABX ]\\[ Hall ]", "< 301 >", "[ PABX ]\\[ Hall ]\\[ Desk ]", "< 401 >", "[ PABX ]\\[ Yard ]"},
+              {{3, 1, "5.00", 10}, {3, 2, nullptr}, {4, 3, "1.00", 5}, {7, 5, "2.00", 20}, {9, 1, "1.00", 1}});
+  SummaryListOptions o = Options(SummaryMeasure::Count, true);
+  o.language = "Thai";
+  o.class_captions = kSummaryThaiCaptions;
+  o.vat_add_in_report = "10";
+  SummaryListState state;
+  ReportTable table;
+  EXPECT_EQ(Show_Summary_List(grid, o, false, "", state, table), SummaryListShown::Full);
+  EXPECT_EQ(Csv_Of(table), R"(B
+B
+H,,, รายการ  :  [ Board ],,โทรภายใน,โทรเข้า,ในจังหวัด,โทรมือถือ,ต่างจังหวัด,ต่างประเทศ,Tie Line,TelNet,รวม   ,VAT 10 %,รวมทั้งหมด
+B
+S,,,รวมทั้งหมด : 0,,0,0,0,0,0,0,0,0,0,0,0
+B
+B
+B
+B
+H,,, รายการ  :  [ Sales ],,โทรภายใน,โทรเข้า,ในจังหวัด,โทรมือถือ,ต่างจังหวัด,ต่างประเทศ,Tie Line,TelNet,รวม   ,VAT 10 %,รวมทั้งหมด
+B
+I,,,< 201 >,,1,-,-,-,-,-,-,-,1,,
+I,,,< 202 >,,-,-,1,-,-,-,-,-,1,,
+B
+S,,,รวมทั้งหมด : 2,,1,0,1,0,0,0,0,0,2,,
+B
+B
+B
+B
+H,,, รายการ  :  [ Store ],,โทรภายใน,โทรเข้า,ในจังหวัด,โทรมือถือ,ต่างจังหวัด,ต่างประเทศ,Tie Line,TelNet,รวม   ,VAT 10 %,รวมทั้งหมด
+B
+S,,,รวมทั้งหมด : 0,,0,0,0,0,0,0,0,0,0,0,0
+B
+B
+B
+B
+H,,, รายการ  :  [ Hall ],,โทรภายใน,โทรเข้า,ในจังหวัด,โทรมือถือ,ต่างจังหวัด,ต่างประเทศ,Tie Line,TelNet,รวม   ,VAT 10 %,รวมทั้งหมด
+B
+I,,,< 301 >,,-,-,-,-,1,-,-,-,1,,
+B
+S,,,รวมทั้งหมด : 1,,0,0,0,0,1,0,0,0,1,,
+B
+B
+B
+B
+H,,, รายการ  :  [ Hall ]\[ Desk ],,โทรภายใน,โทรเข้า,ในจังหวัด,โทรมือถือ,ต่างจังหวัด,ต่างประเทศ,Tie Line,TelNet,รวม   ,VAT 10 %,รวมทั้งหมด
+B
+I,,,< 401 >,,1,-,-,-,-,-,-,-,1,,
+B
+S,,,รวมทั้งหมด : 1,,1,0,0,0,0,0,0,0,1,,
+B
+B
+B
+B
+H,,, รายการ  :  [ Yard ],,โทรภายใน,โทรเข้า,ในจังหวัด,โทรมือถือ,ต่างจังหวัด,ต่างประเทศ,Tie Line,TelNet,รวม   ,VAT 10 %,รวมทั้งหมด
+B
+S,,,รวมทั้งหมด : 0,,0,0,0,0,0,0,0,0,0,0,0
+B
+B
+B
+B
+H,,,สรุปยอดรวมรายการทุกแผนก,,,,,,,,,,,,
+B
+H,,, รายการแผนก,,โทรภายใน,โทรเข้า,ในจังหวัด,โทรมือถือ,ต่างจังหวัด,ต่างประเทศ,Tie Line,TelNet,รวม   ,VAT 10 %,รวมทั้งหมด
+B
+S,,,[ Board ],,-,-,-,-,-,-,-,-,0,0,0
+S,,,[ Sales ],,1,-,1,-,-,-,-,-,2,,
+S,,,[ Store ],,-,-,-,-,-,-,-,-,0,0,0
+S,,,[ Hall ],,-,-,-,-,1,-,-,-,1,,
+S,,,[ Hall ]\[ Desk ],,1,-,-,-,-,-,-,-,1,,
+S,,,[ Yard ],,-,-,-,-,-,-,-,-,0,0,0
+B
+B
+T,,,รายการทั้งหมด : 6 แผนก,,2,0,1,0,1,0,0,0,4,,
+B
+B
+)");
+  EXPECT_EQ(state.int_Multi_Dep_Sub_Count, 6u);
 }
 
 }  // namespace
