@@ -1,0 +1,224 @@
+#include "main/reports/engine/summary_data_build.h"
+
+#include <array>
+#include <exception>
+#include <utility>
+
+#include "main/reports/engine/call_filters.h"
+#include "main/reports/engine/summary_department_lists.h"
+#include "platform/diag_log.h"
+#include "shared/text.h"
+
+namespace ovira {
+
+namespace {
+
+bool Begins(std::string_view text, char c) { return !text.empty() && text.front() == c; }
+
+std::string Replace_All(std::string text, std::string_view from, std::string_view to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+// Rows 1, 2, ... get the chosen items, trimmed, up to the first empty one.
+void Copy_Items(SummaryGrid& grid, const SelectionList& selection) {
+  std::size_t r = 0;
+  for (std::size_t i = 2; i <= kSelectionEntries && r < kSummaryGridRows; ++i) {
+    std::string item = Trim_Blanks(selection.Entry(i));
+    if (item.empty()) break;
+    grid.Row(++r).label = std::move(item);
+  }
+}
+
+// Rows 1, 2, ... get the trunk entries (trimmed, beginning with "<") from
+// entry `first` on. A trunk list skips other entries; a trunk group's list
+// ends at the first of them.
+void Copy_Trunks(SummaryGrid& grid, const SelectionList& selection, std::size_t first, bool end_at_other) {
+  std::size_t r = 0;
+  for (std::size_t i = first; i <= kSelectionEntries && r < kSummaryGridRows; ++i) {
+    std::string item = Trim_Blanks(selection.Entry(i));
+    if (item.empty()) break;
+    if (!Begins(item, '<')) {
+      if (end_at_other) break;
+      continue;
+    }
+    grid.Row(++r).label = std::move(item);
+  }
+}
+
+bool Is_Carrier_Title(std::string_view title) {
+  static constexpr std::array<std::string_view, 9> kCarriers = {
+      "[ CAT - 009 ]",  "[ CAT - 001 ]",  "[ TOT - 007 ]",   "[ TOT - 008 ]",   "[ AIS - 005 ]",
+      "[ DTAC - 004 ]", "[ TRUE - 006 ]", "[ TT&T - 1549 ]", "[ OTHER - XXX ]"};
+  for (std::string_view c : kCarriers)
+    if (title == c) return true;
+  return false;
+}
+
+// What the rows step decided: end with the Report label, go on to the
+// month list, or stop with the rows as they are.
+enum class Next { Label, Months, Stop };
+
+void Plan_Slices(const std::function<void(SummarySlice)>& read) {
+  for (SummarySlice s : kSummarySlices) read(s);
+}
+
+}  // namespace
+
+void RawSummaryPlanner::Plan_Month(SummaryRun& run, const ReportInputs& inputs, const std::string& month_file) {
+  const ReportCriteria& c = run.criteria;
+  const std::string& mode = run.str_Build_Mode;
+  if (c.str_Report_Group == "DEP" && mode == "DEP") {
+    const std::string department = Trim_Blanks(c.str_Report_Select_List.Entry(1));
+    Plan_Slices([&](SummarySlice s) { Do_Sum_Raw_Department(run, inputs, department, s, month_file); });
+    return;
+  }
+  const bool by_department = c.str_Report_Group == "DEP" && (mode == "ALL" || mode == "SUB");
+  const bool by_extension = c.str_Report_Group == "EXT" || (c.str_Report_Group == "DEP" && mode == "SUB");
+  if (!by_department && !by_extension) return;
+  const std::size_t rows = run.grid.Named_Rows();
+  for (std::size_t r = 1; r <= rows; ++r) {
+    const std::string label = Trim_Blanks(run.grid.Row(r).label);
+    if (by_extension && Begins(label, '<')) {
+      const std::string number = Summary_Extension_Item(label);
+      Plan_Slices([&](SummarySlice s) { Do_Sum_Raw_Extension_Row(run, inputs, r, number, s, month_file); });
+    } else if (by_department && Begins(label, '[')) {
+      Plan_Slices([&](SummarySlice s) { Do_Sum_Raw_Department_Row(run, inputs, r, label, s, month_file); });
+    }
+  }
+}
+
+MonthPlan Do_Build_Month_File_List(const ReportCriteria& criteria) {
+  const ReportWindow w = Report_Window_Of(criteria);
+  return Plan_Report_Months(w.start_date, w.start_time, w.end_date, w.end_time);
+}
+
+std::string Summary_Report_Label(std::string_view title, std::string_view language) {
+  const std::string head = language == "Thai" ? "รายงาน :  " : "Report :  ";
+  return head + Replace_All(std::string(title), "[ PABX ]\\[", "[");
+}
+
+SummaryBuildResult Do_Build_Summary_Data(SummaryRun& run, const ReportInputs& inputs, SummarySourcePlanner& planner) {
+  SummaryBuildResult result;
+  result.grid = &run.grid;
+  const ReportCriteria& c = run.criteria;
+  const SelectionList& sel = c.str_Report_Select_List;
+  const std::string& group = c.str_Report_Group;
+  const std::string L1 = Trim_Blanks(sel.Entry(1));
+  const std::string L2 = Trim_Blanks(sel.Entry(2));
+  const std::string& T = c.str_Report_Title;
+
+  if (group != "DEP" && group != "EXT" && group != "TRK" && group != "DES") {
+    run.bGrid_Kept = true;  // no build for this group: the grid keeps what it held
+    return result;
+  }
+  result.built = true;
+  Start_Summary_Build(run);
+
+  Next next = Next::Months;
+  // Copy the items, or end with the label when none was chosen.
+  auto items_or_label = [&] {
+    if (L2.empty()) return Next::Label;
+    Copy_Items(run.grid, sel);
+    return Next::Months;
+  };
+  bool sort_after = false;
+  bool lists_capped = false;
+
+  if (group == "DEP") {
+    if (c.str_Report_All_Sub_Department != "0") {
+      run.str_Build_Mode = "SUB";
+      bool capped = false;
+      const SelectionList expanded = Do_Expand_Sub_Departments(sel, inputs, &capped);
+      lists_capped = capped || Do_Fill_Sub_Department_Rows(run.grid, expanded, inputs).capped;
+    } else if (L1 != "[ All Department ]" && L1 != "[ Some Department ]") {
+      run.str_Build_Mode = "DEP";
+      lists_capped = Do_List_Department_Extensions(run.grid, inputs, sel.Entry(1)).capped;
+      sort_after = true;
+    } else {
+      run.str_Build_Mode = "ALL";
+      next = items_or_label();
+    }
+  } else if (group == "EXT") {
+    if (L1 == "[ All Extension ]" || L1 == "[ Some Extension ]") {
+      run.str_Build_Mode = "ALL";
+      next = items_or_label();
+    } else if (Begins(L1, '[')) {
+      run.str_Build_Mode = "IN";
+      next = items_or_label();
+    } else {
+      run.str_Build_Mode = "EXT";
+      run.grid.Row(1).label = L1;
+    }
+  } else if (group == "TRK") {  // a trunk run leaves the build mode as it was
+    if (L2.empty()) {
+      next = Next::Label;
+    } else if (L1 == "[ All Trunk ]" || L1 == "[ Some Trunk ]") {
+      Copy_Trunks(run.grid, sel, 2, false);
+    } else if (Begins(L1, '[')) {
+      std::size_t own = 0;
+      for (std::size_t i = 2; i <= kSelectionEntries && own == 0; ++i) {
+        const std::string e = Trim_Blanks(sel.Entry(i));
+        if (e.empty()) break;
+        if (e == L1) own = i;
+      }
+      if (own != 0 && own < kSelectionEntries) Copy_Trunks(run.grid, sel, own + 1, true);
+    } else if (Begins(L1, '<')) {
+      run.grid.Row(1).label = L1;
+    } else {
+      next = Next::Stop;
+    }
+  } else {  // DES: the title is compared untrimmed
+    if ((L1 == "[ ALL ]" && T == "[ ALL ]") || (L1 == "[ Some Destination ]" && T == "[ Some Destination ]")) {
+      run.str_Build_Mode = "ALL";
+      next = items_or_label();
+    } else if (T == sel.Entry(1) && T == "[ Over Sea ]") {
+      run.str_Build_Mode = "SEA";
+      Copy_Items(run.grid, sel);
+    } else if (Is_Carrier_Title(T)) {
+      run.str_Build_Mode = "CAT";
+      Copy_Items(run.grid, sel);
+    } else if (T == sel.Entry(1) && T != sel.Entry(2)) {
+      run.str_Build_Mode = "DEP";
+      Copy_Items(run.grid, sel);
+    } else {
+      next = Next::Stop;
+    }
+  }
+
+  if (lists_capped)
+    run.table.Leave_Out("directory rows past row " + std::to_string(kSummaryGridRows), "more rows than the grid holds",
+                        "The department has more rows than the report holds; the rest are left out, so the report "
+                        "is incomplete.");
+
+  if (next == Next::Label) {
+    result.report_label = true;
+    result.label_job = Summary_Report_Label(T, inputs.str_Language);
+  } else if (next == Next::Months) {
+    result.months = Do_Build_Month_File_List(c);
+    result.planned = !result.months.months.empty();
+    for (const MonthSlice& m : result.months.months) {
+      const std::size_t failed_before = run.read.failed.size();
+      try {
+        planner.Plan_Month(run, inputs, m.month_file);
+      } catch (const std::exception& e) {
+        Diag_Log(DiagEvent::Report, "summary build ended on month file " + m.month_file + ": " + e.what());
+        run.read.failed.push_back({m.month_file, e.what()});
+      }
+      if (run.read.failed.size() > failed_before) {
+        result.failed_file = m.month_file;
+        break;  // a month that cannot be read ends the build with what was summed before it
+      }
+    }
+    if (sort_after) Do_Sort_Grid_By_Item(run.grid, inputs);
+  }
+
+  Finish_Summary_Build(run);
+  Note_Read_Outcome(run.table, result.months, MonthReadOutcome{});
+  result.incomplete = run.table.Incomplete();
+  run.bGrid_Kept = true;
+  return result;
+}
+
+}  // namespace ovira
