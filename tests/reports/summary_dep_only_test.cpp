@@ -5,53 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include "reports/summary_list_rows.h"
+
 #include <string>
 #include <vector>
 
 namespace ovira {
 namespace {
 
-struct GridCall {
-  std::size_t row;
-  int cls;
-  const char* amount;  // nullptr: a missed call
-  std::int64_t seconds = 0;
-};
-
-SummaryGrid Grid_Of(const std::vector<std::string>& labels, const std::vector<GridCall>& calls) {
-  SummaryGrid g;
-  for (std::size_t i = 0; i < labels.size(); ++i) g.Row(i + 1).label = labels[i];
-  for (const GridCall& c : calls) {
-    if (c.amount)
-      g.Add_Connected(c.row, c.cls, Decimal::From_Text(c.amount), c.seconds);
-    else
-      g.Add_Missed(c.row, c.cls);
-  }
-  return g;
-}
-
-// The rows as CSV: the kind (H, I, B, S, T) and the 15 cells, "B" alone for
-// an empty blank row, a cell holding "," quoted.
-std::string Csv_Of(const ReportTable& t) {
-  std::string out;
-  for (const ReportRow& r : t.rows) {
-    bool empty = true;
-    for (std::size_t c = 0; c < kSummaryListColumns; ++c) empty = empty && r.Cell(c).empty();
-    if (r.kind == RowKind::Blank && empty) {
-      out += "B\n";
-      continue;
-    }
-    static const char kKinds[] = {'H', 'I', 'B', 'S', 'T'};
-    out += kKinds[static_cast<int>(r.kind)];
-    for (std::size_t c = 0; c < kSummaryListColumns; ++c) {
-      const std::string& cell = r.Cell(c);
-      out += ',';
-      out += cell.find(',') == std::string::npos ? cell : "\"" + cell + "\"";
-    }
-    out += '\n';
-  }
-  return out;
-}
+using test::Csv_Of;
+using test::GridCall;
+using test::Grid_Of;
 
 // One department's report: its extensions, with class 2 left without calls
 // so that the totals row holds zeros.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "reports/summary_list_rows.h"
+
 #include <array>
 #include <stdexcept>
 #include <string>
@@ -15,50 +17,9 @@ namespace {
 
 Decimal Money(const char* text) { return Decimal::From_Text(text); }
 
-// One call put into the fixture grid: row, class, amount and talk time, or
-// a missed call.
-struct GridCall {
-  std::size_t row;
-  int cls;
-  const char* amount;  // nullptr: a missed call
-  std::int64_t seconds = 0;
-};
-
-SummaryGrid Grid_Of(const std::vector<std::string>& labels, const std::vector<GridCall>& calls) {
-  SummaryGrid g;
-  for (std::size_t i = 0; i < labels.size(); ++i) g.Row(i + 1).label = labels[i];
-  for (const GridCall& c : calls) {
-    if (c.amount)
-      g.Add_Connected(c.row, c.cls, Money(c.amount), c.seconds);
-    else
-      g.Add_Missed(c.row, c.cls);
-  }
-  return g;
-}
-
-// The rows as CSV, one line a row: the kind (H heading, I item, B blank,
-// S subtotal, T total), then the 15 cells; a cell holding "," is quoted;
-// a blank row with every cell empty is "B" alone.
-std::string Csv_Of(const ReportTable& t) {
-  std::string out;
-  for (const ReportRow& r : t.rows) {
-    bool empty = true;
-    for (std::size_t c = 0; c < kSummaryListColumns; ++c) empty = empty && r.Cell(c).empty();
-    if (r.kind == RowKind::Blank && empty) {
-      out += "B\n";
-      continue;
-    }
-    static const char kKinds[] = {'H', 'I', 'B', 'S', 'T'};
-    out += kKinds[static_cast<int>(r.kind)];
-    for (std::size_t c = 0; c < kSummaryListColumns; ++c) {
-      const std::string& cell = r.Cell(c);
-      out += ',';
-      out += cell.find(',') == std::string::npos ? cell : "\"" + cell + "\"";
-    }
-    out += '\n';
-  }
-  return out;
-}
+using test::Csv_Of;
+using test::GridCall;
+using test::Grid_Of;
 
 // A flat grid: a department with calls in classes 1, 3 and 9, an extension
 // with small amounts and missed calls, an extension with class-9 calls only
