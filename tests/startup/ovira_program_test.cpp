@@ -567,13 +567,20 @@ TEST_F(OviraProgram, AFloodOnTheStatusPortLeavesTheRecordsFlowing) {
         return stored() == records;
       },
       90s);
-  // The program keeps a bounded number of the connections open.
-  int open = 0;
-  for (int fd : flood) {
-    char c;
-    const ssize_t n = ::recv(fd, &c, 1, MSG_PEEK | MSG_DONTWAIT);
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) ++open;
-  }
+  // The program keeps a bounded number of the connections open. Connections
+  // still waiting in the kernel's accept queue look open from this side
+  // until the program reaches them, so a slow machine gets time to drain it.
+  auto still_open = [&] {
+    int open = 0;
+    for (int fd : flood) {
+      char c;
+      const ssize_t n = ::recv(fd, &c, 1, MSG_PEEK | MSG_DONTWAIT);
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) ++open;
+    }
+    return open;
+  };
+  int open = still_open();
+  Eventually([&] { return (open = still_open()) <= 64; }, 30s);
   EXPECT_TRUE(program->Running());
   for (int fd : flood) ::close(fd);
   program->Signal(SIGTERM);
