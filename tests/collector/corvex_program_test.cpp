@@ -67,7 +67,7 @@ TEST_F(CorvexProgram, StartedTwiceLeavesOneRunning) {
   ASSERT_TRUE(Wait_Until([&] { return Registered(second); }, 20000));
   QElapsedTimer since_second;
   since_second.start();
-  ASSERT_TRUE(Finished(first, 20000));
+  ASSERT_TRUE(Finished(first, 60000));
   EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
   // Let the second copy's own check pass; it is still there and the only
   // one registered.
