@@ -30,7 +30,7 @@
 
 namespace ovira {
 
-// Whether a list row takes part in the sort: its name, trimmed, begins with
+// Whether a list row is one the sort moves: its name, trimmed, begins with
 // "[" or "<".
 bool Summary_Sorted_Item_Row(const ReportRow& row);
 
