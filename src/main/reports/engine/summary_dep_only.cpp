@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "main/reports/engine/summary_sorted_views.h"
 #include "platform/diag_log.h"
 
 namespace ovira {
@@ -61,9 +62,8 @@ bool Collapse_Summary_To_Department(ReportTable& table, std::string_view selecti
   return true;
 }
 
-SummaryListShown Show_Summary_List(const SummaryGrid& grid, const SummaryListOptions& o, bool dep_only,
-                                   std::string_view selection_label, SummaryListState& state, ReportTable& table) {
-  Fill_Summary_List(grid, o, state, table);
+SummaryListShown Apply_Show_Dep_Only(const SummaryListOptions& o, bool dep_only, std::string_view selection_label,
+                                     ReportTable& table) {
   if (!dep_only) return SummaryListShown::Full;
   if (!Summary_Dep_Only_Offered(o)) {
     Diag_Log(DiagEvent::Report, "Show Dep. only refused for the list by sub-department");
@@ -72,6 +72,12 @@ SummaryListShown Show_Summary_List(const SummaryGrid& grid, const SummaryListOpt
   }
   return Collapse_Summary_To_Department(table, selection_label) ? SummaryListShown::DepartmentOnly
                                                                   : SummaryListShown::Full;
+}
+
+SummaryListShown Show_Summary_List(const SummaryGrid& grid, const SummaryListOptions& o, bool dep_only,
+                                   std::string_view selection_label, SummaryListState& state, ReportTable& table) {
+  Fill_Sorted_Summary_List(grid, o, state, table);
+  return Apply_Show_Dep_Only(o, dep_only, selection_label, table);
 }
 
 }  // namespace ovira

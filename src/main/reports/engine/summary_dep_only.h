@@ -43,11 +43,18 @@ enum class SummaryListShown {
   DepOnlyRefused,  // "Show Dep. only" asked for the department display: the whole list, with a notice
 };
 
-// Builds the Summary list from the grid and, when "Show Dep. only" is on
-// for a flat display, collapses the finished list. Asked for the department
-// display, the box is refused: the full list is built and a notice says so.
-// With the box off the list is always built in full from the grid, so
-// turning it off brings every item row back.
+// "Show Dep. only" applied to a finished list: with the box on, a flat list
+// is collapsed; for the department display the box is refused and a notice
+// says so, the list staying whole. With the box off nothing changes.
+SummaryListShown Apply_Show_Dep_Only(const SummaryListOptions& o, bool dep_only, std::string_view selection_label,
+                                     ReportTable& table);
+
+// Builds the Summary list from the grid (sorted when ">> Sort Calls" is
+// ticked) and, when "Show Dep. only" is on for a flat display, collapses the
+// finished list. Asked for the department display, the box is refused: the
+// full list is built and a notice says so. With the box off the list is
+// always built in full from the grid, so turning it off brings every item
+// row back.
 SummaryListShown Show_Summary_List(const SummaryGrid& grid, const SummaryListOptions& o, bool dep_only,
                                    std::string_view selection_label, SummaryListState& state, ReportTable& table);
 

@@ -49,6 +49,7 @@ struct SummaryListOptions {
   bool show_vat = false;        // the VAT columns are shown (Cost only); their figures are worked out always
   std::string vat_add_in_report;  // the VAT_AddInReport setting as stored
   bool by_department = false;     // str_Report_All_Sub_Department other than "0"
+  bool sort_calls = false;        // ">> Sort Calls": items ordered by the measure (summary_sorted_views.h)
   std::string language = "English";  // "Thai" gives the Thai texts
   std::array<std::string, kSummaryTickedClasses> class_captions = kSummaryEnglishCaptions;
   // Sum_View_1..13 as whole units; columns 14 and 15 both take the 13th.
@@ -124,11 +125,12 @@ struct SummaryListState {
   std::size_t int_Multi_Dep_Sub_Count = 0;  // groups listed in the summary section
 };
 
-// Fills the table with the Summary list of the grid's item rows: its columns
-// and rows are replaced, what a build noted (notices, left out) stays. The
-// flat display ends in one Total row; the display by sub-department gives
-// each group a Subtotal row and ends in the overall Total row. The state's
-// running totals and group table are reset first.
+// Fills the table with the Summary list of the grid's item rows, in grid
+// order whatever o.sort_calls says: its columns and rows are replaced, what
+// a build noted (notices, left out) stays. The flat display ends in one
+// Total row; the display by sub-department gives each group a Subtotal row
+// and ends in the overall Total row. The state's running totals and group
+// table are reset first.
 void Fill_Summary_List(const SummaryGrid& grid, const SummaryListOptions& o, SummaryListState& state,
                        ReportTable& table);
 
