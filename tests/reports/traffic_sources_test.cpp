@@ -27,7 +27,7 @@ constexpr int fDepEnglish = 27;
 // One stored call: "dd/mm/yyyy", "hh:mm:ss", into its own month's file.
 std::string Call(const std::string& user, const std::string& department, const std::string& date,
                  const std::string& time, const std::string& destype, const std::string& total,
-                 const std::string& long_min, const std::string& show = "1") {
+                 const std::string& long_min, const std::string& show = "1", const std::string& space = "") {
   const std::string path = department + "\\< " + user + " >";
   return Entry({{test::fUser, user},
                 {test::fExtension, user},
@@ -39,7 +39,8 @@ std::string Call(const std::string& user, const std::string& department, const s
                 {test::fDestype, destype},
                 {test::fTotal, total},
                 {test::fLongMin, long_min},
-                {test::fShow, show}},
+                {test::fShow, show},
+                {test::fSpace, space}},
                "Report-" + date.substr(3, 2) + date.substr(6, 4) + ".db");
 }
 
@@ -181,6 +182,46 @@ TEST_F(TrafficSources, PresummedAndRawGiveTheSameGrids) {
   TrafficRun whole = Department_Run("01/02/2024", "00:00:00", "30/04/2024", "23:59:59", {true, true, true});
   Build(whole, Raw_Only());
   EXPECT_EQ(Connected(whole.grids.str_Traffic_Month_Grid), 9);
+}
+
+// The summary rows carry no site and no call detail: a report of one site,
+// or under the find filter, counts its own calls from the month files even
+// over whole months with every summary in place.
+TEST_F(TrafficSources, OneSiteOrAFindFilterCountsItsOwnCalls) {
+  const auto at = [](const char* space, const char* extension) {
+    return Call(extension, "[ PABX ]\\Sales", "12/03/2024", "10:00:00", "3", "1.00", "1:00", "1", space);
+  };
+  Store({at("", "201"), at("", "202"), at("3", "201"), at("4", "201")}, switches);
+  struct Case {
+    const char* pabx;
+    const char* find_extension;  // empty: no find filter
+    const char* want_words;
+    std::int64_t connected;
+  };
+  const Case cases[] = {
+      {"0", "", "D03 H03", 4},
+      {"3", "", "R03", 1},
+      {"1", "", "R03", 2},  // the first site's calls carry no site number
+      {"0", "202", "R03", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.pabx) + " " + c.find_extension);
+    TrafficRun run = Department_Run("01/03/2024", "00:00:00", "31/03/2024", "23:59:59", {true, true, true});
+    run.criteria.str_Report_PABX = c.pabx;
+    Clear_Find_Criteria(in.find);
+    in.find_label.clear();
+    if (*c.find_extension) {
+      in.find_label = "Find : " + std::string(c.find_extension);
+      in.find.str_Find_In_Extension = "1";
+      in.find.str_Find_Pattern_1 = c.find_extension;
+    }
+    Build(run, switches);
+    TrafficPlanInputs pin;
+    pin.find_filter = *c.find_extension != 0;
+    pin.months = Probe_Traffic_Month_Files(run.plan, true);
+    EXPECT_EQ(test::Files_Read(Plan_Traffic_Sources(run.criteria, pin)), c.want_words);
+    EXPECT_EQ(Connected(run.grids.str_Traffic_Month_Grid), c.connected);
+  }
 }
 
 // After the store has summed the quarter, something changes that the day or
