@@ -9,7 +9,7 @@
 //
 // A file is opened read-only for one read and closed on every path. Its
 // rows are gathered first and added only once the whole file has been
-// read, so a file that fails part-way adds nothing: it is named in the run,
+// read, so a file that fails midway adds nothing: it is named in the run,
 // which goes on and ends incomplete. A row that cannot be placed (a day
 // that is no date, an hour outside 0 to 23) is skipped and counted.
 #include <string_view>
