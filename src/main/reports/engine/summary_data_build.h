@@ -16,11 +16,15 @@
 
 namespace ovira {
 
-// Fills the measures of the labelled rows from one month file of the range.
+// Fills the measures of the labelled rows from the month files of the
+// range. Plan_Sources returns the file that ended the build (a file that
+// could not be read), or empty when every read ran. Its default reads month
+// by month through Plan_Month and stops after the first month that fails.
 class SummarySourcePlanner {
  public:
   virtual ~SummarySourcePlanner() = default;
-  virtual void Plan_Month(SummaryRun& run, const ReportInputs& inputs, const std::string& month_file) = 0;
+  virtual std::string Plan_Sources(SummaryRun& run, const ReportInputs& inputs, const MonthPlan& months);
+  virtual void Plan_Month(SummaryRun& run, const ReportInputs& inputs, const std::string& month_file);
 };
 
 // The plain plan: every slice of the month read from the raw calls, by
