@@ -283,7 +283,8 @@ TEST_F(SummaryFilePlannerTest, AKindSwitchedOffIsReadRawAndTheOthersStillServe) 
     SCOPED_TRACE(c.name);
     SummaryBuildSwitches sw = switches;
     c.off(sw);
-    for (const auto& [report, want] : {std::pair{&extensions, &c.extensions}, std::pair{&departments, &c.departments}}) {
+    for (const auto& [report, want] :
+         {std::pair{&extensions, &c.extensions}, std::pair{&departments, &c.departments}}) {
       Ask(*report, c.span);
       SpyExecutor spy;
       Build(run, sw, &spy);
@@ -324,7 +325,8 @@ TEST_F(SummaryFilePlannerTest, ASummaryBehindItsMonthIsReadRaw) {
     Store_Months();
     c.change();
     const std::string mark_before = app.Read("Record/MExt-032024.db");
-    for (const auto& [report, want] : {std::pair{&kReports[3], &c.extensions}, std::pair{&kReports[1], &c.departments}}) {
+    for (const auto& [report, want] :
+         {std::pair{&kReports[3], &c.extensions}, std::pair{&kReports[1], &c.departments}}) {
       Ask(*report, whole);
       SpyExecutor spy;
       const SummaryBuildResult result = Build(run, switches, &spy);
@@ -365,8 +367,10 @@ TEST_F(SummaryFilePlannerTest, MonthFlagsAreWorkedOutWhenTheFilesAreRead) {
 TEST_F(SummaryFilePlannerTest, AnUnreadableMonthEndsTheBuild) {
   app.Write("Record/Report-032024.db", std::string(4096, 'x'));
   Ask(kReports[3], {"01/02/2024", "00:00:00", "30/04/2024", "23:59:59"});
+  const int fds_before = Open_Descriptors();
   SpyExecutor spy;
   const SummaryBuildResult result = Build(run, switches, &spy);
+  EXPECT_EQ(Open_Descriptors(), fds_before) << "every file is closed again";
   EXPECT_EQ(result.failed_file, "Report-032024.db");
   EXPECT_TRUE(result.incomplete);
   ASSERT_FALSE(spy.reads.empty());

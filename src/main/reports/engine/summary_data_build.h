@@ -1,8 +1,8 @@
 #pragma once
 // The Summary report's data build: the run's grid emptied and labelled by
 // report group and selection shape (the build mode), the month files of the
-// range listed, and the source planner called for each of them. The build
-// ends with the run's grid filled; the list display reads it afterwards.
+// range listed, and the source planner called with them. The build ends
+// with the run's grid filled; the list display reads it afterwards.
 //
 // A month file that cannot be read ends the build: the rows summed so far
 // stay, the file is named in a notice and the result is marked incomplete.

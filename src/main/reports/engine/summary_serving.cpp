@@ -44,7 +44,8 @@ MarkRead Read_Mark(const std::filesystem::path& file, int busy_timeout_ms, std::
   try {
     auto db = Open_For_Look(file, busy_timeout_ms);
     if (!db->tableExists(std::string(kSummaryMarkTable))) return MarkRead::Unmarked;
-    SQLite::Statement q(*db, "SELECT max(\"Value\") FROM " + Quote_Name(kSummaryMarkTable) + " WHERE \"Name\" = 'Data'");
+    SQLite::Statement q(*db, "SELECT max(\"Value\") FROM " + Quote_Name(kSummaryMarkTable) +
+                                 " WHERE \"Name\" = 'Data'");
     *mark = q.executeStep() && !q.getColumn(0).isNull() ? q.getColumn(0).getInt64() : 0;
     return MarkRead::Marked;
   } catch (const SQLite::Exception& e) {
