@@ -108,9 +108,9 @@ SummaryPlanInputs Inputs(const std::string& group, const std::string& mode, cons
 }
 
 // The eight cases of the month table of every arm that can read a summary
-// file, by month count and flags (1, 2, 3); "R" is a raw month, "S" a
-// whole month from its summary file, "P" a month of the range's partial
-// first or last part (raw, or by the day-file plan for all departments).
+// file, by month count and flags (1, 2, 3); "S" is a whole month from its
+// summary file, "P" a first or last month the range covers only some of
+// (raw, or by the day-file plan for all departments).
 struct MonthCase {
   Range range;
   const char* months;  // e.g. "P03 S04 P05"; empty: nothing is read

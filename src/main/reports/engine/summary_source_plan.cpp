@@ -36,7 +36,7 @@ using Steps = std::vector<Step>;
 
 // Which months a gated arm reads from where. `one_month` and `months` are
 // the arm's gates for a range in one month and over several; `partial` is
-// how the arm reads a month that the range covers in part: raw, or (all
+// how the arm reads a month the range covers only some of: raw, or (all
 // departments) by the day-file plan. The first case that holds decides:
 //  - one month, range from its first second to its end: the month file;
 //  - one month, otherwise: partial;

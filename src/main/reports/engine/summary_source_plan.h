@@ -1,6 +1,6 @@
 #pragma once
 // The Summary report's source planner: for each month of the range, whether
-// its part of the range is read from the raw calls or from a pre-summed
+// its share of the range is read from the raw calls or from a pre-summed
 // file (MExt per extension and month, MDep per department and month, DDep
 // per department and day), and how the raw calls are routed to their rows
 // (one query per row, or one pass through a row index). The plan is a pure
