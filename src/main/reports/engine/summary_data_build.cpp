@@ -66,6 +66,23 @@ void Plan_Slices(const std::function<void(SummarySlice)>& read) {
 
 }  // namespace
 
+std::string SummarySourcePlanner::Plan_Sources(SummaryRun& run, const ReportInputs& inputs, const MonthPlan& months) {
+  for (const MonthSlice& m : months.months) {
+    const std::size_t failed_before = run.read.failed.size();
+    try {
+      Plan_Month(run, inputs, m.month_file);
+    } catch (const std::exception& e) {
+      Diag_Log(DiagEvent::Report, "summary build ended on month file " + m.month_file + ": " + e.what());
+      run.read.failed.push_back({m.month_file, e.what()});
+    }
+    // A month that cannot be read ends the build with what was summed before it.
+    if (run.read.failed.size() > failed_before) return m.month_file;
+  }
+  return {};
+}
+
+void SummarySourcePlanner::Plan_Month(SummaryRun&, const ReportInputs&, const std::string&) {}
+
 void RawSummaryPlanner::Plan_Month(SummaryRun& run, const ReportInputs& inputs, const std::string& month_file) {
   const ReportCriteria& c = run.criteria;
   const std::string& mode = run.str_Build_Mode;
@@ -198,19 +215,7 @@ SummaryBuildResult Do_Build_Summary_Data(SummaryRun& run, const ReportInputs& in
   } else if (next == Next::Months) {
     result.months = Do_Build_Month_File_List(c);
     result.planned = !result.months.months.empty();
-    for (const MonthSlice& m : result.months.months) {
-      const std::size_t failed_before = run.read.failed.size();
-      try {
-        planner.Plan_Month(run, inputs, m.month_file);
-      } catch (const std::exception& e) {
-        Diag_Log(DiagEvent::Report, "summary build ended on month file " + m.month_file + ": " + e.what());
-        run.read.failed.push_back({m.month_file, e.what()});
-      }
-      if (run.read.failed.size() > failed_before) {
-        result.failed_file = m.month_file;
-        break;  // a month that cannot be read ends the build with what was summed before it
-      }
-    }
+    if (result.planned) result.failed_file = planner.Plan_Sources(run, inputs, result.months);
     if (sort_after) Do_Sort_Grid_By_Item(run.grid, inputs);
   }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The Summary report's data build: the run's grid emptied and labelled by
 // report group and selection shape (the build mode), the month files of the
-// range listed, and the source planner called for each of them. The build
-// ends with the run's grid filled; the list display reads it afterwards.
+// range listed, and the source planner called with them. The build ends
+// with the run's grid filled; the list display reads it afterwards.
 //
 // A month file that cannot be read ends the build: the rows summed so far
 // stay, the file is named in a notice and the result is marked incomplete.
@@ -16,11 +16,15 @@
 
 namespace ovira {
 
-// Fills the measures of the labelled rows from one month file of the range.
+// Fills the measures of the labelled rows from the month files of the
+// range. Plan_Sources returns the file that ended the build (a file that
+// could not be read), or empty when every read ran. Its default reads month
+// by month through Plan_Month and stops after the first month that fails.
 class SummarySourcePlanner {
  public:
   virtual ~SummarySourcePlanner() = default;
-  virtual void Plan_Month(SummaryRun& run, const ReportInputs& inputs, const std::string& month_file) = 0;
+  virtual std::string Plan_Sources(SummaryRun& run, const ReportInputs& inputs, const MonthPlan& months);
+  virtual void Plan_Month(SummaryRun& run, const ReportInputs& inputs, const std::string& month_file);
 };
 
 // The plain plan: every slice of the month read from the raw calls, by
