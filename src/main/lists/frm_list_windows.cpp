@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 
 #include "shared/ui/modal_window.h"
@@ -78,7 +79,8 @@ FrmAutoMapDept::FrmAutoMapDept(NumberLists& lists, const std::vector<std::string
   departments_ = new QComboBox(this);
   departments_->setObjectName(QStringLiteral("Combo1"));
   for (const std::string& d : Auto_Map_Department_Choices(department_paths)) departments_->addItem(Q(d));
-  departments_->setMinimumContentsLength(24);
+  departments_->setMinimumContentsLength(16);
+  Text1()->setMinimumWidth(Twips_To_Px(this, 1200));
   Add_Entry_Control(QStringLiteral("Department :"), departments_);
   List1()->setColumnWidth(0, Twips_To_Px(this, 1800));
   more_fields = [this] { return std::vector<std::string>{departments_->currentText().toStdString()}; };
@@ -120,6 +122,9 @@ void FrmDialRate::Proposal_Changed() {
   p.setColor(QPalette::Base, owned->Proposal_Well_Formed() ? QColor(Qt::white) : QColor(Qt::yellow));
   p.setColor(QPalette::Text, Colour_Of_Number(0x00800000u));
   proposal_->setPalette(p);
+  Command1()->setToolTip(owned->Proposal_Well_Formed()
+                             ? QString()
+                             : QStringLiteral("New entries need a rate code of the form 00000,00000,00000"));
   Refresh();
 }
 

@@ -88,6 +88,8 @@ SortedListView::SortedListView(SortedListEditor& editor, SortedListLook look, QW
   entry_ = new QLineEdit(this);
   entry_->setObjectName(QStringLiteral("Text1"));
   entry_row_->addWidget(entry_, 1);
+  // Takes the room the entry controls leave while they are hidden.
+  entry_row_->addStretch(0);
   delete_button_ = new QPushButton(look_.delete_caption, this);
   delete_button_->setObjectName(QStringLiteral("Command2"));
   delete_button_->setAutoDefault(false);
