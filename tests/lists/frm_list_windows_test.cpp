@@ -109,15 +109,17 @@ TEST_F(ListWindows, CutoutTakesAPrefixOnEnterAndRefusesItsDuplicate) {
   auto* w = Open_By_Word<FrmCutout>("CUTOUT");
   ASSERT_TRUE(w);
   EXPECT_EQ(w->windowTitle(), "Cut out - Extension Number (1000)");
-  for (const char* typed : {"12xx", "12+", "201"}) {
+  for (const char* typed : {"12xx", "12+", "201", "3 0 5"}) {
     QTest::mouseClick(w->Command1(), Qt::LeftButton);
     QTest::keyClicks(w->Text1(), typed);
     QTest::keyClick(w->Text1(), Qt::Key_Return);
   }
-  EXPECT_EQ(test::Model_Column(w->Rows(), 0), (std::vector<std::string>{"12X", "201"}));
+  EXPECT_EQ(test::Model_Column(w->Rows(), 0), (std::vector<std::string>{"12X", "201", "305"}));
+  Click_Row(w->List1(), 1);
+  QTest::mouseClick(w->Command2(), Qt::LeftButton);
   test::Save_Screenshot(w, "frm_cutout");
   Close(w);
-  EXPECT_EQ(app.Read("Setting/Cutout.ini"), "12X\r\n201\r\n");
+  EXPECT_EQ(app.Read("Setting/Cutout.ini"), "12X\r\n305\r\n");
   EXPECT_EQ(Is_Cut_Out_Number(settings.number_lists, "125"), "YES");
 }
 
