@@ -22,6 +22,18 @@ std::optional<std::vector<std::string>> Read_List_Lines(const std::filesystem::p
   return lines;
 }
 
+bool Write_List_File(const std::filesystem::path& file, const std::vector<std::string>& lines,
+                     std::string_view head) {
+  std::string content(head);
+  for (const std::string& line : lines) {
+    content += line;
+    content += "\r\n";
+  }
+  if (Replace_File_Locked(file, content)) return true;
+  Diag_Log(DiagEvent::Settings, "cannot write " + file.string());
+  return false;
+}
+
 std::string Without_Blanks(std::string_view s) {
   std::string out;
   out.reserve(s.size());

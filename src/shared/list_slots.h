@@ -26,6 +26,16 @@ void Put_In_Slots(std::vector<T>& slot_list, size_t capacity, T value) {
     slot_list.back() = std::move(value);
 }
 
+// The values that Put_In_Slots, fed `values` in order, leaves out: with the
+// last slot overwritten by every value past the capacity, these are the
+// values from the last slot's place up to the one before the last value.
+template <class T>
+std::vector<T> Left_Out_Of_Slots(const std::vector<T>& values, size_t capacity) {
+  if (capacity == 0) return values;
+  if (values.size() <= capacity) return {};
+  return std::vector<T>(values.begin() + static_cast<std::ptrdiff_t>(capacity - 1), values.end() - 1);
+}
+
 struct TextHash {
   using is_transparent = void;
   size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
@@ -90,6 +100,11 @@ bool List_File_Exists(const std::filesystem::path& file);
 // Every line of a list file, trimmed of blanks at both ends; nullopt when the
 // file is missing or cannot be read (a read failure is logged).
 std::optional<std::vector<std::string>> Read_List_Lines(const std::filesystem::path& file);
+
+// Rewrites a list file whole under its lock: `head` first, then each line
+// ended by CR LF. False (and a log line) when it cannot be written.
+bool Write_List_File(const std::filesystem::path& file, const std::vector<std::string>& lines,
+                     std::string_view head = {});
 
 // Removes every blank (space) from a text.
 std::string Without_Blanks(std::string_view s);

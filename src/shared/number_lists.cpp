@@ -49,7 +49,7 @@ bool CutOutList::Matches(std::string_view extension) const {
 void FreeCallList::Assign(std::vector<std::string> slot_list) {
   slots_ = std::move(slot_list);
   prefixes_.Clear();
-  for (const std::string& entry : Live_Slots(slots_, kFreeCallTested)) prefixes_.Insert(entry);
+  for (const std::string& entry : Live_Slots(slots_, kFreeCallSlots)) prefixes_.Insert(entry);
 }
 
 bool FreeCallList::Begins(std::string_view dial_number) const {
@@ -69,12 +69,28 @@ std::filesystem::path Slip_File() { return App_File("Setting/Slip.ini"); }
 std::filesystem::path Owner_Call_File() { return App_File("Rate/OwnerCall.ini"); }
 std::filesystem::path Owner_Code_File() { return App_File("Rate/OwnerCode.ini"); }
 
-void Load_Cut_Out_File(NumberLists& lists) {
-  std::vector<std::string> slot_list;
+std::vector<std::string> Read_Cut_Out_Entries() {
+  std::vector<std::string> entries;
   if (auto lines = Read_List_Lines(Cut_Out_File()))
     for (std::string& line : *lines)
-      if (!line.empty()) Put_In_Slots(slot_list, kCutOutSlots, std::move(line));
+      if (!line.empty()) entries.push_back(std::move(line));
+  return entries;
+}
+
+void Load_Cut_Out_File(NumberLists& lists) {
+  std::vector<std::string> slot_list;
+  for (std::string& entry : Read_Cut_Out_Entries()) Put_In_Slots(slot_list, kCutOutSlots, std::move(entry));
   lists.str_Cut_Out_List.Assign(std::move(slot_list));
+}
+
+bool Write_Cut_Out_File(const std::vector<std::string>& entries) { return Write_List_File(Cut_Out_File(), entries); }
+bool Write_Free_Call_File(const std::vector<std::string>& entries) { return Write_List_File(Free_Call_File(), entries); }
+
+bool Write_Auto_Map_File(const std::vector<AutoMapPair>& pairs) {
+  std::vector<std::string> lines{"[DATA]"};
+  for (const AutoMapPair& pair : pairs)
+    if (!pair.prefix.empty()) lines.push_back(pair.prefix + "=" + pair.department);
+  return Write_List_File(Auto_Map_File(), lines);
 }
 
 std::string Is_Cut_Out_Number(const NumberLists& lists, std::string_view extension) {
@@ -88,12 +104,17 @@ std::string Clean_Free_Call_Line(std::string_view line) {
   return out;
 }
 
-void Load_Free_Call_File(NumberLists& lists) {
-  std::vector<std::string> slot_list;
+std::vector<std::string> Read_Free_Call_Entries() {
+  std::vector<std::string> entries;
   if (auto lines = Read_List_Lines(Free_Call_File()))
     for (const std::string& line : *lines)
-      if (std::string entry = Clean_Free_Call_Line(line); !entry.empty())
-        Put_In_Slots(slot_list, kFreeCallSlots, std::move(entry));
+      if (std::string entry = Clean_Free_Call_Line(line); !entry.empty()) entries.push_back(std::move(entry));
+  return entries;
+}
+
+void Load_Free_Call_File(NumberLists& lists) {
+  std::vector<std::string> slot_list;
+  for (std::string& entry : Read_Free_Call_Entries()) Put_In_Slots(slot_list, kFreeCallSlots, std::move(entry));
   lists.str_Free_Call_List.Assign(std::move(slot_list));
 }
 
@@ -106,17 +127,22 @@ ChargeMarks Free_Or_Operator_Marks(const NumberLists& lists, std::string_view di
   return marks;
 }
 
-void Load_Auto_Map_File(NumberLists& lists) {
-  lists.AutoMapTable.clear();
+std::vector<AutoMapPair> Read_Auto_Map_Pairs() {
+  std::vector<AutoMapPair> pairs;
   auto lines = Read_List_Lines(Auto_Map_File());
-  if (!lines) return;
+  if (!lines) return pairs;
   for (const std::string& line : *lines) {
     if (line.empty() || line == "[DATA]" || line.front() == '=' || line.back() == '=') continue;
     size_t eq = line.find('=');
     if (eq == std::string::npos) continue;
-    Put_In_Slots(lists.AutoMapTable, kAutoMapPairs,
-                 AutoMapPair{Trim_Blanks(line.substr(0, eq)), Trim_Blanks(line.substr(eq + 1))});
+    pairs.push_back(AutoMapPair{Trim_Blanks(line.substr(0, eq)), Trim_Blanks(line.substr(eq + 1))});
   }
+  return pairs;
+}
+
+void Load_Auto_Map_File(NumberLists& lists) {
+  lists.AutoMapTable.clear();
+  for (AutoMapPair& pair : Read_Auto_Map_Pairs()) Put_In_Slots(lists.AutoMapTable, kAutoMapPairs, std::move(pair));
 }
 
 std::string Find_Auto_Map_Department(const NumberLists& lists, std::string_view extension) {

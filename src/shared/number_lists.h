@@ -14,9 +14,10 @@
 
 namespace ovira {
 
-inline constexpr size_t kCutOutSlots = 1000;
-inline constexpr size_t kFreeCallSlots = 10000;
-inline constexpr size_t kFreeCallTested = 9999;  // the last slot is held but never tested
+// The list windows and the loaders share these limits: a loader keeps no
+// entry that its window could not show and write back.
+inline constexpr size_t kCutOutSlots = 999;
+inline constexpr size_t kFreeCallSlots = 9999;
 inline constexpr size_t kAutoMapPairs = 100;
 inline constexpr size_t kSlipSlots = 10000;
 inline constexpr size_t kOwnerPairs = 10000;
@@ -36,8 +37,8 @@ class CutOutList {
   PrefixSet prefixes_;  // entries ending in "X", without it
 };
 
-// Dialled-number prefixes whose calls cost nothing. Only slot_list 1 to 9,999
-// before the first empty slot are tested.
+// Dialled-number prefixes whose calls cost nothing. Only the slots before
+// the first empty one are tested.
 class FreeCallList {
  public:
   void Assign(std::vector<std::string> slot_list);
@@ -99,6 +100,19 @@ std::filesystem::path Auto_Map_File();
 std::filesystem::path Slip_File();
 std::filesystem::path Owner_Call_File();
 std::filesystem::path Owner_Code_File();
+
+// Every entry of the file as its loader takes it, without the limit (the
+// list windows compare them with what the loader kept).
+std::vector<std::string> Read_Cut_Out_Entries();
+std::vector<std::string> Read_Free_Call_Entries();
+std::vector<AutoMapPair> Read_Auto_Map_Pairs();
+
+// Each rewrites its file whole: one entry a line (Automap.ini: "[DATA]",
+// then prefix "=" department), CR LF line ends. False when it could not be
+// written (logged).
+bool Write_Cut_Out_File(const std::vector<std::string>& entries);
+bool Write_Free_Call_File(const std::vector<std::string>& entries);
+bool Write_Auto_Map_File(const std::vector<AutoMapPair>& pairs);
 
 void Load_Cut_Out_File(NumberLists& lists);
 // "YES" when the extension, as cut from the record, is on the cut-out list;

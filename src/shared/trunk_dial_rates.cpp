@@ -65,6 +65,12 @@ std::optional<SpecialRateEntry> SpecialRateEntry::Read(std::string_view text) {
   return e;
 }
 
+std::string SpecialRateEntry::Text() const { return key + ">" + Value_Text(); }
+
+std::string SpecialRateEntry::Value_Text() const {
+  return (dial_code.empty() ? std::string("-") : dial_code) + "|" + rate_type + "|" + rate_code;
+}
+
 bool SpecialRateEntry::Holds_At(std::optional<int> end_hhmm) const {
   if (!has_window) return true;
   if (!end_hhmm) return false;
@@ -267,7 +273,13 @@ void Load_Dial_Rate_File(SpecialRateLists& lists) {
   }
   lists.strSpecialRate_Rate_Last_TGI_Setting = proposal;
 
-  if (auto lines = Read_List_Lines(file)) {
+  for (std::string& rule : Read_Dial_Rate_Entries()) Put_In_Slots(rules, kDialRateSlots, std::move(rule));
+  lists.Assign_Dial_Rules(std::move(rules));
+}
+
+std::vector<std::string> Read_Dial_Rate_Entries() {
+  std::vector<std::string> rules;
+  if (auto lines = Read_List_Lines(Dial_Rate_File())) {
     bool in_data = false;
     for (const std::string& line : *lines) {
       if (line.empty()) continue;
@@ -275,10 +287,23 @@ void Load_Dial_Rate_File(SpecialRateLists& lists) {
         in_data = Upper_Ascii(line) == "[DATA]";
         continue;
       }
-      Put_In_Slots(rules, kDialRateSlots, Without_Blanks(line));
+      rules.push_back(Without_Blanks(line));
     }
   }
-  lists.Assign_Dial_Rules(std::move(rules));
+  return rules;
+}
+
+bool Write_Dial_Rate_File(bool enabled, std::string_view proposal, const std::vector<std::string>& rules) {
+  std::string head = "[Enable]\r\nSpecialRate_Rate_Enable_TGI=";
+  head += enabled ? "1" : "0";
+  head += "\r\nstrSpecialRate_Rate_Last_TGI_Setting=";
+  head += proposal;
+  head += "\r\n[DATA]\r\n";
+  return Write_List_File(Dial_Rate_File(), rules, head);
+}
+
+bool Is_Per_Call_Minute_Code(std::string_view code) {
+  return Char_Count(code) == 17 && Mid_Chars(code, 6, 1) == "," && Mid_Chars(code, 12, 1) == ",";
 }
 
 }  // namespace ovira

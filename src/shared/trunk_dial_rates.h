@@ -35,6 +35,13 @@ struct SpecialRateEntry {
 
   // nullopt for a text without ">" or without both "|".
   static std::optional<SpecialRateEntry> Read(std::string_view text);
+  // The text Read takes back: key ">" dial code ("-" when empty) "|" rate
+  // type "|" rate code. A key holding ">" or a dial code or rate type holding
+  // "|" cannot be read back; the windows never build one.
+  std::string Text() const;
+  // The same without the key and its ">": a value of TrunkSetting.ini.
+  std::string Value_Text() const;
+  bool operator==(const SpecialRateEntry&) const = default;
   // Whether the rule applies to a call that ended at `end_hhmm` (hour * 100 +
   // minute). A window whose start is later than its end runs across
   // midnight; a windowed rule never applies when the end time is unknown.
@@ -117,5 +124,15 @@ std::string TrunkSetting_Section_Exists(std::string_view port);
 bool TrunkSetting_Delete_Section(std::string_view port);
 
 void Load_Dial_Rate_File(SpecialRateLists& lists);
+// Every rule line of DialRate.ini as the loader takes it, without the limit.
+std::vector<std::string> Read_Dial_Rate_Entries();
+// Rewrites DialRate.ini whole: "[Enable]", the switch and the rate code for
+// new rules, "[DATA]", then one rule a line, CR LF line ends. False when it
+// could not be written (logged).
+bool Write_Dial_Rate_File(bool enabled, std::string_view proposal, const std::vector<std::string>& rules);
+
+// The rate code of a per-call or per-minute rule of the dial-rate window:
+// 17 characters with "," at the 6th and the 12th.
+bool Is_Per_Call_Minute_Code(std::string_view code);
 
 }  // namespace ovira

@@ -54,6 +54,8 @@ TEST_F(NumberLists_, ListTestsStopAtTheFirstEmptySlot) {
 }
 
 TEST_F(NumberLists_, FullListsOverwriteTheirLastSlot) {
+  // The loaders keep as many entries as the list windows: 999 cut-out and
+  // 9,999 free-call entries, every one of them tested.
   std::string cut, free;
   for (int i = 1; i <= 1001; ++i) cut += "C" + std::to_string(i) + "\n";
   for (int i = 1; i <= 10001; ++i) free += "7" + std::to_string(i) + "#\n";
@@ -61,15 +63,65 @@ TEST_F(NumberLists_, FullListsOverwriteTheirLastSlot) {
   app.Write("Setting/Freecall.ini", free);
   Load_Cut_Out_File(lists);
   Load_Free_Call_File(lists);
-  EXPECT_EQ(lists.str_Cut_Out_List.slot_list().size(), 1000u);
-  EXPECT_EQ(Is_Cut_Out_Number(lists, "C999"), "YES");
+  EXPECT_EQ(lists.str_Cut_Out_List.slot_list().size(), 999u);
+  EXPECT_EQ(Is_Cut_Out_Number(lists, "C998"), "YES");
+  EXPECT_EQ(Is_Cut_Out_Number(lists, "C999"), "");
   EXPECT_EQ(Is_Cut_Out_Number(lists, "C1000"), "");
   EXPECT_EQ(Is_Cut_Out_Number(lists, "C1001"), "YES");
-  // Free-call slot 10,000 (now the last line) is held but never tested.
+  EXPECT_EQ(lists.str_Free_Call_List.slot_list().size(), 9999u);
   EXPECT_EQ(lists.str_Free_Call_List.slot_list().back(), "710001#");
-  EXPECT_TRUE(Free_Or_Operator_Marks(lists, "79999#", "3", "", "").free_call);
-  EXPECT_FALSE(Free_Or_Operator_Marks(lists, "710001#", "3", "", "").free_call);
+  EXPECT_TRUE(Free_Or_Operator_Marks(lists, "79998#", "3", "", "").free_call);
+  EXPECT_TRUE(Free_Or_Operator_Marks(lists, "710001#", "3", "", "").free_call);
+  EXPECT_FALSE(Free_Or_Operator_Marks(lists, "79999#", "3", "", "").free_call);
   EXPECT_FALSE(Free_Or_Operator_Marks(lists, "710000#", "3", "", "").free_call);
+}
+
+TEST_F(NumberLists_, WhatTheSlotsLeaveOut) {
+  using V = std::vector<std::string>;
+  struct Case {
+    V values;
+    size_t capacity;
+    V left_out;
+  } cases[] = {
+      {{"a", "b"}, 3, {}},
+      {{"a", "b", "c"}, 3, {}},
+      {{"a", "b", "c", "d"}, 3, {"c"}},  // "d" took the last slot
+      {{"a", "b", "c", "d", "e"}, 3, {"c", "d"}},
+      {{"a", "b"}, 0, {"a", "b"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Left_Out_Of_Slots(c.values, c.capacity), c.left_out) << c.values.size() << "/" << c.capacity;
+    V slots;
+    for (const std::string& v : c.values) Put_In_Slots(slots, c.capacity, v);
+    EXPECT_EQ(slots.size() + c.left_out.size(), c.values.size());
+  }
+}
+
+TEST_F(NumberLists_, ListFilesAreWrittenWholeAndReadBackByTheirLoaders) {
+  ASSERT_TRUE(Write_Free_Call_File({"02", "1800", "9#"}));
+  EXPECT_EQ(app.Read("Setting/Freecall.ini"), "02\r\n1800\r\n9#\r\n");
+  Load_Free_Call_File(lists);
+  EXPECT_EQ(lists.str_Free_Call_List.slot_list(), (std::vector<std::string>{"02", "1800", "9#"}));
+
+  ASSERT_TRUE(Write_Cut_Out_File({"201", "30X"}));
+  EXPECT_EQ(app.Read("Setting/Cutout.ini"), "201\r\n30X\r\n");
+  Load_Cut_Out_File(lists);
+  EXPECT_EQ(lists.str_Cut_Out_List.slot_list(), (std::vector<std::string>{"201", "30X"}));
+
+  const std::vector<AutoMapPair> pairs{{"2", "[ PABX ]\\[ ขาย ]"}, {"2", "Other"}, {"", "skipped"}, {"30", "A=B"}};
+  ASSERT_TRUE(Write_Auto_Map_File(pairs));
+  EXPECT_EQ(app.Read("Setting/Automap.ini"), "[DATA]\r\n2=[ PABX ]\\[ ขาย ]\r\n2=Other\r\n30=A=B\r\n");
+  Load_Auto_Map_File(lists);
+  EXPECT_EQ(lists.AutoMapTable, (std::vector<AutoMapPair>{pairs[0], pairs[1], pairs[3]}));
+
+  ASSERT_TRUE(Write_Free_Call_File({}));
+  EXPECT_EQ(app.Read("Setting/Freecall.ini"), "");
+  ASSERT_TRUE(Write_Auto_Map_File({}));
+  EXPECT_EQ(app.Read("Setting/Automap.ini"), "[DATA]\r\n");
+
+  std::filesystem::remove_all(app / "Setting");
+  EXPECT_FALSE(Write_Cut_Out_File({"1"}));
+  EXPECT_TRUE(app.Diag_Has("settings", "cannot write"));
 }
 
 TEST_F(NumberLists_, FreeCallLinesAreCleanedAndOnlyClassesThreeToSixAreFree) {

@@ -273,6 +273,54 @@ TEST(SpecialRates, IndexedMatchersAgreeWithAPlainScanOnRandomRules) {
   }
 }
 
+TEST(SpecialRateEntry_, WrittenTextReadsBackEqualForEveryForm) {
+  struct Case {
+    const char* text;     // as read
+    const char* written;  // as written back
+  } cases[] = {
+      {"801>9|0|4100", "801>9|0|4100"},                                      // zone code
+      {"801>-|1|50100", "801>-|1|50100"},                                    // per call
+      {"801>|2|50600", "801>-|2|50600"},                                     // an empty dial code is written "-"
+      {"801>9|3|0300,0500,0500", "801>9|3|0300,0500,0500"},                  // three prices
+      {"02>-|4|00300,10500,10300", "02>-|4|00300,10500,10300"},              // per call or minute
+      {"801>9|5|00300,10500,10300@22:00-06:00", "801>9|5|00300,10500,10300@22:00-06:00"},  // with a window
+      {"801>9|4|", "801>9|4|"},                                              // no rate code
+      {"801>9|4|003,105|x", "801>9|4|003,105|x"},                            // "|" inside the rate code
+      {">-|4|00300,10500,10300", ">-|4|00300,10500,10300"},                  // empty key
+      {"ก>ข|1|50100", "ก>ข|1|50100"},
+  };
+  for (const Case& c : cases) {
+    const auto read = SpecialRateEntry::Read(c.text);
+    ASSERT_TRUE(read) << c.text;
+    EXPECT_EQ(read->Text(), c.written) << c.text;
+    const auto again = SpecialRateEntry::Read(read->Text());
+    ASSERT_TRUE(again) << c.text;
+    EXPECT_EQ(*again, *read) << c.text;
+    EXPECT_EQ(read->Value_Text(), std::string(c.written).substr(std::string(c.written).find('>') + 1)) << c.text;
+  }
+  SpecialRateEntry built;
+  built.key = "0812";
+  built.rate_type = "4";
+  built.rate_code = "00300,10500,10300";
+  const auto back = SpecialRateEntry::Read(built.Text());
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->key, "0812");
+  EXPECT_EQ(back->dial_code, "");
+  EXPECT_EQ(back->value_2, "10500");
+}
+
+TEST(SpecialRateEntry_, PerCallMinuteCodeForm) {
+  struct Case {
+    const char* code;
+    bool ok;
+  } cases[] = {
+      {"00300,10500,10300", true}, {"0300,0500,0500", false},  {"00300,10500,10300@00:00-23:59", false},
+      {"00300;10500,10300", false}, {"abcde,fghij,klmno", true}, {"", false},
+      {"00300,10500,1030", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Is_Per_Call_Minute_Code(c.code), c.ok) << c.code;
+}
+
 class SpecialRateFiles : public ::testing::Test {
  protected:
   test::TempApp app;
@@ -429,6 +477,27 @@ TEST_F(SpecialRateFiles, DialRateLinesBeyondTheLastSlotOverwriteIt) {
   EXPECT_TRUE(lists.Find_Dial_Rule("930001#", kNoTime));
   EXPECT_TRUE(lists.Find_Dial_Rule("929999#", kNoTime));
   EXPECT_FALSE(lists.Find_Dial_Rule("930000#", kNoTime));
+}
+
+TEST_F(SpecialRateFiles, DialRateFileIsWrittenWholeAndReadBack) {
+  const std::vector<std::string> rules{"02>-|4|00300,10500,10300", "02>-|4|00100,10100,10100", "0812>-|4|x"};
+  ASSERT_TRUE(Write_Dial_Rate_File(true, "00100,10100,10100", rules));
+  EXPECT_EQ(app.Read("Setting/DialRate.ini"),
+            "[Enable]\r\nSpecialRate_Rate_Enable_TGI=1\r\nstrSpecialRate_Rate_Last_TGI_Setting=00100,10100,10100\r\n"
+            "[DATA]\r\n02>-|4|00300,10500,10300\r\n02>-|4|00100,10100,10100\r\n0812>-|4|x\r\n");
+  Load_Dial_Rate_File(lists);
+  EXPECT_TRUE(lists.SpecialRate_Rate_Enable_TGI);
+  EXPECT_EQ(lists.strSpecialRate_Rate_Last_TGI_Setting, "00100,10100,10100");
+  EXPECT_EQ(lists.str_Dial_Rate_List(), rules);
+
+  ASSERT_TRUE(Write_Dial_Rate_File(false, "0300,0500,0500", {}));
+  EXPECT_EQ(app.Read("Setting/DialRate.ini"),
+            "[Enable]\r\nSpecialRate_Rate_Enable_TGI=0\r\nstrSpecialRate_Rate_Last_TGI_Setting=0300,0500,0500\r\n"
+            "[DATA]\r\n");
+  Load_Dial_Rate_File(lists);
+  EXPECT_FALSE(lists.SpecialRate_Rate_Enable_TGI);
+  EXPECT_EQ(lists.strSpecialRate_Rate_Last_TGI_Setting, "0300,0500,0500");
+  EXPECT_TRUE(lists.str_Dial_Rate_List().empty());
 }
 
 }  // namespace
