@@ -258,12 +258,14 @@ TEST_F(TrafficSources, ASummaryThatCannotServeLeavesItsMonthToTheCalls) {
          return s;
        },
        "R02 R03 R04"},
+      // Made before summary files carried a mark: taken as following its
+      // month, as the store takes it.
       {"a summary without a mark",
        [](TrafficSources&) {
          SQLite::Database db(Record_File("DDep-022024.db").string(), SQLite::OPEN_READWRITE);
          db.exec("DROP TABLE \"SummaryMark\"");
        },
-       [] { return SummaryBuildSwitches{}; }, "R02 D03 H03 D04 H04"},
+       [] { return SummaryBuildSwitches{}; }, "D02 H02 D03 H03 D04 H04"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -209,6 +209,23 @@ TEST(StoreSchemas, CreatingAFileNeverReplacesOneAndLeavesNoTemporaryFile) {
   EXPECT_FALSE(error.empty());
 }
 
+// A summary file from elsewhere that lacks a value column must fail to read,
+// not read as zeros: a quoted name that matches no column is an error.
+TEST(StoreSchemas, AQuotedColumnTheFileLacksIsAnErrorNotAText) {
+  test::TempApp app;
+  const auto file = app.Make_Folder("Record") / "MExt-122025.db";
+  {
+    SQLite::Database db(file, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    db.exec("CREATE TABLE Data (Item TEXT)");
+    db.exec("INSERT INTO Data (Item) VALUES ('201')");
+  }
+  for (DbAccess access : {DbAccess::ReadOnly, DbAccess::ReadWrite}) {
+    auto db = Open_Database(file, access);
+    EXPECT_THROW(db->execAndGet("SELECT \"Total\" FROM Data"), SQLite::Exception);
+    EXPECT_EQ(db->execAndGet("SELECT \"Item\" FROM Data").getString(), "201");
+  }
+}
+
 TEST(StoreSchemas, MonthAndSummaryFileNames) {
   EXPECT_EQ(Month_File_Name(1, 2024), "Report-012024.db");
   EXPECT_EQ(Month_File_Name(13, 2024), "");

@@ -145,7 +145,13 @@ void Migrate_Schema(SQLite::Database& db, const DatabaseSchema& schema) {
 
 std::unique_ptr<SQLite::Database> Open_Database(const std::filesystem::path& file, DbAccess access) {
   const int flags = access == DbAccess::ReadOnly ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE;
-  return std::make_unique<SQLite::Database>(file, flags, kDatabaseBusyTimeoutMs);
+  auto db = std::make_unique<SQLite::Database>(file, flags, kDatabaseBusyTimeoutMs);
+  // Column names are double-quoted throughout; by default SQLite takes a
+  // quoted name that matches no column as a text value, so a file missing a
+  // column would read as zeros without a word. Make it an error instead.
+  sqlite3_db_config(db->getHandle(), SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+  sqlite3_db_config(db->getHandle(), SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+  return db;
 }
 
 bool Create_Database_File(const std::filesystem::path& file, const DatabaseSchema& schema, std::string* error) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "main/reports/engine/summary_serving.h"
 #include "main/reports/engine/traffic_presummed.h"
 #include "main/store/database.h"
 #include "platform/diag_log.h"
@@ -170,43 +171,6 @@ TrafficSourcePlan Plan_Traffic_Sources(const ReportCriteria& c, const TrafficPla
 
 namespace {
 
-bool Exists(const std::filesystem::path& p) {
-  std::error_code ec;
-  return std::filesystem::exists(p, ec);
-}
-
-// The highest month-file rowid a summary file has summed; none when it
-// carries no mark or cannot be read.
-std::optional<std::int64_t> Summary_Mark(const std::filesystem::path& file, const MonthReadOptions& options) {
-  try {
-    std::unique_ptr<SQLite::Database> db = Open_Database(file, DbAccess::ReadOnly);
-    db->setBusyTimeout(options.busy_timeout_ms);
-    if (!db->tableExists(std::string(kSummaryMarkTable))) return std::nullopt;
-    SQLite::Statement q(*db, "SELECT max(\"Value\") FROM " + Quote_Name(kSummaryMarkTable) + " WHERE \"Name\" = 'Data'");
-    if (!q.executeStep() || q.getColumn(0).isNull()) return std::nullopt;
-    return q.getColumn(0).getInt64();
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
-}
-
-std::optional<std::int64_t> Last_Month_Row(const std::filesystem::path& file, const MonthReadOptions& options) {
-  try {
-    std::unique_ptr<SQLite::Database> db = Open_Database(file, DbAccess::ReadOnly);
-    db->setBusyTimeout(options.busy_timeout_ms);
-    return db->execAndGet("SELECT ifnull(max(rowid), 0) FROM " + Quote_Name(kDataTable)).getInt64();
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
-}
-
-bool Caught_Up(const std::filesystem::path& summary, std::optional<std::int64_t> last_row,
-               const MonthReadOptions& options) {
-  if (!last_row) return false;
-  const std::optional<std::int64_t> mark = Summary_Mark(summary, options);
-  return mark && *mark >= *last_row;
-}
-
 void Name_Failed(TrafficRun& run, const std::string& file, const std::string& reason) {
   if (run.failed_files.insert(file).second) run.read.failed.push_back({file, reason});
 }
@@ -245,21 +209,21 @@ void Run_Read(TrafficRun& run, const ReportInputs& in, const TrafficRead& r, con
 
 std::vector<TrafficMonthFiles> Probe_Traffic_Month_Files(const MonthPlan& months, bool read_marks,
                                                          const MonthReadOptions& options) {
+  // Whether a kind is built is the plan's gate; here only whether each file
+  // follows its month, by the rule every report reader shares.
+  static constexpr SummaryKind kKinds[] = {SummaryKind::DDep, SummaryKind::HDep};
   std::vector<TrafficMonthFiles> out;
   for (const MonthSlice& s : months.months) {
+    const MonthSources found =
+        Look_At_Month_Sources(s.month_file, kKinds, SummaryBuildSwitches{}, read_marks, options.busy_timeout_ms);
     TrafficMonthFiles m;
     m.month_file = s.month_file;
-    const std::filesystem::path month = Record_File(s.month_file);
-    const std::filesystem::path day = Record_File(Summary_File_Name(SummaryKind::DDep, s.month_file));
-    const std::filesystem::path hour = Record_File(Summary_File_Name(SummaryKind::HDep, s.month_file));
-    m.month = Exists(month);
-    m.day_file = Exists(day);
-    m.hour_file = Exists(hour);
-    if (read_marks && m.month && (m.day_file || m.hour_file)) {
-      const std::optional<std::int64_t> last = Last_Month_Row(month, options);
-      m.day_current = m.day_file && Caught_Up(day, last, options);
-      m.hour_current = m.hour_file && Caught_Up(hour, last, options);
-    }
+    m.month = found.raw;
+    m.day_file = found.Of(SummaryKind::DDep).present;
+    m.hour_file = found.Of(SummaryKind::HDep).present;
+    // A month without its month file is not read at all.
+    m.day_current = m.month && found.Of(SummaryKind::DDep).serves;
+    m.hour_current = m.month && found.Of(SummaryKind::HDep).serves;
     out.push_back(std::move(m));
   }
   return out;
