@@ -126,6 +126,9 @@ class FrmMain final : public QMainWindow {
   void Refresh_Status_Labels();
   bool Status_Label_Event(QObject* watched, QEvent* event);
   std::unique_ptr<QtListPrintDevice> print_device_;
+  // Watches the labels; gone before the labels, so no event of the window's
+  // end reaches a window half taken down.
+  std::unique_ptr<QObject> label_hook_;
   QLabel* lbl_find_ = nullptr;
   QLabel* lbl_timer_unload_ = nullptr;
   QListWidget* list_show_ip_status_ = nullptr;

@@ -55,7 +55,8 @@ void FrmMain::Attach_Print_And_Labels() {
   list_show_ip_status_->hide();
   list_show_ip_status_->viewport()->setMouseTracking(false);
 
-  auto* hook = new EventHook(this, [this](QObject* w, QEvent* e) { return Status_Label_Event(w, e); });
+  label_hook_ = std::make_unique<EventHook>(nullptr, [this](QObject* w, QEvent* e) { return Status_Label_Event(w, e); });
+  QObject* hook = label_hook_.get();
   for (QObject* o : std::initializer_list<QObject*>{label_type0_, lbl_count_all_, lbl_err_show_, lbl_find_,
                                                     lbl_status_com_, lbl_timer_unload_,
                                                     list_show_ip_status_->viewport()})
@@ -65,17 +66,18 @@ void FrmMain::Attach_Print_And_Labels() {
 bool FrmMain::Status_Label_Event(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (watched == list_show_ip_status_->viewport()) {
-    auto* mouse = static_cast<QMouseEvent*>(event);
     if (type == QEvent::MouseButtonDblClick) {
       commands_.ListShowIPStatus_DblClick();
       return true;
     }
     if (type == QEvent::MouseButtonPress) {
+      auto* mouse = static_cast<QMouseEvent*>(event);
       const QPoint at = list_show_ip_status_->mapFromGlobal(mouse->globalPosition().toPoint());
       commands_.ListShowIPStatus_MouseDown(at.x(), at.y());
       return false;
     }
     if (type == QEvent::MouseMove) {
+      auto* mouse = static_cast<QMouseEvent*>(event);
       const QPoint at = list_show_ip_status_->mapFromGlobal(mouse->globalPosition().toPoint());
       if (auto by = commands_.ListShowIPStatus_MouseMove(mouse->buttons() == Qt::LeftButton, at.x(), at.y()))
         list_show_ip_status_->move(list_show_ip_status_->pos() + QPoint(by->first, by->second));
