@@ -1,7 +1,6 @@
 #include "main/reports/print/font_setting.h"
 
 #include <charconv>
-#include <cstdio>
 
 #include "shared/text.h"
 
@@ -43,9 +42,11 @@ std::string Style_Of_Flags(bool bold, bool italic) {
 }
 
 std::string Font_Size_Text(double size) {
+  // The shortest form, with "." whatever the locale.
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%g", size);
-  return buffer;
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, size);
+  if (ec != std::errc()) return "10";
+  return std::string(buffer, end);
 }
 
 std::string Printer_Start_Style(std::string_view stored) {
