@@ -89,6 +89,11 @@ TEST_F(LiveListPrint, TwoThousandCallsGiveOnePdfOfTheLayoutsPages) {
   ASSERT_EQ(pages.size(), 43u);
   EXPECT_EQ(Pdf_Page_Entries(pdfs[0]), static_cast<int>(pages.size()));
 
+  // No pages: nothing is written.
+  const PrintOutcome none = device.Print_Pages({}, job);
+  EXPECT_TRUE(none.ok);
+  EXPECT_TRUE(none.pdf.empty());
+
   // A second print never overwrites the first.
   ASSERT_TRUE(commands.Print_Live_List());
   EXPECT_EQ(std::distance(fs::directory_iterator(app / "Print"), fs::directory_iterator{}), 2);

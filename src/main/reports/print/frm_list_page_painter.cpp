@@ -72,6 +72,11 @@ QImage Render_List_Page(const ListPage& page, const PrintJob& job, double dots_p
 
 PrintOutcome QtListPrintDevice::Print_Pages(const std::vector<ListPage>& pages, const PrintJob& job) {
   PrintOutcome out;
+  // Nothing to print opens no printer and writes no empty file.
+  if (pages.empty()) {
+    out.ok = true;
+    return out;
+  }
   QPrinter printer(QPrinter::HighResolution);
   out.pdf = Prepare_Printer(printer, job.printer, job.window, clock_);
   if (printer.outputFormat() == QPrinter::PdfFormat && out.pdf.empty()) {
