@@ -389,5 +389,18 @@ TEST_F(MainProgramTest, TheEndOfAReloadStoresAndReturnsToLiveIntake) {
   EXPECT_TRUE(state.pending_queue.entries.empty());
 }
 
+// After start-up the trunk and extension count shows; the call-type
+// counters below the list and their two lines stay hidden.
+TEST_F(MainProgramTest, StartUpHidesTheCallTypeLabels) {
+  Make();
+  ASSERT_TRUE(Start());
+  ASSERT_EQ(state.run.str_Work_State, "Make_Ready");
+  EXPECT_TRUE(state.run.bLabelExtTrk_Visible);
+  EXPECT_TRUE(state.run.bLabelType_Visible[0]);  // the pending counter
+  for (size_t n = 1; n <= 5; ++n) EXPECT_FALSE(state.run.bLabelType_Visible[n]) << n;
+  EXPECT_FALSE(state.run.bLine251_Visible);
+  EXPECT_FALSE(state.run.bLine252_Visible);
+}
+
 }  // namespace
 }  // namespace ovira

@@ -36,18 +36,44 @@ void MainCommands::MnuShowComport_Click() {
 void MainCommands::LblStatusCom_DblClick() {
   MainState& s = program_.state();
   const MainTimings& timings = program_.timings();
-  if (s.run.str_Admin_Log_On == "NO" || !s.main_timers.bLblStatusCom_Enabled) return;
+  if (!Common_Entry(s.run)) return;
+  if (s.run.str_Admin_Log_On == "NO") {
+    Show_Announce_Code(s.announce, program_.host(), "39NO");
+    return;
+  }
+  // The label takes no second double click while it is locked.
+  if (!s.main_timers.bLblStatusCom_Enabled) return;
   s.main_timers.bLblStatusCom_Enabled = false;
   Arm_Timer(program_.TimerLblStatusCom, timings.TimerLblStatusCom);
-  // The channel named by the label's last digit, channel 1 when none.
-  const std::string label = Trim_Blanks(s.run.LblStatusCom);
-  int site = 1;
-  if (!label.empty() && label.back() >= '1' && label.back() <= '9') site = label.back() - '0';
-  Save_Setting(Site_Row(site, "Status"), "Communication - ON");
-  s.site_link.str_Site_Show_Status[site] = "ON";
+  const int site = Status_Caption_Site(s.run.LblStatusCom);
+  if (!Save_Setting(Site_Row(site, "Status"), "Communication - ON"))
+    Diag_Log(DiagEvent::Collector, "collector window of site " + std::to_string(site) + ": Status not written");
+  // A collector that never reported on the status channel reads its key
+  // only; nothing is sent and the menu stays as it is.
+  if (s.site_link.SiteLinkTable[site][1].empty()) {
+    program_.Refresh();
+    return;
+  }
   program_.status_server().Send_To_Site(site, "SHOW=ON");
+  s.site_link.str_Site_Show_Status[site] = "ON";
+  s.appearance.bShow_Com_On = true;  // the menu reads " Communication - ON", ticked
   Arm_Timer(program_.TimerHideSerial, timings.TimerHideSerial);
   program_.Refresh();
+}
+
+int Status_Caption_Site(std::string_view caption) {
+  // "PABX [n] : name" names site n from its 7th character on; "PABX : name"
+  // gives site 1 unless the name itself begins with a number.
+  if (caption.size() < 7) return 1;
+  std::string_view rest = caption.substr(6);
+  while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
+  int site = 0;
+  for (char c : rest) {
+    if (c < '0' || c > '9') break;
+    site = site * 10 + (c - '0');
+    if (site > kSiteCount) return 1;
+  }
+  return site >= 1 && site <= kSiteCount ? site : 1;
 }
 
 bool MainCommands::Show_Property_List() {

@@ -3,9 +3,15 @@
 // without widgets beside the program. The window holds one and calls it from
 // its handlers; tests call it without a window. Handlers of new buttons,
 // menus and labels belong here, not in the window and not in MainProgram.
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "main/reports/export/xlsx_export.h"
+#include "main/reports/print/list_print_device.h"
 #include "main/startup/main_program.h"
 
 namespace ovira {
@@ -35,8 +41,71 @@ class MainCommands {
   // rows, tells the user, and goes back to the live list.
   void Department_Export_Chosen(const std::string& choice, const DesktopOpener& opener = Default_Desktop_Opener());
 
+  // ---- Printing the two lists, and the status labels ----
+  // The live list's visible columns (widths in twips, alignments) and rows
+  // as it shows them now, head rows included; the window gives it.
+  struct ListRows {
+    std::vector<PrintColumn> columns;
+    std::vector<std::vector<std::string>> rows;
+  };
+  // The device that draws printed and previewed pages (the window gives
+  // the real one), and where the live list's rows come from.
+  void Set_List_Printing(ListPrintDevice* device, std::function<ListRows()> live_list_rows);
+  // The list, laid out with the printer font and paper in memory, page by
+  // page on the current printer (a PDF under <app>/Print/ when the machine
+  // has none). False, with a message, when nothing was printed.
+  bool Print_Live_List();
+  bool Print_Property_List();
+  // The first page in the preview window.
+  void Preview_Live_List();
+  void Preview_Property_List();
+  // The page the preview shows.
+  ListPage Draw_Live_List_Page();
+  ListPage Draw_Property_List_Page();
+  // The print job of the current printer, paper, orientation and font.
+  PrintJob Current_Print_Job(const std::string& window);
+  // The print button's question ("Printer : " and the current printer);
+  // on OK the list is printed and the paper and orientation are set back
+  // to what they were before.
+  void Confirm_Print_Live_List();
+  void Confirm_Print_Property_List();
+
+  // The pending counter (element 0 only): the waiting calls are stored
+  // shortly after, through Timer_After_LabelType_Click.
+  void LabelType_Click(int index);
+  // The day's counters start again at 0; the administrator's only.
+  void LblCountAll_DblClick();
+  void LblErrShow_DblClick();
+  // The find mark: the find filter goes off and the live list is filled again.
+  void LblFind_Click();
+  // The idle-close limit steps 30, 45, 60, 75, 90, 30; stored and told.
+  void LblTimerUnLoad_DblClick();
+  // The link-state list: a double click hides it; it is dragged by the left
+  // button alone. Positions are in the list's own coordinates; the move
+  // answers how far the list moves (nothing for any other button).
+  void ListShowIPStatus_DblClick();
+  void ListShowIPStatus_MouseDown(int x, int y);
+  std::optional<std::pair<int, int>> ListShowIPStatus_MouseMove(bool left_button_alone, int x, int y) const;
+  // Start-up: the trunk and extension caption shows, the call-type labels
+  // and their two lines are hidden.
+  void Hide_Call_Type_Labels();
+
  private:
+  PrintList Live_List_Print();
+  PrintList Property_List_Print();
+  PrintExtras Print_Extras();
+  bool Print_List(const PrintList& list);
+  void Confirm_Print(bool property_list);
+
   MainProgram& program_;
+  ListPrintDevice* print_device_ = nullptr;
+  std::function<ListRows()> live_list_rows_;
+  std::pair<int, int> IPListDragOrigin{0, 0};
 };
+
+// The site a status caption names: "PABX [3] : ..." is site 3; "PABX : "
+// followed by a name is site 1 (a name that begins with a number names that
+// site); 0, no number or a number above 9 is site 1.
+int Status_Caption_Site(std::string_view caption);
 
 }  // namespace ovira

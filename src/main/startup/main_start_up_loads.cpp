@@ -6,6 +6,7 @@
 #include "main/rating/calculation_file.h"
 #include "main/rating/rate_code_files.h"
 #include "main/startup/autostart.h"
+#include "main/startup/main_commands.h"
 #include "main/startup/program_log.h"
 #include "platform/app_path.h"
 #include "platform/diag_log.h"
@@ -112,6 +113,7 @@ void MainProgram::Phase_Two_Settings() {
   });
   step("printer", [&] {
     run.CmdPrintMain_ToolTip = hooks_.Default_Printer_Name ? hooks_.Default_Printer_Name() : std::string();
+    run.str_Current_Printer = run.CmdPrintMain_ToolTip;
     run.int_Paper_Size_Code = s.system_keys.str_Paper_Size == "Letter" ? 1 : 9;
     run.int_Orientation_Code = s.system_keys.str_Paper_Orientation == "Land" ? 2 : 1;
   });
@@ -222,6 +224,7 @@ void MainProgram::Phase_Two_Tables_And_Files() {
     s.site_link.str_Site_Port_Status[n].clear();
   }
   step("Load_Free_Call_File", [&] { Load_Free_Call_File(s.number_lists); });
+  step("Hide_Call_Type_Labels", [&] { MainCommands(*this).Hide_Call_Type_Labels(); });
   step("Load_Calling_Show_All_Mistake", [&] { Load_Calling_Show_All_Mistake(s.calling_show); });
   step("Load_User_Level_Table", [&] {
     Load_User_Level_Table(s.user_levels.UserLevelTable);

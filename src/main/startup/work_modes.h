@@ -61,6 +61,15 @@ struct MainRunState {
   std::string CmdPrintMain_ToolTip;
   int int_Paper_Size_Code = 9;    // 9 A4, 1 Letter
   int int_Orientation_Code = 1;   // 1 portrait, 2 landscape
+  // The program's current printer, chosen in the printer window for the
+  // rest of the run; empty: the system's default printer.
+  std::string str_Current_Printer;
+  // The trunk and extension count shows; the call-type counters below the
+  // list (LabelType 1..5) and their two frame lines are hidden at start-up.
+  bool bLabelExtTrk_Visible = false;
+  std::array<bool, 6> bLabelType_Visible{true, true, true, true, true, true};
+  bool bLine251_Visible = true;
+  bool bLine252_Visible = true;
   std::string MnuWebService_Caption;
   bool bMnuWebService_Visible = false;
   std::array<bool, kSiteCount + 1> bMnuMultiSite_Visible{true, true, true, true, true, true, true, true, true, true};

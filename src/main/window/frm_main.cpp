@@ -138,6 +138,7 @@ FrmMain::FrmMain(MainProgram& program)
       processing_->Show_Progress(view);
   };
   program_.Attach_View(*host_, std::move(hooks));
+  Attach_Print_And_Labels();
   Apply_Background_Colour();
   Refresh();
 }
@@ -166,6 +167,7 @@ void FrmMain::Refresh() {
   lbl_email_->setText(Q(s.run.LblEmail));
   label_dbase_->setText(Q(s.pending_schedule.LabelDBase));
   for (int n = 1; n <= kSiteCount; ++n) site_status_[n]->setText(Site_Status_Text(s, n));
+  Refresh_Status_Labels();
 }
 
 void FrmMain::Apply_Background_Colour() {

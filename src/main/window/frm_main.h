@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "main/reports/print/font_setting.h"
+#include "main/reports/print/frm_list_page_painter.h"
 #include "main/startup/main_timings.h"
 #include "main/store/frm_processing.h"
 #include "main/window/frm_wait.h"
@@ -18,6 +20,7 @@
 #include "platform/clock.h"
 
 class QLabel;
+class QListWidget;
 class QTableView;
 
 namespace ovira {
@@ -75,6 +78,16 @@ class FrmMain final : public QMainWindow {
   // Where the program's message windows open.
   QtAnnounceHost& announce_host() { return *host_; }
 
+  // ---- Printing and the status labels ----
+  // The printer and font windows of the menus; when the printer window has
+  // closed the print button's tool tip names the current printer, when the
+  // screen font window has closed the lists take the screen font.
+  void Open_Font_Window(FontWindowKind kind);
+  void Open_Printer_Window();
+  QLabel* LblFind() const { return lbl_find_; }
+  QLabel* LblTimerUnLoad() const { return lbl_timer_unload_; }
+  QListWidget* ListShowIPStatus() const { return list_show_ip_status_; }
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
@@ -107,6 +120,18 @@ class FrmMain final : public QMainWindow {
   QLabel* lbl_email_ = nullptr;
   QLabel* label_dbase_ = nullptr;  // the queue's status line, with any failure on the road
   std::array<QLabel*, kSiteCount + 1> site_status_{};
+
+  // Printing and the status labels (frm_main_labels.cpp).
+  void Attach_Print_And_Labels();
+  void Refresh_Status_Labels();
+  bool Status_Label_Event(QObject* watched, QEvent* event);
+  std::unique_ptr<QtListPrintDevice> print_device_;
+  // Watches the labels; gone before the labels, so no event of the window's
+  // end reaches a window half taken down.
+  std::unique_ptr<QObject> label_hook_;
+  QLabel* lbl_find_ = nullptr;
+  QLabel* lbl_timer_unload_ = nullptr;
+  QListWidget* list_show_ip_status_ = nullptr;
 };
 
 }  // namespace ovira

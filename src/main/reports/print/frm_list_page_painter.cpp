@@ -1,0 +1,114 @@
+#include "main/reports/print/frm_list_page_painter.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+#include <QScreen>
+#include <cmath>
+
+#include "main/reports/print/frm_preview.h"
+#include "platform/diag_log.h"
+#include "shared/printer_choice.h"
+#include "shared/ui/modal_window.h"
+
+namespace ovira {
+
+namespace {
+
+double Round_2(double v) { return std::round(v * 100.0) / 100.0; }
+
+QFont Page_Font(const PrintFont& font, double size) {
+  QFont f(QString::fromStdString(font.name));
+  f.setPointSizeF(size > 1 ? size : 1);
+  f.setBold(font.bold);
+  f.setItalic(font.italic);
+  return f;
+}
+
+}  // namespace
+
+void Paint_List_Page(QPainter& painter, const ListPage& page, const PrintFont& font, double dots_per_inch) {
+  painter.save();
+  painter.setPen(QColor(0, 0, 255));
+  const double dpi = dots_per_inch;
+  for (const PageText& t : page.texts) {
+    if (t.text.empty()) continue;
+    const QFont f = Page_Font(font, t.size);
+    painter.setFont(f);
+    const QFontMetricsF metrics(f, painter.device());
+    const QString text = QString::fromStdString(t.text);
+    const double width = metrics.horizontalAdvance(text) / dpi;  // inches
+    double x = t.x;
+    if (t.place == TextPlace::Right && width < t.box) x = t.x + t.box - width;
+    if (t.place == TextPlace::Centre && Round_2(width) < Round_2(t.box)) x = t.x + (t.box - width) / 2;
+    if (t.clip > 0) {
+      painter.setClipRect(QRectF(t.x * dpi, t.y * dpi, (t.clip - t.x) * dpi, metrics.height() + 1));
+    } else {
+      painter.setClipping(false);
+    }
+    painter.drawText(QPointF(x * dpi, t.y * dpi + metrics.ascent()), text);
+  }
+  painter.setClipping(false);
+  painter.restore();
+}
+
+QImage Render_List_Page(const ListPage& page, const PrintJob& job, double dots_per_inch) {
+  const int w = static_cast<int>(std::lround(job.frame.width * dots_per_inch));
+  const int h = static_cast<int>(std::lround(job.frame.height * dots_per_inch));
+  QImage image(w, h, QImage::Format_RGB32);
+  const int dots_per_metre = static_cast<int>(std::lround(dots_per_inch / 0.0254));
+  image.setDotsPerMeterX(dots_per_metre);
+  image.setDotsPerMeterY(dots_per_metre);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  Paint_List_Page(painter, page, job.font, dots_per_inch);
+  return image;
+}
+
+PrintOutcome QtListPrintDevice::Print_Pages(const std::vector<ListPage>& pages, const PrintJob& job) {
+  PrintOutcome out;
+  // Nothing to print opens no printer and writes no empty file.
+  if (pages.empty()) {
+    out.ok = true;
+    return out;
+  }
+  QPrinter printer(QPrinter::HighResolution);
+  out.pdf = Prepare_Printer(printer, job.printer, job.window, clock_);
+  if (printer.outputFormat() == QPrinter::PdfFormat && out.pdf.empty()) {
+    out.error = "There is no printer, and no PDF file can be made in the Print folder.";
+    Diag_Log(DiagEvent::Print, "list not printed: no printer and no Print folder");
+    return out;
+  }
+  printer.setFullPage(true);
+  printer.setPageSize(QPageSize(job.paper == kPaperLetter ? QPageSize::Letter : QPageSize::A4));
+  printer.setPageOrientation(job.orientation == kLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+  QPainter painter;
+  if (!painter.begin(&printer)) {
+    out.error = "The printer could not be opened.";
+    Diag_Log(DiagEvent::Print, "list not printed: the printer could not be opened");
+    return out;
+  }
+  const double dpi = printer.resolution();
+  for (size_t i = 0; i < pages.size(); ++i) {
+    if (i > 0) printer.newPage();
+    Paint_List_Page(painter, pages[i], job.font, dpi);
+  }
+  painter.end();
+  out.ok = true;
+  out.pages = static_cast<int>(pages.size());
+  return out;
+}
+
+void QtListPrintDevice::Show_Preview(const ListPage& page, const PrintJob& job) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const double dpi = screen ? screen->logicalDotsPerInch() : 96.0;
+  auto* preview = new FrmPreview(Render_List_Page(page, job, dpi));
+  preview->ShowPreview();
+}
+
+}  // namespace ovira

@@ -1,0 +1,133 @@
+#include "main/reports/print/list_page_layout.h"
+
+#include <cmath>
+
+#include "shared/text.h"
+
+namespace ovira {
+
+namespace {
+
+double Round_2(double v) { return std::round(v * 100.0) / 100.0; }
+
+void Replace_All(std::string& text, std::string_view from, std::string_view to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+}
+
+}  // namespace
+
+int Paper_Code(std::string_view str_Paper_Size) { return str_Paper_Size == "Letter" ? kPaperLetter : kPaperA4; }
+
+int Orientation_Code(std::string_view str_Paper_Orientation) {
+  return str_Paper_Orientation == "Land" ? kLandscape : kPortrait;
+}
+
+PageFrame Page_Frame(int orientation, int paper) {
+  const bool letter = paper == kPaperLetter;
+  const double long_edge = letter ? 10.0 : 10.6;
+  const double picture_long = letter ? 10.8 : 11.5;
+  if (orientation == kLandscape) return {long_edge, 7.6, picture_long, 8.2};
+  return {7.6, long_edge, 8.2, picture_long};
+}
+
+PrintFont Print_Font(const SystemKeysInMemory& keys) {
+  PrintFont font;
+  font.name = keys.str_Print_Font.empty() ? std::string("System") : keys.str_Print_Font;
+  const double size = Val_Number(keys.str_Print_Font_Size);
+  font.size = size > 0 ? size : 10;
+  const std::string& style = keys.str_Print_Font_Style;
+  font.bold = style == "Bold" || style == "Bold Italic";
+  font.italic = style == "Italic" || style == "Bold Italic";
+  return font;
+}
+
+float Line_Step(double size) { return static_cast<float>(size / 100.0 + 0.1); }
+
+double Column_Inches(double twips, double size) {
+  const double per_inch = 2350.0 - 50.0 * size;
+  if (twips <= 0 || per_inch <= 0) return 0;
+  return twips / per_inch;
+}
+
+std::string Without_Cover_Marks(std::string text) {
+  Replace_All(text, "< ", "");
+  Replace_All(text, " >", "");
+  Replace_All(text, "[ ", " ");
+  Replace_All(text, " ]", " ");
+  return text;
+}
+
+std::vector<ListPage> Lay_Out_List_Pages(const PrintList& list, const PageFrame& frame, const PrintFont& font,
+                                         const PrintExtras& extras, int max_pages) {
+  std::vector<ListPage> pages;
+  const double s = font.size;
+  const float step = Line_Step(s);
+  std::vector<double> widths;
+  for (const PrintColumn& c : list.columns) widths.push_back(Column_Inches(c.twips, s));
+
+  auto start_page = [&](bool with_title, double top) {
+    ListPage page;
+    page.number = static_cast<int>(pages.size()) + 1;
+    page.texts.push_back({"Page " + std::to_string(page.number), 0, 0.2, frame.right, 0, s - 1, TextPlace::Right});
+    page.texts.push_back(
+        {"Print  " + extras.printed_at, 0, 0.4, frame.right, 0, s - extras.date_size_less, TextPlace::Right});
+    page.texts.push_back({list.company, 0, 0.8, frame.width, 0, s + extras.company_size_more, TextPlace::Centre});
+    if (with_title) {
+      double y = top;
+      for (const std::string& line : list.title) {
+        page.texts.push_back({Trim_Blanks(line), kTitleLeft, Round_2(y), 0, 0, s + extras.title_size_more,
+                              TextPlace::Left});
+        y += step;
+      }
+    }
+    pages.push_back(std::move(page));
+  };
+
+  double y = kFirstLineTop;
+  bool heading_due = true;
+  bool first_page = true;
+  for (size_t r = 0; r < list.rows.size(); ++r) {
+    if (heading_due) {
+      if (max_pages > 0 && static_cast<int>(pages.size()) >= max_pages) break;
+      start_page(first_page, y);
+      pages.back().first_row = static_cast<int>(r);
+      // The rows of the first page begin on the line of the third title
+      // line; the list's own first row (a blank or its heading) takes it.
+      if (first_page) y += 2.0 * step;
+      first_page = false;
+      heading_due = false;
+    }
+    ListPage& page = pages.back();
+    const std::vector<std::string>& row = list.rows[r];
+    // The printed cells of the row, then each cut where the next one begins.
+    const size_t row_start = page.texts.size();
+    double x = kRowLeft;
+    for (size_t i = 0; i < widths.size(); ++i) {
+      const double w = widths[i];
+      if (w <= 0) continue;
+      if (x > frame.right) continue;
+      std::string text = i < row.size() ? Trim_Blanks(row[i]) : std::string();
+      if (!text.empty()) {
+        const ColumnAlignment a = list.columns[i].alignment;
+        const TextPlace place = a == ColumnAlignment::Right    ? TextPlace::Right
+                                : a == ColumnAlignment::Centre ? TextPlace::Centre
+                                                               : TextPlace::Left;
+        if (place == TextPlace::Left) text = "  " + text;
+        if (extras.remove_cover_marks) text = Without_Cover_Marks(std::move(text));
+        page.texts.push_back({std::move(text), Round_2(x), Round_2(y), w, 0, s, place});
+      }
+      x += w;
+    }
+    for (size_t t = row_start; t + 1 < page.texts.size(); ++t) page.texts[t].clip = page.texts[t + 1].x;
+    ++page.row_count;
+    y += step;
+    if (y > frame.bottom) {
+      y = kFirstLineTop;
+      heading_due = true;
+    }
+  }
+  return pages;
+}
+
+}  // namespace ovira

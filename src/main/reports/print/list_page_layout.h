@@ -1,0 +1,118 @@
+#pragma once
+// Paged lists on paper: the page frame every printed list shares (right edge
+// and page bottom by paper and orientation, the heading lines, the title
+// block, the line step and the column widths from the list's twips), laid out
+// as positioned texts. Nothing here draws: the painter of the windows
+// library measures and draws the texts on a printer or on the preview's page
+// picture. All lengths are inches from the top-left corner of the page.
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shared/settings_file.h"
+#include "shared/text_rows_model.h"
+
+namespace ovira {
+
+// Printer codes: paper 1 Letter, 9 A4 (any other is laid out as A4);
+// orientation 1 portrait, 2 landscape.
+inline constexpr int kPaperLetter = 1;
+inline constexpr int kPaperA4 = 9;
+inline constexpr int kPortrait = 1;
+inline constexpr int kLandscape = 2;
+
+// The paper codes of the stored words: "Letter" is 1, anything else 9;
+// "Land" is landscape, anything else portrait.
+int Paper_Code(std::string_view str_Paper_Size);
+int Orientation_Code(std::string_view str_Paper_Orientation);
+
+struct PageFrame {
+  double right = 7.6;    // rows and right-aligned heading lines end here
+  double bottom = 10.6;  // a row whose line top lies below this goes to the next page
+  double width = 8.2;    // the preview's page picture, also the width the company name is centred on
+  double height = 11.5;
+};
+PageFrame Page_Frame(int orientation, int paper);
+
+struct PrintFont {
+  std::string name = "System";
+  double size = 10;
+  bool bold = false;
+  bool italic = false;
+};
+// The printer font of the stored keys: name, size (10 when the size is no
+// number above 0) and the four style words, compared exactly; any other
+// style word leaves bold and italic off.
+PrintFont Print_Font(const SystemKeysInMemory& keys);
+
+// The line step: size / 100 + 0.1 inch, kept in single precision so that the
+// page breaks come out as the frame's documented rows per page.
+float Line_Step(double size);
+// A column of twips in inches at the font size: twips / (2350 - 50 x size).
+double Column_Inches(double twips, double size);
+
+// The first line of the title block and of the rows of a later page.
+inline constexpr double kFirstLineTop = 1.3;
+// Left edge of every row's first column and of the title block.
+inline constexpr double kRowLeft = 0.2;
+inline constexpr double kTitleLeft = 0.8;
+
+struct PrintColumn {
+  double twips = 0;  // 0: hidden, takes no room and is never printed
+  ColumnAlignment alignment = ColumnAlignment::Left;
+};
+
+// A list to print: its visible columns in their order, and its rows (the
+// list's own heading rows among them) with one cell per column.
+struct PrintList {
+  std::string window;                // names a PDF written in place of a printer
+  std::string company;               // centred on every page
+  std::array<std::string, 3> title;  // the title block of the first page
+  std::vector<PrintColumn> columns;
+  std::vector<std::vector<std::string>> rows;
+};
+
+// What the frame adds to the font size of its heading lines and title block,
+// and the mark removal of printed cells.
+struct PrintExtras {
+  std::string printed_at;  // "dd-mm-yyyy hh:mm"
+  double date_size_less = 0;
+  double company_size_more = 0;
+  double title_size_more = 0;
+  bool remove_cover_marks = false;  // "< " and " >" go, "[ " and " ]" become a blank
+};
+
+enum class TextPlace { Left, Right, Centre };
+
+// One text on a page. Left: starts at x. Right: ends at x + box when it is
+// narrower than the box, else starts at x. Centre: centred in the box when it
+// is narrower, else starts at x. A cell is cut at clip (the next printed
+// cell's left edge); clip 0 cuts nothing.
+struct PageText {
+  std::string text;
+  double x = 0;
+  double y = 0;
+  double box = 0;
+  double clip = 0;
+  double size = 10;
+  TextPlace place = TextPlace::Left;
+};
+
+struct ListPage {
+  int number = 1;
+  std::vector<PageText> texts;  // heading lines and title block first, then the cells row by row
+  int first_row = 0;            // index of the first list row on the page
+  int row_count = 0;            // list rows on the page
+};
+
+// Lays the rows out on pages of the frame. max_pages above 0 stops after that
+// many pages (the preview draws one). Positions of cells and title lines are
+// rounded to two decimals.
+std::vector<ListPage> Lay_Out_List_Pages(const PrintList& list, const PageFrame& frame, const PrintFont& font,
+                                         const PrintExtras& extras, int max_pages = 0);
+
+// The cell text as printed when the cover marks are removed.
+std::string Without_Cover_Marks(std::string text);
+
+}  // namespace ovira
