@@ -138,6 +138,7 @@ FrmMain::FrmMain(MainProgram& program)
       processing_->Show_Progress(view);
   };
   program_.Attach_View(*host_, std::move(hooks));
+  Build_Menus_And_Buttons();
   Apply_Background_Colour();
   Refresh();
 }
@@ -166,6 +167,7 @@ void FrmMain::Refresh() {
   lbl_email_->setText(Q(s.run.LblEmail));
   label_dbase_->setText(Q(s.pending_schedule.LabelDBase));
   for (int n = 1; n <= kSiteCount; ++n) site_status_[n]->setText(Site_Status_Text(s, n));
+  Refresh_Menus_And_Buttons();
 }
 
 void FrmMain::Apply_Background_Colour() {
@@ -314,6 +316,7 @@ void FrmMain::Form_Resize() {
   const int top = std::max(central->height() - h - Twips_To_Px(this, 120), 0);
   panel_->setGeometry(0, 0, central->width(), top);
   list_view_->setGeometry(width_margin / 2, top, w, std::min(h, central->height() - top));
+  if (property_view_) property_view_->setGeometry(list_view_->geometry());
 }
 
 void FrmMain::closeEvent(QCloseEvent* event) {
