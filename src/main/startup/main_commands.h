@@ -146,6 +146,9 @@ class MainCommands {
   // The program's hooks that this object filled, emptied again at its end.
   bool filled_log_off_ = false;
   bool filled_mail_ = false;
+  // A maintenance word's window is open; the log-on's close waits for it.
+  bool role_window_open_ = false;
+  std::function<void()> after_role_window_;
 };
 
 }  // namespace ovira

@@ -41,28 +41,27 @@ LogOnContext MainCommands::Log_On_Context() {
 }
 
 void MainCommands::Maintenance_Role(MaintenanceRole role) {
+  Window window;
   switch (role) {
     case MaintenanceRole::ShowSizeButtons:
       Show_Size_Buttons();
       return;
-    case MaintenanceRole::OpenSpeedReload:
-      Open(Window::SpeedReload, {});
-      return;
-    case MaintenanceRole::OpenFreecall:
-      Open(Window::Freecall, {});
-      return;
-    case MaintenanceRole::OpenCutout:
-      Open(Window::Cutout, {});
-      return;
-    case MaintenanceRole::OpenAutoMapDept:
-      Open(Window::AutoMapDept, {});
-      return;
-    case MaintenanceRole::OpenDialRate:
-      Open(Window::DialRate, {});
-      return;
-    default:
-      return;
+    case MaintenanceRole::OpenSpeedReload: window = Window::SpeedReload; break;
+    case MaintenanceRole::OpenFreecall: window = Window::Freecall; break;
+    case MaintenanceRole::OpenCutout: window = Window::Cutout; break;
+    case MaintenanceRole::OpenAutoMapDept: window = Window::AutoMapDept; break;
+    case MaintenanceRole::OpenDialRate: window = Window::DialRate; break;
+    default: return;
   }
+  // What follows the log-on box waits until this window has closed.
+  role_window_open_ = true;
+  Open(window, [this](const std::string&) {
+    role_window_open_ = false;
+    if (auto then = std::move(after_role_window_)) {
+      after_role_window_ = nullptr;
+      then();
+    }
+  });
 }
 
 void MainCommands::MnuLogon_Click() {
@@ -74,12 +73,19 @@ void MainCommands::MnuLogon_Click() {
 }
 
 void MainCommands::Log_On_Closed(const std::string& result) {
+  if (role_window_open_) {
+    after_role_window_ = [this, result] { Log_On_Closed(result); };
+    return;
+  }
   MainState& s = program_.state();
   MainRunState& run = s.run;
   run.str_Dialog_Set = result;
   const std::string word = s.log_on.str_Maintenance_Word;
-  const std::optional<ParsedMaintenanceWord> parsed = word.empty() ? std::nullopt : Parse_Maintenance_Word(word);
-  const MaintenanceRole role = parsed ? parsed->entry->role : MaintenanceRole::Backup;
+  // The word comes back without its numbers: found by the whole word.
+  const MaintenanceWord* parsed = nullptr;
+  for (const MaintenanceWord& w : Maintenance_Words())
+    if (w.word == word) parsed = &w;
+  const MaintenanceRole role = parsed ? parsed->role : MaintenanceRole::Backup;
   SQLite::Database* db = s.directory_database.DataPhone_Connection.get();
   auto tell = [&](std::string_view text) {
     Show_Announce_Msg(s.announce, program_.host(), "", text, "", "Click OK to continue ...", 2);
