@@ -311,7 +311,9 @@ void FrmMain::Form_Resize() {
   const int width_margin = Twips_To_Px(this, state_.appearance.int_Main_Width_Margin);
   const int height_margin = Twips_To_Px(this, state_.appearance.nMain_Height_Margin);
   const int w = central->width() - width_margin;
-  const int h = height() - height_margin;
+  // The menu bar and the button row stand above the central area, so the
+  // margin is taken from its height.
+  const int h = central->height() - height_margin;
   if (w <= 0 || h <= 0) return;
   const int top = std::max(central->height() - h - Twips_To_Px(this, 120), 0);
   panel_->setGeometry(0, 0, central->width(), top);

@@ -146,6 +146,7 @@ void FrmMain::Build_Menus_And_Buttons() {
     } else {
       button->setText(QString::fromUtf8(b.caption.data(), static_cast<int>(b.caption.size())));
     }
+    if (b.caption.size() == 1) button->setFixedWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("MM")) + 8);
     layout->addWidget(button);
     buttons_[name] = button;
     if (b.handler) {
@@ -155,7 +156,10 @@ void FrmMain::Build_Menus_And_Buttons() {
   }
   layout->addStretch();
   command_bar_->addWidget(row);
-  connect(buttons_["CmdText"], &QPushButton::clicked, this, [this] { Open_Department_Export(commands_, this); });
+  connect(buttons_["CmdText"], &QPushButton::clicked, this, [this] {
+    // The export goes back to the live list; the window follows.
+    Open_Department_Export(commands_, this, [this] { Refresh(); });
+  });
 
   commands_.open_window = [this](MainCommands::Window window, MainCommands::WindowDone done) {
     return Open_Window(window, std::move(done));
