@@ -128,7 +128,8 @@ void FrmDialRate::Proposal_Changed() {
   Refresh();
 }
 
-QDialog* Open_List_Window(MaintenanceRole role, const ListWindowsContext& context) {
+QDialog* Open_List_Window(MaintenanceRole role, const ListWindowsContext& context,
+                          std::function<void(const std::string& result)> done) {
   MainSettings& s = context.settings;
   const std::string& colour = s.appearance.int_Back_Color;
   SortedListView* window = nullptr;
@@ -148,7 +149,7 @@ QDialog* Open_List_Window(MaintenanceRole role, const ListWindowsContext& contex
     default:
       return nullptr;
   }
-  Open_Modal(window);
+  Open_Modal(window, std::move(done));
   window->Warn_Of_Left_Out();
   return window;
 }

@@ -2,6 +2,7 @@
 // The four list windows that maintenance words open: FREECALL, CUTOUT,
 // AUTOMAP and DIALRATE. Each is the shared sorted list view over its editor.
 #include <QDialog>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -68,7 +69,9 @@ struct ListWindowsContext {
 
 // Opens the window of a list role through the modal pattern, warning at once
 // when its file holds more than it keeps; nullptr for any other role.
-QDialog* Open_List_Window(MaintenanceRole role, const ListWindowsContext& context);
+// done receives the window's result once it has closed.
+QDialog* Open_List_Window(MaintenanceRole role, const ListWindowsContext& context,
+                          std::function<void(const std::string& result)> done = {});
 
 // Puts the four list windows on the log-on box's hooks; the roles of other
 // windows still reach whatever was registered before.

@@ -3,6 +3,7 @@
 // without widgets beside the program. The window holds one and calls it from
 // its handlers; tests call it without a window. Handlers of new buttons,
 // menus and labels belong here, not in the window and not in MainProgram.
+#include <QTimer>
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,12 +14,16 @@
 #include "main/reports/export/xlsx_export.h"
 #include "main/reports/print/list_print_device.h"
 #include "main/startup/main_program.h"
+#include "main/users/log_on_box.h"
 
 namespace ovira {
 
 class MainCommands {
  public:
-  explicit MainCommands(MainProgram& program) : program_(program) {}
+  explicit MainCommands(MainProgram& program);
+  ~MainCommands();
+  MainCommands(const MainCommands&) = delete;
+  MainCommands& operator=(const MainCommands&) = delete;
 
   // The communication menu: shows (or hides) the windows of every active
   // collector through its Status key and the status channel.
@@ -67,8 +72,9 @@ class MainCommands {
   // The print button's question ("Printer : " and the current printer);
   // on OK the list is printed and the paper and orientation are set back
   // to what they were before.
-  void Confirm_Print_Live_List();
-  void Confirm_Print_Property_List();
+  // after: runs once the question is answered (and any printing done).
+  void Confirm_Print_Live_List(std::function<void()> after = {});
+  void Confirm_Print_Property_List(std::function<void()> after = {});
 
   // The pending counter (element 0 only): the waiting calls are stored
   // shortly after, through Timer_After_LabelType_Click.
@@ -90,17 +96,123 @@ class MainCommands {
   // and their two lines are hidden.
   void Hide_Call_Type_Labels();
 
+
+  // ---- Buttons, menus, log-on, log-off, the language switch and e-mail ----
+  // Each handler runs the ready guard and its log-on rule, pauses intake
+  // ("SET") while its window is open and returns to the live list ("REC")
+  // after it, as the work modes say.
+
+  // The windows the buttons and menus open, each in the edition of the
+  // interface language.
+  enum class Window {
+    Processing, Billing, GroupSet, ExtSet, TrunkSet, SearchSet, SpeedReload, LogOn, ChangePassword,
+    UserAccount, AutoSlip, Registry, ChangeRate, FontOnPrint, FontOnScreen, PrinterSetting, EmailReport,
+    ParameterMultiChannel, FormatPabx, ZoneSet, SetPbxName, TimeSet, ShowAllCall, Freecall, Cutout,
+    AutoMapDept, DialRate,
+  };
+  using WindowDone = std::function<void(const std::string& result)>;
+  // Opens the window modally; done receives its result once it has closed.
+  // Answers false when there is no such window yet: the handler then goes
+  // on as after a window closed without a result.
+  std::function<bool(Window window, WindowDone done)> open_window;
+  std::function<void()> clear_live_list;   // the list's rows go before a redraw
+  std::function<void()> relayout;          // the lists take the new margins
+  std::function<void()> apply_screen_font;
+  // Printing of the list now shown ("Connection" live list, "Property");
+  // the confirmation asks first; done runs once it has finished. Empty:
+  // nothing is printed (done runs at once).
+  std::function<void(const std::string& source, std::function<void()> done)> confirm_print;
+  std::function<void(const std::string& source)> preview;
+  // The e-mail queue run of the "< E-mail >" button; it calls
+  // Email_Queue_Done when it has finished.
+  std::function<void()> run_email_queue;
+
+  void CmdScanData_Click();
+  void CmdDetail_Click();
+  void CmdAnarize_Click();
+  void CmdSummary_Click();
+  void CmdTraffic_Click();
+  void CmdDepartment_Click();
+  void CmdExtension_Click();
+  void CmdTrunk_Click();
+  void CmdProperty_Click();
+  void CmdSearch_Click();
+  void CmdPrintMain_Click();
+  void CmdSetTools_Click();
+  void CmdSizeUp_Click();
+  void CmdSizeDown_Click();
+  void CmdSizeLeft_Click();
+  void CmdSizeRight_Click();
+  void Command1_Click() {}
+  void CmdDoSendEmail_Click();
+  void Email_Queue_Done();
+  // The trunk names kept in the leg rings, mapped again after the trunk
+  // table changed.
+  void Rename_Leg_Ring_Trunks();
+
+  void MnuLogon_Click();
+  // The log-on box has closed with its result ("LogOn" or empty).
+  void Log_On_Closed(const std::string& result);
+  // What the log-on box works on: the program's users, flags and directory,
+  // and the roles that open windows here.
+  LogOnContext Log_On_Context();
+  void MnuLogoff_Click();
+  void MnuExit_Click();
+  void MnuChangePassword_Click();
+  void MnuUserAccount_Click();
+  void MnuAutoSlip_Click();
+  void MnuStartupPC_Click();
+  void MnuChangeRate_Click();
+  void MnuFontOnPrint_Click();
+  void MnuFontOnScreen_Click();
+  void MnuPrintingSetting_Click();
+  void MnuPrinting_Click();
+  void MnuPrintingPreview_Click();
+  void MnuQEmail_Click();
+  void MnuMultiSite_Click(int site);
+  void MnuConfigPort_Click();
+  void MnuChangeExchange_Click();
+  void MnuPabxName_Click();
+  void MnuChangeTimer_Click();
+  void MnuCallShowAll_Click();
+  void MnuChangeLaunguage_Click();
+
+  QTimer TimerAfterTrk;
+  QTimer TimerDoReSize;
+  QTimer TimerDoSendQEmail;
+  QTimer Timer_Close_Proprety;
+
  private:
   PrintList Live_List_Print();
   PrintList Property_List_Print();
   PrintExtras Print_Extras();
   bool Print_List(const PrintList& list);
-  void Confirm_Print(bool property_list);
+  void Confirm_Print(bool property_list, std::function<void()> after);
+
+  bool Open(Window window, WindowDone done);
+  void Scan();
+  void Redraw_List_Later(const std::string& action);
+  void Refuse(std::string_view code);
+  void Report_Button(const std::string& kind);
+  void Directory_Button(Window window, const std::string& setting_window);
+  void Height_Margins(double step);
+  void Width_Margins(int step);
+  void Show_Size_Buttons();
+  void Maintenance_Role(MaintenanceRole role);
+  void TimerAfterTrk_Timer();
+  void Timer_Close_Proprety_Timer();
+  void TimerDoSendQEmail_Timer();
 
   MainProgram& program_;
   ListPrintDevice* print_device_ = nullptr;
   std::function<ListRows()> live_list_rows_;
   std::pair<int, int> IPListDragOrigin{0, 0};
+  // The program's hooks that this object filled, emptied again at its end.
+  bool filled_log_off_ = false;
+  bool filled_mail_ = false;
+  // A maintenance word's window is open; the log-on's close waits for it.
+  bool role_window_open_ = false;
+  std::function<void()> after_role_window_;
 };
 
 // The site a status caption names: "PABX [3] : ..." is site 3; "PABX : "

@@ -125,15 +125,20 @@ void MainCommands::Preview_Property_List() {
   if (print_device_) print_device_->Show_Preview(Draw_Property_List_Page(), Current_Print_Job("PropertyList"));
 }
 
-void MainCommands::Confirm_Print_Live_List() { Confirm_Print(false); }
-void MainCommands::Confirm_Print_Property_List() { Confirm_Print(true); }
+void MainCommands::Confirm_Print_Live_List(std::function<void()> after) { Confirm_Print(false, std::move(after)); }
+void MainCommands::Confirm_Print_Property_List(std::function<void()> after) {
+  Confirm_Print(true, std::move(after));
+}
 
-void MainCommands::Confirm_Print(bool property_list) {
+void MainCommands::Confirm_Print(bool property_list, std::function<void()> after) {
   MainState& s = program_.state();
   const std::string printer = s.run.str_Current_Printer.empty() ? s.run.CmdPrintMain_ToolTip : s.run.str_Current_Printer;
   Show_Announce_Msg(s.announce, program_.host(), "Printer : " + printer, "", "Sure to print ?",
-                    "Click OK to continue ...", 0, [this, property_list](bool ok) {
-                      if (!ok) return;
+                    "Click OK to continue ...", 0, [this, property_list, after = std::move(after)](bool ok) {
+                      if (!ok) {
+                        if (after) after();
+                        return;
+                      }
                       MainRunState& run = program_.state().run;
                       // Printing may change them; the paper and orientation
                       // in force before are put back.
@@ -145,6 +150,7 @@ void MainCommands::Confirm_Print(bool property_list) {
                         Print_Live_List();
                       run.int_Orientation_Code = orientation;
                       run.int_Paper_Size_Code = paper;
+                      if (after) after();
                     });
 }
 

@@ -140,6 +140,9 @@ class MainProgram : public QObject {
   // Redraws the view (counters, captions, site status) through its hook.
   void Refresh();
   CollectorStatusServer& status_server() { return status_server_; }
+  // The seams, for the window's commands that fill the log-off and mail
+  // hooks once they exist.
+  MainProgramSeams& seams() { return seams_; }
   bool shutdown_done() const { return shutdown_done_; }
 
   QTimer TimerOpenAppStep;

@@ -1,4 +1,5 @@
 #include "main/startup/main_program.h"
+#include "main/startup/main_texts.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -73,7 +74,10 @@ void MainProgram::Phase_Two_Settings() {
     s.reload.str_Reload_Speed = "100";
     run.str_Print_Source = "Connection";
   });
-  step("Load_Language_And_Fonts", [&] { Load_Language_And_Fonts(s.system_keys, s.first_run); });
+  step("Load_Language_And_Fonts", [&] {
+    Load_Language_And_Fonts(s.system_keys, s.first_run);
+    Set_Main_Texts(run, s.system_keys.str_Language);
+  });
   step("caption", [&] {
     if (auto caption = Show_Main_Caption_PABX_Name(run.str_Main_Title)) run.str_Main_Caption = *caption;
   });

@@ -37,6 +37,10 @@ int* Field(MainTimings& t, std::string_view name) {
       {"AnnounceTimeout", &t.AnnounceTimeout},
       {"WaitWindowMax", &t.WaitWindowMax},
       {"WaitWindowCheck", &t.WaitWindowCheck},
+      {"TimerAfterTrk", &t.TimerAfterTrk},
+      {"TimerDoReSize", &t.TimerDoReSize},
+      {"TimerDoSendQEmail", &t.TimerDoSendQEmail},
+      {"Timer_Close_Proprety", &t.Timer_Close_Proprety},
   };
   for (const auto& [n, p] : fields)
     if (n == name) return p;

@@ -33,6 +33,10 @@ struct MainTimings {
   int AnnounceTimeout = 60000;     // self-answer of the message windows the start-up shows
   int WaitWindowMax = 60000;       // the wait window closes itself after this at the latest
   int WaitWindowCheck = 1000;
+  int TimerAfterTrk = 10;          // the trunk table is read again after the trunk window
+  int TimerDoReSize = 60000;       // the size buttons hide again
+  int TimerDoSendQEmail = 1650;    // the e-mail button's queue run starts
+  int Timer_Close_Proprety = 60000;  // one minute of the property list shown
 };
 
 // The environment variable through which tests (and a curious operator)

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,20 @@ struct MainRunState {
   bool bMnuStartupPC_Ticked = false;
   bool bMnuStartupPC_Enabled = false;
   bool bSingle_Site_Menus_Enabled = true;
+
+  // Buttons, menus and log-on: what the window shows, read from here.
+  std::string str_Dialog_Set;            // a modal window's result; emptied before it opens
+  std::string str_Form_Setting_Mode;     // "Detail" while the Billing criteria are open, "Save" after a column save
+  std::string str_Parameter_Site;        // the site whose parameter window opens
+  bool bLblLogOn_Blue = false;           // the log-on label in blue (someone logged on), else black
+  bool bSize_Buttons_Visible = false;    // the four list size buttons
+  bool bMnuQEmail_Enabled = true;
+  bool bCmdDoSendEmail_Visible = false;  // the "< E-mail >" button
+  bool bCmdDoSendEmail_Enabled = true;
+  int16_t int_Property_Close_Ticks = 0;  // minutes the property list has been shown
+  // Menu captions and the picture buttons' tool tips in the interface
+  // language, by control name; the language switch fills them.
+  std::map<std::string, std::string, std::less<>> Main_Texts;
 
   // Call slips waiting for the slip file.
   std::vector<std::string> SlipLineBuffer;

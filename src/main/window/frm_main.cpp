@@ -138,6 +138,7 @@ FrmMain::FrmMain(MainProgram& program)
       processing_->Show_Progress(view);
   };
   program_.Attach_View(*host_, std::move(hooks));
+  Build_Menus_And_Buttons();
   Attach_Print_And_Labels();
   Apply_Background_Colour();
   Refresh();
@@ -168,6 +169,7 @@ void FrmMain::Refresh() {
   label_dbase_->setText(Q(s.pending_schedule.LabelDBase));
   for (int n = 1; n <= kSiteCount; ++n) site_status_[n]->setText(Site_Status_Text(s, n));
   Refresh_Status_Labels();
+  Refresh_Menus_And_Buttons();
 }
 
 void FrmMain::Apply_Background_Colour() {
@@ -311,11 +313,14 @@ void FrmMain::Form_Resize() {
   const int width_margin = Twips_To_Px(this, state_.appearance.int_Main_Width_Margin);
   const int height_margin = Twips_To_Px(this, state_.appearance.nMain_Height_Margin);
   const int w = central->width() - width_margin;
-  const int h = height() - height_margin;
+  // The menu bar and the button row stand above the central area, so the
+  // margin is taken from its height.
+  const int h = central->height() - height_margin;
   if (w <= 0 || h <= 0) return;
   const int top = std::max(central->height() - h - Twips_To_Px(this, 120), 0);
   panel_->setGeometry(0, 0, central->width(), top);
   list_view_->setGeometry(width_margin / 2, top, w, std::min(h, central->height() - top));
+  if (property_view_) property_view_->setGeometry(list_view_->geometry());
 }
 
 void FrmMain::closeEvent(QCloseEvent* event) {

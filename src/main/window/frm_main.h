@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -19,9 +20,13 @@
 #include "main/window/live_list_model.h"
 #include "platform/clock.h"
 
+class QAction;
 class QLabel;
 class QListWidget;
+class QMenu;
+class QPushButton;
 class QTableView;
+class QToolBar;
 
 namespace ovira {
 
@@ -61,6 +66,16 @@ class FrmMain final : public QMainWindow {
   // The call-kind window (the key S in the list); empty: nothing opens.
   std::function<void()> open_call_kind_window;
 
+  // Windows of later units, opened by the buttons and menus: answers false
+  // for a window it does not open. Empty: only the windows built so far open.
+  std::function<bool(MainCommands::Window window, MainCommands::WindowDone done)> open_more_windows;
+  // A menu entry or top-level menu by its control name ("MnuLogon", "MnuHelp").
+  QAction* Menu_Action(const std::string& name) const;
+  // A command button by its control name ("CmdTrunk", "CmdSizeUp").
+  QPushButton* Command_Button(const std::string& name) const;
+  // The extension property list while it is shown; none otherwise.
+  QWidget* Property_List_View() const { return property_view_; }
+
   QLabel* LblCountAll() const { return lbl_count_all_; }
   QLabel* LblErrShow() const { return lbl_err_show_; }
   QLabel* LabelType0() const { return label_type0_; }
@@ -82,8 +97,8 @@ class FrmMain final : public QMainWindow {
   // The printer and font windows of the menus; when the printer window has
   // closed the print button's tool tip names the current printer, when the
   // screen font window has closed the lists take the screen font.
-  void Open_Font_Window(FontWindowKind kind);
-  void Open_Printer_Window();
+  void Open_Font_Window(FontWindowKind kind, MainCommands::WindowDone done = {});
+  void Open_Printer_Window(MainCommands::WindowDone done = {});
   QLabel* LblFind() const { return lbl_find_; }
   QLabel* LblTimerUnLoad() const { return lbl_timer_unload_; }
   QListWidget* ListShowIPStatus() const { return list_show_ip_status_; }
@@ -97,6 +112,11 @@ class FrmMain final : public QMainWindow {
  private:
   void Form_Resize();
   void Apply_Screen_Font();
+  // The menu bar and the command buttons (frm_main_menus.cpp).
+  void Build_Menus_And_Buttons();
+  void Refresh_Menus_And_Buttons();
+  bool Open_Window(MainCommands::Window window, MainCommands::WindowDone done);
+  void Show_Property_View(bool shown);
   bool Ready_For_Keys();
 
   MainProgram& program_;
@@ -132,6 +152,10 @@ class FrmMain final : public QMainWindow {
   QLabel* lbl_find_ = nullptr;
   QLabel* lbl_timer_unload_ = nullptr;
   QListWidget* list_show_ip_status_ = nullptr;
+  std::map<std::string, QAction*, std::less<>> menu_actions_;
+  std::map<std::string, QPushButton*, std::less<>> buttons_;
+  QToolBar* command_bar_ = nullptr;
+  QWidget* property_view_ = nullptr;
 };
 
 }  // namespace ovira

@@ -38,6 +38,20 @@ class EventHook final : public QObject {
 void FrmMain::Attach_Print_And_Labels() {
   print_device_ = std::make_unique<QtListPrintDevice>(Program_Clock());
   commands_.Set_List_Printing(print_device_.get(), [this] { return Live_List_Rows_For_Print(*live_list_); });
+  // The print button and the print menus ask first; what follows the
+  // question waits until it is answered.
+  commands_.confirm_print = [this](const std::string& source, std::function<void()> done) {
+    if (source == "Property")
+      commands_.Confirm_Print_Property_List(std::move(done));
+    else
+      commands_.Confirm_Print_Live_List(std::move(done));
+  };
+  commands_.preview = [this](const std::string& source) {
+    if (source == "Property")
+      commands_.Preview_Property_List();
+    else
+      commands_.Preview_Live_List();
+  };
 
   auto* grid = qobject_cast<QGridLayout*>(panel_->layout());
   lbl_find_ = new QLabel(panel_);
@@ -120,18 +134,19 @@ void FrmMain::Refresh_Status_Labels() {
   }
 }
 
-void FrmMain::Open_Font_Window(FontWindowKind kind) {
+void FrmMain::Open_Font_Window(FontWindowKind kind, MainCommands::WindowDone done) {
   const QFont list_font = list_view_->font();
   ScreenListFont start{list_font.family().toStdString(), list_font.bold(), list_font.italic(), list_font.pointSizeF()};
   auto* window = new FrmFontSetting(kind, state_.system_keys, start,
                                     Colour_Of_Number(static_cast<uint32_t>(back_color_), palette()), this);
-  Open_Modal(window, [this, kind](const std::string&) {
+  Open_Modal(window, [this, kind, done = std::move(done)](const std::string& result) {
     // The lists take the screen font after the screen window, Cancel too.
     if (kind == FontWindowKind::Screen) Apply_Screen_Font();
+    if (done) done(result);
   });
 }
 
-void FrmMain::Open_Printer_Window() {
+void FrmMain::Open_Printer_Window(MainCommands::WindowDone done) {
   MainRunState& run = state_.run;
   if (run.str_Current_Printer.empty()) run.str_Current_Printer = Default_Printer_Name();
   auto* window = new FrmPrinterSetting(System_Printer_Names(),
@@ -139,9 +154,10 @@ void FrmMain::Open_Printer_Window() {
                                                       run.int_Orientation_Code},
                                        state_.system_keys, Colour_Of_Number(static_cast<uint32_t>(back_color_), palette()),
                                        this);
-  Open_Modal(window, [this](const std::string&) {
+  Open_Modal(window, [this, done = std::move(done)](const std::string& result) {
     state_.run.CmdPrintMain_ToolTip = state_.run.str_Current_Printer;
     Refresh();
+    if (done) done(result);
   });
 }
 

@@ -1,0 +1,284 @@
+// The main window's menu bar and command buttons: they forward to the
+// commands, and show the menu and button state the commands keep.
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QTableView>
+#include <QToolBar>
+
+#include "main/lists/frm_list_windows.h"
+#include "main/startup/main_texts.h"
+#include "main/users/frm_change_password.h"
+#include "main/users/frm_log_on.h"
+#include "main/users/frm_menu_user_account.h"
+#include "main/window/frm_main.h"
+#include "main/window/ui/property_list_view.h"
+#include "shared/appearance_settings.h"
+#include "shared/number_lists.h"
+#include "shared/ui/modal_window.h"
+#include "shared/text.h"
+
+namespace ovira {
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+using Handler = void (MainCommands::*)();
+
+struct MenuHandler {
+  std::string_view name;
+  Handler handler;
+};
+
+constexpr MenuHandler kMenuHandlers[] = {
+    {"MnuPrinting", &MainCommands::MnuPrinting_Click},
+    {"MnuPrintingPreview", &MainCommands::MnuPrintingPreview_Click},
+    {"MnuPrintingSetting", &MainCommands::MnuPrintingSetting_Click},
+    {"MnuFontOnScreen", &MainCommands::MnuFontOnScreen_Click},
+    {"MnuFontOnPrint", &MainCommands::MnuFontOnPrint_Click},
+    {"MnuExit", &MainCommands::MnuExit_Click},
+    {"MnuLogon", &MainCommands::MnuLogon_Click},
+    {"MnuLogoff", &MainCommands::MnuLogoff_Click},
+    {"MnuChangePassword", &MainCommands::MnuChangePassword_Click},
+    {"MnuUserAccount", &MainCommands::MnuUserAccount_Click},
+    {"MnuConfigPort", &MainCommands::MnuConfigPort_Click},
+    {"MnuChangeExchange", &MainCommands::MnuChangeExchange_Click},
+    {"MnuPabxName", &MainCommands::MnuPabxName_Click},
+    {"MnuAutoSlip", &MainCommands::MnuAutoSlip_Click},
+    {"MnuQEmail", &MainCommands::MnuQEmail_Click},
+    {"MnuStartupPC", &MainCommands::MnuStartupPC_Click},
+    {"MnuShowComport", &MainCommands::MnuShowComport_Click},
+    {"MnuCallShowAll", &MainCommands::MnuCallShowAll_Click},
+    {"MnuChangeTimer", &MainCommands::MnuChangeTimer_Click},
+    {"MnuChangeRate", &MainCommands::MnuChangeRate_Click},
+    {"MnuChangeLaunguage", &MainCommands::MnuChangeLaunguage_Click},
+};
+
+struct ButtonSpec {
+  std::string_view name;
+  std::string_view caption;  // empty: a picture button, its tool tip as its text
+  QStyle::StandardPixmap picture;
+  Handler handler;
+};
+
+const ButtonSpec kButtons[] = {
+    {"CmdScanData", "", QStyle::SP_BrowserReload, &MainCommands::CmdScanData_Click},
+    {"CmdDetail", "", QStyle::SP_FileDialogDetailedView, &MainCommands::CmdDetail_Click},
+    {"CmdAnarize", "", QStyle::SP_FileDialogInfoView, &MainCommands::CmdAnarize_Click},
+    {"CmdSummary", "", QStyle::SP_FileDialogListView, &MainCommands::CmdSummary_Click},
+    {"CmdTraffic", "", QStyle::SP_DriveNetIcon, &MainCommands::CmdTraffic_Click},
+    {"CmdDepartment", "", QStyle::SP_DirHomeIcon, &MainCommands::CmdDepartment_Click},
+    {"CmdExtension", "", QStyle::SP_ComputerIcon, &MainCommands::CmdExtension_Click},
+    {"CmdTrunk", "", QStyle::SP_DriveHDIcon, &MainCommands::CmdTrunk_Click},
+    {"CmdProperty", "", QStyle::SP_FileDialogContentsView, &MainCommands::CmdProperty_Click},
+    {"CmdText", "Text Excel", QStyle::SP_CustomBase, nullptr},
+    {"CmdSearch", "", QStyle::SP_FileDialogStart, &MainCommands::CmdSearch_Click},
+    {"CmdPrintMain", "", QStyle::SP_DialogSaveButton, &MainCommands::CmdPrintMain_Click},
+    {"CmdSetTools", "< Tools >", QStyle::SP_CustomBase, &MainCommands::CmdSetTools_Click},
+    {"CmdSizeUp", "^", QStyle::SP_CustomBase, &MainCommands::CmdSizeUp_Click},
+    {"CmdSizeDown", "v", QStyle::SP_CustomBase, &MainCommands::CmdSizeDown_Click},
+    {"CmdSizeLeft", "<", QStyle::SP_CustomBase, &MainCommands::CmdSizeLeft_Click},
+    {"CmdSizeRight", ">", QStyle::SP_CustomBase, &MainCommands::CmdSizeRight_Click},
+    {"CmdDoSendEmail", "< E-mail >", QStyle::SP_CustomBase, &MainCommands::CmdDoSendEmail_Click},
+};
+
+// The buttons that the property list disables, with the menus.
+constexpr std::string_view kListButtons[] = {"CmdDepartment", "CmdExtension", "CmdTrunk", "CmdSearch", "CmdProperty",
+                                              "CmdSummary",    "CmdDetail",    "CmdAnarize", "CmdTraffic"};
+
+}  // namespace
+
+void FrmMain::Build_Menus_And_Buttons() {
+  MainRunState& run = state_.run;
+  if (run.Main_Texts.empty()) Set_Main_Texts(run, state_.system_keys.str_Language);
+
+  QMenu* menu = nullptr;
+  for (const MainMenuEntry& e : Main_Menu_Tree()) {
+    if (e.parent.empty()) {
+      menu = menuBar()->addMenu(QString());
+      menu->setObjectName(QString::fromUtf8(e.name.data(), static_cast<int>(e.name.size())));
+      menu->menuAction()->setObjectName(menu->objectName());
+      menu_actions_[std::string(e.name)] = menu->menuAction();
+      continue;
+    }
+    if (e.name == "-") {
+      menu->addSeparator();
+      continue;
+    }
+    QAction* action = menu->addAction(QString());
+    const std::string name(e.name);
+    action->setObjectName(Q(name));
+    if (!e.shortcut.empty())
+      action->setShortcut(QKeySequence(QString::fromUtf8(e.shortcut.data(), static_cast<int>(e.shortcut.size()))));
+    menu_actions_[name] = action;
+    Handler handler = nullptr;
+    for (const MenuHandler& h : kMenuHandlers)
+      if (h.name == e.name) handler = h.handler;
+    if (handler) {
+      connect(action, &QAction::triggered, this, [this, handler] { (commands_.*handler)(); });
+    } else if (name.starts_with("MnuMultiSite")) {
+      const int site = name.back() - '0';
+      action->setCheckable(true);
+      connect(action, &QAction::triggered, this, [this, site] { commands_.MnuMultiSite_Click(site); });
+    }
+    // The web service and reload entries are connected by their own units.
+  }
+  menu_actions_["MnuAutoSlip"]->setCheckable(true);
+
+  command_bar_ = addToolBar(QStringLiteral("Commands"));
+  command_bar_->setObjectName(QStringLiteral("CommandBar"));
+  command_bar_->setMovable(false);
+  command_bar_->setFloatable(false);
+  auto* row = new QWidget(command_bar_);
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(4, 2, 4, 2);
+  layout->setSpacing(3);
+  for (const ButtonSpec& b : kButtons) {
+    auto* button = new QPushButton(row);
+    const std::string name(b.name);
+    button->setObjectName(Q(name));
+    button->setFocusPolicy(Qt::NoFocus);
+    if (b.caption.empty()) {
+      button->setIcon(style()->standardIcon(b.picture));
+    } else {
+      button->setText(QString::fromUtf8(b.caption.data(), static_cast<int>(b.caption.size())));
+    }
+    if (b.caption.size() == 1) button->setFixedWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("MM")) + 8);
+    layout->addWidget(button);
+    buttons_[name] = button;
+    if (b.handler) {
+      const Handler handler = b.handler;
+      connect(button, &QPushButton::clicked, this, [this, handler] { (commands_.*handler)(); });
+    }
+  }
+  layout->addStretch();
+  command_bar_->addWidget(row);
+  connect(buttons_["CmdText"], &QPushButton::clicked, this, [this] {
+    // The export goes back to the live list; the window follows.
+    Open_Department_Export(commands_, this, [this] { Refresh(); });
+  });
+
+  commands_.open_window = [this](MainCommands::Window window, MainCommands::WindowDone done) {
+    return Open_Window(window, std::move(done));
+  };
+  commands_.clear_live_list = [this] { live_list_->Clear(); };
+  commands_.relayout = [this] { Form_Resize(); };
+  commands_.apply_screen_font = [this] { Apply_Screen_Font(); };
+}
+
+bool FrmMain::Open_Window(MainCommands::Window window, MainCommands::WindowDone done) {
+  const std::string& language = state_.system_keys.str_Language;
+  QDialog* dialog = nullptr;
+  switch (window) {
+    case MainCommands::Window::LogOn:
+      dialog = new FrmLogOn(commands_.Log_On_Context(),
+                            Q(Trim_Blanks(Main_Text(state_.run, "MnuLogon"))), language);
+      break;
+    case MainCommands::Window::ChangePassword:
+      dialog = new FrmChangePassword(language);
+      break;
+    case MainCommands::Window::UserAccount:
+      dialog = new FrmMenuUserAccount(state_.user_levels.UserLevelTable, state_.directory.departments.paths, language);
+      break;
+    case MainCommands::Window::FontOnScreen:
+      Open_Font_Window(FontWindowKind::Screen, std::move(done));
+      return true;
+    case MainCommands::Window::FontOnPrint:
+      Open_Font_Window(FontWindowKind::Printer, std::move(done));
+      return true;
+    case MainCommands::Window::PrinterSetting:
+      Open_Printer_Window(std::move(done));
+      return true;
+    case MainCommands::Window::Freecall:
+    case MainCommands::Window::Cutout:
+    case MainCommands::Window::AutoMapDept:
+    case MainCommands::Window::DialRate: {
+      const MaintenanceRole role = window == MainCommands::Window::Freecall  ? MaintenanceRole::OpenFreecall
+                                   : window == MainCommands::Window::Cutout ? MaintenanceRole::OpenCutout
+                                   : window == MainCommands::Window::DialRate
+                                       ? MaintenanceRole::OpenDialRate
+                                       : MaintenanceRole::OpenAutoMapDept;
+      return Open_List_Window(role, {state_, state_.directory.departments, this}, std::move(done)) != nullptr;
+    }
+    default:
+      return open_more_windows && open_more_windows(window, std::move(done));
+  }
+  Open_Modal(dialog, std::move(done));
+  return true;
+}
+
+void FrmMain::Show_Property_View(bool shown) {
+  if (shown == (property_view_ != nullptr)) return;
+  if (shown) {
+    auto* view = new PropertyListView(commands_, state_, state_.system_keys.str_Language, centralWidget());
+    view->setGeometry(list_view_->geometry());
+    property_view_ = view;
+    list_view_->hide();
+    view->show();
+  } else {
+    delete property_view_;
+    property_view_ = nullptr;
+    list_view_->show();
+  }
+}
+
+QAction* FrmMain::Menu_Action(const std::string& name) const {
+  const auto it = menu_actions_.find(name);
+  return it == menu_actions_.end() ? nullptr : it->second;
+}
+
+QPushButton* FrmMain::Command_Button(const std::string& name) const {
+  const auto it = buttons_.find(name);
+  return it == buttons_.end() ? nullptr : it->second;
+}
+
+void FrmMain::Refresh_Menus_And_Buttons() {
+  if (menu_actions_.empty()) return;
+  const MainRunState& run = state_.run;
+  for (auto& [name, action] : menu_actions_) {
+    const std::string text = Main_Text(run, name);
+    if (!text.empty()) action->setText(Q(text));
+  }
+  menu_actions_["MnuShowComport"]->setText(Q(Show_Com_Caption(state_.appearance.bShow_Com_On)));
+  if (!run.MnuWebService_Caption.empty()) menu_actions_["MnuWebService"]->setText(Q(run.MnuWebService_Caption));
+  // The property list keeps the configuration, setting and language menus shut.
+  for (const char* name : {"MnuSystem", "MnuEdit", "MnuHelp"}) menu_actions_[name]->setEnabled(!run.bProperty_View);
+  for (const char* name : {"MnuConfigPort", "MnuChangeExchange", "MnuPabxName", "MnuChangeTimer"})
+    menu_actions_[name]->setEnabled(run.bSingle_Site_Menus_Enabled);
+  menu_actions_["MnuUserAccount"]->setVisible(run.bMnuUserAccount_Visible);
+  menu_actions_["MnuQEmail"]->setEnabled(run.bMnuQEmail_Enabled);
+  menu_actions_["MnuStartupPC"]->setEnabled(run.bMnuStartupPC_Enabled);
+  menu_actions_["MnuAutoSlip"]->setChecked(Auto_Slip_On(state_.number_lists));
+  for (int n = 1; n <= kSiteCount; ++n) {
+    QAction* site = menu_actions_["MnuMultiSite" + std::to_string(n)];
+    site->setVisible(run.bMnuMultiSite_Visible[static_cast<size_t>(n)]);
+    site->setChecked(run.bMnuMultiSite_Ticked[static_cast<size_t>(n)]);
+  }
+
+  for (const ButtonSpec& b : kButtons) {
+    QPushButton* button = buttons_[std::string(b.name)];
+    if (b.caption.empty()) {
+      const QString tip = Q(Main_Text(run, b.name));
+      button->setToolTip(tip);
+    }
+  }
+  buttons_["CmdPrintMain"]->setToolTip(Q(run.CmdPrintMain_ToolTip));
+  for (std::string_view name : kListButtons) buttons_[std::string(name)]->setEnabled(!run.bProperty_View);
+  for (const char* name : {"CmdSizeUp", "CmdSizeDown", "CmdSizeLeft", "CmdSizeRight"})
+    buttons_[name]->setVisible(run.bSize_Buttons_Visible);
+  buttons_["CmdText"]->setVisible(run.bProperty_View);
+  buttons_["CmdDoSendEmail"]->setVisible(run.bCmdDoSendEmail_Visible);
+  buttons_["CmdDoSendEmail"]->setEnabled(run.bCmdDoSendEmail_Enabled);
+  buttons_["CmdAnarize"]->setVisible(run.str_Show_Anarize != "No");
+
+  QPalette p = lbl_log_on_->palette();
+  p.setColor(QPalette::WindowText, run.bLblLogOn_Blue ? QColor(0, 0, 255) : QColor(0, 0, 0));
+  lbl_log_on_->setPalette(p);
+  Show_Property_View(run.bProperty_View);
+}
+
+}  // namespace ovira

@@ -1,0 +1,180 @@
+// The main window's menu bar and buttons driven as a user would: log on
+// through the log-on box, switch the language, open and close a window by
+// its button, log off; the keys written and the captions shown.
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "main/startup/main_texts.h"
+#include "main/store/database.h"
+#include "main/store/schemas.h"
+#include "main/users/frm_change_password.h"
+#include "main/users/frm_log_on.h"
+#include "main/window/frm_department_to_text.h"
+#include "main/window/frm_main.h"
+#include "platform/ini_file.h"
+#include "shared/list_column_layout.h"
+#include "shared/user_levels.h"
+#include "support/event_pump.h"
+#include "support/window_fixture.h"
+#include "window/ring_lines.h"
+
+namespace ovira {
+namespace {
+
+// The visible top-level dialog of that class, none while it is not open.
+template <typename Dialog>
+Dialog* Open_Dialog() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* d = dynamic_cast<Dialog*>(w); d && d->isVisible()) return d;
+  return nullptr;
+}
+
+class FrmMainMenusTest : public test::WindowTest {
+ protected:
+  void SetUp() override {
+    test::WindowTest::SetUp();
+    std::string d = "[Defaults]\n";
+    for (int n = 1; n <= 8; ++n) d += "User" + std::to_string(n) + "_Password=pw-" + std::to_string(n) + "\n";
+    app.Write("Setting/Defaults.ini", d);
+    Load_Log_On_Settings(state.user_levels);
+    state.user_levels.str_Level_Login_Action_Status = "1";
+    state.log_on.str_Log_On_Level = "99";
+    Ini_Put(Configuration_Ini(), "Password", "Status", "OFF");
+    app.Write("Setting/Form.ini", Default_Form_Ini());
+    Load_Form_Layout(state.list_layout);
+    state.calling_show.str_Calling_Show_Type_3 = "1";
+    state.system_keys.str_Language = "English";
+    state.appearance.nMain_Height_Margin = 2100;
+    state.appearance.int_Main_Width_Margin = 240;
+    state.sites.str_Site_MultiAction[1] = "1";
+    state.sites.str_Site_Pabx[1] = "Panasonic TDA";
+    state.run.LblStatusCom = "PABX : Panasonic TDA";
+    state.run.bSingle_Site_Menus_Enabled = false;
+    state.run.str_Work_State = "Make_Ready";
+    Store_Display_Line(state.display_ring, test::Call_Line("021111111", 3, "1", ""));
+    Store_Display_Line(state.display_ring, test::Call_Line("053333333", 3, "1", ""));
+    const auto file = app.Make_Folder("Data") / "DataPhone.db";
+    ASSERT_TRUE(Create_Database_File(file, Directory_Schema()));
+    state.directory_database.DataPhone_Connection = Open_Database(file, DbAccess::ReadWrite);
+  }
+  bool Settled() { return state.run.str_Rec_Set_Mode == "REC" && !state.run.bBusy; }
+
+  FixedClock clock{LocalDateTime{2026, 12, 15, 10, 20, 0}};
+  MainState state;
+};
+
+TEST_F(FrmMainMenusTest, LogOnSwitchLanguageOpenAWindowAndLogOff) {
+  MainTimings timings;
+  timings.TimerPoolingSource = 0;
+  MainProgram program(state, clock, timings);
+  FrmMain window(program);
+  window.resize(1200, 650);
+  window.show();
+  window.Show_List_From_Ring();
+
+  // English captions; the single-site entries shut.
+  EXPECT_EQ(window.Menu_Action("MnuLogon")->text(), " Admin Login");
+  EXPECT_EQ(window.Menu_Action("MnuChangeLaunguage")->text(), QString::fromUtf8(" ภาษาไทย"));
+  EXPECT_FALSE(window.Menu_Action("MnuPabxName")->isEnabled());
+  EXPECT_EQ(window.Menu_Action("MnuLogon")->shortcut(), QKeySequence("Ctrl+I"));
+  EXPECT_FALSE(window.Command_Button("CmdSizeUp")->isVisible());
+
+  // Log on as the administrator through the log-on box.
+  window.Menu_Action("MnuLogon")->trigger();
+  FrmLogOn* box = nullptr;
+  ASSERT_TRUE(test::Pump_Until([&] { return (box = Open_Dialog<FrmLogOn>()) != nullptr; }));
+  EXPECT_EQ(box->windowTitle(), "Admin Login");
+  QTest::keyClicks(box->TextPassword(), "pw-3");
+  QTest::mouseClick(box->CmdOk(), Qt::LeftButton);
+  ASSERT_TRUE(test::Pump_Until([&] { return state.run.str_Admin_Log_On == "YES" && Settled(); }));
+  EXPECT_EQ(Get("Password", "Status"), "ON");
+  EXPECT_EQ(window.LblLogOn()->text(), "Admin Log On");
+  EXPECT_EQ(window.LblLogOn()->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+  EXPECT_TRUE(window.Command_Button("CmdSizeUp")->isVisible());
+  EXPECT_EQ(window.Command_Button("CmdDetail")->toolTip(), "Billing report");
+  EXPECT_FALSE(test::Save_Screenshot(&window, "frm_main_english").empty());
+
+  // The language switch: captions, tool tips, list titles and the key.
+  window.Menu_Action("MnuChangeLaunguage")->trigger();
+  ASSERT_TRUE(test::Pump_Until([&] { return Settled(); }));
+  EXPECT_EQ(Get("Systems", "Lang"), "Thai");
+  EXPECT_EQ(window.Menu_Action("MnuLogon")->text(), QString::fromUtf8(" เข้ารหัสผู้ควบคุมระบบ"));
+  EXPECT_EQ(window.Menu_Action("MnuHelp")->text(), QString::fromUtf8(" กำหนดภาษา"));
+  EXPECT_EQ(window.Menu_Action("MnuChangeLaunguage")->text(), " English");
+  EXPECT_EQ(window.Command_Button("CmdDetail")->toolTip(), QString::fromUtf8("รายงานค่าโทรรายครั้ง"));
+  // The list's title row names its fields in Thai.
+  const QAbstractItemModel& list = *window.Listview_PABX()->model();
+  bool thai_title = false;
+  for (int c = 0; c < list.columnCount(); ++c) {
+    const auto cells = test::Model_Column(list, c);
+    thai_title = thai_title || std::find(cells.begin(), cells.end(), "เบอร์โทร") != cells.end();
+    EXPECT_EQ(std::find(cells.begin(), cells.end(), "Phone Number"), cells.end());
+  }
+  EXPECT_TRUE(thai_title);
+  EXPECT_FALSE(test::Save_Screenshot(&window, "frm_main_thai").empty());
+
+  // The property button shows the property list, whose export button opens
+  // its window; closing it goes back to the live list.
+  QTest::mouseClick(window.Command_Button("CmdProperty"), Qt::LeftButton);
+  ASSERT_NE(window.Property_List_View(), nullptr);
+  EXPECT_TRUE(window.Property_List_View()->isVisible());
+  EXPECT_FALSE(window.Listview_PABX()->isVisible());
+  EXPECT_FALSE(window.Menu_Action("MnuSystem")->isEnabled());
+  EXPECT_FALSE(window.Command_Button("CmdTrunk")->isEnabled());
+  ASSERT_TRUE(window.Command_Button("CmdText")->isVisible());
+  QTest::mouseClick(window.Command_Button("CmdText"), Qt::LeftButton);
+  FrmDepartmentToText* choice = nullptr;
+  ASSERT_TRUE(test::Pump_Until([&] { return (choice = Open_Dialog<FrmDepartmentToText>()) != nullptr; }));
+  choice->reject();
+  ASSERT_TRUE(test::Pump_Until([&] { return Open_Dialog<FrmDepartmentToText>() == nullptr && Settled(); }));
+  EXPECT_EQ(window.Property_List_View(), nullptr);
+  EXPECT_TRUE(window.Listview_PABX()->isVisible());
+  EXPECT_TRUE(window.Menu_Action("MnuSystem")->isEnabled());
+
+  // A menu window: the password change opens and is cancelled.
+  window.Menu_Action("MnuChangePassword")->trigger();
+  FrmChangePassword* password = nullptr;
+  ASSERT_TRUE(test::Pump_Until([&] { return (password = Open_Dialog<FrmChangePassword>()) != nullptr; }));
+  QTest::mouseClick(password->CmdCancel(), Qt::LeftButton);
+  ASSERT_TRUE(test::Pump_Until([&] { return Open_Dialog<FrmChangePassword>() == nullptr; }));
+
+  // Log off.
+  window.Menu_Action("MnuLogoff")->trigger();
+  ASSERT_TRUE(test::Pump_Until([&] { return state.run.str_Admin_Log_On == "NO" && Settled(); }));
+  EXPECT_EQ(Get("Password", "Status"), "OFF");
+  EXPECT_EQ(window.LblLogOn()->text(), "Admin Log Off");
+  EXPECT_EQ(window.LblLogOn()->palette().color(QPalette::WindowText), QColor(0, 0, 0));
+  EXPECT_FALSE(window.Command_Button("CmdSizeUp")->isVisible());
+}
+
+// Buttons whose windows come later do nothing beyond their guard and
+// return to the live mode; a refused one shows its code.
+TEST_F(FrmMainMenusTest, AButtonWithoutItsWindowReturnsToTheLiveMode) {
+  MainTimings timings;
+  timings.TimerPoolingSource = 0;
+  MainProgram program(state, clock, timings);
+  FrmMain window(program);
+  window.show();
+  std::vector<MainCommands::Window> asked;
+  window.open_more_windows = [&](MainCommands::Window w, const MainCommands::WindowDone&) {
+    asked.push_back(w);
+    return false;
+  };
+  QTest::mouseClick(window.Command_Button("CmdSearch"), Qt::LeftButton);
+  EXPECT_EQ(asked, std::vector<MainCommands::Window>{MainCommands::Window::SearchSet});
+  EXPECT_TRUE(Settled());
+  QTest::mouseClick(window.Command_Button("CmdTrunk"), Qt::LeftButton);  // nobody logged on
+  EXPECT_EQ(state.announce.str_Announce_Code, "39NO");
+  EXPECT_TRUE(Settled());
+}
+
+}  // namespace
+}  // namespace ovira
