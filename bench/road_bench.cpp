@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <random>
+#include <string>
+#include <vector>
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -111,13 +113,21 @@ void BM_Road(benchmark::State& state) {
   std::mt19937 rng(20240131);
   const long calls = state.range(0);
   long stored = 0;
+  std::vector<std::string> lines;
+  lines.reserve(ovira::kStoreTickEntries);
   for (auto _ : state) {
     for (long done = 0; done < calls;) {
       const long tick = std::min<long>(ovira::kStoreTickEntries, calls - done);
+      // The exchanges' lines are made outside the measured time: the road
+      // starts at a line received.
+      state.PauseTiming();
+      lines.clear();
+      for (long i = 0; i < tick; ++i) lines.push_back(Synthetic_Line(static_cast<int>((done + i) % 9) % 3, rng));
+      state.ResumeTiming();
       for (long i = 0; i < tick; ++i) {
         const int site = static_cast<int>((done + i) % 9);
         road.Select(std::to_string(site + 1), kFormats[site % 3]);
-        road.Live_Line(Synthetic_Line(site % 3, rng));
+        road.Live_Line(lines[static_cast<size_t>(i)]);
       }
       done += tick;
       if (!road.Store_All()) state.SkipWithError("store failed");

@@ -216,6 +216,45 @@ TEST_F(CallStore, RowsLandInTheirMonthAndSummariesAddUp) {
   EXPECT_EQ(Stem("DDep-012024.db", "Local")[0], (std::vector<Cell>{"20240131", "[ PABX ]\\Sales", "1238.00", "3", "3:00", "-"}));
 }
 
+// A later tick that adds calls of several classes to a stored row writes
+// every class it touched and leaves the others alone, whether the row is
+// remembered from the tick before or read back from the file.
+TEST_F(CallStore, LaterTickOfSeveralClassesOnOneRowWritesEachClass) {
+  struct Case {
+    bool same_session;
+    std::string month_file, date, summary;
+  };
+  for (const Case& c : {Case{true, "Report-012024.db", "31/01/2024", "MDep-012024.db"},
+                        Case{false, "Report-022024.db", "01/02/2024", "MDep-022024.db"}}) {
+    SCOPED_TRACE(c.same_session ? "row remembered" : "row read back");
+    CallStoreSession session;
+    const auto store = [&](std::vector<std::vector<std::pair<int, std::string>>> calls) {
+      std::vector<std::string> e;
+      for (auto& call : calls) {
+        call.emplace_back(test::fDate, c.date);
+        e.push_back(test::Entry_Of(call, c.month_file));
+      }
+      CallStoreSession once;
+      return Store_Call_Entries(e, CallStoreInputs{switches}, c.same_session ? session : once);
+    };
+    ASSERT_TRUE(store({{{test::fTotal, "3.00"}, {test::fLongMin, "1:05"}},
+                       {{test::fDestype, "5"}, {test::fTotal, "10.00"}, {test::fLongMin, "2:00"}}})
+                    .ok);
+    ASSERT_TRUE(store({{{test::fTotal, "0.50"}, {test::fLongMin, "0:55"}},
+                       {{test::fShow, "0"}, {test::fDestype, "2"}},
+                       {{test::fDestype, "4"}, {test::fTotal, "7.25"}, {test::fLongMin, "0:30"}},
+                       {{test::fDepartment, "Support"}, {test::fTotal, "1.00"}}})
+                    .ok);
+    const auto rows = Rows(c.summary,
+                           "SELECT Item, Local, CLocal, TLocal, MLocal, MIncoming, Mobile, CMobile, "
+                           "TMobile, Long, CLong, TLong FROM Data ORDER BY rowid");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], (std::vector<Cell>{"[ PABX ]\\Sales", "3.50", "2", "2:00", "-", "1", "7.25", "1", "0:30",
+                                          "10.00", "1", "2:00"}));
+    EXPECT_EQ(rows[1], (std::vector<Cell>{"Support", "1.00", "1", "1:05", "-", "-", "-", "-", "-", "-", "-", "-"}));
+  }
+}
+
 // Every item text selects only its own row; nothing is pasted into SQL.
 TEST_F(CallStore, ItemsAreKeysByTheirExactText) {
   std::vector<std::string> entries;

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace ovira::test {
 
@@ -12,8 +13,8 @@ enum : int {
   fTrunk = 11, fLongMin = 12, fTotal = 16, fDepartment = 20, fDestype = 21, fNameEnglish = 29, fDialCode = 30,
 };
 
-inline std::string Entry(std::initializer_list<std::pair<int, std::string>> set,
-                         std::string month_file = "Report-012024.db") {
+inline std::string Entry_Of(const std::vector<std::pair<int, std::string>>& set,
+                            const std::string& month_file = "Report-012024.db") {
   std::array<std::string, 31> v;
   v[fShow] = "1";
   v[fUser] = "201";
@@ -31,6 +32,11 @@ inline std::string Entry(std::initializer_list<std::pair<int, std::string>> set,
   std::string e = month_file + "|";
   for (const auto& x : v) e += x + "|";
   return e;
+}
+
+inline std::string Entry(std::initializer_list<std::pair<int, std::string>> set,
+                         std::string month_file = "Report-012024.db") {
+  return Entry_Of(std::vector<std::pair<int, std::string>>(set), month_file);
 }
 
 }  // namespace ovira::test

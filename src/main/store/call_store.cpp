@@ -72,6 +72,7 @@ class MonthConnection {
     db_->exec("BEGIN IMMEDIATE");
     open_ = true;
     tick_rows_.clear();
+    tick_calls_.clear();
     tick_in_order_ = true;
     mark_ = Read_Mark(*db_);
     new_mark_ = mark_;
@@ -129,6 +130,7 @@ class MonthConnection {
       }
     }
     tick_rows_.clear();  // their values belong to the caller
+    tick_calls_.clear();
   }
 
  private:
@@ -179,6 +181,7 @@ class MonthConnection {
     KindBatch& b = s.batch;
     b.find.reset();
     b.insert.reset();
+    b.update_all.reset();
     for (auto& u : b.update) u.reset();
     b.rows.clear();
     b.index.clear();
@@ -207,7 +210,13 @@ class MonthConnection {
     f.month_file = month_file_;
     try {
       if (from_tick) {
-        for (const auto& [rowid, row] : tick_rows_) Add_To_Batch(b, Summary_Key_Of(b.kind, *row), Summary_Call_Values(*row));
+        if (tick_calls_.size() != tick_rows_.size()) {
+          tick_calls_.clear();
+          tick_calls_.reserve(tick_rows_.size());
+          for (const auto& [rowid, row] : tick_rows_) tick_calls_.push_back(Classed(Summary_Call_Values(*row)));
+        }
+        for (size_t k = 0; k < tick_rows_.size(); ++k)
+          Add_To_Batch(b, Summary_Key_Of(b.kind, *tick_rows_[k].second), tick_calls_[k]);
         last = static_cast<std::uint64_t>(tick_rows_.back().first);
       }
       while (q.executeStep()) {
@@ -217,7 +226,7 @@ class MonthConnection {
           f.values[i] = c.isNull() ? std::string() : c.getString();
         }
         f.values[kDate] = Date_Text(q.getColumn(static_cast<int>(kDate + 1)).getInt64());
-        Add_To_Batch(b, Summary_Key_Of(b.kind, f), Summary_Call_Values(f));
+        Add_To_Batch(b, Summary_Key_Of(b.kind, f), Classed(Summary_Call_Values(f)));
       }
       q.reset();
     } catch (...) {
@@ -265,6 +274,7 @@ class MonthConnection {
   // (which stay alive until the summaries are caught up), and whether their
   // rowids follow one another.
   std::vector<std::pair<std::int64_t, const EntryFields*>> tick_rows_;
+  std::vector<ClassedCall> tick_calls_;  // their summary values, worked out once for every kind
   bool tick_in_order_ = true;
   std::uint64_t mark_ = 0;      // as the open transaction found it
   std::uint64_t new_mark_ = 0;  // what its commit records

@@ -106,11 +106,13 @@ bool Rewrite_Journal(PendingQueue& q) {
   const std::string content = Journal_Content(q);
   bool ok = true;
   if (content.empty()) {
+    // No folder sync: a removal lost to a power cut brings back only lines
+    // whose month files record them as stored, and the loader skips them.
+    // The next journal's creation syncs the folder anyway.
     FileLock lock(file, FileLock::Mode::Exclusive);
     std::error_code ec;
     std::filesystem::remove(file, ec);
     ok = !ec;
-    if (ok) Sync_Folder(file.parent_path());
   } else {
     ok = Replace_File_Locked(file, content);
   }

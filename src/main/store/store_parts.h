@@ -52,6 +52,17 @@ std::pair<dev_t, ino_t> File_Identity(const std::filesystem::path& file);
 // Removes a database file with its journal and write-ahead log, quietly.
 void Remove_Quietly(const std::filesystem::path& file);
 
+// A call's summary values with its class (1..8, 0 for none) and whether it
+// was missed, worked out once for all the summary kinds it is added to.
+struct ClassedCall {
+  SummaryCallValues values;
+  int klass = 0;
+  bool missed = false;
+};
+ClassedCall Classed(SummaryCallValues values);
+SummaryCells New_Classed_Cells(const ClassedCall& call, std::string_view untouched);
+void Add_Classed_Call(SummaryCells& cells, const ClassedCall& call);
+
 // The summary rows one transaction touches, per kind, in the order their keys
 // first occurred; written back just before the commit.
 struct SummaryRowWork {
@@ -69,13 +80,14 @@ struct KindBatch {
   std::vector<SummaryRowWork> rows;
   std::unique_ptr<SQLite::Statement> find, insert;
   std::array<std::unique_ptr<SQLite::Statement>, 8> update;  // the four cells of one class
+  std::unique_ptr<SQLite::Statement> update_all;              // every value cell, for a row of several classes
   std::int64_t data_version = 0;  // of the file as this connection last left it
 };
 
 void Prepare_Kind(SQLite::Database& db, KindBatch& b);
 // Adds a call to its row of the batch, reading the row from the file the
 // first time its key is met.
-void Add_To_Batch(KindBatch& b, const SummaryKey& key, const SummaryCallValues& call);
+void Add_To_Batch(KindBatch& b, const SummaryKey& key, const ClassedCall& call);
 // Writes the rows this transaction changed; they stay remembered, with the
 // rowids of the new ones, for the next tick.
 void Write_Batch(SQLite::Database& db, KindBatch& b);

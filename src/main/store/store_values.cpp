@@ -158,33 +158,47 @@ SummaryKey Summary_Key_Of(SummaryKind kind, const EntryFields& f) {
   return key;
 }
 
-SummaryCells New_Summary_Cells(const SummaryCallValues& call, std::string_view untouched) {
+ClassedCall store_parts::Classed(SummaryCallValues values) {
+  ClassedCall c;
+  c.klass = Class_Of(values.Destype);
+  c.missed = Is_Missed(values.Show);
+  c.values = std::move(values);
+  return c;
+}
+
+SummaryCells store_parts::New_Classed_Cells(const ClassedCall& call, std::string_view untouched) {
   SummaryCells cells;
   cells.fill(std::string(untouched));
-  const int c = Class_Of(call.Destype);
-  if (c == 0) return cells;
-  const size_t at = static_cast<size_t>(c - 1) * 4;
-  if (Is_Missed(call.Show)) {
+  if (call.klass == 0) return cells;
+  const size_t at = static_cast<size_t>(call.klass - 1) * 4;
+  if (call.missed) {
     cells[at + 3] = "1";
   } else {
-    cells[at] = call.Total;
+    cells[at] = call.values.Total;
     cells[at + 1] = "1";
-    cells[at + 2] = call.LongMin;
+    cells[at + 2] = call.values.LongMin;
   }
   return cells;
 }
 
-void Add_Call_To_Summary_Cells(SummaryCells& cells, const SummaryCallValues& call) {
-  const int c = Class_Of(call.Destype);
-  if (c == 0) return;
-  const size_t at = static_cast<size_t>(c - 1) * 4;
-  if (Is_Missed(call.Show)) {
+void store_parts::Add_Classed_Call(SummaryCells& cells, const ClassedCall& call) {
+  if (call.klass == 0) return;
+  const size_t at = static_cast<size_t>(call.klass - 1) * 4;
+  if (call.missed) {
     cells[at + 3] = Plus_One(cells[at + 3]);
     return;
   }
-  cells[at] = (Decimal::From_Text(call.Total) + Decimal::From_Text(cells[at])).Round(2).Format_Plain();
+  cells[at] = (Decimal::From_Text(call.values.Total) + Decimal::From_Text(cells[at])).Round(2).Format_Plain();
   cells[at + 1] = Plus_One(cells[at + 1]);
-  cells[at + 2] = Line_Result_Time_Add(cells[at + 2], call.LongMin);
+  cells[at + 2] = Line_Result_Time_Add(cells[at + 2], call.values.LongMin);
+}
+
+SummaryCells New_Summary_Cells(const SummaryCallValues& call, std::string_view untouched) {
+  return New_Classed_Cells(Classed(call), untouched);
+}
+
+void Add_Call_To_Summary_Cells(SummaryCells& cells, const SummaryCallValues& call) {
+  Add_Classed_Call(cells, Classed(call));
 }
 
 }  // namespace ovira

@@ -23,10 +23,7 @@ std::uint64_t Read_Mark(SQLite::Database& db) {
 
 namespace {
 
-unsigned Class_Bit(const SummaryCallValues& call) {
-  const int c = Class_Of(call.Destype);
-  return c == 0 ? 0u : 1u << (c - 1);
-}
+unsigned Class_Bit(const ClassedCall& call) { return call.klass == 0 ? 0u : 1u << (call.klass - 1); }
 
 std::string Key_Text(const SummaryKey& key) {
   std::string k = std::to_string(key.date_key);
@@ -73,14 +70,21 @@ void Prepare_Kind(SQLite::Database& db, KindBatch& b) {
     update += " WHERE rowid = ?";
     b.update[c] = std::make_unique<SQLite::Statement>(db, update);
   }
+  std::string update_all = "UPDATE " + table + " SET ";
+  for (size_t i = 0; i < kSummaryValueColumnCount; ++i) {
+    if (i) update_all += ", ";
+    update_all += Quote_Name(Summary_Value_Columns()[i]) + " = ?";
+  }
+  update_all += " WHERE rowid = ?";
+  b.update_all = std::make_unique<SQLite::Statement>(db, update_all);
 }
 
-void Add_To_Batch(KindBatch& b, const SummaryKey& key, const SummaryCallValues& call) {
+void Add_To_Batch(KindBatch& b, const SummaryKey& key, const ClassedCall& call) {
   const std::string k = Key_Text(key);
   const auto found = b.index.find(k);
   if (found != b.index.end()) {
     SummaryRowWork& row = b.rows[found->second];
-    Add_Call_To_Summary_Cells(row.cells, call);
+    Add_Classed_Call(row.cells, call);
     row.changed_classes |= Class_Bit(call);
     return;
   }
@@ -98,10 +102,10 @@ void Add_To_Batch(KindBatch& b, const SummaryKey& key, const SummaryCallValues& 
       const auto c = q.getColumn(static_cast<int>(i + 1));
       row.cells[i] = c.isNull() ? std::string("-") : c.getString();
     }
-    Add_Call_To_Summary_Cells(row.cells, call);
+    Add_Classed_Call(row.cells, call);
     row.changed_classes |= Class_Bit(call);
   } else {
-    row.cells = New_Summary_Cells(call, b.untouched);
+    row.cells = New_Classed_Cells(call, b.untouched);
   }
   q.reset();
   b.index.emplace(k, b.rows.size());
@@ -111,7 +115,15 @@ void Add_To_Batch(KindBatch& b, const SummaryKey& key, const SummaryCallValues& 
 void Write_Batch(SQLite::Database& db, KindBatch& b) {
   const bool has_third = !Summary_Third_Key(b.kind).empty();
   for (auto& row : b.rows) {
-    if (row.rowid) {
+    if (row.rowid && (row.changed_classes & (row.changed_classes - 1)) != 0) {
+      // Several classes changed: one statement for the whole row.
+      SQLite::Statement& u = *b.update_all;
+      u.reset();
+      int i = 1;
+      for (const auto& cell : row.cells) u.bindNoCopy(i++, cell);
+      u.bind(i, static_cast<int64_t>(*row.rowid));
+      u.exec();
+    } else if (row.rowid) {
       for (size_t c = 0; c < 8; ++c) {
         if (!(row.changed_classes & (1u << c))) continue;
         SQLite::Statement& u = *b.update[c];
