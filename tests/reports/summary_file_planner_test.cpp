@@ -237,7 +237,7 @@ TEST_F(SummaryFilePlannerTest, ReportsTheSummaryFilesCannotServeReadRawCalls) {
          in.find.str_Find_Pattern_1 = "101";
        }},
       {"one dial code", [](SummaryRun& r, ReportInputs&) { r.dial_code = ""; }},
-      {"the special report", [](SummaryRun& r, ReportInputs&) {
+      {"limit filters on", [](SummaryRun& r, ReportInputs&) {
          r.criteria.str_Special_Report = "1";
          r.criteria.str_Check_Min_Cost = "1";
          r.criteria.str_Min_Cost = "4.00";

@@ -109,23 +109,23 @@ SummaryPlanInputs Inputs(const std::string& group, const std::string& mode, cons
 
 // The eight cases of the month table of every arm that can read a summary
 // file, by month count and flags (1, 2, 3); "S" is a whole month from its
-// summary file, "P" a first or last month the range covers only some of
+// summary file, "E" a first or last month the range covers only some of
 // (raw, or by the day-file plan for all departments).
 struct MonthCase {
   Range range;
-  const char* months;  // e.g. "P03 S04 P05"; empty: nothing is read
+  const char* months;  // e.g. "E03 S04 E05"; empty: nothing is read
 };
 const std::vector<MonthCase> kMonthCases = {
     {{"1: one month, whole", 1, 1, {true, true, true}}, "S03"},
-    {{"2: one month from day 1, not to its end", 1, 1, {true, false, false}}, "P03"},
-    {{"2: one month to its end, not from day 1", 1, 1, {false, true, false}}, "P03"},
-    {{"2: one month, neither end whole", 1, 1, {false, false, false}}, "P03"},
+    {{"2: one month from day 1, not to its end", 1, 1, {true, false, false}}, "E03"},
+    {{"2: one month to its end, not from day 1", 1, 1, {false, true, false}}, "E03"},
+    {{"2: one month, neither end whole", 1, 1, {false, false, false}}, "E03"},
     {{"3: three whole months", 3, 3, {true, true, true}}, "S03 S04 S05"},
-    {{"4: to the end of April from 10 March", 2, 2, {false, true, true}}, "P03 S04"},
-    {{"4: to the end of May from 10 March", 3, 3, {false, true, true}}, "P03 S04 S05"},
-    {{"5: from 1 March to 20 May", 3, 3, {true, false, true}}, "S03 S04 P05"},
-    {{"6: from 10 March to 20 May", 3, 3, {false, false, true}}, "P03 S04 P05"},
-    {{"6: from 10 March to 20 April: no month between", 2, 2, {false, false, true}}, "P03 P04"},
+    {{"4: to the end of April from 10 March", 2, 2, {false, true, true}}, "E03 S04"},
+    {{"4: to the end of May from 10 March", 3, 3, {false, true, true}}, "E03 S04 S05"},
+    {{"5: from 1 March to 20 May", 3, 3, {true, false, true}}, "S03 S04 E05"},
+    {{"6: from 10 March to 20 May", 3, 3, {false, false, true}}, "E03 S04 E05"},
+    {{"6: from 10 March to 20 April: no month between", 2, 2, {false, false, true}}, "E03 E04"},
     {{"7: flags 1 and 2 without flag 3", 2, 2, {true, true, false}}, ""},
 };
 
@@ -182,7 +182,7 @@ TEST(SummarySourcePlan, AllDepartmentsReadWholeMonthsFromTheMonthFileAndWholeDay
     EXPECT_EQ(Describe(plan), Expand(c.months, [](char s, const std::string& m) {
                 // The first day from its start time and the last day up to its
                 // end time from the calls; the days between from the day file.
-                if (s == 'P') return Texts{"DepTree " + m + " s1", "DDep " + m, "DepTree " + m + " s3"};
+                if (s == 'E') return Texts{"DepTree " + m + " s1", "DDep " + m, "DepTree " + m + " s3"};
                 return Texts{"MDep " + m};
               }));
   }
@@ -215,8 +215,8 @@ TEST(SummarySourcePlan, AFailedGateReadsEveryMonthRawWithRowsOutside) {
 
 // Every condition a gate asks, and each summary kind switched off, on three
 // whole months (case 3) of one department, of all departments and of
-// extensions. The site and the find filter close the gates as the special
-// report and a chosen dial code do.
+// extensions. The site and the find filter close the gates as the limit
+// filters of the report and a chosen dial code do.
 TEST(SummarySourcePlan, GatesSendTheRunToTheRawCalls) {
   const Range whole{"three whole months", 3, 3, {true, true, true}};
   const Range one{"one whole month", 1, 1, {true, true, true}};

@@ -58,14 +58,14 @@ constexpr MenuHandler kMenuHandlers[] = {
     {"MnuChangeLaunguage", &MainCommands::MnuChangeLaunguage_Click},
 };
 
-struct ButtonSpec {
+struct ButtonEntry {
   std::string_view name;
   std::string_view caption;  // empty: a picture button, its tool tip as its text
   QStyle::StandardPixmap picture;
   Handler handler;
 };
 
-const ButtonSpec kButtons[] = {
+const ButtonEntry kButtons[] = {
     {"CmdScanData", "", QStyle::SP_BrowserReload, &MainCommands::CmdScanData_Click},
     {"CmdDetail", "", QStyle::SP_FileDialogDetailedView, &MainCommands::CmdDetail_Click},
     {"CmdAnarize", "", QStyle::SP_FileDialogInfoView, &MainCommands::CmdAnarize_Click},
@@ -137,7 +137,7 @@ void FrmMain::Build_Menus_And_Buttons() {
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(4, 2, 4, 2);
   layout->setSpacing(3);
-  for (const ButtonSpec& b : kButtons) {
+  for (const ButtonEntry& b : kButtons) {
     auto* button = new QPushButton(row);
     const std::string name(b.name);
     button->setObjectName(Q(name));
@@ -259,7 +259,7 @@ void FrmMain::Refresh_Menus_And_Buttons() {
     site->setChecked(run.bMnuMultiSite_Ticked[static_cast<size_t>(n)]);
   }
 
-  for (const ButtonSpec& b : kButtons) {
+  for (const ButtonEntry& b : kButtons) {
     QPushButton* button = buttons_[std::string(b.name)];
     if (b.caption.empty()) {
       const QString tip = Q(Main_Text(run, b.name));

@@ -64,7 +64,7 @@ struct SummaryPlanInputs {
   std::vector<MonthSources> months;  // the listed months in order, with the state of their MExt, MDep, DDep files
   int month_count = 1;               // Do_Count_Report_Months of the range
   std::array<bool, 3> flags{};       // month flags 1..3 at [0]..[2]
-  bool special_report = false;       // the special limits are on
+  bool special_report = false;       // the limit filters are on
   bool every_dial_code = true;       // the dial-code box reads "ALL"
   bool every_site = true;            // the run covers all sites
   bool find_filter = false;          // a find filter is on
