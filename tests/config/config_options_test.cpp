@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConfigOptionsTest, ARefusedHiddenBoxHoldingAnOutOfRangeValueGetsItsDefault) {
-  app.Write("Setting/Configuration.ini", "[SpeedReload]\nSpeed=500\nMax_ReloadShow_Display=50000\n");
+  app.Write("Setting/Configuration.ini", "[SpeedReload]\nSpeed=500\nMax_Papx_View=300\nMax_ReloadShow_Display=50000\n");
   Load(settings);
   ConfigOptionsModel model(settings);
   model.Set_Ticked("Check1", false);

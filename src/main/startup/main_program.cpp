@@ -12,6 +12,8 @@
 #include "platform/instance_registry.h"
 #include "shared/backup.h"
 #include "shared/file_helpers.h"
+#include "shared/settings_file.h"
+#include "shared/status_keys.h"
 #include "shared/text.h"
 
 namespace ovira {
