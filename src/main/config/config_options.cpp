@@ -53,7 +53,6 @@ std::vector<ConfigOption> Make_Options() {
   v.push_back(Opt("TxtNewStep", "Anarize new record per Step :", K::Box, system, S, TT, "IntCount", O::Refuse));
   v.push_back(Opt("TxtAddCode", "Welding Code and Dial call Use :", K::Box, reload, R, SR, "str_SignAddCodeDial"));
   v.push_back(Opt("TxtTimeOver", "Reject time over", K::Box, system, S, TT, "TimeNotOver", O::Refuse));
-  v.back().shown_while = "Check3";
   v.push_back(Opt("Check3", " Reject time over [ Ericssons ]", K::Check, system, S, TT, "RejectTimeNotOver"));
   v.push_back(Opt("Check4", " Hide Welding Code for [ Tieline ]  64+85  ----> 6485", K::Check, reload, R, SR,
                   "Status_Do_Tieline_CodeAddCall"));
