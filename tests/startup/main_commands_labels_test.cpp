@@ -62,6 +62,7 @@ class MainCommandsLabels : public test::SettingsTest {
     state.run.str_Admin_Log_On = "YES";
   }
   void Make() {
+    commands.reset();  // the commands end before the program they act on
     program = std::make_unique<MainProgram>(state, host, clock, timings, hooks, seams);
     commands = std::make_unique<MainCommands>(*program);
   }
