@@ -30,7 +30,6 @@ double Property_Column_Twips(const PropertyWidths& widths, int n) {
   return Val_Number(Trim_Blanks(widths.Para[static_cast<size_t>(n)])) * kPropertyWidthUnitTwips;
 }
 
-namespace {
 const SettingKey& Company_Name_Row(bool thai) {
   static const SettingKey english = [] {
     SettingKey k;
@@ -48,7 +47,6 @@ const SettingKey& Company_Name_Row(bool thai) {
   }();
   return thai ? thai_row : english;
 }
-}  // namespace
 
 std::string Company_Name_For_Language(const std::string& str_Language) {
   return Trim_Blanks(Stored_Setting(Company_Name_Row(str_Language == "Thai")));

@@ -31,5 +31,8 @@ double Property_Column_Twips(const PropertyWidths& widths, int n);
 // The company names that head the department list, [Systems] OviraWSEnglish
 // and OviraWSThai; the one of the interface language, trimmed.
 std::string Company_Name_For_Language(const std::string& str_Language);
+// The row of one of them (the Thai one with thai), as the web-service window
+// writes it.
+const SettingKey& Company_Name_Row(bool thai);
 
 }  // namespace ovira

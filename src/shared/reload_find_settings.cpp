@@ -27,11 +27,12 @@ const SettingsGroup<ReloadSettings>& Reload_Settings_Group() {
     // reload) is held at the nearer limit in memory; the file keeps it.
     row("Speed", "500", Whole_Rule(kReloadSpeedMin, kReloadSpeedMax, OutOfRange::LimitInMemory),
         Bind(&R::str_Reload_Speed), "Speed");
-    row("Max_Papx_View", "300", Whole_Rule(-32768, 32767, OutOfRange::LimitInMemory), Bind(&R::Max_Papx_View),
-        "Speed");
+    // The range binds what the configuration window takes; a hand-edited
+    // value is used as stored, held to sixteen bits.
+    row("Max_Papx_View", "300", Whole_Rule(100, 2000, OutOfRange::Keep), Bind(&R::Max_Papx_View), "Speed");
     row("ReloadShow", "1", Flag_Rule(), Bind(&R::ReloadShow), "Speed");
     row("IncomingGroupShow", "1", Flag_Rule(), Bind(&R::IncomingGroupShow), "Speed");
-    row("Max_ReloadShow_Display", "300000", Whole_Rule(1, 2147483647, OutOfRange::Keep),
+    row("Max_ReloadShow_Display", "300000", Whole_Rule(100000, 999999, OutOfRange::Keep),
         Bind(&R::Max_ReloadShow_Display));
     row("Status_Do_Tieline_CodeAddCall", "0", Flag_Rule(), Bind(&R::Status_Do_Tieline_CodeAddCall),
         "Status_Do_Tieline_CodeAddCall");

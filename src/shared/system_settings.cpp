@@ -73,7 +73,7 @@ SettingsGroup<S> Make_System_Group() {
   r.push_back(Systems("str_Export_Data_To_CSV_Only", "0", Flag_Rule(), Bind(&S::str_Export_Data_To_CSV_Only)));
   r.push_back(Systems("str_Ext_Other_PABX_More_Lenght_99999", "0", Flag_Rule(),
                       Bind(&S::str_Ext_Other_PABX_More_Lenght_99999)));
-  r.push_back(Systems("str_Ext_Other_PABX_More_Lenght_Max_Number", "9", Text_Rule(),
+  r.push_back(Systems("str_Ext_Other_PABX_More_Lenght_Max_Number", "9", Whole_Rule(1, 19, OutOfRange::Keep),
                       Bind(&S::str_Ext_Other_PABX_More_Lenght_Max_Number)));
   r.push_back(Systems("str_Save_Database_After_Analyze_Suddenly", "1", Flag_Rule(),
                       Bind(&S::str_Save_Database_After_Analyze_Suddenly)));

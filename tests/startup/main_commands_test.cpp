@@ -117,7 +117,6 @@ std::vector<HandlerCase> Handler_Cases() {
       {"MnuChangePassword", &C::MnuChangePassword_Click, Window::ChangePassword, Rule::L, false, false},
       {"MnuUserAccount", &C::MnuUserAccount_Click, Window::UserAccount, Rule::A_Menu, false, false},
       {"MnuAutoSlip", &C::MnuAutoSlip_Click, Window::AutoSlip, Rule::A_Menu, false, false},
-      {"MnuStartupPC", &C::MnuStartupPC_Click, Window::Registry, Rule::A_Menu, false, false, false, false},
       {"MnuChangeRate", &C::MnuChangeRate_Click, Window::ChangeRate, Rule::A_Menu, true, true},
       {"MnuFontOnPrint", &C::MnuFontOnPrint_Click, Window::FontOnPrint, Rule::R, false, false},
       {"MnuFontOnScreen", &C::MnuFontOnScreen_Click, Window::FontOnScreen, Rule::R, false, false},

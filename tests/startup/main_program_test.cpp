@@ -402,5 +402,30 @@ TEST_F(MainProgramTest, StartUpHidesTheCallTypeLabels) {
   EXPECT_FALSE(state.run.bLine252_Visible);
 }
 
+// The web report server asked for at start-up: a missing program keeps the
+// entry at "< Stop >" with a log line; a present one runs.
+TEST_F(MainProgramTest, AMissingWebServerAtStartUpKeepsStopAndIsLogged) {
+  ASSERT_TRUE(Ini_Put(Configuration_Ini(), "Systems", "OviraWSAction", "ON"));
+  Make();
+  ASSERT_TRUE(Start());
+  ASSERT_EQ(state.run.str_Work_State, "Make_Ready");
+  EXPECT_EQ(state.run.MnuWebService_Caption, " Web Service  < Stop >");
+  EXPECT_FALSE(state.run.bWeb_Server_Running);
+  EXPECT_NE(Diag().find("OviraWS is missing"), std::string::npos);
+}
+
+TEST_F(MainProgramTest, APresentWebServerAtStartUpRuns) {
+  app.Write("OviraWS", "#!/bin/sh\nexit 0\n");
+  fs::permissions(app / "OviraWS", fs::perms::owner_all);
+  ASSERT_TRUE(Ini_Put(Configuration_Ini(), "Systems", "OviraWSAction", "ON"));
+  Make();
+  ASSERT_TRUE(Start());
+  ASSERT_EQ(state.run.str_Work_State, "Make_Ready");
+  EXPECT_EQ(state.run.MnuWebService_Caption, " Web Service  < Running >");
+  EXPECT_TRUE(state.run.bWeb_Server_Running);
+  EXPECT_EQ(Get("Systems", "OviraWSAction"), "ON");
+  EXPECT_EQ(Get("Systems", "OviraWSReboot"), "0");
+}
+
 }  // namespace
 }  // namespace ovira

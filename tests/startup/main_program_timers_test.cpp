@@ -228,6 +228,8 @@ TEST_F(ProgramTimersTest, TheCommunicationMenuTellsEachActiveCollectorOnItsOwnCo
   Send(*one, "1PORT=ON");
   Send(*two, "2PORT=OFF");
   ASSERT_TRUE(Pump_Until([&] { return state.site_link.SiteLinkTable[2][1] == "2"; }));
+  state.run.str_Work_State = "Make_Ready";  // the entry is guarded and is the administrator's
+  state.run.str_Admin_Log_On = "YES";
   MainCommands(*program).MnuShowComport_Click();
   ASSERT_TRUE(Pump_Until([&] { return one->bytesAvailable() >= 7 && two->bytesAvailable() >= 7; }));
   EXPECT_EQ(one->readAll().toStdString(), "SHOW=ON");

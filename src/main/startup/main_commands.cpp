@@ -15,6 +15,8 @@ namespace ovira {
 void MainCommands::MnuShowComport_Click() {
   MainState& s = program_.state();
   const MainTimings& timings = program_.timings();
+  if (!Common_Entry(s.run)) return;
+  if (s.run.str_Admin_Log_On == "NO") return Refuse("39NO");
   const bool show = !s.appearance.bShow_Com_On;
   s.appearance.bShow_Com_On = show;
   const auto config = Configuration_Ini();

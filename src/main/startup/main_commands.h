@@ -109,6 +109,7 @@ class MainCommands {
     UserAccount, AutoSlip, Registry, ChangeRate, FontOnPrint, FontOnScreen, PrinterSetting, EmailReport,
     ParameterMultiChannel, FormatPabx, ZoneSet, SetPbxName, TimeSet, ShowAllCall, Freecall, Cutout,
     AutoMapDept, DialRate,
+    WebService,
   };
   using WindowDone = std::function<void(const std::string& result)>;
   // Opens the window modally; done receives its result once it has closed.
@@ -176,6 +177,15 @@ class MainCommands {
   void MnuChangeTimer_Click();
   void MnuCallShowAll_Click();
   void MnuChangeLaunguage_Click();
+
+  // ---- The web report server and the start with the session ----
+  // The web-service entry: administrators only; after its window was
+  // confirmed ("OK") a stopped server is started and a running one stopped.
+  // A start that fails keeps "< Stop >", is logged and told.
+  void MnuWebService_Click();
+  // The start-with-the-session entry ticks or unticks itself: the autostart
+  // entry is written or removed, and the tick shows what exists afterwards.
+  void Toggle_Start_With_Session();
 
   QTimer TimerAfterTrk;
   QTimer TimerDoReSize;

@@ -203,8 +203,7 @@ void MainCommands::MnuAutoSlip_Click() {
 
 void MainCommands::MnuStartupPC_Click() {
   // Neither idle reset nor ready guard.
-  if (!Rule_A_Allows_Menu(program_.state().run.str_Admin_Log_On)) return Refuse("39NO");
-  Open(Window::Registry, {});
+  Toggle_Start_With_Session();
 }
 
 void MainCommands::MnuChangeRate_Click() {

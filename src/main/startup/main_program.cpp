@@ -12,6 +12,8 @@
 #include "platform/instance_registry.h"
 #include "shared/backup.h"
 #include "shared/file_helpers.h"
+#include "shared/settings_file.h"
+#include "shared/status_keys.h"
 #include "shared/text.h"
 
 namespace ovira {
@@ -287,10 +289,31 @@ void MainProgram::Guarded(DiagEvent event, std::string_view step, const std::fun
 }
 
 bool MainProgram::Start_Web_Server() {
+  const auto config = Configuration_Ini();
+  Save_Setting(Run_State_Row("Systems", "OviraWSReboot"), "0", config);
   const auto program = App_File("OviraWS");
-  if (CheckFileExist(program) == "NO") return false;
-  return QProcess::startDetached(QString::fromStdString(program.string()), {},
-                                 QString::fromStdString(App_Path().string()));
+  if (CheckFileExist(program) == "NO") {
+    Diag_Log(DiagEvent::Web, "cannot start the web report server: " + program.string() + " is missing");
+    return false;
+  }
+  if (!QProcess::startDetached(QString::fromStdString(program.string()), {},
+                               QString::fromStdString(App_Path().string()))) {
+    Diag_Log(DiagEvent::Web, "cannot start the web report server " + program.string());
+    return false;
+  }
+  state_.run.bWeb_Server_Running = true;
+  Save_Setting(Run_State_Row("Systems", "OviraWSAction"), "ON", config);
+  Diag_Log(DiagEvent::Web, "web report server started");
+  return true;
+}
+
+void MainProgram::Stop_Web_Server() {
+  const auto config = Configuration_Ini();
+  Save_Setting(Run_State_Row("Systems", "OviraWSReboot"), "0", config);
+  Close_Windows_By_Title("OviraWS");
+  state_.run.bWeb_Server_Running = false;
+  Save_Setting(Run_State_Row("Systems", "OviraWSAction"), "OFF", config);
+  Diag_Log(DiagEvent::Web, "web report server asked to close");
 }
 
 void MainProgram::Timer_AutoSlip_Timer() {

@@ -128,6 +128,15 @@ class MainProgram : public QObject {
   // Starts <app>/Corvex<n> when the file exists; false when it is missing or
   // the start failed (logged).
   bool Start_Collector(int site);
+  // Starts the web report server <app>/OviraWS, for the menu, the start-up
+  // and the watchdog alike: OviraWSReboot is cleared first; only a started
+  // process sets bWeb_Server_Running and OviraWSAction "ON". A missing
+  // program file or a failed start is logged and answers false, the state
+  // unchanged.
+  bool Start_Web_Server();
+  // Asks the web report server to close: OviraWSReboot "0", a close request
+  // to its windows, bWeb_Server_Running off and OviraWSAction "OFF".
+  void Stop_Web_Server();
   // The shutdown steps in their order; each failure is logged and the steps
   // go on.
   void Run_Shutdown_Steps();
@@ -198,7 +207,6 @@ class MainProgram : public QObject {
   void TimerAfterReload_Timer();
   void TimerAfterReload_PauseScreen_Timer();
   void Start_Web_Server_At_Start_Up();
-  bool Start_Web_Server();
   void TimerMidnight_Timer();
   void TimerTCP1_Timer();
   void TimerLogOff_Timer();

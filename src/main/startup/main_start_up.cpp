@@ -305,15 +305,8 @@ void MainProgram::Start_Web_Server_At_Start_Up() {
   const auto config = Configuration_Ini();
   if (Upper_Ascii(Trim_Blanks(Load_Setting(Run_State_Row("Systems", "OviraWSAction"), config))) == "ON" &&
       run.bMnuWebService_Visible && run.MnuWebService_Caption.find("Stop") != std::string::npos) {
-    const auto program = App_File("OviraWS");
-    if (QProcess::startDetached(QString::fromStdString(program.string()), {},
-                                QString::fromStdString(App_Path().string()))) {
-      run.MnuWebService_Caption = " Web Service  < Running >";
-      Save_Setting(Run_State_Row("Systems", "OviraWSReboot"), "0", config);
-      run.bWeb_Server_Running = true;
-    } else {
-      Diag_Log(DiagEvent::Web, "cannot start " + program.string());
-    }
+    // A failed start is logged by the start itself and leaves "< Stop >".
+    if (Start_Web_Server()) run.MnuWebService_Caption = " Web Service  < Running >";
   }
   run.bWeb_Start_Done = "Ready";
 }

@@ -10,6 +10,8 @@
 #include <QTableView>
 #include <QToolBar>
 
+#include "main/config/frm_menu_speed_reload.h"
+#include "main/config/frm_web_service.h"
 #include "main/lists/frm_list_windows.h"
 #include "main/startup/main_texts.h"
 #include "main/users/frm_change_password.h"
@@ -52,6 +54,7 @@ constexpr MenuHandler kMenuHandlers[] = {
     {"MnuQEmail", &MainCommands::MnuQEmail_Click},
     {"MnuStartupPC", &MainCommands::MnuStartupPC_Click},
     {"MnuShowComport", &MainCommands::MnuShowComport_Click},
+    {"MnuWebService", &MainCommands::MnuWebService_Click},
     {"MnuCallShowAll", &MainCommands::MnuCallShowAll_Click},
     {"MnuChangeTimer", &MainCommands::MnuChangeTimer_Click},
     {"MnuChangeRate", &MainCommands::MnuChangeRate_Click},
@@ -128,6 +131,7 @@ void FrmMain::Build_Menus_And_Buttons() {
     // The web service and reload entries are connected by their own units.
   }
   menu_actions_["MnuAutoSlip"]->setCheckable(true);
+  for (const char* name : {"MnuShowComport", "MnuWebService", "MnuStartupPC"}) menu_actions_[name]->setCheckable(true);
 
   command_bar_ = addToolBar(QStringLiteral("Commands"));
   command_bar_->setObjectName(QStringLiteral("CommandBar"));
@@ -204,6 +208,15 @@ bool FrmMain::Open_Window(MainCommands::Window window, MainCommands::WindowDone 
                                        : MaintenanceRole::OpenAutoMapDept;
       return Open_List_Window(role, {state_, state_.directory.departments, this}, std::move(done)) != nullptr;
     }
+    case MainCommands::Window::SpeedReload:
+      Open_Modal(new FrmMenuSpeedReload(state_), [this, done = std::move(done)](const std::string& result) {
+        state_.run.bMnuUserAccount_Visible = Val_Number(state_.user_levels.str_Level_Login_Action_Status) == 1;
+        if (done) done(result);
+      });
+      return true;
+    case MainCommands::Window::WebService:
+      dialog = new FrmWebService(state_, state_.run.MnuWebService_Caption != " Web Service  < Stop >");
+      break;
     default:
       return open_more_windows && open_more_windows(window, std::move(done));
   }
@@ -244,7 +257,10 @@ void FrmMain::Refresh_Menus_And_Buttons() {
     if (!text.empty()) action->setText(Q(text));
   }
   menu_actions_["MnuShowComport"]->setText(Q(Show_Com_Caption(state_.appearance.bShow_Com_On)));
+  menu_actions_["MnuShowComport"]->setChecked(state_.appearance.bShow_Com_On);
   if (!run.MnuWebService_Caption.empty()) menu_actions_["MnuWebService"]->setText(Q(run.MnuWebService_Caption));
+  menu_actions_["MnuWebService"]->setChecked(run.MnuWebService_Caption == " Web Service  < Running >");
+  menu_actions_["MnuStartupPC"]->setChecked(run.bMnuStartupPC_Ticked);
   // The property list keeps the configuration, setting and language menus shut.
   for (const char* name : {"MnuSystem", "MnuEdit", "MnuHelp"}) menu_actions_[name]->setEnabled(!run.bProperty_View);
   for (const char* name : {"MnuConfigPort", "MnuChangeExchange", "MnuPabxName", "MnuChangeTimer"})

@@ -1,0 +1,37 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "shared/backup.h"
+
+namespace ovira {
+
+// The backup settings window without widgets: where the copy goes (a folder
+// of this machine or a network share), the share's user and password. The
+// password is never shown: the box holds a fixed mask while a password is
+// stored, and saving an untouched mask keeps the stored (sealed) value.
+class BackupWindowModel {
+ public:
+  static constexpr const char* kMask = "********";
+
+  explicit BackupWindowModel(BackupSettings& settings);
+
+  bool this_pc = false;
+  std::string path, drive, share, user;
+  std::string password;  // the box: kMask, or what was typed
+
+  // The drive letter box: upper case, only the first character of the
+  // trimmed text.
+  static std::string Drive_Letter(std::string_view typed);
+
+  // Into memory and into the keys (the password sealed). The window has no
+  // cancel: every closing saves.
+  void Save();
+  // Saves, then runs a backup at once. Answers the text to show the user.
+  std::string Test_Backup(const BackupTools& tools = {});
+
+ private:
+  BackupSettings& settings_;
+};
+
+}  // namespace ovira

@@ -1,0 +1,108 @@
+#include "main/config/frm_menu_speed_reload.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "main/config/frm_menu_save_backup.h"
+#include "shared/ui/modal_window.h"
+#include "shared/ui/screen_units.h"
+
+namespace ovira {
+namespace {
+
+QString Q(const std::string& t) { return QString::fromStdString(t); }
+
+}  // namespace
+
+FrmMenuSpeedReload::FrmMenuSpeedReload(MainSettings& settings) : settings_(settings), model_(settings) {
+  setWindowTitle(QStringLiteral(" Config ..."));
+  auto* layout = new QVBoxLayout(this);
+  auto* grid = new QGridLayout;
+  int row = 0;
+  for (const ConfigOption& o : model_.options()) {
+    if (o.kind == ConfigOption::Kind::Check) {
+      auto* box = new QCheckBox(this);
+      box->setObjectName(Q(o.control));
+      box->setChecked(model_.Ticked(o.control));
+      connect(box, &QCheckBox::toggled, this, [this, name = o.control](bool on) {
+        model_.Set_Ticked(name, on);
+        Show_State();
+      });
+      grid->addWidget(box, row++, 0, 1, 2);
+      controls_[o.control] = box;
+      if (o.control == "Check17") {
+        backup_ = new QPushButton(QStringLiteral("Config"), this);
+        backup_->setObjectName(QStringLiteral("Command1"));
+        grid->addWidget(backup_, row - 1, 2);
+      }
+      continue;
+    }
+    auto* label = new QLabel(Q(o.caption), this);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* edit = new QLineEdit(Q(model_.Text(o.control)), this);
+    edit->setObjectName(Q(o.control));
+    edit->setAlignment(Qt::AlignCenter);
+    edit->setMaximumWidth(Twips_To_Px(this, 1500));
+    connect(edit, &QLineEdit::textEdited, this,
+            [this, name = o.control](const QString& t) { model_.Set_Text(name, t.toStdString()); });
+    grid->addWidget(label, row, 0);
+    grid->addWidget(edit, row++, 1);
+    controls_[o.control] = edit;
+    labels_[o.control] = label;
+  }
+  layout->addLayout(grid);
+  refusal_ = new QLabel(this);
+  refusal_->setObjectName(QStringLiteral("LblRefusal"));
+  refusal_->setStyleSheet(QStringLiteral("color: #b00000;"));
+  refusal_->setWordWrap(true);
+  layout->addWidget(refusal_);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  save_ = new QPushButton(QStringLiteral("Save"), this);
+  save_->setObjectName(QStringLiteral("CmdExit"));
+  buttons->addWidget(save_);
+  layout->addLayout(buttons);
+  connect(save_, &QPushButton::clicked, this, [this] { Save_Clicked(); });
+  connect(backup_, &QPushButton::clicked, this,
+          [this] { Open_Modal(new FrmMenuSaveBackup(settings_.system.backup)); });
+  setMinimumWidth(Twips_To_Px(this, 6480));
+  Show_State();
+  Self_Close_After(this);
+}
+
+QWidget* FrmMenuSpeedReload::Control(const std::string& name) const {
+  const auto it = controls_.find(name);
+  return it == controls_.end() ? nullptr : it->second;
+}
+
+void FrmMenuSpeedReload::Show_State() {
+  for (const ConfigOption& o : model_.options()) {
+    QWidget* w = controls_[o.control];
+    if (auto* box = qobject_cast<QCheckBox*>(w)) box->setText(Q(model_.Caption(o.control)));
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+      if (edit->text().toStdString() != model_.Text(o.control)) edit->setText(Q(model_.Text(o.control)));
+    }
+    const bool shown = model_.Shown(o.control);
+    w->setVisible(shown);
+    if (labels_.count(o.control)) labels_[o.control]->setVisible(shown);
+  }
+  backup_->setVisible(model_.Ticked("Check17"));
+}
+
+void FrmMenuSpeedReload::Save_Clicked() {
+  Restart_Self_Close(this);
+  if (!model_.Save()) {
+    refusal_->setText(Q(model_.refusal()));
+    Show_State();
+    return;
+  }
+  Set_Dialog_Result(this, "Save");
+  accept();
+}
+
+}  // namespace ovira
