@@ -62,6 +62,8 @@ class MainCommandsLabels : public test::SettingsTest {
     state.run.str_Admin_Log_On = "YES";
   }
   void Make() {
+    // The commands hand back the program's hooks at their end: they go first.
+    commands.reset();
     program = std::make_unique<MainProgram>(state, host, clock, timings, hooks, seams);
     commands = std::make_unique<MainCommands>(*program);
   }
