@@ -55,7 +55,10 @@ class CorvexProgram : public test::CollectorTest {
 // finds only itself.
 TEST_F(CorvexProgram, StartedTwiceLeavesOneRunning) {
   Listen();
-  const QString timings = "link_first=100,link=300,copy_check=4000,copy_later=300";
+  // Each copy looks for another once, a check time after its start; the
+  // check time is long enough for the second copy to start inside the
+  // first's on a loaded machine.
+  const QString timings = "link_first=100,link=300,copy_check=10000,copy_later=300";
   QProcess& first = Start(timings);
   ASSERT_TRUE(Wait_Until([&] { return Registered(first); }, 20000));
   // The second copy comes a while after the first, well inside its check
@@ -71,7 +74,7 @@ TEST_F(CorvexProgram, StartedTwiceLeavesOneRunning) {
   EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
   // Let the second copy's own check pass; it is still there and the only
   // one registered.
-  Wait_Until([&] { return since_second.elapsed() > 5500 || second.state() != QProcess::Running; }, 20000);
+  Wait_Until([&] { return since_second.elapsed() > 11500 || second.state() != QProcess::Running; }, 20000);
   EXPECT_EQ(second.state(), QProcess::Running);
   EXPECT_EQ(Registered_Instances("Corvex1"), std::vector<long>{second.processId()});
 }
