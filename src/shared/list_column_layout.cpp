@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/app_path.h"
+#include "platform/diag_log.h"
 #include "platform/file_io.h"
 #include "shared/text.h"
 
@@ -67,6 +68,36 @@ void Load_Form_Layout(ListColumnLayout& layout) {
   // comes from it, so the list is usable this run.
   Replace_File_Locked(file, fresh);
   Read_Form_Layout_Text(fresh, layout);
+}
+
+namespace {
+
+// A field's Show flag as stored: "1" when its value is 1, else "0".
+std::string Show_Digit(std::string_view flag) { return Val_Number(flag) == 1 ? "1" : "0"; }
+
+}  // namespace
+
+std::string Form_Layout_File_Text(const ListColumnLayout& edited) {
+  std::string s = "[Show]\r\n";
+  for (int n = 1; n <= kListFieldCount; ++n) s += " " + Show_Digit(edited.int_List_Column_Show[n]) + " \r\n";
+  s += "[Size]\r\n";
+  for (int n = 1; n <= kListFieldCount; ++n) s += Trim_Blanks(edited.int_List_Column_Size[n]) + "\r\n";
+  s += "[Serial]\r\n";
+  for (int i = 1; i <= kListFieldCount; ++i) s += Trim_Blanks(edited.int_List_Column_Field[i]) + "\r\n";
+  return s;
+}
+
+bool Save_Form_Layout(const ListColumnLayout& edited, ListColumnLayout& layout) {
+  if (!Replace_File_Locked(App_File("Setting/Form.ini"), Form_Layout_File_Text(edited))) {
+    Diag_Log(DiagEvent::Settings, "column layout not stored: Form.ini could not be written");
+    return false;
+  }
+  for (int n = 1; n <= kListFieldCount; ++n) {
+    layout.int_List_Column_Show[n] = Show_Digit(edited.int_List_Column_Show[n]);
+    layout.int_List_Column_Size[n] = Trim_Blanks(edited.int_List_Column_Size[n]);
+    layout.int_List_Column_Field[n] = Trim_Blanks(edited.int_List_Column_Field[n]);
+  }
+  return true;
 }
 
 std::array<double, 21> List_Column_Widths(const ListColumnLayout& layout) {

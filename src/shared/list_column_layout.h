@@ -32,6 +32,19 @@ bool Read_Form_Layout_Text(std::string_view content, ListColumnLayout& layout);
 // default file (written whole) and the default layout is used.
 void Load_Form_Layout(ListColumnLayout& layout);
 
+// Form.ini as the layout window writes it: "[Show]" and each field's flag
+// as " 1 " or " 0 ", "[Size]" and each field's width, "[Serial]" and each
+// column's field number, the texts trimmed; 63 lines, each ended by CR LF.
+// The Show block stays first: the mailed reports read line n + 1 as field
+// n's flag.
+std::string Form_Layout_File_Text(const ListColumnLayout& edited);
+
+// Writes Form.ini whole from edited (replaced in one step, never half
+// written) and, once it is written, copies the same values into layout:
+// Show as "1" or "0", the other texts trimmed. False, with layout untouched,
+// when the file could not be written.
+bool Save_Form_Layout(const ListColumnLayout& edited, ListColumnLayout& layout);
+
 // Width in twips of each list column 1..20 (element 0 unused): the size of
 // the field code the column shows when that code's Show value is 1, else 0.
 // A column whose field code is not 1..20 is hidden.

@@ -72,6 +72,26 @@ void Clear_Find_Criteria(FindCriteria& find) {
   find.str_Find_In_DestinationGroup = "0";
 }
 
+std::string Normalise_Find_Pattern(std::string_view typed, bool in_dial_number) {
+  std::string text = Trim_Blanks(typed);
+  if (in_dial_number) text = Upper_Ascii(Remove_Every(text, " "));
+  for (const char wild : {'-', '/', '\\', 'X', '?'}) std::replace(text.begin(), text.end(), wild, '+');
+  return text;
+}
+
+std::string Find_Label_Caption(const FindCriteria& find) {
+  bool any_field = false;
+  for (const std::string* flag : {&find.str_Find_In_DialNumber, &find.str_Find_In_Extension, &find.str_Find_In_Trunk,
+                                  &find.str_Find_In_DestinationGroup})
+    any_field = any_field || Val_Number(*flag) == 1;
+  bool any_pattern = false;
+  for (const std::string* p : {&find.str_Find_Pattern_1, &find.str_Find_Pattern_2, &find.str_Find_Pattern_3,
+                               &find.str_Find_Pattern_4, &find.str_Find_Pattern_5, &find.str_Find_Pattern_6,
+                               &find.str_Find_Pattern_7, &find.str_Find_Pattern_8})
+    any_pattern = any_pattern || !p->empty();
+  return any_field && any_pattern ? "Find" : "";
+}
+
 namespace {
 
 // True when the content has a line that is not blank once a byte-order mark

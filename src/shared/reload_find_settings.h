@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/clock.h"
@@ -55,6 +56,17 @@ struct FindCriteria {
 };
 // Empty patterns and every search-in switch "0".
 void Clear_Find_Criteria(FindCriteria& find);
+
+// A pattern as the find window stores it: outer blanks go; when the dialled
+// number is searched, inner blanks go too and letters become upper case;
+// then every "-", "/", "\", "X" and "?" becomes the wild mark "+". A lower-case
+// "x" stays "x" unless the upper-casing reached it.
+std::string Normalise_Find_Pattern(std::string_view typed, bool in_dial_number);
+
+// The find label's caption: "Find" while at least one search-in switch reads
+// 1 and at least one pattern is not empty (the filter is then in force),
+// otherwise empty.
+std::string Find_Label_Caption(const FindCriteria& find);
 
 // The calculation file's own writer and reader. Read_Calculation_File throws
 // when the file cannot be read completely.

@@ -105,5 +105,81 @@ TEST(ListColumnLayout, NoSettingFolderStillGivesTheDefaultLayout) {
   EXPECT_FALSE(std::filesystem::exists(app / "Setting"));
 }
 
+// A layout unlike the default in every block: field 9 twice, a width with
+// blanks around it and one typed as "5x".
+ListColumnLayout Edited_Layout() {
+  ListColumnLayout l;
+  for (int n = 1; n <= kListFieldCount; ++n) {
+    l.int_List_Column_Show[n] = n % 7 == 0 ? "0" : "1";
+    l.int_List_Column_Size[n] = std::to_string(n + 1);
+    l.int_List_Column_Field[n] = std::to_string(kListFieldCount + 1 - n);
+  }
+  l.int_List_Column_Show[4] = " 1 ";
+  l.int_List_Column_Size[2] = "  7 ";
+  l.int_List_Column_Size[5] = "5x";
+  l.int_List_Column_Field[1] = "9";
+  l.int_List_Column_Field[2] = "9";
+  return l;
+}
+
+TEST(ListColumnLayout, SavedFileIsTheBracketedLayoutByteForByte) {
+  test::TempApp app;
+  app.Make_Folder("Setting");
+  app.Write("Setting/Form.ini", Default_Form_Ini());  // bare headers before the save
+  ListColumnLayout layout;
+  Load_Form_Layout(layout);
+  ASSERT_TRUE(Save_Form_Layout(Edited_Layout(), layout));
+
+  std::string expected = "[Show]\r\n";
+  for (int n = 1; n <= 20; ++n) expected += n % 7 == 0 ? " 0 \r\n" : " 1 \r\n";
+  expected += "[Size]\r\n";
+  for (int n = 1; n <= 20; ++n) expected += (n == 2 ? std::string("7") : n == 5 ? "5x" : std::to_string(n + 1)) + "\r\n";
+  expected += "[Serial]\r\n";
+  for (int i = 1; i <= 20; ++i) expected += (i <= 2 ? std::string("9") : std::to_string(21 - i)) + "\r\n";
+  EXPECT_EQ(app.Read("Setting/Form.ini"), expected);
+
+  // Memory holds what the file holds, and a fresh load reads the same.
+  EXPECT_EQ(layout.int_List_Column_Show[4], "1");
+  EXPECT_EQ(layout.int_List_Column_Size[2], "7");
+  ListColumnLayout reread;
+  Load_Form_Layout(reread);
+  EXPECT_EQ(reread.int_List_Column_Show, layout.int_List_Column_Show);
+  EXPECT_EQ(reread.int_List_Column_Size, layout.int_List_Column_Size);
+  EXPECT_EQ(reread.int_List_Column_Field, layout.int_List_Column_Field);
+  const auto w = List_Column_Widths(reread);
+  EXPECT_EQ(w[1], 10 * 180);  // field 9 (width 10) in columns 1 and 2
+  EXPECT_EQ(w[2], 10 * 180);
+  EXPECT_EQ(w[3], 19 * 180);  // field 18
+  EXPECT_EQ(w[7], 0);         // field 14 hidden (its flag is 0)
+}
+
+TEST(ListColumnLayout, EmptyFileHidesEveryColumnUntilTheLayoutIsSaved) {
+  test::TempApp app;
+  app.Make_Folder("Setting");
+  app.Write("Setting/Form.ini", "");
+  ListColumnLayout layout;
+  Load_Form_Layout(layout);
+  for (double w : List_Column_Widths(layout)) EXPECT_EQ(w, 0);
+  ListColumnLayout shown = layout;
+  for (int n = 1; n <= kListFieldCount; ++n) {
+    shown.int_List_Column_Show[n] = "1";
+    shown.int_List_Column_Size[n] = "4";
+    shown.int_List_Column_Field[n] = std::to_string(n);
+  }
+  ASSERT_TRUE(Save_Form_Layout(shown, layout));
+  ListColumnLayout reread;
+  Load_Form_Layout(reread);
+  for (int i = 1; i <= kListFieldCount; ++i) EXPECT_EQ(List_Column_Widths(reread)[i], 4 * 180) << i;
+}
+
+TEST(ListColumnLayout, UnwritableFileLeavesTheLayoutInMemory) {
+  test::TempApp app;  // no Setting folder: the file cannot be written
+  ListColumnLayout layout;
+  Load_Form_Layout(layout);
+  const ListColumnLayout before = layout;
+  EXPECT_FALSE(Save_Form_Layout(Edited_Layout(), layout));
+  EXPECT_EQ(layout.int_List_Column_Field, before.int_List_Column_Field);
+}
+
 }  // namespace
 }  // namespace ovira

@@ -183,3 +183,51 @@ TEST(CalculationProbe, ErrorReadingTheDefaultPassesToTheCaller) {
 
 }  // namespace
 }  // namespace ovira
+
+namespace ovira {
+namespace {
+
+TEST(FindPattern, NormalisedAsTheFindWindowStoresIt) {
+  struct Case {
+    const char* typed;
+    bool dial_number;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"02-123 45", true, "02+12345"},     // inner blank goes with the dialled number
+      {"XXX1234", true, "+++1234"},        // ends with
+      {"X555X", true, "+555+"},            // contains
+      {"x555x", true, "+555+"},            // upper-cased first, so x is a wild mark too
+      {"a/b\\c?d", true, "A+B+C+D"},
+      {"x12", false, "x12"},               // other fields: no upper-casing
+      {"X12", false, "+12"},
+      {"  20 1  ", false, "20 1"},         // only the outer blanks go
+      {"   ", false, ""},
+      {"   ", true, ""},
+      {"02XXX", false, "02+++"},
+      {"", true, ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Normalise_Find_Pattern(c.typed, c.dial_number), c.stored) << c.typed << " dial=" << c.dial_number;
+}
+
+TEST(FindPattern, LabelReadsFindOnlyWithAFieldAndAPattern) {
+  struct Case {
+    const char* flag;      // value of the trunk flag
+    const char* pattern;   // pattern 8
+    const char* caption;
+  };
+  const Case cases[] = {
+      {"1", "12", "Find"}, {"1", "", ""}, {"0", "12", ""}, {"2", "12", ""}, {"1.0", "12", "Find"},
+  };
+  for (const Case& c : cases) {
+    FindCriteria f;
+    Clear_Find_Criteria(f);
+    f.str_Find_In_Trunk = c.flag;
+    f.str_Find_Pattern_8 = c.pattern;
+    EXPECT_EQ(Find_Label_Caption(f), c.caption) << c.flag << "/" << c.pattern;
+  }
+}
+
+}  // namespace
+}  // namespace ovira

@@ -168,9 +168,9 @@ TEST_F(FrmMainMenusTest, AButtonWithoutItsWindowReturnsToTheLiveMode) {
     asked.push_back(w);
     return false;
   };
-  QTest::mouseClick(window.Command_Button("CmdSearch"), Qt::LeftButton);
-  EXPECT_EQ(asked, std::vector<MainCommands::Window>{MainCommands::Window::SearchSet});
-  EXPECT_TRUE(Settled());
+  QTest::mouseClick(window.Command_Button("CmdSetTools"), Qt::LeftButton);
+  EXPECT_EQ(asked, std::vector<MainCommands::Window>{MainCommands::Window::SpeedReload});
+  ASSERT_TRUE(test::Pump_Until([&] { return Settled(); }));  // after the list's redraw
   QTest::mouseClick(window.Command_Button("CmdTrunk"), Qt::LeftButton);  // nobody logged on
   EXPECT_EQ(state.announce.str_Announce_Code, "39NO");
   EXPECT_TRUE(Settled());

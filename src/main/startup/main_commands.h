@@ -108,8 +108,7 @@ class MainCommands {
     Processing, Billing, GroupSet, ExtSet, TrunkSet, SearchSet, SpeedReload, LogOn, ChangePassword,
     UserAccount, AutoSlip, Registry, ChangeRate, FontOnPrint, FontOnScreen, PrinterSetting, EmailReport,
     ParameterMultiChannel, FormatPabx, ZoneSet, SetPbxName, TimeSet, ShowAllCall, Freecall, Cutout,
-    AutoMapDept, DialRate,
-    WebService,
+    AutoMapDept, DialRate, WebService, FormSetting, ColorBackground,
   };
   using WindowDone = std::function<void(const std::string& result)>;
   // Opens the window modally; done receives its result once it has closed.
@@ -191,6 +190,14 @@ class MainCommands {
   QTimer TimerDoReSize;
   QTimer TimerDoSendQEmail;
   QTimer Timer_Close_Proprety;
+
+  // ---- The live list's options ----
+  // The column-layout window from the live list: it opens for the live
+  // list's layout; after a save the Billing run knows the layout changed.
+  void Open_Column_Layout(WindowDone done);
+  // The log-on label's double click: the colour window for the
+  // administrator; the window repaints with the new colour once it closed.
+  void LblLogOn_DblClick();
 
  private:
   PrintList Live_List_Print();

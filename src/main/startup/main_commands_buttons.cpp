@@ -300,15 +300,7 @@ void MainCommands::CmdSearch_Click() {
     MainRunState& run = s.run;
     run.str_Dialog_Set = result;
     if (!result.empty()) {
-      const FindCriteria& f = s.find;
-      const bool any_field = Val_Number(f.str_Find_In_DialNumber) == 1 || Val_Number(f.str_Find_In_Extension) == 1 ||
-                             Val_Number(f.str_Find_In_Trunk) == 1 || Val_Number(f.str_Find_In_DestinationGroup) == 1;
-      bool any_pattern = false;
-      for (const std::string* p : {&f.str_Find_Pattern_1, &f.str_Find_Pattern_2, &f.str_Find_Pattern_3,
-                                   &f.str_Find_Pattern_4, &f.str_Find_Pattern_5, &f.str_Find_Pattern_6,
-                                   &f.str_Find_Pattern_7, &f.str_Find_Pattern_8})
-        any_pattern = any_pattern || !p->empty();
-      s.day_counters.LblFind = any_field && any_pattern ? "Find" : "";
+      s.day_counters.LblFind = Find_Label_Caption(s.find);
       Redraw_List_Later("Search");
     }
     Scan();  // returns at once while the redraw is pending

@@ -9,6 +9,7 @@
 #include <QTableView>
 #include <QTimer>
 
+#include "main/reports/engine/call_filters.h"
 #include "main/window/frm_wait.h"
 #include "platform/ini_file.h"
 #include "shared/frm_announce.h"
@@ -78,6 +79,16 @@ FrmMain::FrmMain(MainProgram& program)
                           state.system,       state.system_keys, state.sites,        state.run,
                           state.directory.extensions};
   live_list_ = std::make_unique<LiveListModel>(sources);
+  // The find criteria narrow the list while the find label reads "Find".
+  live_list_->find_filter = [this](const ListCall& call, const std::array<std::string, kListColumns + 1>&) {
+    const FindFields fields{call.field[kFieldDialNumber], call.field[kFieldExtension], call.field[kFieldTrunk],
+                            call.field[kFieldDestinationGroup]};
+    return Do_Find_Pattern_Filter(state_.day_counters.LblFind, state_.find, fields);
+  };
+  open_column_layout = [this](std::function<void(const std::string&)> done) {
+    commands_.Open_Column_Layout(std::move(done));
+  };
+  open_call_kind_window = [this] { commands_.MnuCallShowAll_Click(); };
   list_view_ = new QTableView(central);
   list_view_->setObjectName(QStringLiteral("Listview_PABX"));
   list_view_->setModel(live_list_.get());

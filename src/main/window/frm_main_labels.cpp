@@ -72,7 +72,7 @@ void FrmMain::Attach_Print_And_Labels() {
   label_hook_ = std::make_unique<EventHook>(nullptr, [this](QObject* w, QEvent* e) { return Status_Label_Event(w, e); });
   QObject* hook = label_hook_.get();
   for (QObject* o : std::initializer_list<QObject*>{label_type0_, lbl_count_all_, lbl_err_show_, lbl_find_,
-                                                    lbl_status_com_, lbl_timer_unload_,
+                                                    lbl_status_com_, lbl_timer_unload_, lbl_log_on_,
                                                     list_show_ip_status_->viewport()})
     o->installEventFilter(hook);
 }
@@ -109,6 +109,7 @@ bool FrmMain::Status_Label_Event(QObject* watched, QEvent* event) {
     if (watched == lbl_err_show_) commands_.LblErrShow_DblClick();
     if (watched == lbl_status_com_) commands_.LblStatusCom_DblClick();
     if (watched == lbl_timer_unload_) commands_.LblTimerUnLoad_DblClick();
+    if (watched == lbl_log_on_) commands_.LblLogOn_DblClick();
     return true;
   }
   return false;

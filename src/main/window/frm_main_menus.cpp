@@ -13,6 +13,7 @@
 #include "main/config/frm_menu_speed_reload.h"
 #include "main/config/frm_web_service.h"
 #include "main/lists/frm_list_windows.h"
+#include "main/options/frm_option_windows.h"
 #include "main/startup/main_texts.h"
 #include "main/users/frm_change_password.h"
 #include "main/users/frm_log_on.h"
@@ -216,6 +217,20 @@ bool FrmMain::Open_Window(MainCommands::Window window, MainCommands::WindowDone 
       return true;
     case MainCommands::Window::WebService:
       dialog = new FrmWebService(state_, state_.run.MnuWebService_Caption != " Web Service  < Stop >");
+      break;
+    case MainCommands::Window::SearchSet:
+      dialog = new FrmSearchSet(state_.find, state_.appearance.int_Back_Color, language);
+      break;
+    case MainCommands::Window::ShowAllCall:
+      dialog = new FrmShowAllCall(state_.calling_show, state_.reload.str_SignAddCodeDial,
+                                  state_.appearance.int_Back_Color, language);
+      break;
+    case MainCommands::Window::FormSetting:
+      dialog = new FrmForm(state_.list_layout, state_.report_views, state_.run.str_Form_Setting_Mode == "Detail",
+                           state_.appearance.int_Back_Color, language);
+      break;
+    case MainCommands::Window::ColorBackground:
+      dialog = new FrmColorBackground(state_.appearance);
       break;
     default:
       return open_more_windows && open_more_windows(window, std::move(done));
