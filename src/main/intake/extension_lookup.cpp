@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "main/intake/extension_rows.h"
 #include "shared/text.h"
 
 namespace ovira {
@@ -15,8 +16,6 @@ namespace {
 
 std::string& Cell(ExtensionRow& row, int column) { return row[static_cast<size_t>(column - 1)]; }
 const std::string& Cell(const ExtensionRow& row, int column) { return row[static_cast<size_t>(column - 1)]; }
-
-std::string Bracketed(std::string_view number) { return "< " + std::string(number) + " >"; }
 
 // The owner's number as the account-code entry shows it: the stored
 // ExtNumber from its last "<" on, without ">" and blanks.
@@ -39,60 +38,16 @@ int Find_Code_Owner(const ExtensionTable& table, std::string_view code, std::str
   return 0;
 }
 
-// The stored ExtNumber "< 2101 >" without its brackets.
-std::string Number_Of_Row(std::string_view ext_number) {
-  const size_t n = Char_Count(ext_number);
-  if (n <= 4) return {};
-  return Trim_Blanks(Mid_Chars(ext_number, 3, static_cast<long>(n) - 4));
-}
-
 // The row a new extension is stored with: in the department that Automap.ini
 // maps its number to when that department exists, else below the root.
 ExtensionRow New_Extension_Row(const ExtensionLookup& lk, const std::string& number) {
-  ExtensionRow row{};
-  Cell(row, kExtColType) = "Ext";
-  Cell(row, kExtColExtNumber) = Bracketed(number);
-  if (Val_Number(lk.system.str_Special_AutoSet_AuthorizeCode_Same_Extension) > 0)
-    Cell(row, kExtColAuthorizeCode) = number;
-  Cell(row, kExtColRoomNumber) = number;
+  ExtensionEntry entry;
+  entry.number = number;
+  if (Val_Number(lk.system.str_Special_AutoSet_AuthorizeCode_Same_Extension) > 0) entry.authorize = number;
+  entry.room = number;
   const std::string department = Find_Auto_Map_Department(lk.number_lists, number);
-  std::string own_name = department.empty() ? std::string() : Check_Department_Listed(lk.departments.paths, department);
-  std::string path = "[ PABX ]";
-  if (!own_name.empty()) {
-    if (const size_t open = own_name.rfind('['); open != std::string::npos) own_name.erase(0, open);
-    Cell(row, kExtColInnerThai) = own_name;
-    Cell(row, kExtColInnerEng) = own_name;
-    path = department;
-  }
-  path += "\\" + Bracketed(number);
-  Cell(row, kExtColInnerFullPathThai) = path;
-  Cell(row, kExtColInnerFullPathEng) = path;
-  return row;
-}
-
-// Stores the new extension and returns its rowid. Throws on a database failure.
-std::int64_t Add_New_Extension(SQLite::Database& db, const ExtensionRow& row) {
-  SQLite::Statement ins(db,
-                        "INSERT INTO \"DataExtension\" (\"Type\", \"ExtNumber\", \"AuthorizeCode\", \"RoomNumber\", "
-                        "\"InnerThai\", \"InnerEng\", \"InnerFullPathThai\", \"InnerFullPathEng\") "
-                        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
-  // A field the new row does not set stays NULL, as in a row typed in by hand.
-  auto bind = [&](int i, int column) {
-    if (const std::string& v = Cell(row, column); v.empty())
-      ins.bind(i);
-    else
-      ins.bind(i, v);
-  };
-  bind(1, kExtColType);
-  bind(2, kExtColExtNumber);
-  bind(3, kExtColAuthorizeCode);
-  bind(4, kExtColRoomNumber);
-  bind(5, kExtColInnerThai);
-  bind(6, kExtColInnerEng);
-  bind(7, kExtColInnerFullPathThai);
-  bind(8, kExtColInnerFullPathEng);
-  ins.exec();
-  return db.getLastInsertRowid();
+  const std::string listed = department.empty() ? std::string() : Check_Department_Listed(lk.departments.paths, department);
+  return Build_Extension_Row(entry, listed, listed);
 }
 
 }  // namespace
@@ -100,8 +55,8 @@ std::int64_t Add_New_Extension(SQLite::Database& db, const ExtensionRow& row) {
 ExtensionRow Unknown_Extension_Record(std::string_view number) {
   ExtensionRow row{};
   Cell(row, kExtColType) = "Ext";
-  Cell(row, kExtColExtNumber) = Bracketed(number);
-  const std::string path = "[ PABX ]\\" + Bracketed(number);
+  Cell(row, kExtColExtNumber) = Bracketed_Number(number);
+  const std::string path = "[ PABX ]\\" + Bracketed_Number(number);
   Cell(row, kExtColInnerFullPathThai) = path;
   Cell(row, kExtColInnerFullPathEng) = path;
   return row;
@@ -117,7 +72,7 @@ void Find_Current_Extension(CurrentCall& call, ExtensionLookup& lk) {
   if (has_code) {
     if (const int r = Find_Code_Owner(table, call.str_Call_Authorize, add)) {
       call.CurrentExtensionRecord = table.rows[static_cast<size_t>(r - 1)];
-      call.str_Call_User = Number_Of_Row(Cell(call.CurrentExtensionRecord, kExtColExtNumber));
+      call.str_Call_User = Number_Of_Ext_Number(Cell(call.CurrentExtensionRecord, kExtColExtNumber));
       call.str_Call_Extension = add + call.str_Call_Extension;
       return;
     }
@@ -128,7 +83,7 @@ void Find_Current_Extension(CurrentCall& call, ExtensionLookup& lk) {
   call.str_Call_Extension = add + call.str_Call_Extension;
   call.str_Call_User = add + call.str_Call_User;
 
-  if (const int r = Find_Extension_Row_Number(table, Bracketed(call.str_Call_Extension))) {
+  if (const int r = Find_Extension_Row_Number(table, Bracketed_Number(call.str_Call_Extension))) {
     call.CurrentExtensionRecord = table.rows[static_cast<size_t>(r - 1)];
     return;
   }
@@ -145,7 +100,7 @@ void Find_Current_Extension(CurrentCall& call, ExtensionLookup& lk) {
   try {
     SQLite::Database* db = lk.database.DataPhone_Connection.get();
     if (!db) throw std::runtime_error("the directory database is not open");
-    const std::int64_t rowid = Add_New_Extension(*db, New_Extension_Row(lk, number));
+    const std::int64_t rowid = Insert_Extension_Row(*db, New_Extension_Row(lk, number));
     std::optional<ExtensionRow> row = Read_Extension_Row_At(*db, rowid);
     if (!row) throw std::runtime_error("the stored row did not read back as an extension");
     const int r = Append_Extension_Row(table, std::move(*row));

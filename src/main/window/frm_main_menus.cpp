@@ -14,12 +14,16 @@
 #include "main/config/frm_web_service.h"
 #include "main/lists/frm_list_windows.h"
 #include "main/options/frm_option_windows.h"
+#include "main/settings/frm_auto_slip.h"
+#include "main/settings/frm_ext_set.h"
+#include "main/settings/frm_group_set.h"
 #include "main/startup/main_texts.h"
 #include "main/users/frm_change_password.h"
 #include "main/users/frm_log_on.h"
 #include "main/users/frm_menu_user_account.h"
 #include "main/window/frm_main.h"
 #include "main/window/ui/property_list_view.h"
+#include "main/window/ui/registered_window.h"
 #include "shared/appearance_settings.h"
 #include "shared/number_lists.h"
 #include "shared/ui/modal_window.h"
@@ -231,6 +235,26 @@ bool FrmMain::Open_Window(MainCommands::Window window, MainCommands::WindowDone 
       break;
     case MainCommands::Window::ColorBackground:
       dialog = new FrmColorBackground(state_.appearance);
+      break;
+    case MainCommands::Window::GroupSet:
+    case MainCommands::Window::ExtSet: {
+      // The directory windows take part in the idle close and mark every use.
+      const bool thai = language == "Thai";
+      DirectoryWindowContext context{state_.directory_database.DataPhone_Connection.get(), &state_.number_lists,
+                                     [this] { state_.windows.Activity(); }};
+      if (window == MainCommands::Window::GroupSet) {
+        dialog = new FrmGroupSet(std::move(context), language, this);
+        Register_Window(state_.windows, dialog, &MainRunState::str_Open_Department_Window, thai ? "ThaDep" : "EngDep",
+                        "Department");
+      } else {
+        dialog = new FrmExtSet(std::move(context), language, this);
+        Register_Window(state_.windows, dialog, &MainRunState::str_Open_Extension_Window, thai ? "ThaExt" : "EngExt",
+                        "Extension");
+      }
+      break;
+    }
+    case MainCommands::Window::AutoSlip:
+      dialog = new FrmAutoSlip(state_.number_lists, language, this);
       break;
     default:
       return open_more_windows && open_more_windows(window, std::move(done));
