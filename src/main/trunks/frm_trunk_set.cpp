@@ -154,6 +154,8 @@ QWidget* FrmTrunkSet::Build_Panel() {
     grid->addWidget(new QLabel(letter, rules_frame), r, 0);
     row.pre_number = New_Box(rules_frame, "TxtPreNumber");
     row.zone = New_Box(rules_frame, "TxtMultiZone");
+    row.pre_number->setFixedWidth(Twips_To_Px(this, 1400));
+    row.zone->setFixedWidth(Twips_To_Px(this, 900));
     row.cut = new QCheckBox(text("Cut"), rules_frame);
     row.internal = new QRadioButton(text("Internal"), rules_frame);
     row.outgoing = new QRadioButton(text("Outgoing"), rules_frame);

@@ -12,6 +12,7 @@
 
 #include "main/lists/frm_list_windows.h"
 #include "main/startup/main_texts.h"
+#include "main/trunks/frm_trunk_set.h"
 #include "main/users/frm_change_password.h"
 #include "main/users/frm_log_on.h"
 #include "main/users/frm_menu_user_account.h"
@@ -204,6 +205,10 @@ bool FrmMain::Open_Window(MainCommands::Window window, MainCommands::WindowDone 
                                        : MaintenanceRole::OpenAutoMapDept;
       return Open_List_Window(role, {state_, state_.directory.departments, this}, std::move(done)) != nullptr;
     }
+    case MainCommands::Window::TrunkSet:
+      dialog = new FrmTrunkSet({state_.directory_database.DataPhone_Connection.get(), state_.port_codes,
+                                state_.special_rates, language});
+      break;
     default:
       return open_more_windows && open_more_windows(window, std::move(done));
   }
