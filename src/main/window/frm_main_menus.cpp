@@ -18,6 +18,7 @@
 #include "main/users/frm_menu_user_account.h"
 #include "main/window/frm_main.h"
 #include "main/window/ui/property_list_view.h"
+#include "main/window/ui/registered_window.h"
 #include "shared/appearance_settings.h"
 #include "shared/number_lists.h"
 #include "shared/ui/modal_window.h"
@@ -208,6 +209,9 @@ bool FrmMain::Open_Window(MainCommands::Window window, MainCommands::WindowDone 
     case MainCommands::Window::TrunkSet:
       dialog = new FrmTrunkSet({state_.directory_database.DataPhone_Connection.get(), state_.port_codes,
                                 state_.special_rates, language});
+      // The idle close finds the window by this code and closes it.
+      Register_Window(state_.windows, dialog, &MainRunState::str_Open_Trunk_Window,
+                      language == "Thai" ? "ThaTrk" : "ENGTRK", "Trunk");
       break;
     default:
       return open_more_windows && open_more_windows(window, std::move(done));
