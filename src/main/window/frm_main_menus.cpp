@@ -18,6 +18,7 @@
 #include "main/settings/frm_ext_set.h"
 #include "main/settings/frm_group_set.h"
 #include "main/startup/main_texts.h"
+#include "main/trunks/frm_trunk_set.h"
 #include "main/users/frm_change_password.h"
 #include "main/users/frm_log_on.h"
 #include "main/users/frm_menu_user_account.h"
@@ -255,6 +256,13 @@ bool FrmMain::Open_Window(MainCommands::Window window, MainCommands::WindowDone 
     }
     case MainCommands::Window::AutoSlip:
       dialog = new FrmAutoSlip(state_.number_lists, language, this);
+      break;
+    case MainCommands::Window::TrunkSet:
+      dialog = new FrmTrunkSet({state_.directory_database.DataPhone_Connection.get(), state_.port_codes,
+                                state_.special_rates, language});
+      // The idle close finds the window by this code and closes it.
+      Register_Window(state_.windows, dialog, &MainRunState::str_Open_Trunk_Window,
+                      language == "Thai" ? "ThaTrk" : "ENGTRK", "Trunk");
       break;
     default:
       return open_more_windows && open_more_windows(window, std::move(done));
