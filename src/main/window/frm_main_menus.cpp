@@ -11,6 +11,7 @@
 #include <QToolBar>
 
 #include "main/lists/frm_list_windows.h"
+#include "main/rates/frm_rate_windows.h"
 #include "main/startup/main_texts.h"
 #include "main/users/frm_change_password.h"
 #include "main/users/frm_log_on.h"
@@ -204,6 +205,9 @@ bool FrmMain::Open_Window(MainCommands::Window window, MainCommands::WindowDone 
                                        : MaintenanceRole::OpenAutoMapDept;
       return Open_List_Window(role, {state_, state_.directory.departments, this}, std::move(done)) != nullptr;
     }
+    case MainCommands::Window::ChangeRate:
+      dialog = new FrmChangeRate(state_.calculation, state_.number_lists, state_.appearance.int_Back_Color, this);
+      break;
     default:
       return open_more_windows && open_more_windows(window, std::move(done));
   }
