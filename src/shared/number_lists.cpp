@@ -1,7 +1,10 @@
 #include "shared/number_lists.h"
 
+#include <unordered_map>
+
 #include "platform/app_path.h"
 #include "platform/diag_log.h"
+#include "platform/file_io.h"
 #include "shared/settings_file.h"
 
 namespace ovira {
@@ -214,20 +217,59 @@ void Clear_Owner_Tables(NumberLists& lists) {
   lists.OwnerNameTables.code.clear();
 }
 
+std::vector<OwnerPair> Read_Owner_Pairs(const std::filesystem::path& file) {
+  std::vector<OwnerPair> pairs;
+  auto lines = Read_List_Lines(file);
+  if (!lines) return pairs;
+  for (const std::string& line : *lines) {
+    if (line.empty() || line.front() == '[') continue;
+    size_t eq = line.find('=');
+    if (eq == std::string::npos || eq == 0) continue;
+    pairs.push_back(OwnerPair{line.substr(0, eq), line.substr(eq + 1)});
+  }
+  return pairs;
+}
+
+std::string Owner_File_Text(const std::vector<OwnerPair>& pairs) {
+  std::vector<OwnerPair> kept;
+  std::unordered_map<std::string, size_t> place;  // upper-case key -> index in kept
+  for (const OwnerPair& pair : pairs) {
+    OwnerPair p{Trim_Blanks(pair.key), Trim_Blanks(pair.name)};
+    if (p.key.empty()) continue;
+    const auto [at, added] = place.try_emplace(Upper_Ascii(p.key), kept.size());
+    if (added)
+      kept.push_back(std::move(p));
+    else
+      kept[at->second].name = std::move(p.name);
+  }
+  std::string text = "\r\n[Data]\r\n";
+  for (const OwnerPair& p : kept) text += p.key + "=" + p.name + "\r\n";
+  return text;
+}
+
+namespace {
+
+bool Write_Owner_File(const std::filesystem::path& file, const std::vector<OwnerPair>& pairs) {
+  if (Replace_File_Locked(file, Owner_File_Text(pairs))) return true;
+  Diag_Log(DiagEvent::Settings, "cannot write " + file.string());
+  return false;
+}
+
+}  // namespace
+
+bool Write_Owner_Call_File(const std::vector<OwnerPair>& pairs) { return Write_Owner_File(Owner_Call_File(), pairs); }
+bool Write_Owner_Code_File(const std::vector<OwnerPair>& pairs) { return Write_Owner_File(Owner_Code_File(), pairs); }
+
 void Load_Owner_File(NumberLists& lists, const std::filesystem::path& file, std::string_view kind) {
   std::vector<OwnerPair>* table = kind == "Call"   ? &lists.OwnerNameTables.call
                                   : kind == "Code" ? &lists.OwnerNameTables.code
                                                    : nullptr;
   if (!table) return;
-  auto lines = Read_List_Lines(file);
-  if (!lines) return;
+  std::vector<OwnerPair> pairs = Read_Owner_Pairs(file);
   size_t dropped = 0;
-  for (const std::string& line : *lines) {
-    if (line.empty() || line.front() == '[') continue;
-    size_t eq = line.find('=');
-    if (eq == std::string::npos || eq == 0) continue;
+  for (OwnerPair& pair : pairs) {
     if (table->size() < kOwnerPairs)
-      table->push_back(OwnerPair{line.substr(0, eq), line.substr(eq + 1)});
+      table->push_back(std::move(pair));
     else
       ++dropped;
   }

@@ -177,6 +177,19 @@ void Load_Auto_Slip_Settings(NumberLists& lists);
 // entry and the slip step of the queue writer).
 bool Auto_Slip_On(const NumberLists& lists);
 
+// Every key=name pair of an owner file as the loader reads it, without the
+// limit (the owner windows compare them with what the loader kept).
+std::vector<OwnerPair> Read_Owner_Pairs(const std::filesystem::path& file);
+// An owner file's content: an empty line, "[Data]", then "key=name" lines
+// with CR LF ends. Keys and names lose their outer blanks; a key stands once
+// (letter case not counted), a later pair giving its name in the earlier
+// one's place; pairs without a key are left out.
+std::string Owner_File_Text(const std::vector<OwnerPair>& pairs);
+// Each rewrites its file whole with Owner_File_Text. False when it could not
+// be written (logged).
+bool Write_Owner_Call_File(const std::vector<OwnerPair>& pairs);
+bool Write_Owner_Code_File(const std::vector<OwnerPair>& pairs);
+
 void Load_Owner_Names(NumberLists& lists);
 // The owner files that MapCall and MapCode (already loaded) switch on.
 void Load_Owner_Lists(NumberLists& lists);

@@ -270,6 +270,45 @@ TEST_F(NumberLists_, OwnerNamesLoadOnlyWhenSwitchedOn) {
   EXPECT_EQ(lists.OwnerNameTables.code, expected);
 }
 
+TEST_F(NumberLists_, OwnerFilesAreWrittenWholeAndReadBackByTheLoader) {
+  // Blanks around keys and names go; a key repeated in another letter case
+  // keeps its first place and takes the later name; a pair without a key is
+  // not written.
+  const std::vector<OwnerPair> pairs{{" 0812xx ", " Sales "}, {"021234", "Office"}, {"  ", "nobody"},
+                                     {"0812XX", "Shop"},      {"7001", ""},         {"a=b", "cut"}};
+  const std::string expected_text = "\r\n[Data]\r\n0812xx=Shop\r\n021234=Office\r\n7001=\r\na=b=cut\r\n";
+  app.Write("Rate/OwnerCall.ini", "old content that must go\r\n[Data]\r\nold=gone\r\n");
+  ASSERT_TRUE(Write_Owner_Call_File(pairs));
+  ASSERT_TRUE(Write_Owner_Code_File(pairs));
+  EXPECT_EQ(app.Read("Rate/OwnerCall.ini"), expected_text);
+  EXPECT_EQ(app.Read("Rate/OwnerCode.ini"), expected_text);
+
+  // A key typed with "=" inside is cut there when read again.
+  const std::vector<OwnerPair> read_back{{"0812xx", "Shop"}, {"021234", "Office"}, {"7001", ""}, {"a", "b=cut"}};
+  lists.MapCall = lists.MapCode = "1";
+  Load_Owner_Lists(lists);
+  EXPECT_EQ(lists.OwnerNameTables.call, read_back);
+  EXPECT_EQ(lists.OwnerNameTables.code, read_back);
+
+  ASSERT_TRUE(Write_Owner_Call_File({}));
+  EXPECT_EQ(app.Read("Rate/OwnerCall.ini"), "\r\n[Data]\r\n");
+  Load_Owner_Lists(lists);
+  EXPECT_TRUE(lists.OwnerNameTables.call.empty());
+}
+
+TEST_F(NumberLists_, OwnerFileBeyondTheLimitKeepsTheFirstPairsAndReadsAllForTheWindow) {
+  std::string text = "\r\n[Data]\r\n";
+  for (size_t i = 0; i <= kOwnerPairs; ++i) text += "k" + std::to_string(i) + "=n\r\n";
+  app.Write("Rate/OwnerCode.ini", text);
+  lists.MapCode = "1";
+  Load_Owner_Lists(lists);
+  ASSERT_EQ(lists.OwnerNameTables.code.size(), kOwnerPairs);
+  EXPECT_EQ(lists.OwnerNameTables.code.back().key, "k" + std::to_string(kOwnerPairs - 1));
+  const std::vector<OwnerPair> all = Read_Owner_Pairs(Owner_Code_File());
+  ASSERT_EQ(all.size(), kOwnerPairs + 1);
+  EXPECT_EQ(all.back().key, "k" + std::to_string(kOwnerPairs));
+}
+
 struct ExtRow {
   std::string Type, ExtNumber, NameThai, NameEng;
 };

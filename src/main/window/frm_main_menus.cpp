@@ -17,6 +17,7 @@
 #include "main/settings/frm_auto_slip.h"
 #include "main/settings/frm_ext_set.h"
 #include "main/settings/frm_group_set.h"
+#include "main/rates/frm_rate_windows.h"
 #include "main/startup/main_texts.h"
 #include "main/trunks/frm_trunk_set.h"
 #include "main/users/frm_change_password.h"
@@ -263,6 +264,9 @@ bool FrmMain::Open_Window(MainCommands::Window window, MainCommands::WindowDone 
       // The idle close finds the window by this code and closes it.
       Register_Window(state_.windows, dialog, &MainRunState::str_Open_Trunk_Window,
                       language == "Thai" ? "ThaTrk" : "ENGTRK", "Trunk");
+      break;
+    case MainCommands::Window::ChangeRate:
+      dialog = new FrmChangeRate(state_.calculation, state_.number_lists, state_.appearance.int_Back_Color, this);
       break;
     default:
       return open_more_windows && open_more_windows(window, std::move(done));

@@ -176,7 +176,8 @@ void SortedListView::Refresh(bool lines) {
     const int columns = rows_->columnCount();
     std::vector<TextRow> rows;
     rows.reserve(editor_.Count());
-    for (const std::string& line : editor_.lines()) rows.push_back({Cells_Of(line, columns), std::nullopt});
+    for (const std::string& line : editor_.lines())
+      rows.push_back({look_.cells_of ? look_.cells_of(line) : Cells_Of(line, columns), std::nullopt});
     rows_->Set_Rows(std::move(rows));
   }
   const bool typing = editor_.typing();

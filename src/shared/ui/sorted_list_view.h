@@ -26,6 +26,9 @@ class TextRowsModel;
 struct SortedListLook {
   QString title;
   QStringList columns;        // column titles of a line split at its tabs; empty: one untitled column
+  // The cells of a line where splitting at tabs does not give them (empty:
+  // split at tabs).
+  std::function<std::vector<std::string>(const std::string& line)> cells_of;
   QString heading;            // a label above the list; empty: none
   QString open_caption = QStringLiteral("New");
   QString take_caption = QStringLiteral("Save");
