@@ -168,9 +168,11 @@ TEST_F(FrmMainMenusTest, AButtonWithoutItsWindowReturnsToTheLiveMode) {
     asked.push_back(w);
     return false;
   };
-  QTest::mouseClick(window.Command_Button("CmdSetTools"), Qt::LeftButton);
-  EXPECT_EQ(asked, std::vector<MainCommands::Window>{MainCommands::Window::SpeedReload});
-  ASSERT_TRUE(test::Pump_Until([&] { return Settled(); }));  // after the list's redraw
+  // The report criteria window is not there yet; reports need no log-on here.
+  state.user_levels.str_Level_Login_Action_Status = "0";
+  QTest::mouseClick(window.Command_Button("CmdDetail"), Qt::LeftButton);
+  EXPECT_EQ(asked, std::vector<MainCommands::Window>{MainCommands::Window::Billing});
+  ASSERT_TRUE(test::Pump_Until([&] { return Settled(); }));
   QTest::mouseClick(window.Command_Button("CmdTrunk"), Qt::LeftButton);  // nobody logged on
   EXPECT_EQ(state.announce.str_Announce_Code, "39NO");
   EXPECT_TRUE(Settled());
