@@ -181,6 +181,13 @@ void FrmMain::Build_Menus_And_Buttons() {
   commands_.apply_screen_font = [this] { Apply_Screen_Font(); };
 }
 
+namespace {
+QDialog* Owned_By(QWidget* owner, QDialog* dialog) {
+  if (!dialog->parentWidget()) dialog->setParent(owner, dialog->windowFlags() | Qt::Dialog);
+  return dialog;
+}
+}  // namespace
+
 bool FrmMain::Open_Window(MainCommands::Window window, MainCommands::WindowDone done) {
   const std::string& language = state_.system_keys.str_Language;
   QDialog* dialog = nullptr;
@@ -216,7 +223,7 @@ bool FrmMain::Open_Window(MainCommands::Window window, MainCommands::WindowDone 
       return Open_List_Window(role, {state_, state_.directory.departments, this}, std::move(done)) != nullptr;
     }
     case MainCommands::Window::SpeedReload:
-      Open_Modal(new FrmMenuSpeedReload(state_), [this, done = std::move(done)](const std::string& result) {
+      Open_Modal(Owned_By(this, new FrmMenuSpeedReload(state_)), [this, done = std::move(done)](const std::string& result) {
         state_.run.bMnuUserAccount_Visible = Val_Number(state_.user_levels.str_Level_Login_Action_Status) == 1;
         if (done) done(result);
       });
@@ -271,7 +278,9 @@ bool FrmMain::Open_Window(MainCommands::Window window, MainCommands::WindowDone 
     default:
       return open_more_windows && open_more_windows(window, std::move(done));
   }
-  Open_Modal(dialog, std::move(done));
+  // A window the main window does not own could close, and call back into
+  // it, after the main window has gone.
+  Open_Modal(Owned_By(this, dialog), std::move(done));
   return true;
 }
 
