@@ -10,7 +10,7 @@ namespace {
 
 // The access-code rules of a trunk as the per-call lookup applies them: one
 // directory, one trunk per situation, every call run through
-// Find_Current_Trunk and then the special-rate step.
+// Find_Current_Trunk and then its special-rate step.
 class TrunkAccessRulesTest : public test::LookupTest {};
 
 TEST_F(TrunkAccessRulesTest, RuleEdgeCases) {

@@ -22,7 +22,7 @@ class QTreeWidgetItem;
 namespace ovira {
 
 // What the trunk window works on: the directory connection, the add-code
-// tables it edits and the special rates it reloads when it closes.
+// tables it edits and its special rates it reloads when it closes.
 struct TrunkWindowContext {
   SQLite::Database* db = nullptr;
   PortCodeMaps& port_codes;
@@ -32,7 +32,7 @@ struct TrunkWindowContext {
 
 // The trunk window: the trunk tree with a check box on every node, and the
 // edit panel of the trunk clicked. Closing writes AddDial.ini and NECTRK.ini
-// whole and reloads the special rates; the opener then reloads the trunk
+// whole and reloads its special rates; the opener then reloads the trunk
 // table.
 class FrmTrunkSet final : public QDialog {
  public:
