@@ -473,6 +473,16 @@ TEST_F(MainCommandsTest, TheTrunkButtonReloadsTheTrunksAndRenamesTheLegsAfterIts
   EXPECT_EQ(state.run.str_Rec_Set_Mode, "REC");
 }
 
+// The automatic log-off does not count while the service rate window is open.
+TEST_F(MainCommandsTest, TheServiceRateWindowMarksItselfOpenUntilItCloses) {
+  Log_On_As_Administrator();
+  commands->MnuChangeRate_Click();
+  EXPECT_EQ(state.run.str_Open_Setting_Window, "ChangeRate");
+  Close_Window();
+  ASSERT_TRUE(Pump_Until([&] { return state.run.str_Rec_Set_Mode == "REC" && !state.run.bBusy; }));
+  EXPECT_EQ(state.run.str_Open_Setting_Window, "");
+}
+
 // ---- Log-on and log-off -----------------------------------------------------------------------
 
 class LogOnCommandsTest : public MainCommandsTest {

@@ -13,6 +13,7 @@
 
 #include "shared/ui/modal_window.h"
 #include "shared/ui/screen_units.h"
+#include "shared/window_texts.h"
 
 namespace ovira {
 
@@ -38,15 +39,92 @@ W* Named(W* widget, const QString& name) {
 
 constexpr int kIdleCloseMs = 60000;
 
+// The captions of the three windows in both editions. Classes 7 and 8 read
+// "Tie Line" and "Telnet" in both.
+constexpr WindowText kTexts[] = {
+    {"Day", " วัน ", " Day "},
+    {"Time", " เวลา  ", " Time  "},
+    {"TimeAddition", "เวลาเพิ่ม", "Time addition"},
+    {"TimeStep", "ช่วงเวลา", "Time step"},
+    {"Sec", "วินาที", "Sec."},
+    {"Rate", " อัตรา ", " Rate "},
+    {"Baht", "บาท", "Baht"},
+    {"Percentage", "เปอร์เซ็นต์", "Percentage"},
+    {"RowCall", "ต่อครั้ง", "Call"},
+    {"RowStep", "ต่อช่วง", "Step"},
+    {"RowRate", "อัตรา", "Rate"},
+    {"RowBase", "ฐาน", "Base"},
+    {"TimeSet", " ช่วงเวลา ", " Time set "},
+    {"Set", "ชุด", "Set"},
+    {"Start", "เริ่ม", "Start"},
+    {"End", "สิ้นสุด", "End"},
+    {"Transfer", "การโอนสาย", "Transfer"},
+    {"TransferChecking", "ตรวจสอบการโอนสาย", "Transfer checking"},
+    {"MinuteFrame", "เวลา", "Time"},
+    {"RoundingFrame", " อัตรา", " Rate"},
+    {"Normal", "ปกติ", "Normal"},
+    {"Up", "ขึ้น", "Up"},
+    {"Down", "ลง", "Down"},
+    {"Total", "รวม", "Total"},
+    {"TimeRow", "เวลา", "Time"},
+    {"Minute", "นาที", "Minute"},
+    {"Option1", "ปกติ", "Normal"},
+    {"Option2", "พนักงานรับสาย", "Operator "},
+    {"Option3", "สายแรก", "First Call"},
+    {"Option4", "โอนสายสุดท้าย", "Last Transfer"},
+    {"Option5", "  ปกติ", "  Normal"},
+    {"Option6", "  ปัดนาทีขึ้น", "  Minute up"},
+    {"Option7", "  ปัดนาทีลง", "  Minute down"},
+    {"Option8", "  ปัดนาที 50%", "  Minute 50%"},
+    {"Calculate", "คำนวณ", "Calculate"},
+    {"ServiceTitle", " อัตราค่าบริการ ...", " Service Rate ..."},
+    {"Class1", "ภายใน", "Internal"},
+    {"Class2", "สายเข้า", "Incoming"},
+    {"Class3", "ในพื้นที่", "Local"},
+    {"Class4", "โทรศัพท์มือถือ", "Mobile"},
+    {"Class5", "ทางไกล", "Long Dx"},
+    {"Class6", "ต่างประเทศ", "International"},
+    {"Class7", "Tie Line", "Tie Line"},
+    {"Class8", "Telnet", "Telnet"},
+    {"CheckMapCall", "แสดงชื่อเจ้าของหมายเลขที่โทร ", "Check Call Number Owner "},
+    {"CheckMapCode", "แสดงชื่อเจ้าของรหัสผู้ใช้", "Check Authorize Code Owner"},
+    {"SetButton", "กำหนด  >", "Set  >"},
+    {"OwnerNew", "เพิ่ม", "New"},
+    {"OwnerDelete", "ลบ", "Del"},
+};
+
+QString T(std::string_view name, std::string_view language) {
+  return QString::fromUtf8(Window_Text(kTexts, name, language));
+}
+
+// The stored box values (0 clear, 1 ticked, 2 greyed) and Qt's check
+// states, which number ticked and greyed the other way round.
+Qt::CheckState State_Of_Box(int box) {
+  return box == kBoxTicked ? Qt::Checked : box == kBoxGreyed ? Qt::PartiallyChecked : Qt::Unchecked;
+}
+int Box_Of_State(Qt::CheckState state) {
+  return state == Qt::Checked ? kBoxTicked : state == Qt::PartiallyChecked ? kBoxGreyed : kBoxClear;
+}
+
+// The Thai editions use Tahoma.
+void Use_Language_Font(QWidget* window, std::string_view language) {
+  if (language != "Thai") return;
+  QFont font = window->font();
+  font.setFamily(QStringLiteral("Tahoma"));
+  window->setFont(font);
+}
+
 }  // namespace
 
 // ---- calculation sets of one class
 
 FrmChangeRateInternal::FrmChangeRateInternal(CalculationTable& table, int call_class, const std::string& back_colour,
-                                             QWidget* parent)
-    : QDialog(parent), editor_(table, call_class) {
+                                             const std::string& language, QWidget* parent)
+    : QDialog(parent), editor_(table, call_class), language_(language) {
   setObjectName(QStringLiteral("FrmChangeRateInternal"));
-  setWindowTitle(Q(Rate_Class_Title(editor_.call_class())));
+  setWindowTitle(Q(Rate_Class_Title(editor_.call_class(), language_)));
+  Use_Language_Font(this, language_);
+  const auto t = [this](std::string_view name) { return T(name, language_); };
   if (parent && !parent->windowIcon().isNull()) setWindowIcon(parent->windowIcon());
   Paint(this, back_colour);
   auto* layout = new QVBoxLayout(this);
@@ -57,12 +135,15 @@ FrmChangeRateInternal::FrmChangeRateInternal(CalculationTable& table, int call_c
   set_view_ = new QWidget(this);
   auto* set_layout = new QGridLayout(set_view_);
   set_layout->setContentsMargins(0, 0, 0, 0);
-  auto* days = new QGroupBox(QStringLiteral(" Day "), set_view_);
+  auto* days = new QGroupBox(t("Day"), set_view_);
   auto* days_row = new QHBoxLayout(days);
   const char* day_names[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  const char* thai_days[] = {"อา.", "จ.", "อ.", "พ.", "พฤ.", "ศ.", "ส."};
   for (int i = 1; i <= 7; ++i) {
-    auto* box = Named(new QCheckBox(QString::fromLatin1(day_names[i - 1]), days), QStringLiteral("Check%1").arg(i));
-    box->setTristate(true);
+    auto* box = Named(new QCheckBox(language_ == "Thai" ? QString::fromUtf8(thai_days[i - 1])
+                                                                    : QString::fromLatin1(day_names[i - 1]),
+                                                 days), QStringLiteral("Check%1").arg(i));
+    // Not tristate: a greyed box shows as stored, a click ticks or clears.
     checks_[static_cast<size_t>(i - 1)] = box;
     days_row->addWidget(box);
   }
@@ -85,31 +166,31 @@ FrmChangeRateInternal::FrmChangeRateInternal(CalculationTable& table, int call_c
       text->setText(Q(Parameter_Left(text->text().toStdString(), Is_Amount_Line(line))));
     });
   }
-  auto* time = new QGroupBox(QStringLiteral(" Time  "), set_view_);
+  auto* time = new QGroupBox(t("Time"), set_view_);
   auto* time_grid = new QGridLayout(time);
-  time_grid->addWidget(new QLabel(QStringLiteral("Time addition"), time), 0, 0);
+  time_grid->addWidget(new QLabel(t("TimeAddition"), time), 0, 0);
   time_grid->addWidget(texts_[0], 0, 1);
-  time_grid->addWidget(new QLabel(QStringLiteral("Sec."), time), 0, 2);
-  time_grid->addWidget(new QLabel(QStringLiteral("Time step"), time), 1, 0);
+  time_grid->addWidget(new QLabel(t("Sec"), time), 0, 2);
+  time_grid->addWidget(new QLabel(t("TimeStep"), time), 1, 0);
   time_grid->addWidget(texts_[1], 1, 1);
-  time_grid->addWidget(new QLabel(QStringLiteral("Sec."), time), 1, 2);
+  time_grid->addWidget(new QLabel(t("Sec"), time), 1, 2);
   set_layout->addWidget(time, 1, 0);
-  auto* rate = new QGroupBox(QStringLiteral(" Rate "), set_view_);
+  auto* rate = new QGroupBox(t("Rate"), set_view_);
   auto* rate_grid = new QGridLayout(rate);
-  rate_grid->addWidget(new QLabel(QStringLiteral("Baht"), rate), 0, 1);
-  rate_grid->addWidget(new QLabel(QStringLiteral("Percentage"), rate), 0, 2);
-  const char* rows[] = {"Call", "Step", "Rate", "Base"};
+  rate_grid->addWidget(new QLabel(t("Baht"), rate), 0, 1);
+  rate_grid->addWidget(new QLabel(t("Percentage"), rate), 0, 2);
+  const char* rows[] = {"RowCall", "RowStep", "RowRate", "RowBase"};
   for (int r = 0; r < 4; ++r) {
-    rate_grid->addWidget(new QLabel(QString::fromLatin1(rows[r]), rate), r + 1, 0);
+    rate_grid->addWidget(new QLabel(t(rows[r]), rate), r + 1, 0);
     rate_grid->addWidget(texts_[static_cast<size_t>(2 + 2 * r)], r + 1, 1);
     rate_grid->addWidget(texts_[static_cast<size_t>(3 + 2 * r)], r + 1, 2);
   }
   set_layout->addWidget(rate, 2, 0);
-  auto* bands = new QGroupBox(QStringLiteral(" Time set "), set_view_);
+  auto* bands = new QGroupBox(t("TimeSet"), set_view_);
   auto* band_grid = new QGridLayout(bands);
-  band_grid->addWidget(new QLabel(QStringLiteral("Set"), bands), 0, 1);
-  band_grid->addWidget(new QLabel(QStringLiteral("Start"), bands), 0, 2);
-  band_grid->addWidget(new QLabel(QStringLiteral("End"), bands), 0, 3);
+  band_grid->addWidget(new QLabel(t("Set"), bands), 0, 1);
+  band_grid->addWidget(new QLabel(t("Start"), bands), 0, 2);
+  band_grid->addWidget(new QLabel(t("End"), bands), 0, 3);
   for (int k = 0; k < 8; ++k) {
     band_grid->addWidget(new QLabel(QString::number(k + 1), bands), k + 1, 0);
     for (int c = 0; c < 3; ++c) band_grid->addWidget(texts_[static_cast<size_t>(10 + 3 * k + c)], k + 1, c + 1);
@@ -121,28 +202,25 @@ FrmChangeRateInternal::FrmChangeRateInternal(CalculationTable& table, int call_c
   options_view_ = new QWidget(this);
   auto* options_layout = new QHBoxLayout(options_view_);
   options_layout->setContentsMargins(0, 0, 0, 0);
-  auto* transfer = new QGroupBox(QStringLiteral("Transfer"), options_view_);
+  auto* transfer = new QGroupBox(t("Transfer"), options_view_);
   auto* transfer_col = new QVBoxLayout(transfer);
-  checks_[7] = Named(new QCheckBox(QStringLiteral("Transfer checking"), transfer), QStringLiteral("Check8"));
-  checks_[7]->setTristate(true);
+  checks_[7] = Named(new QCheckBox(t("TransferChecking"), transfer), QStringLiteral("Check8"));
   transfer_col->addWidget(checks_[7]);
-  auto* minute = new QGroupBox(QStringLiteral("Time"), options_view_);
+  auto* minute = new QGroupBox(t("MinuteFrame"), options_view_);
   auto* minute_col = new QVBoxLayout(minute);
-  auto* rounding = new QGroupBox(QStringLiteral(" Rate"), options_view_);
+  auto* rounding = new QGroupBox(t("RoundingFrame"), options_view_);
   auto* rounding_grid = new QGridLayout(rounding);
   const char* columns[] = {"Normal", "Up", "Down"};
-  for (int c = 0; c < 3; ++c) rounding_grid->addWidget(new QLabel(QString::fromLatin1(columns[c]), rounding), 0, c + 1);
-  const char* row_names[] = {"Total", "Time", "Minute"};
-  for (int r = 0; r < 3; ++r) rounding_grid->addWidget(new QLabel(QString::fromLatin1(row_names[r]), rounding), r + 1, 0);
-  const char* captions[] = {"Normal", "Operator ", "First Call", "Last Transfer",
-                            "  Normal", "  Minute up", "  Minute down", "  Minute 50%"};
+  for (int c = 0; c < 3; ++c) rounding_grid->addWidget(new QLabel(t(columns[c]), rounding), 0, c + 1);
+  const char* row_names[] = {"Total", "TimeRow", "Minute"};
+  for (int r = 0; r < 3; ++r) rounding_grid->addWidget(new QLabel(t(row_names[r]), rounding), r + 1, 0);
   for (int g = 0; g < 5; ++g) groups_[static_cast<size_t>(g)] = new QButtonGroup(this);
   for (int i = 1; i <= 17; ++i) {
     // Options 1-4 are line 2, 5-8 line 3, then three a line for lines 4-6.
     const int group = i <= 4 ? 0 : i <= 8 ? 1 : 2 + (i - 9) / 3;
     const int value = i <= 8 ? (i - 1) % 4 + 1 : (i - 9) % 3 + 1;
     QWidget* frame = group == 0 ? transfer : group == 1 ? minute : rounding;
-    auto* option = Named(new QRadioButton(i <= 8 ? QString::fromLatin1(captions[i - 1]) : QString(), frame),
+    auto* option = Named(new QRadioButton(i <= 8 ? t("Option" + std::to_string(i)) : QString(), frame),
                          QStringLiteral("Option%1").arg(i));
     groups_[static_cast<size_t>(group)]->addButton(option, value);
     options_[static_cast<size_t>(i - 1)] = option;
@@ -154,6 +232,8 @@ FrmChangeRateInternal::FrmChangeRateInternal(CalculationTable& table, int call_c
   options_layout->addWidget(minute);
   options_layout->addWidget(rounding);
   layout->addWidget(options_view_);
+  // The smaller options view keeps the caption at the top.
+  layout->addStretch(1);
 
   auto* buttons = new QHBoxLayout;
   for (int k = 1; k <= 8; ++k) {
@@ -164,7 +244,7 @@ FrmChangeRateInternal::FrmChangeRateInternal(CalculationTable& table, int call_c
     connect(button, &QPushButton::clicked, this, [this, k] { Choose(k); });
   }
   buttons->addStretch(1);
-  calculate_ = Named(new QPushButton(QStringLiteral("Calculate"), this), QStringLiteral("CmdCalculate"));
+  calculate_ = Named(new QPushButton(t("Calculate"), this), QStringLiteral("CmdCalculate"));
   buttons->addWidget(calculate_);
   connect(calculate_, &QPushButton::clicked, this, [this] { Choose(kOptionsSet); });
   layout->addLayout(buttons);
@@ -174,31 +254,31 @@ FrmChangeRateInternal::FrmChangeRateInternal(CalculationTable& table, int call_c
 void FrmChangeRateInternal::Take_Controls() {
   if (editor_.options_shown()) {
     RateOptionsView o = editor_.options_view();
-    o.transfer_check = static_cast<int>(checks_[7]->checkState());
+    o.transfer_check = Box_Of_State(checks_[7]->checkState());
     for (size_t g = 0; g < groups_.size(); ++g)
       if (groups_[g]->checkedId() > 0) o.chosen[g] = groups_[g]->checkedId();
     editor_.Edit_Options(o);
     return;
   }
   RateSetView v = editor_.set_view();
-  for (size_t d = 0; d < 7; ++d) v.days[d] = static_cast<int>(checks_[d]->checkState());
+  for (size_t d = 0; d < 7; ++d) v.days[d] = Box_Of_State(checks_[d]->checkState());
   for (size_t t = 0; t < texts_.size(); ++t) v.texts[t] = texts_[t]->text().toStdString();
   editor_.Edit_Set(v);
 }
 
 void FrmChangeRateInternal::Show_Editor() {
-  caption_->setText(Q(Rate_Set_Caption(editor_.current_set())));
+  caption_->setText(Q(Rate_Set_Caption(editor_.current_set(), language_)));
   set_view_->setVisible(!editor_.options_shown());
   options_view_->setVisible(editor_.options_shown());
   if (editor_.options_shown()) {
     const RateOptionsView& o = editor_.options_view();
-    checks_[7]->setCheckState(static_cast<Qt::CheckState>(o.transfer_check));
+    checks_[7]->setCheckState(State_Of_Box(o.transfer_check));
     for (size_t g = 0; g < groups_.size(); ++g)
       if (QAbstractButton* b = groups_[g]->button(o.chosen[g])) b->setChecked(true);
     return;
   }
   const RateSetView& v = editor_.set_view();
-  for (size_t d = 0; d < 7; ++d) checks_[d]->setCheckState(static_cast<Qt::CheckState>(v.days[d]));
+  for (size_t d = 0; d < 7; ++d) checks_[d]->setCheckState(State_Of_Box(v.days[d]));
   for (size_t t = 0; t < texts_.size(); ++t) texts_[t]->setText(Q(v.texts[t]));
 }
 
@@ -223,8 +303,10 @@ void FrmChangeRateInternal::done(int result) {
 
 namespace {
 
-SortedListLook Owner_Look(OwnerKind kind, const std::string& back_colour) {
+SortedListLook Owner_Look(OwnerKind kind, const std::string& back_colour, std::string_view language) {
   SortedListLook look;
+  look.open_caption = T("OwnerNew", language);
+  look.delete_caption = T("OwnerDelete", language);
   look.title = kind == OwnerKind::Call ? QStringLiteral(" Call  ID...  <10000>") : QStringLiteral(" Code  ID...  <10000>");
   look.columns = {kind == OwnerKind::Call ? QStringLiteral("Number") : QStringLiteral("Code"), QStringLiteral("Name")};
   look.cells_of = [](const std::string& line) {
@@ -244,8 +326,10 @@ SortedListLook Owner_Look(OwnerKind kind, const std::string& back_colour) {
 }  // namespace
 
 FrmChangeMapOwner::FrmChangeMapOwner(NumberLists& lists, OwnerKind kind, const std::string& back_colour,
-                                     QWidget* parent)
-    : OwnerEditorOwner(Open_Owner_Editor(lists, kind)), SortedListView(*owned, Owner_Look(kind, back_colour), parent) {
+                                     const std::string& language, QWidget* parent)
+    : OwnerEditorOwner(Open_Owner_Editor(lists, kind)),
+      SortedListView(*owned, Owner_Look(kind, back_colour, language), parent) {
+  Use_Language_Font(this, language);
   setObjectName(kind == OwnerKind::Call ? QStringLiteral("FrmChangeMapCall") : QStringLiteral("FrmChangeMapCode"));
   name_ = Named(new QLineEdit(this), QStringLiteral("Text2"));
   name_->setMinimumWidth(Twips_To_Px(this, 2000));
@@ -257,18 +341,18 @@ FrmChangeMapOwner::FrmChangeMapOwner(NumberLists& lists, OwnerKind kind, const s
 // ---- service rate
 
 FrmChangeRate::FrmChangeRate(CalculationTable& table, NumberLists& lists, const std::string& back_colour,
-                             QWidget* parent)
-    : QDialog(parent), table_(table), lists_(lists), back_colour_(back_colour) {
+                             const std::string& language, QWidget* parent)
+    : QDialog(parent), table_(table), lists_(lists), back_colour_(back_colour), language_(language) {
   setObjectName(QStringLiteral("FrmChangeRate"));
-  setWindowTitle(QStringLiteral(" Service Rate ..."));
+  setWindowTitle(T("ServiceTitle", language_));
+  Use_Language_Font(this, language_);
   if (parent && !parent->windowIcon().isNull()) setWindowIcon(parent->windowIcon());
   Paint(this, back_colour);
   auto* layout = new QVBoxLayout(this);
   auto* classes = new QGroupBox(this);
   auto* class_col = new QVBoxLayout(classes);
-  const char* names[] = {"Internal", "Incoming", "Local", "Mobile", "Long Dx", "International", "Tie Line", "Telnet"};
   for (int i = 1; i <= 8; ++i) {
-    auto* button = Named(new QPushButton(QString::fromLatin1(names[i - 1]), classes), QStringLiteral("Command%1").arg(i));
+    auto* button = Named(new QPushButton(T("Class" + std::to_string(i), language_), classes), QStringLiteral("Command%1").arg(i));
     // Internal, Incoming, Tie Line and Telnet in one colour, the public
     // network classes in another.
     const bool own_lines = i <= 2 || i >= 7;
@@ -278,7 +362,7 @@ FrmChangeRate::FrmChangeRate(CalculationTable& table, NumberLists& lists, const 
     class_buttons_[static_cast<size_t>(i - 1)] = button;
     class_col->addWidget(button);
     connect(button, &QPushButton::clicked, this, [this, i] {
-      Open_Child(new FrmChangeRateInternal(table_, i, back_colour_, this));
+      Open_Child(new FrmChangeRateInternal(table_, i, back_colour_, language_, this));
     });
   }
   layout->addWidget(classes);
@@ -289,10 +373,10 @@ FrmChangeRate::FrmChangeRate(CalculationTable& table, NumberLists& lists, const 
 
   lower_ = new QWidget(this);
   auto* lower_grid = new QGridLayout(lower_);
-  check_call_ = Named(new QCheckBox(QStringLiteral("Check Call Number Owner "), lower_), QStringLiteral("CheckMapCall"));
-  set_call_ = Named(new QPushButton(QStringLiteral("Set  >"), lower_), QStringLiteral("CmdMapCall"));
-  check_code_ = Named(new QCheckBox(QStringLiteral("Check Authorize Code Owner"), lower_), QStringLiteral("CheckMapCode"));
-  set_code_ = Named(new QPushButton(QStringLiteral("Set  >"), lower_), QStringLiteral("CmdMapCode"));
+  check_call_ = Named(new QCheckBox(T("CheckMapCall", language_), lower_), QStringLiteral("CheckMapCall"));
+  set_call_ = Named(new QPushButton(T("SetButton", language_), lower_), QStringLiteral("CmdMapCall"));
+  check_code_ = Named(new QCheckBox(T("CheckMapCode", language_), lower_), QStringLiteral("CheckMapCode"));
+  set_code_ = Named(new QPushButton(T("SetButton", language_), lower_), QStringLiteral("CmdMapCode"));
   lower_grid->addWidget(check_call_, 0, 0);
   lower_grid->addWidget(set_call_, 0, 1);
   lower_grid->addWidget(check_code_, 1, 0);
@@ -308,9 +392,9 @@ FrmChangeRate::FrmChangeRate(CalculationTable& table, NumberLists& lists, const 
   connect(check_call_, &QCheckBox::toggled, set_call_, &QPushButton::setEnabled);
   connect(check_code_, &QCheckBox::toggled, set_code_, &QPushButton::setEnabled);
   connect(set_call_, &QPushButton::clicked, this,
-          [this] { Open_Child(new FrmChangeMapOwner(lists_, OwnerKind::Call, back_colour_, this)); });
+          [this] { Open_Child(new FrmChangeMapOwner(lists_, OwnerKind::Call, back_colour_, language_, this)); });
   connect(set_code_, &QPushButton::clicked, this,
-          [this] { Open_Child(new FrmChangeMapOwner(lists_, OwnerKind::Code, back_colour_, this)); });
+          [this] { Open_Child(new FrmChangeMapOwner(lists_, OwnerKind::Code, back_colour_, language_, this)); });
 
   idle_.setSingleShot(true);
   idle_.setInterval(kIdleCloseMs);

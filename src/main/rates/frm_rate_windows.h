@@ -25,8 +25,9 @@ namespace ovira {
 
 class FrmChangeRateInternal final : public QDialog {
  public:
+  // language: the interface language, "Thai" for the Thai edition.
   FrmChangeRateInternal(CalculationTable& table, int call_class, const std::string& back_colour,
-                        QWidget* parent = nullptr);
+                        const std::string& language, QWidget* parent = nullptr);
 
   QCheckBox* Check(int i) const { return checks_[static_cast<size_t>(i - 1)]; }        // 1..8
   QLineEdit* Text(int i) const { return texts_[static_cast<size_t>(i - 1)]; }          // 1..34
@@ -44,6 +45,7 @@ class FrmChangeRateInternal final : public QDialog {
   void Take_Controls();
 
   RateSetEditor editor_;
+  std::string language_;
   std::array<QCheckBox*, 8> checks_{};
   std::array<QLineEdit*, 34> texts_{};
   std::array<QRadioButton*, 17> options_{};
@@ -67,7 +69,8 @@ struct OwnerEditorOwner {
 // the entry box takes the key, the box beside it the name.
 class FrmChangeMapOwner final : private detail::OwnerEditorOwner, public SortedListView {
  public:
-  FrmChangeMapOwner(NumberLists& lists, OwnerKind kind, const std::string& back_colour, QWidget* parent = nullptr);
+  FrmChangeMapOwner(NumberLists& lists, OwnerKind kind, const std::string& back_colour, const std::string& language,
+                    QWidget* parent = nullptr);
   QLineEdit* Text2() const { return name_; }
 
  private:
@@ -77,7 +80,7 @@ class FrmChangeMapOwner final : private detail::OwnerEditorOwner, public SortedL
 class FrmChangeRate final : public QDialog {
  public:
   FrmChangeRate(CalculationTable& table, NumberLists& lists, const std::string& back_colour,
-                QWidget* parent = nullptr);
+                const std::string& language, QWidget* parent = nullptr);
 
   QPushButton* Command(int i) const { return class_buttons_[static_cast<size_t>(i - 1)]; }  // 1..8
   QCheckBox* CheckMapCall() const { return check_call_; }
@@ -101,6 +104,7 @@ class FrmChangeRate final : public QDialog {
   CalculationTable& table_;
   NumberLists& lists_;
   std::string back_colour_;
+  std::string language_;
   std::array<QPushButton*, 8> class_buttons_{};
   QCheckBox* check_call_ = nullptr;
   QCheckBox* check_code_ = nullptr;

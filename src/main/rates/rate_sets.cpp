@@ -19,7 +19,19 @@ int Box_Of(const std::string& line) {
 
 }  // namespace
 
-std::string Rate_Class_Title(int call_class) {
+std::string Rate_Class_Title(int call_class, std::string_view language) {
+  if (language == "Thai") {
+    switch (call_class) {
+      case 1: return " อัตราค่าบริการ ภายใน";
+      case 2: return " อัตราค่าบริการ สายเข้า";
+      case 3: return " อัตราค่าบริการ ในพื้นที่";
+      case 4: return " อัตราค่าบริการ โทรศัพท์มือถือ";
+      case 5: return " อัตราค่าบริการ ทางไกล";
+      case 6: return " อัตราค่าบริการ ต่างประเทศ";
+      case 7: return " Tie Line  Rate";
+      default: return " Telnet  Rate";
+    }
+  }
   switch (call_class) {
     case 1: return " Internal Rate";
     case 2: return " Incoming  Rate";
@@ -32,7 +44,9 @@ std::string Rate_Class_Title(int call_class) {
   }
 }
 
-std::string Rate_Set_Caption(int set) {
+std::string Rate_Set_Caption(int set, std::string_view language) {
+  if (language == "Thai")
+    return set == kOptionsSet ? "ชุดข้อมูลสำหรับการคำนวณ" : "ชุดข้อมูล :  " + std::to_string(set);
   return set == kOptionsSet ? "Data set for calculation" : "Data set :  " + std::to_string(set);
 }
 

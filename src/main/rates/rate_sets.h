@@ -11,10 +11,11 @@
 
 namespace ovira {
 
-// The title of the window for a call class 1 to 8 (any other: Telnet).
-std::string Rate_Class_Title(int call_class);
+// The title of the window for a call class 1 to 8 (any other: Telnet), in
+// the interface language ("Thai", otherwise English).
+std::string Rate_Class_Title(int call_class, std::string_view language = "English");
 // The caption over the shown set.
-std::string Rate_Set_Caption(int set);
+std::string Rate_Set_Caption(int set, std::string_view language = "English");
 
 // Input rule of the parameter boxes (lines 8 to 17): while typing every
 // blank goes.

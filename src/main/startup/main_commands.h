@@ -212,6 +212,10 @@ class MainCommands {
   void Refuse(std::string_view code);
   void Report_Button(const std::string& kind);
   void Directory_Button(Window window, const std::string& setting_window);
+  // Intake paused, the shown list printed after the print question; the
+  // live list goes back to the live mode afterwards, the property list
+  // stays shown.
+  void Print_Shown_List();
   void Height_Margins(double step);
   void Width_Margins(int step);
   void Show_Size_Buttons();

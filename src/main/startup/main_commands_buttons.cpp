@@ -315,18 +315,7 @@ void MainCommands::CmdPrintMain_Click() {
     Refuse("5030NO");
     return;
   }
-  Switch_To_Set_Mode(run, program_.TimerPoolingSource);
-  const std::string source = run.str_Print_Source;
-  if (source == "Property") {
-    // The property list stays shown, intake paused.
-    if (confirm_print) confirm_print(source, [] {});
-  } else if (source == "Connection") {
-    auto back = [this] { Scan(); };
-    if (confirm_print)
-      confirm_print(source, back);
-    else
-      back();
-  }
+  Print_Shown_List();
 }
 
 void MainCommands::CmdSetTools_Click() {

@@ -215,7 +215,12 @@ void MainCommands::MnuChangeRate_Click() {
     Scan();
     return;
   }
-  Open(Window::ChangeRate, [this](const std::string&) { Scan(); });
+  // While it is open the automatic log-off does not count.
+  run.str_Open_Setting_Window = "ChangeRate";
+  Open(Window::ChangeRate, [this](const std::string&) {
+    program_.state().run.str_Open_Setting_Window.clear();
+    Scan();
+  });
 }
 
 void MainCommands::MnuQEmail_Click() {
@@ -258,6 +263,11 @@ void MainCommands::MnuPrintingSetting_Click() {
 void MainCommands::MnuPrinting_Click() {
   MainRunState& run = program_.state().run;
   if (!Common_Entry(run)) return;
+  Print_Shown_List();
+}
+
+void MainCommands::Print_Shown_List() {
+  MainRunState& run = program_.state().run;
   Switch_To_Set_Mode(run, program_.TimerPoolingSource);
   const std::string source = run.str_Print_Source;
   if (source == "Property") {

@@ -273,7 +273,7 @@ bool FrmMain::Open_Window(MainCommands::Window window, MainCommands::WindowDone 
                       language == "Thai" ? "ThaTrk" : "ENGTRK", "Trunk");
       break;
     case MainCommands::Window::ChangeRate:
-      dialog = new FrmChangeRate(state_.calculation, state_.number_lists, state_.appearance.int_Back_Color, this);
+      dialog = new FrmChangeRate(state_.calculation, state_.number_lists, state_.appearance.int_Back_Color, language, this);
       break;
     default:
       return open_more_windows && open_more_windows(window, std::move(done));
