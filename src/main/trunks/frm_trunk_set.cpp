@@ -16,6 +16,7 @@
 
 #include "main/intake/directory_tables.h"
 #include "main/intake/trunk_lookup.h"
+#include "main/trunks/frm_special_setting.h"
 #include "platform/diag_log.h"
 #include "shared/text.h"
 #include "shared/ui/modal_window.h"
@@ -125,7 +126,11 @@ QWidget* FrmTrunkSet::Build_Panel() {
   address_->setEnabled(false);
   form->addWidget(new QLabel(text("Name"), port_frame), 0, 0);
   form->addWidget(name_, 0, 1);
-  form->addWidget(new QLabel(text("Port"), port_frame), 0, 2);
+  auto* port_label = new QLabel(text("Port"), port_frame);
+  port_label->setObjectName(QStringLiteral("Label2"));
+  port_label->setToolTip(QStringLiteral("Double click for special setting"));
+  Open_Special_Setting_On_Double_Click(port_label, port_);
+  form->addWidget(port_label, 0, 2);
   form->addWidget(port_, 0, 3);
   form->addWidget(new QLabel(text("Zone"), port_frame), 1, 0);
   form->addWidget(zone_, 1, 1);

@@ -43,6 +43,18 @@ QString Not_Written_Text(const std::string& file_name) {
 
 }  // namespace
 
+void Show_As_List_Box(QTableView* list, bool extended_selection) {
+  list->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list->setSelectionMode(extended_selection ? QAbstractItemView::ExtendedSelection
+                                            : QAbstractItemView::SingleSelection);
+  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list->setShowGrid(false);
+  list->setWordWrap(false);
+  list->verticalHeader()->hide();
+  list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 4);
+}
+
 SortedListView::SortedListView(SortedListEditor& editor, SortedListLook look, QWidget* parent)
     : QDialog(parent), editor_(editor), look_(std::move(look)) {
   setWindowTitle(look_.title);
@@ -62,15 +74,7 @@ SortedListView::SortedListView(SortedListEditor& editor, SortedListLook look, QW
   list_ = new QTableView(this);
   list_->setObjectName(QStringLiteral("List1"));
   list_->setModel(rows_);
-  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  list_->setSelectionMode(look_.extended_selection ? QAbstractItemView::ExtendedSelection
-                                                   : QAbstractItemView::SingleSelection);
-  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  list_->setShowGrid(false);
-  list_->setWordWrap(false);
-  list_->verticalHeader()->hide();
-  list_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  list_->verticalHeader()->setDefaultSectionSize(list_->fontMetrics().height() + 4);
+  Show_As_List_Box(list_, look_.extended_selection);
   list_->horizontalHeader()->setStretchLastSection(true);
   if (look_.columns.isEmpty()) list_->horizontalHeader()->hide();
   layout->addWidget(list_, 1);

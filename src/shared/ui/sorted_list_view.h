@@ -45,6 +45,10 @@ struct SortedListLook {
   std::string back_colour;    // a colour number as text (int_Back_Color); empty: the system's
 };
 
+// Makes a table show its lines as a list box does: whole rows selected,
+// nothing edited in place, no grid and no row numbers, rows one line high.
+void Show_As_List_Box(QTableView* list, bool extended_selection);
+
 class SortedListView : public QDialog {
  public:
   SortedListView(SortedListEditor& editor, SortedListLook look, QWidget* parent = nullptr);
