@@ -1,11 +1,14 @@
 #include "shared/trunk_dial_rates.h"
 
+#include "shared/trunk_setting_writer.h"
+
 #include "platform/app_path.h"
 #include "platform/diag_log.h"
 #include "platform/file_io.h"
 #include "platform/ini_file.h"
 #include "shared/settings_file.h"
 #include "shared/text.h"
+#include "shared/trunk_setting_writer.h"
 
 namespace ovira {
 
@@ -226,32 +229,8 @@ std::string TrunkSetting_Section_Exists(std::string_view port) {
 }
 
 bool TrunkSetting_Delete_Section(std::string_view port) {
-  const auto file = Trunk_Setting_File();
-  if (!List_File_Exists(file)) return true;
-  FileLock lock(file, FileLock::Mode::Exclusive);
-  auto text = Read_File(file);
-  if (!lock.held() || !text) {
-    Diag_Log(DiagEvent::Settings, "cannot rewrite " + file.string());
-    return false;
-  }
-  const std::string header = "[" + std::string(port) + "]";
-  std::string out;
-  bool dropping = false;
-  for (const std::string& raw : Split_Lines(*text)) {
-    std::string line = Trim_Blanks(raw);
-    if (line.empty()) continue;
-    if (line == header) {
-      dropping = true;
-      continue;
-    }
-    if (dropping && line.front() != '[') continue;
-    dropping = false;
-    out += line;
-    out += '\n';
-  }
-  if (Replace_File(file, out)) return true;
-  Diag_Log(DiagEvent::Settings, "cannot rewrite " + file.string());
-  return false;
+  // Every other section keeps its bytes.
+  return Write_TrunkSetting_Section(port, {});
 }
 
 void Load_Dial_Rate_File(SpecialRateLists& lists) {
