@@ -1,5 +1,7 @@
 #include "shared/trunk_dial_rates.h"
 
+#include <set>
+
 #include "platform/app_path.h"
 #include "platform/diag_log.h"
 #include "platform/file_io.h"
@@ -226,21 +228,26 @@ std::string TrunkSetting_Section_Exists(std::string_view port) {
 }
 
 bool TrunkSetting_Delete_Section(std::string_view port) {
+  return TrunkSetting_Delete_Sections(std::vector<std::string>{std::string(port)});
+}
+
+bool TrunkSetting_Delete_Sections(const std::vector<std::string>& ports) {
   const auto file = Trunk_Setting_File();
-  if (!List_File_Exists(file)) return true;
+  if (ports.empty() || !List_File_Exists(file)) return true;
   FileLock lock(file, FileLock::Mode::Exclusive);
   auto text = Read_File(file);
   if (!lock.held() || !text) {
     Diag_Log(DiagEvent::Settings, "cannot rewrite " + file.string());
     return false;
   }
-  const std::string header = "[" + std::string(port) + "]";
+  std::set<std::string> headers;
+  for (const std::string& port : ports) headers.insert("[" + port + "]");
   std::string out;
   bool dropping = false;
   for (const std::string& raw : Split_Lines(*text)) {
     std::string line = Trim_Blanks(raw);
     if (line.empty()) continue;
-    if (line == header) {
+    if (headers.count(line) > 0) {
       dropping = true;
       continue;
     }

@@ -122,6 +122,8 @@ std::string TrunkSetting_Section_Exists(std::string_view port);
 // lines; the file is rewritten whole in one step. False when it could not be
 // rewritten.
 bool TrunkSetting_Delete_Section(std::string_view port);
+// The same for several ports in one rewrite.
+bool TrunkSetting_Delete_Sections(const std::vector<std::string>& ports);
 
 void Load_Dial_Rate_File(SpecialRateLists& lists);
 // Every rule line of DialRate.ini as the loader takes it, without the limit.

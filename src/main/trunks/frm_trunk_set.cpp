@@ -25,7 +25,7 @@
 namespace ovira {
 namespace {
 
-constexpr std::array<WindowText, 23> kTexts{{
+constexpr auto kTexts = std::to_array<WindowText>({
     {"Title", " ตั้งค่าทางสายนอก ...", " Trunk Setting ..."},
     {"PortFrame", " หมายเลขพอร์ต", " Port Number"},
     {"Status", " Status", " Status"},
@@ -49,7 +49,27 @@ constexpr std::array<WindowText, 23> kTexts{{
     {"ExtTip", "Incoming call - Extension number < 6 digits", "Incoming call - Extension number < 6 digits"},
     {"DialTip", "Incoming call - Dial number < 4 digits", "Incoming call - Dial number < 4 digits"},
     {"Close", "ปิด", "Close"},
-}};
+    {"CloneAsk", "Sure to make Cloning Trunk/Route same as : ", "Sure to make Cloning Trunk/Route same as : "},
+    {"CloneNone", "There is no Trunk/Route port to make Cloning ... !!!", "There is no Trunk/Route port to make Cloning !!!"},
+    {"CloneNoRow", "Cannot make save data ... Invalid data", "Can not make save data ... Invalid data"},
+    {"CloneDone", "Already to clone data Trunk / Route  .....  OK", "Already to clone data Trunk / Route  ....  OK"},
+    {"CloneNoPanel", "Show a trunk in the panel before cloning it.", "Show a trunk in the panel before cloning it."},
+    {"DelMany", "Sure to delete many Trunk_Routes ?", "Sure to delete many Trunk_Routes ?"},
+    {"DelOne", "Sure to delete Trunk.Route - ", "Sure to delete Trunk.Route - "},
+    {"DelTrunk", "Delete - Trunk.Route : ", "Delete - Trunk.Route : "},
+    {"DelGroup", "Delete - Group of Trunk : ", "Delete - Group of Trunk : "},
+    {"Exists", "Please, Check data again ... Trunk / Route : ", "Please, Check data again ... Trunk / Route : "},
+    {"TooMany", "Too many trunks: the table holds at most 19,999. Nothing was added.",
+     "Too many trunks: the table holds at most 19,999. Nothing was added."},
+    {"NotFound", "Can not find this Trunk ...  !!!", "Can not find this Trunk ...  !!!"},
+    {"DelRangeAsk", "Sure to delete trunk : ", "Sure to delete trunk : "},
+    {"DelAllAsk", "Are you sure to delete All Trunks ?", "Are you sure to delete All Trunks ?"},
+    {"StepLimit", "Delete completely limited per one Step : 7000", "Delete completely limited per one Step : 7000"},
+    {"DelRange", "Delete in Range", "Delete in Range"},
+    {"To", "To", "To"},
+    {"Ok", "OK", "OK"},
+    {"Cancel", "Cancel", "Cancel"},
+});
 
 constexpr std::array<int, 4> kStatusColumns{kTrunkColNoLineReverse, kTrunkColLineReverse, kTrunkColTieLine,
                                             kTrunkColTelNet};
@@ -83,7 +103,12 @@ FrmTrunkSet::FrmTrunkSet(TrunkWindowContext context)
   auto text = [this](std::string_view name) { return Q(Window_Text(kTexts, name, context_.language)); };
   setObjectName(QStringLiteral("FrmTrunkSet"));
   setWindowTitle(text("Title"));
-  auto* layout = new QHBoxLayout(this);
+  auto* outer = new QHBoxLayout(this);
+  frame1_ = new QWidget(this);
+  frame1_->setObjectName(QStringLiteral("Frame1"));
+  outer->addWidget(frame1_);
+  auto* layout = new QHBoxLayout(frame1_);
+  layout->setContentsMargins(0, 0, 0, 0);
 
   auto* left = new QVBoxLayout;
   tree_view_ = new QTreeWidget(this);
@@ -94,7 +119,7 @@ FrmTrunkSet::FrmTrunkSet(TrunkWindowContext context)
   amount_ = new QLabel(QStringLiteral("0"), this);
   amount_->setObjectName(QStringLiteral("LabelAmount"));
   amount_->setToolTip(text("Amount"));
-  left->addWidget(amount_);
+  Build_Range_Controls(left);
   layout->addLayout(left, 2);
   layout->addWidget(Build_Panel(), 5);
 
@@ -105,6 +130,8 @@ FrmTrunkSet::FrmTrunkSet(TrunkWindowContext context)
   connect(save_, &QPushButton::clicked, this, [this] { Save_Clicked(); });
   saving_timer_.setSingleShot(true);
   connect(&saving_timer_, &QTimer::timeout, this, [this] { Saving_Tick(); });
+  Build_Chooser();
+  Connect_Commands();
   Rebuild();
 }
 
@@ -182,6 +209,11 @@ QWidget* FrmTrunkSet::Build_Panel() {
   dial_label_ = new QLabel(text("DialAdd"), panel);
   dial_label_->setToolTip(text("DialTip"));
   dial_add_ = New_Box(panel, "TxtDialAdd");
+  ext_label_->setObjectName(QStringLiteral("LblExtAdd"));
+  dial_label_->setObjectName(QStringLiteral("LblDialAdd"));
+  // The add codes are changed only after a double click on their label.
+  ext_add_->setEnabled(false);
+  dial_add_->setEnabled(false);
   codes->addWidget(show_codes_);
   for (QWidget* w : std::initializer_list<QWidget*>{ext_label_, ext_add_, dial_label_, dial_add_}) {
     codes->addWidget(w);
@@ -270,6 +302,8 @@ void FrmTrunkSet::Rebuild() {
   filling_tree_ = false;
   amount_->setText(QString::number(tree_.trunk_rows));
   checks_.Clear();
+  delete_all_clicks_ = 0;
+  Hide_Group_Chooser();
   QTreeWidgetItem* root = tree_view_->topLevelItem(0);
   tree_view_->setCurrentItem(root);
   Show_Node(root);
@@ -296,6 +330,7 @@ void FrmTrunkSet::Show_Node(QTreeWidgetItem* item) {
   message_->setVisible(false);
   const TrunkTreeNode& node = tree_.nodes[static_cast<size_t>(item->data(0, Qt::UserRole).toInt())];
   shown_kind_ = node.kind;
+  shown_text_ = node.text;
   if (node.kind == TrunkNodeKind::Trunk && context_.db) {
     try {
       if (const auto row = Find_Trunk_By_Number(*context_.db, Trunk_Path_Number(node.text))) Fill_Panel(*row);
@@ -427,6 +462,10 @@ void FrmTrunkSet::Saving_Tick() {
   const bool was_shown = !saving_->isHidden();
   saving_->setVisible(!was_shown);
   saving_timer_.start(was_shown ? kSavingGapMs : kSavingFirstMs);
+}
+
+std::string FrmTrunkSet::Text(std::string_view name) const {
+  return std::string(Window_Text(kTexts, name, context_.language));
 }
 
 void FrmTrunkSet::Show_Message(const std::string& text) {
