@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -249,6 +250,26 @@ TEST_F(FrmTrunkMaintenanceTest, DeletesTickedTrunksAndGroupsWithTheirAddCodes) {
   EXPECT_EQ(window->LabelAmount()->text().toStdString(), "1");
 }
 
+TEST_F(FrmTrunkMaintenanceTest, TenTickedTrunksAreDeletedAfterOneQuestion) {
+  for (int n = 30; n < 36; ++n)
+    Row({{"Type", "Trk"}, {"Inner", "[ Hotel ]"}, {"PortNumber", std::to_string(n)},
+         {"Address", "[ PABX ]\\[ Hotel ]\\< " + std::to_string(n) + " >"}});
+  window->Rebuild();
+  for (QTreeWidgetItemIterator it(window->TreeView1()); *it; ++it)
+    if ((*it)->text(0).startsWith(QLatin1Char('<'))) (*it)->setCheckState(0, Qt::Checked);
+  ASSERT_EQ(window->checks().ports().size(), 10u);
+  QTest::mouseClick(window->CmdDel(), Qt::LeftButton);
+  EXPECT_EQ(Answer(false), "Sure to delete many Trunk_Routes ?");
+  EXPECT_TRUE(host.open().empty());
+  EXPECT_EQ(window->checks().ports().size(), 10u);
+  QTest::mouseClick(window->CmdDel(), Qt::LeftButton);
+  EXPECT_EQ(Answer(true), "Sure to delete many Trunk_Routes ?");
+  EXPECT_TRUE(host.open().empty());  // no question per trunk
+  Rebuilt();
+  EXPECT_EQ(window->LabelAmount()->text().toStdString(), "0");
+  EXPECT_EQ(app.Read("Setting/AddDial.ini"), "[DATA]\n");
+}
+
 TEST_F(FrmTrunkMaintenanceTest, AddCodeBoxesOpenOnADoubleClickOnTheirLabel) {
   QTest::mouseClick(window->ShowAddCodes(), Qt::LeftButton);
   for (auto [label, box] : {std::pair{window->LblDialAdd(), window->TxtDialAdd()},
@@ -266,6 +287,7 @@ TEST_F(FrmTrunkMaintenanceTest, AddCodeBoxesOpenOnADoubleClickOnTheirLabel) {
 TEST_F(FrmTrunkMaintenanceTest, BulkDeletesInARangeAndAll) {
   QTest::mouseDClick(window->Label12(), Qt::LeftButton);
   ASSERT_TRUE(window->CmdDelTrkRang()->isVisible());
+  test::Save_Screenshot(window, "frm_trunk_set_delete_range");
   window->Text1()->setText(QStringLiteral(" 0"));
   window->Text2()->setText(QStringLiteral("9 9"));
   QTest::mouseClick(window->CmdDelTrkRang(), Qt::LeftButton);
