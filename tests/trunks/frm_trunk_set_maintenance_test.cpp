@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -268,6 +269,21 @@ TEST_F(FrmTrunkMaintenanceTest, TenTickedTrunksAreDeletedAfterOneQuestion) {
   Rebuilt();
   EXPECT_EQ(window->LabelAmount()->text().toStdString(), "0");
   EXPECT_EQ(app.Read("Setting/AddDial.ini"), "[DATA]\n");
+}
+
+TEST_F(FrmTrunkMaintenanceTest, CutCodeIsTickedWhenItsFieldReadsTheNumberOne) {
+  struct Case {
+    const char* stored;
+    bool ticked;
+  } cases[] = {{"1", true}, {"01", true}, {" 1 ", true}, {"1.0", true}, {"0", false}, {"", false}, {"2", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    SQLite::Statement upd(*db, "UPDATE DataTrunk SET aPreCutNumber = ? WHERE PortNumber = '701'");
+    upd.bind(1, c.stored);
+    upd.exec();
+    window->Show_Node(window->Node_At("[ PABX ]\\< 701 >"));
+    EXPECT_EQ(window->Rule(0).cut->isChecked(), c.ticked);
+  }
 }
 
 TEST_F(FrmTrunkMaintenanceTest, AddCodeBoxesOpenOnADoubleClickOnTheirLabel) {

@@ -367,7 +367,7 @@ void FrmTrunkSet::Fill_Panel(const TrunkRow& row) {
     RuleRow& rule = rules_[static_cast<size_t>(r)];
     rule.pre_number->setText(Q(cell(base)));
     rule.zone->setText(Q(cell(base + 1)));
-    rule.cut->setChecked(cell(base + 2) == "1");
+    rule.cut->setChecked(Val_Number(cell(base + 2)) == 1.0);
     const std::array<QRadioButton*, 4> kinds{rule.internal, rule.outgoing, rule.tie_line, rule.tel_net};
     for (size_t k = 0; k < kinds.size(); ++k)
       if (cell(base + 3 + static_cast<int>(k)) == "1") kinds[k]->setChecked(true);

@@ -44,7 +44,9 @@ struct TrunkWindowContext {
 };
 
 // The trunk window: the trunk tree with a check box on every node, and the
-// edit panel of the trunk clicked. Closing writes AddDial.ini and NECTRK.ini
+// edit panel of the trunk clicked. Its commands add groups and trunks,
+// delete and move them, copy the panel onto the ticked trunks (the C key)
+// and delete trunks in bulk. Closing writes AddDial.ini and NECTRK.ini
 // whole and reloads its special rates; the opener then reloads the trunk
 // table.
 class FrmTrunkSet final : public QDialog {
