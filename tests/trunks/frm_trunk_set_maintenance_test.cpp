@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <SQLiteCpp/Transaction.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -283,6 +284,26 @@ TEST_F(FrmTrunkMaintenanceTest, CutCodeIsTickedWhenItsFieldReadsTheNumberOne) {
     upd.exec();
     window->Show_Node(window->Node_At("[ PABX ]\\< 701 >"));
     EXPECT_EQ(window->Rule(0).cut->isChecked(), c.ticked);
+  }
+}
+
+TEST_F(FrmTrunkMaintenanceTest, ARepeatedRangeDeleteGoesOnAfterTheRowsTheLastStepVisited) {
+  {
+    SQLite::Transaction t(*db);
+    for (int n = 0; n < kTrunkDeleteStepRows; ++n)
+      Row({{"Type", "Trk"}, {"PortNumber", std::to_string(200000 + n)}});
+    Row({{"Type", "Trk"}, {"PortNumber", "42"}, {"Address", "[ PABX ]\\< 42 >"}});
+    t.commit();
+  }
+  window->Text1()->setText(QStringLiteral("40"));
+  window->Text2()->setText(QStringLiteral("50"));
+  for (const bool rows_remain : {true, false}) {
+    SCOPED_TRACE(rows_remain);
+    window->CmdDelTrkRang()->click();
+    EXPECT_EQ(Answer(true), "Sure to delete trunk : 40 to 50 ?");
+    Rebuilt();
+    EXPECT_EQ(Notices(), rows_remain ? Strings{"Delete completely limited per one Step : 7000"} : Strings{});
+    EXPECT_EQ(Field("42", kTrunkColInner), rows_remain ? "" : "<gone>");
   }
 }
 

@@ -67,6 +67,10 @@ constexpr auto kTexts = std::to_array<WindowText>({
     {"StepLimit", "Delete completely limited per one Step : 7000", "Delete completely limited per one Step : 7000"},
     {"DelRange", "Delete in Range", "Delete in Range"},
     {"To", "To", "To"},
+    {"SectionsNotWritten", "The special rates of the cloned trunks could not be written.",
+     "The special rates of the cloned trunks could not be written."},
+    {"FilesNotWritten", "The add codes or special rates of the deleted trunks could not all be removed.",
+     "The add codes or special rates of the deleted trunks could not all be removed."},
     {"Ok", "OK", "OK"},
     {"Cancel", "Cancel", "Cancel"},
 });

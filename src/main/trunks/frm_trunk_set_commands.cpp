@@ -181,6 +181,7 @@ void FrmTrunkSet::Clone_Command() {
     QApplication::restoreOverrideCursor();
     if (!result.ok) Tell(Text("ReadError"));
     for (size_t i = 0; i < result.without_row.size(); ++i) Tell(Text("CloneNoRow"));
+    if (!result.sections_ok) Tell(Text("SectionsNotWritten"));
     Tell(Text("CloneDone"));
     checks_.Clear();
     Request_Rebuild();
@@ -241,7 +242,10 @@ void FrmTrunkSet::Add_Trunks_Answered() {
 // ---- Delete --------------------------------------------------------------------
 
 void FrmTrunkSet::Report_Delete(const DirectoryDeleteResult& result) {
-  if (!result.ok) Tell(Text("ReadError"));
+  if (!result.ok)
+    Tell(Text("ReadError"));
+  else if (!result.files_ok)
+    Tell(Text("FilesNotWritten"));
 }
 
 void FrmTrunkSet::Delete_Clicked() {
@@ -391,13 +395,13 @@ void FrmTrunkSet::Run_Bulk_Delete() {
   if (context_.db) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const TrunkDeleteStep step = Delete_Trunks_Step(*context_.db, context_.port_codes, range, after);
-    if (!step.deleted.ok) {
-      Tell(Text("ReadError"));
-    } else if (step.rows_remain) {
+    Report_Delete(step.deleted);
+    // A failed step deleted nothing: a repeat starts at the same place.
+    if (step.deleted.ok && step.rows_remain) {
       bulk_cursor_ = here;
       bulk_cursor_->after = step.last_rowid;
       Tell(Text("StepLimit"));
-    } else {
+    } else if (step.deleted.ok) {
       bulk_cursor_.reset();
     }
     QApplication::restoreOverrideCursor();
