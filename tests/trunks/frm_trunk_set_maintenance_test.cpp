@@ -202,7 +202,8 @@ TEST_F(FrmTrunkMaintenanceTest, MovesThroughTheGroupChooser) {
   ASSERT_TRUE(window->ListDep()->isVisible());
   EXPECT_FALSE(window->Frame1()->isEnabled());
   Strings items;
-  for (int i = 0; i < window->ListDep()->count(); ++i) items.push_back(window->ListDep()->item(i)->text().toStdString());
+  for (int i = 0; i < window->ListDep()->count(); ++i)
+    items.push_back(window->ListDep()->item(i)->text().toStdString());
   EXPECT_EQ(items, (Strings{"PABX", "Hotel", "Sales"}));
   EXPECT_EQ(window->chosen_group(), "PABX");
   test::Save_Screenshot(window, "frm_trunk_set_group_chooser");
