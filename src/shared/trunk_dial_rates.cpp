@@ -1,7 +1,5 @@
 #include "shared/trunk_dial_rates.h"
 
-#include "shared/trunk_setting_writer.h"
-
 #include "platform/app_path.h"
 #include "platform/diag_log.h"
 #include "platform/file_io.h"
@@ -229,8 +227,24 @@ std::string TrunkSetting_Section_Exists(std::string_view port) {
 }
 
 bool TrunkSetting_Delete_Section(std::string_view port) {
-  // Every other section keeps its bytes.
-  return Write_TrunkSetting_Section(port, {});
+  return TrunkSetting_Delete_Sections(std::vector<std::string>{std::string(port)});
+}
+
+bool TrunkSetting_Delete_Sections(const std::vector<std::string>& ports) {
+  const auto file = Trunk_Setting_File();
+  if (ports.empty() || !List_File_Exists(file)) return true;
+  FileLock lock(file, FileLock::Mode::Exclusive);
+  auto text = Read_File(file);
+  if (!lock.held() || !text) {
+    Diag_Log(DiagEvent::Settings, "cannot rewrite " + file.string());
+    return false;
+  }
+  // Every other line keeps its bytes.
+  std::string out = *text;
+  for (const std::string& port : ports) out = TrunkSetting_With_Section(out, port, {});
+  if (out == *text || Replace_File(file, out)) return true;
+  Diag_Log(DiagEvent::Settings, "cannot rewrite " + file.string());
+  return false;
 }
 
 void Load_Dial_Rate_File(SpecialRateLists& lists) {

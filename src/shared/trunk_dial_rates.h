@@ -118,10 +118,12 @@ void Match_Dial_Special_Rate(const SpecialRateLists& lists, std::string_view dia
 void Load_TrunkSetting(SpecialRateLists& lists);
 // "OK" when TrunkSetting.ini holds the section of the port, else "NO".
 std::string TrunkSetting_Section_Exists(std::string_view port);
-// Removes the port's section (every section of that name) and all empty
-// lines; the file is rewritten whole in one step. False when it could not be
-// rewritten.
+// Removes the port's section (every section of that name); every other line
+// keeps its bytes and the file is rewritten whole in one step. False when it
+// could not be rewritten.
 bool TrunkSetting_Delete_Section(std::string_view port);
+// The same for several ports in one rewrite.
+bool TrunkSetting_Delete_Sections(const std::vector<std::string>& ports);
 
 void Load_Dial_Rate_File(SpecialRateLists& lists);
 // Every rule line of DialRate.ini as the loader takes it, without the limit.

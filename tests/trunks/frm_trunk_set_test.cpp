@@ -33,13 +33,11 @@ class FrmTrunkSetTest : public test::TrunkDirectoryTest {
   void SetUp() override {
     TrunkDirectoryTest::SetUp();
     test::Widget_App();
-    Row({{"Type", "Dep"}, {"Inner", "[ PABX ]"}, {"PortName", "[ Hotel ]"}, {"Address", "[ PABX ]\\[ Hotel ]"}});
-    Row({{"Type", "Trk"}, {"Inner", "[ Hotel ]"}, {"PortNumber", "10"}, {"Address", "[ PABX ]\\[ Hotel ]\\< 10 >"}});
-    Row({{"Type", "Trk"}, {"Inner", "[ Hotel ]"}, {"PortNumber", "2"}, {"Address", "[ PABX ]\\[ Hotel ]\\< 2 >"}});
+    Add_Hotel_Group();
   }
 
   FrmTrunkSet* Open(std::string language, bool* closed) {
-    auto* window = new FrmTrunkSet({db.get(), maps, special_rates, std::move(language)});
+    auto* window = new FrmTrunkSet({db.get(), maps, special_rates, std::move(language), nullptr, nullptr, nullptr, ""});
     Open_Modal(window, [closed](const std::string&) { *closed = true; });
     return window;
   }
@@ -108,6 +106,7 @@ TEST_F(FrmTrunkSetTest, ShowsTheTreeEditsAndSavesATrunkAndWritesTheFilesOnClose)
   QTest::keyClicks(window->TxtZoneCode(), "3005");
   QTest::mouseClick(window->Status_Option(kTrunkColTieLine), Qt::LeftButton);
   QTest::mouseClick(window->ShowAddCodes(), Qt::LeftButton);
+  QTest::mouseDClick(window->LblExtAdd(), Qt::LeftButton);  // the box opens for typing
   window->TxtExtAdd()->clear();
   QTest::keyClicks(window->TxtExtAdd(), "5 5");
   window->TxtDialAdd()->clear();

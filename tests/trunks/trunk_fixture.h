@@ -50,6 +50,13 @@ class TrunkDirectoryTest : public ::testing::Test {
     Load_NEC_Trunk_File(maps);
   }
 
+  // The group Hotel with trunks 10 and 2, whose sorting tells list order from number order.
+  void Add_Hotel_Group() {
+    Row({{"Type", "Dep"}, {"Inner", "[ PABX ]"}, {"PortName", "[ Hotel ]"}, {"Address", "[ PABX ]\\[ Hotel ]"}});
+    Row({{"Type", "Trk"}, {"Inner", "[ Hotel ]"}, {"PortNumber", "10"}, {"Address", "[ PABX ]\\[ Hotel ]\\< 10 >"}});
+    Row({{"Type", "Trk"}, {"Inner", "[ Hotel ]"}, {"PortNumber", "2"}, {"Address", "[ PABX ]\\[ Hotel ]\\< 2 >"}});
+  }
+
   void Row(const TrunkFields& fields) {
     std::string names, marks;
     for (const auto& [name, value] : fields) {

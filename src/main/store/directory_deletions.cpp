@@ -36,7 +36,8 @@ DirectoryDeleteResult Delete_Rows(SQLite::Database& db, std::string_view table, 
     SQLite::Statement q(db, "SELECT rowid, Type, " + Quote_Name(inner_column) + ", " + Quote_Name(number_column) +
                                 " FROM " + Quote_Name(table) + " ORDER BY rowid");
     while (q.executeStep()) {
-      Picked p{q.getColumn(0).getInt64(), {Column_Text(q, 1), Column_Text(q, 2), Column_Text(q, 3)}};
+      const std::int64_t rowid = q.getColumn(0).getInt64();
+      Picked p{rowid, {Column_Text(q, 1), Column_Text(q, 2), Column_Text(q, 3), rowid}};
       if (pick(p.key)) picked.push_back(std::move(p));
     }
     SQLite::Statement del(db, "DELETE FROM " + Quote_Name(table) + " WHERE rowid = ?");
@@ -69,13 +70,16 @@ DirectoryDeleteResult Delete_Trunk_Rows(SQLite::Database& db, PortCodeMaps& maps
                                         const DeleteStepHook& step) {
   DirectoryDeleteResult result = Delete_Rows(db, kDataTrunkTable, "Inner", "PortNumber", pick, step);
   if (!result.ok || result.numbers.empty()) return result;
-  for (const std::string& port : result.numbers) {
+  std::vector<std::string> ports;
+  for (const std::string& port : result.numbers)
+    if (!port.empty()) ports.push_back(port);
+  for (const std::string& port : ports) {
     Delete_Add_Dial_Code(maps, port);
     Delete_NEC_Trunk_Code(maps, port);
   }
   result.files_ok = Save_Add_Dial_File(maps);
   result.files_ok = Save_NEC_Trunk_File(maps) && result.files_ok;
-  for (const std::string& port : result.numbers) result.files_ok = TrunkSetting_Delete_Section(port) && result.files_ok;
+  result.files_ok = TrunkSetting_Delete_Sections(ports) && result.files_ok;
   Diag_Log(DiagEvent::Directory, std::to_string(result.numbers.size()) + " trunk rows deleted" +
                                      (result.files_ok ? "" : "; their add codes or trunk sections were not all removed"));
   return result;

@@ -5,6 +5,7 @@
 // trunk deletion of the program goes through Delete_Trunk_Rows.
 #include <SQLiteCpp/Database.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,7 @@ struct DirectoryRowKey {
   std::string type;
   std::string inner;
   std::string number;  // PortNumber of a trunk, ExtNumber of an extension
+  std::int64_t rowid = 0;  // the row's place in table order
 };
 using DirectoryRowFilter = std::function<bool(const DirectoryRowKey&)>;
 
@@ -35,7 +37,8 @@ struct DirectoryDeleteResult {
 
 // Deletes the DataTrunk rows the filter picks in one transaction; once it
 // has committed, their ports lose their add codes (the two files saved once)
-// and their TrunkSetting.ini sections.
+// and their TrunkSetting.ini sections. Rows without a number (a group's) take
+// nothing else with them.
 DirectoryDeleteResult Delete_Trunk_Rows(SQLite::Database& db, PortCodeMaps& maps, const DirectoryRowFilter& pick,
                                         const DeleteStepHook& step = {});
 

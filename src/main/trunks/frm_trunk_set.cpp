@@ -26,7 +26,7 @@
 namespace ovira {
 namespace {
 
-constexpr std::array<WindowText, 23> kTexts{{
+constexpr auto kTexts = std::to_array<WindowText>({
     {"Title", " ตั้งค่าทางสายนอก ...", " Trunk Setting ..."},
     {"PortFrame", " หมายเลขพอร์ต", " Port Number"},
     {"Status", " Status", " Status"},
@@ -50,7 +50,32 @@ constexpr std::array<WindowText, 23> kTexts{{
     {"ExtTip", "Incoming call - Extension number < 6 digits", "Incoming call - Extension number < 6 digits"},
     {"DialTip", "Incoming call - Dial number < 4 digits", "Incoming call - Dial number < 4 digits"},
     {"Close", "ปิด", "Close"},
-}};
+    {"CloneAsk", "Sure to make Cloning Trunk/Route same as : ", "Sure to make Cloning Trunk/Route same as : "},
+    {"CloneNone", "There is no Trunk/Route port to make Cloning ... !!!",
+     "There is no Trunk/Route port to make Cloning !!!"},
+    {"CloneNoRow", "Cannot make save data ... Invalid data", "Can not make save data ... Invalid data"},
+    {"CloneDone", "Already to clone data Trunk / Route  .....  OK", "Already to clone data Trunk / Route  ....  OK"},
+    {"CloneNoPanel", "Show a trunk in the panel before cloning it.", "Show a trunk in the panel before cloning it."},
+    {"DelMany", "Sure to delete many Trunk_Routes ?", "Sure to delete many Trunk_Routes ?"},
+    {"DelOne", "Sure to delete Trunk.Route - ", "Sure to delete Trunk.Route - "},
+    {"DelTrunk", "Delete - Trunk.Route : ", "Delete - Trunk.Route : "},
+    {"DelGroup", "Delete - Group of Trunk : ", "Delete - Group of Trunk : "},
+    {"Exists", "Please, Check data again ... Trunk / Route : ", "Please, Check data again ... Trunk / Route : "},
+    {"TooMany", "Too many trunks: the table holds at most 19,999. Nothing was added.",
+     "Too many trunks: the table holds at most 19,999. Nothing was added."},
+    {"NotFound", "Can not find this Trunk ...  !!!", "Can not find this Trunk ...  !!!"},
+    {"DelRangeAsk", "Sure to delete trunk : ", "Sure to delete trunk : "},
+    {"DelAllAsk", "Are you sure to delete All Trunks ?", "Are you sure to delete All Trunks ?"},
+    {"StepLimit", "Delete completely limited per one Step : 7000", "Delete completely limited per one Step : 7000"},
+    {"DelRange", "Delete in Range", "Delete in Range"},
+    {"To", "To", "To"},
+    {"SectionsNotWritten", "The special rates of the cloned trunks could not be written.",
+     "The special rates of the cloned trunks could not be written."},
+    {"FilesNotWritten", "The add codes or special rates of the deleted trunks could not all be removed.",
+     "The add codes or special rates of the deleted trunks could not all be removed."},
+    {"Ok", "OK", "OK"},
+    {"Cancel", "Cancel", "Cancel"},
+});
 
 constexpr std::array<int, 4> kStatusColumns{kTrunkColNoLineReverse, kTrunkColLineReverse, kTrunkColTieLine,
                                             kTrunkColTelNet};
@@ -84,7 +109,12 @@ FrmTrunkSet::FrmTrunkSet(TrunkWindowContext context)
   auto text = [this](std::string_view name) { return Q(Window_Text(kTexts, name, context_.language)); };
   setObjectName(QStringLiteral("FrmTrunkSet"));
   setWindowTitle(text("Title"));
-  auto* layout = new QHBoxLayout(this);
+  auto* outer = new QHBoxLayout(this);
+  frame1_ = new QWidget(this);
+  frame1_->setObjectName(QStringLiteral("Frame1"));
+  outer->addWidget(frame1_);
+  auto* layout = new QHBoxLayout(frame1_);
+  layout->setContentsMargins(0, 0, 0, 0);
 
   auto* left = new QVBoxLayout;
   tree_view_ = new QTreeWidget(this);
@@ -95,7 +125,7 @@ FrmTrunkSet::FrmTrunkSet(TrunkWindowContext context)
   amount_ = new QLabel(QStringLiteral("0"), this);
   amount_->setObjectName(QStringLiteral("LabelAmount"));
   amount_->setToolTip(text("Amount"));
-  left->addWidget(amount_);
+  Build_Range_Controls(left);
   layout->addLayout(left, 2);
   layout->addWidget(Build_Panel(), 5);
 
@@ -106,6 +136,8 @@ FrmTrunkSet::FrmTrunkSet(TrunkWindowContext context)
   connect(save_, &QPushButton::clicked, this, [this] { Save_Clicked(); });
   saving_timer_.setSingleShot(true);
   connect(&saving_timer_, &QTimer::timeout, this, [this] { Saving_Tick(); });
+  Build_Chooser();
+  Connect_Commands();
   Rebuild();
 }
 
@@ -187,6 +219,11 @@ QWidget* FrmTrunkSet::Build_Panel() {
   dial_label_ = new QLabel(text("DialAdd"), panel);
   dial_label_->setToolTip(text("DialTip"));
   dial_add_ = New_Box(panel, "TxtDialAdd");
+  ext_label_->setObjectName(QStringLiteral("LblExtAdd"));
+  dial_label_->setObjectName(QStringLiteral("LblDialAdd"));
+  // The add codes are changed only after a double click on their label.
+  ext_add_->setEnabled(false);
+  dial_add_->setEnabled(false);
   codes->addWidget(show_codes_);
   for (QWidget* w : std::initializer_list<QWidget*>{ext_label_, ext_add_, dial_label_, dial_add_}) {
     codes->addWidget(w);
@@ -275,6 +312,8 @@ void FrmTrunkSet::Rebuild() {
   filling_tree_ = false;
   amount_->setText(QString::number(tree_.trunk_rows));
   checks_.Clear();
+  delete_all_clicks_ = 0;
+  Hide_Group_Chooser();
   QTreeWidgetItem* root = tree_view_->topLevelItem(0);
   tree_view_->setCurrentItem(root);
   Show_Node(root);
@@ -301,6 +340,7 @@ void FrmTrunkSet::Show_Node(QTreeWidgetItem* item) {
   message_->setVisible(false);
   const TrunkTreeNode& node = tree_.nodes[static_cast<size_t>(item->data(0, Qt::UserRole).toInt())];
   shown_kind_ = node.kind;
+  shown_text_ = node.text;
   if (node.kind == TrunkNodeKind::Trunk && context_.db) {
     try {
       if (const auto row = Find_Trunk_By_Number(*context_.db, Trunk_Path_Number(node.text))) Fill_Panel(*row);
@@ -337,7 +377,7 @@ void FrmTrunkSet::Fill_Panel(const TrunkRow& row) {
     RuleRow& rule = rules_[static_cast<size_t>(r)];
     rule.pre_number->setText(Q(cell(base)));
     rule.zone->setText(Q(cell(base + 1)));
-    rule.cut->setChecked(cell(base + 2) == "1");
+    rule.cut->setChecked(Val_Number(cell(base + 2)) == 1.0);
     const std::array<QRadioButton*, 4> kinds{rule.internal, rule.outgoing, rule.tie_line, rule.tel_net};
     for (size_t k = 0; k < kinds.size(); ++k)
       if (cell(base + 3 + static_cast<int>(k)) == "1") kinds[k]->setChecked(true);
@@ -432,6 +472,10 @@ void FrmTrunkSet::Saving_Tick() {
   const bool was_shown = !saving_->isHidden();
   saving_->setVisible(!was_shown);
   saving_timer_.start(was_shown ? kSavingGapMs : kSavingFirstMs);
+}
+
+std::string FrmTrunkSet::Text(std::string_view name) const {
+  return std::string(Window_Text(kTexts, name, context_.language));
 }
 
 void FrmTrunkSet::Show_Message(const std::string& text) {

@@ -2,13 +2,20 @@
 #include <QDialog>
 #include <QTimer>
 #include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "main/trunks/trunk_add_input.h"
+#include "main/trunks/trunk_maintenance.h"
 #include "main/trunks/trunk_tree.h"
+#include "shared/announce.h"
 #include "shared/port_code_maps.h"
 #include "shared/trunk_dial_rates.h"
 
+class QBoxLayout;
 class QButtonGroup;
 class QCheckBox;
 class QLabel;
@@ -28,10 +35,18 @@ struct TrunkWindowContext {
   PortCodeMaps& port_codes;
   SpecialRateLists& special_rates;
   std::string language;  // "Thai" shows the Thai captions and keeps the ticked trunks sorted
+  // Questions and notices; without them the window keeps its own, unseen.
+  AnnounceState* announce = nullptr;
+  AnnounceHost* host = nullptr;
+  // The trunk text the add box offers, kept between openings of the window.
+  std::string* default_trunk_range = nullptr;
+  std::string current_zone;  // the zone of a new trunk
 };
 
 // The trunk window: the trunk tree with a check box on every node, and the
-// edit panel of the trunk clicked. Closing writes AddDial.ini and NECTRK.ini
+// edit panel of the trunk clicked. Its commands add groups and trunks,
+// delete and move them, copy the panel onto the ticked trunks (the C key)
+// and delete trunks in bulk. Closing writes AddDial.ini and NECTRK.ini
 // whole and reloads its special rates; the opener then reloads the trunk
 // table.
 class FrmTrunkSet final : public QDialog {
@@ -79,8 +94,23 @@ class FrmTrunkSet final : public QDialog {
   QPushButton* CmdSave() const { return save_; }
   QPushButton* ShowAddCodes() const { return show_codes_; }
   QLabel* Message() const { return message_; }
+  QLabel* LblExtAdd() const { return ext_label_; }
+  QLabel* LblDialAdd() const { return dial_label_; }
+  QWidget* Frame1() const { return frame1_; }
+  QListWidget* ListDep() const { return list_dep_; }
+  QPushButton* CmdOk() const { return chooser_ok_; }
+  QPushButton* CmdCancel() const { return chooser_cancel_; }
+  const std::string& chosen_group() const { return chosen_group_; }
+  QLabel* Label12() const { return label12_; }
+  QLineEdit* Text1() const { return text1_; }
+  QLineEdit* Text2() const { return text2_; }
+  QPushButton* CmdDelTrkRang() const { return del_range_; }
+  // Rebuilds come 500 ms after the command that asks for them.
+  bool rebuild_pending() const { return rebuild_timer_.isActive(); }
+  bool bulk_delete_pending() const { return bulk_timer_.isActive(); }
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void done(int result) override;
 
  private:
@@ -94,10 +124,51 @@ class FrmTrunkSet final : public QDialog {
   void Saving_Tick();
   void Show_Message(const std::string& text);
 
+  // The commands that change the tree (frm_trunk_set_commands.cpp).
+  void Build_Chooser();
+  void Build_Range_Controls(QBoxLayout* below_tree);
+  void Connect_Commands();
+  void Ask(const std::string& text, std::function<void(bool ok)> answered);
+  void Tell(const std::string& text);
+  void Request_Rebuild();
+  void Clone_Command();
+  void Add_Clicked();
+  void Add_Trunks_Answered();
+  void Delete_Clicked();
+  void Delete_Ticked_One_By_One(std::vector<std::string> ports, size_t next);
+  void Report_Delete(const DirectoryDeleteResult& result);
+  void Show_Group_Chooser();
+  void Hide_Group_Chooser();
+  void Chooser_Ok();
+  void Toggle_Add_Code_Box(QLabel* label, QLineEdit* box);
+  void Toggle_Range_Controls();
+  void Delete_Range_Clicked();
+  void Delete_All_Double_Click();
+  void Run_Bulk_Delete();
+  std::string Text(std::string_view name) const;
+
   TrunkWindowContext context_;
   TrunkTree tree_;
   TrunkChecks checks_;
   TrunkNodeKind shown_kind_ = TrunkNodeKind::Root;
+  std::string shown_text_;
+  AnnounceState own_announce_;
+  HeadlessAnnounceHost own_host_;
+  TrunkAddInput add_input_;
+  std::string own_trunk_range_{"A100200-A100209"};
+  std::string chosen_group_;
+  int delete_all_clicks_ = 0;
+  bool deleted_any_ = false;
+  bool bulk_all_ = false;
+  // Where a repeated bulk delete of the same kind and bounds goes on.
+  struct BulkCursor {
+    bool all = false;
+    std::string lower, upper;
+    std::int64_t after = 0;
+  };
+  std::optional<BulkCursor> bulk_cursor_;
+  QTimer rebuild_timer_;
+  QTimer bulk_timer_;
   bool filling_tree_ = false;
   int saving_ticks_ = 0;
   QTimer saving_timer_;
@@ -122,6 +193,16 @@ class FrmTrunkSet final : public QDialog {
   QPushButton* move_ = nullptr;
   QPushButton* save_ = nullptr;
   QPushButton* show_codes_ = nullptr;
+  QWidget* frame1_ = nullptr;
+  QWidget* chooser_ = nullptr;
+  QListWidget* list_dep_ = nullptr;
+  QPushButton* chooser_ok_ = nullptr;
+  QPushButton* chooser_cancel_ = nullptr;
+  QLabel* label12_ = nullptr;
+  QLabel* label11_ = nullptr;
+  QLineEdit* text1_ = nullptr;
+  QLineEdit* text2_ = nullptr;
+  QPushButton* del_range_ = nullptr;
 };
 
 }  // namespace ovira

@@ -72,21 +72,28 @@ std::optional<TrunkRow> Find_Trunk_By_Number(SQLite::Database& db, std::string_v
   return Read_Trunk_Row(q);
 }
 
+void Insert_Trunk_Rows_Now(SQLite::Database& db, const std::vector<TrunkRow>& rows) {
+  const auto& names = Trunk_Field_Names();
+  std::string columns, marks;
+  for (const std::string& name : names) {
+    columns += (columns.empty() ? "" : ", ") + Quote_Name(name);
+    marks += marks.empty() ? "?" : ", ?";
+  }
+  SQLite::Statement ins(db, "INSERT INTO " + Quote_Name(kDataTrunkTable) + " (" + columns + ") VALUES (" + marks +
+                                ")");
+  for (const TrunkRow& row : rows) {
+    const TrunkRow values = Normalise_Trunk_Row(row);
+    for (int c = 1; c <= kTrunkFieldCount; ++c) ins.bind(c, values[static_cast<size_t>(c - 1)]);
+    ins.exec();
+    ins.reset();
+  }
+}
+
 TrunkWriteResult Insert_Trunk_Row(SQLite::Database& db, const TrunkRow& row) {
   TrunkWriteResult result;
   try {
-    const auto& names = Trunk_Field_Names();
-    std::string columns, marks;
-    for (const std::string& name : names) {
-      columns += (columns.empty() ? "" : ", ") + Quote_Name(name);
-      marks += marks.empty() ? "?" : ", ?";
-    }
-    const TrunkRow values = Normalise_Trunk_Row(row);
     SQLite::Transaction transaction(db);
-    SQLite::Statement ins(db, "INSERT INTO " + Quote_Name(kDataTrunkTable) + " (" + columns + ") VALUES (" + marks +
-                                  ")");
-    for (int c = 1; c <= kTrunkFieldCount; ++c) ins.bind(c, values[static_cast<size_t>(c - 1)]);
-    ins.exec();
+    Insert_Trunk_Rows_Now(db, {row});
     transaction.commit();
     result.ok = true;
     result.rows = 1;

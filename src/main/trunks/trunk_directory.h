@@ -45,6 +45,9 @@ struct TrunkWriteResult {
 
 // Adds the row, normalised, in one transaction.
 TrunkWriteResult Insert_Trunk_Row(SQLite::Database& db, const TrunkRow& row);
+// Adds the rows, normalised, inside the caller's transaction; throws on a
+// database failure.
+void Insert_Trunk_Rows_Now(SQLite::Database& db, const std::vector<TrunkRow>& rows);
 
 // Writes the panel's fields (PortName to the last rule, never Type and
 // Inner), normalised, into every row whose trimmed number is the panel's

@@ -126,22 +126,26 @@ TrunkNodeButtons Trunk_Node_Buttons(TrunkNodeKind kind) {
   return {};
 }
 
+void Store_Port_Add_Codes(PortCodeMaps& maps, std::string_view port, std::string_view ext_add,
+                          std::string_view dial_add) {
+  if (port.empty()) return;
+  const std::string ext = Remove_Blanks(ext_add), dial = Remove_Blanks(dial_add);
+  if (ext.empty())
+    Delete_NEC_Trunk_Code(maps, port);
+  else
+    Set_NEC_Trunk_Code(maps, port, ext);
+  if (dial.empty())
+    Delete_Add_Dial_Code(maps, port);
+  else
+    Set_Add_Dial_Code(maps, port, dial);
+}
+
 TrunkPanelSave Save_Trunk_Panel(SQLite::Database& db, PortCodeMaps& maps, const TrunkRow& panel,
                                 std::string_view ext_add, std::string_view dial_add) {
   TrunkPanelSave save;
   save.ext_add = Remove_Blanks(ext_add);
   save.dial_add = Remove_Blanks(dial_add);
-  const std::string& port = panel[kTrunkColPortNumber - 1];
-  if (!port.empty()) {
-    if (save.ext_add.empty())
-      Delete_NEC_Trunk_Code(maps, port);
-    else
-      Set_NEC_Trunk_Code(maps, port, save.ext_add);
-    if (save.dial_add.empty())
-      Delete_Add_Dial_Code(maps, port);
-    else
-      Set_Add_Dial_Code(maps, port, save.dial_add);
-  }
+  Store_Port_Add_Codes(maps, panel[kTrunkColPortNumber - 1], save.ext_add, save.dial_add);
   save.write = Update_Trunk_Panel(db, panel);
   return save;
 }

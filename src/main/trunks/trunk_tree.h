@@ -77,6 +77,11 @@ struct TrunkNodeButtons {
 };
 TrunkNodeButtons Trunk_Node_Buttons(TrunkNodeKind kind);
 
+// The add codes of a port, blanks removed: a code is set, an empty one
+// removes the port's code. An empty port changes nothing.
+void Store_Port_Add_Codes(PortCodeMaps& maps, std::string_view port, std::string_view ext_add,
+                          std::string_view dial_add);
+
 // The edit panel's "Save.. Edit": the add codes lose every blank and are set
 // for the port (an empty code removes the port's code), then the row fields
 // are written into every row of the port's number. The add codes change

@@ -27,6 +27,7 @@
 #include "main/window/ui/property_list_view.h"
 #include "main/window/ui/registered_window.h"
 #include "shared/appearance_settings.h"
+#include "shared/frm_announce.h"
 #include "shared/number_lists.h"
 #include "shared/ui/modal_window.h"
 #include "shared/text.h"
@@ -267,7 +268,8 @@ bool FrmMain::Open_Window(MainCommands::Window window, MainCommands::WindowDone 
       break;
     case MainCommands::Window::TrunkSet:
       dialog = new FrmTrunkSet({state_.directory_database.DataPhone_Connection.get(), state_.port_codes,
-                                state_.special_rates, language});
+                                state_.special_rates, language, &state_.announce, host_.get(),
+                                &state_.run.str_Default_Trunk_Range, state_.system_keys.str_Current_Zone});
       // The idle close finds the window by this code and closes it.
       Register_Window(state_.windows, dialog, &MainRunState::str_Open_Trunk_Window,
                       language == "Thai" ? "ThaTrk" : "ENGTRK", "Trunk");
