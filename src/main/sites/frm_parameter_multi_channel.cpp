@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "main/sites/frm_menu_site_code.h"
 #include "main/sites/frm_time_set.h"
 #include "shared/text.h"
 #include "shared/ui/modal_window.h"
@@ -37,7 +36,7 @@ FrmParameterMultiChannel::FrmParameterMultiChannel(SiteWindowContext context, in
   setObjectName(QStringLiteral("FrmParameterMultiChannel"));
   setWindowTitle(QStringLiteral(" Parameter Serial - [ %1 ]").arg(site));
   if (parent && !parent->windowIcon().isNull()) setWindowIcon(parent->windowIcon());
-  Paint_Site_Window(this, back_colour_);
+  Paint_Back_Colour(this, back_colour_);
   QFont bold = font();
   bold.setBold(true);
   setFont(bold);
@@ -58,36 +57,22 @@ FrmParameterMultiChannel::FrmParameterMultiChannel(SiteWindowContext context, in
   grid->addWidget(active_, row, 0, 1, 3);
   grid->addWidget(show_, row++, 3);
 
-  prefix_label_ = new QLabel(QStringLiteral("Authorize Prefix Code :"), frame);
-  digits_label_ = new QLabel(QStringLiteral("Digits :"), frame);
-  auto* prefix = Centred_Box(QStringLiteral("Text6"), values.prefix, frame);
-  auto* digits = Centred_Box(QStringLiteral("Text7"), values.digits, frame);
-  auto* fields = Centred_Box(QStringLiteral("TxtField"), values.fields, frame);
-  for (QLineEdit* box : {prefix, digits, fields}) {
-    QPalette p = box->palette();
-    p.setColor(QPalette::Text, Qt::blue);
-    box->setPalette(p);
-    box->setMaximumWidth(Twips_To_Px(this, 1200));
-  }
+  controls_ = new FormatControls(frame, context_.settings.sites, site_, back_colour_,
+                                 {QStringLiteral("Check2"), QStringLiteral("Command4"), QStringLiteral("Text6"),
+                                  QStringLiteral("Text7")});
+  controls_->account_switch()->setChecked(values.account_switch);
   auto* grand_row = new QHBoxLayout;
-  grand_row->addWidget(prefix_label_);
-  grand_row->addWidget(prefix);
-  grand_row->addWidget(digits_label_);
-  grand_row->addWidget(digits);
+  grand_row->addWidget(controls_->prefix_label());
+  grand_row->addWidget(controls_->prefix());
+  grand_row->addWidget(controls_->digits_label());
+  grand_row->addWidget(controls_->digits());
   grand_row->addStretch(1);
-  grand_row->addWidget(fields);
+  grand_row->addWidget(controls_->fields());
   grid->addLayout(grand_row, row++, 0, 1, 4);
 
   grid->addWidget(new QLabel(QStringLiteral("PABX Format :"), frame), row, 0);
-  format_ = new QComboBox(frame);
-  format_->setObjectName(QStringLiteral("CmbFormat"));
-  for (const std::string& name : Window_Format_List()) format_->addItem(Site_Q(name));
-  format_->setMinimumContentsLength(28);
-  grid->addWidget(format_, row, 1, 1, 2);
-  auto* device = new QLineEdit(frame);
-  device->setObjectName(QStringLiteral("TxtDeviceNumber"));
-  device->setMaximumWidth(Twips_To_Px(this, 600));
-  grid->addWidget(device, row++, 3);
+  grid->addWidget(controls_->format(), row, 1, 1, 2);
+  grid->addWidget(controls_->device(), row++, 3);
 
   timer_ = new QPushButton(QStringLiteral("@ Timer"), frame);
   timer_->setObjectName(QStringLiteral("Command3"));
@@ -105,13 +90,8 @@ FrmParameterMultiChannel::FrmParameterMultiChannel(SiteWindowContext context, in
     grid->addWidget(new QLabel(label, frame), row, 0, 1, 2, Qt::AlignRight);
     grid->addWidget(box, row++, 2, 1, 2);
   }
-  switch_ = new QCheckBox(QStringLiteral(" NEC > Add : Site Account Code + Extension"), frame);
-  switch_->setObjectName(QStringLiteral("Check2"));
-  switch_->setChecked(values.account_switch);
-  set_codes_ = new QPushButton(QStringLiteral("Set +++"), frame);
-  set_codes_->setObjectName(QStringLiteral("Command4"));
-  grid->addWidget(switch_, row, 0, 1, 3);
-  grid->addWidget(set_codes_, row++, 3);
+  grid->addWidget(controls_->account_switch(), row, 0, 1, 3);
+  grid->addWidget(controls_->set_codes(), row++, 3);
   socket_ = new QLabel(frame);
   socket_->setObjectName(QStringLiteral("Label6"));
   QPalette grey = socket_->palette();
@@ -127,57 +107,20 @@ FrmParameterMultiChannel::FrmParameterMultiChannel(SiteWindowContext context, in
   bottom->addWidget(save_);
   layout->addLayout(bottom);
 
-  fields_ = new LockableEdit(fields, LockableKind::FieldCount, back_colour_);
-  prefix_ = new LockableEdit(prefix, LockableKind::Code, back_colour_);
-  digits_ = new LockableEdit(digits, LockableKind::Code, back_colour_);
-  device_ = new LockableEdit(device, LockableKind::DeviceNumber, back_colour_);
-  opening_device_ = Stored_Device_Number(site_);
-  device_->Set_Text(opening_device_);
-  device_->on_outcome = [this](LockableBox::Outcome outcome) {
-    if (outcome == LockableBox::Outcome::Refused) return Show_Site_Warning(this, Site_Q(device_->box().refusal()));
-    if (outcome != LockableBox::Outcome::Committed) return;
-    // Stored at once; the collector takes it at its next start.
-    Store_Device_Number(site_, device_->Text());
-    saved_ = false;
-    format_->setFocus();
-  };
+  // A device number confirmed now reaches the collector through a restart,
+  // by Save or at the close.
+  controls_->device_stored = [this] { saved_ = false; };
 
   connect(show_, &QPushButton::clicked, this, [this] { Show_Hide(); });
-  connect(switch_, &QCheckBox::clicked, this,
-          [this](bool ticked) { set_codes_->setVisible(ticked && !switch_->isHidden()); });
-  connect(format_, &QComboBox::activated, this, [this](int entry) { Choose(entry); });
   connect(timer_, &QPushButton::clicked, this, [this] {
-    Open_Child(new FrmTimeSet(context_.settings.timers, site_, back_colour_, context_.settings.system_keys.str_Language,
+    Open_Modal(new FrmTimeSet(context_.settings.timers, site_, back_colour_, context_.settings.system_keys.str_Language,
                               this));
   });
-  connect(set_codes_, &QPushButton::clicked, this,
-          [this] { Open_Child(new FrmMenuSiteCode(context_.settings.sites, site_, back_colour_, this)); });
   connect(save_, &QPushButton::clicked, this, [this] {
     Save();
     accept();
   });
-  format_->setCurrentIndex(values.format_entry);
-  Choose(values.format_entry);
-}
-
-void FrmParameterMultiChannel::Open_Child(QDialog* child) { Open_Modal(child); }
-
-void FrmParameterMultiChannel::Choose(int entry) {
-  const FormatOptions o = Format_Options_Of(format_->itemText(entry).toStdString(), switch_->isChecked());
-  device_->edit()->setVisible(o.nec);
-  switch_->setVisible(o.nec);
-  set_codes_->setVisible(o.set_button);
-  if (o.grandstream) {
-    // The stored values, not edits made while the boxes were hidden.
-    const SiteSettings& s = context_.settings.sites;
-    const size_t n = static_cast<size_t>(site_);
-    fields_->Set_Text(Field_Count_Shown(s.str_Site_Grandstream_Fields[n]));
-    prefix_->Set_Text(s.str_Site_Grandstream_Prefix[n]);
-    digits_->Set_Text(s.str_Site_Grandstream_Digits[n]);
-  }
-  for (QWidget* w : std::initializer_list<QWidget*>{fields_->edit(), prefix_->edit(), digits_->edit(), prefix_label_,
-                                                    digits_label_})
-    w->setVisible(o.grandstream);
+  controls_->Choose(values.format_entry);
 }
 
 void FrmParameterMultiChannel::Show_Hide() {
@@ -191,14 +134,14 @@ void FrmParameterMultiChannel::Save() {
   SiteParameters v;
   v.active = active_->isChecked();
   v.zone = zone_->text().toStdString();
-  v.format_entry = format_->currentIndex();
+  v.format_entry = controls_->format()->currentIndex();
   v.name = name_->text().toStdString();
   v.ext_add = ext_->text().toStdString();
   v.trk_add = trk_->text().toStdString();
-  v.account_switch = switch_->isChecked();
-  v.fields = fields_->edit()->text().toStdString();
-  v.prefix = prefix_->edit()->text().toStdString();
-  v.digits = digits_->edit()->text().toStdString();
+  v.account_switch = controls_->account_switch()->isChecked();
+  v.fields = controls_->fields()->text().toStdString();
+  v.prefix = controls_->prefix()->text().toStdString();
+  v.digits = controls_->digits()->text().toStdString();
   SiteSettings& s = context_.settings.sites;
   const size_t n = static_cast<size_t>(site_);
   if (!Save_Site_Parameters(s, site_, v))
@@ -221,7 +164,7 @@ void FrmParameterMultiChannel::done(int result) {
   if (!closed_) {
     closed_ = true;
     Save_Setting(Site_Row(site_, "Status"), kStatusOff);
-    const bool device_changed = Trim_Blanks(device_->edit()->text().toStdString()) != opening_device_;
+    const bool device_changed = controls_->Device_Changed();
     if (context_.device_changed) *context_.device_changed = device_changed;
     // A committed device number reaches the collector through a restart;
     // a Save made after the commit has already restarted it.

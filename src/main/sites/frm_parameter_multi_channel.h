@@ -9,8 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "main/sites/frm_site_kit.h"
-#include "main/sites/site_parameters.h"
+#include "main/sites/frm_format_controls.h"
 #include "shared/main_settings.h"
 
 class QCheckBox;
@@ -44,50 +43,39 @@ class FrmParameterMultiChannel final : public QDialog {
   QCheckBox* Check1() const { return active_; }
   QPushButton* Command2() const { return show_; }
   QLineEdit* Text1() const { return zone_; }
-  QComboBox* CmbFormat() const { return format_; }
+  QComboBox* CmbFormat() const { return controls_->format(); }
   QLineEdit* Text3() const { return name_; }
   QLineEdit* Text4() const { return ext_; }
   QLineEdit* Text5() const { return trk_; }
-  QCheckBox* Check2() const { return switch_; }
-  QPushButton* Command4() const { return set_codes_; }
+  QCheckBox* Check2() const { return controls_->account_switch(); }
+  QPushButton* Command4() const { return controls_->set_codes(); }
   QPushButton* Command3() const { return timer_; }
   QPushButton* Command1() const { return save_; }
   QLabel* Label6() const { return socket_; }
-  QLineEdit* TxtField() const { return fields_->edit(); }
-  QLineEdit* Text6() const { return prefix_->edit(); }
-  QLineEdit* Text7() const { return digits_->edit(); }
-  QLineEdit* TxtDeviceNumber() const { return device_->edit(); }
+  QLineEdit* TxtField() const { return controls_->fields(); }
+  QLineEdit* Text6() const { return controls_->prefix(); }
+  QLineEdit* Text7() const { return controls_->digits(); }
+  QLineEdit* TxtDeviceNumber() const { return controls_->device(); }
 
   void done(int result) override;
 
  private:
-  void Choose(int entry);
   void Show_Hide();
   void Save();
-  void Open_Child(QDialog* child);
 
   SiteWindowContext context_;
   int site_;
   std::string back_colour_;
-  std::string opening_device_;
+  FormatControls* controls_ = nullptr;
   QCheckBox* active_ = nullptr;
   QPushButton* show_ = nullptr;
   QLineEdit* zone_ = nullptr;
-  QComboBox* format_ = nullptr;
   QLineEdit* name_ = nullptr;
   QLineEdit* ext_ = nullptr;
   QLineEdit* trk_ = nullptr;
-  QCheckBox* switch_ = nullptr;
-  QPushButton* set_codes_ = nullptr;
   QPushButton* timer_ = nullptr;
   QPushButton* save_ = nullptr;
   QLabel* socket_ = nullptr;
-  QLabel* prefix_label_ = nullptr;
-  QLabel* digits_label_ = nullptr;
-  LockableEdit* fields_ = nullptr;
-  LockableEdit* prefix_ = nullptr;
-  LockableEdit* digits_ = nullptr;
-  LockableEdit* device_ = nullptr;
   bool saved_ = false;
   bool closed_ = false;
 };

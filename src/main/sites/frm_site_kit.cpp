@@ -11,19 +11,9 @@ namespace ovira {
 
 QString Site_Q(const std::string& text) { return QString::fromStdString(text); }
 
-void Paint_Site_Window(QWidget* widget, const std::string& back_colour) {
-  if (back_colour.empty()) return;
-  QPalette p = widget->palette();
-  const QColor back = Colour_Of_Number(back_colour, p);
-  p.setColor(QPalette::Window, back);
-  p.setColor(QPalette::Button, back);
-  widget->setPalette(p);
-  widget->setAutoFillBackground(true);
-}
-
 void Show_Site_Warning(QWidget* over, const QString& text) {
-  auto* box = new QMessageBox(QMessageBox::Information, over ? over->windowTitle() : QString(), text,
-                              QMessageBox::Ok, over);
+  auto* box = new QMessageBox(QMessageBox::Information, over ? over->window()->windowTitle() : QString(), text,
+                              QMessageBox::Ok, over ? over->window() : nullptr);
   box->setObjectName(QStringLiteral("SiteWarning"));
   Open_Modal(box);
 }

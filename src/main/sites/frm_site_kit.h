@@ -15,9 +15,6 @@ class QWidget;
 namespace ovira {
 
 QString Site_Q(const std::string& text);
-// The window and its plain controls take the background colour (a colour
-// number as text; empty: the system's).
-void Paint_Site_Window(QWidget* widget, const std::string& back_colour);
 // A short notice in a message window over the given window.
 void Show_Site_Warning(QWidget* over, const QString& text);
 

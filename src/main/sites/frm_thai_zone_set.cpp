@@ -26,7 +26,7 @@ FrmThaiZoneSet::FrmThaiZoneSet(SystemKeysInMemory& keys, SQLite::Database* db, c
   setObjectName(QStringLiteral("FrmThaiZoneSet"));
   setWindowTitle(QStringLiteral(" Zone Setting ..."));
   if (parent && !parent->windowIcon().isNull()) setWindowIcon(parent->windowIcon());
-  Paint_Site_Window(this, back_colour);
+  Paint_Back_Colour(this, back_colour);
 
   auto* layout = new QVBoxLayout(this);
   auto* frame = new QGroupBox(this);

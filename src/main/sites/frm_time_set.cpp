@@ -30,7 +30,7 @@ FrmTimeSet::FrmTimeSet(TimerSettings& timers, int site, const std::string& back_
   setObjectName(thai ? QStringLiteral("FrmThaiTimeSet") : QStringLiteral("FrmEngTimeSet"));
   setWindowTitle(QStringLiteral(" Timer Setting ... - [ %1 ]").arg(site));
   if (parent && !parent->windowIcon().isNull()) setWindowIcon(parent->windowIcon());
-  Paint_Site_Window(this, back_colour);
+  Paint_Back_Colour(this, back_colour);
 
   const QStringList rows =
       thai ? QStringList{QStringLiteral("โทรภายใน"), QStringLiteral("โทรเข้า"), QStringLiteral("โทรในพื้นที่"),

@@ -22,4 +22,14 @@ QColor Colour_Of_Number(uint32_t colour, const QPalette& palette) {
   return Screen_Colour(Colour_From_Number(std::to_string(colour)), palette);
 }
 
+void Paint_Back_Colour(QWidget* widget, const std::string& colour_text) {
+  if (colour_text.empty()) return;
+  QPalette p = widget->palette();
+  const QColor back = Colour_Of_Number(colour_text, p);
+  p.setColor(QPalette::Window, back);
+  p.setColor(QPalette::Button, back);
+  widget->setPalette(p);
+  widget->setAutoFillBackground(true);
+}
+
 }  // namespace ovira
