@@ -78,7 +78,12 @@ class SiteWindows : public test::WindowTest {
   }
   static void Type_Into(QLineEdit* box, const QString& text) {
     box->selectAll();
+    QTest::keyClick(box, Qt::Key_Backspace);
     QTest::keyClicks(box, text);
+  }
+  // A click on a check box's mark.
+  static void Tick(QCheckBox* box) {
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(8, box->height() / 2));
   }
   void Shot(QWidget* w, const std::string& name) { EXPECT_FALSE(test::Save_Screenshot(w, name).empty()); }
 
@@ -177,13 +182,13 @@ TEST_F(ZoneWindow, RefusesWhatIsNoZoneThenSavesIntoEveryTrunk) {
   EXPECT_EQ(Get("Systems", "Zone"), "3009");
 
   QTest::keyClicks(w->TxtNewZone(), " 3073 ");
-  QTest::mouseClick(w->Check1(), Qt::LeftButton);
+  Tick(w->Check1());
   Shot(w, "frm_thai_zone_set");
   QTest::mouseClick(w->CmdSave(), Qt::LeftButton);
   ASSERT_TRUE(test::Pump_Until([&] { return closed; }));
   EXPECT_EQ(keys.str_Current_Zone, "3073");
   EXPECT_EQ(Get("Systems", "Zone"), "3073");
-  EXPECT_EQ(Zones(), (std::vector<std::string>{"3073", "3073"}));
+  EXPECT_EQ(Zones(), (std::vector<std::string>(3, "3073")));  // every row, the root too
 }
 
 TEST_F(ZoneWindow, HelpShowsThePictureAndHoldsTheIdleClose) {
@@ -350,7 +355,7 @@ TEST_F(ParameterWindow, SaveWritesTheSiteRestartsItsCollectorAndTicksTheActiveSi
 
 TEST_F(ParameterWindow, AnInactiveSiteIsClosedAndNotStarted) {
   auto* w = Open(new FrmParameterMultiChannel(Context(), 2));
-  QTest::mouseClick(w->Check1(), Qt::LeftButton);
+  Tick(w->Check1());
   QTest::mouseClick(w->Command1(), Qt::LeftButton);
   ASSERT_TRUE(test::Pump_Until([&] { return closed; }));
   EXPECT_EQ(Get("Corvex2", "MultiAction"), "0");

@@ -64,8 +64,6 @@ FormatOptions Format_Options_Of(std::string_view format_text, bool switch_ticked
   return o;
 }
 
-std::string Without_Blanks(std::string_view text) { return Remove_Every(text, " "); }
-
 std::string Code_Box_Text(std::string_view text) {
   std::string t = Without_Blanks(text);
   return t.empty() ? "-" : t;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "shared/list_slots.h"
 #include "shared/sites.h"
 
 namespace ovira {
@@ -76,8 +77,6 @@ std::string Device_Number_Refusal();
 std::string Stored_Device_Number(int site);
 bool Store_Device_Number(int site, std::string_view value);
 
-// Blanks removed from anywhere in the text.
-std::string Without_Blanks(std::string_view text);
 // Prefix and digits as stored: without blanks, "-" when empty.
 std::string Code_Box_Text(std::string_view text);
 // The Grandstream field count shown at opening: "48" when it reads as 0 or
