@@ -2,6 +2,7 @@
 // installation: the old copy is asked to close, and the new one starts only
 // once the old one has left the registry.
 #include <QApplication>
+#include <QProcess>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -106,6 +107,39 @@ TEST_F(CollectorRestartTest, AnInactiveSiteIsOnlyClosed) {
   ASSERT_TRUE(test::Pump_Until([&] { return done; }));
   EXPECT_FALSE(started);
   EXPECT_TRUE(Registered_Instances("Corvex3").empty());
+}
+
+// A copy that stays registered (it does not obey the close request) is left
+// alone: no second copy is started beside it, and the log says so.
+TEST_F(CollectorRestartTest, ACopyThatStaysIsNotJoinedByAnother) {
+  std::filesystem::create_directories(Instance_Folder());
+  QProcess stand_in;
+  stand_in.start("python3", {"-c",
+                             "import os, socket, sys\n"
+                             "s = socket.socket(socket.AF_UNIX)\n"
+                             "s.bind(os.path.join(sys.argv[1], 'Corvex3-%d' % os.getpid()))\n"
+                             "s.listen(8)\n"
+                             "while True:\n"
+                             "    c, _ = s.accept()\n"
+                             "    c.close()\n",
+                             QString::fromStdString(Instance_Folder().string())});
+  ASSERT_TRUE(stand_in.waitForStarted(10000));
+  ASSERT_TRUE(test::Pump_Until([] { return Only_Copy() != 0; }));
+  bool done = false;
+  bool started = true;
+  Restart_Collector(
+      *program, 3, true,
+      [&](bool s) {
+        started = s;
+        done = true;
+      },
+      {50, 1000});
+  ASSERT_TRUE(test::Pump_Until([&] { return done; }));
+  EXPECT_FALSE(started);
+  EXPECT_EQ(Registered_Instances("Corvex3"), std::vector<long>{static_cast<long>(stand_in.processId())});
+  EXPECT_TRUE(app.Diag_Has("collector", "Corvex3 did not close; not started again"));
+  stand_in.kill();
+  stand_in.waitForFinished(5000);
 }
 
 }  // namespace
