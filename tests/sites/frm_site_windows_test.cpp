@@ -380,6 +380,20 @@ TEST_F(ParameterWindow, ACommittedDeviceNumberRestartsTheCollectorAtTheClose) {
   EXPECT_EQ(Get("NamePABX", "Name"), "");
 }
 
+// Save after a committed device number restarts the collector once: a
+// second restart at the close would start two copies at the same moment.
+TEST_F(ParameterWindow, SaveAfterACommittedDeviceNumberRestartsOnce) {
+  auto* w = Open(new FrmParameterMultiChannel(Context(), 2));
+  QTest::mouseDClick(w->TxtDeviceNumber(), Qt::LeftButton);
+  Type_Into(w->TxtDeviceNumber(), "0");
+  QTest::keyClick(w->TxtDeviceNumber(), Qt::Key_Return);
+  QTest::mouseClick(w->Command1(), Qt::LeftButton);
+  ASSERT_TRUE(test::Pump_Until([&] { return closed; }));
+  EXPECT_TRUE(device_changed);
+  EXPECT_EQ(restarts, (std::vector<std::pair<int, bool>>{{2, true}}));
+  EXPECT_EQ(Get("Corvex2", "PABXDeviceNumber"), "0");
+}
+
 TEST_F(ParameterWindow, GrandstreamBoxesShowTheStoredValues) {
   settings.sites.str_Site_Grandstream_Fields[4] = "0";
   settings.sites.str_Site_Grandstream_Prefix[4] = "12";
