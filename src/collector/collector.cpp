@@ -143,7 +143,13 @@ SerialInput& Collector::Serial() {
 }
 
 void Collector::Port_Label_Double_Click(const std::function<void(CollectorState&)>& run_dialog) {
-  if (!Read_Password_Status(state_)) return;
+  if (!Begin_Port_Settings()) return;
+  if (run_dialog) run_dialog(state_);
+  End_Port_Settings();
+}
+
+bool Collector::Begin_Port_Settings() {
+  if (!Read_Password_Status(state_)) return false;
   client_->Stop_Reconnect_Timer();
   display_.port_lamp_green = false;
   Send_Word("PORT=OFF");
@@ -159,7 +165,10 @@ void Collector::Port_Label_Double_Click(const std::function<void(CollectorState&
   timer3_.stop();
   Write_Collector_Key(state_, "PortShow", "1");
   Changed();
-  if (run_dialog) run_dialog(state_);
+  return true;
+}
+
+void Collector::End_Port_Settings() {
   display_.device_parity = state_.str_Device_Parity;
   Write_Collector_Key(state_, "PortShow", "0");
   state_.str_Settings_Dialog_Open.clear();

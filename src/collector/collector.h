@@ -97,10 +97,15 @@ class Collector : public QObject, private RecordSink, private TcpLineSink, priva
   void Label1_Double_Click();
   void Size_Label_Double_Click();
   void Size_Command(int which);  // 1 "<", 2 ">", 3 "^", 4 "v"
-  // The port settings entry: with an administrator logged on, the input is
-  // closed and reported down, run_dialog shows the port settings window
-  // until it is closed (its Save stores new settings in the state), and the
-  // input is opened again with the settings then in memory.
+  // The port settings entry, in two halves around the port settings window
+  // so that the window waits without holding the event loop: with an
+  // administrator logged on, Begin closes the input and reports it down
+  // (false, and nothing done, otherwise); the window's Save stores new
+  // settings in the state; End opens the input again with the settings then
+  // in memory.
+  bool Begin_Port_Settings();
+  void End_Port_Settings();
+  // Both halves around a window that has closed when run_dialog returns.
   void Port_Label_Double_Click(const std::function<void(CollectorState&)>& run_dialog);
 
   // The reconnect window's value as typed, saved when it closes: a whole

@@ -14,6 +14,7 @@
 #include "collector/collector.h"
 #include "collector/frm_port.h"
 #include "collector/frm_re_connect.h"
+#include "shared/ui/modal_window.h"
 #include "shared/ui/screen_units.h"
 
 namespace ovira {
@@ -90,7 +91,7 @@ FrmSerialCommunication::FrmSerialCommunication(Collector& collector, QWidget* pa
   LabelComport = new ClickLabel(this);
   LabelComport->setFont(Bold("MS Sans Serif", 9.75));
   place(LabelComport, 1425, 120, 5500, 300);
-  LabelComport->on_double_click = [this] { collector_.Port_Label_Double_Click(port_settings_dialog); };
+  LabelComport->on_double_click = [this] { Open_Port_Settings(); };
 
   Command3 = new QPushButton("^", this);
   Command2 = new QPushButton(">", this);
@@ -195,12 +196,16 @@ FrmSerialCommunication::FrmSerialCommunication(Collector& collector, QWidget* pa
   Label1->setStyleSheet("color: grey");
   Label1->on_double_click = [this] { collector_.Label1_Double_Click(); };
   Label_ReConnect_Show_Status = new QLabel(this);
-  port_settings_dialog = [this](CollectorState& state) {
-    Frmport dialog(state, Colour_Of(collector_.display().back_colour), this);
-    dialog.setWindowIcon(windowIcon());
-    dialog.exec();
-  };
   Refresh();
+}
+
+void FrmSerialCommunication::Open_Port_Settings() {
+  if (port_settings_ || !collector_.Begin_Port_Settings()) return;
+  auto* dialog = new Frmport(collector_.state(), Colour_Of(collector_.display().back_colour), this);
+  dialog->setWindowIcon(windowIcon());
+  port_settings_ = dialog;
+  // The collector outlives this window and so the settings window, its child.
+  Open_Modal(dialog, [collector = &collector_](const std::string&) { collector->End_Port_Settings(); });
 }
 
 void FrmSerialCommunication::Open_Re_Connect() {

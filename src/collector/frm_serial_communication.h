@@ -1,6 +1,8 @@
 #pragma once
 #include <QLabel>
 #include <QLineEdit>
+#include <QDialog>
+#include <QPointer>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -47,8 +49,11 @@ class FrmSerialCommunication : public QWidget {
   explicit FrmSerialCommunication(Collector& collector, QWidget* parent = nullptr);
   // Redraws from the collector's display.
   void Refresh();
-  // Shows the port settings window modally (Frmport unless replaced).
-  std::function<void(CollectorState&)> port_settings_dialog;
+  // The port label's double click: the port settings window, modal without
+  // a nested event loop; the input opens again once it has closed.
+  void Open_Port_Settings();
+  // The port settings window open now, if any.
+  QDialog* Port_Settings() const { return port_settings_; }
   // Opens the reconnect-time window without waiting.
   void Open_Re_Connect();
 
@@ -58,6 +63,7 @@ class FrmSerialCommunication : public QWidget {
   int Px(int twips) const;
 
   Collector& collector_;
+  QPointer<QDialog> port_settings_;
   bool refreshing_ = false;
   unsigned long shown_list_version_ = ~0UL;
   QCheckBox* Check1 = nullptr;

@@ -4,9 +4,12 @@
 
 #include <QCheckBox>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "collector/collector.h"
+#include "collector/frm_port.h"
 #include "collector/frm_re_connect.h"
 #include "collector/tcp_server_input.h"
 #include "collector_fixture.h"
@@ -45,6 +48,32 @@ TEST_F(FrmSerialCommunicationTest, DrawsTheCollectorAndHandsBackHold) {
   QTest::mouseClick(hold, Qt::LeftButton);  // released: the window hides
   EXPECT_FALSE(collector.display().hold);
   EXPECT_FALSE(window.isVisible());
+}
+
+// The port label opens the port settings window without holding the event
+// loop: the collector's timers go on while it is open, and the input opens
+// again once it has closed.
+TEST_F(FrmSerialCommunicationTest, PortSettingsWindowLeavesTheEventLoopRunning) {
+  Set("Corvex1", "Port", "/nonexistent/tty");
+  Set("Corvex1", "Pabx", "NEC SMDS");
+  Set("Password", "Status", "ON");
+  Collector collector(1, {}, Collector::Hooks{nullptr, nullptr, nullptr, nullptr});
+  collector.Start();
+  FrmSerialCommunication window(collector);
+  window.Refresh();
+  window.Open_Port_Settings();  // the port label's double click
+  ASSERT_TRUE(Wait_Until([&] { return window.Port_Settings() && window.Port_Settings()->isVisible(); }));
+  EXPECT_EQ(collector.state().str_Settings_Dialog_Open, "DO");
+  EXPECT_EQ(Read_Ini_String(Configuration_Ini(), "Corvex1", "PortShow", ""), "1");
+  bool ticked = false;
+  QTimer::singleShot(10, [&] { ticked = true; });
+  EXPECT_TRUE(Wait_Until([&] { return ticked; }));
+  auto* port = dynamic_cast<Frmport*>(window.Port_Settings());
+  ASSERT_NE(port, nullptr);
+  QTest::mouseClick(port->Cmdcancel, Qt::LeftButton);
+  ASSERT_TRUE(Wait_Until([&] { return window.Port_Settings() == nullptr; }));
+  EXPECT_TRUE(collector.state().str_Settings_Dialog_Open.empty());
+  EXPECT_EQ(Read_Ini_String(Configuration_Ini(), "Corvex1", "PortShow", ""), "0");
 }
 
 // The reconnect-time window saves what was typed when it closes; the TCP

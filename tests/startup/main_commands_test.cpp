@@ -255,6 +255,34 @@ TEST_F(MainCommandsTest, SingleSiteEntriesDoNothingWhileDisabled) {
   EXPECT_EQ(state.run.str_Rec_Set_Mode, "REC");
 }
 
+// The format window stores the first site's own format; its close shows
+// that format, not the one of the site the intake made current meanwhile.
+TEST_F(MainCommandsTest, TheFormatWindowsCloseShowsTheFirstSitesFormat) {
+  Log_On_As_Administrator();
+  state.run.bSingle_Site_Menus_Enabled = true;
+  state.system_keys.str_Current_Pabx = "Panasonic KX-TDA";
+  state.sites.str_Site_Pabx[1] = "NEC SMDS";
+  commands->MnuConfigPort_Click();
+  ASSERT_EQ(opened, std::vector<Window>{Window::FormatPabx});
+  Close_Window("Closed");
+  EXPECT_EQ(state.run.LblStatusCom, "PABX : NEC SMDS");
+  EXPECT_NE(Get("Systems", "Pabx"), "Panasonic KX-TDA");
+}
+
+// A site's parameter window shows or hides its collector: the key always,
+// the status channel only for a collector that reported on it.
+TEST_F(MainCommandsTest, ASitesCollectorIsShownAndHidden) {
+  state.site_link.SiteLinkTable[3][1].clear();
+  EXPECT_EQ(commands->Show_Site_Collector(3, true), "");
+  EXPECT_EQ(Get("Corvex3", "Status"), "Communication - ON");
+  EXPECT_EQ(state.site_link.str_Site_Show_Status[3], "ON");
+  state.site_link.SiteLinkTable[3][1] = "5";
+  EXPECT_EQ(commands->Show_Site_Collector(3, false), "5");
+  EXPECT_EQ(Get("Corvex3", "Status"), "Communication - OFF");
+  EXPECT_EQ(state.site_link.str_Site_Show_Status[3], "OFF");
+  EXPECT_EQ(Get("Corvex2", "Status"), "<absent>");
+}
+
 // ---- Report buttons -------------------------------------------------------------------
 
 TEST_F(MainCommandsTest, AReportButtonStoresWaitingCallsBeforeTheCriteriaOpen) {

@@ -12,6 +12,8 @@
 
 #include <string>
 
+#include "main/sites/frm_parameter_multi_channel.h"
+#include "main/sites/frm_time_set.h"
 #include "main/startup/main_texts.h"
 #include "main/store/database.h"
 #include "main/store/schemas.h"
@@ -153,6 +155,31 @@ TEST_F(FrmMainMenusTest, LogOnSwitchLanguageOpenAWindowAndLogOff) {
   EXPECT_EQ(window.LblLogOn()->text(), "Admin Log Off");
   EXPECT_EQ(window.LblLogOn()->palette().color(QPalette::WindowText), QColor(0, 0, 0));
   EXPECT_FALSE(window.Command_Button("CmdSizeUp")->isVisible());
+}
+
+// A per-site entry opens that site's parameter window, whose timer button
+// opens the site's timing table; intake goes on once they have closed.
+TEST_F(FrmMainMenusTest, ASiteEntryOpensThatSitesParameterWindow) {
+  MainTimings timings;
+  timings.TimerPoolingSource = 0;
+  MainProgram program(state, clock, timings);
+  FrmMain window(program);
+  window.show();
+  state.run.str_Admin_Log_On = "YES";
+  state.log_on.str_Log_On_Level = "0";
+  window.Menu_Action("MnuMultiSite3")->trigger();
+  FrmParameterMultiChannel* site = nullptr;
+  ASSERT_TRUE(test::Pump_Until([&] { return (site = Open_Dialog<FrmParameterMultiChannel>()) != nullptr; }));
+  EXPECT_EQ(site->windowTitle(), " Parameter Serial - [ 3 ]");
+  EXPECT_EQ(state.run.str_Rec_Set_Mode, "SET");
+  QTest::mouseClick(site->Command3(), Qt::LeftButton);
+  FrmTimeSet* timing = nullptr;
+  ASSERT_TRUE(test::Pump_Until([&] { return (timing = Open_Dialog<FrmTimeSet>()) != nullptr; }));
+  EXPECT_EQ(timing->windowTitle(), " Timer Setting ... - [ 3 ]");
+  timing->close();
+  site->close();
+  ASSERT_TRUE(test::Pump_Until([&] { return Open_Dialog<FrmParameterMultiChannel>() == nullptr && Settled(); }));
+  EXPECT_EQ(Get("Corvex3", "Status"), "Communication - OFF");
 }
 
 // Buttons whose windows come later do nothing beyond their guard and

@@ -19,10 +19,6 @@ class QWidget;
 
 namespace ovira {
 
-// Paints a window (and the frames and boxes that take it) with the stored
-// background colour number.
-void Paint_Back_Colour(QWidget* widget, const std::string& int_Back_Color);
-
 // The find criteria: one search-in box at a time, eight patterns. OK stores
 // them normalised and closes with "Search"; Cancel and the idle close
 // (60 s after the last click or change) store nothing.

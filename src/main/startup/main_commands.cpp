@@ -35,6 +35,18 @@ void MainCommands::MnuShowComport_Click() {
   program_.Refresh();
 }
 
+std::string MainCommands::Show_Site_Collector(int site, bool show) {
+  if (site < 1 || site > kSiteCount) return {};
+  MainState& s = program_.state();
+  if (!Save_Setting(Site_Row(site, "Status"), show ? "Communication - ON" : "Communication - OFF"))
+    Diag_Log(DiagEvent::Collector, "collector window of site " + std::to_string(site) + ": Status not written");
+  s.site_link.str_Site_Show_Status[site] = show ? "ON" : "OFF";
+  const std::string socket = s.site_link.SiteLinkTable[site][1];
+  // A collector that never reported reads its key at its next poll.
+  if (!socket.empty()) program_.status_server().Send_To_Site(site, show ? "SHOW=ON" : "SHOW=OFF");
+  return socket;
+}
+
 void MainCommands::LblStatusCom_DblClick() {
   MainState& s = program_.state();
   const MainTimings& timings = program_.timings();

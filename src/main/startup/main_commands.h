@@ -31,6 +31,10 @@ class MainCommands {
   // The double-click on the collector-status label: the label is locked for
   // a while and the collector windows are shown.
   void LblStatusCom_DblClick();
+  // A site's parameter window shows or hides the site's collector window:
+  // its Status key, and SHOW=ON/OFF on its status connection when it has
+  // one. Answers that connection's index, empty when none.
+  std::string Show_Site_Collector(int site, bool show);
 
   // The extension property list: completes and reads [FormProperty] and
   // builds the rows from the directory database into the run state. A

@@ -1,6 +1,7 @@
 // The main window's menus: log-on and log-off, exit, the administrator's
 // windows, printing, fonts, the site parameters and the call kinds shown.
 #include "main/startup/main_commands.h"
+#include "main/startup/collector_restart.h"
 #include "main/startup/main_texts.h"
 #include "main/startup/main_timings.h"
 #include "main/startup/work_modes.h"
@@ -315,10 +316,15 @@ void MainCommands::MnuConfigPort_Click() {
   MainState& s = program_.state();
   if (!s.run.bSingle_Site_Menus_Enabled || !Common_Entry(s.run)) return;
   if (!Rule_A_Allows_Menu(s.run.str_Admin_Log_On)) return Refuse("39NO");
-  Open(Window::FormatPabx, [this](const std::string&) {
+  // The window stores the first site's own format (and its [Systems]
+  // mirror); the first site's collector starts again when the format or the
+  // device number changed.
+  Open(Window::FormatPabx, [this](const std::string& result) {
     MainState& s = program_.state();
-    Ini_Put(Configuration_Ini(), "Systems", "Pabx", s.system_keys.str_Current_Pabx);
-    s.run.LblStatusCom = "PABX : " + s.system_keys.str_Current_Pabx;
+    const std::string label = "PABX : " + s.sites.str_Site_Pabx[1];
+    const bool restart = s.run.LblStatusCom != label || result == "DeviceChanged";
+    s.run.LblStatusCom = label;
+    if (restart) Restart_Collector(program_, 1, true);
     program_.Refresh();
   });
 }

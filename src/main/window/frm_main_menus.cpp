@@ -18,6 +18,11 @@
 #include "main/settings/frm_ext_set.h"
 #include "main/settings/frm_group_set.h"
 #include "main/rates/frm_rate_windows.h"
+#include "main/sites/frm_eng_format_pabx.h"
+#include "main/sites/frm_parameter_multi_channel.h"
+#include "main/sites/frm_thai_zone_set.h"
+#include "main/sites/frm_time_set.h"
+#include "main/startup/collector_restart.h"
 #include "main/startup/main_texts.h"
 #include "main/trunks/frm_trunk_set.h"
 #include "main/users/frm_change_password.h"
@@ -276,6 +281,29 @@ bool FrmMain::Open_Window(MainCommands::Window window, MainCommands::WindowDone 
       break;
     case MainCommands::Window::ChangeRate:
       dialog = new FrmChangeRate(state_.calculation, state_.number_lists, state_.appearance.int_Back_Color, language, this);
+      break;
+    case MainCommands::Window::ParameterMultiChannel:
+    case MainCommands::Window::TimeSet: {
+      // Both edit the site whose per-site menu entry was used last.
+      const long long site = Val_Whole(state_.run.str_Parameter_Site);
+      if (site < 1 || site > kSiteCount) return false;
+      if (window == MainCommands::Window::TimeSet) {
+        dialog = new FrmTimeSet(state_.timers, static_cast<int>(site), state_.appearance.int_Back_Color, language, this);
+        break;
+      }
+      SiteWindowContext context{
+          state_, [this](int n, bool show) { return commands_.Show_Site_Collector(n, show); },
+          [this](int n, bool start_again) { Restart_Collector(program_, n, start_again); },
+          &state_.run.bMnuMultiSite_Ticked, nullptr};
+      dialog = new FrmParameterMultiChannel(std::move(context), static_cast<int>(site), this);
+      break;
+    }
+    case MainCommands::Window::FormatPabx:
+      dialog = new FrmEngFormatPabx(state_.sites, state_.appearance.int_Back_Color, this);
+      break;
+    case MainCommands::Window::ZoneSet:
+      dialog = new FrmThaiZoneSet(state_.system_keys, state_.directory_database.DataPhone_Connection.get(),
+                                  state_.appearance.int_Back_Color, this);
       break;
     default:
       return open_more_windows && open_more_windows(window, std::move(done));

@@ -3,6 +3,8 @@
 #include <QWidget>
 #include <cmath>
 
+#include "shared/text.h"
+
 namespace ovira {
 
 int Twips_To_Px_At(double dpi, double twips) { return static_cast<int>(std::lround(twips * dpi / kTwipsPerInch)); }
@@ -20,6 +22,16 @@ QColor Colour_Of_Number(const std::string& colour_text, const QPalette& palette)
 
 QColor Colour_Of_Number(uint32_t colour, const QPalette& palette) {
   return Screen_Colour(Colour_From_Number(std::to_string(colour)), palette);
+}
+
+void Paint_Back_Colour(QWidget* widget, const std::string& colour_text) {
+  if (Trim_Blanks(colour_text).empty()) return;
+  QPalette p = widget->palette();
+  const QColor back = Colour_Of_Number(colour_text, p);
+  p.setColor(QPalette::Window, back);
+  p.setColor(QPalette::Button, back);
+  widget->setPalette(p);
+  widget->setAutoFillBackground(true);
 }
 
 }  // namespace ovira

@@ -26,5 +26,9 @@ QColor Screen_Colour(const ScreenColour& colour, const QPalette& palette = QPale
 // A colour number given as text ("16761024") or as a number (&H00C00000).
 QColor Colour_Of_Number(const std::string& colour_text, const QPalette& palette = QPalette());
 QColor Colour_Of_Number(uint32_t colour, const QPalette& palette = QPalette());
+// Paints a window (and the frames and boxes that take it) with a stored
+// background colour number (as text); an empty text leaves the system's
+// colours.
+void Paint_Back_Colour(QWidget* widget, const std::string& colour_text);
 
 }  // namespace ovira
