@@ -99,16 +99,6 @@ class PressHook final : public QObject {
 
 }  // namespace
 
-void Paint_Back_Colour(QWidget* widget, const std::string& int_Back_Color) {
-  if (Trim_Blanks(int_Back_Color).empty()) return;
-  QPalette p = widget->palette();
-  const QColor back = Colour_Of_Number(int_Back_Color, p);
-  p.setColor(QPalette::Window, back);
-  p.setColor(QPalette::Button, back);
-  widget->setPalette(p);
-  widget->setAutoFillBackground(true);
-}
-
 // ---- Find criteria ----------------------------------------------------------------------
 
 FrmSearchSet::FrmSearchSet(FindCriteria& find, const std::string& int_Back_Color, std::string_view language)

@@ -10,6 +10,7 @@
 
 #include "main/options/list_options.h"
 #include "shared/timer_settings.h"
+#include "shared/ui/back_colour.h"
 
 class QCheckBox;
 class QLabel;
@@ -18,10 +19,6 @@ class QPushButton;
 class QWidget;
 
 namespace ovira {
-
-// Paints a window (and the frames and boxes that take it) with the stored
-// background colour number.
-void Paint_Back_Colour(QWidget* widget, const std::string& int_Back_Color);
 
 // The find criteria: one search-in box at a time, eight patterns. OK stores
 // them normalised and closes with "Search"; Cancel and the idle close

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "shared/ui/modal_window.h"
+#include "shared/ui/back_colour.h"
 #include "shared/ui/screen_units.h"
 
 namespace ovira {
@@ -19,16 +20,6 @@ namespace ovira {
 namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-void Paint(QWidget* widget, const std::string& back_colour) {
-  if (back_colour.empty()) return;
-  QPalette p = widget->palette();
-  const QColor back = Colour_Of_Number(back_colour, p);
-  p.setColor(QPalette::Window, back);
-  p.setColor(QPalette::Button, back);
-  widget->setPalette(p);
-  widget->setAutoFillBackground(true);
-}
 
 template <class W>
 W* Named(W* widget, const QString& name) {
@@ -48,7 +39,7 @@ FrmChangeRateInternal::FrmChangeRateInternal(CalculationTable& table, int call_c
   setObjectName(QStringLiteral("FrmChangeRateInternal"));
   setWindowTitle(Q(Rate_Class_Title(editor_.call_class())));
   if (parent && !parent->windowIcon().isNull()) setWindowIcon(parent->windowIcon());
-  Paint(this, back_colour);
+  Paint_Back_Colour(this, back_colour);
   auto* layout = new QVBoxLayout(this);
   caption_ = Named(new QLabel(this), QStringLiteral("Label23"));
   layout->addWidget(caption_);
@@ -262,7 +253,7 @@ FrmChangeRate::FrmChangeRate(CalculationTable& table, NumberLists& lists, const 
   setObjectName(QStringLiteral("FrmChangeRate"));
   setWindowTitle(QStringLiteral(" Service Rate ..."));
   if (parent && !parent->windowIcon().isNull()) setWindowIcon(parent->windowIcon());
-  Paint(this, back_colour);
+  Paint_Back_Colour(this, back_colour);
   auto* layout = new QVBoxLayout(this);
   auto* classes = new QGroupBox(this);
   auto* class_col = new QVBoxLayout(classes);
