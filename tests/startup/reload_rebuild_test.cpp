@@ -219,15 +219,20 @@ TEST_F(ReloadRebuild, AFailedRebuildLeavesTheOriginalMonth) {
 // The program killed in the middle of a rebuild, after a store run had
 // written into the fresh files: the next start keeps the whole original.
 TEST_F(ReloadRebuild, KilledHalfWayTheNextStartKeepsTheOriginal) {
+  timings.TimerCheckReload = 50;  // a batch at a time, slow enough to stop half-way
   ASSERT_NO_FATAL_FAILURE(Live_Month());
   app.Write("Record/DATA-122026.TXT", Siemens_Lines(200));
 
+  ASSERT_TRUE(program->Start_Reload(app / "Record" / "DATA-122026.TXT"));
+  ASSERT_TRUE(test::Pump_Until([&] { return Val_Number(state.run.str_Reload_Cursor) >= 20; }))
+      << state.run.str_Reload_Cursor;
+  // Part of the archive is parsed; the process stores what it has queued
+  // and is killed.
   ASSERT_TRUE(test::Run_Then_Kill_Child([&] {
-    if (!program->Start_Reload(app / "Record" / "DATA-122026.TXT")) return false;
-    if (!test::Pump_Until([&] { return Val_Number(state.run.str_Reload_Cursor) >= 100; })) return false;
     program->seams().Store_Pending_Calls();
     return !Rows("Report-122026.db.rebuild").empty();
   }));
+  program.reset();
   EXPECT_FALSE(Leftovers().empty()) << "the fresh files are left by the killed process";
   Settle_Month_Rebuilds();  // what the next start does before it stores anything
   Expect_Original_Month();
