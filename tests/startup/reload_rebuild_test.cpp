@@ -239,6 +239,22 @@ TEST_F(ReloadRebuild, KilledHalfWayTheNextStartKeepsTheOriginal) {
   EXPECT_TRUE(Leftovers().empty());
 }
 
+// A close during a rebuild stops it: the month keeps its files, and the
+// calls the reload had queued are not stored into them at the end.
+TEST_F(ReloadRebuild, AShutdownDuringARebuildKeepsTheOriginal) {
+  timings.TimerCheckReload = 50;
+  ASSERT_NO_FATAL_FAILURE(Live_Month());
+  app.Write("Record/DATA-122026.TXT", Siemens_Lines(200));
+  ASSERT_TRUE(program->Start_Reload(app / "Record" / "DATA-122026.TXT"));
+  ASSERT_TRUE(test::Pump_Until([&] { return Val_Number(state.run.str_Reload_Cursor) >= 20; }));
+  ASSERT_FALSE(state.pending_queue.entries.empty());
+  program->Run_Shutdown_Steps();
+  EXPECT_FALSE(state.month_rebuild.Active());
+  Expect_Original_Month();
+  EXPECT_TRUE(Leftovers().empty());
+  EXPECT_TRUE(state.pending_queue.entries.empty());
+}
+
 // The menu: the waiting calls are stored first, the window's choice is
 // rebuilt, and a choice that cannot be reloaded is told.
 TEST_F(ReloadRebuild, TheMenuStoresWaitingCallsThenRebuildsTheChosenMonth) {
