@@ -3,6 +3,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
+#include "main/store/call_store.h"
 #include "main/store/database.h"
 #include "main/store/schemas.h"
 #include "support/temp_app.h"
@@ -56,6 +57,28 @@ TEST_F(StoredLegUpdate_, MissingMonthFileOrOddValuesChangeNothing) {
   EXPECT_EQ(updater.Set_Next({"Report-122026.db", "0' OR '1'='1", "201", "T01", 20261231, 235930, "205"}),
             StoredLegUpdate::No_Row);
   EXPECT_EQ(Next_Column(), (std::vector<std::string>{"X", "", "", ""}));
+}
+
+// While the month is rebuilt, a matched leg sets Next in the rebuilt file,
+// which is about to replace the original; the original is never written.
+TEST_F(StoredLegUpdate_, DuringARebuildTheLegIsLinkedInTheRebuiltFileOnly) {
+  MonthRebuild rebuild;
+  ASSERT_TRUE(rebuild.Begin("Report-122026.db", SummaryBuildSwitches{}));
+  {
+    SQLite::Database db(rebuild.Path_Of("Report-122026.db").string(), SQLite::OPEN_READWRITE);
+    db.exec("INSERT INTO Data (DialNumber, Extension, Trunk, Date, LongTime, Next) VALUES "
+            "('021234567', '201', 'T01', 20261231, 235930, '')");
+  }
+  MonthFileLegUpdater updater;
+  updater.rebuild = &rebuild;
+  EXPECT_EQ(updater.Set_Next({"Report-122026.db", "021234567", "201", "T01", 20261231, 235930, "205"}),
+            StoredLegUpdate::Updated);
+  EXPECT_EQ(Next_Column(), (std::vector<std::string>{"X", "", "", ""})) << "the original is untouched";
+  ASSERT_TRUE(rebuild.Finish());
+  EXPECT_EQ(Next_Column(), (std::vector<std::string>{"205"}));
+  // No rebuild under way: the month file itself.
+  EXPECT_EQ(updater.Set_Next({"Report-122026.db", "021234567", "201", "T01", 20261231, 235930, "206"}),
+            StoredLegUpdate::No_Row);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // through the log-on box, switch the language, open and close a window by
 // its button, log off; the keys written and the captions shown.
 #include <QAction>
+#include <QDate>
+#include <QListWidget>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +14,7 @@
 
 #include <string>
 
+#include "main/config/frm_reload.h"
 #include "main/sites/frm_parameter_multi_channel.h"
 #include "main/sites/frm_time_set.h"
 #include "main/startup/main_texts.h"
@@ -203,6 +206,35 @@ TEST_F(FrmMainMenusTest, AButtonWithoutItsWindowReturnsToTheLiveMode) {
   QTest::mouseClick(window.Command_Button("CmdTrunk"), Qt::LeftButton);  // nobody logged on
   EXPECT_EQ(state.announce.str_Announce_Code, "39NO");
   EXPECT_TRUE(Settled());
+}
+
+// The administrator's reload entry opens the reload window on <app>/Record;
+// its hidden button opens the deletion window over it, and closing the
+// reload window without a choice returns to the live mode.
+TEST_F(FrmMainMenusTest, TheReloadEntryOpensTheReloadWindowAndItsDeletionWindow) {
+  MainTimings timings;
+  timings.TimerPoolingSource = 0;
+  MainProgram program(state, clock, timings);
+  FrmMain window(program);
+  window.show();
+  app.Write("Record/DATA-122026.TXT", "");
+  state.run.str_Admin_Log_On = "YES";
+  window.Menu_Action("MnuReload")->trigger();
+  FrmReLoad* reload = nullptr;
+  ASSERT_TRUE(test::Pump_Until([&] { return (reload = Open_Dialog<FrmReLoad>()) != nullptr; }));
+  EXPECT_EQ(state.run.str_Rec_Set_Mode, "SET");
+  ASSERT_EQ(reload->File1()->count(), 1);
+  QTest::mouseClick(reload->Label1(), Qt::LeftButton);
+  QTest::mouseClick(reload->CmdDeleteData(), Qt::LeftButton);
+  FrmDeleteDataSpecial* deletion = nullptr;
+  ASSERT_TRUE(test::Pump_Until([&] { return (deletion = Open_Dialog<FrmDeleteDataSpecial>()) != nullptr; }));
+  EXPECT_EQ(deletion->Text(2)->text(), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+  deletion->close();
+  ASSERT_TRUE(test::Pump_Until([&] { return Open_Dialog<FrmDeleteDataSpecial>() == nullptr; }));
+  EXPECT_TRUE(reload->isVisible());
+  reload->close();
+  ASSERT_TRUE(test::Pump_Until([&] { return Settled(); }));
+  EXPECT_FALSE(state.month_rebuild.Active());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "main/options/list_options.h"
 #include "shared/timer_settings.h"
+#include "shared/ui/screen_units.h"
 
 class QCheckBox;
 class QLabel;

@@ -21,16 +21,6 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-void Paint(QWidget* widget, const std::string& back_colour) {
-  if (back_colour.empty()) return;
-  QPalette p = widget->palette();
-  const QColor back = Colour_Of_Number(back_colour, p);
-  p.setColor(QPalette::Window, back);
-  p.setColor(QPalette::Button, back);
-  widget->setPalette(p);
-  widget->setAutoFillBackground(true);
-}
-
 template <class W>
 W* Named(W* widget, const QString& name) {
   widget->setObjectName(name);
@@ -126,7 +116,7 @@ FrmChangeRateInternal::FrmChangeRateInternal(CalculationTable& table, int call_c
   Use_Language_Font(this, language_);
   const auto t = [this](std::string_view name) { return T(name, language_); };
   if (parent && !parent->windowIcon().isNull()) setWindowIcon(parent->windowIcon());
-  Paint(this, back_colour);
+  Paint_Back_Colour(this, back_colour);
   auto* layout = new QVBoxLayout(this);
   caption_ = Named(new QLabel(this), QStringLiteral("Label23"));
   layout->addWidget(caption_);
@@ -347,7 +337,7 @@ FrmChangeRate::FrmChangeRate(CalculationTable& table, NumberLists& lists, const 
   setWindowTitle(T("ServiceTitle", language_));
   Use_Language_Font(this, language_);
   if (parent && !parent->windowIcon().isNull()) setWindowIcon(parent->windowIcon());
-  Paint(this, back_colour);
+  Paint_Back_Colour(this, back_colour);
   auto* layout = new QVBoxLayout(this);
   auto* classes = new QGroupBox(this);
   auto* class_col = new QVBoxLayout(classes);

@@ -113,6 +113,7 @@ class MainCommands {
     UserAccount, AutoSlip, Registry, ChangeRate, FontOnPrint, FontOnScreen, PrinterSetting, EmailReport,
     ParameterMultiChannel, FormatPabx, ZoneSet, SetPbxName, TimeSet, ShowAllCall, Freecall, Cutout,
     AutoMapDept, DialRate, WebService, FormSetting, ColorBackground,
+    Reload,  // its result: the chosen raw archive's full path, or empty
   };
   using WindowDone = std::function<void(const std::string& result)>;
   // Opens the window modally; done receives its result once it has closed.
@@ -167,6 +168,10 @@ class MainCommands {
   void MnuAutoSlip_Click();
   void MnuStartupPC_Click();
   void MnuChangeRate_Click();
+  // The reload entry: administrators only; waiting calls are stored first,
+  // then the reload window picks a month's raw archive and the program
+  // rebuilds that month from it. A file that cannot be reloaded is told.
+  void MnuReload_Click();
   void MnuFontOnPrint_Click();
   void MnuFontOnScreen_Click();
   void MnuPrintingSetting_Click();
@@ -211,6 +216,9 @@ class MainCommands {
   void Confirm_Print(bool property_list, std::function<void()> after);
 
   bool Open(Window window, WindowDone done);
+  // The ready guard, intake paused ("SET") and the administrator's log-on;
+  // refused ("39NO"), the live list comes back and false.
+  bool Enter_Administrator_Window();
   void Scan();
   void Redraw_List_Later(const std::string& action);
   void Refuse(std::string_view code);

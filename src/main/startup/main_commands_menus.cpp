@@ -207,21 +207,57 @@ void MainCommands::MnuStartupPC_Click() {
   Toggle_Start_With_Session();
 }
 
-void MainCommands::MnuChangeRate_Click() {
+bool MainCommands::Enter_Administrator_Window() {
   MainRunState& run = program_.state().run;
-  if (!Common_Entry(run)) return;
+  if (!Common_Entry(run)) return false;
   Switch_To_Set_Mode(run, program_.TimerPoolingSource);
-  if (!Rule_A_Allows_Menu(run.str_Admin_Log_On)) {
-    Refuse("39NO");
-    Scan();
-    return;
-  }
+  if (Rule_A_Allows_Menu(run.str_Admin_Log_On)) return true;
+  Refuse("39NO");
+  Scan();
+  return false;
+}
+
+void MainCommands::MnuChangeRate_Click() {
+  if (!Enter_Administrator_Window()) return;
   // While it is open the automatic log-off does not count.
-  run.str_Open_Setting_Window = "ChangeRate";
+  program_.state().run.str_Open_Setting_Window = "ChangeRate";
   Open(Window::ChangeRate, [this](const std::string&) {
     program_.state().run.str_Open_Setting_Window.clear();
     Scan();
   });
+}
+
+void MainCommands::MnuReload_Click() {
+  if (!Enter_Administrator_Window()) return;
+  auto choose = [this] {
+    Open(Window::Reload, [this](const std::string& archive) {
+      if (archive.empty() || program_.Start_Reload(std::filesystem::path(archive))) {
+        if (archive.empty()) Scan();
+        return;
+      }
+      // The reason is in the log; the month keeps its files.
+      Show_Announce_Msg(program_.state().announce, program_.host(), "",
+                        "This file cannot be reloaded: " + std::filesystem::path(archive).filename().string(), "",
+                        "Click OK to continue ...", 2);
+      Scan();
+    });
+  };
+  // The month is rebuilt only once every waiting call is in its database.
+  if (Pending_Count(program_.state().pending_queue) > 0) {
+    Open(Window::Processing, [this, choose](const std::string&) {
+      // Without the processing window the calls are stored here, in one go.
+      if (Pending_Count(program_.state().pending_queue) > 0 && program_.seams().Store_Pending_Calls)
+        program_.seams().Store_Pending_Calls();
+      PendingStoreSchedule& q = program_.state().pending_schedule;
+      q.int_Queue_Minutes = 0;
+      q.int_Queue_Unchanged_Ticks = 0;
+      q.int_Queue_Last_Pending = 0;
+      Show_Queue_Status(q, program_.state().pending_queue, program_.state().system);
+      choose();
+    });
+    return;
+  }
+  choose();
 }
 
 void MainCommands::MnuQEmail_Click() {

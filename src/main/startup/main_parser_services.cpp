@@ -42,6 +42,7 @@ TrunkLineMarks Line_Marks_Of(const CurrentCall& call) {
 
 void Fill_Main_Parser_Services(MainParserWiring& wiring, MainState& s, const Clock& clock) {
   ParserServices& sv = wiring.services;
+  wiring.stored_legs.rebuild = &s.month_rebuild;
   sv.find_current_trunk = [&s](CurrentCall& call) {
     TrunkLookup lookup{s.directory.trunks, s.directory_database, s.current_site,   s.system_keys,
                        s.timers,           s.port_codes,         s.special_rates, s.directory_lookup};

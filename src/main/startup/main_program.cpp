@@ -80,6 +80,10 @@ MainProgram::MainProgram(MainState& state, AnnounceHost& host, const Clock& cloc
   // The pending queue: taken back from its journal at start-up, stored by
   // the call store, and stored whole at shutdown.
   if (!seams_.Load_Pending_Queue) seams_.Load_Pending_Queue = [this] { Load_Pending_Queue(state_.pending_queue); };
+  if (!seams_.Keep_Calling_Show)
+    seams_.Keep_Calling_Show = [this](const std::string&) { state_.calling_show_kept = state_.calling_show; };
+  if (!seams_.Restore_Calling_Show)
+    seams_.Restore_Calling_Show = [this] { state_.calling_show = state_.calling_show_kept; };
   if (!seams_.Pending_Count)
     seams_.Pending_Count = [this] { return static_cast<int>(Pending_Count(state_.pending_queue)); };
   if (!seams_.Store_Pending_Calls) {

@@ -78,7 +78,11 @@ struct MainProgramSeams {
   // One archived raw line to the reload parser of the current site's format.
   std::function<void(const std::string& line)> Reload_Line;
   std::function<void()> Refill_Live_List;  // the live list from the display ring
-  std::function<void()> Restore_Calling_Show;  // the live list's filters kept over a reload
+  // The live list's call-kind switches: kept aside when a reload begins
+  // (given the archive's line count plus one, unused) and put back when it
+  // ends. Empty: the program keeps its own copy.
+  std::function<void(const std::string& line_count)> Keep_Calling_Show;
+  std::function<void()> Restore_Calling_Show;
 };
 
 // Exit status of a start that ends on one of its failure routes.
@@ -189,6 +193,12 @@ class MainProgram : public QObject {
   bool Start_Reload(const std::filesystem::path& archive);
   // The built-in command handling of TimerReload (not "FIRST").
   void Run_Deferred_Action(const std::string& command);
+  // Stops a reload under way: its month keeps the original files, the calls
+  // it queued are dropped, the day's counts and the call-kind switches come
+  // back and the live intake resumes. The reason is logged and shown on the
+  // store's status line.
+  void Abort_Reload(const std::string& reason);
+  bool reload_running() const { return state_.month_rebuild.Active(); }
 
  private:
   void TimerOpenAppStep_Timer();
@@ -226,6 +236,13 @@ class MainProgram : public QObject {
   ProcessingRun::StoreTick Store_Tick();
   void TimerRunning_New_Timer();
   void End_Store_Run();
+  // After the final store run of a reload: the rebuilt month takes the
+  // place of the original when the run stored all it queued, else the
+  // reload is stopped.
+  void Finish_Reload(bool stored_all);
+  // The end of a reload, finished or stopped: the call-kind switches back,
+  // the live list redrawn, the program ready and the live intake on.
+  void Resume_After_Reload();
   // A run under way is finished at once (at shutdown).
   void Finish_Store_Run();
   // After a store trigger: the intake stays held while the run goes on.
@@ -251,6 +268,8 @@ class MainProgram : public QObject {
   CollectorStatusServer status_server_;
   std::unique_ptr<ProgramInstance> instance_;
   std::unique_ptr<ProcessingRun> processing_;
+  // The reload has queued its last calls: the end of the store run finishes it.
+  bool reload_finish_due_ = false;
   bool run_just_started_ = false;       // by a trigger that has not yet returned
   std::string store_trouble_before_;   // the store's trouble text when the run began
   bool start_failed_ = false;

@@ -1,8 +1,10 @@
 #include "main/startup/main_program.h"
 
 #include <cmath>
+#include <exception>
 
 #include "main/parsers/record_format_table.h"
+#include "main/store/call_store.h"
 #include "platform/diag_log.h"
 #include "shared/sites.h"
 #include "shared/text.h"
@@ -65,7 +67,12 @@ void MainProgram::Run_Deferred_Action(const std::string& command) {
     // The window's redraw unless a test put its own.
     scene.refill_live_list = seams_.Refill_Live_List ? seams_.Refill_Live_List : hooks_.Show_List_From_Ring;
     scene.clear_call = [&s] { Clear_Current_Call(s.current_call); };
-    Guarded(DiagEvent::Reload, "reload batch", [&] { Reload_Process_Batch(scene); });
+    try {
+      Reload_Process_Batch(scene);
+    } catch (const std::exception& e) {
+      Abort_Reload(std::string("reload batch failed: ") + e.what());
+      return;
+    }
     s.day_counters.LblCountAll = std::to_string(s.counters.LblCountAll);
     s.day_counters.LblErrShow = std::to_string(s.counters.LblErrShow);
     Arm_Timer(TimerCheckReload, timings_.TimerCheckReload);
@@ -93,11 +100,25 @@ bool MainProgram::Start_Reload(const std::filesystem::path& archive) {
     Diag_Log(DiagEvent::Reload, "not a month archive (DATA-MMYYYY.TXT): " + archive.filename().string());
     return false;
   }
+  // Calls waiting to be stored would go into the rebuilt month beside their
+  // own archived lines: they are stored before a reload may begin.
+  if (processing_ || Pending_Count(s.pending_queue) > 0) {
+    Diag_Log(DiagEvent::Reload, "no reload while calls wait to be stored");
+    return false;
+  }
   const long lines = Load_Reload_Archive(archive, s.pooling);
   if (lines < 0) {
     Diag_Log(DiagEvent::Reload, "cannot read " + archive.string());
     return false;
   }
+  // The month is rebuilt into fresh files beside the originals, which stay
+  // until the rebuild has stored its last call.
+  const std::optional<std::string> month_file = Archive_Month_File(*archive_name);
+  if (!month_file || !s.month_rebuild.Begin(*month_file, s.summary_switches)) {
+    Diag_Log(DiagEvent::Reload, "cannot start the rebuild of " + *archive_name);
+    return false;
+  }
+  reload_finish_due_ = false;
   TimerPoolingSource.stop();
   s.intake.str_Intake_Mode = "Reload";
   run.str_Saved_Count_All = s.day_counters.LblCountAll;
@@ -106,6 +127,7 @@ bool MainProgram::Start_Reload(const std::filesystem::path& archive) {
   s.day_counters.LblErrShow = "0";
   s.intake.bLive_Display_On = Val_Number(s.reload.Max_ReloadShow_Display) > static_cast<double>(lines) + 1;
   run.int_Reload_Line_Total = static_cast<int32_t>(std::min<long>(lines, INT32_MAX));
+  if (seams_.Keep_Calling_Show) seams_.Keep_Calling_Show(std::to_string(lines + 1));
   s.leg_rings.Reload_Start();
   run.str_Reload_Archive = *archive_name;
   s.current_call.str_Call_Log_File = *archive_name;
@@ -146,24 +168,94 @@ void MainProgram::TimerAfterReload_Timer() {
 }
 
 void MainProgram::TimerAfterReload_PauseScreen_Timer() {
-  MainRunState& run = state_.run;
   TimerAfterReload_PauseScreen.stop();
   // The reload's calls are stored by a run in ticks; the intake resumes once
-  // it has ended.
+  // it has ended, and the rebuilt month is put in place then.
+  reload_finish_due_ = state_.month_rebuild.Active();
   if (Start_Store_Run()) {
     state_.pending_schedule.int_Queue_Minutes = 0;
     state_.pending_schedule.int_Queue_Unchanged_Ticks = 0;
     state_.pending_schedule.int_Queue_Last_Pending = 0;
+  } else if (reload_finish_due_ && !store_running()) {
+    Finish_Reload(Pending_Count(state_.pending_queue) == 0);
   }
   Show_Queue_Status(state_.pending_schedule, state_.pending_queue, state_.system);
+  Resume_After_Reload();
+  Hold_While_Storing();
+  Refresh();
+}
+
+void MainProgram::Finish_Reload(bool stored_all) {
+  reload_finish_due_ = false;
+  MonthRebuild& rebuild = state_.month_rebuild;
+  if (!rebuild.Active()) return;
+  // A call of the rebuilt month still queued would land in the original.
+  bool month_queued = false;
+  for (std::size_t i = static_cast<std::size_t>(state_.pending_queue.lPoint_Temp_Save_Index);
+       i < state_.pending_queue.entries.size() && !month_queued; ++i) {
+    const auto fields = Split_Queue_Entry(state_.pending_queue.entries[i]);
+    month_queued = fields && fields->month_file == rebuild.Month_File();
+  }
+  if (!stored_all || month_queued) {
+    Abort_Reload("the calls of the rebuilt month could not all be stored");
+    return;
+  }
+  state_.store_session.Close();
+  const std::string month = rebuild.Month_File();
+  if (rebuild.Finish()) {
+    Diag_Log(DiagEvent::Reload, month + " is rebuilt from its raw archive");
+  } else {
+    state_.pending_schedule.LabelDBase = "Rebuild of " + month + " not finished: see the log";
+  }
+}
+
+void MainProgram::Abort_Reload(const std::string& reason) {
+  MainState& s = state_;
+  MainRunState& run = s.run;
+  for (QTimer* t : {&TimerReload, &TimerCheckReload, &TimerAfterReload, &TimerAfterReload_PauseScreen}) t->stop();
+  reload_finish_due_ = false;
+  // A store run under way ends first: what it takes goes to the fresh
+  // files, which go now.
+  Finish_Store_Run();
+  const bool was_rebuilding = s.month_rebuild.Active();
+  s.store_session.Close();
+  s.month_rebuild.Abort();
+  // The reload's calls are not journaled; a later store would put them
+  // into the original month beside the calls it already holds.
+  PendingQueue& q = s.pending_queue;
+  std::size_t keep = static_cast<std::size_t>(q.lPoint_Temp_Save_Index);
+  for (std::size_t i = keep; i < q.entries.size(); ++i) {
+    if (i < q.ids.size() && q.ids[i] == 0) continue;
+    if (keep != i) {
+      q.entries[keep] = std::move(q.entries[i]);
+      if (i < q.journaled.size()) q.journaled[keep] = q.journaled[i];
+      if (i < q.ids.size()) q.ids[keep] = q.ids[i];
+      if (i < q.sources.size()) q.sources[keep] = q.sources[i];
+    }
+    ++keep;
+  }
+  q.entries.resize(keep);
+  q.journaled.resize(std::min(q.journaled.size(), keep));
+  q.ids.resize(std::min(q.ids.size(), keep));
+  q.sources.resize(std::min(q.sources.size(), keep));
+  Diag_Log(DiagEvent::Reload, "reload stopped: " + reason + (was_rebuilding ? "; the month keeps its files" : ""));
+  s.day_counters.LblErrShow = run.str_Saved_Err_Show;
+  s.day_counters.LblCountAll = run.str_Saved_Count_All;
+  run.str_Reload_Cursor = "END";
+  Show_Queue_Status(s.pending_schedule, q, s.system);
+  s.pending_schedule.LabelDBase = "Reload stopped: " + reason;
+  Resume_After_Reload();
+  Refresh();
+}
+
+void MainProgram::Resume_After_Reload() {
+  MainRunState& run = state_.run;
   if (seams_.Restore_Calling_Show) seams_.Restore_Calling_Show();
   if (hooks_.Show_List_From_Ring) hooks_.Show_List_From_Ring();
   run.str_Deferred_Action = "First";
   run.bBusy = false;
   run.str_Work_State = "Make_Ready";
   Scan_Data_Click(run, TimerPoolingSource, timings_.TimerPoolingSource);
-  Hold_While_Storing();
-  Refresh();
 }
 
 }  // namespace ovira

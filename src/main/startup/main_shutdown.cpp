@@ -45,6 +45,12 @@ void MainProgram::Run_Shutdown_Steps() {
   step("Save_Analyze_Report_Show", [&] { Save_Analyze_Report_Show(s.report_show); });
   step("Flush_Auto_Slip_Lines", [&] { Flush_Auto_Slip_Lines(); });
   step("store pending calls", [&] {
+    // A reload that has not queued its last call is stopped; one whose
+    // final store run is under way finishes with that run.
+    if (s.month_rebuild.Active() && !reload_finish_due_) {
+      Abort_Reload("the program is closing");
+      TimerPoolingSource.stop();
+    }
     Finish_Store_Run();
     const int pending = seams_.Pending_Count ? seams_.Pending_Count() : 0;
     if (pending > 0 && seams_.Store_Pending_Calls) seams_.Store_Pending_Calls();

@@ -169,6 +169,9 @@ void MainProgram::Phase_Two_Sites_And_Lists() {
     s.pending_schedule.int_Queue_Last_Pending = 0;
     s.pending_schedule.int_Queue_Minutes = 0;
     s.pending_schedule.int_Queue_Unchanged_Ticks = 0;
+    // A rebuild cut short by the end of the last run is settled before any
+    // call is stored: its month is the whole original or the whole rebuild.
+    Settle_Month_Rebuilds();
     if (seams_.Load_Pending_Queue) seams_.Load_Pending_Queue();
   });
   step("Load_Report_Show", [&] { Load_Report_Show(s.report_show); });

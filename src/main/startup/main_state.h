@@ -94,6 +94,7 @@ struct MainRun {
   SiteLinkState site_link;           // what the collectors report on the status channel
   MainTimerState main_timers;        // midnight jobs' guards, silent ticks per collector, link lamp
   AnnounceState announce;
+  CallingShowFlags calling_show_kept;  // the live list's call-kind switches during a reload
   // The extension property list while it is built or shown, its column
   // widths, and the department-list export's choice ("Text", "Excel", "").
   std::vector<PropertyRow> property_rows;

@@ -91,7 +91,8 @@ void MainProgram::End_Store_Run() {
   const std::unique_ptr<ProcessingRun> run = std::move(processing_);
   run_just_started_ = false;
   const ProcessingView view = run->View();
-  if (run->Failed()) {
+  const bool failed = run->Failed();
+  if (failed) {
     Diag_Log(DiagEvent::Store, "store run stopped after " + std::to_string(run->Stored()) + " entries: " +
                                    run->Error() + "; the rest stays queued for the next store");
   }
@@ -106,6 +107,12 @@ void MainProgram::End_Store_Run() {
   state_.run.bBusy = false;
   if (hooks_.Show_Processing) hooks_.Show_Processing(view);
   Refresh();
+  if (reload_finish_due_) {
+    // Calls the reload queued after this run began are stored by one more.
+    if (!failed && Pending_Count(state_.pending_queue) > 0 && Start_Store_Run()) return;
+    Finish_Reload(!failed);
+    Refresh();
+  }
 }
 
 void MainProgram::Finish_Store_Run() {

@@ -298,12 +298,9 @@ long Load_Reload_Archive(const std::filesystem::path& archive, PoolingArray& poo
 }
 
 std::optional<std::string> Reload_Archive_Name(const std::filesystem::path& archive) {
-  const std::string name = Upper_Ascii(archive.filename().string());
-  if (name.size() != 15 || name.rfind("DATA-", 0) != 0 || name.substr(11) != ".TXT") return std::nullopt;
-  const std::string month = name.substr(5, 2);
-  const std::string year = name.substr(7, 4);
-  if (!Is_All_Digits(month) || !Month_File_Names(month, year)) return std::nullopt;
-  return name;
+  const std::string name = archive.filename().string();
+  if (!Archive_Month_File(name)) return std::nullopt;
+  return Upper_Ascii(name);
 }
 
 long Reload_Batch_Size(std::string_view reload_speed) {

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -91,16 +92,26 @@ class MonthRebuild {
   // The file written for a Record file name: the fresh copy while that
   // file belongs to the rebuild, else the file itself.
   std::filesystem::path Path_Of(std::string_view file_name) const;
-  // Puts the rebuilt files in place of the originals. False (logged) when one
-  // could not be renamed; the rebuild is over either way.
+  // Puts the rebuilt files in place of the originals: once every fresh file
+  // is whole on disk their list is written, then each is renamed over its
+  // original. False (logged) when they could not be made ready (the
+  // originals stay) or one could not be renamed (retried at the next start);
+  // the rebuild is over either way.
   bool Finish();
   // Removes the fresh files; the originals stay.
   void Abort();
+  // Runs after each rename of Finish (tests stop the process there).
+  std::function<void(const std::string& name)> after_each_rename;
 
  private:
   std::string month_file_;
   std::vector<std::string> names_;  // Record file names of the month being rebuilt
 };
+
+// At start-up, before anything is stored: a rebuild whose list of finished
+// files exists is put in place whole; the fresh files of any rebuild that
+// did not get that far are removed, so its month keeps the original files.
+void Settle_Month_Rebuilds();
 
 struct CallStoreInputs {
   const SummaryBuildSwitches& switches;

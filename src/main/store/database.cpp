@@ -191,11 +191,34 @@ std::unique_ptr<SQLite::Database> Open_Or_Create_Database(const std::filesystem:
   return db;
 }
 
+bool Month_File_Month_Valid(int month, int year) { return month >= 1 && month <= 12 && year >= 2000 && year <= 2099; }
+
 std::string Month_File_Name(int month, int year) {
-  if (month < 1 || month > 12 || year < 1000 || year > 9999) return "";
+  if (!Month_File_Month_Valid(month, year)) return "";
   char buf[32];
   std::snprintf(buf, sizeof buf, "Report-%02d%04d.db", month, year);
   return buf;
+}
+
+std::optional<std::string> Archive_Month_File(std::string_view name) {
+  auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  auto same = [&](std::string_view part, std::string_view expected) {
+    if (part.size() != expected.size()) return false;
+    for (size_t i = 0; i < part.size(); ++i)
+      if (upper(part[i]) != expected[i]) return false;
+    return true;
+  };
+  if (name.size() != 15 || !same(name.substr(0, 5), "DATA-") || !same(name.substr(11), ".TXT")) return std::nullopt;
+  int digits[6];
+  for (size_t i = 0; i < 6; ++i) {
+    const char c = name[5 + i];
+    if (c < '0' || c > '9') return std::nullopt;
+    digits[i] = c - '0';
+  }
+  const std::string file = Month_File_Name(digits[0] * 10 + digits[1],
+                                           digits[2] * 1000 + digits[3] * 100 + digits[4] * 10 + digits[5]);
+  if (file.empty()) return std::nullopt;
+  return file;
 }
 
 std::string Summary_File_Name(SummaryKind kind, std::string_view month_file) {

@@ -61,8 +61,14 @@ std::unique_ptr<SQLite::Database> Open_Or_Create_Database(const std::filesystem:
                                                           const DatabaseSchema& schema);
 
 // File names in <app>/Record: "Report-MMYYYY.db" for a month (01..12,
-// four-digit year) and the summary name with "Report" replaced by the kind.
+// a year 2000..2099; empty for any other) and the summary name with "Report"
+// replaced by the kind.
+bool Month_File_Month_Valid(int month, int year);
 std::string Month_File_Name(int month, int year);
+// The month file of a raw archive named "DATA-MMYYYY.TXT" (letters in any
+// case, the month and year as Month_File_Name takes them); nothing for any
+// other name, one with blanks or a path included.
+std::optional<std::string> Archive_Month_File(std::string_view archive_name);
 std::string Summary_File_Name(SummaryKind kind, std::string_view month_file);
 std::filesystem::path Record_File(std::string_view name);
 

@@ -2,13 +2,14 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include "main/store/call_store.h"
 #include "main/store/database.h"
 #include "platform/diag_log.h"
 
 namespace ovira {
 
 StoredLegUpdate MonthFileLegUpdater::Set_Next(const StoredLeg& leg) {
-  const auto file = Record_File(leg.report_file);
+  const auto file = rebuild != nullptr ? rebuild->Path_Of(leg.report_file) : Record_File(leg.report_file);
   std::error_code ec;
   if (leg.report_file.empty() || !std::filesystem::is_regular_file(file, ec)) return StoredLegUpdate::No_File;
   try {

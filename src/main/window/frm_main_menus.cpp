@@ -1,6 +1,7 @@
 // The main window's menu bar and command buttons: they forward to the
 // commands, and show the menu and button state the commands keep.
 #include <QAction>
+#include <QDate>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -11,6 +12,7 @@
 #include <QToolBar>
 
 #include "main/config/frm_menu_speed_reload.h"
+#include "main/config/frm_reload.h"
 #include "main/config/frm_web_service.h"
 #include "main/lists/frm_list_windows.h"
 #include "main/options/frm_option_windows.h"
@@ -34,6 +36,8 @@
 #include "shared/appearance_settings.h"
 #include "shared/frm_announce.h"
 #include "shared/number_lists.h"
+#include "shared/record_helpers.h"
+#include "platform/app_path.h"
 #include "shared/ui/modal_window.h"
 #include "shared/text.h"
 
@@ -71,6 +75,7 @@ constexpr MenuHandler kMenuHandlers[] = {
     {"MnuCallShowAll", &MainCommands::MnuCallShowAll_Click},
     {"MnuChangeTimer", &MainCommands::MnuChangeTimer_Click},
     {"MnuChangeRate", &MainCommands::MnuChangeRate_Click},
+    {"MnuReload", &MainCommands::MnuReload_Click},
     {"MnuChangeLaunguage", &MainCommands::MnuChangeLaunguage_Click},
 };
 
@@ -279,6 +284,25 @@ bool FrmMain::Open_Window(MainCommands::Window window, MainCommands::WindowDone 
       Register_Window(state_.windows, dialog, &MainRunState::str_Open_Trunk_Window,
                       language == "Thai" ? "ThaTrk" : "ENGTRK", "Trunk");
       break;
+    case MainCommands::Window::Reload: {
+      auto tell = [this](const std::string& text) {
+        Show_Announce_Msg(state_.announce, *host_, "", text, "", "Click OK to continue ...", 2);
+      };
+      ReloadWindowContext context{App_Path() / "Record", state_.appearance.int_Back_Color, language,
+                                  [this] { Reset_Recent_Ring_10(state_.recent_rings); }, tell, {}};
+      context.open_deletion = [this, tell](QWidget* owner) {
+        DeletionWindowContext deletion{state_.appearance.int_Back_Color, state_.summary_switches,
+                                       QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")).toStdString(),
+                                       tell, {}};
+        deletion.ask = [this](const std::string& text, std::function<void(bool)> answered) {
+          Show_Announce_Msg(state_.announce, *host_, "", text, "", "Click OK to continue ...", 0,
+                            std::move(answered));
+        };
+        Open_Modal(new FrmDeleteDataSpecial(std::move(deletion), owner));
+      };
+      dialog = new FrmReLoad(std::move(context));
+      break;
+    }
     case MainCommands::Window::ChangeRate:
       dialog = new FrmChangeRate(state_.calculation, state_.number_lists, state_.appearance.int_Back_Color, language, this);
       break;
