@@ -89,10 +89,15 @@ inline std::string Report_Month_Entry(const ReportMonthShape& s, const std::vect
   const std::string& department = departments[static_cast<std::size_t>(extension % s.Departments())];
   const std::string path = department + "\\< " + user + " >";
   const int site = 1 + static_cast<int>((h >> 20) % 9);
-  const int day = 1 + static_cast<int>((h >> 24) % static_cast<std::uint64_t>(Days_In_Month(s.year, s.month)));
-  const int hour = static_cast<int>((h >> 30) % 24);
-  const int minute = static_cast<int>((h >> 36) % 60);
-  const int second = static_cast<int>((h >> 42) % 60);
+  // Calls are stored about in the order they happen, as the exchanges
+  // report them: evenly over the month, each up to ten minutes late.
+  const std::int64_t month_seconds = std::int64_t{86400} * Days_In_Month(s.year, s.month);
+  const std::int64_t at = std::min(month_seconds - 1, index * month_seconds / std::max<std::int64_t>(1, s.calls) +
+                                                          static_cast<std::int64_t>((h >> 24) % 600));
+  const int day = 1 + static_cast<int>(at / 86400);
+  const int hour = static_cast<int>(at / 3600 % 24);
+  const int minute = static_cast<int>(at / 60 % 60);
+  const int second = static_cast<int>(at % 60);
   const int destype = 1 + static_cast<int>((h >> 48) % 9);
   const bool missed = (h >> 52) % 5 == 0;
   const int talk = 1 + static_cast<int>(g % 1800);
@@ -148,7 +153,7 @@ inline bool Store_Report_Month(const ReportMonthShape& s, const SummaryBuildSwit
 inline std::optional<std::filesystem::path> Cached_Report_Month(const ReportMonthShape& s) {
   namespace fs = std::filesystem;
   const fs::path root = fs::temp_directory_path() /
-                        ("ovira-report-month-v1-" + std::to_string(s.calls) + "-" + std::to_string(s.Departments()) +
+                        ("ovira-report-month-v2-" + std::to_string(s.calls) + "-" + std::to_string(s.Departments()) +
                          "-" + std::to_string(s.extensions) + "-" + std::to_string(s.trunks) + "-" +
                          s.Month_File().substr(7, 6));
   const fs::path ready = root / "month-ready";
