@@ -149,5 +149,32 @@ TEST_F(ReportMonthSources, TrafficOfOneDepartmentIsTheSameFromSummaryFilesAndRaw
   }
 }
 
+// A month stored before its calls had a date and time index reads the same,
+// and reading it adds no index: only the store changes a month file.
+TEST_F(ReportMonthSources, AMonthWithoutItsTimeIndexGivesTheSameReports) {
+  const std::string department = test::Report_Month_Departments(shape).back();
+  test::SummaryMonthReport summary;
+  test::TrafficMonthReport traffic;
+  test::Run_Summary_Month_Report(shape, MonthSource::Raw, summary);
+  test::Run_Traffic_Month_Report(shape, department, MonthSource::Raw, traffic);
+  {
+    SQLite::Database db(Record_File(shape.Month_File()).string(), SQLite::OPEN_READWRITE);
+    ASSERT_TRUE(Has_Index(db, kCallTimeIndex));
+    db.exec("DROP INDEX " + Quote_Name(kCallTimeIndex));
+    db.exec("PRAGMA user_version = 1");
+  }
+  test::SummaryMonthReport summary_unindexed;
+  test::TrafficMonthReport traffic_unindexed;
+  test::Run_Summary_Month_Report(shape, MonthSource::Raw, summary_unindexed);
+  test::Run_Traffic_Month_Report(shape, department, MonthSource::Raw, traffic_unindexed);
+  EXPECT_GT(summary.run.table.grand_total.calls, 0);
+  Expect_Same_Table(summary.run.table, summary_unindexed.run.table);
+  Expect_Same_Table(traffic.run.table, traffic_unindexed.run.table);
+
+  SQLite::Database db(Record_File(shape.Month_File()).string(), SQLite::OPEN_READONLY);
+  EXPECT_FALSE(Has_Index(db, kCallTimeIndex));
+  EXPECT_EQ(User_Version(db), 1);
+}
+
 }  // namespace
 }  // namespace ovira
