@@ -27,6 +27,7 @@
 #include "main/reports/engine/traffic_dispatch.h"
 #include "main/reports/engine/traffic_planner.h"
 #include "main/store/call_store.h"
+#include "main/store/schemas.h"
 #include "platform/clock.h"
 #include "shared/report_view_settings.h"
 
@@ -146,16 +147,18 @@ inline bool Store_Report_Month(const ReportMonthShape& s, const SummaryBuildSwit
 
 // A cached installation folder holding the month: made once under the
 // system's temporary folder and kept for later runs, whose name carries the
-// shape, so another shape gets a folder of its own. A folder that never got
+// shape and the month file's layout version, so another shape or layout
+// gets a folder of its own. A folder that never got
 // its ready mark (an interrupted run) is made again. OVIRA_HOME points at
 // it afterwards. Gives the folder, or none when the month could not be
 // stored.
 inline std::optional<std::filesystem::path> Cached_Report_Month(const ReportMonthShape& s) {
   namespace fs = std::filesystem;
-  const fs::path root = fs::temp_directory_path() /
-                        ("ovira-report-month-v2-" + std::to_string(s.calls) + "-" + std::to_string(s.Departments()) +
-                         "-" + std::to_string(s.extensions) + "-" + std::to_string(s.trunks) + "-" +
-                         s.Month_File().substr(7, 6));
+  std::string name = "ovira-report-month-v2-layout" + std::to_string(Month_Schema().version);
+  for (const std::int64_t n : {s.calls, std::int64_t{s.Departments()}, std::int64_t{s.extensions},
+                               std::int64_t{s.trunks}})
+    name += "-" + std::to_string(n);
+  const fs::path root = fs::temp_directory_path() / (name + "-" + s.Month_File().substr(7, 6));
   const fs::path ready = root / "month-ready";
   ::setenv("OVIRA_HOME", root.c_str(), 1);
   std::error_code ec;
