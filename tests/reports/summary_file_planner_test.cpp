@@ -17,6 +17,7 @@
 #include "main/store/database.h"
 #include "reports/summary_directory_fixture.h"
 #include "reports/summary_store_fixture.h"
+#include "support/report_month.h"
 
 namespace ovira {
 namespace {
@@ -24,17 +25,7 @@ namespace {
 using Texts = std::vector<std::string>;
 
 // Runs every read and records it.
-class SpyExecutor : public SummaryReadExecutor {
- public:
-  std::vector<SummaryRead> reads;
-
- protected:
-  void Read(SummaryRun& run, const ReportInputs& inputs, const SummaryRead& read,
-            const SummaryTrunkIndex& trunks) override {
-    reads.push_back(read);
-    SummaryReadExecutor::Read(run, inputs, read, trunks);
-  }
-};
+using SpyExecutor = test::RecordingSummaryExecutor;
 
 // The summary files a build read, as "MExt 03" (the month of the file).
 Texts Summary_Reads(const std::vector<SummaryRead>& reads) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "main/store/database.h"
@@ -224,6 +225,64 @@ TEST(StoreSchemas, AQuotedColumnTheFileLacksIsAnErrorNotAText) {
     EXPECT_THROW(db->execAndGet("SELECT \"Total\" FROM Data"), SQLite::Exception);
     EXPECT_EQ(db->execAndGet("SELECT \"Item\" FROM Data").getString(), "201");
   }
+}
+
+// The index names and their key columns, as the file holds them.
+std::vector<std::pair<std::string, Names>> Indexes_Of(SQLite::Database& db) {
+  std::vector<std::pair<std::string, Names>> out;
+  for (const auto& row : Rows_Of(db, "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'Data' "
+                                     "ORDER BY name")) {
+    Names columns;
+    for (const auto& c : Rows_Of(db, "SELECT name FROM pragma_index_info('" + *row[0] + "') ORDER BY seqno"))
+      columns.push_back(*c[0]);
+    out.emplace_back(*row[0], columns);
+  }
+  return out;
+}
+
+TEST(StoreSchemas, MonthAndSummaryFilesAreMadeWithTheirIndexes) {
+  test::TempApp app;
+  struct Case {
+    std::string label;
+    const DatabaseSchema* schema;
+    std::vector<std::pair<std::string, Names>> want;
+  };
+  std::vector<Case> cases = {{"Report", &Month_Schema(), {{"CallTime", {"Date", "LongTime"}}}}};
+  for (SummaryKind k : kSummaryKinds) {
+    Names key = {"Date", "Item"};
+    if (k == SummaryKind::HDep) key.push_back("Hour");
+    if (k == SummaryKind::WDep) key.push_back("Day");
+    cases.push_back({std::string(Summary_Kind_Name(k)), &Summary_Schema(k), {{"SummaryKey", key}}});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const auto file = app.Make_Folder("Record") / (c.label + "-012024.db");
+    ASSERT_TRUE(Create_Database_File(file, *c.schema));
+    SQLite::Database db(file, SQLite::OPEN_READONLY);
+    EXPECT_EQ(Indexes_Of(db), c.want);
+  }
+}
+
+// A month file of the first layout (no index) gets its index, and the new
+// version, when it is next opened for writing; its rows stay.
+TEST(StoreSchemas, OlderMonthFileGetsItsIndexWhenOpenedForWriting) {
+  test::TempApp app;
+  const auto file = app.Make_Folder("Record") / Month_File_Name(1, 2024);
+  DatabaseSchema first = Month_Schema();
+  first.version = 1;
+  first.indexes.clear();
+  {
+    SQLite::Database db(file, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    Create_Schema(db, first);
+    db.exec("INSERT INTO Data (Show, Date, LongTime) VALUES ('1', 20240131, 235959)");
+    EXPECT_FALSE(Has_Index(db, kCallTimeIndex));
+  }
+  auto db = Open_Or_Create_Database(file, Month_Schema());
+  EXPECT_TRUE(Has_Index(*db, kCallTimeIndex));
+  EXPECT_EQ(User_Version(*db), Month_Schema().version);
+  EXPECT_GT(Month_Schema().version, first.version);
+  EXPECT_EQ(Rows_Of(*db, "SELECT Show, Date, LongTime FROM Data"),
+            (std::vector<std::vector<Cell>>{{"1", "20240131", "235959"}}));
 }
 
 TEST(StoreSchemas, MonthAndSummaryFileNames) {

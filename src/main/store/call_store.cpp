@@ -151,11 +151,9 @@ class MonthConnection {
       // commits need no sync of their own.
       s.db->exec("PRAGMA journal_mode = WAL");
       s.db->exec("PRAGMA synchronous = NORMAL");
-      // The key rows are looked up for every call: an index on the key keeps
-      // that from reading the whole table. Readers never see it.
-      std::string key_columns = "\"Date\", \"Item\"";
-      if (!Summary_Third_Key(s.batch.kind).empty()) key_columns += ", " + Quote_Name(Summary_Third_Key(s.batch.kind));
-      s.db->exec("CREATE INDEX IF NOT EXISTS \"SummaryKey\" ON " + Quote_Name(kDataTable) + " (" + key_columns + ")");
+      // The key rows are looked up for every call: a file made before its
+      // key index was part of the layout gets it here.
+      Create_Missing_Indexes(*s.db, Summary_Schema(s.batch.kind));
       if (!s.db->tableExists(std::string(kSummaryMarkTable))) {
         const std::int64_t month_rows = db_->execAndGet("SELECT ifnull(max(rowid), 0) FROM " +
                                                         Quote_Name(kDataTable)).getInt64();

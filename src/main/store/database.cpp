@@ -112,12 +112,32 @@ std::vector<std::string> Table_Columns(SQLite::Database& db, std::string_view ta
 
 int User_Version(SQLite::Database& db) { return db.execAndGet("PRAGMA user_version").getInt(); }
 
+std::string Create_Index_Sql(const IndexDef& index, std::string_view schema) {
+  std::string sql = "CREATE INDEX IF NOT EXISTS " + Qualified(schema, index.name) + " ON " + Quote_Name(index.table) + " (";
+  for (size_t i = 0; i < index.columns.size(); ++i) {
+    if (i) sql += ", ";
+    sql += Quote_Name(index.columns[i]);
+  }
+  return sql + ")";
+}
+
+void Create_Missing_Indexes(SQLite::Database& db, const DatabaseSchema& schema) {
+  for (const auto& index : schema.indexes) db.exec(Create_Index_Sql(index));
+}
+
+bool Has_Index(SQLite::Database& db, std::string_view index) {
+  SQLite::Statement q(db, "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?1");
+  q.bind(1, std::string(index));
+  return q.executeStep() && q.getColumn(0).getInt() > 0;
+}
+
 void Create_Schema(SQLite::Database& db, const DatabaseSchema& schema) {
   SQLite::Transaction tx(db);
   for (const auto& t : schema.tables) {
     db.exec(Create_Table_Sql(t));
     Insert_Seed_Rows(db, t);
   }
+  Create_Missing_Indexes(db, schema);
   Set_User_Version(db, schema.version);
   tx.commit();
 }
@@ -139,6 +159,7 @@ void Migrate_Schema(SQLite::Database& db, const DatabaseSchema& schema) {
       if (!found) db.exec("ALTER TABLE " + Quote_Name(t.name) + " ADD COLUMN " + Column_Sql(c));
     }
   }
+  Create_Missing_Indexes(db, schema);
   Set_User_Version(db, schema.version);
   tx.commit();
 }

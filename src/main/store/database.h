@@ -33,14 +33,24 @@ std::vector<std::string> Table_Columns(SQLite::Database& db, std::string_view ta
                                        std::string_view schema = "main");
 int User_Version(SQLite::Database& db);
 
-// Creates the layout's tables with their first rows and sets user_version,
-// in one transaction, on an empty database.
+// CREATE INDEX IF NOT EXISTS text of an index.
+std::string Create_Index_Sql(const IndexDef& index, std::string_view schema = "main");
+
+// Creates the layout's tables with their first rows and its indexes, and
+// sets user_version, in one transaction, on an empty database.
 void Create_Schema(SQLite::Database& db, const DatabaseSchema& schema);
 
 // Brings an existing file up to its layout: creates missing tables, adds
 // missing columns (at the end; every reader addresses columns by name) and
-// raises user_version. A file of a newer version is left as it is.
+// missing indexes, and raises user_version. A file of a newer version is
+// left as it is.
 void Migrate_Schema(SQLite::Database& db, const DatabaseSchema& schema);
+
+// Creates the layout's indexes that the file lacks, whatever its version.
+void Create_Missing_Indexes(SQLite::Database& db, const DatabaseSchema& schema);
+
+// True when the file holds an index of that name.
+bool Has_Index(SQLite::Database& db, std::string_view index);
 
 enum class DbAccess { ReadWrite, ReadOnly };
 

@@ -30,17 +30,19 @@ DatabaseSchema Build_Directory_Schema() {
 DatabaseSchema Build_Month_Schema() {
   DatabaseSchema s;
   s.name = "Report";
-  s.version = 1;
+  // 2: the calls' date and time index.
+  s.version = 2;
   TableDef data{std::string(kDataTable), {}, {}};
   for (const auto& n : Data_Field_Names()) {
     const bool number = n == "Date" || n == "LongTime";
     data.columns.push_back({n, number ? ColumnType::Integer : ColumnType::Text, std::nullopt});
   }
   s.tables.push_back(std::move(data));
+  s.indexes.push_back({std::string(kCallTimeIndex), std::string(kDataTable), {"Date", "LongTime"}});
   return s;
 }
 
-DatabaseSchema Build_Summary_Schema(bool hour_layout, std::string name) {
+DatabaseSchema Build_Summary_Schema(bool hour_layout, std::string_view third_key, std::string name) {
   DatabaseSchema s;
   s.name = std::move(name);
   s.version = 1;
@@ -63,6 +65,9 @@ DatabaseSchema Build_Summary_Schema(bool hour_layout, std::string name) {
   mark.columns.push_back({"Value", ColumnType::Integer, std::nullopt});
   mark.seed_rows.push_back({{"Name", "Data"}, {"Value", "0"}});
   s.tables.push_back(std::move(mark));
+  IndexDef key{std::string(kSummaryKeyIndex), std::string(kDataTable), {"Date", "Item"}};
+  if (!third_key.empty()) key.columns.emplace_back(third_key);
+  s.indexes.push_back(std::move(key));
   return s;
 }
 
@@ -187,7 +192,7 @@ const DatabaseSchema& Summary_Schema(SummaryKind kind) {
   static const std::array<DatabaseSchema, 6> all = [] {
     std::array<DatabaseSchema, 6> a;
     for (size_t i = 0; i < kSummaryKinds.size(); ++i)
-      a[i] = Build_Summary_Schema(Summary_Has_Hour_Layout(kSummaryKinds[i]),
+      a[i] = Build_Summary_Schema(Summary_Has_Hour_Layout(kSummaryKinds[i]), Summary_Third_Key(kSummaryKinds[i]),
                                   std::string(Summary_Kind_Name(kSummaryKinds[i])));
     return a;
   }();

@@ -36,10 +36,18 @@ struct TableDef {
   std::vector<std::string> Column_Names() const;
 };
 
+// An index of a table: its name, its table and its columns in key order.
+struct IndexDef {
+  std::string name;
+  std::string table;
+  std::vector<std::string> columns;
+};
+
 struct DatabaseSchema {
   std::string name;  // for messages: "DataPhone", "Report", "DDep", ...
   int version = 1;
   std::vector<TableDef> tables;
+  std::vector<IndexDef> indexes;
 
   const TableDef* Find_Table(std::string_view table) const;
 };
@@ -52,6 +60,12 @@ inline constexpr std::string_view kDataTable = "Data";
 // A summary file's mark: row Name "Data" holds the highest [Data] rowid of
 // its month file that the summary has summed.
 inline constexpr std::string_view kSummaryMarkTable = "SummaryMark";
+// The index of a month file's calls by date and time: every report reads a
+// month by a range of them, in their order.
+inline constexpr std::string_view kCallTimeIndex = "CallTime";
+// The index of a summary file's rows by their key, which the store looks up
+// for every call it adds.
+inline constexpr std::string_view kSummaryKeyIndex = "SummaryKey";
 
 inline constexpr int kTrunkRuleGroups = 16;   // access-code rules a to p
 inline constexpr int kDataFieldCount = 31;
