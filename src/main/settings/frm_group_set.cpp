@@ -27,7 +27,7 @@
 namespace ovira {
 namespace {
 
-constexpr std::array<WindowText, 14> kTexts{{
+constexpr std::array<WindowText, 9> kTexts{{
     {"Title", "แผนกและหมายเลขภายใน", "Departments and extensions"},
     {"Tree", "ผังแผนก", "Directory"},
     {"Department", "แผนก", "Department"},
@@ -37,11 +37,6 @@ constexpr std::array<WindowText, 14> kTexts{{
     {"RenameDep", "เปลี่ยนชื่อ", "Rename"},
     {"DeleteDep", "ลบแผนก", "Delete"},
     {"Extension", "หมายเลขภายใน", "Extension"},
-    {"NewExt", "เพิ่มใหม่", "New"},
-    {"SaveExt", "บันทึก", "Save"},
-    {"DeleteExt", "ลบ", "Delete"},
-    {"Close", "ปิด", "Close"},
-    {"NoDatabase", "ฐานข้อมูลไม่พร้อม", "The directory database is not open."},
 }};
 
 constexpr int kRowidRole = Qt::UserRole + 1;
@@ -61,7 +56,7 @@ std::string Item_Text(const DirectoryRow& r, std::string_view language) {
 }  // namespace
 
 FrmGroupSet::FrmGroupSet(DirectoryWindowContext context, std::string language, QWidget* parent)
-    : QDialog(parent), context_(std::move(context)), language_(std::move(language)) {
+    : DirectoryWindow(std::move(context), std::move(language), parent) {
   auto text = [this](std::string_view name) { return QString::fromUtf8(Window_Text(kTexts, name, language_)); };
   auto button = [this, &text](const char* key, const char* name) {
     auto* b = new QPushButton(text(key), this);
@@ -98,26 +93,11 @@ FrmGroupSet::FrmGroupSet(DirectoryWindowContext context, std::string language, Q
 
   auto* ext_box = new QGroupBox(text("Extension"), this);
   auto* ext_layout = new QVBoxLayout(ext_box);
-  panel_ = new FrmExtensionPanel(language_, ext_box);
-  ext_layout->addWidget(panel_);
-  auto* ext_buttons = new QHBoxLayout;
-  new_ext_ = button("NewExt", "CmdNewExtension");
-  save_ext_ = button("SaveExt", "CmdSaveExtension");
-  delete_ext_ = button("DeleteExt", "CmdDeleteExtension");
-  for (QPushButton* b : {new_ext_, save_ext_, delete_ext_}) ext_buttons->addWidget(b);
-  ext_layout->addLayout(ext_buttons);
+  Add_Extension_Editor(ext_layout, ext_box);
   right->addWidget(ext_box);
   columns->addLayout(right, 2);
   layout->addLayout(columns);
-
-  auto* bottom = new QHBoxLayout;
-  message_ = new QLabel(this);
-  message_->setObjectName(QStringLiteral("LblMessage"));
-  message_->setStyleSheet(QStringLiteral("color: #b00000"));
-  close_ = button("Close", "CmdClose");
-  bottom->addWidget(message_, 1);
-  bottom->addWidget(close_);
-  layout->addLayout(bottom);
+  Add_Bottom_Row(layout);
   resize(Twips_To_Px(this, 11000), Twips_To_Px(this, 8000));
 
   connect(tree_, &QTreeWidget::itemSelectionChanged, this, [this] {
@@ -147,38 +127,9 @@ FrmGroupSet::FrmGroupSet(DirectoryWindowContext context, std::string language, Q
     if (c.ok) c.rowid = parent;
     Show_Result(c);
   });
-  connect(new_ext_, &QPushButton::clicked, this, [this] {
-    Used();
-    tree_->clearSelection();
-    panel_->Show_New(panel_->Department_Rowid());
-    panel_->TextNumber()->setFocus();
-  });
-  connect(save_ext_, &QPushButton::clicked, this, [this] {
-    Used();
-    Show_Result(panel_->Save(*directory_, context_));
-  });
-  connect(delete_ext_, &QPushButton::clicked, this, [this] {
-    Used();
-    const std::int64_t rowid = panel_->Editing_Rowid();
-    const std::int64_t dep = panel_->Department_Rowid();
-    DirectoryChange c = directory_->Delete_Extension(rowid);
-    if (c.ok) c.rowid = dep;
-    Show_Result(c);
-  });
-  connect(close_, &QPushButton::clicked, this, [this] { close(); });
-
-  if (context_.db) {
-    directory_.emplace(*context_.db);
-  } else {
-    message_->setText(text("NoDatabase"));
-    for (QWidget* w : {static_cast<QWidget*>(tree_), static_cast<QWidget*>(dep_box), static_cast<QWidget*>(ext_box)})
-      w->setEnabled(false);
-  }
+  Connect_Buttons([this] { tree_->clearSelection(); }, [this] { return Editor()->Department_Rowid(); });
+  Open_Directory({tree_, dep_box, ext_box});
   Reload(0);
-}
-
-void FrmGroupSet::Used() {
-  if (context_.activity) context_.activity();
 }
 
 void FrmGroupSet::Reload(std::int64_t select_rowid) {
@@ -188,12 +139,12 @@ void FrmGroupSet::Reload(std::int64_t select_rowid) {
       rows_ = directory_->Rows();
     } catch (const std::exception& e) {
       Diag_Log(DiagEvent::Directory, std::string("directory window not read: ") + e.what());
-      message_->setText(QString::fromStdString(e.what()));
+      LblMessage()->setText(QString::fromStdString(e.what()));
     }
   }
   const QSignalBlocker quiet(tree_);
   tree_->clear();
-  panel_->Set_Departments(Department_Choices(rows_, language_));
+  Editor()->Set_Departments(Department_Choices(rows_, language_));
 
   // Departments first, then extensions, each group sorted as every list is.
   std::map<std::int64_t, std::vector<const DirectoryRow*>> children;
@@ -268,24 +219,13 @@ void FrmGroupSet::Selection_Changed() {
   rename_dep_->setEnabled(is_dep);
   // A department with rows below stays: no row may lose its department.
   delete_dep_->setEnabled(is_dep && directory_ && !directory_->Has_Rows_Below(rowid));
-  delete_ext_->setEnabled(is_ext);
+  CmdDeleteExtension()->setEnabled(is_ext);
   if (is_ext)
-    panel_->Show_Extension(*row, Department_Of(rows_, *row),
+    Editor()->Show_Extension(*row, Department_Of(rows_, *row),
                            context_.number_lists &&
                                Is_Slip_Extension(*context_.number_lists, Entry_Of_Extension_Row(row->row).number) == "1");
   else if (row)
-    panel_->Show_New(rowid);
-}
-
-void FrmGroupSet::Show_Result(const DirectoryChange& change) {
-  message_->setText(change.ok ? QString() : QString::fromStdString(change.message));
-  if (change.ok) Reload(change.rowid);
-}
-
-void FrmGroupSet::done(int result) {
-  // The slip list follows the file, whatever was saved before closing.
-  if (context_.number_lists) Load_Slip_List(*context_.number_lists);
-  QDialog::done(result);
+    Editor()->Show_New(rowid);
 }
 
 }  // namespace ovira
