@@ -16,6 +16,7 @@
 
 #include "main/startup/program_log.h"
 #include "platform/ini_file.h"
+#include "store/store_fixture.h"
 #include "support/core_app.h"
 #include "support/event_pump.h"
 #include "support/settings_fixture.h"
@@ -425,6 +426,25 @@ TEST_F(MainProgramTest, APresentWebServerAtStartUpRuns) {
   EXPECT_TRUE(state.run.bWeb_Server_Running);
   EXPECT_EQ(Get("Systems", "OviraWSAction"), "ON");
   EXPECT_EQ(Get("Systems", "OviraWSReboot"), "0");
+}
+
+// After start-up the save timer's ticks give the months before the current
+// one their missing index, newest first; the current month is the store's.
+TEST_F(MainProgramTest, OlderMonthsAreIndexedOnTheSaveTimerAfterStartUp) {
+  const fs::path record = app.Make_Folder("Record");
+  for (int month : {1, 2, 3}) test::Write_First_Layout_Month(record, month, 2026);
+  timings.TimerSaveDBase = 1;
+  MainProgramSeams seams;
+  seams.Save_Tick = [] {};  // no store runs here
+  Make(std::move(seams));
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(Pump_Until([&] { return test::Has_Call_Time_Index(record / Month_File_Name(1, 2026)); }));
+  EXPECT_TRUE(test::Has_Call_Time_Index(record / Month_File_Name(2, 2026)));
+  EXPECT_FALSE(test::Has_Call_Time_Index(record / Month_File_Name(3, 2026)));
+  const std::string diag = Diag();
+  const auto february = diag.find("month file Report-022026.db indexed");
+  ASSERT_NE(february, std::string::npos) << diag;
+  EXPECT_LT(february, diag.find("month file Report-012026.db indexed"));
 }
 
 }  // namespace

@@ -220,11 +220,24 @@ TEST(StoreSchemas, AQuotedColumnTheFileLacksIsAnErrorNotAText) {
     db.exec("CREATE TABLE Data (Item TEXT)");
     db.exec("INSERT INTO Data (Item) VALUES ('201')");
   }
-  for (DbAccess access : {DbAccess::ReadOnly, DbAccess::ReadWrite}) {
+  for (DbAccess access : {DbAccess::ReadOnly, DbAccess::ReadOnlyOneThread, DbAccess::ReadWrite}) {
     auto db = Open_Database(file, access);
     EXPECT_THROW(db->execAndGet("SELECT \"Total\" FROM Data"), SQLite::Exception);
     EXPECT_EQ(db->execAndGet("SELECT \"Item\" FROM Data").getString(), "201");
   }
+}
+
+// Both read-only kinds of connection refuse every change to the file.
+TEST(StoreSchemas, ReadOnlyConnectionsChangeNothing) {
+  test::TempApp app;
+  const auto file = app.Make_Folder("Record") / Month_File_Name(12, 2025);
+  ASSERT_TRUE(Create_Database_File(file, Month_Schema()));
+  for (DbAccess access : {DbAccess::ReadOnly, DbAccess::ReadOnlyOneThread}) {
+    auto db = Open_Database(file, access);
+    EXPECT_THROW(db->exec("INSERT INTO Data (Show) VALUES ('1')"), SQLite::Exception);
+    EXPECT_THROW(db->exec("DROP INDEX " + Quote_Name(kCallTimeIndex)), SQLite::Exception);
+  }
+  EXPECT_EQ(test::Rows_Of_File(file, "SELECT count(*) FROM Data"), (std::vector<std::vector<Cell>>{{"0"}}));
 }
 
 // The index names and their key columns, as the file holds them.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "main/store/database.h"
+#include "main/store/schemas.h"
 #include "platform/file_io.h"
 
 namespace ovira::test {
@@ -55,6 +56,23 @@ inline std::vector<std::string> Diag_Lines(const std::filesystem::path& app) {
     for (auto& l : Read_Lines(e.path()).value_or(std::vector<std::string>{})) lines.push_back(std::move(l));
   }
   return lines;
+}
+
+// A month file as an older program left it in <record>: the first layout,
+// without indexes, holding one call on the first of the month at noon.
+inline void Write_First_Layout_Month(const std::filesystem::path& record, int month, int year) {
+  DatabaseSchema first = Month_Schema();
+  first.version = 1;
+  first.indexes.clear();
+  SQLite::Database db(record / Month_File_Name(month, year), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+  Create_Schema(db, first);
+  db.exec("INSERT INTO Data (Show, Date, LongTime) VALUES ('1', " + std::to_string(year * 10000 + month * 100 + 1) +
+          ", 120000)");
+}
+
+inline bool Has_Call_Time_Index(const std::filesystem::path& file) {
+  SQLite::Database db(file, SQLite::OPEN_READONLY);
+  return Has_Index(db, kCallTimeIndex);
 }
 
 }  // namespace ovira::test

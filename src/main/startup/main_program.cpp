@@ -62,6 +62,7 @@ MainProgram::MainProgram(MainState& state, AnnounceHost& host, const Clock& cloc
       seams_.Save_Tick();
     else
       TimerSaveDBase_Timer();
+    Month_Index_Tick();
   });
   tick(TimerHideSerial, [this] { TimerHideSerial_Timer(); });
   tick(TimerLblStatusCom, [this] {

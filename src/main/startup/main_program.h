@@ -15,6 +15,7 @@
 #include "main/startup/main_timers.h"
 #include "main/startup/main_timings.h"
 #include "main/startup/status_listener.h"
+#include "main/store/month_index_pass.h"
 #include "main/store/processing_run.h"
 #include "platform/clock.h"
 #include "platform/diag_log.h"
@@ -236,6 +237,10 @@ class MainProgram : public QObject {
   ProcessingRun::StoreTick Store_Tick();
   void TimerRunning_New_Timer();
   void End_Store_Run();
+  // One step of the index pass over the older month files, on the save
+  // timer's tick once the start-up is done; never while a store run or a
+  // reload has month files open.
+  void Month_Index_Tick();
   // After the final store run of a reload: the rebuilt month takes the
   // place of the original when the run stored all it queued, else the
   // reload is stopped.
@@ -268,6 +273,7 @@ class MainProgram : public QObject {
   CollectorStatusServer status_server_;
   std::unique_ptr<ProgramInstance> instance_;
   std::unique_ptr<ProcessingRun> processing_;
+  MonthIndexPass month_index_pass_;  // listed at the end of the start-up
   // The reload has queued its last calls: the end of the store run finishes it.
   bool reload_finish_due_ = false;
   bool run_just_started_ = false;       // by a trigger that has not yet returned

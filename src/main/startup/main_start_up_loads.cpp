@@ -41,6 +41,10 @@ void MainProgram::Phase_Two() {
   Phase_Two_Settings();
   Phase_Two_Sites_And_Lists();
   Phase_Two_Tables_And_Files();
+  Guarded(DiagEvent::Store, "month index pass", [&] {
+    const LocalDateTime now = clock_.Now();
+    month_index_pass_.Begin(now.year * 100LL + now.month);
+  });
   phase_two_done_ = true;
   Refresh();
 }

@@ -115,6 +115,11 @@ void MainProgram::End_Store_Run() {
   }
 }
 
+void MainProgram::Month_Index_Tick() {
+  if (!phase_two_done_ || processing_ || reload_running() || month_index_pass_.Done()) return;
+  Guarded(DiagEvent::Store, "month index pass", [&] { month_index_pass_.Tick(); });
+}
+
 void MainProgram::Finish_Store_Run() {
   if (!processing_) return;
   TimerRunning_New.stop();

@@ -165,7 +165,9 @@ void Migrate_Schema(SQLite::Database& db, const DatabaseSchema& schema) {
 }
 
 std::unique_ptr<SQLite::Database> Open_Database(const std::filesystem::path& file, DbAccess access) {
-  const int flags = access == DbAccess::ReadOnly ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE;
+  int flags = SQLite::OPEN_READWRITE;
+  if (access == DbAccess::ReadOnly) flags = SQLite::OPEN_READONLY;
+  if (access == DbAccess::ReadOnlyOneThread) flags = SQLite::OPEN_READONLY | SQLite::OPEN_NOMUTEX;
   auto db = std::make_unique<SQLite::Database>(file, flags, kDatabaseBusyTimeoutMs);
   // Column names are double-quoted throughout; by default SQLite takes a
   // quoted name that matches no column as a text value, so a file missing a

@@ -52,7 +52,10 @@ void Create_Missing_Indexes(SQLite::Database& db, const DatabaseSchema& schema);
 // True when the file holds an index of that name.
 bool Has_Index(SQLite::Database& db, std::string_view index);
 
-enum class DbAccess { ReadWrite, ReadOnly };
+// ReadOnlyOneThread: read-only, for a connection that one thread alone uses
+// from its open to its close; it is opened without SQLite's per-connection
+// mutex, which otherwise is taken on every column read.
+enum class DbAccess { ReadWrite, ReadOnly, ReadOnlyOneThread };
 
 // Opens an existing database file (never creates one) with the busy
 // time-out. Throws SQLite::Exception when it cannot be opened.

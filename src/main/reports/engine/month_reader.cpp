@@ -166,8 +166,9 @@ MonthReadOutcome Read_Month_Calls(const std::vector<MonthSlice>& months, const C
     }
     std::size_t bad = 0;
     try {
-      // The connection and its statement end with this block, whatever happens.
-      std::unique_ptr<SQLite::Database> db = Open_Database(file, DbAccess::ReadOnly);
+      // The connection and its statement end with this block, whatever
+      // happens, and never leave this thread: on_row sees only the row.
+      std::unique_ptr<SQLite::Database> db = Open_Database(file, DbAccess::ReadOnlyOneThread);
       db->setBusyTimeout(options.busy_timeout_ms);
       db->exec("PRAGMA case_sensitive_like = ON");
       SQLite::Statement st(*db, sql);
