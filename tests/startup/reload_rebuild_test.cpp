@@ -51,6 +51,20 @@ std::string Norther_Lines(int count) {
   return lines;
 }
 
+// Panasonic KX-TDA call lines of 15 December.
+std::string Panasonic_Lines(int count) {
+  std::string lines;
+  for (int n = 1; n <= count; ++n)
+    lines += test::Record_Line(65, {{1, "15/12/26"},
+                                    {10, "10:" + std::to_string(10 + n) + "AM"},
+                                    {18, std::to_string(200 + n % 4)},
+                                    {24, "00" + std::to_string(1 + n % 3)},
+                                    {27, "0223456" + std::to_string(10 + n)},
+                                    {58, "00:0" + std::to_string(1 + n % 5) + ":05"}}) +
+             "\r\n";
+  return lines;
+}
+
 constexpr const char* kMonthFiles[] = {"Report-122026.db", "DDep-122026.db", "MExt-122026.db", "MDep-122026.db",
                                        "HDep-122026.db"};
 
@@ -144,6 +158,7 @@ TEST_F(ReloadRebuild, ARebuiltMonthEqualsTheLiveBuiltMonth) {
   const Case cases[] = {
       {"SIEMENS HICOM 150", Siemens_Lines(45), 45},
       {"NORTHER-1", Norther_Lines(30), 30},
+      {"Panasonic KX-TDA", Panasonic_Lines(40), 40},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.format);
