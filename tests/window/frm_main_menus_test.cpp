@@ -185,6 +185,29 @@ TEST_F(FrmMainMenusTest, ASiteEntryOpensThatSitesParameterWindow) {
   EXPECT_EQ(Get("Corvex3", "Status"), "Communication - OFF");
 }
 
+// A site that does not pause intake still shows its new tick once its
+// window has closed.
+TEST_F(FrmMainMenusTest, ASiteWindowsCloseShowsTheSitesTick) {
+  MainTimings timings;
+  timings.TimerPoolingSource = 0;
+  MainProgram program(state, clock, timings);
+  FrmMain window(program);
+  window.show();
+  state.run.str_Admin_Log_On = "YES";
+  state.log_on.str_Log_On_Level = "0";
+  state.run.bMnuMultiSite_Ticked[6] = false;
+  program.Refresh();
+  ASSERT_FALSE(window.Menu_Action("MnuMultiSite6")->isChecked());
+  window.Menu_Action("MnuMultiSite6")->trigger();
+  FrmParameterMultiChannel* site = nullptr;
+  ASSERT_TRUE(test::Pump_Until([&] { return (site = Open_Dialog<FrmParameterMultiChannel>()) != nullptr; }));
+  EXPECT_EQ(state.run.str_Rec_Set_Mode, "REC") << "sites 5 to 9 do not pause intake";
+  state.run.bMnuMultiSite_Ticked[6] = true;  // as the window's save leaves it
+  site->close();
+  ASSERT_TRUE(test::Pump_Until([&] { return Open_Dialog<FrmParameterMultiChannel>() == nullptr; }));
+  EXPECT_TRUE(window.Menu_Action("MnuMultiSite6")->isChecked());
+}
+
 // Buttons whose windows come later do nothing beyond their guard and
 // return to the live mode; a refused one shows its code.
 TEST_F(FrmMainMenusTest, AButtonWithoutItsWindowReturnsToTheLiveMode) {
