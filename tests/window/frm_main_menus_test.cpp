@@ -12,6 +12,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "main/config/frm_reload.h"
@@ -71,18 +72,29 @@ class FrmMainMenusTest : public test::WindowTest {
     state.directory_database.DataPhone_Connection = Open_Database(file, DbAccess::ReadWrite);
   }
   bool Settled() { return state.run.str_Rec_Set_Mode == "REC" && !state.run.bBusy; }
+  // The program and its main window, shown, with intake polling off.
+  FrmMain& Open_Main_Window() {
+    timings.TimerPoolingSource = 0;
+    program = std::make_unique<MainProgram>(state, clock, timings);
+    window = std::make_unique<FrmMain>(*program);
+    window->show();
+    return *window;
+  }
+  void Log_On_As_Administrator() {
+    state.run.str_Admin_Log_On = "YES";
+    state.log_on.str_Log_On_Level = "0";
+  }
 
   FixedClock clock{LocalDateTime{2026, 12, 15, 10, 20, 0}};
   MainState state;
+  MainTimings timings;
+  std::unique_ptr<MainProgram> program;
+  std::unique_ptr<FrmMain> window;
 };
 
 TEST_F(FrmMainMenusTest, LogOnSwitchLanguageOpenAWindowAndLogOff) {
-  MainTimings timings;
-  timings.TimerPoolingSource = 0;
-  MainProgram program(state, clock, timings);
-  FrmMain window(program);
+  FrmMain& window = Open_Main_Window();
   window.resize(1200, 650);
-  window.show();
   window.Show_List_From_Ring();
 
   // English captions; the single-site entries shut.
@@ -163,13 +175,8 @@ TEST_F(FrmMainMenusTest, LogOnSwitchLanguageOpenAWindowAndLogOff) {
 // A per-site entry opens that site's parameter window, whose timer button
 // opens the site's timing table; intake goes on once they have closed.
 TEST_F(FrmMainMenusTest, ASiteEntryOpensThatSitesParameterWindow) {
-  MainTimings timings;
-  timings.TimerPoolingSource = 0;
-  MainProgram program(state, clock, timings);
-  FrmMain window(program);
-  window.show();
-  state.run.str_Admin_Log_On = "YES";
-  state.log_on.str_Log_On_Level = "0";
+  FrmMain& window = Open_Main_Window();
+  Log_On_As_Administrator();
   window.Menu_Action("MnuMultiSite3")->trigger();
   FrmParameterMultiChannel* site = nullptr;
   ASSERT_TRUE(test::Pump_Until([&] { return (site = Open_Dialog<FrmParameterMultiChannel>()) != nullptr; }));
@@ -188,15 +195,10 @@ TEST_F(FrmMainMenusTest, ASiteEntryOpensThatSitesParameterWindow) {
 // A site that does not pause intake still shows its new tick once its
 // window has closed.
 TEST_F(FrmMainMenusTest, ASiteWindowsCloseShowsTheSitesTick) {
-  MainTimings timings;
-  timings.TimerPoolingSource = 0;
-  MainProgram program(state, clock, timings);
-  FrmMain window(program);
-  window.show();
-  state.run.str_Admin_Log_On = "YES";
-  state.log_on.str_Log_On_Level = "0";
+  FrmMain& window = Open_Main_Window();
+  Log_On_As_Administrator();
   state.run.bMnuMultiSite_Ticked[6] = false;
-  program.Refresh();
+  program->Refresh();
   ASSERT_FALSE(window.Menu_Action("MnuMultiSite6")->isChecked());
   window.Menu_Action("MnuMultiSite6")->trigger();
   FrmParameterMultiChannel* site = nullptr;
@@ -211,11 +213,7 @@ TEST_F(FrmMainMenusTest, ASiteWindowsCloseShowsTheSitesTick) {
 // Buttons whose windows come later do nothing beyond their guard and
 // return to the live mode; a refused one shows its code.
 TEST_F(FrmMainMenusTest, AButtonWithoutItsWindowReturnsToTheLiveMode) {
-  MainTimings timings;
-  timings.TimerPoolingSource = 0;
-  MainProgram program(state, clock, timings);
-  FrmMain window(program);
-  window.show();
+  FrmMain& window = Open_Main_Window();
   std::vector<MainCommands::Window> asked;
   window.open_more_windows = [&](MainCommands::Window w, const MainCommands::WindowDone&) {
     asked.push_back(w);
@@ -235,11 +233,7 @@ TEST_F(FrmMainMenusTest, AButtonWithoutItsWindowReturnsToTheLiveMode) {
 // its hidden button opens the deletion window over it, and closing the
 // reload window without a choice returns to the live mode.
 TEST_F(FrmMainMenusTest, TheReloadEntryOpensTheReloadWindowAndItsDeletionWindow) {
-  MainTimings timings;
-  timings.TimerPoolingSource = 0;
-  MainProgram program(state, clock, timings);
-  FrmMain window(program);
-  window.show();
+  FrmMain& window = Open_Main_Window();
   app.Write("Record/DATA-122026.TXT", "");
   state.run.str_Admin_Log_On = "YES";
   window.Menu_Action("MnuReload")->trigger();
