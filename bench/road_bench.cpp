@@ -50,11 +50,13 @@ std::string Two(int n) {
 const char* const kFormats[3] = {"Avaya Format-hmmss", "SIEMENS HICOM 150", "NCH Form-I"};
 const char* const kNumbers[6] = {"022345678", "0812345678", "024445555", "053123456", "0014412345678", "201"};
 
-// One synthetic record of a site's format.
-std::string Synthetic_Line(int format, std::mt19937& rng) {
-  const int day = 1 + static_cast<int>(rng() % 31);
-  const int hour = static_cast<int>(rng() % 24);
-  const int minute = static_cast<int>(rng() % 60);
+// One synthetic record of a site's format for a call that ended `second`
+// seconds into January: exchanges print their calls as they end, so the
+// calls of a run follow one another through the month.
+std::string Synthetic_Line(int format, long second, std::mt19937& rng) {
+  const int day = 1 + static_cast<int>(second / 86400 % 31);
+  const int hour = static_cast<int>(second / 3600 % 24);
+  const int minute = static_cast<int>(second / 60 % 60);
   const int seconds = static_cast<int>(rng() % 600);
   const std::string ext = std::to_string(200 + rng() % 200);
   const std::string number = kNumbers[rng() % 6];
@@ -101,6 +103,8 @@ void Install_Rate_Tables(ovira::RateCodeTables& t) {
     t.Mobile.rows.push_back(Code_Row("mobile", "", std::to_string(g)));
 }
 
+constexpr long kMonthSeconds = 31L * 86400;
+
 void BM_Road(benchmark::State& state) {
   const BenchApp app;
   ovira::test::CallRoad road;
@@ -122,7 +126,8 @@ void BM_Road(benchmark::State& state) {
       // starts at a line received.
       state.PauseTiming();
       lines.clear();
-      for (long i = 0; i < tick; ++i) lines.push_back(Synthetic_Line(static_cast<int>((done + i) % 9) % 3, rng));
+      for (long i = 0; i < tick; ++i)
+        lines.push_back(Synthetic_Line(static_cast<int>((done + i) % 9) % 3, (done + i) * kMonthSeconds / calls, rng));
       state.ResumeTiming();
       for (long i = 0; i < tick; ++i) {
         const int site = static_cast<int>((done + i) % 9);
