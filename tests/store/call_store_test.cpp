@@ -245,6 +245,7 @@ TEST_F(CallStore, LaterTickOfSeveralClassesOnOneRowWritesEachClass) {
                        {{test::fDestype, "4"}, {test::fTotal, "7.25"}, {test::fLongMin, "0:30"}},
                        {{test::fDepartment, "Support"}, {test::fTotal, "1.00"}}})
                     .ok);
+    session.Finish_Summaries();
     const auto rows = Rows(c.summary,
                            "SELECT Item, Local, CLocal, TLocal, MLocal, MIncoming, Mobile, CMobile, "
                            "TMobile, Long, CLong, TLong FROM Data ORDER BY rowid");
@@ -330,15 +331,18 @@ TEST_F(CallStore, RememberedRowsGiveWayToChangesMadeElsewhere) {
   CallStoreSession session;
   const CallStoreInputs in{switches, nullptr};
   ASSERT_TRUE(Store_Call_Entries(std::vector<std::string>{Entry({})}, in, session).ok);
+  session.Finish_Summaries();
   {
     auto db = Open_Database(app / "Record/DDep-012024.db", DbAccess::ReadWrite);
     db->exec("UPDATE Data SET Local = '100.00', CLocal = '7'");
   }
   ASSERT_TRUE(Store_Call_Entries(std::vector<std::string>{Entry({})}, in, session).ok);
+  session.Finish_Summaries();
   EXPECT_EQ(Stem("DDep-012024.db", "Local")[0], (std::vector<Cell>{"20240131", "[ PABX ]\\Sales", "103.00", "8", "2:10", "-"}));
 
   std::filesystem::remove(app / "Record/MDep-012024.db");
   ASSERT_TRUE(Store_Call_Entries(std::vector<std::string>{Entry({})}, in, session).ok);
+  session.Finish_Summaries();
   EXPECT_EQ(Stem("MDep-012024.db", "Local"), (std::vector<std::vector<Cell>>{{"202401", "[ PABX ]\\Sales", "9.00", "3", "3:15", "-"}}))
       << "a file deleted between ticks is made again from the whole month";
   EXPECT_EQ(*Stem("MExt-012024.db", "Local")[0][3], "3");

@@ -2,6 +2,7 @@
 // The whole road of a record for tests and benchmarks: a program state with
 // a small directory, the real lookups, classification, charge and queue
 // writer wired into the parser services, and the store behind the queue.
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "main/rating/destination_classifier.h"
 #include "main/startup/main_state.h"
 #include "main/store/call_store.h"
+#include "main/store/pending_store_writer.h"
 
 namespace ovira::test {
 
@@ -86,6 +88,7 @@ struct CallRoad {
                          std::vector<std::string>{std::string(line)});
     };
     pending.before_journal_write = [this] { state.call_output.archive_sites.Flush(); };
+    pending.before_journal_cut = [this] { return state.store_session.Make_Stored_Durable(); };
   }
 
   // Makes a site and its record format current.
@@ -144,15 +147,53 @@ struct CallRoad {
     return Store_Pending_Entries(entries, in, state.store_session);
   }
 
+  // The store as the program's store run calls it, journal identities and all.
+  std::size_t Store_With_Ids(std::span<const std::string> entries, std::span<const JournalIdentity> ids) {
+    const CallStoreInputs in{state.summary_switches, &state.month_rebuild};
+    return Store_Pending_Entries(entries, in, state.store_session, ids);
+  }
+
   // Stores the whole queue through the pending queue's store run (journal
-  // synced before, rewritten after); false when entries stay queued.
+  // synced before, cut after); false when entries stay queued.
   bool Store_All() {
-    Run_Pending_Store(pending, [this](std::span<const std::string> e) { return Store(e); });
+    Run_Pending_Store(pending, [this](std::span<const std::string> e, std::span<const JournalIdentity> ids) {
+      return Store_With_Ids(e, ids);
+    });
+    // A store run ends with its summaries caught up, as the program's does.
+    state.store_session.Finish_Summaries();
     state.call_output.str_Month_File_Mode.clear();
     return queue.empty();
   }
 
+  // The store on a thread of its own beside the rating: hands the queue to
+  // the writer (after taking back its previous write) and returns at once.
+  // False when the previous write left calls unstored.
+  bool Store_Behind() {
+    if (!writer)
+      writer = std::make_unique<PendingStoreWriter>(
+          [this](std::span<const std::string> e, std::span<const JournalIdentity> ids) {
+            return Store_With_Ids(e, ids);
+          });
+    const std::size_t handed = writer->Handed();
+    const auto committed = Take_Pending_Store(pending, *writer, true);
+    const bool ok = !committed || *committed == handed;
+    Hand_Pending_Store(pending, *writer);
+    return ok;
+  }
+  // Waits for the writer and the summaries; true when every call is stored.
+  bool Finish_Stores() {
+    bool ok = queue.empty();
+    if (writer) {
+      const std::size_t handed = writer->Handed();
+      const auto committed = Take_Pending_Store(pending, *writer, true);
+      ok = (!committed || *committed == handed) && queue.empty();
+    }
+    state.store_session.Finish_Summaries();
+    return ok;
+  }
+
   CompletionSettings completion;
+  std::unique_ptr<PendingStoreWriter> writer;
 };
 
 }  // namespace ovira::test

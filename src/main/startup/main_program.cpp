@@ -110,6 +110,8 @@ void MainProgram::Fill_Call_Output(ParserServices& services) {
   };
   // Archive lines wait in memory until the journal is written.
   s.pending_queue.before_journal_write = [&s] { s.call_output.archive_sites.Flush(); };
+  // Stored calls leave the journal only once their month files are synced.
+  s.pending_queue.before_journal_cut = [&s] { return s.store_session.Make_Stored_Durable(); };
   services.log_error_line = [this](std::string_view text) { Log_Error_Line(text, clock_); };
   Fill_Display_Services(services, s);
 }

@@ -1,8 +1,14 @@
 #include "main/store/call_store.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <pthread.h>
+#include <sqlite3.h>
 
+#include <atomic>
 #include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
 
 #include "main/store/store_parts.h"
 #include "platform/diag_log.h"
@@ -34,17 +40,21 @@ class MonthConnection {
     month_path_ = Path_Of(month_file, in);
     db_ = Open_Or_Create_Database(month_path_, Month_Schema());
     // Write-ahead log: a commit is one append to the log. The month file is
-    // the truth, so each commit is synced before the journal lets go of its
-    // entries.
+    // the truth, but its commits are synced only before the journal lets go
+    // of their entries (CallStoreSession::Make_Stored_Durable), not each.
     db_->exec("PRAGMA journal_mode = WAL");
-    db_->exec("PRAGMA synchronous = FULL");
+    db_->exec("PRAGMA synchronous = NORMAL");
+    // The log is copied into the file by a connection of its own beside the
+    // writing (Checkpoint_Behind), so the next tick's rows do not wait for
+    // the copy's syncs. The hook, in place of the automatic copy, counts the
+    // log's pages.
+    sqlite3_wal_hook(db_->getHandle(), &MonthConnection::Log_Pages, this);
     insert_ = std::make_unique<SQLite::Statement>(*db_, Insert_Row_Sql(*Month_Schema().Find_Table(kDataTable)));
     db_->exec(std::string(kCreateMarkSql));
     write_mark_ = std::make_unique<SQLite::Statement>(*db_, std::string(kWriteMarkSql));
     std::string columns;
     for (const auto& name : Data_Field_Names()) columns += ", " + Quote_Name(name);
-    read_rows_ = std::make_unique<SQLite::Statement>(
-        *db_, "SELECT rowid" + columns + " FROM " + Quote_Name(kDataTable) + " WHERE rowid > ?1 ORDER BY rowid");
+    read_rows_sql_ = "SELECT rowid" + columns + " FROM " + Quote_Name(kDataTable) + " WHERE rowid > ?1 ORDER BY rowid";
     month_identity_ = File_Identity(month_path_);
     for (SummaryKind kind : kSummaryKinds) {
       if (!Summary_Kind_Built(in.switches, kind)) continue;
@@ -59,7 +69,14 @@ class MonthConnection {
     for (auto& s : summaries_) Open_Summary(s);
   }
 
-  ~MonthConnection() { Rollback(); }
+  ~MonthConnection() {
+    Join_Summaries();
+    if (checkpoint_.joinable()) checkpoint_.join();
+    sqlite3_wal_hook(db_->getHandle(), nullptr, nullptr);
+    Rollback();
+  }
+
+  const std::filesystem::path& Month_Path() const { return month_path_; }
 
   // Still the right connection for this month's entries?
   bool Serves(const std::string& month_file, const CallStoreInputs& in) const {
@@ -69,9 +86,11 @@ class MonthConnection {
   }
 
   void Begin() {
+    Join_Summaries();
     db_->exec("BEGIN IMMEDIATE");
     open_ = true;
     tick_rows_.clear();
+    tick_fields_.clear();
     tick_calls_.clear();
     tick_in_order_ = true;
     mark_ = Read_Mark(*db_);
@@ -86,7 +105,9 @@ class MonthConnection {
     return true;
   }
 
-  void Store(const EntryFields& f) {
+  // Inserts the call's row; its values stay with the connection until the
+  // summaries have summed them.
+  void Store(EntryFields&& f) {
     SQLite::Statement& ins = *insert_;
     ins.reset();
     for (size_t i = 0; i < kDataFieldCount; ++i) {
@@ -101,7 +122,8 @@ class MonthConnection {
     ins.exec();
     const std::int64_t rowid = db_->getLastInsertRowid();
     if (!tick_rows_.empty() && rowid != tick_rows_.back().first + 1) tick_in_order_ = false;
-    tick_rows_.emplace_back(rowid, &f);
+    tick_rows_.emplace_back(rowid, tick_fields_.size());
+    tick_fields_.push_back(std::move(f));
   }
 
   // Commits the month's rows and its journal mark.
@@ -115,25 +137,75 @@ class MonthConnection {
     open_ = false;
   }
 
-  // Brings every summary file up to the month file. One that cannot be
-  // written is logged by name, shown, and tried again at the next store.
+  // Starts bringing every summary file up to the month file, each on a
+  // thread of its own, and returns: the month's rows are committed, so the
+  // next tick's rows go in meanwhile. The threads read the month through
+  // connections of their own, which see committed rows only. A summary that
+  // cannot be written is logged by name, shown, and tried again at the next
+  // store.
   void Catch_Up_Summaries() {
-    for (auto& s : summaries_) {
-      if (s.db && File_Identity(s.path) != s.identity) Close_Summary(s);  // deleted or replaced meanwhile
-      if (!s.db && !Open_Summary(s)) continue;
-      try {
-        Catch_Up(s);
-        Summary_Caught_Up(s.path, s.name);
-      } catch (const std::exception& e) {
-        Close_Summary(s);
-        Summary_Failed(s.path, s.name, e.what());
-      }
-    }
-    tick_rows_.clear();  // their values belong to the caller
+    Join_Summaries();
+    // The tick's summary values, worked out once for every kind.
     tick_calls_.clear();
+    if (tick_in_order_ && !tick_rows_.empty()) {
+      tick_calls_.reserve(tick_rows_.size());
+      for (const auto& [rowid, at] : tick_rows_) tick_calls_.push_back(Classed(Summary_Call_Values(tick_fields_[at])));
+    }
+    workers_.reserve(summaries_.size());
+    for (auto& s : summaries_)
+      workers_.emplace_back([this, &s] {
+        ::pthread_setname_np(::pthread_self(), "ovira-summary");
+        Catch_Up_One(s);
+      });
+  }
+
+  // Copies the log into the month file on a thread of its own once it has
+  // grown past kCheckpointPages, unless a copy is still going. The copy
+  // runs beside the next ticks' writing, which it never blocks.
+  void Checkpoint_Behind() {
+    if (log_pages_.load() < kCheckpointPages || checkpoint_running_.load()) return;
+    if (checkpoint_.joinable()) checkpoint_.join();
+    checkpoint_running_ = true;
+    checkpoint_ = std::thread([this] {
+      ::pthread_setname_np(::pthread_self(), "ovira-checkpoint");
+      try {
+        if (!checkpointer_) checkpointer_ = Open_Database(month_path_, DbAccess::ReadWrite);
+        checkpointer_->exec("PRAGMA wal_checkpoint(PASSIVE)");
+      } catch (const std::exception& e) {
+        // The log only grows meanwhile; the next copy tries again.
+        checkpointer_.reset();
+        Diag_Log(DiagEvent::Store, "cannot copy the log of " + month_file_ + " into the file: " + e.what());
+      }
+      checkpoint_running_ = false;
+    });
+  }
+
+  // Waits until the summaries are as far as the month's last commit.
+  void Join_Summaries() {
+    for (auto& w : workers_) w.join();
+    workers_.clear();
   }
 
  private:
+  static constexpr int kCheckpointPages = 1000;
+
+  static int Log_Pages(void* self, sqlite3*, const char*, int pages) {
+    static_cast<MonthConnection*>(self)->log_pages_ = pages;
+    return SQLITE_OK;
+  }
+
+  void Catch_Up_One(SummaryFile& s) {
+    if (s.db && File_Identity(s.path) != s.identity) Close_Summary(s);  // deleted or replaced meanwhile
+    if (!s.db && !Open_Summary(s)) return;
+    try {
+      Catch_Up(s);
+      Summary_Caught_Up(s.path, s.name);
+    } catch (const std::exception& e) {
+      Close_Summary(s);
+      Summary_Failed(s.path, s.name, e.what());
+    }
+  }
+
   static std::filesystem::path Path_Of(const std::string& name, const CallStoreInputs& in) {
     return in.rebuild ? in.rebuild->Path_Of(name) : Record_File(name);
   }
@@ -154,8 +226,9 @@ class MonthConnection {
       // The key rows are looked up for every call: a file made before its
       // key index was part of the layout gets it here.
       Create_Missing_Indexes(*s.db, Summary_Schema(s.batch.kind));
+      s.month_reader = Open_Database(month_path_, DbAccess::ReadOnly);
       if (!s.db->tableExists(std::string(kSummaryMarkTable))) {
-        const std::int64_t month_rows = db_->execAndGet("SELECT ifnull(max(rowid), 0) FROM " +
+        const std::int64_t month_rows = s.month_reader->execAndGet("SELECT ifnull(max(rowid), 0) FROM " +
                                                         Quote_Name(kDataTable)).getInt64();
         s.db->exec("BEGIN IMMEDIATE");
         s.db->exec(Create_Table_Sql(*Summary_Schema(s.batch.kind).Find_Table(kSummaryMarkTable)));
@@ -163,6 +236,7 @@ class MonthConnection {
         s.db->exec("COMMIT");
       }
       Prepare_Kind(*s.db, s.batch);
+      s.read_rows = std::make_unique<SQLite::Statement>(*s.month_reader, read_rows_sql_);
       s.batch.rows.clear();
       s.batch.index.clear();
       s.batch.data_version = Data_Version(*s.db);
@@ -176,6 +250,8 @@ class MonthConnection {
   }
 
   static void Close_Summary(SummaryFile& s) {
+    s.read_rows.reset();
+    s.month_reader.reset();
     KindBatch& b = s.batch;
     b.find.reset();
     b.insert.reset();
@@ -199,22 +275,17 @@ class MonthConnection {
     std::uint64_t last = mark;
     // The rows this connection has just committed follow the mark: they are
     // summed from memory, exactly as they would be read back.
-    const bool from_tick = tick_in_order_ && !tick_rows_.empty() &&
+    const bool from_tick = !tick_calls_.empty() &&
                            static_cast<std::int64_t>(mark) == tick_rows_.front().first - 1;
-    SQLite::Statement& q = *read_rows_;
+    SQLite::Statement& q = *s.read_rows;
     q.reset();
     q.bind(1, static_cast<std::int64_t>(from_tick ? tick_rows_.back().first : static_cast<std::int64_t>(mark)));
     EntryFields f;
     f.month_file = month_file_;
     try {
       if (from_tick) {
-        if (tick_calls_.size() != tick_rows_.size()) {
-          tick_calls_.clear();
-          tick_calls_.reserve(tick_rows_.size());
-          for (const auto& [rowid, row] : tick_rows_) tick_calls_.push_back(Classed(Summary_Call_Values(*row)));
-        }
         for (size_t k = 0; k < tick_rows_.size(); ++k)
-          Add_To_Batch(b, Summary_Key_Of(b.kind, *tick_rows_[k].second), tick_calls_[k]);
+          Add_To_Batch(b, Summary_Key_Of(b.kind, tick_fields_[tick_rows_[k].second]), tick_calls_[k]);
         last = static_cast<std::uint64_t>(tick_rows_.back().first);
       }
       while (q.executeStep()) {
@@ -265,13 +336,19 @@ class MonthConnection {
   std::pair<dev_t, ino_t> month_identity_{0, 0};
   std::unique_ptr<SQLite::Database> db_;
   std::vector<SummaryFile> summaries_;
+  std::vector<std::thread> workers_;  // bringing the summaries up to the last commit
+  std::atomic<int> log_pages_{0};     // pages in the month's log after its last commit
+  std::unique_ptr<SQLite::Database> checkpointer_;  // used by checkpoint_ only
+  std::thread checkpoint_;
+  std::atomic<bool> checkpoint_running_{false};
   std::unique_ptr<SQLite::Statement> insert_;
   std::unique_ptr<SQLite::Statement> write_mark_;
-  std::unique_ptr<SQLite::Statement> read_rows_;
+  std::string read_rows_sql_;  // the month's rows past a mark, for the summaries to sum
   // The rows of the last transaction, by rowid, with the values stored
   // (which stay alive until the summaries are caught up), and whether their
   // rowids follow one another.
-  std::vector<std::pair<std::int64_t, const EntryFields*>> tick_rows_;
+  std::vector<std::pair<std::int64_t, size_t>> tick_rows_;  // rowid, and where in tick_fields_
+  std::vector<EntryFields> tick_fields_;
   std::vector<ClassedCall> tick_calls_;  // their summary values, worked out once for every kind
   bool tick_in_order_ = true;
   std::uint64_t mark_ = 0;      // as the open transaction found it
@@ -287,11 +364,50 @@ struct CallStoreSession::Open {
   std::unique_ptr<MonthConnection> previous;
 };
 
-CallStoreSession::CallStoreSession() = default;
+struct CallStoreSession::Unsynced {
+  std::mutex lock;
+  std::set<std::filesystem::path> files;
+};
+
+CallStoreSession::CallStoreSession() : unsynced_(std::make_shared<Unsynced>()) {}
 CallStoreSession::~CallStoreSession() = default;
 CallStoreSession::CallStoreSession(CallStoreSession&&) noexcept = default;
 CallStoreSession& CallStoreSession::operator=(CallStoreSession&&) noexcept = default;
 void CallStoreSession::Close() { open_.reset(); }
+bool CallStoreSession::Make_Stored_Durable() {
+  if (!unsynced_) return true;
+  std::set<std::filesystem::path> files;
+  {
+    std::lock_guard<std::mutex> hold(unsynced_->lock);
+    files.swap(unsynced_->files);
+  }
+  if (files.empty()) return true;
+  bool ok = true;
+  std::set<std::filesystem::path> folders;
+  for (const auto& f : files) {
+    // The log holds the commits not yet copied into the file; a log that is
+    // gone was copied in, and the copy was synced.
+    std::error_code ec;
+    const std::filesystem::path wal = f.string() + "-wal";
+    if (std::filesystem::exists(wal, ec) && !Sync_File(wal)) ok = false;
+    if (!Sync_File(f)) ok = false;
+    folders.insert(f.parent_path());
+  }
+  for (const auto& d : folders)
+    if (!Sync_Folder(d)) ok = false;
+  if (!ok) {
+    Diag_Log(DiagEvent::Store, "cannot sync the month files; their calls stay in the journal");
+    std::lock_guard<std::mutex> hold(unsynced_->lock);
+    unsynced_->files.insert(files.begin(), files.end());
+  }
+  return ok;
+}
+
+void CallStoreSession::Finish_Summaries() {
+  if (!open_) return;
+  for (auto* c : {open_->month.get(), open_->previous.get()})
+    if (c) c->Join_Summaries();
+}
 
 std::uint64_t Stored_Journal_Identity(std::string_view month_file) {
   const auto valid = Valid_Month_File(month_file);
@@ -387,11 +503,16 @@ StoreTickResult Store_Call_Entries(std::span<const std::string> entries, const C
           ++already;
           continue;
         }
-        month_db->Store(*split[k]);
+        month_db->Store(std::move(*split[k]));
         ++rows;
       }
       month_db->Commit();
+      if (session.unsynced_) {
+        std::lock_guard<std::mutex> hold(session.unsynced_->lock);
+        session.unsynced_->files.insert(month_db->Month_Path());
+      }
       month_db->Catch_Up_Summaries();
+      month_db->Checkpoint_Behind();
       if (already > 0)
         Diag_Log(DiagEvent::Store, std::to_string(already) + " entries were stored in " + month +
                                        " before; they are not stored again");

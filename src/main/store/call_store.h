@@ -128,7 +128,8 @@ struct StoreTickResult {
 
 // The store's connections from tick to tick of one run: the databases of the
 // month being stored and of the month stored before it stay open with their
-// summaries, and the summary rows read stay remembered. Close it at the end of the run, and
+// summaries, and the summary rows read stay remembered. The summaries of a
+// tick are summed on threads of their own while the next tick's rows go in. Close it at the end of the run, and
 // before a rebuilt month is put in place.
 class CallStoreSession {
  public:
@@ -137,10 +138,21 @@ class CallStoreSession {
   CallStoreSession(CallStoreSession&&) noexcept;
   CallStoreSession& operator=(CallStoreSession&&) noexcept;
   void Close();
+  // Waits until the summary files hold every call committed so far: after
+  // each tick they are brought up to date behind the month's next rows.
+  void Finish_Summaries();
+  // Makes every call this session has committed durable. The month files
+  // commit without a sync of their own (a kill loses no commit, a power
+  // cut may): whatever lets go of stored calls elsewhere, such as the
+  // journal, calls this first. Safe from any thread. False when a file
+  // could not be synced.
+  bool Make_Stored_Durable();
 
  private:
   struct Open;
   std::unique_ptr<Open> open_;
+  struct Unsynced;
+  std::shared_ptr<Unsynced> unsynced_;  // month files committed since the last sync, kept past Close
   friend StoreTickResult Store_Call_Entries(std::span<const std::string> entries, const CallStoreInputs& in,
                                             CallStoreSession& session, std::span<const std::uint64_t> ids);
 };

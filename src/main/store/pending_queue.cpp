@@ -101,6 +101,10 @@ bool Rewrite_Journal(PendingQueue& q) {
     q.journal_rewrite_due = false;
     return true;
   }
+  if (q.before_journal_cut && !q.before_journal_cut()) {
+    q.str_Journal_Trouble = std::string(kJournalTroubleText);
+    return false;
+  }
   for (std::size_t i = 0; i < q.entries.size(); ++i)
     if (q.journaled[i] != 0) q.journaled[i] = Digest(q.entries[i]);
   const std::string content = Journal_Content(q);
@@ -125,6 +129,7 @@ bool Rewrite_Journal(PendingQueue& q) {
   q.journal_rewrite_due = false;
   q.journal_unsynced = false;
   q.journal_unwritten.clear();
+  q.journal_bytes = content.size();
   q.str_Journal_Trouble.clear();
   return true;
 }
@@ -217,26 +222,47 @@ void Queue_Pending_Entry(PendingQueue& q, std::string entry, bool journal) {
   q.sources.push_back(source);
 }
 
-bool Sync_Pending_Journal(PendingQueue& q) {
+namespace {
+
+bool Write_Journal(PendingQueue& q, bool durable, bool& created) {
+  created = false;
   if (q.before_journal_write) q.before_journal_write();
   Fit(q);
   bool changed = q.journal_rewrite_due;
   for (std::size_t i = 0; i < q.entries.size() && !changed; ++i)
     changed = q.journaled[i] != 0 && q.journaled[i] != Digest(q.entries[i]);
   if (changed || q.journal_kept_in_place) return Rewrite_Journal(q);
-  if (!q.journal_unsynced) return true;
-  if (!q.journal_file->Append(Pending_Journal_File(), q.journal_unwritten + Closing_Line(q.last_identity), true,
-                              kOpeningLine)) {
+  if (!q.journal_unsynced) {
+    // Lines written without a sync are made durable by the next sync.
+    if (!durable || !q.journal_unflushed) return true;
+    if (!Sync_File(Pending_Journal_File())) return false;
+    q.journal_unflushed = false;
+    return true;
+  }
+  const std::string written = q.journal_unwritten + Closing_Line(q.last_identity);
+  created = q.journal_bytes == 0;
+  if (!q.journal_file->Append(Pending_Journal_File(), written, durable, kOpeningLine)) {
     Diag_Log(DiagEvent::Journal, "could not write " + Pending_Journal_File().string() +
                                      "; the journal is rewritten at the next sync");
     q.journal_rewrite_due = true;
     q.str_Journal_Trouble = std::string(kJournalTroubleText);
     return false;
   }
+  q.journal_bytes += written.size();
   q.journal_unwritten.clear();
   q.journal_unsynced = false;
+  q.journal_unflushed = !durable;
   return true;
 }
+
+}  // namespace
+
+bool Sync_Pending_Journal(PendingQueue& q) {
+  bool created = false;
+  return Write_Journal(q, true, created);
+}
+
+bool Write_Pending_Journal(PendingQueue& q, bool& created) { return Write_Journal(q, false, created); }
 
 void Load_Pending_Queue(PendingQueue& q) {
   const std::filesystem::path file = Pending_Journal_File();
@@ -287,6 +313,7 @@ void Load_Pending_Queue(PendingQueue& q) {
                                      " were stored before the last stop and are not stored again");
   // Later entries are appended to the file, so it must end with a whole
   // line before the first append.
+  q.journal_bytes = text->size();
   if (Journal_Content(q) != *text) Rewrite_Journal(q);
 }
 
@@ -303,13 +330,18 @@ std::size_t Run_Pending_Store(PendingQueue& q, const PendingStoreRun& store) {
     }
   }
   q.lPoint_Temp_Save_Index = 0;
-  if (n > 0 && store) {
-    if (committed < n)
-      q.str_Store_Trouble = std::string(kStoreTroubleText);
-    else
-      q.str_Store_Trouble.clear();
-  }
-  if (committed == 0) return 0;
+  if (n > 0 && store) Drop_Stored_Entries(q, committed, committed < n);
+  return committed;
+}
+
+void Drop_Stored_Entries(PendingQueue& q, std::size_t committed, bool failed) {
+  Fit(q);
+  committed = std::min(committed, q.entries.size());
+  if (failed)
+    q.str_Store_Trouble = std::string(kStoreTroubleText);
+  else
+    q.str_Store_Trouble.clear();
+  if (committed == 0) return;
   const auto drop = [committed](auto& list) {
     list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(committed));
   };
@@ -317,8 +349,10 @@ std::size_t Run_Pending_Store(PendingQueue& q, const PendingStoreRun& store) {
   drop(q.journaled);
   drop(q.ids);
   drop(q.sources);
-  Rewrite_Journal(q);
-  return committed;
+  const bool none_waits = std::none_of(q.journaled.begin(), q.journaled.end(), [](std::size_t d) { return d != 0; });
+  // After a failure the journal is cut at once: it then holds exactly what
+  // waits, whatever the store recorded.
+  if (none_waits || failed || q.journal_bytes > kJournalCutBytes || q.journal_rewrite_due) Rewrite_Journal(q);
 }
 
 }  // namespace ovira

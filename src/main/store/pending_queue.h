@@ -48,6 +48,7 @@ struct PendingQueue {
   // makes the next sync rewrite the journal.
   std::vector<std::size_t> journaled;
   bool journal_unsynced = false;    // queued for the journal since the last sync
+  bool journal_unflushed = false;   // written without a sync since the last one
   // The lines of journaled entries not written yet: the next sync writes
   // them in one write, behind them the closing line, and syncs the file.
   std::string journal_unwritten;
@@ -55,7 +56,15 @@ struct PendingQueue {
   // Run before every write of the journal: the raw archive writes its
   // waiting lines, so that a journaled call's raw line is never behind it.
   std::function<void()> before_journal_write;
+  // Run before the journal is rewritten without the lines of stored
+  // entries: the store makes them durable. False: they are not, and the
+  // journal keeps its lines this time.
+  std::function<bool()> before_journal_cut;
   bool journal_rewrite_due = false; // an append failed or the file must be rewritten
+  // The journal's length as this queue has written it: lines of stored
+  // entries stay in it (the month files record them as stored) until it
+  // grows past kJournalCutBytes or nothing journaled waits any more.
+  std::size_t journal_bytes = 0;
   // Per entry: its journal identity (0 for an entry that is not journaled)
   // and the intake line it was parsed from (0: none).
   std::vector<JournalIdentity> ids;
@@ -76,6 +85,8 @@ struct PendingQueue {
   std::string str_Journal_Trouble;  // the journal (entries kept in memory)
   std::string str_Store_Trouble;    // the call store (entries stay queued)
 };
+
+inline constexpr std::size_t kJournalCutBytes = 16 << 20;
 
 inline constexpr std::string_view kIntakeTroubleText = "Intake file cannot be written: records wait in Temp files";
 inline constexpr std::string_view kJournalTroubleText = "DBaseLog.txt cannot be written: retrying";
@@ -98,6 +109,11 @@ void Queue_Pending_Entry(PendingQueue& q, std::string entry, bool journal = true
 // end of each intake batch and before each store run. False when the journal
 // could not be written (logged).
 bool Sync_Pending_Journal(PendingQueue& q);
+// The same without the sync: the lines are written (the calls count as
+// queued) and the store's writer syncs the file before it stores them.
+// `created` tells whether the file was made anew, so its folder wants a
+// sync too.
+bool Write_Pending_Journal(PendingQueue& q, bool& created);
 
 // Start-up: takes back the entries of DBaseLog.txt (trimmed, blank lines
 // skipped; an older ".mdb" month-file name becomes ".db"), except those
@@ -137,9 +153,16 @@ class PendingStoreRun {
   WithIds with_ids_;
 };
 
-// One store run: sync the journal, store, drop the committed entries, and
-// rewrite the journal with the entries still unstored (removed when none
-// remain). Answers the number committed.
+// One store run: sync the journal, store, drop the committed entries and
+// cut the journal (see Drop_Stored_Entries). Answers the number committed.
 std::size_t Run_Pending_Store(PendingQueue& q, const PendingStoreRun& store);
+
+// After a store: the first `committed` entries leave the queue; `failed`
+// (some entries handed to the store were not committed) shows the store's
+// trouble on the status line, else it is cleared. The journal is removed
+// once no journaled entry waits, and rewritten with the waiting ones after a
+// failure or once it has grown past kJournalCutBytes; otherwise the lines of stored entries
+// stay, and a restart passes over them by their month files' marks.
+void Drop_Stored_Entries(PendingQueue& q, std::size_t committed, bool failed);
 
 }  // namespace ovira

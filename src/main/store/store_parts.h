@@ -108,6 +108,11 @@ struct SummaryFile {
   std::pair<dev_t, ino_t> identity{0, 0};
   std::unique_ptr<SQLite::Database> db;  // none while it cannot be opened
   KindBatch batch;
+  // Its own read-only connection to the month file, which sees committed
+  // rows only, and its statement over them: the summaries are brought up to
+  // date side by side while the month's next rows are written.
+  std::unique_ptr<SQLite::Database> month_reader;
+  std::unique_ptr<SQLite::Statement> read_rows;
 };
 
 }  // namespace ovira::store_parts

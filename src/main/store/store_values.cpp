@@ -114,7 +114,10 @@ std::optional<EntryFields> Split_Queue_Entry(std::string_view entry) {
 void Adjust_Data_Values(EntryFields& f) {
   auto& v = f.values;
   if (v[kSpace] == "1") v[kSpace].clear();
-  for (size_t i = kUser; i < kDataFieldCount; ++i) v[i] = Trim_Blanks(v[i]);
+  for (size_t i = kUser; i < kDataFieldCount; ++i) {
+    const std::string_view trimmed = Trim_Blanks_View(v[i]);
+    if (trimmed.size() != v[i].size()) v[i] = std::string(trimmed);
+  }
   if (v[kUser].empty()) v[kUser] = v[kExtension];
   // The department path without the extension's own node "\< ext >".
   const long p = Find_Chars(v[kDepartment], "<");

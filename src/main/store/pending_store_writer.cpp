@@ -1,0 +1,101 @@
+#include "main/store/pending_store_writer.h"
+
+#include <algorithm>
+#include <exception>
+
+#include <pthread.h>
+
+#include "platform/diag_log.h"
+#include "platform/file_io.h"
+
+namespace ovira {
+
+PendingStoreWriter::PendingStoreWriter(PendingStoreRun store) : store_(std::move(store)) {
+  thread_ = std::thread([this] { Run(); });
+}
+
+PendingStoreWriter::~PendingStoreWriter() {
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    stop_ = true;
+  }
+  wake_.notify_all();
+  thread_.join();
+}
+
+bool PendingStoreWriter::Finished() {
+  std::lock_guard<std::mutex> hold(lock_);
+  return !job_ || done_;
+}
+
+void PendingStoreWriter::Run() {
+  ::pthread_setname_np(::pthread_self(), "ovira-store");
+  std::unique_lock<std::mutex> hold(lock_);
+  for (;;) {
+    wake_.wait(hold, [this] { return stop_ || (job_ && !done_); });
+    // A write handed over is finished before the thread ends.
+    if (!job_ || done_) return;
+    hold.unlock();
+    std::size_t committed = 0;
+    std::string error;
+    // An entry may be stored only once its journal line is durable.
+    const std::filesystem::path journal = Pending_Journal_File();
+    std::error_code ec;
+    if (sync_journal_ && std::filesystem::exists(journal, ec) &&
+        (!Sync_File(journal) || (sync_journal_folder_ && !Sync_Folder(journal.parent_path())))) {
+      error = "cannot sync " + journal.string();
+    } else {
+      try {
+        committed = std::min(store_ ? store_(entries_, ids_) : 0, entries_.size());
+      } catch (const std::exception& e) {
+        error = e.what();
+      }
+    }
+    hold.lock();
+    committed_ = committed;
+    error_ = std::move(error);
+    done_ = true;
+    wake_.notify_all();
+  }
+}
+
+std::optional<std::size_t> Take_Pending_Store(PendingQueue& q, PendingStoreWriter& w, bool wait) {
+  if (w.handed_ == 0) return std::nullopt;
+  std::size_t committed = 0;
+  {
+    std::unique_lock<std::mutex> hold(w.lock_);
+    if (!w.done_ && !wait) return std::nullopt;
+    w.wake_.wait(hold, [&w] { return w.done_; });
+    committed = std::min(w.committed_, w.handed_);
+    if (!w.error_.empty()) Diag_Log(DiagEvent::Store, "store run failed: " + w.error_);
+    w.job_ = false;
+    w.done_ = false;
+    w.entries_.clear();
+    w.ids_.clear();
+  }
+  const std::size_t handed = w.handed_;
+  w.handed_ = 0;
+  Drop_Stored_Entries(q, committed, committed < handed);
+  return committed;
+}
+
+bool Hand_Pending_Store(PendingQueue& q, PendingStoreWriter& w) {
+  Take_Pending_Store(q, w, true);
+  if (q.entries.empty()) return false;
+  // A call counts as queued once its journal line is written.
+  bool created = false;
+  Write_Pending_Journal(q, created);
+  std::lock_guard<std::mutex> hold(w.lock_);
+  w.sync_journal_ = q.journal_unflushed;
+  w.sync_journal_folder_ = created;
+  w.entries_.assign(q.entries.begin(), q.entries.end());
+  w.ids_.assign(q.ids.begin(), q.ids.end());
+  w.ids_.resize(w.entries_.size(), 0);
+  w.handed_ = w.entries_.size();
+  w.job_ = true;
+  w.done_ = false;
+  w.wake_.notify_all();
+  return true;
+}
+
+}  // namespace ovira
