@@ -1,10 +1,14 @@
 #include "main/store/call_store.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <fcntl.h>
 #include <pthread.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -367,6 +371,7 @@ struct CallStoreSession::Open {
 struct CallStoreSession::Unsynced {
   std::mutex lock;
   std::set<std::filesystem::path> files;
+  std::map<std::filesystem::path, ino_t> log_named;  // the log whose name is synced, by month file
 };
 
 CallStoreSession::CallStoreSession() : unsynced_(std::make_shared<Unsynced>()) {}
@@ -376,31 +381,41 @@ CallStoreSession& CallStoreSession::operator=(CallStoreSession&&) noexcept = def
 void CallStoreSession::Close() { open_.reset(); }
 bool CallStoreSession::Make_Stored_Durable() {
   if (!unsynced_) return true;
-  std::set<std::filesystem::path> files;
-  {
-    std::lock_guard<std::mutex> hold(unsynced_->lock);
-    files.swap(unsynced_->files);
-  }
-  if (files.empty()) return true;
+  std::lock_guard<std::mutex> hold(unsynced_->lock);
+  if (unsynced_->files.empty()) return true;
   bool ok = true;
   std::set<std::filesystem::path> folders;
-  for (const auto& f : files) {
-    // The log holds the commits not yet copied into the file; a log that is
-    // gone was copied in, and the copy was synced.
-    std::error_code ec;
+  for (const auto& f : unsynced_->files) {
+    // A commit is whole on disk once its frames of the log are: the copy
+    // into the file syncs the file before the log is used again. A log that
+    // is gone was copied in whole; a log made anew needs its name synced.
     const std::filesystem::path wal = f.string() + "-wal";
-    if (std::filesystem::exists(wal, ec) && !Sync_File(wal)) ok = false;
-    if (!Sync_File(f)) ok = false;
-    folders.insert(f.parent_path());
+    const int fd = ::open(wal.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st {};
+    const bool synced = ::fdatasync(fd) == 0 && ::fstat(fd, &st) == 0;
+    ::close(fd);
+    if (!synced) {
+      ok = false;
+      continue;
+    }
+    ino_t& seen = unsynced_->log_named[f];
+    if (seen != st.st_ino) {
+      folders.insert(f.parent_path());
+      seen = st.st_ino;
+    }
   }
   for (const auto& d : folders)
     if (!Sync_Folder(d)) ok = false;
   if (!ok) {
     Diag_Log(DiagEvent::Store, "cannot sync the month files; their calls stay in the journal");
-    std::lock_guard<std::mutex> hold(unsynced_->lock);
-    unsynced_->files.insert(files.begin(), files.end());
+    for (const auto& d : folders)
+      for (auto& [file, seen] : unsynced_->log_named)
+        if (file.parent_path() == d) seen = 0;
+    return false;
   }
-  return ok;
+  unsynced_->files.clear();
+  return true;
 }
 
 void CallStoreSession::Finish_Summaries() {
