@@ -79,6 +79,11 @@ TEST(DateAndTimeNumbers, DigitsAtTheirPositions) {
   EXPECT_EQ(Time_Number("23:59:59"), 235959);
   EXPECT_EQ(Time_Number("00:00:07"), 7);
   EXPECT_EQ(Date_Number(""), 0);
+  // Blanks are passed over and the first other character ends the number,
+  // across the pieces as if they were written together.
+  EXPECT_EQ(Date_Number(" 5/ 3/2024"), 202435);
+  EXPECT_EQ(Date_Number("31/0x/2024"), 20240);
+  EXPECT_EQ(Time_Number("7:05"), 7);
 }
 
 TEST(SummaryCells, AddingACallToARow) {

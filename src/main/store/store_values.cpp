@@ -33,10 +33,18 @@ std::int64_t Leading_Digits_Number(std::string_view text) {
   return value;
 }
 
-std::string Joined(std::initializer_list<std::string_view> parts) {
-  std::string out;
-  for (auto p : parts) out += p;
-  return out;
+// Leading_Digits_Number of the parts as if joined, without joining them.
+std::int64_t Joined_Digits_Number(std::initializer_list<std::string_view> parts) {
+  std::int64_t value = 0;
+  int digits = 0;
+  for (auto part : parts)
+    for (char c : part) {
+      if (c == ' ') continue;
+      if (c < '0' || c > '9' || digits >= 18) return value;
+      value = value * 10 + (c - '0');
+      ++digits;
+    }
+  return value;
 }
 
 }  // namespace
@@ -125,15 +133,15 @@ void Adjust_Data_Values(EntryFields& f) {
 }
 
 std::int64_t Date_Number(std::string_view date) {
-  return Leading_Digits_Number(Joined({Chars_At(date, 7, 4), Chars_At(date, 4, 2), Chars_At(date, 1, 2)}));
+  return Joined_Digits_Number({Chars_At(date, 7, 4), Chars_At(date, 4, 2), Chars_At(date, 1, 2)});
 }
 
 std::int64_t Month_Number(std::string_view date) {
-  return Leading_Digits_Number(Joined({Chars_At(date, 7, 4), Chars_At(date, 4, 2)}));
+  return Joined_Digits_Number({Chars_At(date, 7, 4), Chars_At(date, 4, 2)});
 }
 
 std::int64_t Time_Number(std::string_view t) {
-  return Leading_Digits_Number(Joined({Chars_At(t, 1, 2), Chars_At(t, 4, 2), Chars_At(t, 7, 2)}));
+  return Joined_Digits_Number({Chars_At(t, 1, 2), Chars_At(t, 4, 2), Chars_At(t, 7, 2)});
 }
 
 SummaryCallValues Summary_Call_Values(const EntryFields& f) {
