@@ -23,11 +23,6 @@ PendingStoreWriter::~PendingStoreWriter() {
   thread_.join();
 }
 
-bool PendingStoreWriter::Finished() {
-  std::lock_guard<std::mutex> hold(lock_);
-  return !job_ || done_;
-}
-
 void PendingStoreWriter::Run() {
   ::pthread_setname_np(::pthread_self(), "ovira-store");
   std::unique_lock<std::mutex> hold(lock_);

@@ -29,8 +29,6 @@ class PendingStoreWriter {
 
   // Entries handed over and not taken back yet (the first ones of the queue).
   std::size_t Handed() const { return handed_; }
-  // The write handed over has ended (or none is in progress).
-  bool Finished();
 
  private:
   friend bool Hand_Pending_Store(PendingQueue& q, PendingStoreWriter& w);
