@@ -123,14 +123,16 @@ size_t Char_Count(std::string_view s) {
   return n;
 }
 
-std::string Mid_Chars(std::string_view s, long start, long count) {
+std::string_view Mid_Chars_View(std::string_view s, long start, long count) {
   if (start < 1) start = 1;
   size_t b = Offset_Of(s, static_cast<size_t>(start - 1));
   if (b >= s.size() || count == 0) return {};
   std::string_view rest = s.substr(b);
-  if (count < 0) return std::string(rest);
-  return std::string(rest.substr(0, Offset_Of(rest, static_cast<size_t>(count))));
+  if (count < 0) return rest;
+  return rest.substr(0, Offset_Of(rest, static_cast<size_t>(count)));
 }
+
+std::string Mid_Chars(std::string_view s, long start, long count) { return std::string(Mid_Chars_View(s, start, count)); }
 
 std::string Left_Chars(std::string_view s, long count) {
   if (count <= 0) return {};
