@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace ovira {
@@ -104,10 +106,26 @@ int32_t Val_Int32(std::string_view text) {
 namespace {
 bool Is_Lead(unsigned char c) { return (c & 0xC0) != 0x80; }
 
+// How many bytes at the start of s, at most `limit`, are ASCII (each its
+// own code point): records are mostly ASCII, and such a run is passed
+// eight bytes at a time.
+size_t Ascii_Run(std::string_view s, size_t limit) {
+  limit = std::min(limit, s.size());
+  size_t i = 0;
+  for (; i + 8 <= limit; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, s.data() + i, sizeof word);
+    if (word & 0x8080808080808080ULL) break;
+  }
+  while (i < limit && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+  return i;
+}
+
 // Byte offset of the code point with 0-based index idx (or s.size()).
 size_t Offset_Of(std::string_view s, size_t idx) {
-  size_t points = 0;
-  for (size_t i = 0; i < s.size(); ++i) {
+  // Each of the first `points` bytes is a code point of its own.
+  size_t points = Ascii_Run(s, idx);
+  for (size_t i = points; i < s.size(); ++i) {
     if (Is_Lead(static_cast<unsigned char>(s[i]))) {
       if (points == idx) return i;
       ++points;

@@ -67,6 +67,32 @@ TEST(CharacterCuts, CountThaiLettersAsOneCharacterEach) {
   EXPECT_EQ(Find_Chars("a" + thai + "b", "b"), 5);
 }
 
+// Long ASCII runs around the letters, and a stray continuation byte, which
+// belongs to the character before it.
+TEST(CharacterCuts, LettersBehindLongAsciiRuns) {
+  const std::string thai = "\xE0\xB8\x81\xE0\xB8\x82\xE0\xB8\x84";
+  const std::string text = "0123456789" + thai + "abcdefghij";
+  const struct {
+    long start, count;
+    std::string expected;
+  } cases[] = {
+      {11, 1, "\xE0\xB8\x81"},
+      {12, 3, "\xE0\xB8\x82\xE0\xB8\x84" "a"},
+      {9, 4, "89\xE0\xB8\x81\xE0\xB8\x82"},
+      {14, -1, "abcdefghij"},
+      {23, 5, "j"},
+      {24, 1, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Mid_Chars(text, c.start, c.count), c.expected) << c.start << "," << c.count;
+    EXPECT_EQ(Mid_Chars_View(text, c.start, c.count), c.expected) << c.start << "," << c.count;
+  }
+  const std::string stray = "abcdefgh\x82ijk";
+  EXPECT_EQ(Mid_Chars(stray, 8, 1), "h\x82");
+  EXPECT_EQ(Mid_Chars(stray, 9, 2), "ij");
+  EXPECT_EQ(Char_Count(stray), 11u);
+}
+
 TEST(CharacterCuts, OutOfRangeGivesWhatExists) {
   EXPECT_EQ(Mid_Chars("abcdef", 3), "cdef");
   EXPECT_EQ(Mid_Chars("abcdef", 3, 2), "cd");

@@ -106,6 +106,8 @@ bool Apply_Access_Code_Rules(CurrentCall& call, TrunkLookup& lk) {
   bool matched = false;
   bool acted = false;
   for (int g = 0; g < kTrunkRuleGroups && !acted; ++g) {
+    // A rule without a prefix is no rule.
+    if (Trim_Blanks_View(call.CurrentTrunkRecord[Rule_Base(g) + kPreNumber]).empty()) continue;
     // The rule's cells as they stand when it is taken; an Internal action
     // replaces the trunk record, but not the rule being applied.
     std::array<std::string, kRuleCells> rule;

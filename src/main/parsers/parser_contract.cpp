@@ -49,7 +49,8 @@ std::string Begin_Record(ParserRun& run, std::string_view record) {
     Clear_Current_Call(run.call);
   }
   const std::string_view trimmed = Trim_Blanks_View(record);
-  if (trimmed.find_first_of("\r\n") == std::string_view::npos) return std::string(trimmed);
+  if (std::none_of(trimmed.begin(), trimmed.end(), [](char c) { return c == '\r' || c == '\n'; }))
+    return std::string(trimmed);
   return Trim_Blanks(Without_Line_Breaks(trimmed));
 }
 

@@ -44,9 +44,12 @@ std::string Time_Text(std::string_view text) {
     }
   }
   if (digits == 0 || count == 0 || parts[0] > 23 || parts[1] > 59 || parts[2] > 59) return std::string(text);
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", parts[0], parts[1], parts[2]);
-  return buf;
+  std::string time(8, ':');
+  for (int i = 0; i < 3; ++i) {
+    time[static_cast<size_t>(3 * i)] = static_cast<char>('0' + parts[i] / 10);
+    time[static_cast<size_t>(3 * i + 1)] = static_cast<char>('0' + parts[i] % 10);
+  }
+  return time;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <filesystem>
@@ -283,10 +284,13 @@ std::string Call_Record_Line(const CurrentCall& call, const CallOutputRecord& ou
 std::string Pending_Queue_Entry(std::string_view report_file, std::string_view line) {
   std::string entry;
   entry.reserve(report_file.size() + 1 + line.size());
+  const auto is_break = [](char c) { return c == '\r' || c == '\n'; };
   for (std::string_view part : {report_file, std::string_view("|"), line}) {
-    for (size_t brk; (brk = part.find_first_of("\r\n")) != std::string_view::npos; part.remove_prefix(brk + 1))
-      entry.append(part.substr(0, brk));
-    entry.append(part);
+    for (auto from = part.begin(); from != part.end();) {
+      const auto to = std::find_if(from, part.end(), is_break);
+      entry.append(from, to);
+      from = to == part.end() ? to : to + 1;
+    }
   }
   return entry;
 }
