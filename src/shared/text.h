@@ -12,6 +12,8 @@ std::string Trim_Left_Blanks(std::string_view s);
 std::string Trim_Right_Blanks(std::string_view s);
 // The same cut as Trim_Blanks, as a view into the text (no copy).
 std::string_view Trim_Blanks_View(std::string_view s);
+// The same cut made on the text itself.
+void Trim_Blanks_In_Place(std::string& s);
 
 // The number at the start of a text: blanks anywhere are passed over, then an
 // optional sign, digits, an optional point and digits; reading stops at the
