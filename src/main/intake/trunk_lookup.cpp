@@ -203,7 +203,7 @@ void Find_Current_Trunk(CurrentCall& call, TrunkLookup& lk) {
       call.str_Call_Trunk = call.str_Call_DialNumber;
     }
   } else if (!lk.site.str_Current_TrkAdd.empty()) {
-    // (Without an add code the key is the trunk, trimmed already.)
+    // Without an add code the key is the trunk itself, trimmed above.
     call.str_Call_Trunk = Trim_Blanks(lk.site.str_Current_TrkAdd + call.str_Call_Trunk);
   }
 
