@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../tests/support/call_road.h"
+#include "../tests/support/road_records.h"
 
 namespace {
 
@@ -32,13 +33,6 @@ struct RatingApp {
     std::filesystem::remove_all(root, ec);
   }
 };
-
-// A line of `length` blanks with texts placed at 1-based columns.
-std::string Columns(size_t length, std::initializer_list<std::pair<size_t, std::string>> fields) {
-  std::string line(length, ' ');
-  for (const auto& [at, text] : fields) line.replace(at - 1, std::min(text.size(), length - at + 1), text);
-  return line;
-}
 
 std::string Pad2(int n) {
   char b[8];
@@ -61,31 +55,21 @@ std::string Record_Line(int format, long second, std::mt19937& rng) {
   const std::string mm = Pad2(seconds / 60), ss = Pad2(seconds % 60);
   switch (format) {
     case 0:
-      return Columns(124, {{1, "01" + Pad2(day) + "24"}, {8, Pad2(hour) + Pad2(minute)}, {13, "0" + mm + ss},
-                           {21, "0081"}, {31, "1001"}, {39, number}, {60, ext}, {124, "0"}});
+      return ovira::test::Avaya_Line("01" + Pad2(day) + "24", Pad2(hour) + Pad2(minute), "0" + mm + ss, "1001",
+                                     number, ext);
     case 1:
-      return Columns(79, {{1, Pad2(day) + ".01."}, {10, Pad2(hour) + ":" + Pad2(minute) + ":05"}, {19, "T12"},
-                          {24, ext}, {36, "00:" + mm + ":" + ss}, {45, number}, {77, "ABC"}});
+      return ovira::test::Siemens_Line(Pad2(day) + ".01.", Pad2(hour) + ":" + Pad2(minute) + ":05", "T12", ext,
+                                       "00:" + mm + ":" + ss, number);
     default:
-      return Columns(64, {{1, "OUT"}, {5, Pad2(day) + "/01/2024"}, {16, Pad2(hour) + ":" + Pad2(minute) + ":00"},
-                          {25, "012"}, {29, "00:" + mm + ":" + ss}, {38, ext}, {44, number}, {64, "0"}});
+      return ovira::test::Nch_Line("OUT", Pad2(day) + "/01/2024", Pad2(hour) + ":" + Pad2(minute) + ":00", "012",
+                                   "00:" + mm + ":" + ss, ext, number);
   }
-}
-
-ovira::CodeRow Rate_Row(const std::string& name, const std::string& number, const std::string& group) {
-  ovira::CodeRow row;
-  row.Cell(1) = name;
-  row.Cell(2) = name;
-  row.Cell(5) = number;
-  row.Cell(6) = "1";
-  row.Cell(7) = group;
-  row.Cell(8) = "3.00";
-  return row;
 }
 
 // Rate tables at the sizes of a working installation; the international
 // call is placed by a code near the end of its table.
 void Fill_Rate_Tables(ovira::RateCodeTables& t) {
+  using ovira::test::Rate_Row;
   for (int i = 0; i < 300; ++i) t.Local.rows.push_back(Rate_Row("local", "7" + std::to_string(1000 + i), "1101"));
   for (int i = 0; i < 2499; ++i)
     t.International.rows.push_back(

@@ -7,45 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "../parsers/parser_harness.h"
 #include "shared/text.h"
 #include "support/call_road.h"
+#include "support/road_records.h"
 #include "support/temp_app.h"
 
 namespace ovira {
 namespace {
 
-using test::Record_Line;
-
-std::string Avaya(std::string_view mmddyy, std::string_view hhmm, std::string_view duration, std::string_view out_trunk,
-                  std::string_view number, std::string_view extension, std::string_view in_trunk = "",
-                  std::string_view account = "") {
-  return Record_Line(124, {{1, mmddyy}, {8, hhmm}, {13, duration}, {21, "0081"}, {26, in_trunk}, {31, out_trunk},
-                           {39, number}, {60, extension}, {95, account}, {124, "0"}});
-}
-
-std::string Siemens(std::string_view ddmm, std::string_view time, std::string_view trunk, std::string_view extension,
-                    std::string_view duration, std::string_view number) {
-  return Record_Line(79, {{1, ddmm}, {10, time}, {19, trunk}, {24, extension}, {36, duration}, {45, number},
-                          {77, "ABC"}});
-}
-
-std::string Nch(std::string_view kind, std::string_view date, std::string_view time, std::string_view trunk,
-                std::string_view duration, std::string_view extension, std::string_view number) {
-  return Record_Line(64, {{1, kind}, {5, date}, {16, time}, {25, trunk}, {29, duration}, {38, extension},
-                          {44, number}, {64, "0"}});
-}
-
-CodeRow Rate_Row(const std::string& name, const std::string& number, const std::string& group) {
-  CodeRow row;
-  row.Cell(1) = name;
-  row.Cell(2) = name;
-  row.Cell(5) = number;
-  row.Cell(6) = "1";
-  row.Cell(7) = group;
-  row.Cell(8) = "3.00";
-  return row;
-}
+using test::Avaya_Line;
+using test::Nch_Line;
+using test::Rate_Row;
+using test::Siemens_Line;
 
 struct RatedLine {
   const char* site;
@@ -60,32 +33,32 @@ const char* const kNch = "NCH Form-I";
 // Each case follows a call that held other (often longer) values.
 const std::vector<RatedLine>& Lines() {
   static const std::vector<RatedLine> lines = {
-      {"1", kAvaya, Avaya("013124", "1430", "00125", "1001", "022345678", "201")},
-      {"2", kSiemens, Siemens("31.01.", "10:00:05", "T12", "202", "01:02:10", "0812345678")},
-      {"3", kNch, Nch("OUT", "31/01/2024", "09:15:00", "012", "00:00:45", "203", "0014412345678")},
-      {"1", kAvaya, Avaya("013124", "1500", "00010", "1001", "0223456", "204")},
+      {"1", kAvaya, Avaya_Line("013124", "1430", "00125", "1001", "022345678", "201")},
+      {"2", kSiemens, Siemens_Line("31.01.", "10:00:05", "T12", "202", "01:02:10", "0812345678")},
+      {"3", kNch, Nch_Line("OUT", "31/01/2024", "09:15:00", "012", "00:00:45", "203", "0014412345678")},
+      {"1", kAvaya, Avaya_Line("013124", "1500", "00010", "1001", "0223456", "204")},
       // Incoming: a short number gains its leading zero; a lone "0" is no number.
-      {"1", kAvaya, Avaya("013124", "1600", "00230", "", "5678", "205", "1001")},
-      {"1", kAvaya, Avaya("013124", "1610", "00005", "", "0", "205", "1001")},
+      {"1", kAvaya, Avaya_Line("013124", "1600", "00230", "", "5678", "205", "1001")},
+      {"1", kAvaya, Avaya_Line("013124", "1610", "00005", "", "0", "205", "1001")},
       // An account code of another extension's owner.
-      {"1", kAvaya, Avaya("013124", "1620", "01000", "1001", "053123456", "206", "", "4321")},
+      {"1", kAvaya, Avaya_Line("013124", "1620", "01000", "1001", "053123456", "206", "", "4321")},
       // Ended just after midnight on the first: it started in January.
-      {"1", kAvaya, Avaya("020124", "0001", "00500", "1001", "024445555", "207")},
+      {"1", kAvaya, Avaya_Line("020124", "0001", "00500", "1001", "024445555", "207")},
       // No duration at all.
-      {"2", kSiemens, Siemens("31.01.", "11:00:05", "T12", "208", "00:00:00", "022345678")},
+      {"2", kSiemens, Siemens_Line("31.01.", "11:00:05", "T12", "208", "00:00:00", "022345678")},
       // The access rule of the trunk cuts its prefix.
-      {"1", kAvaya, Avaya("013124", "1700", "00100", "1002", "9022345678", "209")},
-      {"3", kNch, Nch("INP", "31/01/2024", "19:15:00", "012", "00:03:00", "210", "021234567")},
-      {"3", kNch, Nch("PIN", "31/01/2024", "19:20:00", "012", "00:00:30", "211", "212")},
+      {"1", kAvaya, Avaya_Line("013124", "1700", "00100", "1002", "9022345678", "209")},
+      {"3", kNch, Nch_Line("INP", "31/01/2024", "19:15:00", "012", "00:03:00", "210", "021234567")},
+      {"3", kNch, Nch_Line("PIN", "31/01/2024", "19:20:00", "012", "00:00:30", "211", "212")},
       // An internal call, an unknown extension, an unknown trunk.
-      {"2", kSiemens, Siemens("31.01.", "12:00:05", "T12", "212", "00:01:00", "201")},
-      {"2", kSiemens, Siemens("31.01.", "13:00:05", "T12", "3999", "00:01:00", "024445555")},
-      {"2", kSiemens, Siemens("31.01.", "14:00:05", "T99", "213", "00:01:00", "024445555")},
+      {"2", kSiemens, Siemens_Line("31.01.", "12:00:05", "T12", "212", "00:01:00", "201")},
+      {"2", kSiemens, Siemens_Line("31.01.", "13:00:05", "T12", "3999", "00:01:00", "024445555")},
+      {"2", kSiemens, Siemens_Line("31.01.", "14:00:05", "T99", "213", "00:01:00", "024445555")},
       // Lines no parser takes: a NCH line without its colons, a line of no format.
-      {"3", kNch, Nch("OUT", "31/01/2024", "09-15-00", "012", "00:00:45", "203", "024445555")},
+      {"3", kNch, Nch_Line("OUT", "31/01/2024", "09-15-00", "012", "00:00:45", "203", "024445555")},
       {"1", kAvaya, "a line of no format"},
-      {"1", kAvaya, Avaya("123123", "2330", "00125", "1001", "022345678", "201")},
-      {"1", kAvaya, Avaya("013124", "1800", "00045", "1001", "0812345678", "201")},
+      {"1", kAvaya, Avaya_Line("123123", "2330", "00125", "1001", "022345678", "201")},
+      {"1", kAvaya, Avaya_Line("013124", "1800", "00045", "1001", "0812345678", "201")},
   };
   return lines;
 }
