@@ -5,36 +5,28 @@
 #include <string>
 #include <vector>
 
+#include "../tests/support/road_records.h"
 #include "main/call/current_call.h"
 #include "main/rating/call_completion.h"
 #include "main/rating/destination_classifier.h"
 
 namespace {
 
-ovira::CodeRow Row(const std::string& name, const std::string& number, const std::string& group) {
-  ovira::CodeRow row;
-  row.Cell(1) = name;
-  row.Cell(2) = name;
-  row.Cell(5) = number;
-  row.Cell(6) = "1";
-  row.Cell(7) = group;
-  row.Cell(8) = "3.00";
-  return row;
-}
+using ovira::test::Rate_Row;
 
 // Tables of a working installation: a few hundred local prefixes that rarely
 // match, `international` country rows, every province and mobile block. The
 // prefix tables are searched row by row for every call they do not place.
 ovira::RateCodeTables Installed_Tables(int international) {
   ovira::RateCodeTables t;
-  for (int i = 0; i < 300; ++i) t.Local.rows.push_back(Row("local", "7" + std::to_string(1000 + i), "1101"));
+  for (int i = 0; i < 300; ++i) t.Local.rows.push_back(Rate_Row("local", "7" + std::to_string(1000 + i), "1101"));
   for (int i = 0; i < international; ++i)
-    t.International.rows.push_back(Row("intl", "001" + std::to_string(200 + i), "4" + std::to_string(100 + i % 900)));
-  for (int i = 0; i < 50; ++i) t.Tieline.rows.push_back(Row("tie", std::to_string(5000 + i), "5001"));
-  for (int g = 3000; g <= 3073; ++g) t.Longdx.rows.push_back(Row("area", "", std::to_string(g)));
-  t.Longdx.rows.push_back(Row("other", "", "9999"));
+    t.International.rows.push_back(Rate_Row("intl", "001" + std::to_string(200 + i), "4" + std::to_string(100 + i % 900)));
+  for (int i = 0; i < 50; ++i) t.Tieline.rows.push_back(Rate_Row("tie", std::to_string(5000 + i), "5001"));
+  for (int g = 3000; g <= 3073; ++g) t.Longdx.rows.push_back(Rate_Row("area", "", std::to_string(g)));
+  t.Longdx.rows.push_back(Rate_Row("other", "", "9999"));
   for (int g : {3500, 3511, 3512, 3513, 3514, 3601, 3602, 3603, 3641, 3642, 3643})
-    t.Mobile.rows.push_back(Row("mobile", "", std::to_string(g)));
+    t.Mobile.rows.push_back(Rate_Row("mobile", "", std::to_string(g)));
   return t;
 }
 

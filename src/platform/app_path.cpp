@@ -32,4 +32,22 @@ std::filesystem::path App_File(std::string_view relative) {
   return App_Path() / rel.substr(start);
 }
 
+const std::string& AppFolderPaths::Of(std::string_view name) {
+  constexpr std::size_t kKeptNames = 16;
+  const char* home = std::getenv("OVIRA_HOME");
+  const std::string_view home_now = home ? home : "";
+  if (home_now != home_) {
+    paths_.clear();
+    home_.assign(home_now);
+  }
+  for (const auto& [kept, path] : paths_)
+    if (kept == name) return path;
+  if (paths_.size() >= kKeptNames) paths_.clear();
+  std::string relative = folder_;
+  relative += '/';
+  relative += name;
+  paths_.emplace_back(std::string(name), App_File(relative).string());
+  return paths_.back().second;
+}
+
 }  // namespace ovira

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace ovira {
@@ -25,20 +27,33 @@ std::string_view Trim_Blanks_View(std::string_view s) {
 
 std::string Trim_Blanks(std::string_view s) { return std::string(Trim_Blanks_View(s)); }
 
+void Trim_Blanks_In_Place(std::string& s) {
+  const size_t e = s.find_last_not_of(' ');
+  s.erase(e == std::string::npos ? 0 : e + 1);
+  s.erase(0, std::min(s.find_first_not_of(' '), s.size()));
+}
+
 namespace {
 bool Is_Blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool Is_Digit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
-ScannedNumber Scan_Number(std::string_view text) {
-  ScannedNumber n;
+namespace {
+
+// The reading of Scan_Number: each digit goes to `digit(c, after_point)` as
+// it is read; the answer says whether any digit was found, and `negative`
+// holds the sign (false when none was found).
+template <class Digit>
+bool Scan_Digits(std::string_view text, bool& negative, Digit&& digit) {
+  negative = false;
+  bool found = false;
   size_t i = 0;
   auto skip = [&] {
     while (i < text.size() && Is_Blank(text[i])) ++i;
   };
   skip();
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    n.negative = text[i] == '-';
+    negative = text[i] == '-';
     ++i;
   }
   bool point = false;
@@ -47,27 +62,70 @@ ScannedNumber Scan_Number(std::string_view text) {
     if (i >= text.size()) break;
     char c = text[i];
     if (Is_Digit(c)) {
-      n.found = true;
-      if (point)
-        n.frac_digits += c;
-      else if (!(n.int_digits.empty() && c == '0'))
-        n.int_digits += c;
+      found = true;
+      digit(c, point);
     } else if (c == '.' && !point) {
       point = true;
     } else {
       break;
     }
   }
-  if (!n.found) n.negative = false;
+  if (!found) negative = false;
+  return found;
+}
+
+}  // namespace
+
+ScannedNumber Scan_Number(std::string_view text) {
+  ScannedNumber n;
+  n.found = Scan_Digits(text, n.negative, [&n](char c, bool after_point) {
+    if (after_point)
+      n.frac_digits += c;
+    else if (!(n.int_digits.empty() && c == '0'))
+      n.int_digits += c;
+  });
   return n;
 }
 
 double Val_Number(std::string_view text) {
-  ScannedNumber n = Scan_Number(text);
-  if (!n.found) return 0.0;
-  std::string s = (n.int_digits.empty() ? "0" : n.int_digits) + "." + (n.frac_digits.empty() ? "0" : n.frac_digits);
-  double v = std::strtod(s.c_str(), nullptr);
-  return n.negative ? -v : v;
+  // The number is read as "<whole digits or 0>.<fraction digits or 0>"; the
+  // usual short number is put together in place, a long one in a text.
+  char whole[40];
+  char fraction[40];
+  size_t whole_length = 0;
+  size_t fraction_length = 0;
+  bool fits = true;
+  bool negative = false;
+  const bool found = Scan_Digits(text, negative, [&](char c, bool after_point) {
+    if (after_point) {
+      if (fraction_length < sizeof fraction) fraction[fraction_length] = c;
+      fits = fits && ++fraction_length <= sizeof fraction;
+    } else if (!(whole_length == 0 && c == '0')) {
+      if (whole_length < sizeof whole) whole[whole_length] = c;
+      fits = fits && ++whole_length <= sizeof whole;
+    }
+  });
+  if (!found) return 0.0;
+  double v;
+  if (fits) {
+    char number[sizeof whole + sizeof fraction + 4];
+    size_t n = 0;
+    if (whole_length == 0) number[n++] = '0';
+    std::memcpy(number + n, whole, whole_length);
+    n += whole_length;
+    number[n++] = '.';
+    if (fraction_length == 0) number[n++] = '0';
+    std::memcpy(number + n, fraction, fraction_length);
+    n += fraction_length;
+    number[n] = '\0';
+    v = std::strtod(number, nullptr);
+  } else {
+    const ScannedNumber s = Scan_Number(text);
+    const std::string number =
+        (s.int_digits.empty() ? "0" : s.int_digits) + "." + (s.frac_digits.empty() ? "0" : s.frac_digits);
+    v = std::strtod(number.c_str(), nullptr);
+  }
+  return negative ? -v : v;
 }
 
 long long Round_Half_Even(double value) {
@@ -78,19 +136,30 @@ long long Round_Half_Even(double value) {
 }
 
 long long Val_Whole(std::string_view text) {
-  ScannedNumber n = Scan_Number(text);
-  if (!n.found) return 0;
-  if (n.int_digits.size() > 18) return n.negative ? std::numeric_limits<long long>::min() : std::numeric_limits<long long>::max();
   long long whole = 0;
-  for (char c : n.int_digits) whole = whole * 10 + (c - '0');
+  size_t whole_digits = 0;  // without leading zeros
+  char first_fraction = 0;  // 0: no fraction digit
+  bool rest_zero = true;    // every fraction digit after the first is 0
+  bool negative = false;
+  const bool found = Scan_Digits(text, negative, [&](char c, bool after_point) {
+    if (after_point) {
+      if (first_fraction == 0)
+        first_fraction = c;
+      else if (c != '0')
+        rest_zero = false;
+    } else if (!(whole_digits == 0 && c == '0')) {
+      if (++whole_digits <= 18) whole = whole * 10 + (c - '0');
+    }
+  });
+  if (!found) return 0;
+  if (whole_digits > 18) return negative ? std::numeric_limits<long long>::min() : std::numeric_limits<long long>::max();
   // Decide the rounding from the digits themselves, so that "2.5" and
   // "2.50000000000000001" are told apart exactly.
-  if (!n.frac_digits.empty()) {
-    char first = n.frac_digits[0];
-    bool rest_zero = n.frac_digits.find_first_not_of('0', 1) == std::string::npos;
+  if (first_fraction != 0) {
+    const char first = first_fraction;
     if (first > '5' || (first == '5' && !rest_zero) || (first == '5' && rest_zero && (whole % 2 == 1))) ++whole;
   }
-  return n.negative ? -whole : whole;
+  return negative ? -whole : whole;
 }
 
 int16_t Val_Int16(std::string_view text) {
@@ -104,10 +173,26 @@ int32_t Val_Int32(std::string_view text) {
 namespace {
 bool Is_Lead(unsigned char c) { return (c & 0xC0) != 0x80; }
 
+// How many bytes at the start of s, at most `limit`, are ASCII (each its
+// own code point): records are mostly ASCII, and such a run is passed
+// eight bytes at a time.
+size_t Ascii_Run(std::string_view s, size_t limit) {
+  limit = std::min(limit, s.size());
+  size_t i = 0;
+  for (; i + 8 <= limit; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, s.data() + i, sizeof word);
+    if (word & 0x8080808080808080ULL) break;
+  }
+  while (i < limit && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+  return i;
+}
+
 // Byte offset of the code point with 0-based index idx (or s.size()).
 size_t Offset_Of(std::string_view s, size_t idx) {
-  size_t points = 0;
-  for (size_t i = 0; i < s.size(); ++i) {
+  // Each of the first `points` bytes is a code point of its own.
+  size_t points = Ascii_Run(s, idx);
+  for (size_t i = points; i < s.size(); ++i) {
     if (Is_Lead(static_cast<unsigned char>(s[i]))) {
       if (points == idx) return i;
       ++points;
@@ -123,14 +208,16 @@ size_t Char_Count(std::string_view s) {
   return n;
 }
 
-std::string Mid_Chars(std::string_view s, long start, long count) {
+std::string_view Mid_Chars_View(std::string_view s, long start, long count) {
   if (start < 1) start = 1;
   size_t b = Offset_Of(s, static_cast<size_t>(start - 1));
   if (b >= s.size() || count == 0) return {};
   std::string_view rest = s.substr(b);
-  if (count < 0) return std::string(rest);
-  return std::string(rest.substr(0, Offset_Of(rest, static_cast<size_t>(count))));
+  if (count < 0) return rest;
+  return rest.substr(0, Offset_Of(rest, static_cast<size_t>(count)));
 }
+
+std::string Mid_Chars(std::string_view s, long start, long count) { return std::string(Mid_Chars_View(s, start, count)); }
 
 std::string Left_Chars(std::string_view s, long count) {
   if (count <= 0) return {};

@@ -12,6 +12,8 @@ std::string Trim_Left_Blanks(std::string_view s);
 std::string Trim_Right_Blanks(std::string_view s);
 // The same cut as Trim_Blanks, as a view into the text (no copy).
 std::string_view Trim_Blanks_View(std::string_view s);
+// The same cut made on the text itself.
+void Trim_Blanks_In_Place(std::string& s);
 
 // The number at the start of a text: blanks anywhere are passed over, then an
 // optional sign, digits, an optional point and digits; reading stops at the
@@ -39,6 +41,8 @@ size_t Char_Count(std::string_view s);
 // 1-based start; a start beyond the end gives an empty text; count < 0 means
 // "to the end".
 std::string Mid_Chars(std::string_view s, long start, long count = -1);
+// The same cut as Mid_Chars, as a view into the text (no copy).
+std::string_view Mid_Chars_View(std::string_view s, long start, long count = -1);
 std::string Left_Chars(std::string_view s, long count);
 std::string Right_Chars(std::string_view s, long count);
 // 1-based position of needle at or after start, 0 when absent.

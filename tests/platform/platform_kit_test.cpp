@@ -26,6 +26,21 @@ TEST(AppPath, InstallationFolderFollowsOviraHome) {
   for (const auto& c : cases) EXPECT_EQ(App_File(c.relative), app.path() / c.expected) << c.relative;
 }
 
+// The kept paths are App_File's, and follow OVIRA_HOME when it changes.
+TEST(AppPath, KeptFolderPathsAreAppFilesAndFollowTheInstallationFolder) {
+  AppFolderPaths paths("Record");
+  std::vector<std::string> names;
+  for (int i = 0; i < 40; ++i) names.push_back("DATA-" + std::to_string(i) + ".TXT");
+  {
+    test::TempApp first;
+    for (int round = 0; round < 2; ++round)
+      for (const auto& name : names) EXPECT_EQ(paths.Of(name), App_File("Record/" + name).string()) << name;
+    EXPECT_EQ(paths.Of(names[0]), (first.path() / "Record" / names[0]).string());
+  }
+  test::TempApp second;
+  EXPECT_EQ(paths.Of(names[0]), (second.path() / "Record" / names[0]).string());
+}
+
 TEST(AppPath, StoredWindowsPathsGetSlashes) {
   EXPECT_EQ(Slash_Path("\\\\server\\share\\dir"), "//server/share/dir");
   EXPECT_EQ(Slash_Path("D:\\Ovira_Backup"), "D:/Ovira_Backup");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace ovira {
 namespace {
 
@@ -34,7 +36,19 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"-2.5", -2.5, -2}, NumberCase{"-3.5", -3.5, -4},
                       NumberCase{"2.51", 2.51, 3}, NumberCase{"2.4999", 2.4999, 2},
                       NumberCase{"0030", 30, 30}, NumberCase{"1,000", 1, 1},  // "," is not part of a number
-                      NumberCase{"12-3", 12, 12}, NumberCase{"\t9", 9, 9}));
+                      NumberCase{"12-3", 12, 12}, NumberCase{"\t9", 9, 9},
+                      // Long numbers: rounding from the digits, the whole held to 18 digits, and
+                      // more digits than a short number holds.
+                      NumberCase{"2.50000000000000001", 2.5, 3}, NumberCase{"2.500000000000000000", 2.5, 2},
+                      NumberCase{"000.5", 0.5, 0}, NumberCase{"123456789012345678", 123456789012345678.0,
+                                                               123456789012345678LL},
+                      NumberCase{"1234567890123456789", 1234567890123456789.0, std::numeric_limits<long long>::max()},
+                      NumberCase{"-1234567890123456789", -1234567890123456789.0,
+                                 std::numeric_limits<long long>::min()},
+                      NumberCase{"100000000000000000000000000000000000000000000", 1e44,
+                                 std::numeric_limits<long long>::max()},
+                      NumberCase{"0.000000000000000000000000000000000000000000001", 1e-45, 0},
+                      NumberCase{"7.000000000000000000000000000000000000000000001", 7.0, 7}));
 
 TEST(NumberRule, WholeNumbersHeldToTheirWidth) {
   struct Case {
@@ -56,6 +70,11 @@ TEST(TrimBlanks, RemovesSpacesOnlyAtBothEnds) {
   EXPECT_EQ(Trim_Blanks("\tx\t"), "\tx\t");
   EXPECT_EQ(Trim_Left_Blanks("  x "), "x ");
   EXPECT_EQ(Trim_Right_Blanks("  x "), "  x");
+  for (const char* text : {"  a b  ", "   ", "", "\tx\t", "x", " x", "x "}) {
+    std::string in_place = text;
+    Trim_Blanks_In_Place(in_place);
+    EXPECT_EQ(in_place, Trim_Blanks(text)) << '"' << text << '"';
+  }
 }
 
 TEST(CharacterCuts, CountThaiLettersAsOneCharacterEach) {
@@ -65,6 +84,32 @@ TEST(CharacterCuts, CountThaiLettersAsOneCharacterEach) {
   EXPECT_EQ(Left_Chars("a" + thai, 2), "a\xE0\xB8\x81");
   EXPECT_EQ(Right_Chars(thai + "z", 2), "\xE0\xB8\x84z");
   EXPECT_EQ(Find_Chars("a" + thai + "b", "b"), 5);
+}
+
+// Long ASCII runs around the letters, and a stray continuation byte, which
+// belongs to the character before it.
+TEST(CharacterCuts, LettersBehindLongAsciiRuns) {
+  const std::string thai = "\xE0\xB8\x81\xE0\xB8\x82\xE0\xB8\x84";
+  const std::string text = "0123456789" + thai + "abcdefghij";
+  const struct {
+    long start, count;
+    std::string expected;
+  } cases[] = {
+      {11, 1, "\xE0\xB8\x81"},
+      {12, 3, "\xE0\xB8\x82\xE0\xB8\x84" "a"},
+      {9, 4, "89\xE0\xB8\x81\xE0\xB8\x82"},
+      {14, -1, "abcdefghij"},
+      {23, 5, "j"},
+      {24, 1, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Mid_Chars(text, c.start, c.count), c.expected) << c.start << "," << c.count;
+    EXPECT_EQ(Mid_Chars_View(text, c.start, c.count), c.expected) << c.start << "," << c.count;
+  }
+  const std::string stray = "abcdefgh\x82ijk";
+  EXPECT_EQ(Mid_Chars(stray, 8, 1), "h\x82");
+  EXPECT_EQ(Mid_Chars(stray, 9, 2), "ij");
+  EXPECT_EQ(Char_Count(stray), 11u);
 }
 
 TEST(CharacterCuts, OutOfRangeGivesWhatExists) {

@@ -135,6 +135,39 @@ TEST_F(CallOutput, LineBreaksLeaveTheEntryButNotTheOutputRecord) {
   EXPECT_EQ(state.out.str_Out_Destination, "Bang\r\nkok");
 }
 
+// Wherever a bar or a line break stands in a value, the entry keeps every
+// other character in order: a bar becomes "/", a CR or LF goes.
+TEST(CallOutputText, BarsAndLineBreaksWhereverTheyStand) {
+  const struct {
+    const char* value;
+    const char* in_line;   // the value as the line holds it
+    const char* in_entry;  // the line's value as the entry holds it
+  } cases[] = {
+      {"", "", ""},
+      {"|", "/", "/"},
+      {"||a||", "//a//", "//a//"},
+      {"|Bangkok", "/Bangkok", "/Bangkok"},
+      {"Bangkok|", "Bangkok/", "Bangkok/"},
+      {"\r\n", "\r\n", ""},
+      {"\rBang\nkok\r\n", "\rBang\nkok\r\n", "Bangkok"},
+      {"a\r\n|\r\nb", "a\r\n/\r\nb", "a/b"},
+      {"\n\n\n", "\n\n\n", ""},
+  };
+  for (const auto& c : cases) {
+    CurrentCall call;
+    CallOutputRecord out;
+    out.str_Out_Destination = c.value;
+    const std::string line = Call_Record_Line(call, out);
+    // Destination is the 19th of the 31 values; all others are empty but Show.
+    const std::string before = "0" + std::string(18, '|');
+    const std::string after = std::string(13, '|');
+    EXPECT_EQ(line, before + c.in_line + after) << c.value;
+    EXPECT_EQ(Pending_Queue_Entry("Report-012024.db", line), "Report-012024.db|" + before + c.in_entry + after)
+        << c.value;
+  }
+  EXPECT_EQ(Pending_Queue_Entry("Report-\r012024.db\n", "\r\n"), "Report-012024.db|");
+}
+
 // The call's own date names its month files, whatever the record loop chose.
 TEST_F(CallOutput, CallGoesToTheFilesOfItsOwnMonth) {
   CurrentCall call = Rated_Call("31/01/2024");

@@ -12,31 +12,16 @@
 #include "shared/text.h"
 #include "store_fixture.h"
 #include "support/call_road.h"
+#include "support/road_records.h"
 #include "support/temp_app.h"
 
 namespace ovira {
 namespace {
 
+using test::Avaya_Line;
 using test::Cell;
-using test::Record_Line;
-
-std::string Avaya(std::string_view mmddyy, std::string_view hhmm, std::string_view duration, std::string_view trunk,
-                  std::string_view number, std::string_view extension) {
-  return Record_Line(124, {{1, mmddyy}, {8, hhmm}, {13, duration}, {21, "0081"}, {31, trunk}, {39, number},
-                           {60, extension}, {124, "0"}});
-}
-
-std::string Siemens(std::string_view ddmm, std::string_view time, std::string_view trunk, std::string_view extension,
-                    std::string_view duration, std::string_view number) {
-  return Record_Line(79, {{1, ddmm}, {10, time}, {19, trunk}, {24, extension}, {36, duration}, {45, number},
-                          {77, "ABC"}});
-}
-
-std::string Nch(std::string_view kind, std::string_view date, std::string_view time, std::string_view trunk,
-                std::string_view duration, std::string_view extension, std::string_view number) {
-  return Record_Line(64, {{1, kind}, {5, date}, {16, time}, {25, trunk}, {29, duration}, {38, extension},
-                          {44, number}, {64, "0"}});
-}
+using test::Nch_Line;
+using test::Siemens_Line;
 
 const std::map<std::string, std::string> kSiteFormats = {
     {"1", "Avaya Format-hmmss"}, {"2", "SIEMENS HICOM 150"}, {"3", "NCH Form-I"}};
@@ -128,12 +113,12 @@ SummaryTotals Stored_Summary(const std::filesystem::path& file, SummaryKind kind
 }
 
 TEST_F(CallRoadTest, RecordsOfThreeFormatsBecomeRowsSumsAndArchiveLines) {
-  const std::string a1 = Avaya("013124", "1430", "00125", "1001", "022345678", "201");
-  const std::string s1 = Siemens("31.01.", "10:00:05", "T12", "202", "00:02:10", "0812345678");
-  const std::string n1 = Nch("OUT", "31/01/2024", "09:15:00", "012", "00:00:45", "203", "024445555");
-  const std::string a2 = Avaya("013124", "1500", "00010", "1001", "0223456", "202");
-  const std::string n2 = Nch("INP", "31/01/2024", "19:15:00", "012", "00:03:00", "203", "021234567");
-  const std::string a3 = Avaya("020124", "0900", "00100", "1001", "022345678", "201");
+  const std::string a1 = Avaya_Line("013124", "1430", "00125", "1001", "022345678", "201");
+  const std::string s1 = Siemens_Line("31.01.", "10:00:05", "T12", "202", "00:02:10", "0812345678");
+  const std::string n1 = Nch_Line("OUT", "31/01/2024", "09:15:00", "012", "00:00:45", "203", "024445555");
+  const std::string a2 = Avaya_Line("013124", "1500", "00010", "1001", "0223456", "202");
+  const std::string n2 = Nch_Line("INP", "31/01/2024", "19:15:00", "012", "00:03:00", "203", "021234567");
+  const std::string a3 = Avaya_Line("020124", "0900", "00100", "1001", "022345678", "201");
   Live("1", a1);
   Live("2", s1);
   Live("3", n1);
@@ -214,10 +199,10 @@ TEST_F(CallRoadTest, HandOffFilesToStoredCallsAndBack) {
   st.sites.str_Site_Pabx[1] = kSiteFormats.at("1");
   st.sites.str_Site_Pabx[2] = kSiteFormats.at("2");
   st.intake.str_Intake_Mode.clear();
-  const std::string a1 = Avaya("013124", "1430", "00125", "1001", "022345678", "201");
-  const std::string a2 = Avaya("013124", "1500", "00310", "1001", "0812345678", "203");
-  const std::string s1 = Siemens("31.01.", "10:00:05", "T12", "202", "00:02:10", "0812345678");
-  const std::string s2 = Siemens("31.01.", "19:15:00", "T12", "203", "00:00:45", "024445555");
+  const std::string a1 = Avaya_Line("013124", "1430", "00125", "1001", "022345678", "201");
+  const std::string a2 = Avaya_Line("013124", "1500", "00310", "1001", "0812345678", "203");
+  const std::string s1 = Siemens_Line("31.01.", "10:00:05", "T12", "202", "00:02:10", "0812345678");
+  const std::string s2 = Siemens_Line("31.01.", "19:15:00", "T12", "203", "00:00:45", "024445555");
   app.Write("Temp1.Tmp", a1 + "\r\n" + a2 + "\r\n");
   const std::string bad = "a line of no format";
   app.Write("Temp2.Tmp", bad + "\r\n" + s1 + "\r\n" + s2 + "\r\n");

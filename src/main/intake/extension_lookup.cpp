@@ -63,7 +63,7 @@ ExtensionRow Unknown_Extension_Record(std::string_view number) {
 }
 
 void Find_Current_Extension(CurrentCall& call, ExtensionLookup& lk) {
-  lk.site.str_Current_ExtAdd = Trim_Blanks(lk.site.str_Current_ExtAdd);
+  Trim_Blanks_In_Place(lk.site.str_Current_ExtAdd);
   const std::string& add = lk.site.str_Current_ExtAdd;
   ExtensionTable& table = lk.extensions;
 
@@ -80,8 +80,10 @@ void Find_Current_Extension(CurrentCall& call, ExtensionLookup& lk) {
     // extension; the code is not added anywhere.
     call.str_Call_User = call.str_Call_Extension;
   }
-  call.str_Call_Extension = add + call.str_Call_Extension;
-  call.str_Call_User = add + call.str_Call_User;
+  if (!add.empty()) {
+    call.str_Call_Extension.insert(0, add);
+    call.str_Call_User.insert(0, add);
+  }
 
   if (const int r = Find_Extension_Row_Number(table, Bracketed_Number(call.str_Call_Extension))) {
     call.CurrentExtensionRecord = table.rows[static_cast<size_t>(r - 1)];

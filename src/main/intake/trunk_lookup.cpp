@@ -106,6 +106,8 @@ bool Apply_Access_Code_Rules(CurrentCall& call, TrunkLookup& lk) {
   bool matched = false;
   bool acted = false;
   for (int g = 0; g < kTrunkRuleGroups && !acted; ++g) {
+    // A rule without a prefix is no rule.
+    if (Trim_Blanks_View(call.CurrentTrunkRecord[Rule_Base(g) + kPreNumber]).empty()) continue;
     // The rule's cells as they stand when it is taken; an Internal action
     // replaces the trunk record, but not the rule being applied.
     std::array<std::string, kRuleCells> rule;
@@ -193,14 +195,15 @@ void Find_Current_Trunk(CurrentCall& call, TrunkLookup& lk) {
   // The key: an internal call to a short number is known by the called
   // extension with the site's extension add code; any other call by the
   // site's trunk add code and the record's trunk.
-  lk.site.str_Current_TrkAdd = Trim_Blanks(lk.site.str_Current_TrkAdd);
-  call.str_Call_Trunk = Trim_Blanks(call.str_Call_Trunk);
+  Trim_Blanks_In_Place(lk.site.str_Current_TrkAdd);
+  Trim_Blanks_In_Place(call.str_Call_Trunk);
   if (call.str_Call_Destype == "1") {
     if (Char_Count(call.str_Call_DialNumber) <= 5) {
       call.str_Call_DialNumber = Trim_Blanks(lk.site.str_Current_ExtAdd) + call.str_Call_DialNumber;
       call.str_Call_Trunk = call.str_Call_DialNumber;
     }
-  } else {
+  } else if (!lk.site.str_Current_TrkAdd.empty()) {
+    // Without an add code the key is the trunk itself, trimmed above.
     call.str_Call_Trunk = Trim_Blanks(lk.site.str_Current_TrkAdd + call.str_Call_Trunk);
   }
 

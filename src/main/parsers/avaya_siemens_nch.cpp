@@ -56,7 +56,7 @@ bool Length_Is(std::string_view work, int length) { return Char_Count(work) == s
 
 // A field that must fill its columns: nothing blank at either end.
 bool Filled(std::string_view work, Cols cols) {
-  return Char_Count(Cut(work, cols)) == static_cast<size_t>(cols.to - cols.from + 1);
+  return Char_Count(Cut_View(work, cols)) == static_cast<size_t>(cols.to - cols.from + 1);
 }
 
 }  // namespace
@@ -70,14 +70,15 @@ void Parse_Avaya(ParserRun& run, std::string_view line, std::string_view) {
     return;
   }
   call.str_Call_Status.clear();
-  call.str_Call_Extension = Cut(work, f.extension);
-  call.str_Call_DialNumber = Cut(work, f.number);
-  call.str_Call_Authorize = Cut(work, f.account);
-  Set_Dial_Code(run, Cut(work, f.dial_code));
+  call.str_Call_Extension.assign(Cut_View(work, f.extension));
+  call.str_Call_DialNumber.assign(Cut_View(work, f.number));
+  call.str_Call_Authorize.assign(Cut_View(work, f.account));
+  Set_Dial_Code(run, Cut_View(work, f.dial_code));
 
-  const std::string incoming_trunk = Cut(work, f.in_trunk) + Cut(work, f.in_trunk_2);
-  if (!incoming_trunk.empty()) {
-    call.str_Call_Trunk = incoming_trunk;
+  const std::string_view in_trunk = Cut_View(work, f.in_trunk);
+  const std::string_view in_trunk_2 = Cut_View(work, f.in_trunk_2);
+  if (!in_trunk.empty() || !in_trunk_2.empty()) {
+    call.str_Call_Trunk.assign(in_trunk).append(in_trunk_2);
     call.str_Call_Destype = "2";
     std::swap(call.str_Call_Extension, call.str_Call_DialNumber);
     if (!call.str_Call_DialNumber.empty()) {
@@ -85,13 +86,15 @@ void Parse_Avaya(ParserRun& run, std::string_view line, std::string_view) {
       if (call.str_Call_DialNumber == "0") call.str_Call_DialNumber = "-";
     }
   } else {
-    call.str_Call_Trunk = Cut(work, f.out_trunk) + Cut(work, f.out_trunk_2);
+    call.str_Call_Trunk.assign(Cut_View(work, f.out_trunk)).append(Cut_View(work, f.out_trunk_2));
   }
   call.str_Call_User = call.str_Call_Extension;
 
-  call.str_Call_Start_Key = Trim_Blanks(Cut_Raw(work, f.month_day) + Cut_Raw(work, f.time));
+  std::string start_key(Cut_Raw_View(work, f.month_day));
+  start_key += Cut_Raw_View(work, f.time);
+  call.str_Call_Start_Key.assign(Trim_Blanks_View(start_key));
   call.str_Call_End_Key = call.str_Call_Start_Key;
-  call.str_Call_Duration_Text = Cut(work, f.duration);
+  call.str_Call_Duration_Text.assign(Cut_View(work, f.duration));
   Finish_Call(run, work, Completion::Duration_Seconds);
 }
 
@@ -101,14 +104,14 @@ void Parse_Siemens_Hicom_150(ParserRun& run, std::string_view line, std::string_
   CurrentCall& call = run.call;
   bool shaped = Length_Is(work, f.length) && Chars_At(work, f.dots, '.') && Chars_At(work, f.colons, ':');
   for (Cols needed : {f.fields.trunk, f.fields.extension, f.fields.number, f.dial_code})
-    shaped = shaped && !Cut(work, needed).empty();
+    shaped = shaped && !Cut_View(work, needed).empty();
   if (!shaped) {
     Reject_Record(run, work);
     return;
   }
   call.str_Call_Status.clear();
   Cut_Call_Fields(call, work, f.fields);
-  Set_Dial_Code(run, Cut(work, f.dial_code));
+  Set_Dial_Code(run, Cut_View(work, f.dial_code));
   call.str_Call_Start_Key = Key_MMDDhhmmss(work, f.when);
   Set_Duration_HMS(call, work, f.duration);
   Finish_Call(run, work, Completion::MMDDhhmmss);
@@ -119,8 +122,8 @@ void Parse_NCH_Form_I(ParserRun& run, std::string_view line, std::string_view) {
   const std::string work = Begin_Record(run, line);
   CurrentCall& call = run.call;
   const bool shaped = Length_Is(work, f.length) && Chars_At(work, f.slashes, '/') &&
-                      Chars_At(work, f.colons, ':') && Cut(work, f.colon_check_a) != ":" &&
-                      Cut(work, f.colon_check_b) != ":" && Char_At(work, f.end_mark, '0');
+                      Chars_At(work, f.colons, ':') && Cut_View(work, f.colon_check_a) != ":" &&
+                      Cut_View(work, f.colon_check_b) != ":" && Char_At(work, f.end_mark, '0');
   if (!shaped) {
     Reject_Record(run, work);
     return;
@@ -132,7 +135,7 @@ void Parse_NCH_Form_I(ParserRun& run, std::string_view line, std::string_view) {
   Set_Dial_Code(run, "");
   call.str_Call_Start_Key = Key_MMDDhhmmss(work, f.when);
   Set_Duration_HMS(call, work, f.duration);
-  const std::string kind = Cut(work, f.kind);
+  const std::string_view kind = Cut_View(work, f.kind);
   if (kind == "INP") call.str_Call_Destype = "2";
   if (kind == "PIN") call.str_Call_Destype = "1";
   Finish_Call(run, work, Completion::MMDDhhmmss);

@@ -1,6 +1,7 @@
 #include "main/parsers/parser_contract.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "main/rating/call_completion.h"
 #include "platform/app_path.h"
@@ -44,10 +45,13 @@ bool Complete(Completion completion, CurrentCall& call, const CompletionInputs& 
 
 std::string Begin_Record(ParserRun& run, std::string_view record) {
   if (run.edition == ParserEdition::Live) {
-    run.call.str_Call_Record = std::string(record);
+    run.call.str_Call_Record.assign(record);
     Clear_Current_Call(run.call);
   }
-  return Trim_Blanks(Without_Line_Breaks(Trim_Blanks(record)));
+  const std::string_view trimmed = Trim_Blanks_View(record);
+  if (std::none_of(trimmed.begin(), trimmed.end(), [](char c) { return c == '\r' || c == '\n'; }))
+    return std::string(trimmed);
+  return Trim_Blanks(Without_Line_Breaks(trimmed));
 }
 
 void Reject_Record(ParserRun& run, std::string_view work) {
@@ -64,15 +68,15 @@ void Reject_Record(ParserRun& run, std::string_view work) {
 }
 
 void Set_Dial_Code(ParserRun& run, std::string_view code, bool keep) {
-  run.call.str_Call_DialCode = std::string(code);
-  run.call.str_Out_DialCode = std::string(code);
+  run.call.str_Call_DialCode.assign(code);
+  run.call.str_Out_DialCode.assign(code);
   if (keep) Add_Dial_Code(run.settings.port_codes, code);
 }
 
 void Set_Status_Words(ParserRun& run, std::string_view thai, std::string_view english) {
-  run.call.str_Call_StatusThai = std::string(thai);
-  run.call.str_Call_StatusEnglish = std::string(english);
-  run.call.str_Call_Status = std::string(run.settings.keys.str_Language == "Thai" ? thai : english);
+  run.call.str_Call_StatusThai.assign(thai);
+  run.call.str_Call_StatusEnglish.assign(english);
+  run.call.str_Call_Status.assign(run.settings.keys.str_Language == "Thai" ? thai : english);
 }
 
 std::string Account_Code_Form(std::string_view code) {
@@ -99,31 +103,36 @@ bool Finish_Call(ParserRun& run, std::string_view work, Completion completion,
   }
   // The trunk first: its access-code rules may make the call internal.
   const TrunkRecordView trunk = services.find_current_trunk ? services.find_current_trunk(call) : TrunkRecordView{};
-  call.str_Call_Trunk_Zone = Trim_Blanks(trunk.ZoneCode);
+  call.str_Call_Trunk_Zone.assign(Trim_Blanks_View(trunk.ZoneCode));
   // The extension lookup receives the raw account code.
   const ExtensionRecordView extension =
       services.find_current_extension ? services.find_current_extension(call) : ExtensionRecordView{};
   // The account code in the form the reports show.
   call.str_Call_Authorize = Account_Code_Form(call.str_Call_Authorize);
   // Department and names from the extension's directory row.
-  call.str_Call_DepThai = Trim_Blanks(extension.InnerFullPathThai);
-  call.str_Call_DepEnglish = Trim_Blanks(extension.InnerFullPathEng);
-  call.str_Call_NameThai = Trim_Blanks(extension.NameThai);
-  call.str_Call_NameEnglish = Trim_Blanks(extension.NameEng);
+  call.str_Call_DepThai.assign(Trim_Blanks_View(extension.InnerFullPathThai));
+  call.str_Call_DepEnglish.assign(Trim_Blanks_View(extension.InnerFullPathEng));
+  call.str_Call_NameThai.assign(Trim_Blanks_View(extension.NameThai));
+  call.str_Call_NameEnglish.assign(Trim_Blanks_View(extension.NameEng));
   call.str_Call_Department =
       run.settings.keys.str_Language == "Thai" ? call.str_Call_DepThai : call.str_Call_DepEnglish;
-  // The edition decides the intake mode the completion works in.
-  CompletionSettings completion_settings = run.settings.completion;
-  completion_settings.str_Intake_Mode = run.edition == ParserEdition::Reload ? "Reload" : "New";
-  const CompletionInputs inputs{completion_settings, trunk.marks, services.classify, services.charge,
-                                services.special_rates};
+  // The edition decides the intake mode the completion works in; the
+  // settings are copied only when theirs differs.
+  const std::string_view mode = run.edition == ParserEdition::Reload ? "Reload" : "New";
+  std::optional<CompletionSettings> other_mode;
+  if (run.settings.completion.str_Intake_Mode != mode) {
+    other_mode = run.settings.completion;
+    other_mode->str_Intake_Mode = mode;
+  }
+  const CompletionInputs inputs{other_mode ? *other_mode : run.settings.completion, trunk.marks, services.classify,
+                                services.charge, services.special_rates};
   if (!Complete(completion, call, inputs)) {
     Reject_Record(run, work);
     return false;
   }
   // Free and operator calls are marked, then the call is queued and shown.
   const std::string choice = services.transfer_choice ? services.transfer_choice(call) : std::string();
-  Mark_Free_Or_Operator_Call(call, run.settings.lists, choice, Trim_Blanks(extension.TypeExt));
+  Mark_Free_Or_Operator_Call(call, run.settings.lists, choice, Trim_Blanks_View(extension.TypeExt));
   if (before_queue) before_queue(run);
   if (services.queue_call_record) services.queue_call_record(call);
   if (run.edition == ParserEdition::Live) {

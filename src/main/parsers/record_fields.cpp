@@ -6,16 +6,20 @@
 
 namespace ovira {
 
-std::string Cut_Raw(std::string_view work, Cols cols) {
+std::string_view Cut_Raw_View(std::string_view work, Cols cols) {
   if (cols.from < 1 || cols.to < cols.from) return {};
-  return Mid_Chars(work, cols.from, cols.to - cols.from + 1);
+  return Mid_Chars_View(work, cols.from, cols.to - cols.from + 1);
 }
 
-std::string Cut(std::string_view work, Cols cols) { return Trim_Blanks(Cut_Raw(work, cols)); }
+std::string_view Cut_View(std::string_view work, Cols cols) { return Trim_Blanks_View(Cut_Raw_View(work, cols)); }
 
-bool Char_At(std::string_view work, int pos, char ch) { return Cut_Raw(work, {pos, pos}) == std::string(1, ch); }
+std::string Cut_Raw(std::string_view work, Cols cols) { return std::string(Cut_Raw_View(work, cols)); }
 
-long long Whole_Of(std::string_view work, Cols cols) { return Val_Whole(Cut(work, cols)); }
+std::string Cut(std::string_view work, Cols cols) { return std::string(Cut_View(work, cols)); }
+
+bool Char_At(std::string_view work, int pos, char ch) { return Cut_Raw_View(work, {pos, pos}) == std::string_view(&ch, 1); }
+
+long long Whole_Of(std::string_view work, Cols cols) { return Val_Whole(Cut_View(work, cols)); }
 
 void Set_Duration_HMS(CurrentCall& call, long long hours, long long minutes, long long seconds) {
   // The fields hold two digits each; anything wider is held to what the
@@ -33,15 +37,17 @@ void Set_Duration_HMS(CurrentCall& call, std::string_view work, const DurationCo
 }
 
 std::string Key_MMDDhhmmss(std::string_view work, const DateTimeCols& cols) {
-  return Cut(work, cols.month) + Cut(work, cols.day) + Cut(work, cols.hour) + Cut(work, cols.minute) +
-         Cut(work, cols.second);
+  std::string key;
+  key.reserve(10);
+  for (Cols part : {cols.month, cols.day, cols.hour, cols.minute, cols.second}) key += Cut_View(work, part);
+  return key;
 }
 
 void Cut_Call_Fields(CurrentCall& call, std::string_view work, const CallCols& cols) {
-  call.str_Call_Extension = Cut(work, cols.extension);
-  call.str_Call_Trunk = Cut(work, cols.trunk);
-  call.str_Call_DialNumber = Cut(work, cols.number);
-  call.str_Call_Authorize = Cut(work, cols.account);
+  call.str_Call_Extension.assign(Cut_View(work, cols.extension));
+  call.str_Call_Trunk.assign(Cut_View(work, cols.trunk));
+  call.str_Call_DialNumber.assign(Cut_View(work, cols.number));
+  call.str_Call_Authorize.assign(Cut_View(work, cols.account));
   call.str_Call_User = call.str_Call_Extension;
 }
 

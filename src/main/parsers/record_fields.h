@@ -18,6 +18,9 @@ struct Cols {
 std::string Cut(std::string_view work, Cols cols);
 // The characters of the range as they stand.
 std::string Cut_Raw(std::string_view work, Cols cols);
+// Cut and Cut_Raw as views into the record (no copy).
+std::string_view Cut_View(std::string_view work, Cols cols);
+std::string_view Cut_Raw_View(std::string_view work, Cols cols);
 // True when the character at `pos` is `ch`.
 bool Char_At(std::string_view work, int pos, char ch);
 // Val of the trimmed range, rounded to a whole number.

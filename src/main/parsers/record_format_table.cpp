@@ -1,6 +1,8 @@
 #include "main/parsers/record_format_table.h"
 
 #include <array>
+#include <string>
+#include <utility>
 
 #include "main/parsers/aastra_tsw.h"
 #include "main/parsers/alcatel_4400.h"
@@ -280,9 +282,17 @@ const RecordFormat* Find_Record_Format(std::string_view name) {
 std::optional<MonthFiles> Month_File_Names(std::string_view month, std::string_view year, std::string_view data_prefix) {
   if (Month_Number(month) == 0) return std::nullopt;
   if (year.size() != 4 || !Is_All_Digits(year) || year.substr(0, 2) != "20") return std::nullopt;
-  const std::string mmyyyy = std::string(month) + std::string(year);
-  return MonthFiles{std::string(data_prefix) + mmyyyy + ".TXT",
-                    Month_File_Name(Month_Number(month), static_cast<int>(Val_Whole(year)))};
+  // Records come a month at a time: the name of the last month is kept.
+  thread_local std::pair<int, int> kept_month{0, 0};
+  thread_local std::string kept_report_file;
+  const std::pair<int, int> this_month{Month_Number(month), static_cast<int>(Val_Whole(year))};
+  if (this_month != kept_month || kept_report_file.empty()) {
+    kept_report_file = Month_File_Name(this_month.first, this_month.second);
+    kept_month = this_month;
+  }
+  MonthFiles files{std::string(data_prefix), kept_report_file};
+  files.log_file.append(month).append(year).append(".TXT");
+  return files;
 }
 
 AdmitResult Admit_Record_Line(const RecordFormat& format, std::string_view line, const LocalDateTime& now,

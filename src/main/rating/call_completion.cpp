@@ -14,18 +14,38 @@ namespace {
 
 // Two characters of a key at a 1-based position, trimmed; a position beyond
 // the end reads as nothing.
-std::string Part(const std::string& key, long position) { return Trim_Blanks(Mid_Chars(key, position, 2)); }
+std::string_view Part(std::string_view key, long position) { return Trim_Blanks_View(Mid_Chars_View(key, position, 2)); }
 
 int Whole(std::string_view text) { return static_cast<int>(std::clamp<long long>(Val_Whole(text), -99999999, 99999999)); }
 
 // The year characters of the log name "DATA-MMYYYY.TXT".
-std::string Log_Year_Text(const CurrentCall& call) { return Trim_Blanks(Mid_Chars(call.str_Call_Log_File, 8, 4)); }
+std::string_view Log_Year_Text(const CurrentCall& call) {
+  return Trim_Blanks_View(Mid_Chars_View(call.str_Call_Log_File, 8, 4));
+}
+
+// Appends a number written with at least `digits` digits (a minus sign in
+// front of them).
+void Append_Padded(std::string& out, long long value, int digits) {
+  char text[24];
+  // The digits of the magnitude, written backwards; an unsigned magnitude
+  // holds even the lowest value.
+  unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
+                                           : static_cast<unsigned long long>(value);
+  int n = 0;
+  do {
+    text[n++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  while (n < digits && n < static_cast<int>(sizeof text)) text[n++] = '0';
+  if (value < 0) out += '-';
+  while (n > 0) out += text[--n];
+}
 
 // A number written with at least `digits` digits.
 std::string Padded(long long value, int digits) {
-  std::string text = std::to_string(value < 0 ? -value : value);
-  if (text.size() < static_cast<std::size_t>(digits)) text.insert(0, static_cast<std::size_t>(digits) - text.size(), '0');
-  return value < 0 ? "-" + text : text;
+  std::string text;
+  Append_Padded(text, value, digits);
+  return text;
 }
 
 bool Mark_Set(const std::string& mark) { return mark == "1"; }
@@ -60,7 +80,10 @@ void Zero_Duration_Allowance(CurrentCall& call, const CompletionInputs& in) {
 }
 
 void Set_Duration_Text(CurrentCall& call) {
-  call.str_Call_LongMin = std::to_string(call.int_Call_Duration_Min) + ":" + Padded(call.int_Call_Duration_Sec, 2);
+  call.str_Call_LongMin.clear();
+  Append_Padded(call.str_Call_LongMin, call.int_Call_Duration_Min, 1);
+  call.str_Call_LongMin += ':';
+  Append_Padded(call.str_Call_LongMin, call.int_Call_Duration_Sec, 2);
 }
 
 bool Leap_Year(long long year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
@@ -101,9 +124,14 @@ void Complete_End_Key(CurrentCall& call) {
   const ch::sys_days end_day = ch::floor<ch::days>(end);
   const ch::year_month_day date{end_day};
   const ch::hh_mm_ss<ch::seconds> time{end - end_day};
-  call.str_Call_End_Key = Padded(static_cast<int>(date.year()), 4) + Padded(static_cast<unsigned>(date.month()), 2) +
-                          Padded(static_cast<unsigned>(date.day()), 2) + Padded(time.hours().count(), 2) +
-                          Padded(time.minutes().count(), 2) + Padded(time.seconds().count(), 2);
+  std::string& key = call.str_Call_End_Key;
+  key.clear();
+  Append_Padded(key, static_cast<int>(date.year()), 4);
+  Append_Padded(key, static_cast<unsigned>(date.month()), 2);
+  Append_Padded(key, static_cast<unsigned>(date.day()), 2);
+  Append_Padded(key, time.hours().count(), 2);
+  Append_Padded(key, time.minutes().count(), 2);
+  Append_Padded(key, time.seconds().count(), 2);
 }
 
 // Every procedure ends here once the call's date, start time and duration
@@ -131,11 +159,13 @@ bool Finish_With_Parser_Duration(CurrentCall& call, const CompletionInputs& in) 
 }
 
 // Date and time texts from parts used as cut (no zero added, no range check).
-void Set_Key_Texts(CurrentCall& call, const std::string& day, const std::string& month, const std::string& year,
-                   const std::string& hour, const std::string& minute, const std::string& second) {
-  call.str_Call_Date = day + "/" + month + "/" + year;
-  call.str_Call_LongTime = hour + ":" + minute + ":" + second;
-  call.str_Call_Time = hour + ":" + minute;
+// The parts are views into the call's keys and log name or texts of the
+// caller's, never into the texts written here.
+void Set_Key_Texts(CurrentCall& call, std::string_view day, std::string_view month, std::string_view year,
+                   std::string_view hour, std::string_view minute, std::string_view second) {
+  call.str_Call_Date.assign(day).append("/").append(month).append("/").append(year);
+  call.str_Call_LongTime.assign(hour).append(":").append(minute).append(":").append(second);
+  call.str_Call_Time.assign(hour).append(":").append(minute);
   call.int_Call_Day = Whole(day);
   call.int_Call_Month = Whole(month);
   call.int_Call_Year = Whole(year);
@@ -176,7 +206,7 @@ struct KeyParts {
 
 // Reads a start or end key in the layout that the start key's length chose.
 KeyParts Read_Key(const std::string& key, std::size_t layout, const CurrentCall& call) {
-  auto at = [&](long position, long count) { return Val_Whole(Trim_Blanks(Mid_Chars(key, position, count))); };
+  auto at = [&](long position, long count) { return Val_Whole(Trim_Blanks_View(Mid_Chars_View(key, position, count))); };
   KeyParts p;
   if (layout == 10) {
     p.year = Val_Whole(Log_Year_Text(call));
@@ -232,14 +262,14 @@ bool Complete_Start_End(CurrentCall& call, const CompletionInputs& in, bool unan
 // the duration.
 bool Complete_From_End(CurrentCall& call, const CompletionInputs& in, bool tenths) {
   const std::string& text = call.str_Call_Duration_Text;
-  double minutes = 60 * Val_Number(Mid_Chars(text, 1, 1)) + Val_Number(Mid_Chars(text, 2, 2));
-  double seconds = tenths ? 6 * Val_Number(Mid_Chars(text, 4, 1)) : Val_Number(Mid_Chars(text, 4, 2));
+  double minutes = 60 * Val_Number(Mid_Chars_View(text, 1, 1)) + Val_Number(Mid_Chars_View(text, 2, 2));
+  double seconds = tenths ? 6 * Val_Number(Mid_Chars_View(text, 4, 1)) : Val_Number(Mid_Chars_View(text, 4, 2));
   Set_Duration(call, Round_Half_Even(minutes), Round_Half_Even(seconds));
   Zero_Duration_Allowance(call, in);
   Set_Duration_Text(call);
 
   const std::string& key = call.str_Call_Start_Key;
-  auto at = [&](long position) { return Val_Whole(Trim_Blanks(Mid_Chars(key, position, 2))); };
+  auto at = [&](long position) { return Val_Whole(Part(key, position)); };
   long long month = at(1), day = at(3), hour = at(5), minute = at(7), second = 0;
   long long year = Val_Whole(Log_Year_Text(call));
   // The end must be a real date before anything is counted back from it: a
@@ -271,9 +301,18 @@ bool Complete_From_End(CurrentCall& call, const CompletionInputs& in, bool tenth
     day = Days_In_Month(month, year);
   }
 
-  call.str_Call_Date = Padded(day, 2) + "/" + Padded(month, 2) + "/" + std::to_string(year);
-  call.str_Call_Time = Padded(hour, 2) + ":" + Padded(minute, 2);
-  call.str_Call_LongTime = call.str_Call_Time + ":" + Padded(second, 2);
+  call.str_Call_Date.clear();
+  Append_Padded(call.str_Call_Date, day, 2);
+  call.str_Call_Date += '/';
+  Append_Padded(call.str_Call_Date, month, 2);
+  call.str_Call_Date += '/';
+  Append_Padded(call.str_Call_Date, year, 1);
+  call.str_Call_Time.clear();
+  Append_Padded(call.str_Call_Time, hour, 2);
+  call.str_Call_Time += ':';
+  Append_Padded(call.str_Call_Time, minute, 2);
+  call.str_Call_LongTime.assign(call.str_Call_Time).append(":");
+  Append_Padded(call.str_Call_LongTime, second, 2);
   call.int_Call_Year = static_cast<int>(year);
   call.int_Call_Month = static_cast<int>(month);
   call.int_Call_Day = static_cast<int>(day);

@@ -16,13 +16,13 @@ namespace {
 
 long long Whole(Decimal value) { return value.Round_Half_Even(0).Truncated(); }
 
+// "%02lld" of the magnitude, behind a minus sign for a negative number.
 std::string Two_Digits(long long n) {
-  char buf[32];
-  if (n < 0)
-    std::snprintf(buf, sizeof buf, "-%02lld", -n);
-  else
-    std::snprintf(buf, sizeof buf, "%02lld", n);
-  return buf;
+  const unsigned long long magnitude =
+      n < 0 ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+  std::string digits = std::to_string(magnitude);
+  if (digits.size() < 2) digits.insert(0, 1, '0');
+  return n < 0 ? "-" + digits : digits;
 }
 
 // A time of day as "hh:mm:ss" for comparing as text; a text that is not a
@@ -44,9 +44,12 @@ std::string Time_Text(std::string_view text) {
     }
   }
   if (digits == 0 || count == 0 || parts[0] > 23 || parts[1] > 59 || parts[2] > 59) return std::string(text);
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", parts[0], parts[1], parts[2]);
-  return buf;
+  std::string time(8, ':');
+  for (int i = 0; i < 3; ++i) {
+    time[static_cast<size_t>(3 * i)] = static_cast<char>('0' + parts[i] / 10);
+    time[static_cast<size_t>(3 * i + 1)] = static_cast<char>('0' + parts[i] % 10);
+  }
+  return time;
 }
 
 }  // namespace

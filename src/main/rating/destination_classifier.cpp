@@ -61,7 +61,7 @@ void Take_Names(CurrentCall& call, const CodeRecord& code) {
 void Flat_Charge_Rule(CurrentCall& call, const CodeRecord& code) {
   std::string amount = Trim_Blanks(code.Cell(8));
   if (Val_Number(amount) <= 0) return;
-  if (Trim_Blanks(code.Cell(6)) == "0")
+  if (Trim_Blanks_View(code.Cell(6)) == "0")
     call.str_Call_Charge = amount;
   else
     call.str_Call_Rate = amount;
@@ -69,7 +69,7 @@ void Flat_Charge_Rule(CurrentCall& call, const CodeRecord& code) {
 
 void Trunk_Mark(CurrentCall& call, const ClassifierInputs& in, std::string_view lead, std::string_view name,
                 std::string_view destype) {
-  if (Trim_Blanks(in.settings.Status_Do_TielineGroupShow) == "0") {
+  if (Trim_Blanks_View(in.settings.Status_Do_TielineGroupShow) == "0") {
     call.str_Call_DestinationThai = std::string(lead) + call.str_Call_DestinationThai;
     call.str_Call_DestinationEnglish = std::string(lead) + call.str_Call_DestinationEnglish;
   } else {
@@ -113,7 +113,7 @@ std::string Destination_Group_For(std::string_view working_number, const std::st
     double key = Val_Number(Left_Chars(working_number, 6));
     group = Find_Fixed_Line_Group(key);
     if (!group.empty()) return group;
-    if (Trim_Blanks(in.settings.Status_Do_Show_Mobile_Only) == "1") return "3500";
+    if (Trim_Blanks_View(in.settings.Status_Do_Show_Mobile_Only) == "1") return "3500";
     group = Find_Mobile_Block_Group(key);
     if (!group.empty()) return group;
     return Is_Mobile_Lead(Trim_Blanks(Left_Chars(working_number, 2))) ? "3500" : own_zone;
@@ -153,7 +153,7 @@ void Classify_Destination(CurrentCall& call, CodeRecord& code, const ClassifierI
     call.str_Call_DestinationGroup = "9999";
 
   // Internal calls end here.
-  if (Trim_Blanks(call.str_Call_Destype) == "1") {
+  if (Trim_Blanks_View(call.str_Call_Destype) == "1") {
     call.str_Call_DestinationThai = "โทรภายใน";
     call.str_Call_DestinationEnglish = "Internal";
     call.str_Call_DestinationGroup = "1000";
@@ -163,8 +163,8 @@ void Classify_Destination(CurrentCall& call, CodeRecord& code, const ClassifierI
   }
 
   // A group that is not four digits long names no destination.
-  const bool incoming = Trim_Blanks(call.str_Call_Destype) == "2";
-  if (Char_Count(Trim_Blanks(call.str_Call_DestinationGroup)) != 4)
+  const bool incoming = Trim_Blanks_View(call.str_Call_Destype) == "2";
+  if (Char_Count(Trim_Blanks_View(call.str_Call_DestinationGroup)) != 4)
     call.str_Call_DestinationGroup = "9999";
   else
     call.str_Call_DestinationGroup = Trim_Blanks(call.str_Call_DestinationGroup);
@@ -193,7 +193,7 @@ void Classify_Destination(CurrentCall& call, CodeRecord& code, const ClassifierI
     Find_LongDx_Row(in.tables, call, code);
     Cut_Long_Distance(call, unlimited);
     Take_Names(call, code);
-    call.str_Call_Destype = group == Trim_Blanks(call.str_Call_Trunk_Zone) ? "3" : "5";
+    call.str_Call_Destype = group == Trim_Blanks_View(call.str_Call_Trunk_Zone) ? "3" : "5";
   } else if (d == 4) {
     Take_Names(call, code);
     call.str_Call_Destype = "6";
@@ -221,13 +221,13 @@ void Classify_Destination(CurrentCall& call, CodeRecord& code, const ClassifierI
   }
 
   // Trunk marks; a trunk with both ends as tel net.
-  if (Trim_Blanks(in.trunk.TieLine) == "1") Trunk_Mark(call, in, "Tie Line - ", "Tie Line", "7");
-  if (Trim_Blanks(in.trunk.TelNet) == "1") Trunk_Mark(call, in, "Tel Net - ", "Tel Net", "8");
+  if (Trim_Blanks_View(in.trunk.TieLine) == "1") Trunk_Mark(call, in, "Tie Line - ", "Tie Line", "7");
+  if (Trim_Blanks_View(in.trunk.TelNet) == "1") Trunk_Mark(call, in, "Tel Net - ", "Tel Net", "8");
 
   // Incoming calls.
   if (incoming) {
     call.str_Call_Destype = "2";
-    if (Trim_Blanks(call.str_Call_DialNumber).empty() || Trim_Blanks(settings.IncomingGroupShow) == "1") {
+    if (Trim_Blanks_View(call.str_Call_DialNumber).empty() || Trim_Blanks_View(settings.IncomingGroupShow) == "1") {
       call.str_Call_DestinationThai = "โทรเข้า";
       call.str_Call_DestinationEnglish = "Incoming Call";
     } else {
@@ -245,8 +245,8 @@ void Classify_Destination(CurrentCall& call, CodeRecord& code, const ClassifierI
   }
 
   // Owner names.
-  if (Trim_Blanks(settings.MapCall) == "1") Find_Phone_Book_Name(in.owners, working, call);
-  if (Trim_Blanks(settings.MapCode) == "1" && !call.str_Call_Authorize.empty())
+  if (Trim_Blanks_View(settings.MapCall) == "1") Find_Phone_Book_Name(in.owners, working, call);
+  if (Trim_Blanks_View(settings.MapCode) == "1" && !call.str_Call_Authorize.empty())
     Find_Code_Owner_Name(in.owners, call.str_Call_Authorize, call);
 
   // Destination names in the chosen language.

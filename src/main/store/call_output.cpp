@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <filesystem>
 #include <utility>
 #include <limits>
@@ -22,7 +24,11 @@ namespace {
 constexpr std::string_view kCrLf = "\r\n";
 
 void Append_Value(std::string& line, std::string_view value) {
-  for (char c : value) line.push_back(c == '|' ? '/' : c);
+  for (size_t bar; (bar = value.find('|')) != std::string_view::npos; value.remove_prefix(bar + 1)) {
+    line.append(value.substr(0, bar));
+    line.push_back('/');
+  }
+  line.append(value);
   line.push_back('|');
 }
 
@@ -33,19 +39,68 @@ std::string_view Chars_At(std::string_view text, size_t from, size_t count) {
 }
 
 struct CallMonth {
-  std::string mm;
-  std::string yyyy;
+  std::string_view mm;  // views into the date
+  std::string_view yyyy;
+  int month = 0;
+  int year = 0;
   bool valid = false;
 };
+
+int Digits_Value(std::string_view digits) {
+  int value = 0;
+  for (char c : digits) value = value * 10 + (c - '0');
+  return value;
+}
 
 // The month and year of the call's own date "DD/MM/YYYY".
 CallMonth Month_Of_Date(std::string_view date) {
   CallMonth m;
-  m.mm = Trim_Blanks(Chars_At(date, 4, 2));
-  m.yyyy = Trim_Blanks(Chars_At(date, 7, 4));
-  m.valid = m.mm.size() == 2 && m.yyyy.size() == 4 && Is_All_Digits(m.mm) && Is_All_Digits(m.yyyy) &&
-            !Month_File_Name(std::stoi(m.mm), std::stoi(m.yyyy)).empty();
+  m.mm = Trim_Blanks_View(Chars_At(date, 4, 2));
+  m.yyyy = Trim_Blanks_View(Chars_At(date, 7, 4));
+  if (m.mm.size() == 2 && m.yyyy.size() == 4 && Is_All_Digits(m.mm) && Is_All_Digits(m.yyyy)) {
+    m.month = Digits_Value(m.mm);
+    m.year = Digits_Value(m.yyyy);
+    m.valid = Month_File_Month_Valid(m.month, m.year);
+  }
   return m;
+}
+
+// The month file name of a valid month. Calls come a month at a time, so
+// the last name made is kept.
+const std::string& Month_File_Name_Of(const CallMonth& m) {
+  thread_local int kept_month = 0;
+  thread_local int kept_year = 0;
+  thread_local std::string kept_name;
+  if (m.month != kept_month || m.year != kept_year || kept_name.empty()) {
+    kept_name = Month_File_Name(m.month, m.year);
+    kept_month = m.month;
+    kept_year = m.year;
+  }
+  return kept_name;
+}
+
+// The paths of the raw archives in the Record folder.
+AppFolderPaths& Archive_Paths() {
+  thread_local AppFolderPaths paths("Record");
+  return paths;
+}
+
+// Adds a raw line to an archive text: trimmed, ended by CR LF.
+void Add_Archive_Line(std::string& text, std::string_view line) {
+  text += Trim_Blanks_View(line);
+  text += kCrLf;
+}
+
+// Appends an archive text of a site's lines to <app>/Record/<log_file>.
+bool Append_Archive_Text(RawArchiveSites& sites, std::string_view log_file, std::string_view site,
+                         std::string_view text) {
+  const std::string file(log_file);
+  const std::string this_site = site.empty() ? std::string("1") : std::string(site);
+  if (file.empty() || !sites.Append(file, this_site, text)) {
+    Diag_Log(DiagEvent::Archive, "cannot append to the raw archive Record/" + file);
+    return false;
+  }
+  return true;
 }
 
 bool Make_Record_Folder() {
@@ -117,7 +172,7 @@ std::string Marker_Line(std::string_view site) { return std::string(kSiteMarkerT
 }  // namespace
 
 bool RawArchiveSites::Append(const std::string& file, const std::string& site, std::string_view lines) {
-  const std::string path = App_File("Record/" + file).string();
+  const std::string& path = Archive_Paths().Of(file);
   // Another installation folder or another file: the waiting lines go to
   // theirs first.
   if (fd_ >= 0 && (fd_file_ != file || fd_path_ != path)) Close();
@@ -129,7 +184,10 @@ bool RawArchiveSites::Append(const std::string& file, const std::string& site, s
   if (waiting_.empty()) waiting_site_ = site;
   if (marker) waiting_ += Marker_Line(site);
   waiting_ += lines;
-  last_site_by_file[file] = site;
+  if (last == last_site_by_file.end())
+    last_site_by_file.emplace(file, site);
+  else if (last->second != site)
+    last->second = site;
   if (waiting_.size() >= kArchiveWaitBytes) Flush();
   return true;
 }
@@ -176,20 +234,20 @@ bool RawArchiveSites::Flush() {
 }
 
 void Fill_Call_Output_Record(CurrentCall& call, CallOutputRecord& out, std::string_view str_Current_Site) {
-  call.str_Call_Space = str_Current_Site == "1" ? std::string() : std::string(str_Current_Site);
+  call.str_Call_Space.assign(str_Current_Site == "1" ? std::string_view() : str_Current_Site);
   if (Trim_Blanks_View(call.str_Call_DialNumber).empty()) call.str_Call_DialNumber = "-";
   out.str_Out_Space = call.str_Call_Space;
   out.str_Out_User = call.str_Call_User;
   out.str_Out_DialNumber = call.str_Call_DialNumber;
   out.str_Out_Date = call.str_Call_Date;
   out.str_Out_LongTime = call.str_Call_LongTime;
-  out.str_Out_Time = Trim_Blanks(call.str_Call_Time);
+  out.str_Out_Time.assign(Trim_Blanks_View(call.str_Call_Time));
   out.str_Out_Authorize = call.str_Call_Authorize;
   out.str_Out_Start = call.str_Call_Start;
   out.str_Out_Extension = call.str_Call_Extension;
   out.str_Out_Next = call.str_Call_Next;
   // Column 3 of the trunk row is its port name.
-  out.str_Out_Trunk = Trim_Blanks(call.CurrentTrunkRecord[2]);
+  out.str_Out_Trunk.assign(Trim_Blanks_View(call.CurrentTrunkRecord[2]));
   if (out.str_Out_Trunk.empty()) out.str_Out_Trunk = call.str_Call_Trunk;
   out.str_Out_LongMin = call.str_Call_LongMin;
   out.str_Out_Min = call.str_Call_Min;
@@ -208,7 +266,9 @@ void Fill_Call_Output_Record(CurrentCall& call, CallOutputRecord& out, std::stri
 std::string Call_Record_Line(const CurrentCall& call, const CallOutputRecord& out) {
   std::string line;
   line.reserve(320);
-  Append_Value(line, std::to_string(call.int_Call_Show));
+  char show[8];
+  const auto shown = std::to_chars(show, show + sizeof show, call.int_Call_Show);
+  Append_Value(line, std::string_view(show, static_cast<size_t>(shown.ptr - show)));
   for (const std::string* v :
        {&out.str_Out_Space, &out.str_Out_User, &out.str_Out_DialNumber, &out.str_Out_Date, &out.str_Out_LongTime,
         &out.str_Out_Time, &out.str_Out_Authorize, &out.str_Out_Start, &out.str_Out_Extension, &out.str_Out_Next,
@@ -224,26 +284,22 @@ std::string Call_Record_Line(const CurrentCall& call, const CallOutputRecord& ou
 std::string Pending_Queue_Entry(std::string_view report_file, std::string_view line) {
   std::string entry;
   entry.reserve(report_file.size() + 1 + line.size());
-  for (std::string_view part : {report_file, std::string_view("|"), line})
-    for (char c : part)
-      if (c != '\r' && c != '\n') entry.push_back(c);
+  const auto is_break = [](char c) { return c == '\r' || c == '\n'; };
+  for (std::string_view part : {report_file, std::string_view("|"), line}) {
+    for (auto from = part.begin(); from != part.end();) {
+      const auto to = std::find_if(from, part.end(), is_break);
+      entry.append(from, to);
+      from = to == part.end() ? to : to + 1;
+    }
+  }
   return entry;
 }
 
 bool Append_Raw_Archive(RawArchiveSites& sites, std::string_view log_file, std::string_view site,
                         std::span<const std::string> lines) {
-  const std::string file(log_file);
-  const std::string this_site = site.empty() ? std::string("1") : std::string(site);
   std::string text;
-  for (const auto& l : lines) {
-    text += Trim_Blanks_View(l);
-    text += kCrLf;
-  }
-  if (file.empty() || !sites.Append(file, this_site, text)) {
-    Diag_Log(DiagEvent::Archive, "cannot append to the raw archive Record/" + file);
-    return false;
-  }
-  return true;
+  for (const auto& l : lines) Add_Archive_Line(text, l);
+  return Append_Archive_Text(sites, log_file, site, text);
 }
 
 bool Create_Missing_Month_Files(std::string_view report_file, const SummaryBuildSwitches& switches) {
@@ -299,7 +355,7 @@ void Queue_Call_Record(CurrentCall& call, CallOutputState& state, PendingQueue& 
   // month keeps the files the record loop chose for the record.
   const CallMonth month = Month_Of_Date(state.out.str_Out_Date);
   if (month.valid) {
-    call.str_Call_Report_File = Month_File_Name(std::stoi(month.mm), std::stoi(month.yyyy));
+    call.str_Call_Report_File = Month_File_Name_Of(month);
   } else {
     Diag_Log(DiagEvent::Store,
              "call dated \"" + state.out.str_Out_Date + "\" filed under " + call.str_Call_Report_File);
@@ -315,18 +371,20 @@ void Queue_Call_Record(CurrentCall& call, CallOutputState& state, PendingQueue& 
   // Raw archive, live intake only.
   if (in.str_Intake_Mode == "New") {
     if (month.valid) {
-      const std::string prefix = in.site.str_Current_Data_Prefix.empty() ? std::string("DATA-")
-                                                                          : in.site.str_Current_Data_Prefix;
-      call.str_Call_Log_File = prefix + month.mm + month.yyyy + ".TXT";
+      const std::string_view prefix =
+          in.site.str_Current_Data_Prefix.empty() ? std::string_view("DATA-") : in.site.str_Current_Data_Prefix;
+      call.str_Call_Log_File.assign(prefix).append(month.mm).append(month.yyyy).append(".TXT");
     }
-    std::vector<std::string> lines{call.str_Call_Raw_Line};
+    std::string text;
+    text.reserve(call.str_Call_Raw_Line.size() + call.str_Call_Raw_Line2.size() + 3 * kCrLf.size());
+    Add_Archive_Line(text, call.str_Call_Raw_Line);
     if (in.str_Current_Pabx == "NORTHER-2") {
-      lines.push_back(call.str_Call_Raw_Line2);
-      if (call.str_Call_Raw_Line.empty() || call.str_Call_Raw_Line.front() != 'T') lines.emplace_back();
+      Add_Archive_Line(text, call.str_Call_Raw_Line2);
+      if (call.str_Call_Raw_Line.empty() || call.str_Call_Raw_Line.front() != 'T') Add_Archive_Line(text, {});
     } else if (in.str_Current_Pabx == "ALCATEL 4400-3") {
-      lines.push_back(call.str_Call_Raw_Line2);
+      Add_Archive_Line(text, call.str_Call_Raw_Line2);
     }
-    if (!Append_Raw_Archive(state.archive_sites, call.str_Call_Log_File, in.site.str_Current_Site, lines))
+    if (!Append_Archive_Text(state.archive_sites, call.str_Call_Log_File, in.site.str_Current_Site, text))
       ++state.archive_failures;
     state.archive_failures += state.archive_sites.Take_Flush_Failures();
     if (!pending_queue.before_journal_write)
