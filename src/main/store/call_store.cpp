@@ -42,7 +42,8 @@ class MonthConnection {
     std::error_code ec;
     std::filesystem::create_directories(Record_File(month_file).parent_path(), ec);
     month_path_ = Path_Of(month_file, in);
-    db_ = Open_Or_Create_Database(month_path_, Month_Schema());
+    // Each connection here is used by one thread at a time.
+    db_ = Open_Or_Create_Database(month_path_, Month_Schema(), DbAccess::ReadWriteOneThread);
     // Write-ahead log: a commit is one append to the log. The month file is
     // the truth, but its commits are synced only before the journal lets go
     // of their entries (CallStoreSession::Make_Stored_Durable), not each.
@@ -149,18 +150,20 @@ class MonthConnection {
   // store.
   void Catch_Up_Summaries() {
     Join_Summaries();
-    // The tick's summary values, worked out once for every kind.
-    tick_calls_.clear();
-    if (tick_in_order_ && !tick_rows_.empty()) {
-      tick_calls_.reserve(tick_rows_.size());
-      for (const auto& [rowid, at] : tick_rows_) tick_calls_.push_back(Classed(Summary_Call_Values(tick_fields_[at])));
-    }
-    workers_.reserve(summaries_.size());
-    for (auto& s : summaries_)
-      workers_.emplace_back([this, &s] {
-        ::pthread_setname_np(::pthread_self(), "ovira-summary");
-        Catch_Up_One(s);
-      });
+    summing_ = std::thread([this] {
+      ::pthread_setname_np(::pthread_self(), "ovira-summary");
+      // The tick's summary values, worked out once for every kind.
+      tick_calls_.clear();
+      if (tick_in_order_ && !tick_rows_.empty()) {
+        tick_calls_.reserve(tick_rows_.size());
+        for (const auto& [rowid, at] : tick_rows_)
+          tick_calls_.push_back(Classed(Summary_Call_Values(tick_fields_[at])));
+      }
+      std::vector<std::thread> kinds;
+      kinds.reserve(summaries_.size());
+      for (auto& s : summaries_) kinds.emplace_back([this, &s] { Catch_Up_One(s); });
+      for (auto& k : kinds) k.join();
+    });
   }
 
   // Copies the log into the month file on a thread of its own once it has
@@ -173,7 +176,7 @@ class MonthConnection {
     checkpoint_ = std::thread([this] {
       ::pthread_setname_np(::pthread_self(), "ovira-checkpoint");
       try {
-        if (!checkpointer_) checkpointer_ = Open_Database(month_path_, DbAccess::ReadWrite);
+        if (!checkpointer_) checkpointer_ = Open_Database(month_path_, DbAccess::ReadWriteOneThread);
         checkpointer_->exec("PRAGMA wal_checkpoint(PASSIVE)");
       } catch (const std::exception& e) {
         // The log only grows meanwhile; the next copy tries again.
@@ -186,8 +189,7 @@ class MonthConnection {
 
   // Waits until the summaries are as far as the month's last commit.
   void Join_Summaries() {
-    for (auto& w : workers_) w.join();
-    workers_.clear();
+    if (summing_.joinable()) summing_.join();
   }
 
  private:
@@ -222,7 +224,7 @@ class MonthConnection {
     try {
       std::string error;
       if (!Create_Database_File(s.path, Summary_Schema(s.batch.kind), &error)) throw std::runtime_error(error);
-      s.db = Open_Database(s.path, DbAccess::ReadWrite);
+      s.db = Open_Database(s.path, DbAccess::ReadWriteOneThread);
       // A summary is brought up to its month again after any loss, so its
       // commits need no sync of their own.
       s.db->exec("PRAGMA journal_mode = WAL");
@@ -230,7 +232,7 @@ class MonthConnection {
       // The key rows are looked up for every call: a file made before its
       // key index was part of the layout gets it here.
       Create_Missing_Indexes(*s.db, Summary_Schema(s.batch.kind));
-      s.month_reader = Open_Database(month_path_, DbAccess::ReadOnly);
+      s.month_reader = Open_Database(month_path_, DbAccess::ReadOnlyOneThread);
       if (!s.db->tableExists(std::string(kSummaryMarkTable))) {
         const std::int64_t month_rows = s.month_reader->execAndGet("SELECT ifnull(max(rowid), 0) FROM " +
                                                         Quote_Name(kDataTable)).getInt64();
@@ -340,7 +342,7 @@ class MonthConnection {
   std::pair<dev_t, ino_t> month_identity_{0, 0};
   std::unique_ptr<SQLite::Database> db_;
   std::vector<SummaryFile> summaries_;
-  std::vector<std::thread> workers_;  // bringing the summaries up to the last commit
+  std::thread summing_;  // brings the summaries up to the last commit, a thread per summary file
   std::atomic<int> log_pages_{0};     // pages in the month's log after its last commit
   std::unique_ptr<SQLite::Database> checkpointer_;  // used by checkpoint_ only
   std::thread checkpoint_;

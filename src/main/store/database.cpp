@@ -16,6 +16,12 @@ namespace ovira {
 
 namespace {
 
+// SQLite keeps memory statistics under one lock for the whole process,
+// taken on every allocation: the store's threads would queue for it, and
+// nothing reads the statistics. It can only be switched off before SQLite
+// starts, so this runs while the program loads.
+[[maybe_unused]] const int kNoMemoryStatistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+
 // Wraps a text in a quote character, doubling the quotes inside.
 std::string Quote_With(std::string_view text, char quote) {
   std::string out(1, quote);
@@ -168,6 +174,7 @@ std::unique_ptr<SQLite::Database> Open_Database(const std::filesystem::path& fil
   int flags = SQLite::OPEN_READWRITE;
   if (access == DbAccess::ReadOnly) flags = SQLite::OPEN_READONLY;
   if (access == DbAccess::ReadOnlyOneThread) flags = SQLite::OPEN_READONLY | SQLite::OPEN_NOMUTEX;
+  if (access == DbAccess::ReadWriteOneThread) flags = SQLite::OPEN_READWRITE | SQLite::OPEN_NOMUTEX;
   auto db = std::make_unique<SQLite::Database>(file, flags, kDatabaseBusyTimeoutMs);
   // Column names are double-quoted throughout; by default SQLite takes a
   // quoted name that matches no column as a text value, so a file missing a
@@ -206,10 +213,10 @@ bool Create_Database_File(const std::filesystem::path& file, const DatabaseSchem
 }
 
 std::unique_ptr<SQLite::Database> Open_Or_Create_Database(const std::filesystem::path& file,
-                                                          const DatabaseSchema& schema) {
+                                                          const DatabaseSchema& schema, DbAccess access) {
   std::string error;
   if (!Create_Database_File(file, schema, &error)) throw std::runtime_error(error);
-  auto db = Open_Database(file, DbAccess::ReadWrite);
+  auto db = Open_Database(file, access);
   Migrate_Schema(*db, schema);
   return db;
 }

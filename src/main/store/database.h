@@ -55,7 +55,9 @@ bool Has_Index(SQLite::Database& db, std::string_view index);
 // ReadOnlyOneThread: read-only, for a connection that one thread alone uses
 // from its open to its close; it is opened without SQLite's per-connection
 // mutex, which otherwise is taken on every column read.
-enum class DbAccess { ReadWrite, ReadOnly, ReadOnlyOneThread };
+// The OneThread kinds are for a connection that no two threads use at the
+// same time: it goes without SQLite's lock on every call.
+enum class DbAccess { ReadWrite, ReadOnly, ReadOnlyOneThread, ReadWriteOneThread };
 
 // Opens an existing database file (never creates one) with the busy
 // time-out. Throws SQLite::Exception when it cannot be opened.
@@ -71,7 +73,8 @@ bool Create_Database_File(const std::filesystem::path& file, const DatabaseSchem
 // Opens a database file read-write, creating it from its layout when it is
 // missing and migrating it when its version is older.
 std::unique_ptr<SQLite::Database> Open_Or_Create_Database(const std::filesystem::path& file,
-                                                          const DatabaseSchema& schema);
+                                                          const DatabaseSchema& schema,
+                                                          DbAccess access = DbAccess::ReadWrite);
 
 // File names in <app>/Record: "Report-MMYYYY.db" for a month (01..12,
 // a year 2000..2099; empty for any other) and the summary name with "Report"

@@ -89,10 +89,13 @@ std::string Weekday_Of(std::string_view date) {
 
 std::string store_parts::Date_Text(std::int64_t date) {
   if (date < 0 || date > 99999999) date = 0;
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", static_cast<int>(date % 100), static_cast<int>(date / 100 % 100),
-                static_cast<int>(date / 10000));
-  return buf;
+  // "DD/MM/YYYY", written out digit by digit: it is made for every call.
+  const auto digit = [date](int place) {
+    std::int64_t d = date;
+    for (int i = 0; i < place; ++i) d /= 10;
+    return static_cast<char>('0' + d % 10);
+  };
+  return {digit(1), digit(0), '/', digit(3), digit(2), '/', digit(7), digit(6), digit(5), digit(4)};
 }
 
 std::optional<EntryFields> Split_Queue_Entry(std::string_view entry) {
