@@ -141,12 +141,6 @@ struct CallRoad {
     return Dispatch_Reload_Line(run, state.system_keys.str_Current_Pabx, line);
   }
 
-  // The call store as the pending queue's store run calls it.
-  std::size_t Store(std::span<const std::string> entries) {
-    const CallStoreInputs in{state.summary_switches, &state.month_rebuild};
-    return Store_Pending_Entries(entries, in, state.store_session);
-  }
-
   // The store as the program's store run calls it, journal identities and all.
   std::size_t Store_With_Ids(std::span<const std::string> entries, std::span<const JournalIdentity> ids) {
     const CallStoreInputs in{state.summary_switches, &state.month_rebuild};
