@@ -3,8 +3,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <mutex>
 
 #include "platform/app_path.h"
 #include "platform/clock.h"
@@ -16,6 +19,38 @@ std::string& Program() {
   static std::string name = "Ovira";
   return name;
 }
+}  // namespace
+
+namespace {
+
+std::mutex g_log_failure_lock;
+int g_log_failure = 0;  // the reason the log could not be written last, 0 while it can
+
+void Write_Standard_Error(std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(STDERR_FILENO, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+// A line the log file did not take goes to standard error, so that no fault
+// goes unsaid; the reason the log cannot be written is given once, and again
+// whenever it changes.
+void Log_Elsewhere(const std::filesystem::path& file, const std::string& stamp, std::string_view line, int error) {
+  std::lock_guard<std::mutex> hold(g_log_failure_lock);
+  if (error == 0) {
+    g_log_failure = 0;
+    return;
+  }
+  if (error != g_log_failure)
+    Write_Standard_Error(stamp + " " + Program() + " log cannot write " + file.string() + ": " +
+                         std::strerror(error) + "; the log goes to standard error\n");
+  g_log_failure = error;
+  Write_Standard_Error(line);
+}
+
 }  // namespace
 
 void Set_Diag_Program(std::string_view program) { Program() = std::string(program); }
@@ -62,11 +97,15 @@ void Diag_Log(DiagEvent event, std::string_view text) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   // One write() with O_APPEND keeps lines from several programs whole.
-  int fd = ::open((folder / name).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  if (fd < 0) return;
-  ssize_t n = ::write(fd, line.data(), line.size());
-  (void)n;
-  ::close(fd);
+  const std::filesystem::path file = folder / name;
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  int error = fd < 0 ? errno : 0;
+  if (fd >= 0) {
+    const ssize_t n = ::write(fd, line.data(), line.size());
+    if (n != static_cast<ssize_t>(line.size())) error = n < 0 ? errno : ENOSPC;
+    ::close(fd);
+  }
+  Log_Elsewhere(file, std::string(stamp), line, error);
 }
 
 }  // namespace ovira

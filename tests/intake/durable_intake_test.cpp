@@ -112,6 +112,35 @@ TEST(DurableIntake, AnIntakeFileThatCannotBeWrittenLeavesTheHandOffFile) {
   EXPECT_NE(w.app.Read("Temp/Intake.Tmp").find(Siemens_Record(2)), std::string::npos);
 }
 
+// A failure tried again at every batch is logged with the system's reason
+// once, not at every batch, and the recovery once.
+TEST(DurableIntake, AnIntakeFileFailureIsLoggedWithItsReasonOnce) {
+  IntakeWorld w;
+  w.system.intStepToGetData = 1;
+  w.app.Write("Temp3.Tmp", Siemens_Record(1) + "\r\n");
+  std::filesystem::create_directories(Intake_File());  // a folder in the way: every write fails
+  for (int batch = 0; batch < 3; ++batch) {
+    w.work = "Make_Ready";
+    EXPECT_EQ(w.Intake_Tick_Once(), IntakeTick::Nothing_Read);
+  }
+  const std::string hand_off = (w.app / "Temp3.Tmp").string();
+  const std::vector<std::string> failures{
+      "hand-off file " + hand_off + " could not be kept in the intake file: Is a directory; left for the next batch",
+      "cannot write " + Intake_File().string() +
+          ": Is a directory; the hand-off files are left as they are and read again at the next batch"};
+  EXPECT_EQ(w.app.Diag_Texts("intake"), failures);
+
+  std::filesystem::remove(Intake_File());
+  for (int batch = 0; batch < 2; ++batch) {
+    w.work = "Make_Ready";
+    w.Intake_Tick_Once();
+  }
+  std::vector<std::string> all = failures;
+  all.push_back("hand-off file " + hand_off + " is taken again");
+  all.push_back("the intake file is written again");
+  EXPECT_EQ(w.app.Diag_Texts("intake"), all);
+}
+
 // A journal that cannot be read is kept under a new name, never written over.
 TEST(DurableIntake, AnUnreadableJournalIsKeptAsideUnderANewName) {
   test::TempApp app;
@@ -156,15 +185,7 @@ struct TwoLineSite {
     w.alcatel_parser = &Parser;
   }
   // A new start on the same folder: journal, held lines, then the intake.
-  static void Restart(IntakeWorld& w) {
-    w.intake = IntakeState{};
-    w.loop = RecordLoopState{};
-    w.queue = PendingQueue{};
-    w.work = "Make_Ready";
-    Load_Pending_Queue(w.queue);
-    Load_Held_Lines(w.loop);
-    w.intake.held_through = w.loop.held_through;
-  }
+  static void Restart(IntakeWorld& w) { w.Restart(); }
 };
 
 // Killed after the batch end wrote the held lines but before the intake

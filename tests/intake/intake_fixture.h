@@ -2,12 +2,18 @@
 // The intake's world for one test: an installation folder, the program
 // flags, nine sites, the intake array, the loop and queue state, a parser
 // harness whose queue hook journals every call, and a fake call store.
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -104,6 +110,28 @@ struct IntakeWorld {
     }
     return per_tick;
   }
+  // A new start on the same folder: the journal, the held lines, then the
+  // intake (its own file first).
+  void Restart() {
+    intake = IntakeState{};
+    loop = RecordLoopState{};
+    queue = PendingQueue{};
+    work = "Make_Ready";
+    Load_Pending_Queue(queue);
+    Load_Held_Lines(loop);
+    intake.held_through = loop.held_through;
+  }
+  // Takes a batch if one waits and runs it, then stores the whole queue;
+  // what the store was given, in order.
+  std::vector<std::string> Take_And_Store() {
+    if (Intake_Tick_Once() == IntakeTick::Batch) Run_Batch();
+    std::vector<std::string> given;
+    Run_Pending_Store(queue, [&](std::span<const std::string> entries) {
+      given.insert(given.end(), entries.begin(), entries.end());
+      return entries.size();
+    });
+    return given;
+  }
   std::string Archive() const {
     const LocalDateTime now = parser.clock.Now();
     const std::string mm = (now.month < 10 ? "0" : "") + std::to_string(now.month);
@@ -123,6 +151,20 @@ inline std::string Siemens_Record(int n) {
                           {36, "00:01:00"},
                           {45, "0223456" + std::to_string(10 + n)},
                           {77, "ABC"}});
+}
+
+// From now on this process is killed (SIGSYS) the moment it makes the
+// system call `number`, before the call does anything. False when the
+// filter cannot be set.
+inline bool Die_At_System_Call(long number) {
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<std::uint32_t>(number), 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
 // Runs `work` in a child process that then reports its answer and waits;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <string>
 #include <set>
 #include <string_view>
 #include <vector>
@@ -74,6 +76,31 @@ TEST(DiagLog, OneLinePerEventInTheMonthFile) {
             "2026-12-05 08:07:06 Corvex3 listen cannot listen: address in use\n"
             "2026-12-05 08:07:06 Corvex3 startup second\n");
   EXPECT_EQ(app.Diag_Texts("listen"), std::vector<std::string>{"cannot listen: address in use"});
+}
+
+// A log that cannot be written (here Temp is a file, as good as a folder
+// that cannot be written) sends its lines to standard error, with the
+// system's reason once, not with every line.
+TEST(DiagLog, ALogThatCannotBeWrittenGoesToStandardErrorWithItsReasonOnce) {
+  test::TempApp app;
+  FixedClock clock(LocalDateTime::From(std::chrono::sys_days{std::chrono::year{2026} / 12 / 5}, 8, 7, 6));
+  Set_Program_Clock(&clock);
+  app.Write("Temp", "a file where the folder should be");
+  testing::internal::CaptureStderr();
+  Diag_Log(DiagEvent::Intake, "first fault");
+  Diag_Log(DiagEvent::Intake, "second fault");
+  const std::string said = testing::internal::GetCapturedStderr();
+  Set_Program_Clock(nullptr);
+  EXPECT_EQ(said, "2026-12-05 08:07:06 Ovira log cannot write " + (app / "Temp/Diag-202612.txt").string() +
+                      ": Not a directory; the log goes to standard error\n"
+                      "2026-12-05 08:07:06 Ovira intake first fault\n"
+                      "2026-12-05 08:07:06 Ovira intake second fault\n");
+  // Written again once the folder is back; its lines stay in the file.
+  std::filesystem::remove(app / "Temp");
+  testing::internal::CaptureStderr();
+  Diag_Log(DiagEvent::Intake, "third");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(app.Diag_Texts("intake"), std::vector<std::string>{"third"});
 }
 
 // Every event word is one distinct lower-case word, so that the log can be

@@ -166,6 +166,41 @@ TEST_F(MainProgramTest, StopWithUnstoredCallsSaysSoInItsExitStatus) {
   EXPECT_NE(Diag().find("stopped with 7 calls not stored"), std::string::npos) << Diag();
 }
 
+// Records the intake cannot take (its own file cannot be written) wait in
+// the hand-off files: the stop says so, with the system's reason, and is
+// no success although nothing was queued.
+TEST_F(MainProgramTest, AStopWithRecordsTheIntakeCouldNotTakeIsNoSuccess) {
+  timings.TimerPoolingSource = 5;
+  Make();
+  ASSERT_TRUE(Start());
+  fs::create_directories(app / "Temp/Intake.Tmp");  // a folder in the way: every write fails
+  app.Write("Temp1.Tmp", "a record line that waits for the intake\r\n");
+  ASSERT_TRUE(Pump_Until([&] { return !state.pending_queue.str_Intake_Trouble.empty(); }));
+  program->Stop_Requested(15);
+  EXPECT_EQ(exit_code, kUnstoredCallsExit);
+  EXPECT_NE(Diag().find("stopped with 0 calls not stored, records left in the hand-off files (Intake.Tmp cannot be "
+                        "written: Is a directory); they are taken up at the next start"),
+            std::string::npos)
+      << Diag();
+}
+
+// A month and its summary file left with hot journals by a program killed
+// in the middle of an extension deletion: the start rolls them back, so
+// that read-only report readers can open them.
+TEST_F(MainProgramTest, TheStartSettlesTheHotJournalsOfMonthAndSummaryFiles) {
+  app.Make_Folder("Record");
+  const std::string month = Month_File_Name(11, 2026);
+  const std::vector<fs::path> files{Record_File(month), Record_File(Summary_File_Name(SummaryKind::DExt, month))};
+  ASSERT_TRUE(test::Leave_Hot_Journals(files, 100));
+  ASSERT_THROW(test::Filler_Rows_Read_Only(files[0]), SQLite::Exception);
+  Make();
+  ASSERT_TRUE(Start());
+  for (const fs::path& file : files) {
+    EXPECT_FALSE(fs::exists(file.string() + "-journal")) << file;
+    EXPECT_EQ(test::Filler_Rows_Read_Only(file), 100) << file;
+  }
+}
+
 // A collector that cannot be started is logged and the start goes on.
 TEST_F(MainProgramTest, ACollectorThatCannotStartIsLogged) {
   Make();

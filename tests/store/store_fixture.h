@@ -1,6 +1,9 @@
 #pragma once
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -73,6 +76,64 @@ inline void Write_First_Layout_Month(const std::filesystem::path& record, int mo
 inline bool Has_Call_Time_Index(const std::filesystem::path& file) {
   SQLite::Database db(file, SQLite::OPEN_READONLY);
   return Has_Index(db, kCallTimeIndex);
+}
+
+// Leaves a hot journal beside each file, as a program killed in the middle
+// of one transaction over all of them does: a child process fills a table
+// in each, then deletes its rows in one transaction with a cache so small
+// that changed pages reach the files, and is killed before the commit.
+// `rows` rows stay in each file's table "Filler" once the journal is rolled
+// back. True when every file has its journal.
+inline bool Leave_Hot_Journals(const std::vector<std::filesystem::path>& files, int rows = 100) {
+  for (const auto& file : files) {
+    SQLite::Database db(file, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    db.exec("PRAGMA journal_mode = DELETE");
+    db.exec("CREATE TABLE IF NOT EXISTS Filler (x BLOB)");
+    db.exec("WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < " + std::to_string(rows) +
+            ") INSERT INTO Filler SELECT randomblob(3000) FROM n");
+  }
+  int ready[2];
+  if (::pipe(ready) != 0) return false;
+  const pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    ::close(ready[0]);
+    char byte = 'n';
+    try {
+      SQLite::Database db(files.front(), SQLite::OPEN_READWRITE);
+      for (std::size_t k = 1; k < files.size(); ++k) {
+        SQLite::Statement attach(db, "ATTACH DATABASE ?1 AS s" + std::to_string(k));
+        attach.bind(1, files[k].string());
+        attach.exec();
+      }
+      db.exec("BEGIN IMMEDIATE");
+      for (std::size_t k = 0; k < files.size(); ++k) {
+        const std::string schema = k == 0 ? "main" : "s" + std::to_string(k);
+        db.exec("PRAGMA " + schema + ".cache_size = 2");
+        db.exec("DELETE FROM " + schema + ".Filler");
+      }
+      byte = 'y';
+    } catch (...) {
+    }
+    (void)!::write(ready[1], &byte, 1);
+    for (;;) ::pause();
+  }
+  ::close(ready[1]);
+  char byte = 0;
+  const bool got = ::read(ready[0], &byte, 1) == 1 && byte == 'y';
+  ::close(ready[0]);
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return got && std::all_of(files.begin(), files.end(), [](const std::filesystem::path& f) {
+           return std::filesystem::exists(f.string() + "-journal");
+         });
+}
+
+// The rows of the filler table, read as a report reader does (read-only).
+inline long long Filler_Rows_Read_Only(const std::filesystem::path& file) {
+  const auto db = Open_Database(file, DbAccess::ReadOnly);
+  return db->execAndGet("SELECT count(*) FROM Filler").getInt64();
 }
 
 }  // namespace ovira::test

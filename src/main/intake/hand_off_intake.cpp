@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstring>
+#include <map>
 #include <exception>
 #include <optional>
 #include <utility>
@@ -54,9 +56,34 @@ class FdCloser {
   int fd_;
 };
 
-HandOffLines Failed(const std::filesystem::path& file, std::string_view what) {
-  Diag_Log(DiagEvent::Intake, "hand-off file " + file.string() + " " + std::string(what) + "; left for the next batch");
+// The system's reason for a failure, as a text.
+std::string Reason(int error) { return error != 0 ? std::strerror(error) : "no reason given by the system"; }
+
+// The failure last logged per hand-off file. The intake tries a failing file
+// at every batch: its failure is logged once, and again when the reason
+// changes, and the file's recovery once.
+std::map<std::string, std::string, std::less<>>& Hand_Off_Failures() {
+  static std::map<std::string, std::string, std::less<>> failures;
+  return failures;
+}
+
+HandOffLines Failed(const std::filesystem::path& file, std::string_view what, int error) {
+  const std::string text = std::string(what) + (error != 0 ? ": " + Reason(error) : "");
+  std::string& last = Hand_Off_Failures()[file.string()];
+  if (last != text)
+    Diag_Log(DiagEvent::Intake, "hand-off file " + file.string() + " " + text + "; left for the next batch");
+  last = text;
   return HandOffLines{HandOffTake::Failed, {}};
+}
+
+HandOffLines Recovered(const std::filesystem::path& file, HandOffLines lines) {
+  auto& failures = Hand_Off_Failures();
+  const auto it = failures.find(file.string());
+  if (it != failures.end()) {
+    Diag_Log(DiagEvent::Intake, "hand-off file " + file.string() + " is taken again");
+    failures.erase(it);
+  }
+  return lines;
 }
 
 bool Write_All_Bytes(int fd, std::string_view data) {
@@ -88,7 +115,9 @@ bool Append_Intake_File(std::string_view text) {
     g_intake_file_end_before = st.st_size;
     return true;
   }
+  const int error = errno;  // the reason, for the caller
   if (::ftruncate(fd, st.st_size) == 0) ::fdatasync(fd);
+  errno = error;
   return false;
 }
 
@@ -116,6 +145,105 @@ std::pair<std::uint64_t, std::string> Parse_Intake_File_Line(const std::string& 
     }
   }
   return {0, line};
+}
+
+constexpr std::string_view kTakeLinePrefix = "@take@";
+
+std::string Take_Line(std::uintmax_t bytes, const std::string& hand_off_name) {
+  return std::string(kTakeLinePrefix) + std::to_string(bytes) + "@" + hand_off_name + "\n";
+}
+
+struct TakeLine {
+  std::uintmax_t bytes = 0;
+  std::string hand_off_name;  // a file name in the installation folder
+};
+
+// A take line's bytes and file; nothing when the line is not one (or names
+// anything but a plain file name).
+std::optional<TakeLine> Parse_Take_Line(std::string_view line) {
+  if (!line.starts_with(kTakeLinePrefix)) return std::nullopt;
+  line.remove_prefix(kTakeLinePrefix.size());
+  const std::size_t at = line.find('@');
+  if (at == std::string_view::npos || at == 0) return std::nullopt;
+  TakeLine take;
+  const auto [stop, ec] = std::from_chars(line.data(), line.data() + at, take.bytes);
+  if (ec != std::errc() || stop != line.data() + at) return std::nullopt;
+  take.hand_off_name = std::string(line.substr(at + 1));
+  const std::string& name = take.hand_off_name;
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) return std::nullopt;
+  return take;
+}
+
+// The first `bytes` bytes of a file; nothing when it is shorter or cannot be read.
+std::optional<std::string> Read_File_Start(const std::filesystem::path& file, std::uintmax_t bytes) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  FdCloser closer(fd);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || static_cast<std::uintmax_t>(st.st_size) < bytes) return std::nullopt;
+  std::string text(static_cast<std::size_t>(bytes), '\0');
+  std::size_t got = 0;
+  while (got < text.size()) {
+    const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return std::nullopt;
+    got += static_cast<std::size_t>(n);
+  }
+  return text;
+}
+
+// True when the hand-off file of a take still begins with the bytes the take
+// read and these give the take's lines: the file was never emptied after its
+// lines were kept here. The take's last line may be cut short by a write
+// that a stop cut short.
+bool Take_Still_In_Hand_Off_File(const TakeLine& take, const std::vector<std::string>& taken_lines) {
+  if (taken_lines.empty()) return false;
+  const std::optional<std::string> start = Read_File_Start(App_File(take.hand_off_name), take.bytes);
+  if (!start) return false;
+  const std::vector<std::string> lines = Hand_Off_Lines(*start);
+  if (taken_lines.size() > lines.size()) return false;
+  for (std::size_t k = 0; k < taken_lines.size(); ++k) {
+    const std::string there = Trim_Blanks(lines[k]);
+    const bool last = k + 1 == taken_lines.size();
+    if (taken_lines[k] != there && !(last && there.starts_with(taken_lines[k]))) return false;
+  }
+  return true;
+}
+
+// The lines of the intake file an earlier run left, with the takes whose
+// lines still stand in their hand-off files left out (logged).
+std::vector<std::string> Intake_File_Lines_To_Parse(const std::string& text) {
+  const std::vector<std::string> all = Split_Lines(text);
+  std::vector<std::string> kept;
+  std::size_t k = 0;
+  while (k < all.size()) {
+    const std::optional<TakeLine> take = Parse_Take_Line(all[k]);
+    if (!take) {
+      if (!all[k].starts_with(kTakeLinePrefix)) kept.push_back(all[k]);
+      ++k;
+      continue;
+    }
+    std::size_t end = k + 1;
+    while (end < all.size() && !all[end].starts_with(kTakeLinePrefix)) ++end;
+    // The take's lines as the hand-off file holds them: the channel marker
+    // in front of them is the intake's own.
+    std::vector<std::string> taken_lines;
+    for (std::size_t i = k + 1; i < end; ++i) {
+      const auto [id, text_only] = Parse_Intake_File_Line(all[i]);
+      if (i == k + 1 && text_only.find(kChannelMarkerText) != std::string::npos) continue;
+      // A last line cut short before its identity ended holds nothing to compare.
+      if (id == 0 && i + 1 == all.size()) continue;
+      taken_lines.push_back(text_only);
+    }
+    if (Take_Still_In_Hand_Off_File(*take, taken_lines)) {
+      Diag_Log(DiagEvent::Intake, std::to_string(taken_lines.size()) + " lines of the intake file of the last run are still in " +
+                                      take->hand_off_name + " and are taken from there");
+    } else {
+      kept.insert(kept.end(), all.begin() + static_cast<std::ptrdiff_t>(k + 1), all.begin() + static_cast<std::ptrdiff_t>(end));
+    }
+    k = end;
+  }
+  return kept;
 }
 
 }  // namespace
@@ -157,38 +285,41 @@ std::uint64_t Batch_Line_Identity(const IntakeState& in, long k) {
 
 HandOffLines Take_Hand_Off_File(const std::filesystem::path& file, long room, const HandOffKeeper* keeper) {
   std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return {};
+  if (!std::filesystem::exists(file, ec)) return Recovered(file, {});
   const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? HandOffLines{} : Failed(file, "could not be opened");
+  if (fd < 0) return errno == ENOENT ? Recovered(file, {}) : Failed(file, "could not be opened", errno);
   FdCloser closer(fd);
   // The lock is on the file itself, so that any writer that appends under
   // flock on it waits; closing the file releases it.
-  if (!Lock_Open_File(fd)) return Failed(file, "could not be locked");
+  if (!Lock_Open_File(fd)) return Failed(file, "could not be locked", errno);
   struct stat st {};
-  if (::fstat(fd, &st) != 0) return Failed(file, "could not be measured");
-  if (st.st_size <= kHandOffMinimumBytes) return {};
+  if (::fstat(fd, &st) != 0) return Failed(file, "could not be measured", errno);
+  if (st.st_size <= kHandOffMinimumBytes) return Recovered(file, {});
   std::string text;
   text.resize(static_cast<std::size_t>(st.st_size));
   std::size_t got = 0;
   while (got < text.size()) {
     const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return Failed(file, "could not be read");
+    if (n < 0) return Failed(file, "could not be read", errno);
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
   }
   text.resize(got);
   HandOffLines taken{HandOffTake::Taken, Hand_Off_Lines(text)};
-  if (static_cast<long>(taken.lines.size()) > room) return Failed(file, "has more lines than the batch can take");
+  if (static_cast<long>(taken.lines.size()) > room) return Failed(file, "has more lines than the batch can take", 0);
   // Emptied only once its lines are durable on the intake's side, and still
   // under the lock, so no appended line falls between the read and the
   // truncation and a crash after it loses none.
-  if (keeper && keeper->keep && !keeper->keep(taken.lines)) return Failed(file, "could not be kept in the intake file");
+  errno = 0;
+  if (keeper && keeper->keep && !keeper->keep(taken.lines, got))
+    return Failed(file, "could not be kept in the intake file", errno);
   if (::ftruncate(fd, 0) != 0) {
+    const int error = errno;
     if (keeper && keeper->undo) keeper->undo();
-    return Failed(file, "could not be emptied");
+    return Failed(file, "could not be emptied", error);
   }
-  return taken;
+  return Recovered(file, std::move(taken));
 }
 
 bool Read_Hand_Off_Batch(IntakeScene& scene) {
@@ -214,7 +345,7 @@ bool Read_Hand_Off_Batch(IntakeScene& scene) {
       for (const std::uint64_t source : scene.queue.journaled_sources)
         highest_journaled = std::max(highest_journaled, source);
       if (left) {
-        for (const std::string& raw : Split_Lines(*left)) {
+        for (const std::string& raw : Intake_File_Lines_To_Parse(*left)) {
           auto [id, text] = Parse_Intake_File_Line(raw);
           const bool marker = text.find(kChannelMarkerText) != std::string::npos;
           if (marker && !text.empty() && text.back() >= '1' && text.back() <= '9')
@@ -245,6 +376,7 @@ bool Read_Hand_Off_Batch(IntakeScene& scene) {
       }
     }
     bool intake_file_failed = false;
+    int intake_file_error = 0;
     for (char digit = '1'; digit <= '9'; ++digit) {
       Select_Site(scene.sites, scene.site, scene.keys, scene.timers, std::string(1, digit));
       const std::string name =
@@ -254,9 +386,9 @@ bool Read_Hand_Off_Batch(IntakeScene& scene) {
       const std::string marker = std::string(kChannelMarkerText) + scene.site.str_Current_Site;
       std::vector<std::uint64_t> ids;
       HandOffKeeper keeper;
-      keeper.keep = [&](const std::vector<std::string>& lines) {
+      keeper.keep = [&](const std::vector<std::string>& lines, std::uintmax_t bytes) {
         ids.clear();
-        std::string text;
+        std::string text = Take_Line(bytes, name + ".Tmp");
         ids.push_back(New_Journal_Identity(scene.queue));
         text += Intake_File_Line(ids.back(), marker);
         for (const std::string& line : lines) {
@@ -264,6 +396,7 @@ bool Read_Hand_Off_Batch(IntakeScene& scene) {
           text += Intake_File_Line(ids.back(), Trim_Blanks(line));
         }
         if (Append_Intake_File(text)) return true;
+        intake_file_error = errno;
         intake_file_failed = true;
         return false;
       };
@@ -277,14 +410,18 @@ bool Read_Hand_Off_Batch(IntakeScene& scene) {
         put(Trim_Blanks(taken.lines[k]), k + 1 < ids.size() ? ids[k + 1] : 0);
     }
     if (intake_file_failed) {
-      if (scene.queue.str_Intake_Trouble.empty())
-        Diag_Log(DiagEvent::Intake, "cannot write " + Intake_File().string() +
+      // Logged once, and again when the reason changes.
+      const std::string reason = Reason(intake_file_error);
+      if (scene.queue.str_Intake_Trouble.empty() || in.str_Intake_File_Failure != reason)
+        Diag_Log(DiagEvent::Intake, "cannot write " + Intake_File().string() + ": " + reason +
                                         "; the hand-off files are left as they are and read again at the next batch");
+      in.str_Intake_File_Failure = reason;
       scene.queue.str_Intake_Trouble = std::string(kIntakeTroubleText);
       Show_Queue_Status(scene.schedule, scene.queue, scene.system);
     } else if (!scene.queue.str_Intake_Trouble.empty()) {
       Diag_Log(DiagEvent::Intake, "the intake file is written again");
       scene.queue.str_Intake_Trouble.clear();
+      in.str_Intake_File_Failure.clear();
       Show_Queue_Status(scene.schedule, scene.queue, scene.system);
     }
   } catch (const std::exception& e) {

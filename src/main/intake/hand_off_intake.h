@@ -52,11 +52,12 @@ struct HandOffLines {
   std::vector<std::string> lines;  // without their ends (CR LF, CR or LF)
 };
 // Makes the lines taken from a hand-off file durable on the intake's side
-// before the file is emptied: `keep` writes and syncs them (false: they are
-// not kept and the file stays as it is); `undo` takes the last keep back when
-// the file then cannot be emptied.
+// before the file is emptied: `keep` writes and syncs them, given with the
+// number of bytes they were read from (false: they are not kept and the file
+// stays as it is); `undo` takes the last keep back when the file then cannot
+// be emptied.
 struct HandOffKeeper {
-  std::function<bool(const std::vector<std::string>& lines)> keep;
+  std::function<bool(const std::vector<std::string>& lines, std::uintmax_t bytes)> keep;
   std::function<void()> undo;
 };
 
@@ -70,7 +71,11 @@ HandOffLines Take_Hand_Off_File(const std::filesystem::path& file, long room = k
 // hand-off file is written there and synced before the hand-off file is
 // emptied, one line each as "#<identity>#<line>", and stays until the batch
 // that parses it is done and its calls are journaled (or its lines
-// archived). The next start reads it first.
+// archived). The next start reads it first. Each take begins with a line
+// "@take@<bytes>@<hand-off file name>": a take whose lines still stand at
+// the start of that file (a stop came between the write here and the
+// emptying there) is dropped at the next start, and the lines are taken
+// from the hand-off file again, once.
 std::filesystem::path Intake_File();
 // Empties the intake file once its batch is done; false (logged) on failure,
 // and the lines are then parsed again at the next start, where the calls
@@ -98,6 +103,7 @@ struct IntakeState {
   // Per array entry of the batch in hand: the identity of its line in the
   // intake file (0: none).
   std::vector<std::uint64_t> batch_line_ids;
+  std::string str_Intake_File_Failure;  // the reason the intake file could not be written last
   bool bIntake_File_Read = false;  // the lines an earlier run left in the intake file are taken back
   // The last intake-file line whose effect the held-lines file already
   // holds (set at start-up): lines up to it are not parsed again.

@@ -295,13 +295,16 @@ RecordTick Batch_End(RecordLoopScene& s) {
   // Every call this batch queued, and every line it left waiting for its
   // second line, is durable before the batch counts as done; only then do
   // its lines leave the intake file.
-  // The held lines name the batch's last intake line, so that a stop right
-  // after they are written does not parse the batch's lines a second time.
+  // The held lines name the batch's last intake line as accounted for, so
+  // that a stop right after they are written does not parse the batch's
+  // lines a second time. They are written only once the journal holds the
+  // batch's calls: a stop before that (or a journal that cannot be written)
+  // leaves the earlier mark, and the next start parses the batch again.
   std::uint64_t through = 0;
   for (const std::uint64_t id : s.intake.batch_line_ids) through = std::max(through, id);
-  const bool held_kept = Save_Held_Lines(s.loop, through);
   s.queue.source_identity = 0;
-  if (Sync_Pending_Journal(s.queue) && held_kept) Empty_Intake_File();
+  const bool journaled = Sync_Pending_Journal(s.queue);
+  if (journaled && Save_Held_Lines(s.loop, through)) Empty_Intake_File();
   if (Val_Number(s.system.str_Save_Database_After_Analyze_Suddenly) > 0)
     Pending_Counter_Click(s.schedule, s.queue, s.flags);
   return RecordTick::Batch_End;

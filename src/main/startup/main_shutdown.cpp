@@ -126,10 +126,17 @@ int MainProgram::Stop_Exit_Code() {
   const bool journal_unsound = q.journal_rewrite_due || !q.str_Journal_Trouble.empty();
   std::error_code ec;
   const bool intake_left = std::filesystem::file_size(Intake_File(), ec) > 0 && !ec;
-  if (pending <= 0 && !journal_unsound && !intake_left) return 0;
+  // Records the intake could not take (its own file cannot be written) wait
+  // in the hand-off files: a fault, though nothing is queued.
+  const bool hand_off_left = !q.str_Intake_Trouble.empty();
+  if (pending <= 0 && !journal_unsound && !intake_left && !hand_off_left) return 0;
   std::string text = "stopped with " + std::to_string(std::max(pending, 0)) + " calls not stored";
   if (journal_unsound) text += ", the journal not written";
   if (intake_left) text += ", lines left in " + Intake_File().filename().string();
+  if (hand_off_left)
+    text += ", records left in the hand-off files (" + Intake_File().filename().string() + " cannot be written: " +
+            (state_.intake.str_Intake_File_Failure.empty() ? "no reason given" : state_.intake.str_Intake_File_Failure) +
+            ")";
   Diag_Log(DiagEvent::Shutdown, text + "; they are taken up at the next start");
   return kUnstoredCallsExit;
 }

@@ -173,6 +173,10 @@ void MainProgram::Phase_Two_Sites_And_Lists() {
     s.pending_schedule.int_Queue_Last_Pending = 0;
     s.pending_schedule.int_Queue_Minutes = 0;
     s.pending_schedule.int_Queue_Unchanged_Ticks = 0;
+    // A transaction cut short by the end of the last run (an extension
+    // deletion spans a month and its summaries) is rolled back before any
+    // report reads the files read-only.
+    Settle_Hot_Journals(Record_File("x").parent_path());
     // A rebuild cut short by the end of the last run is settled before any
     // call is stored: its month is the whole original or the whole rebuild.
     Settle_Month_Rebuilds();

@@ -5,11 +5,13 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <system_error>
 
 #include "platform/app_path.h"
+#include "platform/diag_log.h"
 #include "platform/file_io.h"
 
 namespace ovira {
@@ -182,6 +184,37 @@ std::unique_ptr<SQLite::Database> Open_Database(const std::filesystem::path& fil
   sqlite3_db_config(db->getHandle(), SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   sqlite3_db_config(db->getHandle(), SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
   return db;
+}
+
+std::vector<std::string> Settle_Hot_Journals(const std::filesystem::path& folder) {
+  constexpr std::string_view kJournalSuffix = ".db-journal";
+  std::vector<std::string> settled;
+  std::error_code ec;
+  std::vector<std::filesystem::path> files;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!name.ends_with(kJournalSuffix)) continue;
+    std::filesystem::path file = it->path();
+    file.replace_filename(name.substr(0, name.size() - std::string_view("-journal").size()));
+    if (std::filesystem::is_regular_file(file, ec)) files.push_back(std::move(file));
+  }
+  std::sort(files.begin(), files.end());
+  for (const std::filesystem::path& file : files) {
+    const std::string name = file.filename().string();
+    try {
+      // The first read of a connection that may write rolls a hot journal
+      // back (a journal a live writer still holds is not hot, and is left).
+      const auto db = Open_Database(file, DbAccess::ReadWrite);
+      db->execAndGet("SELECT count(*) FROM sqlite_master");
+    } catch (const std::exception& e) {
+      Diag_Log(DiagEvent::Store, "cannot settle the journal of " + name + ": " + e.what());
+      continue;
+    }
+    if (std::filesystem::exists(file.string() + "-journal", ec)) continue;
+    Diag_Log(DiagEvent::Store, "the unfinished transaction of " + name + " is rolled back");
+    settled.push_back(name);
+  }
+  return settled;
 }
 
 bool Create_Database_File(const std::filesystem::path& file, const DatabaseSchema& schema, std::string* error) {

@@ -63,6 +63,13 @@ enum class DbAccess { ReadWrite, ReadOnly, ReadOnlyOneThread, ReadWriteOneThread
 // time-out. Throws SQLite::Exception when it cannot be opened.
 std::unique_ptr<SQLite::Database> Open_Database(const std::filesystem::path& file, DbAccess access);
 
+// Rolls back, in every database file ("*.db") of a folder that has a
+// rollback journal beside it, the transaction a stopped program left
+// unfinished (a hot journal), so that read-only readers can open the file.
+// Each file settled, or that cannot be, is logged; returns the files whose
+// journal is gone afterwards.
+std::vector<std::string> Settle_Hot_Journals(const std::filesystem::path& folder);
+
 // Creates a database file from its layout without ever leaving a
 // half-built file under its name: built in a temporary file in the same
 // folder, synced, and renamed into place. An existing file is kept as it is
