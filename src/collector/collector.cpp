@@ -1,5 +1,7 @@
 #include "collector/collector.h"
 
+#include <algorithm>
+
 #include "collector/serial_input.h"
 #include "collector/status_link.h"
 #include "collector/tcp_client_input.h"
@@ -41,6 +43,13 @@ Collector::Collector(int site, CollectorTimings timings, Hooks hooks, const Cloc
   connect(&timer2_, &QTimer::timeout, this, &Collector::Timer2_Tick);
   connect(&timer3_, &QTimer::timeout, this, &Collector::Timer3_Tick);
   connect(&timer5_, &QTimer::timeout, this, &Collector::Timer5_Tick);
+  copy_wait_.setInterval(timings_.copy_wait);
+  connect(&copy_wait_, &QTimer::timeout, this, [this] {
+    if (Older_Copy_Running()) return;
+    copy_wait_.stop();
+    Open_Input();
+    Changed();
+  });
   connect(&lamp_in_, &QTimer::timeout, this, [this] {
     display_.input_lamp = false;
     Changed();
@@ -74,6 +83,10 @@ void Collector::Start() {
   server_ = std::make_unique<TcpServerInput>(static_cast<TcpInputHost&>(*this), timings_, clock_);
   server_->Load_Settings();
 
+  // The copies already running are noted before this one registers: the
+  // input waits for them to end (a restart's old copy reads its last
+  // record to its end first).
+  older_copies_ = Registered_Instances(state_.str_Collector_Section);
   // Registered before anything else, so that a second copy's check finds
   // this one from the start.
   instance_ = std::make_unique<ProgramInstance>(state_.str_Collector_Section, state_.str_Base_Caption,
@@ -110,7 +123,24 @@ void Collector::Start() {
   Changed();
 }
 
+bool Collector::Older_Copy_Running() {
+  if (older_copies_.empty()) return false;
+  const std::vector<long> now = Registered_Instances(state_.str_Collector_Section);
+  std::erase_if(older_copies_, [&now](long pid) { return std::find(now.begin(), now.end(), pid) == now.end(); });
+  return !older_copies_.empty();
+}
+
 void Collector::Open_Input() {
+  if (Older_Copy_Running()) {
+    if (!copy_wait_.isActive()) {
+      Diag_Log(DiagEvent::Collector, state_.str_Collector_Section +
+                                         " is still running in another copy; the input opens once it has ended");
+      copy_wait_.start();
+    }
+    display_.port_lamp_green = false;
+    display_.port_label = "Waiting for the running " + state_.str_Collector_Section + " to end";
+    return;
+  }
   switch (Choose_Input_Path(state_.str_Collector_Use, state_.int_Pabx_Model)) {
     case InputPath::Serial:
       Serial().Open_Comm_Port(state_.str_Collector_Port, state_.str_Collector_Settings);
@@ -173,8 +203,7 @@ void Collector::End_Port_Settings() {
   Write_Collector_Key(state_, "PortShow", "0");
   state_.str_Settings_Dialog_Open.clear();
   if (state_.str_Collector_Use != "IP") {
-    if (serial_ == nullptr || !Serial().Is_Open())
-      Serial().Open_Comm_Port(state_.str_Collector_Port, state_.str_Collector_Settings);
+    if (serial_ == nullptr || !Serial().Is_Open()) Open_Input();
     timer2_.start();
   } else {
     if (serial_) serial_->Close();
@@ -375,7 +404,7 @@ void Collector::Timer1_Tick() {
 void Collector::Timer2_Tick() {
   state_.int_List_DblClick_Count = 0;
   files_.Retry();
-  if (state_.str_Port_Status == "ERR" && state_.str_Collector_Use != "IP")
+  if (state_.str_Port_Status == "ERR" && state_.str_Collector_Use != "IP" && !copy_wait_.isActive())
     Serial().Open_Comm_Port(state_.str_Collector_Port, state_.str_Collector_Settings);
 }
 
@@ -403,8 +432,11 @@ void Collector::Timer5_Tick() {
   // Another registered copy of this site: this one ends, so that of two
   // copies the later one (whose own check comes later) keeps running.
   if (!Registered_Instances(state_.str_Collector_Section).empty()) {
-    // Unregistered at once, so that the other copy's own check, which may
-    // come while this process is still ending, finds only itself.
+    // The input is read to its end first; then unregistered at once, so
+    // that the other copy, waiting for this one, opens the input, and its
+    // own check, which may come while this process is still ending, finds
+    // only itself.
+    Stop_Input();
     instance_.reset();
     if (hooks_.end_now) hooks_.end_now();
     return;

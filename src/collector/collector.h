@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "collector/collector_settings.h"
 #include "collector/collector_timings.h"
@@ -136,6 +137,8 @@ class Collector : public QObject, private RecordSink, private TcpLineSink, priva
   CollectorState& state() { return state_; }
   const StatusLinkClient* link() const { return link_.get(); }
   bool timer3_active() const { return timer3_.isActive(); }
+  // True while the input waits for a copy of this site started earlier to end.
+  bool waiting_for_older_copy() const { return !older_copies_.empty(); }
   TcpClientInput& client() { return *client_; }
   TcpServerInput& server() { return *server_; }
 
@@ -165,6 +168,8 @@ class Collector : public QObject, private RecordSink, private TcpLineSink, priva
   void Hide_Window();
   void Apply_Window_Colour();
   void Open_Input();
+  // Drops the earlier copies that have ended; true while one still runs.
+  bool Older_Copy_Running();
   SerialInput& Serial();
   void Received(std::string_view bytes);
   void Send_Word(std::string_view word);
@@ -183,6 +188,10 @@ class Collector : public QObject, private RecordSink, private TcpLineSink, priva
   std::unique_ptr<TcpClientInput> client_;
   std::unique_ptr<TcpServerInput> server_;
   QTimer timer1_, timer2_, timer3_, timer5_, lamp_in_, lamp_out_;
+  // Copies of this site registered before this one started: the input opens
+  // only once they have ended, so that two copies never read at once.
+  std::vector<long> older_copies_;
+  QTimer copy_wait_;
 };
 
 }  // namespace ovira

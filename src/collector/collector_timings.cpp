@@ -21,6 +21,7 @@ CollectorTimings Collector_Timings_From_Environment() {
                 {"reconnect", &t.reconnect},   {"nec_first", &t.nec_first}, {"nec_fast", &t.nec_fast},
                 {"nec_idle", &t.nec_idle},     {"nec_wait", &t.nec_wait},   {"answer", &t.answer},
                 {"ack", &t.ack},               {"close_lamp", &t.close_lamp}, {"unlock", &t.unlock},
+                {"drain", &t.drain},           {"copy_wait", &t.copy_wait},
                 {"input_window", &t.input_window}, {"input_bytes", &t.input_bytes}};
   for (const std::string& pair : Split_Text(env, ",")) {
     const auto eq = pair.find('=');

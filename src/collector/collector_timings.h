@@ -8,7 +8,7 @@ namespace ovira {
 // "link_first=50,link=300,copy_check=1500". Names: link_first, link,
 // copy_check, copy_later, show_poll, port_retry, auto_hide, lamp, ip_retry,
 // reconnect, nec_first, nec_fast, nec_idle, nec_wait, answer, ack,
-// close_lamp, unlock, and the write bound of one exchange connection:
+// close_lamp, unlock, drain, copy_wait, and the write bound of one exchange connection:
 // input_window (ms) and input_bytes (bytes per window).
 struct CollectorTimings {
   int link_first = 200;    // Timer4 until the status link is first up
@@ -29,6 +29,8 @@ struct CollectorTimings {
   int ack = 300;           // Timer_LG_Ericsson_iPECS
   int close_lamp = 350;    // Timer_IPServer_CloseShow
   int unlock = 60000;      // the server editors lock again by themselves, counted in Timer1 ticks
+  int drain = 2000;        // a closing connection waits this long for the end of a record on its way
+  int copy_wait = 500;     // a new copy looks this often whether the copy before it has ended
   int input_window = 60000;      // the window of an exchange connection's write bound
   int input_bytes = 1024 * 1024;  // bytes one connection may write to the hand-off file and archive per window
 };

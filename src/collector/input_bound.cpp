@@ -39,17 +39,17 @@ void BoundedLineSink::Pass(bool hand_off, std::string_view line) {
 }
 
 void BoundedLineSink::Write(bool hand_off, std::string_view line) {
-  if (held_.empty() && Fits(line.size() + kLineEnd)) {
+  if (released_ || (held_.empty() && Fits(line.size() + kLineEnd))) {
     Pass(hand_off, line);
     return;
   }
   Note_Cut_In();
   if (held_bytes_ + line.size() > kMaxHeld) {
-    if (!dropped_logged_) {
-      dropped_logged_ = true;
+    if (dropped_lines_ == 0)
       Diag_Log(DiagEvent::Collector, "lines held back for the write bound passed " + std::to_string(kMaxHeld) +
                                          " bytes; further lines are dropped until the input catches up");
-    }
+    ++dropped_lines_;
+    dropped_bytes_ += line.size() + kLineEnd;
     return;
   }
   held_bytes_ += line.size();
@@ -72,7 +72,7 @@ bool BoundedLineSink::Holding() {
     held_bytes_ -= h.line.size();
     Pass(h.hand_off, h.line);
   }
-  if (held_.empty()) dropped_logged_ = false;
+  if (held_.empty()) Log_Dropped();
   const bool holding = !held_.empty() || used_ >= bound_.bytes;
   if (holding) Note_Cut_In();
   return holding;
@@ -84,12 +84,22 @@ int BoundedLineSink::Ms_Left() const {
   return static_cast<int>(std::max<long long>(1, bound_.window_ms - passed.count()));
 }
 
+void BoundedLineSink::Log_Dropped() {
+  if (dropped_lines_ == 0) return;
+  Diag_Log(DiagEvent::Collector, std::to_string(dropped_lines_) + " lines (" + std::to_string(dropped_bytes_) +
+                                     " bytes) held back for the write bound were dropped");
+  dropped_lines_ = 0;
+  dropped_bytes_ = 0;
+}
+
 void BoundedLineSink::Release_All() {
+  released_ = true;
   while (!held_.empty()) {
     Pass(held_.front().hand_off, held_.front().line);
     held_.pop_front();
   }
   held_bytes_ = 0;
+  Log_Dropped();
 }
 
 }  // namespace ovira

@@ -29,6 +29,7 @@ class BoundedLineSink : public TcpLineSink {
   static constexpr size_t kMaxHeld = 4 * 1024 * 1024;
 
   BoundedLineSink(TcpLineSink& out, InputBound bound) : out_(out), bound_(bound) {}
+  ~BoundedLineSink() override { Log_Dropped(); }
 
   void Tcp_List_Add(std::string_view entry, ListTrim trim) override { out_.Tcp_List_Add(entry, trim); }
   void Tcp_Hand_Off(std::string_view line) override { Write(true, line); }
@@ -40,8 +41,12 @@ class BoundedLineSink : public TcpLineSink {
   bool Holding();
   // Milliseconds until the current window ends (at least 1).
   int Ms_Left() const;
-  // The connection ends: what waits is written now.
+  // The connection ends: what waits is written now, and every line after
+  // it passes at once until Bind_Again (what is read at a close is
+  // written whole).
   void Release_All();
+  // The bound holds again (a new connection on the same input).
+  void Bind_Again() { released_ = false; }
   size_t held_bytes() const { return held_bytes_; }
 
  private:
@@ -54,6 +59,7 @@ class BoundedLineSink : public TcpLineSink {
   bool Fits(size_t bytes);
   void Roll();
   void Note_Cut_In();
+  void Log_Dropped();
 
   TcpLineSink& out_;
   InputBound bound_;
@@ -62,7 +68,11 @@ class BoundedLineSink : public TcpLineSink {
   std::deque<Held> held_;
   size_t held_bytes_ = 0;
   bool cut_in_ = false;  // logged; logged again only after a window without holding
-  bool dropped_logged_ = false;
+  bool released_ = false;
+  // Lines dropped beyond kMaxHeld, logged with their size once the input
+  // has caught up or the connection ends.
+  size_t dropped_lines_ = 0;
+  size_t dropped_bytes_ = 0;
 };
 
 }  // namespace ovira

@@ -4,6 +4,7 @@
 
 #include "collector/collector.h"
 #include "collector/collector_settings.h"
+#include "collector/socket_drain.h"
 #include "platform/diag_log.h"
 #include "shared/secrets.h"
 #include "shared/text.h"
@@ -134,10 +135,16 @@ void TcpClientInput::Connected() {
   host_.Input_Changed();
 }
 
-void TcpClientInput::Drop_Socket() {
+void TcpClientInput::Drop_Socket(int grace_ms) {
   closing_ = true;
   resume_.stop();
-  if (tcp1_->state() == QAbstractSocket::ConnectedState && tcp1_->bytesAvailable() > 0) Data_Arrival(true);
+  // Everything the exchange has sent up to the close counts, the bound
+  // notwithstanding: what waited is written first, then what the socket
+  // still holds, and a record on its way is waited for a little while.
+  lines_.Release_All();
+  if (tcp1_->state() == QAbstractSocket::ConnectedState || tcp1_->bytesAvailable() > 0)
+    Drain_Socket(
+        *tcp1_, [this](std::string_view bytes) { Take(bytes); }, [this] { return Record_Open(); }, grace_ms);
   if (cutter_) cutter_->Flush();
   // A dialogue message cut off by the close was never acknowledged, so the
   // exchange sends it again: it is kept in the archive only.
@@ -150,6 +157,7 @@ void TcpClientInput::Drop_Socket() {
   panasonic_pending_.clear();
   if (!pana_rest.empty()) Panasonic_Line(pana_rest);
   lines_.Release_All();
+  lines_.Bind_Again();
   tcp1_->abort();
   closing_ = false;
 }
@@ -186,7 +194,10 @@ void TcpClientInput::Stop() {
   nec_timer_.stop();
   nec_wait_.stop();
   timer_ip_.stop();
-  Drop_Socket();
+  Drop_Socket(timings_.drain);
+  // A message read at the close may have armed the dialogue again.
+  nec_timer_.stop();
+  nec_wait_.stop();
 }
 
 void TcpClientInput::Timer_IP_Tick() {
@@ -234,7 +245,6 @@ void TcpClientInput::Force_Reconnect() {
 }
 
 void TcpClientInput::Data_Arrival(bool force) {
-  CollectorState& s = host_.Input_State();
   if (!force && lines_.Holding()) {
     // Left in the socket: the exchange waits until the window has passed.
     resume_.start(lines_.Ms_Left());
@@ -242,7 +252,13 @@ void TcpClientInput::Data_Arrival(bool force) {
   }
   const QByteArray data = tcp1_->readAll();
   if (data.isEmpty()) return;
-  const std::string_view bytes(data.constData(), static_cast<size_t>(data.size()));
+  Take(std::string_view(data.constData(), static_cast<size_t>(data.size())));
+  if (!force && lines_.Holding()) resume_.start(lines_.Ms_Left());
+  host_.Input_Changed();
+}
+
+void TcpClientInput::Take(std::string_view bytes) {
+  CollectorState& s = host_.Input_State();
   host_.Input_Received_Lamp();
   s.str_Reconnect_Countdown = s.str_Reconnect_Ticks;
   switch (s.int_Pabx_Model) {
@@ -254,8 +270,11 @@ void TcpClientInput::Data_Arrival(bool force) {
       cutter_->Feed(bytes);
       break;
   }
-  if (!force && lines_.Holding()) resume_.start(lines_.Ms_Left());
-  host_.Input_Changed();
+}
+
+bool TcpClientInput::Record_Open() const {
+  return (cutter_ && !cutter_->pending().empty()) || !nec_.pending().empty() || !ipecs_.pending().empty() ||
+         !Trim_Blanks(panasonic_pending_).empty();
 }
 
 void TcpClientInput::Send(std::string_view bytes, bool light) {

@@ -58,6 +58,10 @@ class TcpClientInput : public QObject {
   void Error_Event(int number, const std::string& description);
   // force: read even while the write bound holds the input (the close).
   void Data_Arrival(bool force = false);
+  // A read, by the model's record procedure or dialogue.
+  void Take(std::string_view bytes);
+  // A record or dialogue message has begun and not ended.
+  bool Record_Open() const;
   void Show_Socket_State();
   void Send(std::string_view bytes, bool light);
   void Archive_Stamped(std::string_view text);
@@ -71,7 +75,9 @@ class TcpClientInput : public QObject {
   void Ipecs_Message(std::string_view bytes);
   void Arm(QTimer& timer, int ms);
   std::string Address() const;
-  void Drop_Socket();
+  // Reads the socket to its end (grace_ms: how long a record on its way
+  // may take to end), writes everything, then closes it.
+  void Drop_Socket(int grace_ms = 0);
 
   TcpInputHost& host_;
   CollectorTimings timings_;

@@ -7,6 +7,7 @@
 
 #include "collector/collector.h"
 #include "collector/collector_settings.h"
+#include "collector/socket_drain.h"
 #include "platform/app_path.h"
 #include "platform/diag_log.h"
 #include "platform/file_io.h"
@@ -154,19 +155,22 @@ void TcpServerInput::Bury(std::unique_ptr<QTcpSocket> socket) {
   sweep_.start();
 }
 
-void TcpServerInput::Remove_Slot(int index) {
+void TcpServerInput::Remove_Slot(int index, int grace_ms) {
   if (index <= 0 || index >= static_cast<int>(slots_.size()) || !slots_[index].socket) return;
   Slot& slot = slots_[index];
   std::unique_ptr<QTcpSocket> socket = std::move(slot.socket);
   socket->disconnect(this);
-  // What arrived before the close still counts; a tail without its end is
-  // written as the connection ends.
-  if (socket->bytesAvailable() > 0 && slot.cutter) {
-    const QByteArray data = socket->readAll();
-    slot.cutter->Feed(std::string_view(data.constData(), static_cast<size_t>(data.size())));
-  }
-  if (slot.cutter) slot.cutter->Flush();
+  // Everything the exchange has sent up to the close counts, the bound
+  // notwithstanding: what waited is written first, then what the socket
+  // still holds; a tail without its end is written as the connection ends.
   if (slot.lines) slot.lines->Release_All();
+  if (slot.cutter) {
+    TcpRecordCutter& cutter = *slot.cutter;
+    Drain_Socket(
+        *socket, [&cutter](std::string_view bytes) { cutter.Feed(bytes); },
+        [&cutter] { return !cutter.pending().empty(); }, grace_ms);
+    cutter.Flush();
+  }
   slot.cutter.reset();
   slot.lines.reset();
   Bury(std::move(socket));
@@ -287,7 +291,7 @@ void TcpServerInput::Data_Arrival(QTcpSocket* socket, bool force) {
   // Get and close once the connection has delivered a whole record; a
   // record still on its way is waited for.
   if (Val_Whole(settings_.strIP_Server_AutoClose_Action) > 0 && records > 0) {
-    Remove_Slot(slot);
+    Remove_Slot(slot, timings_.drain);
     Show_Counts();
     Flash_Server_Close_Lamp();
   }
@@ -308,13 +312,27 @@ void TcpServerInput::Peer_Closed(QTcpSocket* socket) {
   Show_Counts();
 }
 
+bool TcpServerInput::Any_Held() {
+  bool held = false;
+  for (size_t i = 1; i < slots_.size(); ++i)
+    if (slots_[i].socket && slots_[i].lines && slots_[i].lines->Holding()) held = true;
+  return held;
+}
+
 void TcpServerInput::Timer_Auto_Close_Tick() {
   auto_close_.stop();
+  // Input held back for the write bound is no idle connection: the
+  // exchange waits for us. The idle time counts again once it is read.
+  if (Any_Held()) {
+    const long long idle = Val_Whole(settings_.strIP_Server_AutoClose_Time);
+    if (idle > 0) auto_close_.start(static_cast<int>(std::min<long long>(idle, 86400) * 1000));
+    return;
+  }
   Close_All_Server_Sockets();
 }
 
-void TcpServerInput::Close_All_Server_Sockets() {
-  for (int i = 1; i < static_cast<int>(slots_.size()); ++i) Remove_Slot(i);
+void TcpServerInput::Close_All_Server_Sockets(int grace_ms) {
+  for (int i = 1; i < static_cast<int>(slots_.size()); ++i) Remove_Slot(i, grace_ms);
   sock_instance_ = 0;
   data_slot_ = 0;
   Show_Counts();
@@ -325,8 +343,9 @@ void TcpServerInput::Stop() {
   listen_retry_.stop();
   resume_.stop();
   auto_close_.stop();
-  Close_All_Server_Sockets();
+  // No new connection while the others are read to their end.
   server_->close();
+  Close_All_Server_Sockets(timings_.drain);
 }
 
 void TcpServerInput::Flash_Server_Close_Lamp() {

@@ -52,7 +52,9 @@ class TcpServerInput : public QObject {
   const IpServerSettings& settings() const { return settings_; }
 
   void Start_IP_Server();
-  void Close_All_Server_Sockets();
+  // Every accepted socket is read to its end and closed; grace_ms: how long
+  // a record on its way may take to end.
+  void Close_All_Server_Sockets(int grace_ms = 0);
   // Stops listening (port settings window, the collector's end).
   void Stop();
   void Flash_Server_Close_Lamp();
@@ -84,7 +86,9 @@ class TcpServerInput : public QObject {
   void Resume_Reading();
   void Peer_Closed(QTcpSocket* socket);
   int Slot_Of(const QTcpSocket* socket) const;
-  void Remove_Slot(int index);
+  // Reads the socket to its end, writes everything, then closes it.
+  void Remove_Slot(int index, int grace_ms = 0);
+  bool Any_Held();
   void Show_Counts();
   void Write_Error_Log();
   void Limit_Test(int newest);

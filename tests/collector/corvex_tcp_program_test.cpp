@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QTcpSocket>
 #include <arpa/inet.h>
@@ -18,6 +19,7 @@
 #include <thread>
 
 #include "collector/collector_timings.h"
+#include "platform/instance_registry.h"
 
 #include "collector_fixture.h"
 #include "fake_exchange.h"
@@ -42,7 +44,12 @@ class CorvexTcpProgram : public test::CollectorTest {
     CollectorTest::TearDown();
   }
   void Start() {
-    child_ = std::make_unique<QProcess>();
+    child_ = Launch("link_first=100,link=500,ip_retry=200");
+    ASSERT_TRUE(child_->waitForStarted(20000));
+  }
+  // Corvex1 started with the given timings.
+  std::unique_ptr<QProcess> Launch(const QString& timings) {
+    auto child = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // Memory freed under the address sanitizer is kept aside for a while to
     // catch late uses; a small allowance keeps the resident size a measure
@@ -51,10 +58,10 @@ class CorvexTcpProgram : public test::CollectorTest {
     env.insert("ASAN_OPTIONS", (asan.isEmpty() ? QString() : asan + ":") + "quarantine_size_mb=8");
     env.insert("OVIRA_HOME", QString::fromStdString(app_.path().string()));
     env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("OVIRA_CORVEX_TIMINGS", "link_first=100,link=500,ip_retry=200");
-    child_->setProcessEnvironment(env);
-    child_->start(QString::fromStdString((app_ / "Corvex1").string()), {});
-    ASSERT_TRUE(child_->waitForStarted(20000));
+    env.insert("OVIRA_CORVEX_TIMINGS", timings);
+    child->setProcessEnvironment(env);
+    child->start(QString::fromStdString((app_ / "Corvex1").string()), {});
+    return child;
   }
   std::unique_ptr<QProcess> child_;
 };
@@ -99,6 +106,54 @@ TEST_F(CorvexTcpProgram, ServerRecordsReachTheHandOffFile) {
   exchange.flush();
   ASSERT_TRUE(Wait_Until([&] { return Hand_Off() == "A-001 12:00:01\r\nA-002 12:00:09\r\n"; }, 30000)) << Hand_Off();
   EXPECT_EQ(child_->state(), QProcess::Running);
+}
+
+// The main program's close request to one running copy alone.
+bool Ask_To_Close(qint64 pid) {
+  QLocalSocket s;
+  s.connectToServer(QString::fromStdString((Instance_Folder() / ("Corvex1-" + std::to_string(pid))).string()));
+  if (!s.waitForConnected(5000)) return false;
+  s.write("CLOSE\tCorvex1\n");
+  s.flush();
+  s.waitForBytesWritten(5000);
+  s.disconnectFromServer();
+  return true;
+}
+
+// A restart in the middle of a record: the new copy does not open the input
+// while the old one runs; the old one, asked to close, reads the record to
+// its end before it goes; then the new copy reads on.
+TEST_F(CorvexTcpProgram, RestartDuringARecordKeepsItWhole) {
+  test::FakeExchange ex;
+  Tcp_Site("Ericsson MD 110 BC 12", ex.port());
+  Set("Password", "Status", "ON");
+  // Neither copy's own check comes within the test.
+  const QString timings = "link_first=100,link=500,ip_retry=200,copy_check=120000,copy_wait=100";
+  child_ = Launch(timings);
+  ASSERT_TRUE(child_->waitForStarted(20000));
+  ASSERT_TRUE(Wait_Until([&] { return ex.Latest_Connected(); }, 30000));
+  ex.Send("0101 1200 08123");
+  Wait_Until([] { return false; }, 300);
+
+  std::unique_ptr<QProcess> next = Launch(timings);
+  ASSERT_TRUE(next->waitForStarted(20000));
+  ASSERT_TRUE(Wait_Until([&] { return Registered_Instances("Corvex1").size() == 2; }, 30000));
+  Wait_Until([] { return false; }, 1500);
+  EXPECT_EQ(ex.connections(), 1u) << "the new copy read while the old one ran";
+
+  ASSERT_TRUE(Ask_To_Close(child_->processId()));
+  Wait_Until([] { return false; }, 200);
+  ex.Send("45678 00:01:05\r\n");
+  ASSERT_TRUE(Wait_Until([&] { return child_->state() == QProcess::NotRunning; }, 30000));
+  EXPECT_EQ(Hand_Off(), "0101 1200 0812345678 00:01:05\r\n");
+
+  ASSERT_TRUE(Wait_Until([&] { return ex.connections() == 2 && ex.Latest_Connected(); }, 30000));
+  ex.Send("0102 1201 0899999999 00:00:10\r\n");
+  EXPECT_TRUE(Wait_Until(
+      [&] { return Hand_Off() == "0101 1200 0812345678 00:01:05\r\n0102 1201 0899999999 00:00:10\r\n"; }, 30000))
+      << Hand_Off();
+  next->terminate();
+  next->waitForFinished(10000);
 }
 
 // The resident memory of a process, in bytes (0 when it is gone).

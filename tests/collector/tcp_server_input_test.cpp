@@ -4,6 +4,10 @@
 
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <sys/ioctl.h>
+
+#include <filesystem>
+#include <functional>
 
 #include "collector/collector.h"
 #include "collector_fixture.h"
@@ -266,6 +270,67 @@ TEST_F(TcpServerTest, EndlessInputIsBoundedPerWindowAndNothingIsLost) {
   EXPECT_LT(Hand_Off().size(), all.size());
   ASSERT_TRUE(Wait_Until([&] { return Hand_Off() == all; }, 20000)) << Hand_Off().size();
   EXPECT_EQ(Archive(), all);
+}
+
+// A burst far beyond the write bound from an exchange that then stays
+// connected: while its input is held back the idle close waits, and every
+// record reaches the hand-off file and the archive exactly once.
+TEST_F(TcpServerTest, ServerBurstBeyondTheBoundIsKeptWhole) {
+  Server_Site("Avaya Format-hmmss");
+  Server_Key("strIP_Server_AutoClose_Time", "1");
+  CollectorTimings t;
+  t.input_bytes = 200000;
+  t.input_window = 1500;
+  auto collector = std::make_unique<Collector>(1, t, Collector::Hooks{});
+  collector->Start();
+  QTcpSocket& ex = Connect();
+  std::string all;
+  for (int i = 0; i < 20000; ++i) all += "B-" + std::to_string(100000 + i) + " 12:00:01\r\n";
+  ex.write(all.data(), static_cast<qint64>(all.size()));
+  ASSERT_TRUE(Wait_Until([&] { return Archive().size() >= all.size(); }, 60000)) << Archive().size();
+  EXPECT_EQ(Hand_Off(), all);
+  EXPECT_EQ(Archive(), all);
+  EXPECT_EQ(app_.Read_Diag_Log().find("dropped"), std::string::npos) << app_.Read_Diag_Log();
+}
+
+// Bytes the exchange's system still has to see acknowledged.
+int Unacknowledged(const QTcpSocket& s) {
+  int n = 0;
+  ::ioctl(static_cast<int>(s.socketDescriptor()), TIOCOUTQ, &n);
+  return n;
+}
+
+// Any close of a connection whose input is held back reads it to its end:
+// what the exchange was told had arrived is written, none of it lost.
+TEST_F(TcpServerTest, CloseWhileHeldBackWritesEverythingThatArrived) {
+  const std::vector<std::pair<const char*, std::function<void(TcpServerInput&)>>> closes = {
+      {"idle close", [](TcpServerInput& s) { s.Close_All_Server_Sockets(); }},
+      {"port settings or the end", [](TcpServerInput& s) { s.Stop(); }},
+  };
+  for (const auto& [what, close] : closes) {
+    SCOPED_TRACE(what);
+    std::filesystem::remove(app_ / "Temp1.Tmp");
+    std::filesystem::remove_all(app_ / "Data");
+    Server_Site("Avaya Format-hmmss");
+    Server_Key("strIP_Server_AutoClose_Time", "0");
+    CollectorTimings t;
+    t.input_bytes = 4000;
+    t.input_window = 600000;
+    auto collector = std::make_unique<Collector>(1, t, Collector::Hooks{});
+    collector->Start();
+    QTcpSocket& ex = Connect();
+    std::string all;
+    for (int i = 0; i < 2000; ++i) all += "H-" + std::to_string(100000 + i) + " 12:00:01\r\n";
+    ex.write(all.data(), static_cast<qint64>(all.size()));
+    ASSERT_TRUE(Wait_Until([&] { return ex.bytesToWrite() == 0 && Unacknowledged(ex) == 0; }));
+    Wait_Until([] { return false; }, 100);
+    EXPECT_LT(Hand_Off().size(), all.size());
+    close(collector->server());
+    EXPECT_EQ(Hand_Off(), all);
+    EXPECT_EQ(Archive(), all);
+    collector.reset();
+    exchanges_.clear();
+  }
 }
 
 // A port that cannot be listened on is reported down and tried again.

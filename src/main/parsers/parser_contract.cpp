@@ -41,7 +41,57 @@ bool Complete(Completion completion, CurrentCall& call, const CompletionInputs& 
   return false;
 }
 
+// A field as an exchange prints it: printable characters of valid UTF-8.
+// A control character (NUL, a stray line or frame character) or a broken
+// byte sequence is damage on the line, never part of a number.
+bool Clean_Field(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c == 0x7F) return false;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t more = 0;
+    unsigned least = 0;
+    if (c >= 0xC2 && c <= 0xDF) {
+      more = 1;
+      least = 0x80;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      more = 2;
+      least = 0x800;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      more = 3;
+      least = 0x10000;
+    } else {
+      return false;
+    }
+    if (i + more >= text.size()) return false;
+    unsigned code = c & (0x3Fu >> more);
+    for (size_t k = 1; k <= more; ++k) {
+      const auto t = static_cast<unsigned char>(text[i + k]);
+      if ((t & 0xC0) != 0x80) return false;
+      code = (code << 6) | (t & 0x3Fu);
+    }
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    // C1 control characters are control characters too.
+    if (code >= 0x80 && code <= 0x9F) return false;
+    i += more + 1;
+  }
+  return true;
+}
+
 }  // namespace
+
+bool Call_Fields_Clean(const CurrentCall& call) {
+  for (const std::string* field :
+       {&call.str_Call_DialNumber, &call.str_Call_Extension, &call.str_Call_User, &call.str_Call_Trunk,
+        &call.str_Call_Authorize, &call.str_Call_Start, &call.str_Call_DialCode, &call.str_Call_Unanswered,
+        &call.str_Call_Start_Key, &call.str_Call_End_Key, &call.str_Call_Duration_Text})
+    if (!Clean_Field(*field)) return false;
+  return true;
+}
 
 std::string Begin_Record(ParserRun& run, std::string_view record) {
   if (run.edition == ParserEdition::Live) {
@@ -90,6 +140,12 @@ bool Finish_Call(ParserRun& run, std::string_view work, Completion completion,
   CurrentCall& call = run.call;
   const ParserServices& services = run.services;
 
+  // A damaged record is no call: kept as an error, never stored with a
+  // phantom extension or number.
+  if (!Call_Fields_Clean(call)) {
+    Reject_Record(run, work);
+    return false;
+  }
   // A cut-out extension is not recorded.
   if (cut_out_test && !Is_Cut_Out_Number(run.settings.lists, call.str_Call_Extension).empty()) {
     Reject_Record(run, work);

@@ -163,6 +163,10 @@ void Set_Dial_Code(ParserRun& run, std::string_view code, bool keep = true);
 // Both status words, and the one of the interface language as the status.
 void Set_Status_Words(ParserRun& run, std::string_view thai, std::string_view english);
 
+// False when a field cut from the record holds a control character or is
+// no valid UTF-8: the record was damaged on its way.
+bool Call_Fields_Clean(const CurrentCall& call);
+
 // Steps 5 to 12 once the parser has cut its fields into the call: the
 // cut-out test, the blank-extension word, the trunk and extension lookups,
 // the account-code form, the department and names, the completion (with the

@@ -1,0 +1,44 @@
+#pragma once
+// The entry functions of the fuzz targets. Each takes one input as libFuzzer
+// hands it over and returns 0; a broken promise of the code under test
+// (beyond a crash or a sanitizer report) stops the process. The libFuzzer
+// programs call them, and the test suite replays each target's corpus
+// (fuzz/corpus/<name>/) through the same functions.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace ovira::fuzz {
+
+using FuzzEntry = int (*)(const uint8_t* data, size_t size);
+
+struct FuzzTarget {
+  std::string_view name;  // the program fuzz_<name> and the corpus folder
+  FuzzEntry run;
+};
+
+// Every target, in the order of the table in fuzz_entries.cpp.
+std::span<const FuzzTarget> Fuzz_Targets();
+const FuzzTarget* Find_Fuzz_Target(std::string_view name);
+
+// The targets that read and write files work in OVIRA_HOME; a fuzz program
+// without one gets a fresh folder of its own.
+void Use_Scratch_Home();
+
+// First byte: the record format (its index in the format table, modulo the
+// table's size); the rest: lines, one after another, as the record loop
+// hands them over, through the live and the reload dispatch. A queued call
+// must have clean fields.
+int Record_Dispatch(const uint8_t* data, size_t size);
+// A hand-off file Temp<n>.Tmp as a collector leaves it, taken by the intake.
+int Hand_Off_File(const uint8_t* data, size_t size);
+// The journal DBaseLog.txt as a crash may leave it, loaded at start-up.
+int Pending_Journal(const uint8_t* data, size_t size);
+// First byte: the collector model (an index into the models that frame
+// differently); second: the size of the reads; the rest: the exchange's
+// stream, through the serial framer, the TCP record cutter and the dialogue
+// cutters. The records must not depend on how the stream is divided.
+int Collector_Framing(const uint8_t* data, size_t size);
+
+}  // namespace ovira::fuzz

@@ -1,0 +1,71 @@
+#include "collector/socket_drain.h"
+
+#include <QTcpSocket>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <vector>
+
+namespace ovira {
+
+namespace {
+
+// One non-blocking read of at most `most` bytes; 0 at the end of the
+// stream or when nothing is there, -1 on an error.
+ssize_t Read_Some(int fd, std::vector<char>& buffer, size_t most) {
+  for (;;) {
+    const ssize_t n = ::recv(fd, buffer.data(), std::min(buffer.size(), most), MSG_DONTWAIT);
+    if (n < 0 && errno == EINTR) continue;
+    return n;
+  }
+}
+
+}  // namespace
+
+size_t Drain_Socket(QTcpSocket& socket, const std::function<void(std::string_view)>& feed,
+                    const std::function<bool()>& record_open, int grace_ms) {
+  size_t total = 0;
+  if (socket.bytesAvailable() > 0) {
+    const QByteArray kept = socket.readAll();
+    total += static_cast<size_t>(kept.size());
+    feed(std::string_view(kept.constData(), static_cast<size_t>(kept.size())));
+  }
+  const auto fd = static_cast<int>(socket.socketDescriptor());
+  if (fd < 0) return total;
+  std::vector<char> buffer(64 * 1024);
+  // What the system holds now: read exactly that, so that an exchange that
+  // sends without end cannot keep the close waiting.
+  int queued = 0;
+  if (::ioctl(fd, FIONREAD, &queued) != 0) queued = 0;
+  size_t left = queued > 0 ? static_cast<size_t>(queued) : 0;
+  while (left > 0) {
+    const ssize_t n = Read_Some(fd, buffer, left);
+    if (n <= 0) break;
+    left -= static_cast<size_t>(n);
+    total += static_cast<size_t>(n);
+    feed(std::string_view(buffer.data(), static_cast<size_t>(n)));
+  }
+  // A record on its way: its end is waited for a little while.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(grace_ms, 0));
+  size_t tail = 0;
+  while (record_open && record_open() && tail < kMaxDrainTail) {
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (wait.count() <= 0) break;
+    pollfd p{fd, POLLIN, 0};
+    const int ready = ::poll(&p, 1, static_cast<int>(wait.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
+    const ssize_t n = Read_Some(fd, buffer, kMaxDrainTail - tail);
+    if (n <= 0) break;  // the exchange closed, or the connection failed
+    tail += static_cast<size_t>(n);
+    total += static_cast<size_t>(n);
+    feed(std::string_view(buffer.data(), static_cast<size_t>(n)));
+  }
+  return total;
+}
+
+}  // namespace ovira

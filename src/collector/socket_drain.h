@@ -1,0 +1,21 @@
+#pragma once
+#include <cstddef>
+#include <functional>
+#include <string_view>
+
+class QTcpSocket;
+
+namespace ovira {
+
+// Reads what an exchange connection still holds before the collector closes
+// it, so that nothing the exchange was told had arrived is thrown away: what
+// the socket object keeps, then everything the system has taken in for the
+// socket (acknowledged to the exchange). While `record_open` says a record
+// is still on its way, what follows is read for up to `grace_ms` (at most
+// kMaxTail bytes more), so that a close in the middle of a record waits for
+// its end. Returns the bytes read.
+inline constexpr size_t kMaxDrainTail = 64 * 1024;
+size_t Drain_Socket(QTcpSocket& socket, const std::function<void(std::string_view)>& feed,
+                    const std::function<bool()>& record_open, int grace_ms);
+
+}  // namespace ovira

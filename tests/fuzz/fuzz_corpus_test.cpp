@@ -1,0 +1,99 @@
+// Every fuzz target's corpus (its seeds and the findings kept beside them)
+// replayed through the target's entry function, as the fuzz program runs it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "entries/fuzz_entries.h"
+#include "main/parsers/record_format_table.h"
+#include "parsers/good_records.h"
+#include "support/temp_app.h"
+
+namespace ovira {
+namespace {
+
+const std::filesystem::path kCorpus = OVIRA_FUZZ_CORPUS_DIR;
+
+std::string Read(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+int Replay(const fuzz::FuzzTarget& target, const std::string& input) {
+  return target.run(reinterpret_cast<const uint8_t*>(input.data()), input.size());
+}
+
+TEST(FuzzCorpus, EveryTargetReplaysItsCorpus) {
+  test::TempApp app;
+  for (const fuzz::FuzzTarget& target : fuzz::Fuzz_Targets()) {
+    SCOPED_TRACE(std::string(target.name));
+    const std::filesystem::path folder = kCorpus / target.name;
+    size_t inputs = 0;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
+      if (!e.is_regular_file()) continue;
+      EXPECT_EQ(Replay(target, Read(e.path())), 0) << e.path();
+      ++inputs;
+    }
+    EXPECT_GT(inputs, 0u) << "no corpus in " << folder;
+  }
+}
+
+// The seeds come from the test tables; with OVIRA_FUZZ_WRITE_SEEDS set the
+// test writes them into the corpus (seed-*), otherwise it checks that the
+// corpus holds them all.
+std::vector<std::pair<std::string, std::string>> Seeds() {
+  std::vector<std::pair<std::string, std::string>> seeds;  // target/file, input
+  const auto table = Record_Format_Table();
+  const auto records = test::Good_Records();
+  for (size_t i = 0; i < records.size(); ++i) {
+    const auto& [format, record] = records[i];
+    for (size_t k = 0; k < table.size(); ++k) {
+      if (table[k].name != format) continue;
+      seeds.push_back({"record_dispatch/seed-" + std::to_string(i), std::string(1, static_cast<char>(k)) + record});
+    }
+  }
+  std::string all_crlf, all_lf;
+  for (const auto& r : records) {
+    all_crlf += r.second + "\r\n";
+    all_lf += r.second + "\n";
+  }
+  seeds.push_back({"hand_off_file/seed-crlf", all_crlf});
+  seeds.push_back({"hand_off_file/seed-lf-open-end", all_lf + records.front().second});
+  seeds.push_back({"pending_journal/seed-closed",
+                   "#0#\n#1765000000000001:1765000000000000#Report-122026.db|" + records.front().second +
+                       "\n#1765000000000002#Report-122026.db|" + records.back().second + "\n#1765000000000002#\n"});
+  seeds.push_back({"pending_journal/seed-cut-short",
+                   "#0#\n#1765000000000001#Report-122026.db|a\n#1765000000000001#\n#1765000000000002#Report-1"});
+  seeds.push_back({"pending_journal/seed-older", "Report-122026.mdb|" + records.front().second + "\r\n\r\n"});
+  // The models of the framing target, in its order: 10, 11, 15, 21, 22, 45,
+  // 50, 51, 70, 90, 91, 95, 96, 99.
+  for (int m = 0; m < 14; ++m) {
+    const std::string& a = records[static_cast<size_t>(m) % records.size()].second;
+    const std::string& b = records[static_cast<size_t>(m + 1) % records.size()].second;
+    std::string stream = m <= 1 ? "\x02" + a + "\x03\x02" + b + "\x03" : a + "\r\n" + b + "\r\n";
+    seeds.push_back({"collector_framing/seed-" + std::to_string(m),
+                     std::string(1, static_cast<char>(m)) + std::string(1, static_cast<char>(7 + m)) + stream});
+  }
+  return seeds;
+}
+
+TEST(FuzzCorpus, SeedsOfTheTestTablesAreInTheCorpus) {
+  const bool write = std::getenv("OVIRA_FUZZ_WRITE_SEEDS") != nullptr;
+  for (const auto& [name, input] : Seeds()) {
+    const std::filesystem::path file = kCorpus / name;
+    if (write) {
+      std::filesystem::create_directories(file.parent_path());
+      std::ofstream(file, std::ios::binary | std::ios::trunc) << input;
+    }
+    EXPECT_EQ(Read(file), input) << file;
+  }
+}
+
+}  // namespace
+}  // namespace ovira
