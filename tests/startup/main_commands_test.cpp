@@ -646,7 +646,7 @@ TEST_F(LogOnCommandsTest, ADeletionWordShowsOneMessageItsFailureOrItsConfirmatio
   struct Case {
     bool refused;
     std::string message;
-    std::size_t trunks;  // rows read again into the table
+    int trunks;  // the trunk left in the directory
   };
   const Case cases[] = {
       {true, "Nothing was deleted: the directory could not be changed.", 1},
@@ -664,7 +664,7 @@ TEST_F(LogOnCommandsTest, ADeletionWordShowsOneMessageItsFailureOrItsConfirmatio
     host.open().back().model->Ok();
     host.Settle();
     EXPECT_TRUE(host.open().empty());
-    EXPECT_EQ(state.directory.trunks.rows.size(), c.trunks);
+    EXPECT_EQ(db.execAndGet("SELECT count(*) FROM DataTrunk WHERE PortNumber = '1001'").getInt(), c.trunks);
     ASSERT_TRUE(Pump_Until([&] { return Settled(); }));
   }
   commands->MnuLogoff_Click();
