@@ -38,6 +38,9 @@ struct LogOnState {
   std::string str_Log_On_User;   // the word that was typed
   std::string str_Log_On_Scope;
   std::string str_Maintenance_Word;  // the word the log-on box last carried out, without its numbers
+  // Why that word did not wholly do its work (a deletion that failed); empty
+  // when it did. Shown in place of the word's confirmation.
+  std::string str_Maintenance_Failure;
   bool bSummary_Auto = false;        // switched by a maintenance word; never saved
 };
 

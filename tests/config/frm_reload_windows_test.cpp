@@ -202,5 +202,21 @@ TEST_F(DeletionWindow, ChecksAsksThenDeletesTheListedExtensions) {
   EXPECT_TRUE(window.isVisible()) << "it stays open for a further deletion";
 }
 
+
+// A month file that another connection holds: the user is told the month is
+// in use, and every call stays.
+TEST_F(DeletionWindow, AMonthInUseIsToldAndKeepsItsCalls) {
+  FrmDeleteDataSpecial window(context);
+  window.show();
+  Type(window.Text(1), "0100-0101");
+  Type(window.Text(2), "15/01/2024");
+  SQLite::Database holder((app / "Record" / "MExt-012024.db").string(), SQLite::OPEN_READWRITE);
+  holder.execAndGet("SELECT count(*) FROM Data");
+  QTest::mouseClick(window.CmdAction(), Qt::LeftButton);
+  ASSERT_TRUE(test::Pump_Until([&] { return !window.deleting(); }));
+  EXPECT_EQ(told.back(), "Data is not deleted: Report-012024.db is in use, try again later");
+  EXPECT_EQ(Extensions(), (std::vector<std::string>{"0100", "0101", "101", "2010"}));
+}
+
 }  // namespace
 }  // namespace ovira

@@ -285,8 +285,17 @@ TEST_F(MainCommandsTest, ASitesCollectorIsShownAndHidden) {
 
 // ---- Report buttons -------------------------------------------------------------------
 
+// The processing window closes here without storing anything, as when the
+// program has none: the calls are stored in one go before the counters of
+// the save timer start again, and the report then reads them.
 TEST_F(MainCommandsTest, AReportButtonStoresWaitingCallsBeforeTheCriteriaOpen) {
   Log_On_As_Administrator();
+  std::vector<int> counters_when_stored;
+  program->seams().Store_Pending_Calls = [&] {
+    const PendingStoreSchedule& q = state.pending_schedule;
+    counters_when_stored = {q.int_Queue_Minutes, q.int_Queue_Unchanged_Ticks, q.int_Queue_Last_Pending};
+    state.pending_queue.entries.clear();
+  };
   state.pending_queue.entries = {"a", "b"};
   state.pending_schedule.int_Queue_Minutes = 9;
   state.pending_schedule.int_Queue_Unchanged_Ticks = 4;
@@ -295,6 +304,9 @@ TEST_F(MainCommandsTest, AReportButtonStoresWaitingCallsBeforeTheCriteriaOpen) {
   ASSERT_EQ(opened, std::vector<Window>{Window::Processing});
   EXPECT_EQ(state.report_criteria.str_Report_Kind, "Summary");
   Close_Window();
+  EXPECT_EQ(counters_when_stored, (std::vector<int>{9, 4, 2})) << "stored first, the counters reset after";
+  EXPECT_TRUE(state.pending_queue.entries.empty());
+  EXPECT_EQ(state.pending_schedule.LabelType0, "0");
   EXPECT_EQ(opened, (std::vector<Window>{Window::Processing, Window::Billing}));
   EXPECT_EQ(state.pending_schedule.int_Queue_Minutes, 0);
   EXPECT_EQ(state.pending_schedule.int_Queue_Unchanged_Ticks, 0);
@@ -620,6 +632,46 @@ TEST_F(LogOnCommandsTest, MaintenanceWordsReloadTheirTableOrRedrawInTheirLanguag
     state.directory.trunks = {};
     state.directory.extensions = {};
   }
+}
+
+// A deletion word is followed by one message: its failure alone when the
+// directory refused it, its confirmation when it went through. A later
+// log-on carries no word out again.
+TEST_F(LogOnCommandsTest, ADeletionWordShowsOneMessageItsFailureOrItsConfirmation) {
+  SQLite::Database& db = *state.directory_database.DataPhone_Connection;
+  db.exec("INSERT INTO DataTrunk (Type, Inner, PortNumber) VALUES ('TRK', '[ PABX ]', '1001')");
+  db.exec("CREATE TRIGGER KeepTrunks BEFORE DELETE ON DataTrunk BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  Log_On_Box("pw-1");
+  ASSERT_TRUE(Pump_Until([&] { return Settled(); }));
+  struct Case {
+    bool refused;
+    std::string message;
+    int trunks;  // the trunk left in the directory
+  };
+  const Case cases[] = {
+      {true, "Nothing was deleted: the directory could not be changed.", 1},
+      {false, "Clear data all Trunks / Routes ... OK", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    if (!c.refused) db.exec("DROP TRIGGER KeepTrunks");
+    Log_On_Box("SSRRPEJGNIIML");
+    ASSERT_EQ(host.open().size(), 1u);
+    EXPECT_NE(Last_Message().find(c.message), std::string::npos) << Last_Message();
+    if (c.refused) {
+      EXPECT_EQ(Last_Message().find("Clear"), std::string::npos) << Last_Message();
+    }
+    host.open().back().model->Ok();
+    host.Settle();
+    EXPECT_TRUE(host.open().empty());
+    EXPECT_EQ(db.execAndGet("SELECT count(*) FROM DataTrunk WHERE PortNumber = '1001'").getInt(), c.trunks);
+    ASSERT_TRUE(Pump_Until([&] { return Settled(); }));
+  }
+  commands->MnuLogoff_Click();
+  ASSERT_TRUE(Pump_Until([&] { return Settled(); }));
+  Log_On_Box("pw-1");
+  EXPECT_TRUE(host.open().empty()) << Last_Message();
+  ASSERT_TRUE(Pump_Until([&] { return Settled(); }));
 }
 
 // The error-records word switches the one flag the reload's parser reads.

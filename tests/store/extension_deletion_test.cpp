@@ -226,5 +226,58 @@ TEST_F(ExtensionDeletion, RowsGoAndSummariesEqualAFreshSummingOfWhatRemains) {
   EXPECT_EQ(mdep.at("202401|Admin|")[9], Decimal::From_Text("2").Round(2).Format_Plain());
 }
 
+
+// Another connection (a report, the web server) that holds a file of the
+// period in its write-ahead log keeps that file out of a common commit: the
+// deletion then touches no month at all and says which month is in use.
+TEST_F(ExtensionDeletion, AFileHeldByAnotherConnectionStopsTheDeletionWithNothingDeleted) {
+  struct Case {
+    const char* held;
+    std::int64_t start, end;
+    const char* failed_month;
+  };
+  const Case cases[] = {
+      {"DDep-012024.db", 20240110, 20240112, "Report-012024.db"},
+      {"HDep-012024.db", 20240110, 20240112, "Report-012024.db"},
+      {"Report-012024.db", 20240110, 20240112, "Report-012024.db"},
+      // January is free, but February is held: January keeps its calls too.
+      {"MExt-022024.db", 20240110, 20240210, "Report-022024.db"},
+  };
+  ASSERT_TRUE(Store_Call_Entries(Month(), CallStoreInputs{switches, nullptr}).ok);
+  const DeletionRequest request{Parse_Extension_List("0100-0102,2010").extensions, 0, 0};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.held);
+    std::map<std::string, std::map<std::string, std::vector<std::string>>> before;
+    for (const char* file : kSummaries) before[file] = Summary(file);
+    const auto january = Rows("Report-012024.db");
+    const auto february = Rows("Report-022024.db");
+    {
+      SQLite::Database holder((app_->path() / "Record" / c.held).string(), SQLite::OPEN_READWRITE);
+      ASSERT_EQ(holder.execAndGet("PRAGMA journal_mode").getString(), "wal");
+      holder.execAndGet("SELECT count(*) FROM Data");
+      DeletionRequest period = request;
+      period.start = c.start;
+      period.end = c.end;
+      const DeletionResult r = Delete_Extension_Calls(period, switches);
+      EXPECT_FALSE(r.ok);
+      EXPECT_TRUE(r.in_use) << r.error;
+      EXPECT_EQ(r.failed_month, c.failed_month);
+      EXPECT_EQ(r.rows, 0u);
+      EXPECT_TRUE(r.months.empty());
+    }
+    EXPECT_EQ(Rows("Report-012024.db"), january);
+    EXPECT_EQ(Rows("Report-022024.db"), february);
+    for (const char* file : kSummaries) EXPECT_EQ(Summary(file), before[file]) << file;
+    // The store takes the files back into its log, as a running program would.
+    ASSERT_TRUE(Store_Call_Entries(std::vector<std::string>{Call("500", "20/01/2024", "Admin", "3", "1.00"),
+                                                            Call("500", "20/02/2024", "Admin", "3", "1.00")},
+                                   CallStoreInputs{switches, nullptr}).ok);
+  }
+  // Once nothing holds the files the same deletion goes through.
+  const DeletionResult r = Delete_Extension_Calls(DeletionRequest{request.extensions, 20240110, 20240112}, switches);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.rows, 6u);
+}
+
 }  // namespace
 }  // namespace ovira

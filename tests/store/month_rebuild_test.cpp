@@ -111,5 +111,35 @@ TEST_F(MonthRebuildCrash, KilledBetweenTwoRenamesTheRebuildIsCompletedAtTheNextS
   EXPECT_EQ(Summary_Items("DDep-012024.db"), (std::vector<std::string>{"Support=4"}));
 }
 
+
+// Killed while the rebuild makes its fresh files: a half-made database with
+// its hot journal, and a finished one not yet linked to its name, are left
+// under temporary names. The next start removes them all.
+TEST_F(MonthRebuildCrash, KilledWhileStartingItsHalfMadeFilesGoAtTheNextStart) {
+  ASSERT_TRUE(Killed_In_Child([&] {
+    const std::string pid = std::to_string(::getpid());
+    {
+      SQLite::Database made(Record_File("DDep-012024.db.rebuild.new-" + pid + "-1").string(),
+                            SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+      made.exec("CREATE TABLE Data (Item TEXT)");
+    }
+    SQLite::Database half(Record_File("Report-012024.db.rebuild.new-" + pid + "-2").string(),
+                          SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    half.exec("CREATE TABLE Data (Extension TEXT)");
+    half.exec("BEGIN");
+    half.exec("INSERT INTO Data VALUES ('305')");
+    half.exec("CREATE TABLE More (Item TEXT)");
+    ::raise(SIGKILL);
+  }));
+  std::size_t left = 0;
+  for (const auto& name : test::Folder_Names(app.path() / "Record")) left += name.find(".rebuild.new-") != std::string::npos;
+  ASSERT_EQ(left, 3u) << "two databases and a journal";
+
+  Settle_Month_Rebuilds();
+  Expect_No_Rebuild_Files();
+  for (size_t i = 0; i < std::size(kFiles); ++i)
+    EXPECT_EQ(test::Bytes_Of(Record_File(kFiles[i])), original[i]) << kFiles[i];
+}
+
 }  // namespace
 }  // namespace ovira

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "main/users/maintenance_words.h"
 #include "users_fixture.h"
 
@@ -213,11 +215,57 @@ TEST_F(UsersTest, TrunkWordsDeleteRootTrunksWithTheirCodesAndSections) {
   EXPECT_EQ(app.Read("Setting/AddDial.ini"), "[DATA]\n1001=9\n1003=8\n");
 
   const LogOnOutcome out = Ok("SSRRPEJGNIIML");
-  EXPECT_EQ(out.notice, "2 trunk rows deleted.");
+  EXPECT_EQ(out.notice, "") << "the main window confirms the deletion, once";
+  EXPECT_EQ(log_on.str_Maintenance_Failure, "");
   EXPECT_EQ(Column("DataTrunk", "PortNumber"), (std::vector<std::string>{"1003"}));  // in a department: kept
   EXPECT_EQ(app.Read("Setting/AddDial.ini"), "[DATA]\n1003=8\n");
   EXPECT_EQ(app.Read("Setting/NECTRK.ini"), "[DATA]\n1003=57\n");
   EXPECT_EQ(app.Read("Setting/TrunkSetting.ini"), "[1003]\nRate=3\n[Other]\nKeep=1\n");
+}
+
+// A deletion that fails hands its failure on in place of a confirmation; the
+// box itself shows nothing, so the user sees one message.
+TEST_F(UsersTest, AFailedDeletionWordHandsOnItsFailure) {
+  struct Case {
+    const char* typed;
+    const char* word;
+    const char* failure;
+  };
+  const Case cases[] = {
+      {"SSRRPEJGNIIML", "SSRRPEJGNIIML", "Nothing was deleted: the directory could not be changed."},
+      {"MPWYWL4", "MPWYWL", "Nothing was deleted: the directory could not be changed."},
+      {"BXAGDJBUKCWV", "BXAGDJBUKCWV", "Nothing was deleted: the directory could not be changed."},
+      {"UYRMEQ101", "UYRMEQ", "Nothing was deleted: the directory could not be changed."},
+  };
+  Write_Trunk_Fixture();
+  Extension("Ext", "101");
+  // The directory refuses every deletion, as a damaged or read-only file would.
+  for (const char* table : {"DataTrunk", "DataExtension"})
+    db->exec(std::string("CREATE TRIGGER Keep") + table + " BEFORE DELETE ON " + table +
+             " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  Log_On_Admin();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const LogOnOutcome out = Ok(c.typed);
+    EXPECT_EQ(out.notice, "");
+    EXPECT_EQ(log_on.str_Maintenance_Word, c.word);
+    EXPECT_EQ(log_on.str_Maintenance_Failure, c.failure);
+  }
+  EXPECT_EQ(Column("DataTrunk", "PortNumber"), (std::vector<std::string>{"1001", "1002", "1003", "20001"}));
+  EXPECT_EQ(Column("DataExtension", "ExtNumber"), (std::vector<std::string>{"101"}));
+
+  // The next word starts clean.
+  Ok("ERRLOG");
+  EXPECT_EQ(log_on.str_Maintenance_Failure, "");
+
+  // Rows deleted but their add codes kept: that is told too.
+  for (const char* table : {"DataTrunk", "DataExtension"}) db->exec(std::string("DROP TRIGGER Keep") + table);
+  std::filesystem::remove(app.path() / "Setting" / "AddDial.ini");
+  std::filesystem::create_directory(app.path() / "Setting" / "AddDial.ini");
+  Ok("SSRRPEJGNIIML");
+  EXPECT_EQ(log_on.str_Maintenance_Failure,
+            "3 trunk rows deleted, but some add codes or trunk settings could not be removed.");
+  EXPECT_EQ(Column("DataTrunk", "PortNumber"), (std::vector<std::string>{"1003"}));
 }
 
 TEST_F(UsersTest, ExtensionWordsDeleteTheirRows) {

@@ -265,9 +265,12 @@ void FrmDeleteDataSpecial::Delete_Now() {
   unsetCursor();
   deleting_ = false;
   if (!context_.tell) return;
-  context_.tell(last_.ok ? std::string("Data is deleted Ready ...")
-                         : "Data is not deleted from " + last_.error.substr(0, last_.error.find(':')) +
-                               ": see the log");
+  if (last_.ok)
+    context_.tell("Data is deleted Ready ...");
+  else if (last_.in_use)
+    context_.tell("Data is not deleted: " + last_.failed_month + " is in use, try again later");
+  else
+    context_.tell("Data is not deleted from " + last_.failed_month + ": see the log");
 }
 
 }  // namespace ovira

@@ -223,6 +223,10 @@ class MainCommands {
   void Redraw_List_Later(const std::string& action);
   void Refuse(std::string_view code);
   void Report_Button(const std::string& kind);
+  // Calls waiting to be stored are stored first (by the processing window,
+  // else here in one go); the queue's save-timer counters start again only
+  // after that; then `then`.
+  void Store_Waiting_Calls_Then(std::function<void()> then);
   void Directory_Button(Window window, const std::string& setting_window);
   // Intake paused, the shown list printed after the print question; the
   // live list goes back to the live mode afterwards, the property list

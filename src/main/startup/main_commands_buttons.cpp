@@ -141,16 +141,25 @@ void MainCommands::Report_Button(const std::string& kind) {
   };
   // Calls waiting to be stored are stored first, so the report reads them.
   if (!s.pending_queue.entries.empty()) {
-    Open(Window::Processing, [this, open_criteria](const std::string&) {
-      PendingStoreSchedule& q = program_.state().pending_schedule;
-      q.int_Queue_Minutes = 0;
-      q.int_Queue_Unchanged_Ticks = 0;
-      q.int_Queue_Last_Pending = 0;
-      open_criteria();
-    });
+    Store_Waiting_Calls_Then(open_criteria);
     return;
   }
   open_criteria();
+}
+
+void MainCommands::Store_Waiting_Calls_Then(std::function<void()> then) {
+  Open(Window::Processing, [this, then = std::move(then)](const std::string&) {
+    MainState& s = program_.state();
+    // Without the processing window the calls are stored here, in one go.
+    if (Pending_Count(s.pending_queue) > 0 && program_.seams().Store_Pending_Calls)
+      program_.seams().Store_Pending_Calls();
+    PendingStoreSchedule& q = s.pending_schedule;
+    q.int_Queue_Minutes = 0;
+    q.int_Queue_Unchanged_Ticks = 0;
+    q.int_Queue_Last_Pending = 0;
+    Show_Queue_Status(q, s.pending_queue, s.system);
+    then();
+  });
 }
 
 // ---- Directory, extension and trunk buttons --------------------------------

@@ -99,23 +99,20 @@ void MainCommands::Log_On_Closed(const std::string& result) {
     if (db && !Load_Extension_Table(*db, s.directory.extensions).ok)
       Diag_Log(DiagEvent::Directory, "extension table not read again after a deletion word");
   };
+  // A deletion word: its table is read again and one message follows, the
+  // failure when the deletion did not wholly succeed, else its confirmation.
+  const std::string& failure = s.log_on.str_Maintenance_Failure;
+  auto deleted = [&](auto reload, std::string_view done) {
+    reload();
+    tell(failure.empty() ? done : std::string_view(failure));
+  };
   if (parsed) {
-    if (role == MaintenanceRole::DeleteRootTrunks) {
-      reload_trunks();
-      tell("Clear data all Trunks / Routes ... OK");
-    }
-    if (role == MaintenanceRole::DeleteRootTrunksOfLength) {
-      reload_trunks();
-      tell("Clear - Some Trunks / Routes ... OK");
-    }
-    if (role == MaintenanceRole::DeleteAllExtensions) {
-      reload_extensions();
-      tell("Clear data all Extension / Users ... OK");
-    }
-    if (role == MaintenanceRole::DeleteExtensionNumbers) {
-      reload_extensions();
-      tell("Clear - Extension number / Users ... OK");
-    }
+    if (role == MaintenanceRole::DeleteRootTrunks) deleted(reload_trunks, "Clear data all Trunks / Routes ... OK");
+    if (role == MaintenanceRole::DeleteRootTrunksOfLength) deleted(reload_trunks, "Clear - Some Trunks / Routes ... OK");
+    if (role == MaintenanceRole::DeleteAllExtensions)
+      deleted(reload_extensions, "Clear data all Extension / Users ... OK");
+    if (role == MaintenanceRole::DeleteExtensionNumbers)
+      deleted(reload_extensions, "Clear - Extension number / Users ... OK");
   }
   std::string action;
   if (parsed && role == MaintenanceRole::OpenSpeedReload) {
@@ -244,17 +241,7 @@ void MainCommands::MnuReload_Click() {
   };
   // The month is rebuilt only once every waiting call is in its database.
   if (Pending_Count(program_.state().pending_queue) > 0) {
-    Open(Window::Processing, [this, choose](const std::string&) {
-      // Without the processing window the calls are stored here, in one go.
-      if (Pending_Count(program_.state().pending_queue) > 0 && program_.seams().Store_Pending_Calls)
-        program_.seams().Store_Pending_Calls();
-      PendingStoreSchedule& q = program_.state().pending_schedule;
-      q.int_Queue_Minutes = 0;
-      q.int_Queue_Unchanged_Ticks = 0;
-      q.int_Queue_Last_Pending = 0;
-      Show_Queue_Status(q, program_.state().pending_queue, program_.state().system);
-      choose();
-    });
+    Store_Waiting_Calls_Then(choose);
     return;
   }
   choose();

@@ -1,13 +1,16 @@
 #include "main/store/extension_deletion.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <limits>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <unordered_set>
+#include <utility>
 
 #include "main/store/call_store.h"
 #include "main/store/database.h"
@@ -290,33 +293,76 @@ void Take_Off_Summary(SQLite::Database& db, const AttachedSummary& s, const std:
   }
 }
 
+// A file that another connection holds in its write-ahead log: its month
+// cannot be changed all at once now.
+struct MonthInUse : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The month file and the built summary files beside it that exist.
+struct MonthFiles {
+  std::filesystem::path month;
+  std::vector<std::pair<SummaryKind, std::filesystem::path>> summaries;
+};
+
+MonthFiles Files_Of_Month(const std::string& month_file, const SummaryBuildSwitches& switches) {
+  MonthFiles files{Record_File(month_file), {}};
+  for (SummaryKind kind : kSummaryKinds) {
+    auto file = Record_File(Summary_File_Name(kind, month_file));
+    std::error_code ec;
+    if (Summary_Kind_Built(switches, kind) && std::filesystem::is_regular_file(file, ec))
+      files.summaries.emplace_back(kind, std::move(file));
+  }
+  return files;
+}
+
+bool Busy_Error(const SQLite::Exception& e) {
+  const int code = e.getErrorCode() & 0xff;
+  return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
+// One commit covers a month and its summaries together only while every one
+// of their files keeps a rollback journal: in a write-ahead log each file
+// would commit on its own. A file another connection holds in its log cannot
+// leave it, and then nothing of the month may be touched. The store takes
+// its own journal mode back when it next opens the files.
+void Leave_Write_Ahead_Log(const std::filesystem::path& file) {
+  try {
+    SQLite::Database db(file.string(), SQLite::OPEN_READWRITE);
+    db.setBusyTimeout(kDatabaseBusyTimeoutMs);
+    const std::string mode = Upper_Ascii(db.execAndGet("PRAGMA journal_mode = DELETE").getString());
+    if (mode != "DELETE") throw MonthInUse(file.filename().string() + " stays in journal mode " + mode);
+  } catch (const SQLite::Exception& e) {
+    if (Busy_Error(e)) throw MonthInUse(file.filename().string() + ": " + e.what());
+    throw;
+  }
+}
+
+// Inside the month's transaction: every file still keeps a rollback journal
+// (another program may have taken one back into its log in between).
+void Expect_Rollback_Journal(SQLite::Database& db, const std::string& schema, const std::filesystem::path& file) {
+  const std::string mode =
+      Upper_Ascii(db.execAndGet("PRAGMA " + Quote_Name(schema) + ".journal_mode").getString());
+  if (mode != "DELETE") throw MonthInUse(file.filename().string() + " went back to journal mode " + mode);
+}
+
 std::size_t Delete_In_Month(const std::string& month_file, const DeletionRequest& request,
                             const std::unordered_set<std::string>& extensions, const SummaryBuildSwitches& switches) {
-  SQLite::Database db(Record_File(month_file).string(), SQLite::OPEN_READWRITE);
+  const MonthFiles files = Files_Of_Month(month_file, switches);
+  SQLite::Database db(files.month.string(), SQLite::OPEN_READWRITE);
   db.setBusyTimeout(kDatabaseBusyTimeoutMs);
-  // A rollback journal lets one commit cover the month and its summaries
-  // together; the store takes its own journal mode back when it opens them.
-  auto rollback_journal = [&db, &month_file](const std::string& schema) {
-    try {
-      db.exec("PRAGMA " + Quote_Name(schema) + ".journal_mode = DELETE");
-    } catch (const std::exception& e) {
-      Diag_Log(DiagEvent::Store, "deletion in " + month_file + ": " + e.what());
-    }
-  };
-  rollback_journal("main");
   std::vector<AttachedSummary> summaries;
-  for (SummaryKind kind : kSummaryKinds) {
-    const auto file = Record_File(Summary_File_Name(kind, month_file));
-    std::error_code ec;
-    if (!Summary_Kind_Built(switches, kind) || !std::filesystem::is_regular_file(file, ec)) continue;
+  for (const auto& [kind, file] : files.summaries) {
     AttachedSummary s{kind, "sum" + std::to_string(summaries.size())};
     SQLite::Statement attach(db, "ATTACH DATABASE ?1 AS " + Quote_Name(s.schema));
     attach.bind(1, file.string());
     attach.exec();
-    rollback_journal(s.schema);
     summaries.push_back(s);
   }
   SQLite::Transaction tx(db, SQLite::TransactionBehavior::IMMEDIATE);
+  Expect_Rollback_Journal(db, "main", files.month);
+  for (std::size_t i = 0; i < summaries.size(); ++i)
+    Expect_Rollback_Journal(db, summaries[i].schema, files.summaries[i].second);
   for (AttachedSummary& s : summaries) {
     const std::string mark_table = Quote_Name(s.schema) + "." + Quote_Name(kSummaryMarkTable);
     SQLite::Statement has(db, "SELECT count(*) FROM " + Quote_Name(s.schema) +
@@ -366,16 +412,36 @@ std::size_t Delete_In_Month(const std::string& month_file, const DeletionRequest
 DeletionResult Delete_Extension_Calls(const DeletionRequest& request, const SummaryBuildSwitches& switches) {
   DeletionResult result;
   const std::unordered_set<std::string> extensions(request.extensions.begin(), request.extensions.end());
+  std::vector<std::string> months;
   for (const std::string& month_file : Deletion_Month_Files(request.start, request.end)) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(Record_File(month_file), ec)) continue;
+    if (std::filesystem::is_regular_file(Record_File(month_file), ec)) months.push_back(month_file);
+  }
+  auto stop = [&result](const std::string& month_file, const std::exception& e) {
+    result.ok = false;
+    result.in_use = dynamic_cast<const MonthInUse*>(&e) != nullptr;
+    result.failed_month = month_file;
+    result.error = month_file + ": " + e.what();
+    Diag_Log(DiagEvent::Store, "deletion of extensions' calls stopped at " + result.error);
+  };
+  // Every file of the period leaves the write-ahead log before any month
+  // loses a row, so that a file in use stops the deletion untouched.
+  for (const std::string& month_file : months) {
+    const MonthFiles files = Files_Of_Month(month_file, switches);
+    try {
+      Leave_Write_Ahead_Log(files.month);
+      for (const auto& summary : files.summaries) Leave_Write_Ahead_Log(summary.second);
+    } catch (const std::exception& e) {
+      stop(month_file, e);
+      return result;
+    }
+  }
+  for (const std::string& month_file : months) {
     try {
       result.rows += Delete_In_Month(month_file, request, extensions, switches);
       result.months.push_back(month_file);
     } catch (const std::exception& e) {
-      result.ok = false;
-      result.error = month_file + ": " + e.what();
-      Diag_Log(DiagEvent::Store, "deletion of extensions' calls stopped at " + result.error);
+      stop(month_file, e);
       break;
     }
   }

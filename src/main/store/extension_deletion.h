@@ -59,7 +59,9 @@ struct DeletionResult {
   std::size_t rows = 0;             // [Data] rows deleted
   std::vector<std::string> months;  // month files worked (those that exist)
   bool ok = true;
-  std::string error;                // the month that failed and why; it was left as it was
+  bool in_use = false;              // another connection held a file of failed_month
+  std::string failed_month;         // the month that failed; it was left as it was
+  std::string error;                // that month and why
 };
 
 // Deletes the rows of the listed extensions (compared with the trimmed
@@ -67,6 +69,9 @@ struct DeletionResult {
 // that exists, and takes each deleted call off the rows of the built summary
 // databases that had summed it. One transaction per month covers its rows
 // and its summaries; a month that fails is left whole and stops the run.
+// Before any month is touched every file of the period is taken out of its
+// write-ahead log; a file another connection holds there (in_use) stops the
+// run with nothing deleted.
 DeletionResult Delete_Extension_Calls(const DeletionRequest& request, const SummaryBuildSwitches& switches);
 
 }  // namespace ovira

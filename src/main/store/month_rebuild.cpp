@@ -123,8 +123,28 @@ bool MonthRebuild::Finish() {
   return all;
 }
 
+namespace {
+
+// A rebuild stopped while it made its fresh files leaves the half-made
+// database ("<name>.rebuild.new-...") and its side files: no rebuild will
+// ever finish them.
+void Remove_Half_Made_Rebuild_Files(const std::filesystem::path& folder) {
+  const std::string mark = std::string(kRebuildSuffix) + ".new-";
+  std::error_code ec;
+  std::vector<std::filesystem::path> left;
+  for (const auto& item : std::filesystem::directory_iterator(folder, ec))
+    if (item.path().filename().string().find(mark) != std::string::npos) left.push_back(item.path());
+  for (const auto& f : left) {
+    Diag_Log(DiagEvent::Store, "a half-made rebuild file is removed: " + f.filename().string());
+    std::filesystem::remove(f, ec);
+  }
+}
+
+}  // namespace
+
 void Settle_Month_Rebuilds() {
   const auto folder = Record_File("x").parent_path();
+  Remove_Half_Made_Rebuild_Files(folder);
   std::error_code ec;
   std::vector<std::filesystem::path> lists, fresh;
   std::set<std::filesystem::path> kept;  // named by a list that could not be settled

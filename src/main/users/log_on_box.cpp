@@ -24,21 +24,30 @@ std::string Switch_Flag(std::string& flag) {
   return flag;
 }
 
-std::string Deleted_Notice(const DirectoryDeleteResult& r, std::string_view what) {
-  if (!r.ok) return "Nothing was deleted: the directory could not be changed.";
-  std::string text = std::to_string(r.numbers.size()) + " " + std::string(what) + " deleted.";
-  if (!r.files_ok) text += " Some add codes or trunk settings could not be removed.";
-  return text;
+// A deletion word's outcome goes on to the main window, which reads the
+// table again and shows one message: the failure, or its confirmation.
+void Deleted(LogOnContext& ctx, const DirectoryDeleteResult& r, std::string_view what) {
+  if (!r.ok)
+    ctx.log_on.str_Maintenance_Failure = "Nothing was deleted: the directory could not be changed.";
+  else if (!r.files_ok)
+    ctx.log_on.str_Maintenance_Failure = std::to_string(r.numbers.size()) + " " + std::string(what) +
+                                         " deleted, but some add codes or trunk settings could not be removed.";
 }
 
-std::string Delete_Trunks(LogOnContext& ctx, const DirectoryRowFilter& pick) {
-  if (!ctx.directory) return "Nothing was deleted: the directory is not open.";
-  return Deleted_Notice(Delete_Trunk_Rows(*ctx.directory, ctx.port_codes, pick), "trunk rows");
+constexpr std::string_view kDirectoryNotOpen = "Nothing was deleted: the directory is not open.";
+
+void Delete_Trunks(LogOnContext& ctx, const DirectoryRowFilter& pick) {
+  if (!ctx.directory)
+    ctx.log_on.str_Maintenance_Failure = kDirectoryNotOpen;
+  else
+    Deleted(ctx, Delete_Trunk_Rows(*ctx.directory, ctx.port_codes, pick), "trunk rows");
 }
 
-std::string Delete_Extensions(LogOnContext& ctx, const DirectoryRowFilter& pick) {
-  if (!ctx.directory) return "Nothing was deleted: the directory is not open.";
-  return Deleted_Notice(Delete_Extension_Rows(*ctx.directory, pick), "extension rows");
+void Delete_Extensions(LogOnContext& ctx, const DirectoryRowFilter& pick) {
+  if (!ctx.directory)
+    ctx.log_on.str_Maintenance_Failure = kDirectoryNotOpen;
+  else
+    Deleted(ctx, Delete_Extension_Rows(*ctx.directory, pick), "extension rows");
 }
 
 std::set<std::string> Number_List(const std::string& numbers) {
@@ -75,16 +84,20 @@ std::string Run_Maintenance_Word(LogOnContext& ctx, const ParsedMaintenanceWord&
       ctx.log_on.bSummary_Auto = !ctx.log_on.bSummary_Auto;
       return "Now, Summary Auto in Action = " + True_False(ctx.log_on.bSummary_Auto) + "\nClick OK to continue ...";
     case MaintenanceRole::DeleteRootTrunks:
-      return Delete_Trunks(ctx, Is_Root_Trunk);
+      Delete_Trunks(ctx, Is_Root_Trunk);
+      return {};
     case MaintenanceRole::DeleteRootTrunksOfLength: {
       const size_t length = std::strtoul(word.numbers.c_str(), nullptr, 10);
-      return Delete_Trunks(ctx, [length](const DirectoryRowKey& r) { return Is_Root_Trunk(r) && r.number.size() == length; });
+      Delete_Trunks(ctx, [length](const DirectoryRowKey& r) { return Is_Root_Trunk(r) && r.number.size() == length; });
+      return {};
     }
     case MaintenanceRole::DeleteAllExtensions:
-      return Delete_Extensions(ctx, Is_Extension);
+      Delete_Extensions(ctx, Is_Extension);
+      return {};
     case MaintenanceRole::DeleteExtensionNumbers: {
       const std::set<std::string> numbers = Number_List(word.numbers);
-      return Delete_Extensions(ctx, [&](const DirectoryRowKey& r) { return Is_Extension(r) && numbers.contains(r.number); });
+      Delete_Extensions(ctx, [&](const DirectoryRowKey& r) { return Is_Extension(r) && numbers.contains(r.number); });
+      return {};
     }
     case MaintenanceRole::OpenSpeedReload:
     case MaintenanceRole::OpenFreecall:
@@ -136,13 +149,17 @@ std::string Run_Maintenance_Word(LogOnContext& ctx, const ParsedMaintenanceWord&
 
 LogOnOutcome Log_On_Ok(LogOnContext& ctx, std::string_view typed) {
   LogOnOutcome out;
+  // Only the word typed now is handed back: a log-on after an earlier word
+  // must not carry that word out again.
+  ctx.log_on.str_Maintenance_Word.clear();
+  ctx.log_on.str_Maintenance_Failure.clear();
   if (ctx.str_Admin_Log_On == "YES") {
     out.which = LogOnCase::MaintenanceWord;
     out.close = true;
-    ctx.log_on.str_Maintenance_Word.clear();
     if (auto word = Parse_Maintenance_Word(typed)) {
       out.notice = Run_Maintenance_Word(ctx, *word);
-      Diag_Log(DiagEvent::Settings, "maintenance word " + ctx.log_on.str_Maintenance_Word + " carried out");
+      Diag_Log(DiagEvent::Settings, "maintenance word " + ctx.log_on.str_Maintenance_Word +
+                                        (ctx.log_on.str_Maintenance_Failure.empty() ? " carried out" : " failed"));
     }
     return out;
   }
@@ -170,6 +187,9 @@ LogOnOutcome Log_On_Ok(LogOnContext& ctx, std::string_view typed) {
   return out;
 }
 
-void Log_On_Cancel(LogOnContext& ctx) { ctx.log_on.str_Maintenance_Word.clear(); }
+void Log_On_Cancel(LogOnContext& ctx) {
+  ctx.log_on.str_Maintenance_Word.clear();
+  ctx.log_on.str_Maintenance_Failure.clear();
+}
 
 }  // namespace ovira
