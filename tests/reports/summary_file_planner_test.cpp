@@ -8,6 +8,7 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -331,25 +332,40 @@ TEST_F(SummaryFilePlannerTest, ASummaryBehindItsMonthIsReadRaw) {
 
 // Whether a range reaches the end of what its month holds is decided when
 // the files are read: a range that ends today at noon takes the whole month
-// from the summary file only while noon is still to come.
+// from the summary file only while noon is still to come, and only while no
+// call of the month is stamped after noon (an exchange clock ahead of this
+// machine); otherwise the month is read from its calls.
 TEST_F(SummaryFilePlannerTest, MonthFlagsAreWorkedOutWhenTheFilesAreRead) {
   struct Case {
     LocalDateTime now;
+    bool call_after_noon;
     Texts reads;
   };
   const std::vector<Case> cases = {
-      {{2024, 3, 15, 11, 0, 0}, {"MExt 03"}},
-      {{2024, 3, 15, 12, 0, 0}, {"MExt 03"}},
-      {{2024, 3, 15, 12, 0, 1}, {}},
-      {{2025, 3, 15, 11, 0, 0}, {}},  // the same day and time a year later
+      {{2024, 3, 15, 11, 0, 0}, false, {"MExt 03"}},
+      {{2024, 3, 15, 12, 0, 0}, false, {"MExt 03"}},
+      {{2024, 3, 15, 12, 0, 1}, false, {}},
+      {{2025, 3, 15, 11, 0, 0}, false, {}},  // the same day and time a year later
+      {{2024, 3, 15, 11, 0, 0}, true, {}},
+      {{2024, 3, 15, 12, 0, 0}, true, {}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.now.General() + (c.call_after_noon ? ", a call stamped after noon" : ""));
+    // March holds only what has been stamped by the moment of the report.
+    std::filesystem::remove_all(Record_File(""));
+    app.Make_Folder("Record");
+    std::vector<std::string> calls = {Call("101", test::kSales, 1, 3, "09:00:00", 3, "1.50", "1"),
+                                      Call("104", test::kLate, 15, 3, "12:00:00", 5, "2.25", "1")};
+    if (c.call_after_noon) calls.push_back(Call("102", test::kSales, 15, 3, "12:30:00", 4, "9.99", "1"));
+    Store(calls);
     clock.Set(c.now);
     Ask(kReports[3], {"01/03/2024", "00:00:00", "15/03/2024", "12:00:00"});
     run.criteria.bReport_Month_Flags = {true, true, true};  // as the criteria window once set them
     SpyExecutor spy;
     Build(run, switches, &spy);
-    EXPECT_EQ(Summary_Reads(spy.reads), c.reads) << c.now.General();
+    EXPECT_EQ(Summary_Reads(spy.reads), c.reads);
+    EXPECT_FALSE(run.table.Incomplete());
+    Expect_Same_Grid(run.grid, Raw_Twin().grid);
   }
 }
 

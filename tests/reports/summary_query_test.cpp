@@ -422,10 +422,13 @@ TEST_F(SummaryQueryTest, AllDepartmentsInOnePassThroughTheRowIndex) {
   EXPECT_EQ(run.grid.Row(1).Class(3).connected, 1);
   EXPECT_EQ(run.grid.Row(2).Class(3).connected, 2);
   EXPECT_EQ(run.grid.Named_Rows(), 2u);
-  EXPECT_EQ(run.skipped.no_extension_mark, 2u);  // a department without a row is not counted
+  // Only the text without "<" is counted: a department without a row, and
+  // "< 4 >", the call of an extension without a department, belong to no
+  // row and are no fault.
+  EXPECT_EQ(run.skipped.no_extension_mark, 1u);
   Finish_Summary_Build(run);
   ASSERT_EQ(app.Diag_Texts("report").size(), 1u);
-  EXPECT_NE(app.Diag_Texts("report")[0].find("2 without \"<\" in the department text"), std::string::npos);
+  EXPECT_NE(app.Diag_Texts("report")[0].find("1 without \"<\" in the department text"), std::string::npos);
 }
 
 TEST_F(SummaryQueryTest, AFailedFileIsNamedOnceMarksTheBuildAndLeavesNoConnectionOpen) {

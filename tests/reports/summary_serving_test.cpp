@@ -64,9 +64,14 @@ TEST_F(SummaryServingTest, AFileServesWhileItsKindIsBuiltAndItsMarkIsTheMonthsLa
        }, true, true, {serves, there, serves}},
       {"MExt deleted", [](auto&, auto&) { std::filesystem::remove(Record_File(Summary(SummaryKind::MExt))); }, true,
        true, {missing, serves, serves}},
-      // With no calls to compare them with, the summaries are all there is.
+      // The month file is the truth: without it its summaries say nothing.
       {"month file deleted", [](auto&, auto&) { std::filesystem::remove(Record_File(kMonth)); }, true, false,
-       {serves, serves, serves}},
+       {there, there, there}},
+      // An empty file, or one without its figures table, is no summary.
+      {"MExt empty", [](auto&, const test::TempApp& t) { t.Write("Record/" + Summary(SummaryKind::MExt), ""); },
+       true, true, {there, serves, serves}},
+      {"MDep without its table", [](auto&, auto&) { Exec(Summary(SummaryKind::MDep), "DROP TABLE \"Data\""); },
+       true, true, {serves, there, serves}},
       {"month file damaged", [](auto&, const test::TempApp& t) {
          t.Write(std::string("Record/") + kMonth, std::string(4096, 'x'));
        }, true, true, {there, there, there}},

@@ -290,11 +290,12 @@ TEST_F(TrafficSources, AFileThatCannotBeReadIsNamedAndTheRestIsRead) {
   Build(truth, Raw_Only());
   const std::int64_t all_calls = Connected(truth.grids.str_Traffic_Hour_Grid);
 
-  // The March day file loses its table, though its mark still says current:
-  // nothing of it is counted, its hour file and the other months are.
+  // The March day file loses a column its rows are read by, though its
+  // mark still says current: nothing of it is counted, its hour file and the
+  // other months are, and the notice names it a summary file.
   {
     SQLite::Database db(Record_File("DDep-032024.db").string(), SQLite::OPEN_READWRITE);
-    db.exec("ALTER TABLE \"Data\" RENAME TO \"Gone\"");
+    db.exec("ALTER TABLE \"Data\" RENAME COLUMN \"Item\" TO \"Gone\"");
   }
   TrafficRun run = Department_Run("01/02/2024", "00:00:00", "30/04/2024", "23:59:59", {true, true, true});
   Build(run, switches);
@@ -307,6 +308,9 @@ TEST_F(TrafficSources, AFileThatCannotBeReadIsNamedAndTheRestIsRead) {
   ASSERT_TRUE(run.table.Incomplete());
   ASSERT_EQ(run.table.left_out.size(), 1u);
   EXPECT_EQ(run.table.left_out[0].what, "DDep-032024.db");
+  ASSERT_EQ(run.table.notices.size(), 1u);
+  EXPECT_TRUE(run.table.notices[0].starts_with("The summary file DDep-032024.db could not be read"))
+      << run.table.notices[0];
   EXPECT_TRUE(app.Diag_Has("report", "DDep-032024.db"));
 
   // A month file that is no database, read raw: February and April still count.

@@ -1,8 +1,10 @@
 #include "main/reports/engine/month_reader.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -40,9 +42,18 @@ std::string Like_Literal(std::string_view text) {
   return p;
 }
 
-std::string Select_Sql(const CallQuery& query) {
+// The fields a read hands on, in the order the statement selects them
+// after the rowid; Date and LongTime always among them.
+std::vector<int> Selected_Fields(const CallColumns& columns) {
+  std::vector<int> fields;
+  for (int f = 0; f < kDataFieldCount; ++f)
+    if (f == kDate || f == kLongTime || columns.Has(f)) fields.push_back(f);
+  return fields;
+}
+
+std::string Select_Sql(const CallQuery& query, const std::vector<int>& fields) {
   std::string sql = "SELECT rowid";
-  for (const auto& n : Data_Field_Names()) sql += ", " + Quote_Name(n);
+  for (int f : fields) sql += ", " + Quote_Name(Data_Field_Names()[static_cast<std::size_t>(f)]);
   sql += " FROM " + Quote_Name(kDataTable) +
          " WHERE (\"Date\" > ?1 OR (\"Date\" = ?1 AND \"LongTime\" >= ?2))"
          " AND (\"Date\" < ?3 OR (\"Date\" = ?3 AND \"LongTime\" <= ?4))";
@@ -56,55 +67,77 @@ std::string Select_Sql(const CallQuery& query) {
   return sql;
 }
 
-std::string Text_At(SQLite::Statement& st, int field) {
-  const SQLite::Column c = st.getColumn(field + 1);
-  return c.isNull() ? std::string() : c.getString();
+// The text member of a row that keeps each field as it is stored; none for
+// the fields kept as numbers only.
+std::string CallRow::* Text_Member(int field) {
+  static const std::array<std::string CallRow::*, kDataFieldCount> members = {
+      &CallRow::Show,          &CallRow::Space,          &CallRow::User,          &CallRow::DialNumber,
+      nullptr,                 nullptr,                  &CallRow::time,          &CallRow::Authorize,
+      &CallRow::Start,         &CallRow::Extension,      &CallRow::Next,          &CallRow::Trunk,
+      &CallRow::LongMin_Text,  &CallRow::Min,            &CallRow::Charge_Text,   &CallRow::Rate_Text,
+      &CallRow::Total_Text,    &CallRow::status,         &CallRow::Destination,   &CallRow::DestinationGroup,
+      &CallRow::Department,    nullptr,                  &CallRow::StatusThai,    &CallRow::StatusEnglish,
+      &CallRow::DestinationThai, &CallRow::DestinationEnglish, &CallRow::DepThai, &CallRow::DepEnglish,
+      &CallRow::NameThai,      &CallRow::NameEnglish,    &CallRow::DialCode,
+  };
+  return members[static_cast<std::size_t>(field)];
+}
+
+// A prepared statement of one read, finalized on every path.
+struct StatementCloser {
+  void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
+};
+using PreparedStatement = std::unique_ptr<sqlite3_stmt, StatementCloser>;
+
+// The text of a result column copied into `into`, whose storage is kept
+// from row to row; NULL reads as the empty text.
+void Assign_Text(sqlite3_stmt* st, int column, std::string& into) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
+  if (text == nullptr) {
+    into.clear();
+    return;
+  }
+  into.assign(text, static_cast<std::size_t>(sqlite3_column_bytes(st, column)));
 }
 
 // The row as a call, or false when it cannot be one (its date or time is
-// not of the calendar, or not stored as a number).
-bool Read_Row(SQLite::Statement& st, CallRow& r) {
-  const SQLite::Column date = st.getColumn(kDate + 1);
-  const SQLite::Column long_time = st.getColumn(kLongTime + 1);
-  if (!date.isInteger() || !long_time.isInteger()) return false;
-  r.Date = date.getInt64();
-  r.LongTime = long_time.getInt64();
+// not of the calendar, or not stored as a number). Only the selected
+// fields are touched; money and durations are parsed only when selected.
+bool Read_Row(sqlite3_stmt* st, const std::vector<int>& fields, CallRow& r, std::string& scratch) {
+  int column = 1;
+  for (int f : fields) {
+    const int c = column++;
+    if (f == kDate || f == kLongTime) {
+      if (sqlite3_column_type(st, c) != SQLITE_INTEGER) return false;
+      (f == kDate ? r.Date : r.LongTime) = sqlite3_column_int64(st, c);
+      continue;
+    }
+    if (f == kDestype) {
+      Assign_Text(st, c, scratch);
+      r.Destype = Destype_Number(scratch);
+      continue;
+    }
+    std::string& text = r.*Text_Member(f);
+    Assign_Text(st, c, text);
+    switch (f) {
+      case kLongMin: r.LongMin = Duration_Text_Seconds(text).value_or(0); break;
+      case kCharge: r.Charge = Money_Of(text); break;
+      case kRate: r.Rate = Money_Of(text); break;
+      case kTotal: r.Total = Money_Of(text); break;
+      default: break;
+    }
+  }
   if (!Valid_Date_Number(r.Date) || !Valid_Time_Number(r.LongTime)) return false;
-  r.rowid = st.getColumn(0).getInt64();
-  r.Show = Text_At(st, kShow);
-  r.Space = Text_At(st, kSpace);
-  r.User = Text_At(st, kUser);
-  r.DialNumber = Text_At(st, kDialNumber);
-  r.time = Text_At(st, kTime);
-  r.Authorize = Text_At(st, kAuthorize);
-  r.Start = Text_At(st, kStart);
-  r.Extension = Text_At(st, kExtension);
-  r.Next = Text_At(st, kNext);
-  r.Trunk = Text_At(st, kTrunk);
-  r.LongMin_Text = Text_At(st, kLongMin);
-  r.LongMin = Duration_Text_Seconds(r.LongMin_Text).value_or(0);
-  r.Min = Text_At(st, kMin);
-  r.Charge_Text = Text_At(st, kCharge);
-  r.Charge = Money_Of(r.Charge_Text);
-  r.Rate_Text = Text_At(st, kRate);
-  r.Rate = Money_Of(r.Rate_Text);
-  r.Total_Text = Text_At(st, kTotal);
-  r.Total = Money_Of(r.Total_Text);
-  r.status = Text_At(st, kStatus);
-  r.Destination = Text_At(st, kDestination);
-  r.DestinationGroup = Text_At(st, kDestinationGroup);
-  r.Department = Text_At(st, kDepartment);
-  r.Destype = Destype_Number(Text_At(st, kDestype));
-  r.StatusThai = Text_At(st, kStatusThai);
-  r.StatusEnglish = Text_At(st, kStatusEnglish);
-  r.DestinationThai = Text_At(st, kDestinationThai);
-  r.DestinationEnglish = Text_At(st, kDestinationEnglish);
-  r.DepThai = Text_At(st, kDepThai);
-  r.DepEnglish = Text_At(st, kDepEnglish);
-  r.NameThai = Text_At(st, kNameThai);
-  r.NameEnglish = Text_At(st, kNameEnglish);
-  r.DialCode = Text_At(st, kDialCode);
+  r.rowid = sqlite3_column_int64(st, 0);
   return true;
+}
+
+void Check(sqlite3* db, int rc) {
+  if (rc != SQLITE_OK) throw SQLite::Exception(db, rc);
+}
+
+void Bind_Text(sqlite3* db, sqlite3_stmt* st, int at, const std::string& value) {
+  Check(db, sqlite3_bind_text(st, at, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT));
 }
 
 }  // namespace
@@ -141,6 +174,45 @@ MonthPlan Plan_Report_Months(std::int64_t start_date, std::int64_t start_time, s
   return plan;
 }
 
+CallColumns CallColumns::All() {
+  CallColumns c;
+  c.bits_ = (std::uint64_t{1} << kDataFieldCount) - 1;
+  return c;
+}
+
+CallColumns CallColumns::Of(std::initializer_list<std::string_view> names) {
+  CallColumns c;
+  for (std::string_view n : names) c.Add(n);
+  return c;
+}
+
+CallColumns& CallColumns::Add(std::string_view name) {
+  const auto& names = Data_Field_Names();
+  const auto at = std::find(names.begin(), names.end(), name);
+  if (at == names.end()) throw std::invalid_argument("not a call column: " + std::string(name));
+  bits_ |= std::uint64_t{1} << (at - names.begin());
+  return *this;
+}
+
+CallColumns Summed_Report_Columns(std::string_view language) {
+  return CallColumns::Of({"Show", "User", "DialNumber", "Extension", "Trunk", "LongMin", "Total", "DestinationGroup",
+                          "Destype", "DialCode", language == "Thai" ? "DepThai" : "DepEnglish"});
+}
+
+bool Month_File_Gone(const std::string& month_file) {
+  std::error_code ec;
+  if (std::filesystem::exists(Record_File(month_file), ec)) return false;
+  for (SummaryKind kind : kSummaryKinds)
+    if (std::filesystem::exists(Record_File(Summary_File_Name(kind, month_file)), ec)) return true;
+  return false;
+}
+
+void Name_Month_File_Gone(MonthReadOutcome& outcome, const std::string& month_file) {
+  for (const MonthReadFailure& f : outcome.failed)
+    if (f.month_file == month_file) return;
+  outcome.failed.push_back({month_file, std::string(kMonthFileGoneReason)});
+}
+
 MonthReadOutcome Read_Month_Calls(const std::vector<MonthSlice>& months, const CallQuery& query,
                                   const std::function<bool(const CallRow&)>& on_row,
                                   const MonthReadOptions& options) {
@@ -154,14 +226,20 @@ MonthReadOutcome Read_Month_Calls(const std::vector<MonthSlice>& months, const C
     if (!Is_Data_Column(e.column)) throw std::invalid_argument("not a call column: " + e.column);
   for (const auto& c : query.contains)
     if (!Is_Data_Column(c.column)) throw std::invalid_argument("not a call column: " + c.column);
-  const std::string sql = Select_Sql(query);
+  const std::vector<int> fields = Selected_Fields(query.columns);
+  const std::string sql = Select_Sql(query, fields);
 
   MonthReadOutcome out;
   for (const MonthSlice& m : months) {
     const std::filesystem::path file = Record_File(m.month_file);
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) {
-      ++out.files_missing;
+      if (Month_File_Gone(m.month_file)) {
+        Name_Month_File_Gone(out, m.month_file);
+        Diag_Log(DiagEvent::Report, "month file " + m.month_file + " is missing while its summary files remain");
+      } else {
+        ++out.files_missing;
+      }
       continue;
     }
     std::size_t bad = 0;
@@ -171,20 +249,27 @@ MonthReadOutcome Read_Month_Calls(const std::vector<MonthSlice>& months, const C
       std::unique_ptr<SQLite::Database> db = Open_Database(file, DbAccess::ReadOnlyOneThread);
       db->setBusyTimeout(options.busy_timeout_ms);
       db->exec("PRAGMA case_sensitive_like = ON");
-      SQLite::Statement st(*db, sql);
-      st.bind(1, m.first_date);
-      st.bind(2, m.first_time);
-      st.bind(3, m.last_date);
-      st.bind(4, m.last_time);
+      sqlite3* h = db->getHandle();
+      sqlite3_stmt* raw = nullptr;
+      Check(h, sqlite3_prepare_v2(h, sql.c_str(), static_cast<int>(sql.size()), &raw, nullptr));
+      const PreparedStatement st(raw);
+      Check(h, sqlite3_bind_int64(raw, 1, m.first_date));
+      Check(h, sqlite3_bind_int64(raw, 2, m.first_time));
+      Check(h, sqlite3_bind_int64(raw, 3, m.last_date));
+      Check(h, sqlite3_bind_int64(raw, 4, m.last_time));
       int i = 5;
-      for (const auto& e : query.equals) st.bind(i++, e.value);
-      for (const auto& n : query.not_equals) st.bind(i++, n.value);
-      for (const auto& b : query.begins_with) st.bind(i++, Like_Literal(b.prefix) + "%");
-      for (const auto& e : query.ends_with) st.bind(i++, "%" + Like_Literal(e.suffix));
-      for (const auto& c : query.contains) st.bind(i++, "%" + Like_Literal(c.text) + "%");
+      for (const auto& e : query.equals) Bind_Text(h, raw, i++, e.value);
+      for (const auto& n : query.not_equals) Bind_Text(h, raw, i++, n.value);
+      for (const auto& b : query.begins_with) Bind_Text(h, raw, i++, Like_Literal(b.prefix) + "%");
+      for (const auto& e : query.ends_with) Bind_Text(h, raw, i++, "%" + Like_Literal(e.suffix));
+      for (const auto& c : query.contains) Bind_Text(h, raw, i++, "%" + Like_Literal(c.text) + "%");
       CallRow row;
-      while (st.executeStep()) {
-        if (!Read_Row(st, row)) {
+      std::string scratch;
+      for (;;) {
+        const int rc = sqlite3_step(raw);
+        if (rc == SQLITE_DONE) break;
+        if (rc != SQLITE_ROW) throw SQLite::Exception(h, rc);
+        if (!Read_Row(raw, fields, row, scratch)) {
           ++bad;
           continue;
         }
@@ -213,10 +298,19 @@ void Note_Read_Outcome(ReportTable& table, const MonthPlan& plan, const MonthRea
   if (plan.capped)
     table.Leave_Out("months after the first " + std::to_string(kMaxReportMonthFiles), "more months than are read",
                     plan.notice);
-  for (const auto& f : outcome.failed)
-    table.Leave_Out(f.month_file, f.reason,
-                    "The month file " + f.month_file + " could not be read (" + f.reason +
-                        "); its calls are missing and the report is incomplete.");
+  for (const auto& f : outcome.failed) {
+    std::string notice;
+    if (f.reason == kMonthFileGoneReason)
+      notice = "The month file " + f.month_file +
+               " is missing, though its summary files remain; its calls are missing and the report is incomplete.";
+    else if (f.month_file.starts_with("Report"))
+      notice = "The month file " + f.month_file + " could not be read (" + f.reason +
+               "); its calls are missing and the report is incomplete.";
+    else
+      notice = "The summary file " + f.month_file + " could not be read (" + f.reason +
+               "); its figures are missing and the report is incomplete.";
+    table.Leave_Out(f.month_file, f.reason, notice);
+  }
   if (outcome.bad_rows > 0)
     table.Leave_Out(std::to_string(outcome.bad_rows) + " stored calls", "date or time not of the calendar",
                     std::to_string(outcome.bad_rows) +

@@ -8,7 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "main/reports/engine/call_row.h"
@@ -43,6 +45,30 @@ struct MonthPlan {
 MonthPlan Plan_Report_Months(std::int64_t start_date, std::int64_t start_time, std::int64_t end_date,
                              std::int64_t end_time);
 
+// The [Data] columns a read hands on. Date and LongTime (and the rowid) are
+// always read; a field outside the set stays empty (zero) in every row, so
+// a report family reads, and parses, only what it uses.
+class CallColumns {
+ public:
+  // Every column: the default of a query.
+  static CallColumns All();
+  // The named columns of [Data]; a name that is no column throws
+  // std::invalid_argument.
+  static CallColumns Of(std::initializer_list<std::string_view> names);
+  // The field number (0..30, the month file's column order) is read.
+  bool Has(int field) const { return (bits_ >> field & 1u) != 0; }
+  CallColumns& Add(std::string_view name);
+  bool operator==(const CallColumns&) const = default;
+
+ private:
+  std::uint64_t bits_ = 0;
+};
+
+// The columns of the reports that sum calls into grids (Summary and
+// Traffic): what their find filter, limit filters, selections, rows and
+// figures look at, with the department path in the language of the windows.
+CallColumns Summed_Report_Columns(std::string_view language);
+
 // What a reader may narrow the rows by, besides the slice. Columns are
 // names of [Data] (anything else is refused); values are always bound.
 struct CallQuery {
@@ -74,6 +100,7 @@ struct CallQuery {
   std::vector<BeginsWith> begins_with;
   std::vector<EndsWith> ends_with;
   std::vector<Contains> contains;
+  CallColumns columns = CallColumns::All();  // what each row is read with
 };
 
 struct MonthReadOptions {
@@ -95,6 +122,16 @@ struct MonthReadOutcome {
 
   bool Complete() const { return failed.empty() && bad_rows == 0; }
 };
+
+// True when the month file is missing while a summary file of any kind
+// still lies beside it: the month's calls are lost, not merely absent.
+bool Month_File_Gone(const std::string& month_file);
+
+// The reason a report names for a month file that is gone.
+inline constexpr std::string_view kMonthFileGoneReason = "the month file is missing; only its summary files remain";
+
+// Names a month file that is gone among the outcome's failed files (once).
+void Name_Month_File_Gone(MonthReadOutcome& outcome, const std::string& month_file);
 
 // Hands every row of the slices, in Date, LongTime and rowid order within
 // each month and the months in order, to on_row; on_row returns false to

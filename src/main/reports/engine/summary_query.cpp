@@ -67,6 +67,10 @@ std::optional<MonthSlice> Summary_Slice_Bounds(SummarySlice slice, const std::st
     case SummarySlice::Last:
       if (w.start_date >= w.end_date) return std::nullopt;
       return Bounds(month_file, w.end_date, kAnyTimeFrom, w.end_date, w.end_time);
+    case SummarySlice::All:
+      // The first day alone when the range ends on it (or before it).
+      if (w.start_date >= w.end_date) return Summary_Slice_Bounds(SummarySlice::First, month_file, w);
+      return Bounds(month_file, w.start_date, w.start_time, w.end_date, w.end_time);
   }
   return std::nullopt;
 }
@@ -136,6 +140,7 @@ void Run_Summary_Raw_Query(SummaryRun& run, const ReportInputs& inputs, SummaryS
   if (!bounds) return;
 
   CallQuery q = item_clauses;
+  q.columns = Summed_Report_Columns(inputs.str_Language);
   if (run.str_Space_Filter != "0") q.equals.push_back({"Space", run.str_Space_Filter, true});
   if (run.dial_code != "ALL") q.equals.push_back({"DialCode", run.dial_code, true});
   for (int c : Summary_Excluded_Classes(run.bSummary_Auto, run.bGrid_Kept, run.ticked, run.str_Add_Call_Types))
@@ -207,9 +212,12 @@ void Do_Sum_Raw_Extension_Row(SummaryRun& run, const ReportInputs& inputs, std::
 }
 
 std::size_t Department_Tree_Row(SummaryRun& run, const ReportInputs& inputs, const CallRow& call) {
-  const std::optional<std::string> department = Department_Of_Extension_Path(Trim_Blanks(Department_Text(call, inputs)));
+  const std::string path = Trim_Blanks(Department_Text(call, inputs));
+  const std::optional<std::string> department = Department_Of_Extension_Path(path);
   if (!department) {
-    ++run.skipped.no_extension_mark;
+    // "< 2141 >" is the call of an extension without a department: it
+    // belongs to no department row. Only a text without "<" is no path.
+    if (path.find('<') == std::string::npos) ++run.skipped.no_extension_mark;
     return 0;
   }
   return run.str_Grid_Row_Index.Find(*department);

@@ -30,8 +30,9 @@ namespace ovira {
 
 // The three parts of a range that a raw query reads from each month file:
 // the first day from the start time, the days strictly between, and the
-// last day up to the end time.
-enum class SummarySlice { First, Between, Last };
+// last day up to the end time. `All` is the three of them read in one
+// statement: the same calls in the same order.
+enum class SummarySlice { First, Between, Last, All };
 inline constexpr std::array<SummarySlice, 3> kSummarySlices = {SummarySlice::First, SummarySlice::Between,
                                                                SummarySlice::Last};
 // "1", "2" and "3"; any other text is no slice and reads nothing.
@@ -134,7 +135,8 @@ void Do_Sum_Raw_Extension_Row(SummaryRun& run, const ReportInputs& inputs, std::
 // The row of a call in a list of departments: the department path of its
 // extension's full path (in the language of the windows) looked up in the
 // run's row index (department form). A department text without "<" is
-// skipped and counted; a department with no row adds nothing.
+// skipped and counted; a department with no row, or a path without a
+// department node ("< 2141 >"), adds nothing.
 std::size_t Department_Tree_Row(SummaryRun& run, const ReportInputs& inputs, const CallRow& call);
 // The calls of every department in one pass, each added to its
 // department's row through the row index.

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "platform/diag_log.h"
 #include "shared/text.h"
@@ -39,10 +40,13 @@ std::optional<std::int64_t> Last_Month_Row(const std::filesystem::path& file, in
 // The mark of a summary file: the month rowid it has summed up to; a file
 // without a mark table follows its month (it was written in one commit with
 // it). None when the file cannot be read.
-enum class MarkRead { Marked, Unmarked, Unreadable };
+// A file without its [Data] table (an empty file among them) holds no
+// figures and is no summary of its month.
+enum class MarkRead { Marked, Unmarked, NoFigures, Unreadable };
 MarkRead Read_Mark(const std::filesystem::path& file, int busy_timeout_ms, std::int64_t* mark) {
   try {
     auto db = Open_For_Look(file, busy_timeout_ms);
+    if (!db->tableExists(std::string(kDataTable))) return MarkRead::NoFigures;
     if (!db->tableExists(std::string(kSummaryMarkTable))) return MarkRead::Unmarked;
     SQLite::Statement q(*db, "SELECT max(\"Value\") FROM " + Quote_Name(kSummaryMarkTable) +
                                  " WHERE \"Name\" = 'Data'");
@@ -81,10 +85,7 @@ MonthSources Look_At_Month_Sources(const std::string& month_file, std::span<cons
     const std::filesystem::path file = Record_File(name);
     state.present = Exists(file);
     if (!state.present || !check_marks || !Summary_Kind_Built(switches, kind)) continue;
-    if (!s.raw) {
-      state.serves = true;
-      continue;
-    }
+    if (!s.raw) continue;  // the month file is the truth: without it its summaries say nothing
     if (!last) last = Last_Month_Row(raw, busy_timeout_ms);
     if (!*last) continue;
     std::int64_t mark = 0;
@@ -97,10 +98,43 @@ MonthSources Look_At_Month_Sources(const std::string& month_file, std::span<cons
                                           " of " + month_file + ", which ends at row " + std::to_string(**last) +
                                           "; that month is read from its calls");
         break;
+      case MarkRead::NoFigures:
+        Diag_Log(DiagEvent::Report, "summary file " + name + " holds no figures table; " + month_file +
+                                        " is read from its calls");
+        break;
       case MarkRead::Unreadable: break;
     }
   }
   return s;
+}
+
+bool Month_File_Gone(const MonthSources& sources) {
+  if (sources.raw) return false;
+  for (const SummaryFileState& k : sources.kinds)
+    if (k.present) return true;
+  // Kinds the planner did not look at may still lie there.
+  return Month_File_Gone(sources.month_file);
+}
+
+bool Month_Has_Calls_After(const std::string& month_file, std::int64_t end_date, std::int64_t end_time,
+                           int busy_timeout_ms) {
+  const std::filesystem::path file = Record_File(month_file);
+  if (!Exists(file)) return false;
+  try {
+    auto db = Open_For_Look(file, busy_timeout_ms);
+    // The latest stored moment, read backwards down the call-time index.
+    SQLite::Statement q(*db, "SELECT \"Date\", \"LongTime\" FROM " + Quote_Name(kDataTable) +
+                                 " ORDER BY \"Date\" DESC, \"LongTime\" DESC LIMIT 1");
+    if (!q.executeStep()) return false;
+    const SQLite::Column date = q.getColumn(0), long_time = q.getColumn(1);
+    // A moment that is no number sorts after every number; it cannot be
+    // placed, so the month is read call by call.
+    if (!date.isInteger() || !long_time.isInteger()) return true;
+    return std::make_pair(date.getInt64(), long_time.getInt64()) > std::make_pair(end_date, end_time);
+  } catch (const SQLite::Exception& e) {
+    Diag_Log(DiagEvent::Report, "cannot look for calls after the range's end in " + month_file + ": " + e.what());
+    return true;
+  }
 }
 
 }  // namespace ovira

@@ -8,10 +8,12 @@
 // summary files.
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "main/reports/engine/month_reader.h"
 #include "main/store/database.h"
 #include "main/store/schemas.h"
 
@@ -46,18 +48,32 @@ struct MonthSources {
 
 // Looks at `month_file` and its summary files of the given kinds in the
 // record folder. With `check_marks` off only presence is looked at and no
-// file serves. Otherwise a present file of a built kind serves when:
-//  - the month file is missing (there is nothing to compare: the summary
-//    is all there is of the month), or
-//  - its mark equals the month file's highest [Data] rowid. A mark below it
-//    misses calls; a mark above it counts calls the month no longer holds.
-//    A summary file made before files carried a mark has no mark table and
-//    is taken as following its month, as the store takes it.
+// file serves. Otherwise a present file of a built kind serves when its
+// month file is there, it holds its [Data] table (an empty file, or one
+// without the table, holds no figures) and its mark equals the month file's
+// highest [Data] rowid. A mark below it misses calls; a mark above it counts
+// calls the month no longer holds. A summary file made before files carried
+// a mark has no mark table and is taken as following its month, as the
+// store takes it. Summary files whose month file is gone never serve: the
+// month file is the truth, and the report says it is missing
+// (Month_File_Gone).
 // A file that cannot be read for this test does not serve (its month is
 // read from the calls, which names the month file if it stays unreadable).
 // Every file is opened read-only and closed again.
 MonthSources Look_At_Month_Sources(const std::string& month_file, std::span<const SummaryKind> kinds,
                                    const SummaryBuildSwitches& switches, bool check_marks,
                                    int busy_timeout_ms = kDatabaseBusyTimeoutMs);
+
+// True when the month file is missing while a summary file of a kind
+// looked at (or of any other kind) still lies beside it.
+bool Month_File_Gone(const MonthSources& sources);
+
+// True when the month file holds a call stamped after (end_date, end_time)
+// (yyyymmdd, hhmmss), found by one read down the call-time index. An
+// exchange whose clock runs ahead of this machine stamps such calls before
+// their time comes. False when the file is missing; a file that cannot be
+// read counts as holding one, so its month is read call by call.
+bool Month_Has_Calls_After(const std::string& month_file, std::int64_t end_date, std::int64_t end_time,
+                           int busy_timeout_ms = kDatabaseBusyTimeoutMs);
 
 }  // namespace ovira

@@ -249,6 +249,15 @@ bool Routes_Through_Index(SummaryReadKind k) {
          k == SummaryReadKind::TrunkTree;
 }
 
+// Reads i, i + 1 and i + 2 are one raw read of a month's three slices in order.
+bool Three_Slices_At(const std::vector<SummaryRead>& reads, std::size_t i) {
+  if (i + 2 >= reads.size() || !reads[i].Raw() || reads[i].slice != SummarySlice::First) return false;
+  SummaryRead between = reads[i], last = reads[i];
+  between.slice = SummarySlice::Between;
+  last.slice = SummarySlice::Last;
+  return reads[i + 1] == between && reads[i + 2] == last;
+}
+
 }  // namespace
 
 bool SummaryRead::Raw() const {
@@ -262,7 +271,12 @@ std::string SummaryReadExecutor::Run(SummaryRun& run, const ReportInputs& inputs
                                      const std::vector<SummaryRead>& reads) {
   SummaryTrunkIndex trunks;
   std::optional<SummaryReadKind> indexed;  // the routing whose index the run holds
-  for (const SummaryRead& read : reads) {
+  for (std::size_t i = 0; i < reads.size(); ++i) {
+    SummaryRead read = reads[i];
+    if (Three_Slices_At(reads, i)) {
+      read.slice = SummarySlice::All;
+      i += 2;
+    }
     const std::size_t failed_before = run.read.failed.size();
     try {
       if (Routes_Through_Index(read.kind) && indexed != read.kind) {
@@ -335,11 +349,27 @@ SummaryPlanInputs SummaryFilePlanner::Plan_Inputs(const SummaryRun& run, const R
   for (const MonthSlice& m : months.months)
     in.months.push_back(
         Look_At_Month_Sources(m.month_file, kKinds, switches_, check_marks, run.read_options.busy_timeout_ms));
+  // An end still to come covers the last month only when no call of it is
+  // stamped after the end (an exchange clock ahead of this machine);
+  // otherwise the month's last part is read from the calls.
+  if (check_marks && in.flags[1] && !months.months.empty()) {
+    const ReportWindow w = Report_Window_Of(c);
+    if (Month_Has_Calls_After(months.months.back().month_file, w.end_date, w.end_time,
+                              run.read_options.busy_timeout_ms)) {
+      in.flags[1] = false;
+      in.flags[2] = in.month_count != 1;
+    }
+  }
   return in;
 }
 
 std::string SummaryFilePlanner::Plan_Sources(SummaryRun& run, const ReportInputs& inputs, const MonthPlan& months) {
-  const SummaryReadPlan plan = Plan_Summary_Sources(Plan_Inputs(run, inputs, months));
+  const SummaryPlanInputs in = Plan_Inputs(run, inputs, months);
+  // Summary files without their month file do not stand in for it: the
+  // month's calls are lost and the report says so.
+  for (const MonthSources& m : in.months)
+    if (Month_File_Gone(m)) Name_Month_File_Gone(run.read, m.month_file);
+  const SummaryReadPlan plan = Plan_Summary_Sources(in);
   if (plan.no_arm) {
     Diag_Log(DiagEvent::Report, "summary build has no plan for group " + run.criteria.str_Report_Group +
                                     " in build mode " + run.str_Build_Mode + "; nothing is summed");

@@ -85,7 +85,9 @@ struct SummaryReadPlan {
 SummaryReadPlan Plan_Summary_Sources(const SummaryPlanInputs& in);
 
 // Runs reads in order into the run's grid. Each row index is built from the
-// grid's labels right before the first read that routes through it. The run
+// grid's labels right before the first read that routes through it. The
+// three slices of one month read for one row (or one pass) in a row are
+// read as one, slice All: one statement per month instead of three. The run
 // stops after the first read that names a file it could not read (or
 // throws, which names the read's file); the rows summed so far stay.
 class SummaryReadExecutor {

@@ -97,7 +97,7 @@ void Plan_Department(PlanBuilder& b, const ReportCriteria& c, const TrafficPlanI
   // last when nothing of it can lie after the range's end; those between
   // always are.
   const bool first_whole = c.bReport_Month_Flags[0];
-  const bool last_whole = c.bReport_Month_Flags[1];
+  const bool last_whole = c.bReport_Month_Flags[1] && !in.calls_after_end;
   const std::size_t n = in.months.size();
   for (std::size_t j = 0; j < n; ++j) {
     const TrafficMonthFiles& m = in.months[j];
@@ -224,6 +224,7 @@ std::vector<TrafficMonthFiles> Probe_Traffic_Month_Files(const MonthPlan& months
     // A month without its month file is not read at all.
     m.day_current = m.month && found.Of(SummaryKind::DDep).serves;
     m.hour_current = m.month && found.Of(SummaryKind::HDep).serves;
+    m.gone = Month_File_Gone(found);
     out.push_back(std::move(m));
   }
   return out;
@@ -250,7 +251,13 @@ void Do_Traffic_Plan_Sources(TrafficRun& run, const ReportInputs& inputs, const 
   TrafficPlanInputs in;
   in.find_filter = !Trim_Blanks_View(inputs.find_label).empty();
   in.switches = switches;
-  in.months = Probe_Traffic_Month_Files(run.plan, run.criteria.str_Report_Group == "DEP", options);
+  const bool department = run.criteria.str_Report_Group == "DEP";
+  in.months = Probe_Traffic_Month_Files(run.plan, department, options);
+  for (const TrafficMonthFiles& m : in.months)
+    if (m.gone) Name_Failed(run, m.month_file, std::string(kMonthFileGoneReason));
+  if (department && run.criteria.bReport_Month_Flags[1] && !in.months.empty())
+    in.calls_after_end =
+        Month_Has_Calls_After(in.months.back().month_file, w.end_date, w.end_time, options.busy_timeout_ms);
   const TrafficSourcePlan plan = Plan_Traffic_Sources(run.criteria, in);
   if (plan.key_problem) {
     run.table.Leave_Out(run.criteria.str_Report_Title, *plan.key_problem,

@@ -14,7 +14,8 @@
 //  - and only when both files have summed every call their month file holds
 //    now; a file that is behind its month, or carries no mark of how far it
 //    has summed, leaves that month to be read raw.
-// The month file is the truth: a month without one is not read at all.
+// The month file is the truth: a month without one is not read at all, and
+// when summary files of it remain the report names the month file missing.
 //
 // The plan is a pure function of what was found on disk; the executor runs
 // it into the run's grids. Nothing ends the reading early: a file that
@@ -44,6 +45,9 @@ struct TrafficMonthFiles {
   // The file has summed every row its month file holds now.
   bool day_current = false;
   bool hour_current = false;
+  // The month file is missing while summary files of it remain: its calls
+  // are lost, and the report says so.
+  bool gone = false;
 };
 
 // Everything the plan depends on besides the criteria.
@@ -51,6 +55,10 @@ struct TrafficPlanInputs {
   bool find_filter = false;          // the main window's find label is not blank
   SummaryBuildSwitches switches;     // which summary kinds the store keeps
   std::vector<TrafficMonthFiles> months;  // the range's months in order
+  // A stored call of the last month lies after the range's end (an exchange
+  // clock ahead of this machine): that month's last part is read raw even
+  // when month flag 2 holds.
+  bool calls_after_end = false;
 };
 
 enum class TrafficReadKind {

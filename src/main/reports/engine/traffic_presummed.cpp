@@ -31,8 +31,11 @@ void Add_Figures(TrafficRow& row, const ClassFigures& figures) {
 }
 
 // True when the row's department is one of the chosen items: entries 2 on,
-// up to the first blank one, each as stored.
+// up to the first blank one, each as stored. "[ All Department ]" chooses
+// every row, those of extensions without a department among them, as the
+// calls themselves are all admitted.
 bool Department_Chosen(const SelectionList& list, const std::string& item) {
+  if (Trim_Blanks_View(list.Entry(1)) == "[ All Department ]") return true;
   for (std::size_t i = 2; i <= list.Last(); ++i) {
     if (Trim_Blanks_View(list.Entry(i)).empty()) return false;
     if (list.Entry(i) == item) return true;

@@ -97,17 +97,19 @@ CallQuery Key_Query(const TrafficRun& run, TrafficRawKey kind, std::string_view 
 void Sum_Raw(TrafficRun& run, const ReportInputs& in, TrafficRawKey kind, std::string_view key, TrafficSlice slice,
              std::string_view month_file, const MonthReadOptions& options) {
   Traffic_Read_Raw(run, in, kind, key, slice, month_file, [&](const CallRow& call) { Traffic_Add_Call(run, in, call); },
-                   options);
+                   options, Summed_Report_Columns(in.str_Language));
 }
 
 }  // namespace
 
 void Traffic_Read_Raw(TrafficRun& run, const ReportInputs& in, TrafficRawKey kind, std::string_view key,
                       TrafficSlice slice, std::string_view month_file,
-                      const std::function<void(const CallRow&)>& on_call, const MonthReadOptions& options) {
+                      const std::function<void(const CallRow&)>& on_call, const MonthReadOptions& options,
+                      const CallColumns& columns) {
   const std::optional<MonthSlice> part = Traffic_Slice_Of(run.window, slice, month_file);
   if (!part) return;
   CallQuery query = Key_Query(run, kind, key);
+  query.columns = columns;
   if (const auto space = Traffic_Site_Space(run.criteria.str_Report_PABX)) query.equals.push_back({"Space", *space});
   const bool thai = in.str_Language == "Thai";
   const MonthReadOutcome o = Read_Month_Calls({*part}, query, [&](const CallRow& row) {

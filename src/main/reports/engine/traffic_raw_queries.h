@@ -36,10 +36,12 @@ enum class TrafficRawKey { Department, Extension, Trunk, Destination, All };
 // narrowed by the key and the run's site, and hands every call with an
 // extension to on_call, the account code shown only to the administrator
 // (everyone else sees "< name >" of the call's extension). What could not be
-// read is summed into the run.
+// read is summed into the run. Each call carries `columns` (every column
+// unless narrowed); the five loaders below read what the Traffic grids use.
 void Traffic_Read_Raw(TrafficRun& run, const ReportInputs& inputs, TrafficRawKey kind, std::string_view key,
                       TrafficSlice slice, std::string_view month_file,
-                      const std::function<void(const CallRow&)>& on_call, const MonthReadOptions& options = {});
+                      const std::function<void(const CallRow&)>& on_call, const MonthReadOptions& options = {},
+                      const CallColumns& columns = CallColumns::All());
 
 // The five loaders: Traffic_Read_Raw into Traffic_Add_Call.
 //
