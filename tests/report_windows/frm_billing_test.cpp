@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
@@ -267,6 +268,13 @@ TEST_F(FrmBillingTest, RefusedRunsOpenNothingAndTheClosingKeepsTheFilters) {
   EXPECT_EQ(opened[0].str_Report_Group, "DIAL");
   EXPECT_EQ(opened[0].str_Report_Title, "02+1234++");
   EXPECT_EQ(criteria->TextSE_CALL()->text(), "02+1234++");
+  // The two searches exclude each other.
+  criteria->Check(5)->click();
+  EXPECT_FALSE(criteria->Check(6)->isChecked());
+  EXPECT_EQ(criteria->Check(6)->text(), "Call Number (Incoming/Out)");
+  EXPECT_FALSE(criteria->TextSE_CALL()->isVisible());
+  EXPECT_TRUE(criteria->TextSE()->isVisible());
+  EXPECT_EQ(criteria->Check(5)->text(), "Extension Report  --->");
 
   // The close request closes it a moment later; the run kept the kind.
   criteria->Request_Close();
@@ -285,6 +293,60 @@ TEST_F(FrmBillingTest, RefusedRunsOpenNothingAndTheClosingKeepsTheFilters) {
   EXPECT_EQ(state.report_criteria.str_Report_Title, "");
   EXPECT_EQ(state.report_criteria.str_Check_Min_Time, "0");
   EXPECT_EQ(state.report_criteria.str_Special_Report, "0");
+}
+
+// The option buttons and list clicks: a department's double click lists
+// its extensions, a trunk or destination option resets the label; the PABX
+// choice makes its site current at once.
+TEST_F(FrmBillingTest, TheListsFollowTheClicksAndThePabxChoice) {
+  HeadlessAnnounceHost host;
+  state.report_criteria.str_Report_Kind = "Summary";
+  auto* criteria = new FrmBilling({state, host, clock, {}, 50});
+  Open_Modal(criteria);
+  QTest::qWait(50);  // laid out
+  const auto found = criteria->List(1)->findItems(QString::fromStdString(kSales), Qt::MatchExactly);
+  ASSERT_EQ(found.size(), 1);
+  const QPoint at = criteria->List(1)->visualItemRect(found[0]).center();
+  QTest::mouseClick(criteria->List(1)->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(criteria->List(1)->viewport(), Qt::LeftButton, {}, at);
+  EXPECT_TRUE(criteria->Option(2)->isChecked());
+  EXPECT_EQ(criteria->LabelJob()->text().toStdString(), kSales);
+  EXPECT_EQ(criteria->LabelType()->text(), "Extension :");
+  ASSERT_EQ(criteria->List(2)->count(), 1);
+  EXPECT_EQ(criteria->List(2)->item(0)->text(), "< 101 > : Desk");
+  EXPECT_FALSE(criteria->Check(7)->isVisible());
+
+  criteria->Option(4)->click();
+  EXPECT_EQ(criteria->LabelJob()->text(), "[ ALL ]");
+  EXPECT_EQ(criteria->List(4)->count(), 8);
+  criteria->Option(2)->click();
+  EXPECT_EQ(criteria->LabelJob()->text(), "[ ALL ]");
+  EXPECT_EQ(state.report_criteria.str_Report_Group, "EXT");
+
+  ASSERT_EQ(criteria->Combo1()->count(), 3);
+  criteria->Combo1()->setCurrentIndex(2);
+  emit criteria->Combo1()->activated(2);
+  EXPECT_EQ(state.report_criteria.str_Report_PABX, "3");
+  EXPECT_EQ(state.current_site.str_Current_Site, "3");
+  criteria->Combo1()->setCurrentIndex(0);
+  emit criteria->Combo1()->activated(0);
+  EXPECT_EQ(state.report_criteria.str_Report_PABX, "0");
+  EXPECT_EQ(state.current_site.str_Current_Site, "3") << "ALL leaves the current site";
+  Close_And_Wait(criteria);
+}
+
+TEST_F(FrmBillingTest, AFailedDirectoryReadIsToldOnceAndTheWindowStaysUsable) {
+  HeadlessAnnounceHost host;
+  state.directory_database.DataPhone_Connection.reset();
+  state.report_criteria.str_Report_Kind = "Billing";
+  auto* criteria = new FrmBilling({state, host, clock, {}, 50});
+  Open_Modal(criteria);
+  ASSERT_EQ(host.open().size(), 1u);
+  EXPECT_NE(host.open()[0].model->message().find("Database get data error ........."), std::string::npos);
+  EXPECT_EQ(criteria->List(1)->count(), 0);
+  criteria->Option(3)->click();
+  EXPECT_EQ(host.open().size(), 2u);
+  Close_And_Wait(criteria);
 }
 
 TEST_F(FrmBillingTest, PicturesInBothLanguages) {

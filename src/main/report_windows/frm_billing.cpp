@@ -256,8 +256,8 @@ void FrmBilling::Build_Controls() {
     connect(b, &QLineEdit::editingFinished, this, [this, b] { Leave_Check(b); });
   }
   connect(checks_[3], &QCheckBox::clicked, this, [this] { Check4_Click(); });
-  connect(checks_[4], &QCheckBox::clicked, this, [this] { Check5_Click(); });
-  connect(checks_[5], &QCheckBox::clicked, this, [this] { Check6_Click(); });
+  connect(checks_[4], &QCheckBox::clicked, this, [this] { Search_Check_Click(5); });
+  connect(checks_[5], &QCheckBox::clicked, this, [this] { Search_Check_Click(6); });
   connect(checks_[6], &QCheckBox::clicked, this, [this] { Check7_Click(); });
   connect(combo1_, qOverload<int>(&QComboBox::activated), this, [this](int i) { Combo1_Click(i); });
 }
@@ -392,37 +392,26 @@ void FrmBilling::Check4_Click() {
   criteria_.str_Special_Report = checks_[3]->isChecked() ? "1" : "0";
 }
 
-void FrmBilling::Check5_Click() {
+// The two searches of the Billing report exclude each other; a ticked one
+// shows its box and locks the lists.
+void FrmBilling::Search_Check_Click(int n) {
   context_.state.windows.Activity();
-  const bool on = checks_[4]->isChecked();
+  QCheckBox* own = checks_[static_cast<size_t>(n - 1)];
+  QCheckBox* other = checks_[static_cast<size_t>(n == 5 ? 5 : 4)];
+  QLineEdit* own_box = n == 5 ? text_se_ : text_se_call_;
+  QLineEdit* other_box = n == 5 ? text_se_call_ : text_se_;
+  const std::string name = "Check" + std::to_string(n);
+  const bool on = own->isChecked();
   if (on) {
-    checks_[5]->setChecked(false);
-    checks_[5]->setText(Q(Text("Check6")));
-    text_se_call_->hide();
+    other->setChecked(false);
+    other->setText(Q(Text(n == 5 ? "Check6" : "Check5")));
+    other_box->hide();
   }
-  checks_[4]->setText(Q(Text(on ? "Check5On" : "Check5")));
-  text_se_->setVisible(on);
+  own->setText(Q(Text(on ? name + "On" : name)));
+  own_box->setVisible(on);
   if (on) {
-    text_se_->clear();
-    text_se_->setFocus();
-  }
-  for (QListWidget* l : lists_) l->setEnabled(!on);
-  frame1_->setEnabled(!on);
-}
-
-void FrmBilling::Check6_Click() {
-  context_.state.windows.Activity();
-  const bool on = checks_[5]->isChecked();
-  if (on) {
-    checks_[4]->setChecked(false);
-    checks_[4]->setText(Q(Text("Check5")));
-    text_se_->hide();
-  }
-  checks_[5]->setText(Q(Text(on ? "Check6On" : "Check6")));
-  text_se_call_->setVisible(on);
-  if (on) {
-    text_se_call_->clear();
-    text_se_call_->setFocus();
+    own_box->clear();
+    own_box->setFocus();
   }
   for (QListWidget* l : lists_) l->setEnabled(!on);
   frame1_->setEnabled(!on);

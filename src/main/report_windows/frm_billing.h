@@ -83,8 +83,7 @@ class FrmBilling final : public QDialog {
   void Date_Changed(QLineEdit* box);
   void Leave_Check(QLineEdit* box);
   void Check4_Click();
-  void Check5_Click();
-  void Check6_Click();
+  void Search_Check_Click(int n);  // Check5 or Check6
   void Check7_Click();
   void Combo1_Click(int index);
   void Option_Click(int n);

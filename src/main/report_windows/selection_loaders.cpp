@@ -27,17 +27,6 @@ std::string Clean_Name(std::string_view name) {
   return Trim_Blanks(out);
 }
 
-long Group_Code(const CodeRow& row) { return static_cast<long>(Val_Whole(Trim_Blanks(row.Cell(7)))); }
-
-// A code table's rows in order, up to the first without a group code.
-void For_Rows(const RateCodeTable& table, const std::function<void(const CodeRow&)>& each) {
-  const std::size_t n = table.Rows_In_Use();
-  for (std::size_t i = 0; i < n && i < table.rows.size(); ++i) {
-    if (Trim_Blanks_View(table.rows[i].Cell(7)).empty()) break;
-    each(table.rows[i]);
-  }
-}
-
 bool Is_Carrier(std::string_view entry) {
   for (const auto& c : Carrier_Labels())
     if (entry == c) return true;
@@ -125,8 +114,8 @@ std::optional<std::vector<std::string>> Destination_Drill_Down(std::string_view 
   std::vector<std::string> out;
   const long zone = static_cast<long>(Val_Whole(Trim_Blanks(current_zone)));
   auto add_if = [&](const RateCodeTable& table, const std::function<bool(long)>& keep) {
-    For_Rows(table, [&](const CodeRow& r) {
-      if (keep(Group_Code(r))) out.push_back(Destination_Line(r, language));
+    For_Code_Rows(table, [&](const CodeRow& r) {
+      if (keep(Code_Group_Number(r))) out.push_back(Destination_Line(r, language));
     });
   };
   auto every = [](long) { return true; };
@@ -144,7 +133,7 @@ std::optional<std::vector<std::string>> Destination_Drill_Down(std::string_view 
     out.assign(Carrier_Labels().begin(), Carrier_Labels().end());
   } else if (Is_Carrier(e)) {
     // One line per group code, the first row of each giving the name.
-    For_Rows(t.International, [&](const CodeRow& r) {
+    For_Code_Rows(t.International, [&](const CodeRow& r) {
       const std::string key = "< " + Trim_Blanks(r.Cell(7)) + " >";
       for (const auto& line : out)
         if (Left_Chars(line, 8) == key) return;
