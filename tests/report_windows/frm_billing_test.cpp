@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -346,6 +347,41 @@ TEST_F(FrmBillingTest, AFailedDirectoryReadIsToldOnceAndTheWindowStaysUsable) {
   EXPECT_EQ(criteria->List(1)->count(), 0);
   criteria->Option(3)->click();
   EXPECT_EQ(host.open().size(), 2u);
+  Close_And_Wait(criteria);
+}
+
+// More lines than the selection holds: the run goes on with the first ones
+// and says how many were left out.
+TEST_F(FrmBillingTest, LinesBeyondTheSelectionAreCountedAndTold) {
+  {
+    SQLite::Database& db = *state.directory_database.DataPhone_Connection;
+    SQLite::Transaction t(db);
+    SQLite::Statement ins(db, "INSERT INTO DataExtension (Type, ExtNumber, InnerFullPathThai) VALUES ('Ext', ?, ?)");
+    for (int n = 0; n < 10001; ++n) {
+      ins.reset();
+      ins.bind(1, "< " + std::to_string(20000 + n) + " >");
+      ins.bind(2, kSales + "\\< " + std::to_string(20000 + n) + " >");
+      ins.exec();
+    }
+    t.commit();
+  }
+  HeadlessAnnounceHost host;
+  std::vector<ReportCriteria> opened;
+  ReportWindowHooks hooks;
+  hooks.traffic = [&](ReportCriteria c, QWidget*, std::function<void()> closed) {
+    opened.push_back(std::move(c));
+    closed();
+  };
+  state.report_criteria.str_Report_Kind = "Traffic";
+  auto* criteria = new FrmBilling({state, host, clock, hooks, 50});
+  Open_Modal(criteria);
+  criteria->Option(2)->click();
+  ASSERT_EQ(criteria->List(2)->count(), 10002);
+  criteria->CommandGo_Click();
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].str_Report_Select_List.Dropped(), 3u);  // entries 2 to 10,000 hold 9,999 lines
+  ASSERT_EQ(host.open().size(), 1u);
+  EXPECT_NE(host.open()[0].model->message().find(" 3 lines"), std::string::npos) << host.open()[0].model->message();
   Close_And_Wait(criteria);
 }
 
