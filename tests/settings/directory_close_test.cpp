@@ -20,7 +20,7 @@
 #include "main/startup/main_commands.h"
 #include "main/store/database.h"
 #include "main/store/schemas.h"
-#include "main/window/ui/registered_window.h"
+#include "main/startup/ui/registered_window.h"
 #include "shared/ui/modal_window.h"
 #include "support/event_pump.h"
 #include "support/settings_fixture.h"

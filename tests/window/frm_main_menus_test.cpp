@@ -219,14 +219,16 @@ TEST_F(FrmMainMenusTest, AButtonWithoutItsWindowReturnsToTheLiveMode) {
     asked.push_back(w);
     return false;
   };
-  // The report criteria window is not there yet; reports need no log-on here.
-  state.user_levels.str_Level_Login_Action_Status = "0";
-  QTest::mouseClick(window.Command_Button("CmdDetail"), Qt::LeftButton);
-  EXPECT_EQ(asked, std::vector<MainCommands::Window>{MainCommands::Window::Billing});
-  ASSERT_TRUE(test::Pump_Until([&] { return Settled(); }));
   QTest::mouseClick(window.Command_Button("CmdTrunk"), Qt::LeftButton);  // nobody logged on
   EXPECT_EQ(state.announce.str_Announce_Code, "39NO");
   EXPECT_TRUE(Settled());
+  // The e-mail schedule window is not there yet.
+  Log_On_As_Administrator();
+  state.run.bMnuQEmail_Enabled = true;
+  program->Refresh();
+  window.Menu_Action("MnuQEmail")->trigger();
+  EXPECT_EQ(asked, std::vector<MainCommands::Window>{MainCommands::Window::EmailReport});
+  ASSERT_TRUE(test::Pump_Until([&] { return Settled(); }));
 }
 
 // The administrator's reload entry opens the reload window on <app>/Record;

@@ -1,6 +1,6 @@
 // A window in the registry of open windows: the idle close of the program
 // closes it, and its code is cleared once it is gone.
-#include "main/window/ui/registered_window.h"
+#include "main/startup/ui/registered_window.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -263,6 +263,33 @@ TEST_F(XvfbWalk, LogOnSwitchLanguageOpenTheMenuWindowsAndLogOff) {
     ASSERT_TRUE(Eventually([&] { return Window_Named(e.title).empty(); }, 30s));
   }
 
+  // The Summary button opens the report criteria window, and Escape closes
+  // it. The report buttons stand at the left of the command bar, in the
+  // order Detail, Analysis, Summary: a click that opens another report's
+  // criteria window is answered with Escape and the next place is tried.
+  std::string criteria;
+  for (int x = 12; x < 420 && criteria.empty(); x += 16) {
+    Focus(main_window);
+    Xdo({"mousemove", "--window", QString::fromStdString(main_window), QString::number(x), "44", "click", "1"});
+    std::string other;
+    Eventually([&] {
+      criteria = Window_Named("Summary Report");
+      other = Window_Named("(Billing|Analyze) Report");
+      return !criteria.empty() || !other.empty();
+    }, 2s);
+    if (!other.empty()) {
+      Focus(other);
+      Keys({"Escape"});
+      ASSERT_TRUE(Eventually([&] { return Window_Named("(Billing|Analyze) Report").empty(); }, 30s));
+    }
+  }
+  ASSERT_FALSE(criteria.empty()) << "no Summary button found on the command bar";
+  std::this_thread::sleep_for(500ms);
+  EXPECT_FALSE(Screenshot(criteria, "xvfb_criteria_english").empty());
+  Focus(criteria);
+  Keys({"Escape"});
+  ASSERT_TRUE(Eventually([&] { return Window_Named("Summary Report").empty(); }, 30s));
+
   // Log off with Ctrl+O.
   Focus(main_window);
   Keys({"ctrl+o"});

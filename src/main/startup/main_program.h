@@ -149,6 +149,7 @@ class MainProgram : public QObject {
   void Flush_Auto_Slip_Lines();
 
   const MainTimings& timings() const { return timings_; }
+  const Clock& clock() const { return clock_; }
   MainState& state() { return state_; }
   AnnounceHost& host() { return *host_; }
   // Redraws the view (counters, captions, site status) through its hook.

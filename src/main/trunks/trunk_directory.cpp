@@ -173,4 +173,14 @@ std::vector<TrunkEntryRow> Read_Trunk_Entry_Rows(SQLite::Database& db) {
   return rows;
 }
 
+void Read_Trunk_List_Rows(SQLite::Database& db, std::vector<TrunkListRow>& rows) {
+  SQLite::Statement q(db,
+                      "SELECT upper(trim(ifnull(Type, ''))), trim(ifnull(PortName, '')), trim(ifnull(PortNumber, '')), "
+                      "trim(ifnull(Address, '')) FROM " +
+                          Quote_Name(kDataTrunkTable) + " ORDER BY rowid");
+  while (q.executeStep())
+    rows.push_back({q.getColumn(0).getString(), q.getColumn(1).getString(), q.getColumn(2).getString(),
+                    q.getColumn(3).getString()});
+}
+
 }  // namespace ovira

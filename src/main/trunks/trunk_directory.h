@@ -70,4 +70,17 @@ struct TrunkEntryRow {
 // Throws on a database failure.
 std::vector<TrunkEntryRow> Read_Trunk_Entry_Rows(SQLite::Database& db);
 
+// What the report criteria's trunk list is built from: for every row in
+// table order its Type (trimmed, upper-cased), PortName, PortNumber and
+// Address, each trimmed, NULL read as empty.
+struct TrunkListRow {
+  std::string type;
+  std::string port_name;
+  std::string port_number;
+  std::string address;
+};
+// Appends to `rows` as it reads, so a failure part-way (it throws) leaves
+// the rows read before it.
+void Read_Trunk_List_Rows(SQLite::Database& db, std::vector<TrunkListRow>& rows);
+
 }  // namespace ovira

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "main/report_windows/report_window_hooks.h"
 #include "main/reports/print/font_setting.h"
 #include "main/reports/print/frm_list_page_painter.h"
 #include "main/startup/main_timings.h"
@@ -69,6 +70,8 @@ class FrmMain final : public QMainWindow {
   // Windows of later units, opened by the buttons and menus: answers false
   // for a window it does not open. Empty: only the windows built so far open.
   std::function<bool(MainCommands::Window window, MainCommands::WindowDone done)> open_more_windows;
+  // The report window of each kind that the criteria window's Go opens.
+  ReportWindowHooks report_windows;
   // A menu entry or top-level menu by its control name ("MnuLogon", "MnuHelp").
   QAction* Menu_Action(const std::string& name) const;
   // A command button by its control name ("CmdTrunk", "CmdSizeUp").

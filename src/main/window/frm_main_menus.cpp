@@ -32,7 +32,8 @@
 #include "main/users/frm_menu_user_account.h"
 #include "main/window/frm_main.h"
 #include "main/window/ui/property_list_view.h"
-#include "main/window/ui/registered_window.h"
+#include "main/report_windows/frm_billing.h"
+#include "main/startup/ui/registered_window.h"
 #include "shared/appearance_settings.h"
 #include "shared/frm_announce.h"
 #include "shared/number_lists.h"
@@ -206,6 +207,10 @@ bool FrmMain::Open_Window(MainCommands::Window window, MainCommands::WindowDone 
     case MainCommands::Window::LogOn:
       dialog = new FrmLogOn(commands_.Log_On_Context(),
                             Q(Trim_Blanks(Main_Text(state_.run, "MnuLogon"))), language);
+      break;
+    case MainCommands::Window::Billing:
+      // It registers itself for the idle close; intake holds back while it is open.
+      dialog = new FrmBilling({state_, *host_, program_.clock(), report_windows}, this);
       break;
     case MainCommands::Window::ChangePassword:
       dialog = new FrmChangePassword(language);

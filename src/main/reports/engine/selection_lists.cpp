@@ -117,18 +117,6 @@ void Trunk_Rule(ReportCriteria& c, const std::vector<SelectionLine>& lines, std:
   if (n == 0) Append_All(c, lines);
 }
 
-long Group_Code(const CodeRow& row) { return static_cast<long>(Val_Whole(Trim_Blanks(row.Cell(7)))); }
-
-// The rows of a code table in order, up to the first row without a group
-// code (and never past the rows in use).
-void For_Rows(const RateCodeTable& table, const std::function<void(const CodeRow&)>& each) {
-  const std::size_t n = table.Rows_In_Use();
-  for (std::size_t i = 0; i < n && i < table.rows.size(); ++i) {
-    if (Trim_Blanks_View(table.rows[i].Cell(7)).empty()) break;
-    each(table.rows[i]);
-  }
-}
-
 bool Is_Carrier_Label(std::string_view text) {
   for (const auto& l : Carrier_Labels())
     if (text == l) return true;
@@ -147,38 +135,38 @@ void Expand_Class(ReportCriteria& c, const SelectionContext& ctx) {
   const RateCodeTables& t = ctx.code_tables ? *ctx.code_tables : kNoTables;
   const long zone = static_cast<long>(Val_Whole(Trim_Blanks(ctx.str_Current_Zone)));
 
-  const auto every_row = [&](const RateCodeTable& table) { For_Rows(table, [&](const CodeRow& r) { list.Append(line(r)); }); };
+  const auto every_row = [&](const RateCodeTable& table) { For_Code_Rows(table, [&](const CodeRow& r) { list.Append(line(r)); }); };
   if (title == "[ Internal ]") every_row(t.Internal);
   else if (title == "[ Incoming ]") every_row(t.Incoming);
   else if (title == "[ Tie Line ]") every_row(t.Tieline);
   else if (title == "[ Tel Net ]") every_row(t.Telnet);
   else if (title == "[ Mobile ]") {
-    For_Rows(t.Mobile, [&](const CodeRow& r) {
-      if (Group_Code(r) < 4000) list.Append(line(r));
+    For_Code_Rows(t.Mobile, [&](const CodeRow& r) {
+      if (Code_Group_Number(r) < 4000) list.Append(line(r));
     });
   } else if (title == "[ Long Dx ]") {
-    For_Rows(t.Longdx, [&](const CodeRow& r) {
-      const long g = Group_Code(r);
+    For_Code_Rows(t.Longdx, [&](const CodeRow& r) {
+      const long g = Code_Group_Number(r);
       if (g != zone && g < 3500) list.Append(line(r));
     });
   } else if (title == "[ Local ]") {
     std::string own_zone = title;  // stays the class label when no row is of the zone
-    For_Rows(t.Longdx, [&](const CodeRow& r) {
-      if (Group_Code(r) == zone) own_zone = line(r);
+    For_Code_Rows(t.Longdx, [&](const CodeRow& r) {
+      if (Code_Group_Number(r) == zone) own_zone = line(r);
     });
     list.Append(own_zone);
-    For_Rows(t.Local, [&](const CodeRow& r) {
-      if (Group_Code(r) <= 1999) list.Append(line(r));
+    For_Code_Rows(t.Local, [&](const CodeRow& r) {
+      if (Code_Group_Number(r) <= 1999) list.Append(line(r));
     });
-    For_Rows(t.Longdx, [&](const CodeRow& r) {
-      if (Group_Code(r) == 9999) list.Append(line(r));
+    For_Code_Rows(t.Longdx, [&](const CodeRow& r) {
+      if (Code_Group_Number(r) == 9999) list.Append(line(r));
     });
   } else if (title == "[ Over Sea ]") {
     for (const auto& l : Carrier_Labels()) list.Append(l);
   } else {
     // A carrier or any other label: each International group once, in the
     // order of its first row.
-    For_Rows(t.International, [&](const CodeRow& r) {
+    For_Code_Rows(t.International, [&](const CodeRow& r) {
       if (list.Last() >= kInternationalEntries) return;
       const std::string key = "< " + Trim_Blanks(r.Cell(7)) + " >";
       for (std::size_t i = 2; i <= list.Last(); ++i)
@@ -232,6 +220,16 @@ const std::array<std::string, 9>& Carrier_Labels() {
 std::string Destination_Line(const CodeRow& row, std::string_view language) {
   const int name_column = language == "Thai" ? 1 : 2;
   return "< " + Trim_Blanks(row.Cell(7)) + " > : " + Trim_Blanks(row.Cell(name_column));
+}
+
+long Code_Group_Number(const CodeRow& row) { return static_cast<long>(Val_Whole(Trim_Blanks(row.Cell(7)))); }
+
+void For_Code_Rows(const RateCodeTable& table, const std::function<void(const CodeRow&)>& each) {
+  const std::size_t n = table.Rows_In_Use();
+  for (std::size_t i = 0; i < n && i < table.rows.size(); ++i) {
+    if (Trim_Blanks_View(table.rows[i].Cell(7)).empty()) break;
+    each(table.rows[i]);
+  }
 }
 
 bool Sees_Whole_Exchange(const SelectionContext& ctx) {

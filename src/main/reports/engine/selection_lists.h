@@ -5,6 +5,7 @@
 // classes chosen alone are expanded into their destinations from the code
 // tables. Every line is taken trimmed at both ends; inner blanks stay.
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,11 @@ const std::array<std::string, 9>& Carrier_Labels();
 // "< " + group code + " > : " + name of a code-table row: the trimmed
 // column 7 and the trimmed Thai (column 1) or English (column 2) name.
 std::string Destination_Line(const CodeRow& row, std::string_view language);
+
+// The rows of a code table in order, up to the first row without a group
+// code (and never past the rows in use), and a row's group code as a number.
+void For_Code_Rows(const RateCodeTable& table, const std::function<void(const CodeRow&)>& each);
+long Code_Group_Number(const CodeRow& row);
 
 // True when the user may see the whole exchange: scope "[ PABX ]", the
 // administrator, or log-on levels switched off.

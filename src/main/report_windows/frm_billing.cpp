@@ -1,0 +1,702 @@
+#include "main/report_windows/frm_billing.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "main/report_windows/selection_loaders.h"
+#include "main/settings/extension_directory.h"
+#include "main/startup/ui/registered_window.h"
+#include "platform/diag_log.h"
+#include "shared/announce.h"
+#include "shared/sites.h"
+#include "shared/text.h"
+#include "shared/ui/screen_units.h"
+#include "shared/window_texts.h"
+
+namespace ovira {
+namespace {
+
+QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+std::string S(const QString& s) { return s.toStdString(); }
+
+constexpr std::array<WindowText, 32> kTexts{{
+    {"Detail", " รายละเอียด ....", " Detail ...."},
+    {"SUMMARY", " รายงานสรุป ....", " Summary Report ...."},
+    {"BILLING", " รายงานค่าโทร ....", " Billing Report ...."},
+    {"ANARIZE", " รายงานวิเคราะห์ ....", " Analyze Report ...."},
+    {"TRAFFIC", " รายงานปริมาณการโทร ....", " Traffic Report ...."},
+    {"Label1", "เริ่ม", "Start"},
+    {"Label2", "ถึง", "To"},
+    {"Label3", "เวลา :", "Time :"},
+    {"Label4", "เวลา :", "Time :"},
+    {"Check4", "รายงานพิเศษ", "Special Report"},
+    {"Label7", "รายงานพิเศษ ", "Special report "},
+    {"Check1", "ค่าโทรขั้นต่ำ", "Min. Cost"},
+    {"Label5", "บาท", "Baht"},
+    {"Check2", "เวลาโทรขั้นต่ำ", "Min. Time"},
+    {"Label6", "นาที", "Min."},
+    {"Check3", "ช่วงเวลา ", "Time Period "},
+    {"Label8", "จาก :", "From :"},
+    {"Label9", "ถึง :", "To :"},
+    {"Check5", "ค้นหารายงานตามเบอร์ภายใน", "Extension Report Search"},
+    {"Check5On", "เบอร์ภายใน  --->", "Extension Report  --->"},
+    {"Check6", "เบอร์โทร (โทรเข้า/โทรออก)", "Call Number (Incoming/Out)"},
+    {"Check6On", "เบอร์โทร  --->", "Call Number  --->"},
+    {"Check7", "รายงาน - รวมหน่วยงานย่อยทั้งหมด", "Report - ALL Sub Department"},
+    {"Frame1", "รายงาน", "Report"},
+    {"Option1", " หน่วยงาน / แผนก", " Department / Section"},
+    {"Option2", "เบอร์ภายใน", "Extension"},
+    {"Option3", "สายนอก / เส้นทาง", "Trunk/Route"},
+    {"Option4", "กลุ่มปลายทาง", "Destination Group"},
+    {"LabelType", "หน่วยงาน :", "Dep. :"},
+    {"CommandGo", "รายงาน ....", "Report ...."},
+    {"LeftOut", "รายการที่เลือกเกิน 10,000 รายการ ตัดออก", "Selection lines over 10,000 were left out:"},
+    {"LeftOutUnit", "รายการ", "lines"},
+}};
+
+constexpr std::string_view kYellow = "#ffff00";
+constexpr int kListLeft = 240, kListWidth = 7455, kListHeight = 6300;
+
+ReportGroupOption Option_Of(int n) {
+  switch (n) {
+    case 1: return ReportGroupOption::Department;
+    case 2: return ReportGroupOption::Extension;
+    case 3: return ReportGroupOption::Trunk;
+    case 4: return ReportGroupOption::Destination;
+    default: return ReportGroupOption::None;
+  }
+}
+
+}  // namespace
+
+FrmBilling::FrmBilling(CriteriaWindowContext context, QWidget* parent)
+    : QDialog(parent), context_(std::move(context)), criteria_(context_.state.report_criteria),
+      language_(context_.state.system_keys.str_Language) {
+  const bool thai = language_ == "Thai";
+  setObjectName(thai ? "FrmThaiBilling" : "FrmEngBilling");
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  close_timer_.setSingleShot(true);
+  close_timer_.setInterval(context_.close_delay_ms);
+  connect(&close_timer_, &QTimer::timeout, this, [this] {
+    // A refused close leaves the request idle again.
+    if (!close()) txt_unload_->setText(QStringLiteral("TxtUnload"));
+  });
+  Build_Controls();
+  // The idle close empties the hidden box; the window closes 2 s later.
+  QPointer<FrmBilling> self(this);
+  Register_Window(context_.state.windows, this, &MainRunState::str_Open_Criteria_Window, thai ? "ThaSet" : "EngSet",
+                  "Report", [self] { self->Request_Close(); });
+  Open_Window();
+}
+
+FrmBilling::~FrmBilling() { Unload(); }
+
+std::string FrmBilling::Text(std::string_view name) const { return std::string(Window_Text(kTexts, name, language_)); }
+
+void FrmBilling::Build_Controls() {
+  QFont bold = font();
+  bold.setBold(true);
+  setFont(bold);
+  auto* layout = new QVBoxLayout(this);
+
+  auto box = [this](const char* name, int width_twips) {
+    auto* b = new QLineEdit(this);
+    b->setObjectName(QLatin1String(name));
+    b->setFixedWidth(Twips_To_Px(this, width_twips));
+    return b;
+  };
+  auto label = [this](const char* name) {
+    auto* l = new QLabel(Q(Text(name)), this);
+    l->setObjectName(QLatin1String(name));
+    return l;
+  };
+  auto check = [this](int n) {
+    const std::string name = "Check" + std::to_string(n);
+    auto* c = new QCheckBox(Q(Text(name)), this);
+    c->setObjectName(Q(name));
+    checks_[static_cast<size_t>(n - 1)] = c;
+    return c;
+  };
+
+  // The date and time range.
+  auto* range = new QGridLayout;
+  start_date_ = box("TextStartDate", 1500);
+  end_date_ = box("TextEndDate", 1500);
+  start_time_ = box("TextStartTime", 1200);
+  end_time_ = box("TextEndTime", 1200);
+  range->addWidget(label("Label1"), 0, 0);
+  range->addWidget(start_date_, 0, 1);
+  range->addWidget(label("Label3"), 0, 2);
+  range->addWidget(start_time_, 0, 3);
+  range->addWidget(label("Label2"), 1, 0);
+  range->addWidget(end_date_, 1, 1);
+  range->addWidget(label("Label4"), 1, 2);
+  range->addWidget(end_time_, 1, 3);
+  range->setColumnStretch(4, 1);
+  layout->addLayout(range);
+
+  // The two searches of the Billing report.
+  auto* searches = new QGridLayout;
+  text_se_ = box("TextSE", 2400);
+  text_se_call_ = box("TextSE_CALL", 2400);
+  searches->addWidget(check(5), 0, 0);
+  searches->addWidget(text_se_, 0, 1);
+  searches->addWidget(check(6), 1, 0);
+  searches->addWidget(text_se_call_, 1, 1);
+  searches->setColumnStretch(2, 1);
+  text_se_->hide();
+  text_se_call_->hide();
+  layout->addLayout(searches);
+
+  // The special filters.
+  layout->addWidget(check(4));
+  frame2_ = new QGroupBox(Q(Text("Label7")), this);
+  frame2_->setObjectName(QStringLiteral("Frame2"));
+  auto* special = new QGridLayout(frame2_);
+  min_money_ = box("TextMinMoney", 1200);
+  min_time_ = box("TextMinTimeCall", 1200);
+  fill_start_ = box("TextFillStartTime", 1200);
+  fill_end_ = box("TextFillEndTime", 1200);
+  special->addWidget(check(1), 0, 0);
+  special->addWidget(min_money_, 0, 1);
+  special->addWidget(label("Label5"), 0, 2);
+  special->addWidget(check(2), 1, 0);
+  special->addWidget(min_time_, 1, 1);
+  special->addWidget(label("Label6"), 1, 2);
+  special->addWidget(check(3), 2, 0);
+  special->addWidget(label("Label8"), 2, 1);
+  special->addWidget(fill_start_, 2, 2);
+  special->addWidget(label("Label9"), 2, 3);
+  special->addWidget(fill_end_, 2, 4);
+  special->setColumnStretch(5, 1);
+  frame2_->hide();
+  layout->addWidget(frame2_);
+
+  // The grouping: the PABX choice and the four options.
+  frame1_ = new QGroupBox(Q(Text("Frame1")), this);
+  frame1_->setObjectName(QStringLiteral("Frame1"));
+  auto* options = new QHBoxLayout(frame1_);
+  combo1_ = new QComboBox(frame1_);
+  combo1_->setObjectName(QStringLiteral("Combo1"));
+  combo1_->hide();
+  options->addWidget(combo1_);
+  for (int n = 1; n <= 4; ++n) {
+    const std::string name = "Option" + std::to_string(n);
+    auto* o = new QRadioButton(Q(Text(name)), frame1_);
+    o->setObjectName(Q(name));
+    options_[static_cast<size_t>(n - 1)] = o;
+    options->addWidget(o);
+    connect(o, &QRadioButton::clicked, this, [this, n] { Option_Click(n); });
+  }
+  options->addStretch();
+  layout->addWidget(frame1_);
+
+  auto* selection = new QHBoxLayout;
+  label_type_ = label("LabelType");
+  label_job_ = new QLabel(this);
+  label_job_->setObjectName(QStringLiteral("LabelJob"));
+  label_job_->setTextFormat(Qt::PlainText);
+  selection->addWidget(label_type_);
+  selection->addSpacing(Twips_To_Px(this, 120));
+  selection->addWidget(label_job_, 1);
+  layout->addLayout(selection);
+  layout->addWidget(check(7));
+  checks_[6]->hide();
+
+  // The four lists share one place; one shows at a time.
+  auto* place = new QGridLayout;
+  place->setContentsMargins(Twips_To_Px(this, kListLeft) / 2, 0, 0, 0);
+  for (int n = 1; n <= 4; ++n) {
+    auto* list = new QListWidget(this);
+    list->setObjectName(QStringLiteral("List%1").arg(n));
+    list->setSelectionMode(QAbstractItemView::MultiSelection);
+    list->setMinimumSize(Twips_To_Px(this, kListWidth), Twips_To_Px(this, kListHeight));
+    QFont plain = list->font();
+    plain.setBold(false);
+    list->setFont(plain);
+    place->addWidget(list, 0, 0);
+    lists_[static_cast<size_t>(n - 1)] = list;
+    connect(list, &QListWidget::itemClicked, this, [this, n](QListWidgetItem* item) { List_Click(n, item); });
+    connect(list, &QListWidget::itemDoubleClicked, this, [this, n](QListWidgetItem* item) { List_DblClick(n, item); });
+  }
+  layout->addLayout(place, 1);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  go_ = new QPushButton(Q(Text("CommandGo")), this);
+  go_->setObjectName(QStringLiteral("CommandGo"));
+  go_->setMinimumWidth(Twips_To_Px(this, 1800));
+  buttons->addWidget(go_);
+  layout->addLayout(buttons);
+  connect(go_, &QPushButton::clicked, this, [this] { CommandGo_Click(); });
+
+  txt_unload_ = new QLineEdit(QStringLiteral("TxtUnload"), this);
+  txt_unload_->setObjectName(QStringLiteral("TxtUnload"));
+  txt_unload_->hide();
+  connect(txt_unload_, &QLineEdit::textChanged, this, [this](const QString& t) {
+    if (t.isEmpty()) close_timer_.start();
+  });
+
+  // The checks of the typed fields.
+  for (QLineEdit* date : {start_date_, end_date_})
+    connect(date, &QLineEdit::textChanged, this, [this, date] { Date_Changed(date); });
+  for (QLineEdit* b : {start_date_, end_date_, start_time_, end_time_, fill_start_, fill_end_, min_money_, min_time_}) {
+    connect(b, &QLineEdit::textEdited, this, [this, b] { edited_[b] = true; });
+    connect(b, &QLineEdit::editingFinished, this, [this, b] { Leave_Check(b); });
+  }
+  connect(checks_[3], &QCheckBox::clicked, this, [this] { Check4_Click(); });
+  connect(checks_[4], &QCheckBox::clicked, this, [this] { Search_Check_Click(5); });
+  connect(checks_[5], &QCheckBox::clicked, this, [this] { Search_Check_Click(6); });
+  connect(checks_[6], &QCheckBox::clicked, this, [this] { Check7_Click(); });
+  connect(combo1_, qOverload<int>(&QComboBox::activated), this, [this](int i) { Combo1_Click(i); });
+}
+
+void FrmBilling::Open_Window() {
+  MainState& s = context_.state;
+  s.windows.Activity();
+  if (parentWidget()) setWindowIcon(parentWidget()->windowIcon());
+  Set_Criteria_Colours();
+  criteria_.str_Report_PABX = "1";
+  Select_Site(s.sites, s.current_site, s.system_keys, s.timers, "1");
+  criteria_step_ = "First";
+
+  const std::string kind = Upper_Ascii(criteria_.str_Report_Kind);
+  const std::string caption = Text(kind);
+  setWindowTitle(Q(caption.empty() ? Text("Detail") : caption));
+  const bool billing = kind == "BILLING";
+  checks_[4]->setVisible(billing);
+  checks_[5]->setVisible(billing);
+  if (billing) {
+    text_se_->clear();
+    text_se_call_->clear();
+  }
+
+  options_[0]->setChecked(true);
+  Set_Label({});
+
+  const LocalDateTime now = context_.clock.Now();
+  const CriteriaDefaults d =
+      Criteria_Box_Defaults(criteria_.str_Report_Start_Date, criteria_.str_Report_End_Date,
+                            criteria_.str_Report_Start_Time, criteria_.str_Report_End_Time, now.year, now.month, now.day);
+  start_date_->setText(Q(d.start_date));
+  start_time_->setText(Q(d.start_time));
+  end_date_->setText(Q(d.end_date));
+  end_time_->setText(Q(d.end_time));
+  Date_Changed(start_date_);
+  Date_Changed(end_date_);
+  Mark(start_time_, true);
+  Mark(end_time_, true);
+  checks_[0]->setChecked(Val_Number(criteria_.str_Check_Min_Cost) == 1);
+  checks_[1]->setChecked(Val_Number(criteria_.str_Check_Min_Time) == 1);
+  checks_[2]->setChecked(Val_Number(criteria_.str_Check_Time_Period) == 1);
+  min_money_->setText(Q(criteria_.str_Min_Cost.empty() ? std::string("0.00") : criteria_.str_Min_Cost));
+  if (criteria_.str_Min_Time.empty()) {
+    min_time_->setText(QStringLiteral("0:00"));
+  } else {
+    std::string t = criteria_.str_Min_Time;
+    for (char& ch : t)
+      if (ch == '.') ch = ':';
+    criteria_.str_Min_Time = t;
+    min_time_->setText(Q(t));
+  }
+  fill_start_->setText(Q(criteria_.str_Time_Period_Start.empty() ? std::string(kPeriodStartDefault)
+                                                                 : criteria_.str_Time_Period_Start));
+  fill_end_->setText(Q(criteria_.str_Time_Period_End.empty() ? std::string(kPeriodEndDefault)
+                                                             : criteria_.str_Time_Period_End));
+  checks_[3]->setChecked(Val_Number(criteria_.str_Special_Report) == 1);
+  if (checks_[3]->isChecked()) Check4_Click();
+
+  Option_Click(1);
+
+  combo1_->clear();
+  combo1_->addItem(QStringLiteral(" ALL"));
+  for (int n = 1; n <= kSiteCount; ++n)
+    if (Val_Number(s.sites.str_Site_MultiAction[static_cast<size_t>(n)]) == 1)
+      combo1_->addItem(QStringLiteral(" PABX %1").arg(n));
+  combo1_->setCurrentIndex(0);
+  Combo1_Click(0);
+}
+
+void FrmBilling::Set_Criteria_Colours() {
+  const std::string& colour = context_.state.appearance.int_Back_Color;
+  Paint_Back_Colour(this, colour);
+  for (QWidget* w : std::initializer_list<QWidget*>{frame1_, frame2_, go_, label_type_, label_job_})
+    Paint_Back_Colour(w, colour);
+  for (QRadioButton* o : options_) Paint_Back_Colour(o, colour);
+  for (QCheckBox* c : checks_) Paint_Back_Colour(c, colour);
+}
+
+bool FrmBilling::Box_Valid(const QLineEdit* box) const {
+  const auto it = valid_.find(box);
+  return it == valid_.end() || it->second;
+}
+
+void FrmBilling::Mark(QLineEdit* box, bool valid) {
+  valid_[box] = valid;
+  QPalette p = box->palette();
+  p.setColor(QPalette::Base, valid ? QColor(255, 255, 255) : QColor(Q(kYellow)));
+  box->setPalette(p);
+}
+
+void FrmBilling::Date_Changed(QLineEdit* box) {
+  const bool valid = Date_Text_Valid(S(box->text()));
+  Mark(box, valid);
+  QLineEdit* other = box == start_date_ ? end_date_ : start_date_;
+  if (valid && !Box_Valid(other)) Mark(other, Date_Text_Valid(S(other->text())));
+}
+
+void FrmBilling::Leave_Check(QLineEdit* box) {
+  edited_[box] = false;
+  const std::string text = S(box->text());
+  if (box == start_date_ || box == end_date_) {
+    const FieldCheck r = Date_Leave_Check(text, Box_Valid(box));
+    if (r.text != text) box->setText(Q(r.text));  // runs the change check
+    if (!r.valid) Mark(box, false);
+  } else if (box == start_time_ || box == end_time_) {
+    const FieldCheck r = Time_Leave_Check(text, box == end_time_);
+    if (r.text != text) box->setText(Q(r.text));
+    Mark(box, r.valid);
+  } else if (box == fill_start_ || box == fill_end_) {
+    const std::string r = Period_Leave_Check(text, box == fill_start_ ? kPeriodStartDefault : kPeriodEndDefault);
+    if (r != text) box->setText(Q(r));
+  } else if (box == min_money_) {
+    box->setText(Q(Min_Cost_Leave(text)));
+  } else if (box == min_time_) {
+    box->setText(Q(Min_Time_Leave(text)));
+  }
+}
+
+void FrmBilling::Check4_Click() {
+  context_.state.windows.Activity();
+  if (checks_[3]->isChecked()) {
+    frame2_->show();
+  } else {
+    for (int i = 0; i < 3; ++i) checks_[static_cast<size_t>(i)]->setChecked(false);
+    min_money_->setText(QStringLiteral("0.00"));
+    min_time_->setText(QStringLiteral("0:00"));
+    fill_start_->setText(Q(kPeriodStartDefault));
+    fill_end_->setText(Q(kPeriodEndDefault));
+    frame2_->hide();
+  }
+  criteria_.str_Special_Report = checks_[3]->isChecked() ? "1" : "0";
+}
+
+// The two searches of the Billing report exclude each other; a ticked one
+// shows its box and locks the lists.
+void FrmBilling::Search_Check_Click(int n) {
+  context_.state.windows.Activity();
+  QCheckBox* own = checks_[static_cast<size_t>(n - 1)];
+  QCheckBox* other = checks_[static_cast<size_t>(n == 5 ? 5 : 4)];
+  QLineEdit* own_box = n == 5 ? text_se_ : text_se_call_;
+  QLineEdit* other_box = n == 5 ? text_se_call_ : text_se_;
+  const std::string name = "Check" + std::to_string(n);
+  const bool on = own->isChecked();
+  if (on) {
+    other->setChecked(false);
+    other->setText(Q(Text(n == 5 ? "Check6" : "Check5")));
+    other_box->hide();
+  }
+  own->setText(Q(Text(on ? name + "On" : name)));
+  own_box->setVisible(on);
+  if (on) {
+    own_box->clear();
+    own_box->setFocus();
+  }
+  for (QListWidget* l : lists_) l->setEnabled(!on);
+  frame1_->setEnabled(!on);
+}
+
+void FrmBilling::Check7_Click() {
+  context_.state.windows.Activity();
+  criteria_.str_Report_All_Sub_Department = checks_[6]->isChecked() ? "1" : "0";
+}
+
+void FrmBilling::Combo1_Click(int index) {
+  context_.state.windows.Activity();
+  const std::string chosen = S(combo1_->itemText(index));
+  if (chosen.empty()) return;
+  const char last = chosen.back();
+  if (last == 'L') {
+    criteria_.str_Report_PABX = "0";
+  } else if (last >= '1' && last <= '9') {
+    criteria_.str_Report_PABX = std::string(1, last);
+    MainState& s = context_.state;
+    Select_Site(s.sites, s.current_site, s.system_keys, s.timers, criteria_.str_Report_PABX);
+  }
+}
+
+void FrmBilling::Set_Label(const std::string& label) {
+  label_ = label;
+  label_job_->setText(Q(label));
+}
+
+void FrmBilling::Option_Click(int n) {
+  combo1_->show();
+  context_.state.windows.Activity();
+  options_[static_cast<size_t>(n - 1)]->setChecked(true);
+  static constexpr const char* kGroups[] = {"DEP", "EXT", "TRK", "DES"};
+  if (n == 2 && (criteria_.str_Report_Group == "TRK" || criteria_.str_Report_Group == "DES")) {
+    Set_Label(std::string(kAllLabel));
+    selection_title_ = kAllLabel;
+  }
+  criteria_.str_Report_Group = kGroups[n - 1];
+  label_type_->setText(Q(Trim_Blanks(Text("Option" + std::to_string(n))) + " :"));
+  for (int i = 1; i <= 4; ++i) {
+    QListWidget* list = lists_[static_cast<size_t>(i - 1)];
+    if (i == n) list->clear();
+    list->setVisible(i == n);
+  }
+  if (n == 1) {
+    checks_[6]->setVisible(Upper_Ascii(criteria_.str_Report_Kind) == "SUMMARY");
+  } else {
+    checks_[6]->hide();
+    checks_[6]->setChecked(false);
+    criteria_.str_Report_All_Sub_Department = "0";
+  }
+  if (n == 1) {
+    const std::string label = Department_Start_Label(Selection_Context());
+    Set_Label(label);
+    selection_title_ = label;
+  } else if (n == 3 || n == 4) {
+    Set_Label(std::string(kAllLabel));
+    selection_title_ = kAllLabel;
+  }
+  switch (n) {
+    case 1: Load_Department_List(); break;
+    case 2: Load_Extension_List(); break;
+    case 3: Load_Trunk_List(); break;
+    default: Fill_List(4, {Call_Class_Labels().begin(), Call_Class_Labels().end()}); break;
+  }
+}
+
+void FrmBilling::Fill_List(int n, const std::vector<std::string>& lines) {
+  QListWidget* list = lists_[static_cast<size_t>(n - 1)];
+  list->clear();
+  for (const std::string& l : lines) list->addItem(Q(l));
+}
+
+void FrmBilling::List_Click(int n, QListWidgetItem* item) {
+  if (!item) return;
+  const SelectionLabels after = After_List_Click(Option_Of(n), S(item->text()), {label_, selection_title_});
+  Set_Label(after.label);
+  selection_title_ = after.selection_title;
+}
+
+void FrmBilling::List_DblClick(int n, QListWidgetItem* item) {
+  if (!item) return;
+  if (n == 1) {
+    const SelectionLabels after = After_List_Click(ReportGroupOption::Department, S(item->text()), {});
+    Set_Label(after.label);
+    selection_title_ = after.selection_title;
+    Option_Click(2);
+  } else if (n == 4) {
+    const std::string entry = Trim_Blanks(S(item->text()));
+    MainState& s = context_.state;
+    const auto lines = Destination_Drill_Down(entry, s.rate_tables, s.system_keys.str_Current_Zone, language_);
+    if (!lines) return;
+    Set_Label(entry);
+    Fill_List(4, *lines);
+  }
+}
+
+SelectionContext FrmBilling::Selection_Context() const {
+  const MainState& s = context_.state;
+  SelectionContext c;
+  c.log_on = s.log_on;
+  c.administrator = s.run.str_Admin_Log_On == "YES";
+  c.str_Level_Login_Action_Status = s.user_levels.str_Level_Login_Action_Status;
+  c.str_Current_Zone = s.system_keys.str_Current_Zone;
+  c.str_Language = language_;
+  c.code_tables = &s.rate_tables;
+  return c;
+}
+
+void FrmBilling::Tell_Read_Error() {
+  Show_Announce_Msg(context_.state.announce, context_.host, kListReadErrorTitle, kListReadError, "", "", 2);
+}
+
+std::vector<ExtensionRow> FrmBilling::Read_Extension_Rows(bool& failed) {
+  failed = false;
+  std::vector<ExtensionRow> rows;
+  SQLite::Database* db = context_.state.directory_database.DataPhone_Connection.get();
+  try {
+    if (!db) throw std::runtime_error("the directory database is not open");
+    for (DirectoryRow& r : ExtensionDirectory(*db).Rows()) rows.push_back(std::move(r.row));
+  } catch (const std::exception& e) {
+    Diag_Log(DiagEvent::Directory, std::string("the criteria window could not read DataExtension: ") + e.what());
+    failed = true;
+  }
+  return rows;
+}
+
+void FrmBilling::Load_Department_List() {
+  bool failed = false;
+  const std::vector<ExtensionRow> rows = Read_Extension_Rows(failed);
+  Fill_List(1, Department_List(rows, Selection_Context()));
+  if (failed) Tell_Read_Error();
+}
+
+void FrmBilling::Load_Extension_List() {
+  bool failed = false;
+  const std::vector<ExtensionRow> rows = Read_Extension_Rows(failed);
+  Fill_List(2, Extension_List(rows, label_));
+  if (failed) Tell_Read_Error();
+}
+
+void FrmBilling::Load_Trunk_List() {
+  std::vector<TrunkListRow> rows;
+  bool failed = false;
+  SQLite::Database* db = context_.state.directory_database.DataPhone_Connection.get();
+  try {
+    if (!db) throw std::runtime_error("the directory database is not open");
+    Read_Trunk_List_Rows(*db, rows);
+  } catch (const std::exception& e) {
+    Diag_Log(DiagEvent::Directory, std::string("the criteria window could not read DataTrunk: ") + e.what());
+    failed = true;
+  }
+  // The list keeps what was read before a failure.
+  Fill_List(3, failed && rows.empty() ? std::vector<std::string>{} : Trunk_List(rows));
+  if (failed) Tell_Read_Error();
+}
+
+GoForm FrmBilling::Form_Of_Controls() const {
+  GoForm f;
+  f.start_date = S(start_date_->text());
+  f.end_date = S(end_date_->text());
+  f.start_time = S(start_time_->text());
+  f.end_time = S(end_time_->text());
+  f.start_date_invalid = !Box_Valid(start_date_);
+  f.end_date_invalid = !Box_Valid(end_date_);
+  f.start_time_invalid = !Box_Valid(start_time_);
+  f.end_time_invalid = !Box_Valid(end_time_);
+  f.all_sub_department = checks_[6]->isChecked();
+  for (int n = 1; n <= 4; ++n)
+    if (options_[static_cast<size_t>(n - 1)]->isChecked()) f.option = Option_Of(n);
+  for (int n = 0; n < 4; ++n) {
+    const QListWidget* list = lists_[static_cast<size_t>(n)];
+    auto& lines = f.lists[static_cast<size_t>(n)];
+    for (int i = 0; i < list->count(); ++i) lines.push_back({S(list->item(i)->text()), list->item(i)->isSelected()});
+  }
+  f.extension_search = checks_[4]->isChecked();
+  f.extension_search_text = S(text_se_->text());
+  f.call_number_search = checks_[5]->isChecked();
+  f.call_number_text = S(text_se_call_->text());
+  f.label_caption = label_;
+  f.selection_title = selection_title_;
+  f.check_min_cost = checks_[0]->isChecked();
+  f.check_min_time = checks_[1]->isChecked();
+  f.check_time_period = checks_[2]->isChecked();
+  f.min_cost = S(min_money_->text());
+  f.min_time = S(min_time_->text());
+  f.period_start = S(fill_start_->text());
+  f.period_end = S(fill_end_->text());
+  f.criteria_step = criteria_step_;
+  return f;
+}
+
+void FrmBilling::CommandGo_Click() {
+  if (report_open_) return;
+  // A box typed in loses the focus first: its leave check runs before the
+  // run reads the boxes.
+  for (auto& [box, edited] : edited_)
+    if (edited) Leave_Check(const_cast<QLineEdit*>(box));
+  context_.state.windows.Activity();
+  GoServices services;
+  services.find_search_extension = [this](std::string_view typed) {
+    bool failed = false;
+    const std::vector<ExtensionRow> rows = Read_Extension_Rows(failed);
+    if (failed) {
+      Tell_Read_Error();
+      return std::string();
+    }
+    return Find_Search_Extension(rows, typed);
+  };
+  GoForm form = Form_Of_Controls();
+  const GoResult r = Run_Go_Command(criteria_, form, Selection_Context(), services, context_.clock.Now());
+
+  if (S(start_date_->text()) != form.start_date) start_date_->setText(Q(form.start_date));
+  if (S(end_date_->text()) != form.end_date) end_date_->setText(Q(form.end_date));
+  if (form.end_date_invalid) Mark(end_date_, false);
+  if (form.extension_search) text_se_->setText(Q(form.extension_search_text));
+  if (form.call_number_search) text_se_call_->setText(Q(form.call_number_text));
+  criteria_step_ = form.criteria_step;
+  selection_title_ = form.selection_title;
+  Set_Label(form.label_caption);
+  // Any other outcome opens nothing: the yellow box is the sign.
+  if (r.outcome != GoOutcome::Open_Report) return;
+
+  if (const std::size_t dropped = criteria_.str_Report_Select_List.Dropped(); dropped > 0) {
+    const std::string text = Text("LeftOut") + " " + std::to_string(dropped) + " " + Text("LeftOutUnit");
+    Diag_Log(DiagEvent::Report, "selection lines over 10,000 left out: " + std::to_string(dropped));
+    Show_Announce_Msg(context_.state.announce, context_.host, "", text, "", "", 2);
+  }
+  const OpenReportWindow* open = context_.reports.For_Kind(criteria_.str_Report_Kind);
+  if (!open || !*open) {
+    Report_Closed(r.former_caption);
+    return;
+  }
+  report_open_ = true;
+  QPointer<FrmBilling> self(this);
+  (*open)(criteria_, this, [self, former = r.former_caption] {
+    if (self) self->Report_Closed(former);
+  });
+}
+
+void FrmBilling::Report_Closed(const std::string& former_caption) {
+  report_open_ = false;
+  unsetCursor();
+  Set_Label(former_caption);
+}
+
+void FrmBilling::Request_Close() { txt_unload_->clear(); }
+
+void FrmBilling::Store_Special_Filters() {
+  auto flag = [](const QCheckBox* c) { return std::string(c->isChecked() ? "1" : "0"); };
+  criteria_.str_Special_Report = flag(checks_[3]);
+  criteria_.str_Check_Min_Cost = flag(checks_[0]);
+  criteria_.str_Check_Min_Time = flag(checks_[1]);
+  criteria_.str_Check_Time_Period = flag(checks_[2]);
+  criteria_.str_Min_Cost = Trim_Blanks(S(min_money_->text()));
+  std::string t = Trim_Blanks(S(min_time_->text()));
+  for (char& ch : t)
+    if (ch == ':') ch = '.';
+  criteria_.str_Min_Time = t;
+  criteria_.str_Time_Period_Start = Trim_Blanks(S(fill_start_->text()));
+  criteria_.str_Time_Period_End = Trim_Blanks(S(fill_end_->text()));
+}
+
+void FrmBilling::Unload() {
+  if (unloaded_) return;
+  unloaded_ = true;
+  if (criteria_step_ != "Do") {
+    criteria_.str_Report_Kind.clear();
+    criteria_.str_Report_Title.clear();
+    criteria_.str_Report_Group.clear();
+  }
+  Store_Special_Filters();
+  close_timer_.stop();
+}
+
+// The closing is never refused.
+void FrmBilling::closeEvent(QCloseEvent* event) {
+  Unload();
+  event->accept();
+}
+
+void FrmBilling::done(int result) {
+  Unload();
+  QDialog::done(result);
+}
+
+}  // namespace ovira
