@@ -187,6 +187,37 @@ TEST_F(RateCodeFiles, EveryTableLoadsOnItsOwn) {
   EXPECT_EQ(RateLoadReport{}.Start_Up_Message(), "");
 }
 
+// An international table whose every amount and rate reads 0 is named once
+// at start-up, in both languages; one price set anywhere in it ends that,
+// and an empty or missing table is not called unpriced.
+TEST_F(RateCodeFiles, InternationalTableWithoutPricesIsNamedOnce) {
+  struct Case {
+    const char* content;
+    bool named;
+  };
+  const Case cases[] = {
+      {"UK|UK|||00144||4044|0.00|0.00|0.00\r\nJP|JP|||00181||4081|0|||0.00\r\n", true},
+      {"UK|UK|||00144||4044|0.00|0.00|0.00\r\nJP|JP|||00181||4081|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|7.50\r\n",
+       false},
+      {"UK|UK|||00144||4044|1.00\r\n", false},
+      // Rows after one without a name are not in use, nor are their prices.
+      {"UK|UK|||00144||4044\r\n|x|||00181||4081|9.00\r\n", true},
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    app.Write("Rate/Code-International.txt", c.content);
+    LongDxMatrix matrix;
+    const std::string message = Load_Rate_Tables(tables, matrix).Start_Up_Message();
+    std::size_t count = 0;
+    for (std::size_t at = message.find(kRatesNotSet); at != std::string::npos;
+         at = message.find(kRatesNotSet, at + 1))
+      ++count;
+    EXPECT_EQ(count, c.named ? 1u : 0u) << c.content;
+  }
+  EXPECT_NE(kRatesNotSet.find("rates not set"), std::string_view::npos);
+  EXPECT_NE(kRatesNotSet.find("ยังไม่ได้กำหนดอัตรา"), std::string_view::npos);
+}
+
 TEST_F(RateCodeFiles, LoadingAgainGivesTheSameTable) {
   Load("A|1\r\nB|2\r\nC|3\r\n");
   Load("D|4\r\n");

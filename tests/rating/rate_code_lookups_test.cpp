@@ -82,16 +82,23 @@ TEST(FindRateCodeRow, RowsBehindAnEmptyNameOrBeyondTheCapacityAreNeverFound) {
   EXPECT_FALSE(Find_Rate_Code_Row(t, "00541", code));
 }
 
-TEST(FindRateCodeRow, EmptyNumberColumnMatchesEveryNonEmptyNumberByPrefixAndOnlyTheEmptyOneByWhole) {
+// A row without a number only names its class: no dialled number, the empty
+// one included, finds it by prefix or as a whole, and the rows after it
+// still do (an empty prefix would otherwise begin every number, and an
+// empty whole number take every call that carries none).
+TEST(FindRateCodeRow, EmptyNumberColumnMatchesNoNumber) {
   RateCodeTables t;
-  t.Local.rows = {Code_Row("ทั้งหมด", "Any", "", "1", "1100")};
-  CodeRecord code;
-  EXPECT_TRUE(Find_Rate_Code_Row(t, "1", code));
-  EXPECT_FALSE(Find_Rate_Code_Row(t, "", code));
-  RateCodeTables tie;
-  tie.Tieline.rows = {Code_Row("ว่าง", "Blank", "", "0", "5000")};
-  EXPECT_TRUE(Find_Rate_Code_Row(tie, "", code));
-  EXPECT_FALSE(Find_Rate_Code_Row(tie, "1", code));
+  t.Local.rows = {Code_Row("ทั้งหมด", "Any", "", "1", "1100"), Code_Row("x", "x", "053", "1", "1101")};
+  t.International.rows = {Code_Row("อังกฤษ", "United Kingdom", "00144", "", "4044")};
+  t.Tieline.rows = {Code_Row("ว่าง", "Blank", "", "0", "5000")};
+  t.Telnet.rows = {Code_Row("TelNet", "TelNet", " ", "", "6000")};
+  const LookupCase cases[] = {{"1", ""}, {"022345678", ""}, {"0531234", "1101"}, {"00144123", "4044"},
+                              {"", ""},  {" ", ""}};
+  for (const LookupCase& c : cases) {
+    CodeRecord code;
+    EXPECT_EQ(Find_Rate_Code_Row(t, c.number, code), *c.group != '\0') << c.number;
+    EXPECT_EQ(code.Cell(7), c.group) << c.number;
+  }
 }
 
 TEST(FindGroupRow, SelectsByGroupAndLeavesTheRecordWithoutARow) {

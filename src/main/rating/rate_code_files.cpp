@@ -58,6 +58,17 @@ std::string Without_Header(std::string_view text) {
   return out;
 }
 
+// True when the table has rows and every amount and rate slot of them
+// reads 0: the table as delivered, before the operator priced it.
+bool Rates_Unset(const RateCodeTable& table) {
+  const std::size_t in_use = table.Rows_In_Use();
+  if (in_use == 0) return false;
+  for (std::size_t i = 0; i < in_use; ++i)
+    for (int column = 8; column <= 16; ++column)
+      if (Val_Number(table.rows[i].Cell(column)) != 0) return false;
+  return true;
+}
+
 }  // namespace
 
 std::string RateLoadReport::Start_Up_Message() const {
@@ -201,6 +212,10 @@ RateLoadReport Load_Rate_Tables(RateCodeTables& tables, LongDxMatrix& matrix, bo
   Load_Code_Mobile(tables, report);
   Load_Code_Longdx(tables, report);
   Load_Code_International(tables, report);
+  // International calls are priced from their table alone: say so before
+  // bills go out at 0.00.
+  if (Rates_Unset(tables.International))
+    Note(report, std::string(kRatesNotSet));
   Load_Code_Tieline(tables, report);
   Load_Code_Telnet(tables, report);
   if (bLoad_LongDx_From_File) {

@@ -8,6 +8,12 @@
 
 namespace ovira {
 
+// The start-up's note, in both languages, for an international table whose
+// every amount and rate is 0.00 (as delivered).
+inline constexpr std::string_view kRatesNotSet =
+    "Code-International.txt: rates not set, every rate is 0.00 / "
+    "ยังไม่ได้กำหนดอัตราค่าโทรต่างประเทศ ทุกอัตราเป็น 0.00";
+
 // What the loaders of the rate files met that the operator should hear of:
 // every entry is also in the diagnostic log.
 struct RateLoadReport {

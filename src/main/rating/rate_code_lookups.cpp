@@ -22,6 +22,9 @@ const RateColumnIndex& Index_Of(const RateCodeTable& table, int column) {
   const std::size_t in_use = table.Rows_In_Use();
   for (std::size_t i = 0; i < in_use; ++i) {
     const std::string_view key = Trim_Blanks_View(table.rows[i].Cell(column));
+    // A row without a number (one that only names its class) is found by
+    // no number: an empty prefix would begin every dialled number.
+    if (key.empty()) continue;
     index->first.try_emplace(std::string(key), i);
     index->longest = std::max(index->longest, key.size());
   }
