@@ -115,6 +115,14 @@ std::vector<std::string> Five_Calls_Waiting(IntakeWorld& w) {
   return expected;
 }
 
+// The next start stores `expected`, and the one after it nothing more.
+void Expect_Next_Starts_Store_Exactly(IntakeWorld& w, const std::vector<std::string>& expected) {
+  w.Restart();
+  EXPECT_EQ(w.Take_And_Store(), expected);
+  w.Restart();
+  EXPECT_EQ(w.Take_And_Store(), std::vector<std::string>{});
+}
+
 // The batch end marks its intake lines as accounted for only once the
 // journal holds their calls. Killed in the journal write (a limit on the
 // size of the files it writes ends the process there with SIGXFSZ), the
@@ -135,10 +143,7 @@ TEST(IntakeCrash, KilledAtTheBatchEndBeforeTheJournalIsWrittenLosesNoCall) {
   ASSERT_FALSE(answered) << "the process must die in the journal write";
   ASSERT_EQ(std::filesystem::file_size(w.app / "Temp2.Tmp"), 0u);
 
-  w.Restart();
-  EXPECT_EQ(w.Take_And_Store(), expected);
-  w.Restart();
-  EXPECT_EQ(w.Take_And_Store(), std::vector<std::string>{});
+  Expect_Next_Starts_Store_Exactly(w, expected);
 }
 
 // A full disk: the batch's journal write fails and the program stops, as
@@ -157,10 +162,7 @@ TEST(IntakeCrash, ABatchWhoseJournalWriteFailedIsTakenUpAtTheNextStart) {
   })) << "the journal write must fail and the calls stay queued";
   EXPECT_GT(std::filesystem::file_size(Intake_File()), 0u) << "the batch's lines stay in the intake file";
 
-  w.Restart();
-  EXPECT_EQ(w.Take_And_Store(), expected);
-  w.Restart();
-  EXPECT_EQ(w.Take_And_Store(), std::vector<std::string>{});
+  Expect_Next_Starts_Store_Exactly(w, expected);
 }
 
 // Killed the moment the hand-off file is to be emptied, after its lines
@@ -179,12 +181,9 @@ TEST(IntakeCrash, KilledBetweenKeepingAndEmptyingAHandOffFileTakesItsLinesOnce) 
   ASSERT_EQ(w.app.Read("Temp2.Tmp"), hand_off);
   ASSERT_NE(w.app.Read("Temp/Intake.Tmp").find(Siemens_Record(5)), std::string::npos);
 
-  w.Restart();
-  EXPECT_EQ(w.Take_And_Store(), expected);
+  Expect_Next_Starts_Store_Exactly(w, expected);
   EXPECT_TRUE(w.app.Diag_Has("intake", "are still in Temp2.Tmp")) << w.app.Read_Diag_Log();
   EXPECT_EQ(std::filesystem::file_size(w.app / "Temp2.Tmp"), 0u);
-  w.Restart();
-  EXPECT_EQ(w.Take_And_Store(), std::vector<std::string>{});
 }
 
 // Lines taken, the hand-off file emptied and new lines appended to it

@@ -2,18 +2,8 @@
 // The intake's world for one test: an installation folder, the program
 // flags, nine sites, the intake array, the loop and queue state, a parser
 // harness whose queue hook journals every call, and a fake call store.
-#include <linux/filter.h>
-#include <linux/seccomp.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstddef>
-#include <cstdint>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,6 +11,7 @@
 #include "main/intake/save_schedule.h"
 #include "main/intake/record_loop.h"
 #include "parsers/parser_harness.h"
+#include "support/child_process.h"
 #include "support/temp_app.h"
 
 namespace ovira::test {
@@ -151,44 +142,6 @@ inline std::string Siemens_Record(int n) {
                           {36, "00:01:00"},
                           {45, "0223456" + std::to_string(10 + n)},
                           {77, "ABC"}});
-}
-
-// From now on this process is killed (SIGSYS) the moment it makes the
-// system call `number`, before the call does anything. False when the
-// filter cannot be set.
-inline bool Die_At_System_Call(long number) {
-  sock_filter filter[] = {
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<std::uint32_t>(number), 0, 1),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-  };
-  sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
-  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
-}
-
-// Runs `work` in a child process that then reports its answer and waits;
-// the parent kills it (SIGKILL) as soon as the answer is in, so nothing
-// after `work` runs there. The answer; false when the child died first.
-inline bool Run_Then_Kill_Child(const std::function<bool()>& work) {
-  int ready[2];
-  if (::pipe(ready) != 0) return false;
-  const pid_t child = ::fork();
-  if (child < 0) return false;
-  if (child == 0) {
-    ::close(ready[0]);
-    const char byte = work() ? 'y' : 'n';
-    (void)!::write(ready[1], &byte, 1);
-    for (;;) ::pause();
-  }
-  ::close(ready[1]);
-  char byte = 0;
-  const bool got = ::read(ready[0], &byte, 1) == 1;
-  ::close(ready[0]);
-  ::kill(child, SIGKILL);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return got && byte == 'y';
 }
 
 }  // namespace ovira::test

@@ -1,11 +1,10 @@
 #pragma once
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -14,6 +13,7 @@
 #include "main/store/database.h"
 #include "main/store/schemas.h"
 #include "platform/file_io.h"
+#include "support/child_process.h"
 
 namespace ovira::test {
 
@@ -80,8 +80,9 @@ inline bool Has_Call_Time_Index(const std::filesystem::path& file) {
 
 // Leaves a hot journal beside each file, as a program killed in the middle
 // of one transaction over all of them does: a child process fills a table
-// in each, then deletes its rows in one transaction with a cache so small
-// that changed pages reach the files, and is killed before the commit.
+// in each, then rewrites and deletes its rows in one transaction with a
+// cache so small that changed pages reach the files, and is killed before
+// the commit.
 // `rows` rows stay in each file's table "Filler" once the journal is rolled
 // back. True when every file has its journal.
 inline bool Leave_Hot_Journals(const std::vector<std::filesystem::path>& files, int rows = 100) {
@@ -92,15 +93,10 @@ inline bool Leave_Hot_Journals(const std::vector<std::filesystem::path>& files, 
     db.exec("WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < " + std::to_string(rows) +
             ") INSERT INTO Filler SELECT randomblob(3000) FROM n");
   }
-  int ready[2];
-  if (::pipe(ready) != 0) return false;
-  const pid_t child = ::fork();
-  if (child < 0) return false;
-  if (child == 0) {
-    ::close(ready[0]);
-    char byte = 'n';
+  const bool got = Run_Then_Kill_Child([&] {
     try {
-      SQLite::Database db(files.front(), SQLite::OPEN_READWRITE);
+      // Never closed: a close would roll the transaction back.
+      SQLite::Database& db = *new SQLite::Database(files.front(), SQLite::OPEN_READWRITE);
       for (std::size_t k = 1; k < files.size(); ++k) {
         SQLite::Statement attach(db, "ATTACH DATABASE ?1 AS s" + std::to_string(k));
         attach.bind(1, files[k].string());
@@ -110,21 +106,16 @@ inline bool Leave_Hot_Journals(const std::vector<std::filesystem::path>& files, 
       for (std::size_t k = 0; k < files.size(); ++k) {
         const std::string schema = k == 0 ? "main" : "s" + std::to_string(k);
         db.exec("PRAGMA " + schema + ".cache_size = 2");
+        // Every page changed, more than the cache holds, then the rows gone.
+        db.exec("UPDATE " + schema + ".Filler SET x = randomblob(3000)");
         db.exec("DELETE FROM " + schema + ".Filler");
       }
-      byte = 'y';
-    } catch (...) {
+      return true;  // killed before the commit
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "cannot leave hot journals: %s\n", e.what());
+      return false;
     }
-    (void)!::write(ready[1], &byte, 1);
-    for (;;) ::pause();
-  }
-  ::close(ready[1]);
-  char byte = 0;
-  const bool got = ::read(ready[0], &byte, 1) == 1 && byte == 'y';
-  ::close(ready[0]);
-  ::kill(child, SIGKILL);
-  int status = 0;
-  ::waitpid(child, &status, 0);
+  });
   return got && std::all_of(files.begin(), files.end(), [](const std::filesystem::path& f) {
            return std::filesystem::exists(f.string() + "-journal");
          });
