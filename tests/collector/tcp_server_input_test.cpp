@@ -279,14 +279,22 @@ TEST_F(TcpServerTest, ServerBurstBeyondTheBoundIsKeptWhole) {
   Server_Site("Avaya Format-hmmss");
   Server_Key("strIP_Server_AutoClose_Time", "1");
   CollectorTimings t;
-  t.input_bytes = 200000;
-  t.input_window = 1500;
+  // The bound is reached early in a window that is longer than the idle
+  // time.
+  t.input_bytes = 400000;
+  t.input_window = 4000;
   auto collector = std::make_unique<Collector>(1, t, Collector::Hooks{});
   collector->Start();
   QTcpSocket& ex = Connect();
   std::string all;
   for (int i = 0; i < 20000; ++i) all += "B-" + std::to_string(100000 + i) + " 12:00:01\r\n";
   ex.write(all.data(), static_cast<qint64>(all.size()));
+  // The bound holds the input back; the idle time passes meanwhile.
+  ASSERT_TRUE(Wait_Until([&] { return Hand_Off().size() > 100000; }));
+  Wait_Until([] { return false; }, 300);
+  ASSERT_LT(Hand_Off().size(), all.size());
+  collector->server().Timer_Auto_Close_Tick();
+  EXPECT_EQ(collector->server().gSockInstance(), 1);
   ASSERT_TRUE(Wait_Until([&] { return Archive().size() >= all.size(); }, 60000)) << Archive().size();
   EXPECT_EQ(Hand_Off(), all);
   EXPECT_EQ(Archive(), all);
