@@ -398,6 +398,11 @@ TEST_F(FrmBillingTest, PicturesInBothLanguages) {
     QTest::qWait(50);
     EXPECT_FALSE(test::Save_Screenshot(criteria, std::string("frm_billing_") + language).empty());
     Close_And_Wait(criteria);
+    auto* menu = new FrmMenuSetting(state, 0);
+    Open_Modal(menu);
+    QTest::qWait(20);
+    EXPECT_FALSE(test::Save_Screenshot(menu, std::string("frm_menu_setting_") + language).empty());
+    Close_And_Wait(menu);
   }
 }
 

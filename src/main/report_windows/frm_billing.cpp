@@ -245,7 +245,8 @@ void FrmBilling::Build_Controls() {
   txt_unload_->setObjectName(QStringLiteral("TxtUnload"));
   txt_unload_->hide();
   connect(txt_unload_, &QLineEdit::textChanged, this, [this](const QString& t) {
-    if (t.isEmpty()) close_timer_.start();
+    // A close delay of 0 leaves the timer stopped.
+    if (t.isEmpty() && close_timer_.interval() > 0) close_timer_.start();
   });
 
   // The checks of the typed fields.
