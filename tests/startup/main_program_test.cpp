@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "main/rating/rate_code_files.h"
 #include "main/startup/program_log.h"
 #include "platform/ini_file.h"
 #include "store/store_fixture.h"
@@ -51,7 +52,7 @@ class MainProgramTest : public test::SettingsTest {
     hooks.End_Program = [this](int code) { exit_code = code; };
     hooks.Default_Printer_Name = [] { return std::string(); };  // a machine without a printer
     // The folder has no rate files; their loader has tests of its own.
-    if (!seams.Load_Rate_Tables) seams.Load_Rate_Tables = [] {};
+    if (!seams.Load_Rate_Tables && !real_rate_tables) seams.Load_Rate_Tables = [] {};
     program = std::make_unique<MainProgram>(state, host, clock, timings,
                                             hooks, std::move(seams));
   }
@@ -85,6 +86,7 @@ class MainProgramTest : public test::SettingsTest {
   MainWindowHooks hooks;
   std::unique_ptr<MainProgram> program;
   int exit_code = -1;
+  bool real_rate_tables = false;  // the start-up loads <app>/Rate/ itself
 };
 
 // A start-up step that fails is logged with its name and the next steps
@@ -326,6 +328,34 @@ TEST_F(MainProgramTest, GrandstreamValuesFromSystemsWithDefaults) {
   Load_Grandstream_Current(current);
   EXPECT_EQ(current.int_Current_Grandstream_Fields, 50);  // half-even
   EXPECT_EQ(current.str_Current_Grandstream_Prefix, "9");
+}
+
+// A new installation's rate tables name every destination but price none
+// abroad: the start-up says so once, in both languages, and no longer once
+// one international rate is set.
+TEST_F(MainProgramTest, DeliveredTablesWithoutInternationalRatesAreNamedAtStartUp) {
+  const fs::path delivered = fs::path(OVIRA_TEST_DATA_DIR) / ".." / "data" / "Rate";
+  for (const auto& entry : fs::directory_iterator(delivered))
+    app.Write("Rate/" + entry.path().filename().string(), *Read_File(entry.path()));
+  real_rate_tables = true;
+  Make();
+  ASSERT_TRUE(Start());
+  ASSERT_EQ(host.open().size(), 1u);
+  const std::string message = host.open().back().model->message();
+  EXPECT_NE(message.find(kRatesNotSet), std::string::npos) << message;
+  EXPECT_EQ(message.find(kRatesNotSet), message.rfind(kRatesNotSet));
+  EXPECT_EQ(message.find("missing"), std::string::npos) << message;
+  EXPECT_GT(state.rate_tables.International.Rows_In_Use(), 200u) << "the delivered table was loaded";
+
+  std::string priced = app.Read("Rate/Code-International.txt");
+  const std::size_t uk = priced.find("|00144||");
+  ASSERT_NE(uk, std::string::npos);
+  priced.replace(priced.find("|0.00|0.00", uk), 10, "|0.00|9.00");
+  app.Write("Rate/Code-International.txt", priced);
+  Answer(true);
+  RateCodeTables tables;
+  LongDxMatrix matrix;
+  EXPECT_TRUE(Load_Rate_Tables(tables, matrix).problems.empty());
 }
 
 TEST_F(MainProgramTest, DeliveredRateFilesAndManuals) {

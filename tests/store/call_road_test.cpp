@@ -207,18 +207,8 @@ TEST_F(CallRoadTest, HandOffFilesToStoredCallsAndBack) {
   const std::string bad = "a line of no format";
   app.Write("Temp2.Tmp", bad + "\r\n" + s1 + "\r\n" + s2 + "\r\n");
 
-  const IntakeGateFlags flags{st.run.str_Work_State, st.run.str_Rec_Set_Mode, st.run.bBusy,
-                              st.run.bSetting_Window_Open, st.run.bIntake_Paused_Mark};
-  const IntakeWorkplace place{st.intake, st.pooling, flags, st.system, st.sites, st.current_site, st.system_keys,
-                              st.timers, st.pending_queue, st.pending_schedule};
-  IntakeScene intake{place, {}, {}, {}, {}, 1, {}};
-  ASSERT_TRUE(Read_Hand_Off_Batch(intake));
+  ASSERT_TRUE(road.Take_Hand_Off_Batch());
   EXPECT_EQ(app.Read("Temp1.Tmp"), "") << "the hand-off files are emptied";
-  ParserRun run = road.Run();
-  RecordLoopScene loop{place, st.record_loop, run, nullptr, nullptr};
-  RecordTick tick = RecordTick::Started;
-  for (int guard = 0; guard < 100 && tick != RecordTick::Batch_End; ++guard) tick = Record_Loop_Tick(loop);
-  ASSERT_EQ(tick, RecordTick::Batch_End);
   EXPECT_EQ(st.counters.LblErrShow, 1) << "the line of no format";
   ASSERT_EQ(road.queue.size(), 4u);
   // The opening line, four calls and the line that closes the batch's write.

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "main/intake/extension_lookup.h"
+#include "main/intake/hand_off_intake.h"
+#include "main/intake/record_loop.h"
 #include "main/intake/trunk_lookup.h"
 #include "main/parsers/record_format_table.h"
 #include "main/store/call_output.h"
@@ -139,6 +141,24 @@ struct CallRoad {
   DispatchOutcome Reload_Line(const std::string& line) {
     ParserRun run = Run();
     return Dispatch_Reload_Line(run, state.system_keys.str_Current_Pabx, line);
+  }
+
+  // One intake batch: the sites' hand-off files read, then the record loop
+  // run over the batch until it ends. False when no batch was read or the
+  // loop did not reach the batch's end.
+  bool Take_Hand_Off_Batch() {
+    auto& st = state;
+    const IntakeGateFlags flags{st.run.str_Work_State, st.run.str_Rec_Set_Mode, st.run.bBusy,
+                                st.run.bSetting_Window_Open, st.run.bIntake_Paused_Mark};
+    const IntakeWorkplace place{st.intake, st.pooling, flags, st.system, st.sites, st.current_site, st.system_keys,
+                                st.timers, st.pending_queue, st.pending_schedule};
+    IntakeScene intake{place, {}, {}, {}, {}, 1, {}};
+    if (!Read_Hand_Off_Batch(intake)) return false;
+    ParserRun run = Run();
+    RecordLoopScene loop{place, st.record_loop, run, nullptr, nullptr};
+    RecordTick tick = RecordTick::Started;
+    for (int guard = 0; guard < 1000 && tick != RecordTick::Batch_End; ++guard) tick = Record_Loop_Tick(loop);
+    return tick == RecordTick::Batch_End;
   }
 
   // The store as the program's store run calls it, journal identities and all.

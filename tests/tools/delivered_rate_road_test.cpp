@@ -3,8 +3,6 @@
 // names a user expects and the number kept whole.
 #include <gtest/gtest.h>
 
-#include "main/intake/hand_off_intake.h"
-#include "main/intake/record_loop.h"
 #include "main/rating/rate_code_files.h"
 #include "rate_tables/delivered_rate_files.h"
 #include "shared/text.h"
@@ -68,17 +66,7 @@ TEST(DeliveredRateRoad, EveryDialledNumberIsClassedAndNamedWhole) {
   for (const Dialled& d : kDialled) hand_off += Avaya_Line("013124", "1430", "01000", "1001", d.number, "201") + "\r\n";
   app.Write("Temp1.Tmp", hand_off);
 
-  const IntakeGateFlags flags{st.run.str_Work_State, st.run.str_Rec_Set_Mode, st.run.bBusy,
-                              st.run.bSetting_Window_Open, st.run.bIntake_Paused_Mark};
-  const IntakeWorkplace place{st.intake, st.pooling, flags, st.system, st.sites, st.current_site, st.system_keys,
-                              st.timers, st.pending_queue, st.pending_schedule};
-  IntakeScene intake{place, {}, {}, {}, {}, 1, {}};
-  ASSERT_TRUE(Read_Hand_Off_Batch(intake));
-  ParserRun run = road.Run();
-  RecordLoopScene loop{place, st.record_loop, run, nullptr, nullptr};
-  RecordTick tick = RecordTick::Started;
-  for (int guard = 0; guard < 200 && tick != RecordTick::Batch_End; ++guard) tick = Record_Loop_Tick(loop);
-  ASSERT_EQ(tick, RecordTick::Batch_End);
+  ASSERT_TRUE(road.Take_Hand_Off_Batch());
   EXPECT_EQ(st.counters.LblErrShow, 0);
   ASSERT_TRUE(road.Store_All());
 

@@ -238,6 +238,7 @@ constexpr CountryCode kCountryCodes[] = {
     {"856", "Laos", "ลาว"},
     {"86", "China", "จีน"},
     {"870", "Inmarsat", "อินมาร์แซต"},
+    {"880", "Bangladesh", "บังกลาเทศ"},
     {"881", "Global Mobile Satellite System", "ระบบดาวเทียมสื่อสารเคลื่อนที่"},
     {"8816", "Iridium", "อิริเดียม"},
     {"8817", "Iridium", "อิริเดียม"},
