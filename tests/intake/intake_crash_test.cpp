@@ -15,8 +15,9 @@ using test::IntakeWorld;
 using test::Run_Then_Kill_Child;
 using test::Siemens_Record;
 
-TEST(IntakeCrash, JournaledCallsAreStoredExactlyOnceAfterTheProcessIsKilled) {
-  IntakeWorld w;
+// Five SIEMENS calls waiting in site 2's hand-off file; the entries their
+// store is given.
+std::vector<std::string> Five_Calls_Waiting(IntakeWorld& w) {
   w.system.intStepToGetData = 1;
   w.sites.str_Site_Pabx[2] = "SIEMENS HICOM 150";
   std::string hand_off;
@@ -26,6 +27,12 @@ TEST(IntakeCrash, JournaledCallsAreStoredExactlyOnceAfterTheProcessIsKilled) {
     expected.push_back("Report-122026.db|" + Siemens_Record(n));
   }
   w.app.Write("Temp2.Tmp", hand_off);
+  return expected;
+}
+
+TEST(IntakeCrash, JournaledCallsAreStoredExactlyOnceAfterTheProcessIsKilled) {
+  IntakeWorld w;
+  const std::vector<std::string> expected = Five_Calls_Waiting(w);
 
   // The store would run 200 ms after the batch end: the process is killed
   // before that.
@@ -58,15 +65,7 @@ TEST(IntakeCrash, JournaledCallsAreStoredExactlyOnceAfterTheProcessIsKilled) {
 // exactly once.
 TEST(IntakeCrash, KilledInTheMiddleOfTheJournalWriteStoresEachCallOnce) {
   IntakeWorld w;
-  w.system.intStepToGetData = 1;
-  w.sites.str_Site_Pabx[2] = "SIEMENS HICOM 150";
-  std::string hand_off;
-  std::vector<std::string> expected;
-  for (int n = 1; n <= 5; ++n) {
-    hand_off += Siemens_Record(n) + "\r\n";
-    expected.push_back("Report-122026.db|" + Siemens_Record(n));
-  }
-  w.app.Write("Temp2.Tmp", hand_off);
+  const std::vector<std::string> expected = Five_Calls_Waiting(w);
   constexpr rlim_t kCut = 300;  // within the batch's one write of about 550 bytes
 
   const bool answered = Run_Then_Kill_Child([&] {
@@ -98,21 +97,6 @@ TEST(IntakeCrash, KilledInTheMiddleOfTheJournalWriteStoresEachCallOnce) {
   PendingQueue start_after;
   Load_Pending_Queue(start_after);
   EXPECT_TRUE(start_after.entries.empty());
-}
-
-// Five SIEMENS calls waiting in site 2's hand-off file; the entries their
-// store is given.
-std::vector<std::string> Five_Calls_Waiting(IntakeWorld& w) {
-  w.system.intStepToGetData = 1;
-  w.sites.str_Site_Pabx[2] = "SIEMENS HICOM 150";
-  std::string hand_off;
-  std::vector<std::string> expected;
-  for (int n = 1; n <= 5; ++n) {
-    hand_off += Siemens_Record(n) + "\r\n";
-    expected.push_back("Report-122026.db|" + Siemens_Record(n));
-  }
-  w.app.Write("Temp2.Tmp", hand_off);
-  return expected;
 }
 
 // The next start stores `expected`, and the one after it nothing more.
