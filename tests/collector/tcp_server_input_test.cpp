@@ -282,16 +282,16 @@ TEST_F(TcpServerTest, ServerBurstBeyondTheBoundIsKeptWhole) {
   // The bound is reached early in a window that is longer than the idle
   // time.
   t.input_bytes = 400000;
-  t.input_window = 4000;
+  t.input_window = 10000;
   auto collector = std::make_unique<Collector>(1, t, Collector::Hooks{});
   collector->Start();
   QTcpSocket& ex = Connect();
   std::string all;
   for (int i = 0; i < 20000; ++i) all += "B-" + std::to_string(100000 + i) + " 12:00:01\r\n";
   ex.write(all.data(), static_cast<qint64>(all.size()));
-  // The bound holds the input back; the idle time passes meanwhile.
-  ASSERT_TRUE(Wait_Until([&] { return Hand_Off().size() > 100000; }));
-  Wait_Until([] { return false; }, 300);
+  // Once the window's bytes are written the bound holds the input back;
+  // the idle time passes meanwhile.
+  ASSERT_TRUE(Wait_Until([&] { return Hand_Off().size() + Archive().size() > 399900; }, 30000));
   ASSERT_LT(Hand_Off().size(), all.size());
   collector->server().Timer_Auto_Close_Tick();
   EXPECT_EQ(collector->server().gSockInstance(), 1);
