@@ -88,7 +88,11 @@ PortDialogValues Load_Port_Dialog(const CollectorState& s, std::string_view devi
   v.ip_port = s.str_Collector_IPPort;
   v.ip = s.str_Collector_Use == "IP";
   v.user = Read_Collector_Key(s, "IP_Login_User");
-  v.password_stored = !Read_Collector_Key(s, "IP_Login_Pwd").empty();
+  // A sealed password that no longer opens (the installation key was lost
+  // or replaced, as after a restore) shows as none, so that it is typed again.
+  const std::string stored = Read_Collector_Key(s, "IP_Login_Pwd");
+  v.password_unreadable = !stored.empty() && !Open_Stored_Secret(stored).ok;
+  v.password_stored = !stored.empty() && !v.password_unreadable;
   v.device_parity_shown = s.int_Pabx_Model == 11;
   v.device_parity = device_parity_label == "N" ? 0 : device_parity_label == "E" ? 1 : 2;
   return v;

@@ -25,6 +25,7 @@ struct PortDialogValues {
   std::string ip_port;
   std::string user;
   bool password_stored = false;  // the box shows a fixed mask, never the password
+  bool password_unreadable = false;  // stored, but it cannot be opened: to be typed again
   bool device_parity_shown = false;  // model 11 only
   int device_parity = 2;         // "None", "Even", "Odd"
 };

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <ctime>
 #include <random>
 
 namespace ovira {
@@ -26,7 +28,54 @@ bool Write_All(int fd, std::string_view data) {
   return true;
 }
 
+// A folder that only its owner may enter holds secrets (the settings
+// folder: password hashes and sealed values); files made in it are for the
+// owner alone.
+bool Private_Folder(const std::filesystem::path& file) {
+  const auto folder = file.parent_path();
+  struct stat st {};
+  return ::stat(folder.empty() ? "." : folder.c_str(), &st) == 0 && (st.st_mode & 077) == 0;
+}
+
+mode_t New_File_Mode(const std::filesystem::path& file) { return Private_Folder(file) ? 0600 : 0644; }
+
 }  // namespace
+
+bool Make_Private_Folder(const std::filesystem::path& folder, std::string* error) {
+  auto fail = [&](const std::string& what, int err) {
+    if (error) *error = what + " " + folder.string() + ": " + std::strerror(err);
+    return false;
+  };
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec)) {
+    if (folder.has_parent_path()) std::filesystem::create_directories(folder.parent_path(), ec);
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return fail("cannot create", errno);
+  }
+  if (::chmod(folder.c_str(), 0700) != 0) return fail("cannot restrict", errno);
+  bool ok = true;
+  for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
+    struct stat st {};
+    if (::lstat(e.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & 077) == 0) continue;
+    if (::chmod(e.path().c_str(), st.st_mode & 07700) != 0 && ok) ok = fail("cannot restrict a file in", errno);
+  }
+  if (ec) return fail("cannot list", ec.value());
+  return ok;
+}
+
+std::filesystem::path Aside_Name(const std::filesystem::path& file, std::string_view word) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  for (int n = 0; n < 1000; ++n) {
+    std::filesystem::path aside =
+        file.string() + "." + std::string(word) + "-" + stamp + (n == 0 ? std::string() : "-" + std::to_string(n));
+    struct stat st {};
+    if (::lstat(aside.c_str(), &st) != 0 && errno == ENOENT) return aside;
+  }
+  return {};
+}
 
 bool Sync_Folder(const std::filesystem::path& folder) {
   int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -53,7 +102,7 @@ bool Rename_Durable(const std::filesystem::path& from, const std::filesystem::pa
 FileLock::FileLock(const std::filesystem::path& file, Mode mode) {
   const std::string name = Lock_Name(file);
   if (mode == Mode::Exclusive)
-    fd_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    fd_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, New_File_Mode(file));
   else
     fd_ = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) return;
@@ -97,11 +146,12 @@ bool Replace_File(const std::filesystem::path& file, std::string_view content) {
   const auto folder = file.parent_path();
   std::random_device rd;
   std::string tmp = file.string() + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(rd());
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, New_File_Mode(file));
   if (fd < 0) return false;
-  // Keep the permissions of the file being replaced (secrets stay 0600).
+  // Keep the permissions of the file being replaced (secrets stay 0600),
+  // never more open than its folder allows.
   struct stat st {};
-  if (::stat(file.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
+  if (::stat(file.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & (Private_Folder(file) ? 07700 : 07777));
   bool ok = Write_All(fd, content) && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   if (ok) ok = ::rename(tmp.c_str(), file.c_str()) == 0;
@@ -147,7 +197,7 @@ bool Lock_Open_File(int fd) {
 bool Append_File_Locked(const std::filesystem::path& file, std::string_view content) {
   FileLock lock(file, FileLock::Mode::Exclusive);
   if (!lock.held()) return false;
-  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, New_File_Mode(file));
   if (fd < 0) return false;
   bool ok = Append_Whole(fd, content);
   ok = (::close(fd) == 0) && ok;
@@ -177,7 +227,7 @@ bool AppendFile::Append(const std::filesystem::path& file, std::string_view cont
   if (fd_ < 0) {
     struct stat before {};
     created = ::stat(file.c_str(), &before) != 0;
-    fd_ = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    fd_ = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, New_File_Mode(file));
     if (fd_ < 0) return false;
     path_ = file;
   }
@@ -192,7 +242,7 @@ bool AppendFile::Append(const std::filesystem::path& file, std::string_view cont
 }
 
 bool Append_File_Self_Locked(const std::filesystem::path& file, std::string_view content) {
-  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, New_File_Mode(file));
   if (fd < 0) return false;
   bool ok = Lock_Open_File(fd) && Append_Whole(fd, content);
   ok = (::close(fd) == 0) && ok;  // closing releases the lock

@@ -24,6 +24,17 @@ class FileLock {
   int fd_ = -1;
 };
 
+// Makes a folder that only its owner may enter (0700), creating it when
+// missing, and takes group and other access away from every file directly
+// inside it. Files written later through this unit into such a folder are
+// made 0600. False, with the reason in *error, when any of it fails.
+bool Make_Private_Folder(const std::filesystem::path& folder, std::string* error = nullptr);
+
+// A free name beside a file for keeping it aside:
+// "<file>.<word>-yyyymmdd-HHMMSS", with "-<n>" added while the name is
+// taken; empty when no name is free.
+std::filesystem::path Aside_Name(const std::filesystem::path& file, std::string_view word);
+
 // Whole content of a file; nullopt when it cannot be opened.
 std::optional<std::string> Read_File(const std::filesystem::path& file);
 

@@ -1,5 +1,6 @@
 #include "platform/system_info.h"
 
+#include <pwd.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -13,6 +14,15 @@ std::string Get_Computer_Name() {
   std::string name(buf);  // stops at the first NUL
   while (!name.empty() && name.back() == ' ') name.pop_back();
   return name;
+}
+
+std::string Get_User_Name() {
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  char buf[1024];
+  if (::getpwuid_r(::geteuid(), &entry, buf, sizeof buf, &found) == 0 && found && found->pw_name)
+    return found->pw_name;
+  return "uid " + std::to_string(::geteuid());
 }
 
 void Get_Windows_Version(int16_t& major, int16_t& minor) {

@@ -54,11 +54,26 @@ bool Start_Child(QProcess& p, BackupRun& run) {
   return true;
 }
 
-// Starts cp for the files of one folder into one target folder.
+// Regular files of a folder that a backup takes: everything but the
+// installation key (and keys put aside) and the first-run passwords, which
+// stay on this machine so that a backup opens no sealed password and gives
+// no password in the clear.
+std::vector<fs::path> Backup_Files_In(const fs::path& folder, std::string_view name) {
+  std::vector<fs::path> files = Files_In(folder);
+  if (name == "Setting")
+    std::erase_if(files, [](const fs::path& f) {
+      const std::string n = f.filename().string();
+      return n.starts_with("Secret.key") || n == "Defaults.ini";
+    });
+  return files;
+}
+
+// Starts cp for the files of one folder into one target folder. The
+// settings keep their modes (0600), where the target can hold them.
 bool Copy_Files(const std::vector<fs::path>& files, const fs::path& target, const BackupTools& tools,
-                BackupRun& run) {
+                BackupRun& run, bool keep_mode = false) {
   for (size_t at = 0; at < files.size(); at += kFilesPerCopy) {
-    QStringList args{"-f", "--preserve=timestamps", "-t", Q(target), "--"};
+    QStringList args{"-f", keep_mode ? "--preserve=mode,timestamps" : "--preserve=timestamps", "-t", Q(target), "--"};
     for (size_t i = at; i < std::min(files.size(), at + kFilesPerCopy); ++i) args << Q(files[i]);
     QProcess p;
     p.setProgram(QString::fromStdString(tools.copy));
@@ -110,7 +125,7 @@ ShareCommands Backup_Share_Commands(const fs::path& app) {
     t += "put \"" + file.string() + "\" \"" + remote_folder + "\\" + name + "\"\n";
   };
   for (auto f : kBackupFolders)
-    for (const auto& file : Files_In(app / f)) put(file, "Ovira\\" + std::string(f));
+    for (const auto& file : Backup_Files_In(app / f, f)) put(file, "Ovira\\" + std::string(f));
   for (const auto& file : Files_In(app)) put(file, "Ovira");
   t += "exit\n";
   return out;
@@ -130,8 +145,11 @@ BackupRun Write_Run_Backup_Local(const BackupSettings& settings, const BackupToo
       return run;
     }
   }
+  // The copy of the settings is for this program's user alone, as the
+  // settings are; a target that cannot hold modes keeps its own.
+  fs::permissions(target / "Setting", fs::perms::owner_all, fs::perm_options::replace, ec);
   for (auto f : kBackupFolders)
-    if (!Copy_Files(Files_In(app / f), target / f, tools, run)) return run;
+    if (!Copy_Files(Backup_Files_In(app / f, f), target / f, tools, run, f == "Setting")) return run;
   if (!Copy_Files(Files_In(app), target, tools, run)) return run;
   run.result = BackupResult::Started;
   return run;

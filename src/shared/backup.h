@@ -48,7 +48,10 @@ struct BackupRun {
 // A folder of this machine gets <target>/Ovira/<folder>/ with the files
 // directly inside each data folder, and <target>/Ovira/ the files directly
 // inside <app>; a network share gets the same through smbclient, its password
-// only in the child's environment. Nothing is reported to the user.
+// only in the child's environment. The installation key (Setting/Secret.key)
+// and the first-run passwords (Setting/Defaults.ini) are never copied: a
+// restored backup opens no sealed password, which must then be typed again.
+// Nothing is reported to the user.
 BackupRun Run_Backup(BackupSettings& settings, const BackupTools& tools = {});
 BackupRun Write_Run_Backup_Local(const BackupSettings& settings, const BackupTools& tools = {});
 BackupRun Write_Run_Backup_Network(BackupSettings& settings, const BackupTools& tools = {});

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <mutex>
 #include <vector>
 
@@ -28,31 +29,85 @@ bool Sodium_Ready() {
   return ok;
 }
 
-// Reads the installation key, making it under the file lock when missing.
-std::optional<Key> Installation_Key() {
-  if (!Sodium_Ready()) return std::nullopt;
-  const auto path = App_File("Setting/Secret.key");
-  auto read = [&]() -> std::optional<Key> {
-    auto bytes = Read_File(path);
-    if (!bytes || bytes->size() != Key{}.size()) return std::nullopt;
-    Key k;
-    std::copy(bytes->begin(), bytes->end(), k.begin());
-    return k;
-  };
-  if (auto k = read()) return k;
-  if (!std::filesystem::is_directory(path.parent_path())) return std::nullopt;
-  FileLock lock(path, FileLock::Mode::Exclusive);
-  if (!lock.held()) return std::nullopt;
-  if (auto k = read()) return k;  // another program made it meanwhile
+constexpr std::string_view kKeyName = "Setting/Secret.key";
+
+// The key file as found: whether a file is there under the name, the key
+// when it holds one, and its size (-1 when it cannot be read).
+struct KeyFile {
+  bool present = false;
+  std::optional<Key> key;
+  long long size = -1;
+};
+
+KeyFile Read_Key_File(const std::filesystem::path& path) {
+  KeyFile out;
+  // Anything under the name but a clear "no such file" counts as there.
+  struct stat st {};
+  out.present = ::lstat(path.c_str(), &st) == 0 || errno != ENOENT;
+  if (!out.present) return out;
+  auto bytes = Read_File(path);
+  if (!bytes) return out;
+  out.size = static_cast<long long>(bytes->size());
+  if (bytes->size() != Key{}.size()) return out;
+  Key k;
+  std::copy(bytes->begin(), bytes->end(), k.begin());
+  out.key = k;
+  return out;
+}
+
+std::string Key_Fault(const KeyFile& f) {
+  return f.size < 0 ? std::string("cannot be read")
+                    : "holds " + std::to_string(f.size) + " bytes instead of " + std::to_string(Key{}.size());
+}
+
+// A damaged key is logged once per fault, not on every seal or open.
+void Log_Key_Fault(const std::filesystem::path& path, const KeyFile& f) {
+  static std::mutex mutex;
+  static std::string last;
+  const std::string text = path.string() + " " + Key_Fault(f) +
+                           "; nothing is sealed or opened until the main program's start puts it aside";
+  std::lock_guard<std::mutex> hold(mutex);
+  if (text == last) return;
+  last = text;
+  Diag_Log(DiagEvent::Settings, text);
+}
+
+// Writes a fresh key beside its name, syncs it and renames it into place,
+// so that a crash never leaves a key of the wrong size behind.
+std::optional<Key> Make_Key(const std::filesystem::path& path) {
   Key k;
   randombytes_buf(k.data(), k.size());
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const std::string tmp = path.string() + ".new-" + std::to_string(::getpid());
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return std::nullopt;
   ::fchmod(fd, 0600);
   bool ok = ::write(fd, k.data(), k.size()) == static_cast<ssize_t>(k.size()) && ::fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
-  if (!ok) return std::nullopt;
+  if (!ok || !Rename_Durable(tmp, path)) {
+    ::unlink(tmp.c_str());
+    return std::nullopt;
+  }
   return k;
+}
+
+// Reads the installation key, making it under the file lock when there is
+// none. A key file that is there but damaged is never replaced here: every
+// password sealed with it would be lost with it.
+std::optional<Key> Installation_Key() {
+  if (!Sodium_Ready()) return std::nullopt;
+  const auto path = App_File(kKeyName);
+  KeyFile f = Read_Key_File(path);
+  if (f.key) return f.key;
+  if (!f.present) {
+    if (!std::filesystem::is_directory(path.parent_path())) return std::nullopt;
+    FileLock lock(path, FileLock::Mode::Exclusive);
+    if (!lock.held()) return std::nullopt;
+    f = Read_Key_File(path);  // another program may have made it meanwhile
+    if (f.key) return f.key;
+    if (!f.present) return Make_Key(path);
+  }
+  Log_Key_Fault(path, f);
+  return std::nullopt;
 }
 
 std::string To_Base64(const std::vector<unsigned char>& bin) {
@@ -70,17 +125,6 @@ std::optional<std::vector<unsigned char>> From_Base64(std::string_view text) {
     return std::nullopt;
   bin.resize(len);
   return bin;
-}
-
-std::optional<std::string> Tag_Of(std::string_view text) {
-  auto key = Installation_Key();
-  if (!key) return std::nullopt;
-  unsigned char out[32];
-  crypto_generichash(out, sizeof out, reinterpret_cast<const unsigned char*>(text.data()), text.size(), key->data(),
-                     key->size());
-  char hex[65];
-  sodium_bin2hex(hex, sizeof hex, out, sizeof out);
-  return std::string(hex);
 }
 
 bool Same_Text(std::string_view a, std::string_view b) {
@@ -118,41 +162,52 @@ std::optional<std::string> Open_Secret(std::string_view sealed) {
 }
 
 std::optional<std::string> Hash_Password(std::string_view clear) {
-  auto tag = Tag_Of(clear);
-  if (!tag) return std::nullopt;
+  if (!Sodium_Ready()) return std::nullopt;
   char hash[crypto_pwhash_STRBYTES];
   if (crypto_pwhash_str(hash, clear.data(), clear.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                         crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
     return std::nullopt;
-  return std::string(kHashPrefix) + *tag + ":" + hash;
+  return std::string(kHashPrefix) + hash;
 }
 
 bool Verify_Password(std::string_view stored, std::string_view typed) {
   if (stored.empty() || typed.empty()) return false;
   if (!Is_Hashed(stored)) return Same_Text(stored, typed);
+  if (!Sodium_Ready()) return false;
   std::string_view rest = stored.substr(kHashPrefix.size());
-  if (rest.size() < 65 || rest[64] != ':') return false;
-  auto tag = Tag_Of(typed);
-  if (!tag || !Same_Text(rest.substr(0, 64), *tag)) return false;
-  const std::string hash(rest.substr(65));
+  // Older values carry a 64-hex lookup tag and ":" before the hash; the tag
+  // is not needed to verify and is passed over.
+  if (rest.size() > 65 && rest[64] == ':' && rest[0] != '$') rest.remove_prefix(65);
+  const std::string hash(rest);
   return crypto_pwhash_str_verify(hash.c_str(), typed.data(), typed.size()) == 0;
 }
 
 int Find_Password(std::span<const std::string> stored, std::string_view typed) {
   if (typed.empty()) return -1;
-  auto tag = Tag_Of(typed);
-  for (size_t i = 0; i < stored.size(); ++i) {
-    std::string_view s = stored[i];
-    if (s.empty()) continue;
-    if (Is_Hashed(s)) {
-      std::string_view rest = s.substr(kHashPrefix.size());
-      if (!tag || rest.size() < 65 || !Same_Text(rest.substr(0, 64), *tag)) continue;
-      if (Verify_Password(s, typed)) return static_cast<int>(i);
-    } else if (Same_Text(s, typed)) {
-      return static_cast<int>(i);
-    }
-  }
+  // Every entry is verified in turn: there are few, and log-on must not
+  // depend on anything but the stored hashes.
+  for (size_t i = 0; i < stored.size(); ++i)
+    if (Verify_Password(stored[i], typed)) return static_cast<int>(i);
   return -1;
+}
+
+std::optional<std::string> Put_Aside_Damaged_Key() {
+  const auto path = App_File(kKeyName);
+  FileLock lock(path, FileLock::Mode::Exclusive);
+  const KeyFile f = Read_Key_File(path);
+  if (!f.present || f.key) return std::nullopt;
+  std::string report = "The installation key " + path.string() + " " + Key_Fault(f);
+  // Only a key of the wrong size is put aside: one that cannot be read may
+  // belong to another user of the folder, and stays where it is.
+  const std::filesystem::path aside = f.size >= 0 && lock.held() ? Aside_Name(path, "damaged") : std::filesystem::path();
+  if (!aside.empty() && Rename_Durable(path, aside)) {
+    report += ". It is kept as " + aside.filename().string() +
+              " and a new key is made: stored mail, exchange and backup passwords must be typed again.";
+  } else {
+    report += " and is left as it is: nothing can be sealed or opened until it is mended.";
+  }
+  Diag_Log(DiagEvent::Settings, report);
+  return report;
 }
 
 StoredSecret Open_Stored_Secret(std::string_view stored) {

@@ -12,9 +12,10 @@ namespace ovira {
 // Secrets of an installation. The installation key is <app>/Setting/Secret.key
 // (32 random bytes, mode 0600), made by the first program that needs it.
 //   sealed value:  "SB1:" + base64(nonce + secretbox ciphertext)
-//   hashed value:  "PH1:" + 64-hex lookup tag + ":" + Argon2id hash string
-// The tag is a keyed hash of the text, so a table of hashed passwords can be
-// searched in order without verifying every entry. Never log a secret.
+//   hashed value:  "PH1:" + Argon2id hash string
+// Hashed values need no key, so log-on works with the key lost or replaced;
+// older hashed values hold a 64-hex tag and ":" after "PH1:", which is
+// passed over. Never log a secret.
 
 // An empty text seals to an empty value. nullopt when no key can be had.
 std::optional<std::string> Seal_Secret(std::string_view clear);
@@ -28,7 +29,15 @@ bool Is_Hashed(std::string_view stored);
 // value compared exactly)? An empty stored value or empty text never matches.
 bool Verify_Password(std::string_view stored, std::string_view typed);
 // Index of the first stored entry that the typed text matches, or -1.
+// Every entry is verified in turn, in table order.
 int Find_Password(std::span<const std::string> stored, std::string_view typed);
+
+// At the main program's start: an installation key file of the wrong size
+// (or one that cannot be read) is renamed aside, so that a new key can be
+// made, and the report (also written to the diagnostic log) comes back. The
+// passwords sealed with the old key no longer open and must be typed again.
+// nullopt when the key is sound or missing.
+std::optional<std::string> Put_Aside_Damaged_Key();
 
 // A stored secret that the programs send on (mail, exchange log-in, backup
 // share) in any of its forms: sealed, the older scramble, or clear text.

@@ -111,6 +111,26 @@ TEST_F(PortSettingsTest, PasswordIsSealedAndNeverShown) {
   EXPECT_EQ(Get("IP_Login_Pwd"), sealed);
 }
 
+// A password sealed under another installation key (a restored backup, a
+// replaced key) cannot be opened: the box shows none, so it is typed again.
+TEST_F(PortSettingsTest, APasswordThatNoLongerOpensIsAskedForAgain) {
+  std::string foreign;
+  {
+    test::TempApp other;
+    other.Make_Folder("Setting");
+    foreign = *Seal_Secret("old-word");
+  }
+  ASSERT_TRUE(Write_Ini_String("Corvex1", "IP_Login_Pwd", foreign, Configuration_Ini()));
+  CollectorState s = Site("1", "9600,n,8,1", "IP", 70);
+  const PortDialogValues v = Load_Port_Dialog(s, "E", No_Devices());
+  EXPECT_FALSE(v.password_stored);
+  EXPECT_TRUE(v.password_unreadable);
+  Frmport window(s, Qt::gray);
+  EXPECT_TRUE(window.TxtPwd->text().isEmpty());
+  Save_Port_Dialog(v, std::string("typed-again"), s);
+  EXPECT_EQ(Open_Secret(Get("IP_Login_Pwd")).value_or(""), "typed-again");
+}
+
 TEST_F(PortSettingsTest, DeviceParityOnlyForPollingModels) {
   CollectorState s = Site("1", "9600,n,8,1", "IP", 11);
   PortDialogValues v = Load_Port_Dialog(s, "N", No_Devices());

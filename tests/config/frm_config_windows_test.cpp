@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "main/config/backup_window_model.h"
 #include "main/config/frm_menu_save_backup.h"
 #include "main/config/frm_menu_speed_reload.h"
 #include "main/config/frm_web_service.h"
@@ -114,6 +115,23 @@ TEST_F(ConfigWindowsTest, TheBackupWindowMasksThePasswordAndKeepsItWhenUntouched
   const StoredSecret open = Open_Stored_Secret(Get("Systems", "str_Backup_Server_Password"));
   EXPECT_EQ(open.clear, "n3w");
   EXPECT_EQ(app.Read("Setting/Configuration.ini").find("n3w"), std::string::npos);
+}
+
+// A share password sealed under another installation key (a restored
+// backup) shows as none, so that it is typed again, and is then stored anew.
+TEST_F(ConfigWindowsTest, ABackupPasswordThatNoLongerOpensIsAskedForAgain) {
+  {
+    test::TempApp other;
+    other.Make_Folder("Setting");
+    settings.system.backup.str_Backup_Server_Password = *Seal_Secret("old-share-pass");
+  }
+  BackupWindowModel model(settings.system.backup);
+  EXPECT_TRUE(model.password_unreadable);
+  EXPECT_EQ(model.password, "");
+  model.password = "typed-again";
+  model.Save();
+  EXPECT_EQ(Open_Secret(Get("Systems", "str_Backup_Server_Password")).value_or(""), "typed-again");
+  EXPECT_FALSE(BackupWindowModel(settings.system.backup).password_unreadable);
 }
 
 TEST_F(ConfigWindowsTest, TestBackupCopiesIntoAFolderAndRefusesUnsafeTargets) {

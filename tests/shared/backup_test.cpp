@@ -8,8 +8,13 @@
 #include <functional>
 #include <thread>
 
+#include "platform/file_io.h"
+#include "platform/ini_file.h"
+#include "shared/email_settings.h"
 #include "shared/secrets.h"
 #include "shared/settings_file.h"
+#include "shared/system_settings.h"
+#include "shared/user_levels.h"
 #include "support/temp_app.h"
 
 namespace ovira {
@@ -88,6 +93,67 @@ TEST_F(Backup, CopiesTheFilesOfEachFolderAndOfTheProgramFolder) {
   for (auto f : kBackupFolders) EXPECT_TRUE(fs::is_directory(target / "Ovira" / f)) << f;  // made even when empty
   EXPECT_FALSE(fs::exists(target / "Ovira/Data/Old"));  // only what lies directly inside
   EXPECT_FALSE(fs::exists(target / "Ovira/Setting/Setting"));
+}
+
+unsigned Mode_Of(const fs::path& p) {
+  struct stat st {};
+  return ::stat(p.c_str(), &st) == 0 ? st.st_mode & 0777 : 01000;
+}
+
+// The installation key stays on its machine: a backup restored into a new
+// folder still logs on (hashed passwords need no key) but opens none of the
+// sealed passwords, which count as unreadable and must be typed again. The
+// copy of the settings is for the owner alone, as the settings are.
+TEST_F(Backup, ARestoreWithoutTheKeyLogsOnAndAsksForSealedPasswordsAgain) {
+  std::string defaults = "[Defaults]\n";
+  for (int n = 1; n <= 8; ++n) defaults += "User" + std::to_string(n) + "_Password=pw-" + std::to_string(n) + "\n";
+  app.Write("Setting/Defaults.ini", defaults + "Level1_Word=first-word\n");
+  UserLevelSettings levels;
+  Load_Log_On_Settings(levels);
+  ASSERT_TRUE(Ini_Put(Configuration_Ini(), "EmailConfig", "Password", *Seal_Secret("mail-pass")));
+  ASSERT_TRUE(Ini_Put(Configuration_Ini(), "Systems", "str_Backup_Server_Password", *Seal_Secret("share-pass")));
+  ASSERT_TRUE(fs::exists(app / "Setting/Secret.key"));
+  app.Write("Setting/Secret.key.damaged-20260101-000000", std::string(16, 'k'));
+  app.Write("Setting/Zz.ini", "copied last");  // names are copied in order
+  ASSERT_TRUE(Make_Private_Folder(app / "Setting"));
+
+  const fs::path target = Target();
+  tools.Write("target/Ovira/Setting/Configuration.ini", "older backup");
+  ::chmod((target / "Ovira/Setting/Configuration.ini").c_str(), 0644);
+  ::chmod((target / "Ovira/Setting").c_str(), 0755);
+  settings.str_Backup_ThisPC_Path = target.string();
+  ASSERT_EQ(Run_Backup(settings).result, BackupResult::Started);
+  const fs::path copy = target / "Ovira/Setting";
+  ASSERT_TRUE(Wait_For([&] {
+    return fs::exists(copy / "Zz.ini") && Mode_Of(copy / "Zz.ini") == 0600 && fs::exists(target / "Ovira/Ovira");
+  }));
+  EXPECT_EQ(tools.Read("target/Ovira/Setting/Configuration.ini"), app.Read("Setting/Configuration.ini"));
+  EXPECT_EQ(Mode_Of(copy / "Configuration.ini"), 0600u);  // an older copy readable by all is tightened
+  EXPECT_EQ(Mode_Of(copy / "Zz.ini"), 0600u);
+  EXPECT_EQ(Mode_Of(copy), 0700u);
+  // Neither the key nor the first-run passwords in the clear leave the machine.
+  for (const auto& e : fs::directory_iterator(copy)) {
+    EXPECT_FALSE(e.path().filename().string().starts_with("Secret.key")) << e.path();
+    EXPECT_NE(e.path().filename(), "Defaults.ini");
+  }
+
+  test::TempApp restored;
+  fs::copy(target / "Ovira", restored.path(), fs::copy_options::recursive);
+  EXPECT_EQ(Find_User_Password("pw-3"), 3);
+  EXPECT_EQ(Find_User_Password("pw-9"), 0);
+  UserLevelTableData table;
+  Load_User_Level_Table(table);
+  LogOnState state;
+  EXPECT_TRUE(Find_Log_On_User(table, "first-word", state));
+
+  EmailConfig mail;
+  Load_Email_Config(mail);
+  EXPECT_TRUE(mail.bEmail_Password_Unreadable);
+  EXPECT_EQ(mail.str_Email_Password, "");
+  const std::string share = Read_Ini_String(Configuration_Ini(), "Systems", "str_Backup_Server_Password", "");
+  EXPECT_TRUE(Is_Sealed(share));
+  EXPECT_FALSE(Open_Stored_Secret(share).ok);
+  EXPECT_TRUE(restored.Diag_Has("settings", "cannot be opened with this installation's key"));
 }
 
 TEST_F(Backup, RunRulesAndRefusedTexts) {

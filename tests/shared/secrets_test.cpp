@@ -61,6 +61,66 @@ TEST_F(Secrets, FirstMatchingEntryWinsInTableOrder) {
   EXPECT_EQ(Find_Password(table, ""), -1);
 }
 
+// Hashed values hold everything needed to verify them: log-on works in an
+// installation whose key is lost, replaced or was never restored, and no
+// keyed tag lets anyone test words faster than the hash allows.
+TEST_F(Secrets, HashedPasswordsVerifyWithoutTheInstallationKey) {
+  const std::string hashed = *Hash_Password("Admin 1");
+  EXPECT_EQ(hashed.rfind("PH1:$argon2id$", 0), 0u) << hashed;
+  std::filesystem::remove(app / "Setting/Secret.key");
+  // An older value with its lookup tag still verifies; the tag plays no part.
+  const std::string tagged = "PH1:" + std::string(64, 'a') + ":" + hashed.substr(4);
+  const std::string other = *Hash_Password("other");
+
+  test::TempApp restored;  // no Setting folder: no key can be had or made
+  EXPECT_FALSE(Seal_Secret("x"));
+  for (const std::string& stored : {hashed, tagged}) {
+    EXPECT_TRUE(Verify_Password(stored, "Admin 1")) << stored;
+    EXPECT_FALSE(Verify_Password(stored, "Admin 2")) << stored;
+  }
+  std::vector<std::string> table{other, "", tagged, hashed};
+  EXPECT_EQ(Find_Password(table, "Admin 1"), 2);
+  EXPECT_EQ(Find_Password(table, "other"), 0);
+  EXPECT_EQ(Find_Password(table, "none"), -1);
+  EXPECT_FALSE(std::filesystem::exists(restored / "Setting"));
+}
+
+// A key file of the wrong size is never replaced by a new key: the seal and
+// open calls refuse, and the main program's start puts it aside under a name
+// of its own (and reports it) before a new key is made.
+TEST_F(Secrets, ADamagedKeyIsKeptAsideAndReportedNeverReplaced) {
+  for (const std::string& damaged : {std::string(), std::string(16, 'k'), std::string(33, 'k')}) {
+    SCOPED_TRACE(damaged.size());
+    test::TempApp inst;
+    inst.Write("Setting/Secret.key", damaged);
+    EXPECT_FALSE(Seal_Secret("mail-pass"));
+    EXPECT_FALSE(Open_Secret("SB1:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"));
+    EXPECT_EQ(inst.Read("Setting/Secret.key"), damaged);  // left as it was
+    EXPECT_TRUE(inst.Diag_Has("settings", std::to_string(damaged.size()) + " bytes instead of 32")) << inst.Read_Diag_Log();
+
+    const auto report = Put_Aside_Damaged_Key();
+    ASSERT_TRUE(report);
+    std::vector<std::filesystem::path> aside;
+    for (const auto& e : std::filesystem::directory_iterator(inst / "Setting"))
+      if (e.path().filename().string().starts_with("Secret.key.damaged-")) aside.push_back(e.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(inst.Read("Setting/" + aside[0].filename().string()), damaged);
+    EXPECT_NE(report->find(aside[0].filename().string()), std::string::npos) << *report;
+    EXPECT_TRUE(inst.Diag_Has("settings", *report));
+
+    // Now a new key is made, written whole.
+    auto sealed = Seal_Secret("mail-pass");
+    ASSERT_TRUE(sealed);
+    EXPECT_EQ(Open_Secret(*sealed), "mail-pass");
+    struct stat st {};
+    ASSERT_EQ(::stat((inst / "Setting/Secret.key").c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, 32);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_FALSE(Put_Aside_Damaged_Key());  // a sound key stays
+  }
+  EXPECT_FALSE(Put_Aside_Damaged_Key());  // nor is a missing key reported
+}
+
 TEST_F(Secrets, StoredSecretsInEveryForm) {
   struct {
     std::string stored;

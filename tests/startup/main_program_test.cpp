@@ -358,6 +358,33 @@ TEST_F(MainProgramTest, DeliveredTablesWithoutInternationalRatesAreNamedAtStartU
   EXPECT_TRUE(Load_Rate_Tables(tables, matrix).problems.empty());
 }
 
+// The start makes the settings folder its owner's alone, tightens what is
+// in it, and puts a damaged installation key aside with a message, instead
+// of replacing it; the start then goes on.
+TEST_F(MainProgramTest, StartTightensTheSettingsAndPutsADamagedKeyAside) {
+  app.Write("Setting/Secret.key", std::string(20, 'k'));
+  ::chmod((app / "Setting").c_str(), 0755);
+  ::chmod((app / "Setting/Configuration.ini").c_str(), 0644);
+  Make();
+  ASSERT_TRUE(Start());
+  auto mode = [](const fs::path& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 ? st.st_mode & 0777 : 01000u;
+  };
+  EXPECT_EQ(mode(app / "Setting"), 0700u);
+  EXPECT_EQ(mode(app / "Setting/Configuration.ini"), 0600u);
+  std::string aside;
+  for (const auto& e : fs::directory_iterator(app / "Setting"))
+    if (e.path().filename().string().starts_with("Secret.key.damaged-")) aside = e.path().filename().string();
+  ASSERT_FALSE(aside.empty());
+  EXPECT_EQ(app.Read("Setting/" + aside), std::string(20, 'k'));
+  ASSERT_FALSE(host.open().empty());
+  EXPECT_NE(host.open().front().model->message().find(aside), std::string::npos)
+      << host.open().front().model->message();
+  Answer(true);
+  EXPECT_TRUE(Pump_Until([&] { return state.run.str_Work_State == "Make_Ready"; }));
+}
+
 TEST_F(MainProgramTest, DeliveredRateFilesAndManuals) {
   app.Write("Code-Local.txt", "new");
   app.Write("Rate/Code-Local.txt", "old");

@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -139,6 +140,43 @@ TEST_F(UserWindows, UserAccountShowsOnlyWhetherAWordIsSetAndSavesTheTable) {
   EXPECT_FALSE(Find_Log_On_User(user_levels.UserLevelTable, "first-word", state));
   EXPECT_EQ(app.Read("Setting/Configuration.ini").find("level-three"), std::string::npos);
   EXPECT_EQ(app.Read_Diag_Log().find("level-three"), std::string::npos);
+}
+
+// A word refused by the account window, and a save that cannot reach the
+// file, are told in the window, which stays open with the edits.
+TEST_F(UserWindows, UserAccountTellsARefusedWordAndAFailedSave) {
+  auto* box = Open(new FrmMenuUserAccount(user_levels.UserLevelTable, {}, "English"));
+  EXPECT_FALSE(box->LblFailed()->isVisibleTo(box));
+  box->ListEntries()->selectRow(1);
+  QTest::keyClicks(box->TextWord(), "   ");
+  QTest::mouseClick(box->CmdSetWord(), Qt::LeftButton);
+  EXPECT_EQ(box->Rows().Cell(1, 1), "not set");
+  EXPECT_TRUE(box->LblFailed()->isVisibleTo(box));
+  EXPECT_EQ(box->LblFailed()->text(), "The word must not be empty or hold \"|\".");
+
+  QTest::keyClicks(box->TextWord(), " second ");
+  QTest::mouseClick(box->CmdSetWord(), Qt::LeftButton);
+  EXPECT_EQ(box->Rows().Cell(1, 1), "set");
+  EXPECT_FALSE(box->LblFailed()->isVisibleTo(box));
+
+  // The settings lock cannot be taken: nothing is written.
+  const std::string before = app.Read("Setting/Configuration.ini");
+  std::filesystem::remove(app / "Setting/Configuration.ini.lock");
+  app.Make_Folder("Setting/Configuration.ini.lock");
+  QTest::mouseClick(box->CmdSave(), Qt::LeftButton);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(closed);
+  EXPECT_TRUE(box->LblFailed()->isVisibleTo(box));
+  EXPECT_EQ(box->LblFailed()->text(), "The user accounts could not be saved.");
+  EXPECT_EQ(app.Read("Setting/Configuration.ini"), before);
+  LogOnState state;
+  EXPECT_FALSE(Find_Log_On_User(user_levels.UserLevelTable, "second", state));
+
+  std::filesystem::remove(app / "Setting/Configuration.ini.lock");
+  QTest::mouseClick(box->CmdSave(), Qt::LeftButton);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(closed);
+  EXPECT_TRUE(Find_Log_On_User(user_levels.UserLevelTable, "second", state));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "main/users/maintenance_words.h"
+#include "platform/system_info.h"
 #include "users_fixture.h"
 
 namespace ovira {
@@ -280,6 +281,34 @@ TEST_F(UsersTest, ExtensionWordsDeleteTheirRows) {
   Extension("EXT", "105");
   Ok("JPZZGJOEIVINYJYSE");
   EXPECT_EQ(Column("DataExtension", "Type"), (std::vector<std::string>{"Dep"}));
+}
+
+// A word that logs nobody on leaves one line (the time, the log-on tried,
+// the system user) and never the word; a log-on that works leaves none.
+TEST_F(UsersTest, EachRefusedWordWritesOneLineWithoutTheWord) {
+  const struct {
+    const char* typed;
+    const char* which;
+  } cases[] = {{"wrong-admin-word", "administrator"}, {"@wrong-level-word", "level user"}};
+  auto refused = [this] {
+    std::vector<std::string> lines;
+    for (const std::string& t : app.Diag_Texts("settings"))
+      if (t.starts_with("log-on refused")) lines.push_back(t);
+    return lines;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const size_t before = refused().size();
+    EXPECT_FALSE(Ok(c.typed).logged_on);
+    const auto lines = refused();
+    ASSERT_EQ(lines.size(), before + 1);
+    EXPECT_NE(lines.back().find(c.which), std::string::npos) << lines.back();
+    EXPECT_NE(lines.back().find("system user " + Get_User_Name()), std::string::npos) << lines.back();
+    EXPECT_EQ(app.Read_Diag_Log().find(std::string(c.typed).substr(1)), std::string::npos);
+  }
+  const size_t before = refused().size();
+  EXPECT_TRUE(Ok("pw-2").logged_on);
+  EXPECT_EQ(refused().size(), before);
 }
 
 TEST_F(UsersTest, NoTypedSecretReachesTheLog) {

@@ -100,6 +100,27 @@ TEST_F(UserAccounts, SavedEntriesAreHashedRenumberedAndVerified) {
   EXPECT_EQ(app.Read("Setting/Configuration.ini"), after);  // nothing left to convert
 }
 
+// The log-on box trims the word it checks, so a word is kept trimmed; a
+// word that is nothing but blanks is refused and leaves the entry as it was.
+TEST_F(UserAccounts, WordsAreTrimmedAsTheLogOnBoxTrimsThem) {
+  UserAccountEditor editor(user_levels.UserLevelTable, {});
+  const struct {
+    const char* typed;
+    bool set;
+  } cases[] = {{"  padded  ", true}, {"   ", false}, {"", false}, {" a|b ", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    editor.Clear_Word(4, 1);
+    EXPECT_EQ(editor.Set_Word(4, 1, c.typed), c.set);
+    EXPECT_EQ(editor.Shown_Word(4, 1), c.set ? kWordSet : kWordNotSet);
+  }
+  ASSERT_TRUE(editor.Set_Word(4, 1, "  padded  "));
+  ASSERT_TRUE(editor.Save(user_levels.UserLevelTable));
+  const LogOnOutcome out = Ok("@padded");
+  EXPECT_TRUE(out.logged_on);
+  EXPECT_EQ(log_on.str_Log_On_Level, "4");
+}
+
 TEST_F(UserAccounts, NoWordReachesTheLog) {
   UserAccountEditor editor(user_levels.UserLevelTable, {});
   ASSERT_TRUE(editor.Set_Word(1, 2, "hidden-word"));

@@ -17,7 +17,11 @@ BackupWindowModel::BackupWindowModel(BackupSettings& settings) : settings_(setti
   drive = settings.str_Backup_Map_Drive;
   share = settings.str_Backup_Server_Share;
   user = settings.str_Backup_Server_User;
-  password = settings.str_Backup_Server_Password.empty() ? "" : kMask;
+  // A sealed password that no longer opens (the installation key was lost
+  // or replaced, as after a restore) shows as none, so that it is typed again.
+  const std::string& stored = settings.str_Backup_Server_Password;
+  password_unreadable = !stored.empty() && !Open_Stored_Secret(stored).ok;
+  password = stored.empty() || password_unreadable ? "" : kMask;
 }
 
 std::string BackupWindowModel::Drive_Letter(std::string_view typed) {

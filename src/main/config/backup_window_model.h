@@ -19,6 +19,7 @@ class BackupWindowModel {
   bool this_pc = false;
   std::string path, drive, share, user;
   std::string password;  // the box: kMask, or what was typed
+  bool password_unreadable = false;  // a stored password that cannot be opened: to be typed again
 
   // The drive letter box: upper case, only the first character of the
   // trimmed text.

@@ -11,6 +11,7 @@
 #include "platform/instance_registry.h"
 #include "shared/appearance_settings.h"
 #include "shared/file_helpers.h"
+#include "shared/secrets.h"
 #include "shared/sites.h"
 #include "shared/status_keys.h"
 #include "shared/text.h"
@@ -176,6 +177,12 @@ void MainProgram::Phase_One_Start() {
       std::filesystem::create_directories(App_File(folder), ec);
       if (ec) throw std::runtime_error("cannot create " + App_File(folder).string() + ": " + ec.message());
     }
+    // The settings hold password hashes and sealed passwords: only this
+    // program's user may read them. A damaged installation key is put aside
+    // (never silently replaced) and the operator is told.
+    step = "settings folder";
+    if (std::string why; !Make_Private_Folder(App_File("Setting"), &why)) Diag_Log(DiagEvent::Startup, why);
+    if (auto report = Put_Aside_Damaged_Key()) Show_Announce_Msg(s.announce, *host_, *report, "", "", "", 2);
 
     // The directory database is upgraded before anything opens it.
     step = "directory database upgrade";

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -19,7 +20,7 @@
 namespace ovira {
 namespace {
 
-constexpr std::array<WindowText, 11> kTexts{{
+constexpr std::array<WindowText, 13> kTexts{{
     {"Title", "บัญชีผู้ใช้", "User Account"},
     {"Level", "ระดับ", "Level"},
     {"Entry", "ลำดับ", "Entry"},
@@ -31,6 +32,8 @@ constexpr std::array<WindowText, 11> kTexts{{
     {"Cancel", "ยกเลิก", "Cancel"},
     {"NewWord", "รหัสใหม่", "New word"},
     {"Selected", "ขอบเขตที่เลือก", "Scope of the entry"},
+    {"WordRefused", "รหัสต้องไม่ว่างและไม่มีเครื่องหมาย |", "The word must not be empty or hold \"|\"."},
+    {"SaveFailed", "บันทึกบัญชีผู้ใช้ไม่ได้", "The user accounts could not be saved."},
 }};
 
 }  // namespace
@@ -73,6 +76,10 @@ FrmMenuUserAccount::FrmMenuUserAccount(UserLevelTableData& live, std::vector<std
   edit->addRow(text("NewWord"), word_);
   edit->addRow(text("Selected"), scope_);
   layout->addLayout(edit);
+  failed_ = new QLabel(this);
+  failed_->setObjectName(QStringLiteral("LblFailed"));
+  failed_->setVisible(false);
+  layout->addWidget(failed_);
 
   auto* buttons = new QHBoxLayout;
   set_word_ = new QPushButton(text("SetWord"), this);
@@ -90,10 +97,18 @@ FrmMenuUserAccount::FrmMenuUserAccount(UserLevelTableData& live, std::vector<std
   resize(Twips_To_Px(this, 7200), Twips_To_Px(this, 6000));
 
   connect(level_, &QComboBox::currentIndexChanged, this, [this] { Fill_Rows(); });
-  connect(set_word_, &QPushButton::clicked, this, [this] {
-    if (const int entry = Entry(); entry && editor_.Set_Word(Level(), entry, word_->text().toStdString())) {
-      editor_.Set_Scope(Level(), entry, scope_->currentText().toStdString());
-      Fill_Rows();
+  auto tell = [this, text](const char* name) {
+    failed_->setText(name ? text(name) : QString());
+    failed_->setVisible(name != nullptr);
+  };
+  connect(set_word_, &QPushButton::clicked, this, [this, tell] {
+    if (const int entry = Entry()) {
+      const bool set = editor_.Set_Word(Level(), entry, word_->text().toStdString());
+      tell(set ? nullptr : "WordRefused");
+      if (set) {
+        editor_.Set_Scope(Level(), entry, scope_->currentText().toStdString());
+        Fill_Rows();
+      }
     }
     word_->clear();
   });
@@ -107,8 +122,11 @@ FrmMenuUserAccount::FrmMenuUserAccount(UserLevelTableData& live, std::vector<std
     if (const int entry = Entry(); entry && editor_.Set_Scope(Level(), entry, scope_->currentText().toStdString()))
       Fill_Rows();
   });
-  connect(save_, &QPushButton::clicked, this, [this] {
-    if (!editor_.Save(live_)) return;
+  connect(save_, &QPushButton::clicked, this, [this, tell] {
+    if (!editor_.Save(live_)) {
+      tell("SaveFailed");
+      return;
+    }
     Set_Dialog_Result(this, "Save");
     accept();
   });

@@ -7,6 +7,7 @@
 #include "main/users/user_accounts.h"
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
@@ -18,7 +19,8 @@ class TextRowsModel;
 // The user accounts: a level chosen above a list of its 99 entries (entry,
 // word set or not set, scope). The selected entry takes a new word, loses
 // its word or takes a scope from "[ PABX ]" and the department list; Save
-// writes the whole table and updates the program's table.
+// writes the whole table and updates the program's table. A refused word
+// or a failed save is told below the boxes, and the window stays open.
 class FrmMenuUserAccount final : public QDialog {
  public:
   FrmMenuUserAccount(UserLevelTableData& live, std::vector<std::string> departments, std::string_view language);
@@ -32,6 +34,8 @@ class FrmMenuUserAccount final : public QDialog {
   QPushButton* CmdClearWord() const { return clear_word_; }
   QPushButton* CmdSave() const { return save_; }
   QPushButton* CmdCancel() const { return cancel_; }
+  // Shown when a word is refused or the save fails.
+  QLabel* LblFailed() const { return failed_; }
 
  private:
   int Level() const;
@@ -49,6 +53,7 @@ class FrmMenuUserAccount final : public QDialog {
   QPushButton* clear_word_ = nullptr;
   QPushButton* save_ = nullptr;
   QPushButton* cancel_ = nullptr;
+  QLabel* failed_ = nullptr;
 };
 
 }  // namespace ovira

@@ -5,6 +5,7 @@
 
 #include "main/store/directory_deletions.h"
 #include "platform/diag_log.h"
+#include "platform/system_info.h"
 #include "shared/backup.h"
 #include "shared/text.h"
 
@@ -59,6 +60,14 @@ std::set<std::string> Number_List(const std::string& numbers) {
     if (comma == std::string::npos) return out;
     start = comma + 1;
   }
+}
+
+// One line for each word that logs nobody on: which log-on was tried and by
+// which system user (the line carries the time), never the word.
+void Log_Refused_Word(std::string_view which) {
+  Diag_Log(DiagEvent::Settings,
+           "log-on refused: the word typed for a " + std::string(which) + " log-on matches no account (system user " +
+               Get_User_Name() + ")");
 }
 
 }  // namespace
@@ -171,6 +180,8 @@ LogOnOutcome Log_On_Ok(LogOnContext& ctx, std::string_view typed) {
       ctx.str_Admin_Log_On = "NO";
       out.close = out.logged_on = true;
       Diag_Log(DiagEvent::Settings, "level " + ctx.log_on.str_Log_On_Level + " user logged on");
+    } else {
+      Log_Refused_Word("level user");
     }
     return out;
   }
@@ -183,6 +194,8 @@ LogOnOutcome Log_On_Ok(LogOnContext& ctx, std::string_view typed) {
     ctx.str_Admin_Log_On = "YES";
     out.close = out.logged_on = out.show_size_buttons = true;
     Diag_Log(DiagEvent::Settings, "administrator logged on as User" + std::to_string(user));
+  } else {
+    Log_Refused_Word("administrator");
   }
   return out;
 }

@@ -38,8 +38,11 @@ std::string_view UserAccountEditor::Shown_Word(int level, int entry) const {
 }
 
 bool UserAccountEditor::Set_Word(int level, int entry, std::string_view typed) {
-  if (typed.empty() || typed.find_first_of("|\r\n") != std::string_view::npos) return false;
-  const auto hashed = Hash_Password(typed);
+  // Trimmed as the log-on box trims what it checks: a word kept with its
+  // outer blanks could never log on.
+  const std::string word = Trim_Blanks(typed);
+  if (word.empty() || word.find_first_of("|\r\n") != std::string::npos) return false;
+  const auto hashed = Hash_Password(word);
   if (!hashed) return false;
   UserLevelEntry& e = table_.at(level, entry);
   e.user = *hashed;

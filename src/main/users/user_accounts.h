@@ -28,8 +28,9 @@ class UserAccountEditor {
   const UserLevelEntry& Entry(int level, int entry) const { return table_.at(level, entry); }
   std::string_view Shown_Word(int level, int entry) const;
 
-  // A new word (hashed at once); false for an empty text or one holding "|"
-  // or a line break, which the stored form cannot hold.
+  // A new word, trimmed as the log-on box trims it and hashed at once; false
+  // for a text that is empty once trimmed or holds "|" or a line break,
+  // which the stored form cannot hold.
   bool Set_Word(int level, int entry, std::string_view typed);
   void Clear_Word(int level, int entry);
   // False for a scope not offered.
