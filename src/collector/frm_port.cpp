@@ -92,9 +92,8 @@ Frmport::Frmport(CollectorState& state, const QColor& back, QWidget* parent)
   line->setFrameShape(QFrame::HLine);
   log_on->addWidget(line, 0, 0, 1, 2);
   TxtUser = new QLineEdit(QString::fromStdString(values_.user), LogOnPart);
-  TxtPwd = new QLineEdit(LogOnPart);
-  TxtPwd->setEchoMode(QLineEdit::Password);
-  if (values_.password_stored) TxtPwd->setText(kMask);
+  TxtPwd = new MaskedBox(LogOnPart);
+  TxtPwd->Show_Stored(values_.password_stored);
   log_on->addWidget(new QLabel("User :", LogOnPart), 1, 0);
   log_on->addWidget(TxtUser, 1, 1);
   log_on->addWidget(new QLabel("Pwd :", LogOnPart), 2, 0);
@@ -111,7 +110,6 @@ Frmport::Frmport(CollectorState& state, const QColor& back, QWidget* parent)
   CmbIPParity->setVisible(values_.device_parity_shown);
   ChkIP_Click();
 
-  connect(TxtPwd, &QLineEdit::textEdited, this, [this] { password_touched_ = true; });
   connect(ChkIP, &QCheckBox::clicked, this, [this] { ChkIP_Click(); });
   connect(ChkUserPwd, &QCheckBox::clicked, this, [this] { ChkUserPwd_Click(); });
   connect(Cmdok, &QPushButton::clicked, this, [this] { Cmdok_Click(); });
@@ -150,9 +148,7 @@ void Frmport::Cmdok_Click() {
   values_.ip_port = TxtTcpPort->text().toStdString();
   values_.user = TxtUser->text().toStdString();
   values_.device_parity = CmbIPParity->currentIndex();
-  std::optional<std::string> password;
-  if (password_touched_) password = TxtPwd->text().toStdString();
-  Save_Port_Dialog(values_, password, state_);
+  Save_Port_Dialog(values_, TxtPwd->New_Secret(), state_);
   accept();
 }
 

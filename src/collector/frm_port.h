@@ -4,6 +4,7 @@
 #include <string>
 
 #include "collector/port_settings.h"
+#include "shared/ui/masked_box.h"
 
 class QCheckBox;
 class QComboBox;
@@ -23,10 +24,6 @@ class Frmport : public QDialog {
   Q_OBJECT
  public:
   Frmport(CollectorState& state, const QColor& back, QWidget* parent = nullptr);
-  // The password box shows this while untouched; it stands for the stored
-  // password, which is never read into the window.
-  static constexpr const char* kMask = "********";
-
   QComboBox* Cmbport = nullptr;
   QComboBox* Cmbspeed = nullptr;
   QComboBox* Cmbparity = nullptr;
@@ -40,7 +37,8 @@ class Frmport : public QDialog {
   QPushButton* Cmdok = nullptr;
   QPushButton* Cmdcancel = nullptr;
   QLineEdit* TxtUser = nullptr;
-  QLineEdit* TxtPwd = nullptr;
+  // Shows the mask of a stored password, which is never read into the window.
+  MaskedBox* TxtPwd = nullptr;
   QWidget* LogOnPart = nullptr;
 
   void ChkIP_Click();
@@ -54,7 +52,6 @@ class Frmport : public QDialog {
 
   CollectorState& state_;
   PortDialogValues values_;
-  bool password_touched_ = false;
   int height_twips_ = 4830;
 };
 

@@ -50,10 +50,12 @@ std::string Plus_One(std::string digits) {
 }  // namespace
 
 std::string Clean_Free_Call_Entry(std::string_view typed) {
+  if (Has_Line_Break(typed)) return {};
   return Without_Chars(Trim_Blanks(typed), " .(){}[]+_xX");
 }
 
 std::string Clean_Cut_Out_Entry(std::string_view typed) {
+  if (Has_Line_Break(typed)) return {};
   std::string text = Without_Chars(Upper_Ascii(Trim_Blanks(typed)), " .(){}[]_");
   std::replace(text.begin(), text.end(), '+', 'X');
   for (std::string_view run : {"XXXX", "XXX", "XX"}) text = Replace_Every(text, run, "X");
@@ -61,6 +63,7 @@ std::string Clean_Cut_Out_Entry(std::string_view typed) {
 }
 
 std::string Clean_Dial_Rate_Entry(std::string_view typed) {
+  if (Has_Line_Break(typed)) return {};
   return Without_Chars(Trim_Blanks(typed), " .,(){}[]+_xX>|");
 }
 

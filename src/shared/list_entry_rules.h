@@ -11,6 +11,9 @@
 
 namespace ovira {
 
+// Each cleaner answers an empty text for a typed text holding a line break:
+// pasted as one entry, it would be read back from the file as two.
+//
 // Trimmed; every blank, ".", "(", ")", "{", "}", "[", "]", "+", "_", "x" and
 // "X" removed.
 std::string Clean_Free_Call_Entry(std::string_view typed);

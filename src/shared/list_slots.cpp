@@ -1,5 +1,6 @@
 #include "shared/list_slots.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "platform/diag_log.h"
@@ -24,6 +25,10 @@ std::optional<std::vector<std::string>> Read_List_Lines(const std::filesystem::p
 
 bool Write_List_File(const std::filesystem::path& file, const std::vector<std::string>& lines,
                      std::string_view head) {
+  if (std::any_of(lines.begin(), lines.end(), Has_Line_Break)) {
+    Diag_Log(DiagEvent::Settings, "not written, an entry holds a line break: " + file.string());
+    return false;
+  }
   std::string content(head);
   for (const std::string& line : lines) {
     content += line;

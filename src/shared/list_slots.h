@@ -102,7 +102,9 @@ bool List_File_Exists(const std::filesystem::path& file);
 std::optional<std::vector<std::string>> Read_List_Lines(const std::filesystem::path& file);
 
 // Rewrites a list file whole under its lock: `head` first, then each line
-// ended by CR LF. False (and a log line) when it cannot be written.
+// ended by CR LF. False (and a log line) when it cannot be written, or when a
+// line holds a CR or LF (it would be read back as two); the file is then left
+// as it was.
 bool Write_List_File(const std::filesystem::path& file, const std::vector<std::string>& lines,
                      std::string_view head = {});
 

@@ -1,5 +1,6 @@
 #include "shared/number_lists.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "platform/app_path.h"
@@ -218,9 +219,13 @@ void Clear_Owner_Tables(NumberLists& lists) {
 }
 
 std::vector<OwnerPair> Read_Owner_Pairs(const std::filesystem::path& file) {
-  std::vector<OwnerPair> pairs;
+  return Read_Owner_File(file).value_or(std::vector<OwnerPair>{});
+}
+
+std::optional<std::vector<OwnerPair>> Read_Owner_File(const std::filesystem::path& file) {
   auto lines = Read_List_Lines(file);
-  if (!lines) return pairs;
+  if (!lines) return std::nullopt;
+  std::vector<OwnerPair> pairs;
   for (const std::string& line : *lines) {
     if (line.empty() || line.front() == '[') continue;
     size_t eq = line.find('=');
@@ -250,6 +255,11 @@ std::string Owner_File_Text(const std::vector<OwnerPair>& pairs) {
 namespace {
 
 bool Write_Owner_File(const std::filesystem::path& file, const std::vector<OwnerPair>& pairs) {
+  if (std::any_of(pairs.begin(), pairs.end(),
+                  [](const OwnerPair& p) { return Has_Line_Break(p.key) || Has_Line_Break(p.name); })) {
+    Diag_Log(DiagEvent::Settings, "not written, an entry holds a line break: " + file.string());
+    return false;
+  }
   if (Replace_File_Locked(file, Owner_File_Text(pairs))) return true;
   Diag_Log(DiagEvent::Settings, "cannot write " + file.string());
   return false;

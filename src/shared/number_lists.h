@@ -3,6 +3,7 @@
 // prefixes, auto-map prefixes, call slips, owner names), their loaders and
 // per-call tests, and three questions about the in-memory directory.
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -180,6 +181,8 @@ bool Auto_Slip_On(const NumberLists& lists);
 // Every key=name pair of an owner file as the loader reads it, without the
 // limit (the owner windows compare them with what the loader kept).
 std::vector<OwnerPair> Read_Owner_Pairs(const std::filesystem::path& file);
+// The same, or nothing when the file is missing or cannot be read.
+std::optional<std::vector<OwnerPair>> Read_Owner_File(const std::filesystem::path& file);
 // An owner file's content: an empty line, "[Data]", then "key=name" lines
 // with CR LF ends. Keys and names lose their outer blanks; a key stands once
 // (letter case not counted), a later pair giving its name in the earlier

@@ -12,8 +12,6 @@ namespace ovira {
 
 namespace {
 
-bool Has_Break(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
-
 bool Save_Whole(const std::filesystem::path& file, std::string_view content) {
   if (Replace_File_Locked(file, content)) return true;
   Diag_Log(DiagEvent::Settings, "cannot write " + file.string());
@@ -89,7 +87,7 @@ void PortCodeMap::Rebuild_Index() {
 std::string PortCodeMap::File_Text() const {
   std::string out = "[DATA]\n";
   for (const Slot& s : slots_) {
-    if (s.port.empty() || s.code.empty() || Has_Break(s.port) || Has_Break(s.code)) continue;
+    if (s.port.empty() || s.code.empty() || Has_Line_Break(s.port) || Has_Line_Break(s.code)) continue;
     out += s.port;
     out += '=';
     out += s.code;
@@ -100,7 +98,7 @@ std::string PortCodeMap::File_Text() const {
 
 void DialCodeList::Add(std::string_view code) {
   std::string text = Trim_Blanks(code);
-  if (text.empty() || Has_Break(text) || codes_.size() >= kDialCodeSlots || seen_.contains(text)) return;
+  if (text.empty() || Has_Line_Break(text) || codes_.size() >= kDialCodeSlots || seen_.contains(text)) return;
   seen_.insert(text);
   codes_.push_back(std::move(text));
 }

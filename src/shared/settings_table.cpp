@@ -36,8 +36,6 @@ namespace {
 // (the fallback's trailing blanks would be cut, a line end alone too).
 constexpr std::string_view kMissingKey = "\n<missing>";
 
-bool Has_Line_Break(std::string_view t) { return t.find_first_of("\r\n") != std::string_view::npos; }
-
 // A stored number that must be a number as a whole: a sign, digits, a point
 // and digits; rounded to the nearest whole number, a half to the even one.
 std::optional<long long> Strict_Whole(const std::string& text) {

@@ -11,7 +11,7 @@ namespace ovira {
 bool Write_Slip_Flag(std::string_view extension, bool on) {
   const std::string key = Trim_Blanks(extension);
   // A key with "=" or a bracket would read back as another line.
-  if (key.empty() || key.find_first_of("=[]") != std::string::npos) return false;
+  if (key.empty() || key.find_first_of("=[]") != std::string::npos || key.front() == ';') return false;
   return Write_Ini_String("Slip", key, on ? "1" : "0", Slip_File());
 }
 

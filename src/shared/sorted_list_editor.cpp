@@ -55,6 +55,12 @@ SortedListEditor::Press SortedListEditor::Press_Entry(const std::vector<std::str
   }
   typing_ = false;
   can_delete_ = false;  // the list is shown afresh, without a selection
+  // A pasted line break would make one entry two when the file is read back.
+  refusal_.clear();
+  if (std::any_of(typed.begin(), typed.end(), [](const std::string& t) { return Has_Line_Break(t); })) {
+    refusal_ = "An entry must be on one line; what was pasted holds a line break.";
+    return Press::Malformed;
+  }
   std::vector<std::string> added;
   const size_t before = lines_.size();
   auto add = [&](const std::string& line) {

@@ -62,6 +62,9 @@ class SortedListEditor {
   bool Entry_Button_Enabled() const;
 
   enum class Press { Ignored, Opened, Taken, Malformed };
+  // Why the last entry taken was refused as a whole, for the user; empty
+  // when the list's own rules judged it.
+  const std::string& refusal() const { return refusal_; }
   // The entry button: opens the entry when none is open, else takes the
   // typed fields and closes it.
   Press Press_Entry(const std::vector<std::string>& typed = {});
@@ -97,6 +100,7 @@ class SortedListEditor {
   std::vector<std::string> lines_;
   TextSet listed_;  // the lines, trimmed, when duplicates are refused
   std::vector<std::string> left_out_;
+  std::string refusal_;
   bool typing_ = false;
   bool can_delete_ = false;
   bool blinking_ = false;

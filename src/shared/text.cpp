@@ -294,4 +294,6 @@ bool Is_All_Digits(std::string_view s) {
   return true;
 }
 
+bool Has_Line_Break(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+
 }  // namespace ovira

@@ -15,6 +15,10 @@ std::string_view Trim_Blanks_View(std::string_view s);
 // The same cut made on the text itself.
 void Trim_Blanks_In_Place(std::string& s);
 
+// A CR or LF anywhere: such a text cannot be one line of a settings file, as
+// it would be read back as two.
+bool Has_Line_Break(std::string_view s);
+
 // The number at the start of a text: blanks anywhere are passed over, then an
 // optional sign, digits, an optional point and digits; reading stops at the
 // first character that cannot continue the number. No number reads as 0.

@@ -287,6 +287,10 @@ std::vector<std::string> Read_Dial_Rate_Entries() {
 }
 
 bool Write_Dial_Rate_File(bool enabled, std::string_view proposal, const std::vector<std::string>& rules) {
+  if (Has_Line_Break(proposal)) {
+    Diag_Log(DiagEvent::Settings, "not written, the rate code holds a line break: " + Dial_Rate_File().string());
+    return false;
+  }
   std::string head = "[Enable]\r\nSpecialRate_Rate_Enable_TGI=";
   head += enabled ? "1" : "0";
   head += "\r\nstrSpecialRate_Rate_Last_TGI_Setting=";

@@ -48,8 +48,6 @@ std::string_view Line_End_Of(std::string_view text) {
   return "\n";
 }
 
-bool Has_Break(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
-
 }  // namespace
 
 std::string TrunkSetting_With_Section(std::string_view text, std::string_view port,
@@ -105,12 +103,12 @@ bool Write_TrunkSetting_Section(std::string_view port, const std::vector<std::st
              "special rates of trunk [" + std::string(name) + "] not written to " + file.string() + ": " + why);
     return false;
   };
-  if (name.empty() || Has_Break(name) || name.find(']') != std::string_view::npos)
+  if (name.empty() || Has_Line_Break(name) || name.find(']') != std::string_view::npos)
     return refuse("the port number cannot name a section");
   if (values.size() > kTrunkSettingKeys)
     return refuse(std::to_string(values.size()) + " rules, more than the " + std::to_string(kTrunkSettingKeys) +
                   " a trunk keeps");
-  if (std::any_of(values.begin(), values.end(), [](const std::string& v) { return Has_Break(v); }))
+  if (std::any_of(values.begin(), values.end(), [](const std::string& v) { return Has_Line_Break(v); }))
     return refuse("a rule holds a line break");
 
   FileLock lock(file, FileLock::Mode::Exclusive);

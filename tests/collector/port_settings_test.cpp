@@ -105,10 +105,20 @@ TEST_F(PortSettingsTest, PasswordIsSealedAndNeverShown) {
 
   Set("Password", "Status", "ON");
   Frmport window(s, Qt::gray);
-  EXPECT_EQ(window.TxtPwd->text(), Frmport::kMask);
+  EXPECT_EQ(window.TxtPwd->placeholderText(), MaskedBox::kMask);
+  EXPECT_TRUE(window.TxtPwd->text().isEmpty());
   EXPECT_EQ(window.TxtPwd->echoMode(), QLineEdit::Password);
   QTest::mouseClick(window.Cmdok, Qt::LeftButton);
   EXPECT_EQ(Get("IP_Login_Pwd"), sealed);
+
+  // Typed on at the end of the mask: the new password is what was typed,
+  // never the mask with it.
+  Frmport again(s, Qt::gray);
+  QTest::keyClicks(again.TxtPwd, "n3w");
+  QTest::mouseClick(again.Cmdok, Qt::LeftButton);
+  const std::string resealed = Get("IP_Login_Pwd");
+  ASSERT_TRUE(Is_Sealed(resealed));
+  EXPECT_EQ(Open_Stored_Secret(resealed).clear, "n3w");
 }
 
 // A password sealed under another installation key (a restored backup, a

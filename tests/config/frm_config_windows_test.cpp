@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -48,12 +49,18 @@ class ConfigWindowsTest : public test::WindowTest {
 };
 
 TEST_F(ConfigWindowsTest, TheConfigWindowRefusesASpeedOutOfRangeThenSavesTheBoxes) {
-  FrmMenuSpeedReload window(settings);
+  AnnounceState announce;
+  HeadlessAnnounceHost host;
+  FrmMenuSpeedReload window(settings, &announce, &host);
   window.show();
   Type(window.Control("TxtSpeed"), "1501");
   QTest::mouseClick(window.CmdExit(), Qt::LeftButton);
   EXPECT_TRUE(window.isVisible());
-  EXPECT_NE(window.LblRefusal()->text().toStdString().find("20 to 1500"), std::string::npos);
+  ASSERT_EQ(host.open().size(), 1u) << "the refusal goes through the message window";
+  EXPECT_NE(host.open()[0].model->message().find("Speed - More than 1500 or Less than 20"), std::string::npos)
+      << host.open()[0].model->message();
+  host.open()[0].model->Ok();
+  host.Settle();
   EXPECT_EQ(qobject_cast<QLineEdit*>(window.Control("TxtSpeed"))->text(), QStringLiteral("500"));
   EXPECT_EQ(Get("SpeedReload", "Speed"), "500");
   test::Save_Screenshot(&window, "config-window-refused");
@@ -70,6 +77,18 @@ TEST_F(ConfigWindowsTest, TheConfigWindowRefusesASpeedOutOfRangeThenSavesTheBoxe
   EXPECT_EQ(Get("Systems", "intStepToGetData"), "60");
   EXPECT_EQ(settings.system.intStepToGetData, 60);
   EXPECT_EQ(Get("Systems", "str_Backup_Ovira_Status"), "1");
+}
+
+// No timer is given to the config window: what the user typed stays for as
+// long as the window is open.
+TEST_F(ConfigWindowsTest, TheConfigWindowNeverClosesByItself) {
+  FrmMenuSpeedReload window(settings);
+  window.show();
+  Type(window.Control("TxtSpeed"), "750");
+  for (QTimer* timer : window.findChildren<QTimer*>())
+    EXPECT_FALSE(timer->isActive() && timer->isSingleShot()) << timer->objectName().toStdString();
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(qobject_cast<QLineEdit*>(window.Control("TxtSpeed"))->text(), QStringLiteral("750"));
 }
 
 TEST_F(ConfigWindowsTest, TheConfigWindowShowsCompanionBoxesWithTheirSwitch) {
@@ -90,7 +109,8 @@ TEST_F(ConfigWindowsTest, TheBackupWindowMasksThePasswordAndKeepsItWhenUntouched
   {
     FrmMenuSaveBackup window(settings.system.backup);
     window.show();
-    EXPECT_EQ(window.Text5()->text().toStdString(), BackupWindowModel::kMask);
+    EXPECT_EQ(window.Text5()->placeholderText().toStdString(), MaskedBox::kMask);
+    EXPECT_TRUE(window.Text5()->text().isEmpty());
     EXPECT_EQ(window.Text5()->echoMode(), QLineEdit::Password);
     EXPECT_EQ(window.Text4()->text(), QStringLiteral("User"));
     Type(window.Text2(), "hz");
@@ -104,17 +124,27 @@ TEST_F(ConfigWindowsTest, TheBackupWindowMasksThePasswordAndKeepsItWhenUntouched
   EXPECT_EQ(file.find("s3cret"), std::string::npos);
   EXPECT_EQ(app.Read_Diag_Log().find("s3cret"), std::string::npos);
 
-  // A new password typed over the mask is stored sealed, never in clear.
-  {
-    FrmMenuSaveBackup window(settings.system.backup);
-    window.show();
-    QTest::keyClicks(window.Text5(), "n3w");
-    window.close();
+  // A new password typed over the mask is stored sealed, never in clear,
+  // with every character typed, however the mask was edited.
+  struct Edit {
+    const char* name;
+    bool select_all;
+    const char* typed;
+  } edits[] = {{"typed on", false, "n3w"}, {"select all, then typed", true, "m4x"}};
+  for (const Edit& e : edits) {
+    SCOPED_TRACE(e.name);
+    {
+      FrmMenuSaveBackup window(settings.system.backup);
+      window.show();
+      if (e.select_all) QTest::keyClick(window.Text5(), Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(window.Text5(), e.typed);
+      window.close();
+    }
+    EXPECT_TRUE(Is_Sealed(settings.system.backup.str_Backup_Server_Password));
+    const StoredSecret open = Open_Stored_Secret(Get("Systems", "str_Backup_Server_Password"));
+    EXPECT_EQ(open.clear, e.typed);
+    EXPECT_EQ(app.Read("Setting/Configuration.ini").find(e.typed), std::string::npos);
   }
-  EXPECT_TRUE(Is_Sealed(settings.system.backup.str_Backup_Server_Password));
-  const StoredSecret open = Open_Stored_Secret(Get("Systems", "str_Backup_Server_Password"));
-  EXPECT_EQ(open.clear, "n3w");
-  EXPECT_EQ(app.Read("Setting/Configuration.ini").find("n3w"), std::string::npos);
 }
 
 // A share password sealed under another installation key (a restored
@@ -127,8 +157,8 @@ TEST_F(ConfigWindowsTest, ABackupPasswordThatNoLongerOpensIsAskedForAgain) {
   }
   BackupWindowModel model(settings.system.backup);
   EXPECT_TRUE(model.password_unreadable);
-  EXPECT_EQ(model.password, "");
-  model.password = "typed-again";
+  EXPECT_FALSE(model.password_stored);
+  model.new_password = "typed-again";
   model.Save();
   EXPECT_EQ(Open_Secret(Get("Systems", "str_Backup_Server_Password")).value_or(""), "typed-again");
   EXPECT_FALSE(BackupWindowModel(settings.system.backup).password_unreadable);

@@ -4,19 +4,24 @@
 // the switches read back.
 #include "main/rates/frm_rate_windows.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "main/rates/owner_lists.h"
 #include "main/rating/calculation_file.h"
+#include "shared/text_rows_model.h"
 #include "support/event_pump.h"
 #include "support/window_fixture.h"
 
@@ -37,6 +42,18 @@ class FrmRateWindows : public test::WindowTest {
     box->selectAll();
     QTest::keyClick(box, Qt::Key_Delete);
     QTest::keyClicks(box, text);
+  }
+
+  // The warning of that name once it is shown; null when none comes.
+  static QMessageBox* Warning(const QString& name) {
+    QMessageBox* found = nullptr;
+    test::Pump_Until([&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = dynamic_cast<QMessageBox*>(w); box && box->isVisible() && box->objectName() == name)
+          found = box;
+      return found != nullptr;
+    });
+    return found;
   }
 
   CalculationTable table;
@@ -137,6 +154,63 @@ TEST_F(FrmRateWindows, AClassEditedThroughTheServiceRateWindowIsInTheTableAndThe
   EXPECT_EQ(Get("OwnerCall", "MapCode"), "1");
   EXPECT_EQ(lists.MapCall, "1");
   EXPECT_EQ(lists.OwnerNameTables.call, (std::vector<OwnerPair>{{"021234567", "Head office"}}));
+}
+
+// A switch that was off at start left its table empty; the list still opens
+// with what the file holds, and its close writes all of it back. A file that
+// cannot be read is left as it is, and the window says so.
+TEST_F(FrmRateWindows, AnOwnerListOpenedWithItsSwitchOffAtStartKeepsItsFile) {
+  const std::string held = "\r\n[Data]\r\n021234567=Head office\r\n0899=Depot\r\n";
+  app.Write("Rate/OwnerCall.ini", held);
+  app.Write("Rate/OwnerCode.ini", "\r\n[Data]\r\n4711=Somchai\r\n");
+  lists.MapCode = "0";
+  ASSERT_TRUE(lists.OwnerNameTables.call.empty());
+  FrmChangeRate window(table, lists, "", "English");
+  window.show();
+  QTest::mouseClick(window.Label1(), Qt::LeftButton);
+  QTest::mouseClick(window.CheckMapCall(), Qt::LeftButton);
+  QTest::mouseClick(window.CmdMapCall(), Qt::LeftButton);
+  auto* owners = dynamic_cast<FrmChangeMapOwner*>(window.Child());
+  ASSERT_NE(owners, nullptr);
+  EXPECT_EQ(test::Model_Column(owners->Rows(), 0), (std::vector<std::string>{"021234567", "0899"}));
+  owners->reject();
+  ASSERT_TRUE(test::Pump_Until([&] { return window.Child() == nullptr; }));
+  EXPECT_EQ(app.Read("Rate/OwnerCall.ini"), held);
+
+  std::filesystem::permissions(app / "Rate/OwnerCode.ini", std::filesystem::perms::none);
+  if (!std::ifstream(app / "Rate/OwnerCode.ini")) {
+    QTest::mouseClick(window.CheckMapCode(), Qt::LeftButton);
+    QTest::mouseClick(window.CmdMapCode(), Qt::LeftButton);
+    owners = dynamic_cast<FrmChangeMapOwner*>(window.Child());
+    ASSERT_NE(owners, nullptr);
+    owners->reject();
+    ASSERT_TRUE(test::Pump_Until([&] { return window.Child() == nullptr; }));
+    QMessageBox* warning = Warning("ListWarning");
+    ASSERT_NE(warning, nullptr) << "a list that could not be read is not stored, and the user is told";
+    warning->accept();
+    std::filesystem::permissions(app / "Rate/OwnerCode.ini", std::filesystem::perms::owner_all);
+    EXPECT_EQ(app.Read("Rate/OwnerCode.ini"), "\r\n[Data]\r\n4711=Somchai\r\n");
+  }
+  window.reject();
+}
+
+// A band box refuses a leading "[" (the file would read the line as a
+// heading), and a close that cannot write Calculation.ini says so.
+TEST_F(FrmRateWindows, TheRateWindowRefusesAHeadingMarkAndTellsAFailedWrite) {
+  FrmChangeRateInternal window(table, 3, "", "English");
+  window.show();
+  Type(window.Text(11), "[2");
+  EXPECT_EQ(window.Text(11)->text(), "2");
+  Type(window.Text(12), " [[08:00:00");
+  EXPECT_EQ(window.Text(12)->text(), "08:00:00");
+  std::filesystem::remove_all(app / "Setting");
+  window.reject();
+  QMessageBox* warning = Warning("CloseWarning");
+  ASSERT_NE(warning, nullptr);
+  EXPECT_NE(warning->text().toStdString().find("Calculation.ini"), std::string::npos);
+  warning->accept();
+  EXPECT_EQ(table.Cell(3, 1, 18), "2") << "the table keeps the edits";
+  EXPECT_EQ(table.Cell(3, 1, 19), "08:00:00");
 }
 
 TEST_F(FrmRateWindows, TheServiceRateWindowClosesItselfOnlyAfterAChildWindowClosed) {

@@ -153,5 +153,13 @@ TEST_F(RateSets, AnUnwritableFileKeepsTheEditsInTheTable) {
   EXPECT_TRUE(app.Diag_Has("settings", "Calculation.ini"));
 }
 
+TEST(RateBoxes, ALeadingHeadingMarkIsDropped) {
+  struct Case {
+    const char* typed;
+    const char* kept;
+  } cases[] = {{"[1", "1"}, {" [ [08:00:00", "08:00:00"}, {"1[", "1["}, {"", ""}, {"[", ""}, {" 2 ", " 2 "}};
+  for (const Case& c : cases) EXPECT_EQ(Without_Heading_Mark(c.typed), c.kept) << c.typed;
+}
+
 }  // namespace
 }  // namespace ovira

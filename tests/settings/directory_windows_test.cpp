@@ -210,6 +210,17 @@ TEST_F(DirectoryWindowsTest, ExtSetListsSortedEditsMovesAndDeletes) {
   EXPECT_EQ(Is_Slip_Extension(number_lists, "2101"), "1");
   EXPECT_EQ(ed->Department_Rowid(), stock);
 
+  // A number whose slip flag the file cannot hold (";" begins a comment):
+  // the row is saved, and the user is told the flag is not.
+  Type(ed->TextNumber(), ";12");
+  Click(w->CmdSaveExtension());
+  EXPECT_NE(w->LblMessage()->text().toStdString().find("Slip.ini"), std::string::npos)
+      << w->LblMessage()->text().toStdString();
+  EXPECT_EQ(Stored(";12", "NameEng"), "Somchai");
+  Type(ed->TextNumber(), "2101");
+  Click(w->CmdSaveExtension());
+  EXPECT_TRUE(w->LblMessage()->text().isEmpty()) << w->LblMessage()->text().toStdString();
+
   // Renumbering onto a number in use is refused.
   Type(ed->TextNumber(), "300");
   Click(w->CmdSaveExtension());

@@ -194,6 +194,11 @@ TEST_F(ExtensionDirectoryTest, RefusedCommandsChangeNothing) {
   const std::int64_t e2102 = Ext("2102", Root());
   ExtensionEntry dup;
   dup.number = " 2101 ";
+  ExtensionEntry broken_number;
+  broken_number.number = "2103\n2104";
+  ExtensionEntry broken_name;
+  broken_name.number = "2105";
+  broken_name.name_eng = "Som\r\nchai";
 
   struct Case {
     const char* name;
@@ -209,6 +214,11 @@ TEST_F(ExtensionDirectoryTest, RefusedCommandsChangeNothing) {
       {"a sibling of the same English name", [&] { return dir().Add_Department(Root(), "อื่น", "Sales"); }},
       {"a rename onto a sibling", [&] { return dir().Rename_Department(empty, "ขาย", "Other"); }},
       {"a name with a bracket", [&] { return dir().Add_Department(Root(), "ก", "A]"); }},
+      {"a name on two lines", [&] { return dir().Add_Department(Root(), "ก", "Ware\nhouse"); }},
+      {"a rename on two lines", [&] { return dir().Rename_Department(empty, "ว่าง\r", "Empty"); }},
+      {"a number on two lines", [&] { return dir().Add_Extension(broken_number, sales); }},
+      {"a name of an extension on two lines", [&] { return dir().Add_Extension(broken_name, sales); }},
+      {"an edit onto two lines", [&] { return dir().Edit_Extension(e2102, broken_name); }},
       {"an extension into an extension", [&] { return dir().Move_Extension(e2102, e2101); }},
       {"a department is no extension", [&] { return dir().Delete_Extension(sales); }},
   };

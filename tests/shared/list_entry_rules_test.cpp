@@ -27,6 +27,10 @@ TEST(ListEntryRules, EachListCleansTypedTextItsOwnWay) {
       {"{[9]}#", "9#", "9#", "9#"},
       {"12>3|4", "12>3|4", "12>3|4", "1234"},
       {"   ", "", "", ""},
+      // A pasted line break would make one entry two in the file.
+      {"0212\n66", "", "", ""},
+      {"0212\r\n66", "", "", ""},
+      {"0212\r", "", "", ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Clean_Free_Call_Entry(c.typed), c.free_call) << c.typed;

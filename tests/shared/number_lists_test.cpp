@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/app_path.h"
 #include "shared/settings_file.h"
+#include "shared/trunk_dial_rates.h"
 #include "support/temp_app.h"
 
 namespace ovira {
@@ -122,6 +125,31 @@ TEST_F(NumberLists_, ListFilesAreWrittenWholeAndReadBackByTheirLoaders) {
   std::filesystem::remove_all(app / "Setting");
   EXPECT_FALSE(Write_Cut_Out_File({"1"}));
   EXPECT_TRUE(app.Diag_Has("settings", "cannot write"));
+}
+
+// An entry holding a line break would be read back as two: every list writer
+// refuses the whole list and leaves its file as it was.
+TEST_F(NumberLists_, ListWritersRefuseALineBreakAndLeaveTheFile) {
+  struct Case {
+    const char* file;
+    std::function<bool()> write;
+  } cases[] = {
+      {"Setting/Freecall.ini", [] { return Write_Free_Call_File({"1800", "0212\n66"}); }},
+      {"Setting/Cutout.ini", [] { return Write_Cut_Out_File({"201\r"}); }},
+      {"Setting/Automap.ini", [] { return Write_Auto_Map_File({{"2", "Sales"}, {"3\n4", "Shop"}}); }},
+      {"Setting/Automap.ini", [] { return Write_Auto_Map_File({{"2", "Sa\r\nles"}}); }},
+      {"Rate/OwnerCall.ini", [] { return Write_Owner_Call_File({{"0212\n66", "Office"}}); }},
+      {"Rate/OwnerCode.ini", [] { return Write_Owner_Code_File({{"4711", "Som\nchai"}}); }},
+      {"Setting/DialRate.ini", [] { return Write_Dial_Rate_File(true, "C3M1", {"0212\n66>-|4|C3M1"}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string before = "kept\r\n";
+    app.Write(c.file, before);
+    EXPECT_FALSE(c.write());
+    EXPECT_EQ(app.Read(c.file), before);
+  }
+  EXPECT_TRUE(app.Diag_Has("settings", "line break"));
 }
 
 TEST_F(NumberLists_, FreeCallLinesAreCleanedAndOnlyClassesThreeToSixAreFree) {

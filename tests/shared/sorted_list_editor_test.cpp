@@ -71,6 +71,28 @@ TEST_F(SortedListEditor_, TypedLinesAreCleanedAndDuplicatesRefused) {
   EXPECT_EQ(e.Count(), 17u);
 }
 
+TEST_F(SortedListEditor_, ATypedFieldHoldingALineBreakAddsNothing) {
+  SortedListRules r = Rules(10, false);
+  // Fields taken as typed, like the owner key and name.
+  r.take = [](const std::vector<std::string>& typed, const AddListLine& add) {
+    add(typed.at(0) + "=" + typed.at(1));
+    return true;
+  };
+  SortedListEditor e(r);
+  for (const std::vector<std::string>& typed : std::vector<std::vector<std::string>>{
+           {"0212\n66", "Shop"}, {"0212", "Sh\rop"}, {"0212", "Shop\r\n"}}) {
+    SCOPED_TRACE(typed[0] + "|" + typed[1]);
+    ASSERT_EQ(e.Press_Entry(), SortedListEditor::Press::Opened);
+    EXPECT_EQ(e.Press_Entry(typed), SortedListEditor::Press::Malformed);
+    EXPECT_EQ(e.Count(), 0u);
+    EXPECT_FALSE(e.refusal().empty());
+  }
+  ASSERT_EQ(e.Press_Entry(), SortedListEditor::Press::Opened);
+  EXPECT_EQ(e.Press_Entry({"0212", "Shop"}), SortedListEditor::Press::Taken);
+  EXPECT_TRUE(e.refusal().empty());
+  EXPECT_EQ(e.lines(), (std::vector<std::string>{"0212=Shop"}));
+}
+
 TEST_F(SortedListEditor_, DuplicatesKeptWhereAllowed) {
   SortedListEditor e(Rules(10, false));
   Type(e, "5");

@@ -75,7 +75,7 @@ class FrmSpecialSettingTest : public test::TrunkDirectoryTest {
 
 TEST_F(FrmSpecialSettingTest, PortLabelOpensTheWindowWhoseRulesAreSavedAndReloadedAtTheTrunkWindowClose) {
   bool trunk_closed = false;
-  QPointer<FrmTrunkSet> trunks = new FrmTrunkSet({db.get(), maps, special_rates, "English", nullptr, nullptr, nullptr, ""});
+  QPointer<FrmTrunkSet> trunks = new FrmTrunkSet({db.get(), maps, special_rates, "English", nullptr, nullptr, nullptr, "", {}});
   Open_Modal(trunks, [&](const std::string&) { trunk_closed = true; });
   ASSERT_TRUE(test::Pump_Until([&] { return trunks->isVisible(); }));
   auto* label = trunks->findChild<QLabel*>(QStringLiteral("Label2"));

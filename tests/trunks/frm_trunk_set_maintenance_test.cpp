@@ -5,12 +5,15 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <SQLiteCpp/Transaction.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,12 +43,14 @@ class FrmTrunkMaintenanceTest : public test::TrunkDirectoryTest {
   std::string range = "A100200-A100209";
   QPointer<FrmTrunkSet> window;
   bool closed = false;
+  int uses = 0;  // the activity marks the window gave the idle close
 
   void SetUp() override {
     TrunkDirectoryTest::SetUp();
     test::Widget_App();
     Add_Hotel_Group();
-    window = new FrmTrunkSet({db.get(), maps, special_rates, "English", &announce, &host, &range, "3003"});
+    window = new FrmTrunkSet(
+        {db.get(), maps, special_rates, "English", &announce, &host, &range, "3003", [this] { ++uses; }});
     Open_Modal(window, [this](const std::string&) { closed = true; });
     ASSERT_TRUE(test::Pump_Until([&] { return window->isVisible(); }));
   }
@@ -92,7 +97,8 @@ class FrmTrunkMaintenanceTest : public test::TrunkDirectoryTest {
 
   void Tick(const std::string& path) { window->Node_At(path)->setCheckState(0, Qt::Checked); }
 
-  // Answers the add box with a text.
+  // Answers the add box with a text (pasted when it holds a line break,
+  // which cannot be typed into one line).
   void Answer_Add_Box(const std::string& expected_offer, const std::string& text) {
     FrmTrunkSetAdd* box = nullptr;
     ASSERT_TRUE(test::Pump_Until([&] {
@@ -101,7 +107,10 @@ class FrmTrunkMaintenanceTest : public test::TrunkDirectoryTest {
     }));
     EXPECT_EQ(box->Text1()->text().toStdString(), expected_offer);
     box->Text1()->clear();
-    QTest::keyClicks(box->Text1(), QString::fromStdString(text));
+    if (text.find_first_of("\r\n") != std::string::npos)
+      box->Text1()->insert(QString::fromStdString(text));
+    else
+      QTest::keyClicks(box->Text1(), QString::fromStdString(text));
     QTest::mouseClick(box->CmdOk(), Qt::LeftButton);
     ASSERT_TRUE(test::Pump_Until([&] { return QApplication::activeModalWidget() == window; }));
   }
@@ -193,6 +202,85 @@ TEST_F(FrmTrunkMaintenanceTest, AddsAGroupAndARangeOfTrunksThroughTheInputBox) {
   EXPECT_EQ(Notices(), (Strings{"Please, Check data again ... Trunk / Route : 701 ?",
                                 "Please, Check data again ... Trunk / Route : 702 ?"}));
   EXPECT_EQ(Field("702", kTrunkColInner), "[ Sales ]");
+}
+
+// A trunk's special rates live in the INI section named by its number, and
+// section names match without regard to case: "a100" beside "A100" would
+// share (and wipe) them, so it is refused as a number already held. A name
+// or number pasted over two lines is refused as well.
+TEST_F(FrmTrunkMaintenanceTest, NumbersDifferingOnlyInCaseAndTextsOnTwoLinesAreRefused) {
+  Click_Node("[ PABX ]\\[ Hotel ]");
+  QTest::mouseClick(window->CmdAdd(), Qt::LeftButton);
+  Answer_Add_Box("A100200-A100209", "A100");
+  Rebuilt();
+  ASSERT_NE(window->Node_At("[ PABX ]\\[ Hotel ]\\< A100 >"), nullptr);
+  app.Write("Setting/TrunkSetting.ini", "[A100]\n1=09|1|00300\n");
+
+  Click_Node("[ PABX ]\\[ Sales ]");
+  QTest::mouseClick(window->CmdAdd(), Qt::LeftButton);
+  Answer_Add_Box("A100", "a100");
+  EXPECT_EQ(Notices(), (Strings{"Please, Check data again ... Trunk / Route : a100 ?"}));
+  Rebuilt();
+  EXPECT_EQ(window->Node_At("[ PABX ]\\[ Sales ]\\< a100 >"), nullptr);
+  EXPECT_EQ(Field("A100", kTrunkColInner), "[ Hotel ]") << "the held trunk stays where it was";
+  EXPECT_EQ(TrunkSetting_Section_Exists("A100"), "OK");
+
+  Click_Node("[ PABX ]\\[ Sales ]");
+  QTest::mouseClick(window->CmdAdd(), Qt::LeftButton);
+  Answer_Add_Box("a100", "0212\n66");
+  EXPECT_EQ(Notices(), (Strings{"Please, type the name on one line ..."}));
+  EXPECT_EQ(Field("0212", kTrunkColPortNumber), "<gone>");
+  EXPECT_EQ(Field("66", kTrunkColPortNumber), "<gone>");
+
+  Click_Node("[ PABX ]");
+  QTest::mouseClick(window->CmdAdd(), Qt::LeftButton);
+  Answer_Add_Box("Name Group", "Ba\r\nr");
+  EXPECT_EQ(Notices(), (Strings{"Please, type the name on one line ..."}));
+  Rebuilt();
+  EXPECT_EQ(window->Node_At("[ PABX ]\\[ Ba ]"), nullptr);
+}
+
+// The add codes reach intake through their files: a close that cannot write
+// them says so.
+TEST_F(FrmTrunkMaintenanceTest, AClosingThatCannotWriteTheAddCodesSaysSo) {
+  std::filesystem::remove_all(app / "Setting");
+  window->reject();
+  ASSERT_TRUE(test::Pump_Until([&] { return closed; }));
+  EXPECT_EQ(Notices(), (Strings{"The add codes could not be written to AddDial.ini and NECTRK.ini. They are in use "
+                                "now, but are not kept for the next start."}));
+}
+
+// The idle close counts the window's commands as use, and only them: the
+// opening, save, add, delete, move with the chooser's answers, the status
+// choice, typing an add code and the double click that clears the ticks.
+TEST_F(FrmTrunkMaintenanceTest, CommandsCountAsUseForTheIdleClose) {
+  EXPECT_EQ(uses, 1) << "the opening";
+  Click_Node("[ PABX ]\\< 701 >");
+  Tick("[ PABX ]\\[ Hotel ]\\< 2 >");
+  EXPECT_EQ(uses, 1) << "clicking and ticking nodes are no use";
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+  } steps[] = {
+      {"a status choice", [&] { QTest::mouseClick(window->findChild<QRadioButton*>("OpStatus1"), Qt::LeftButton); }},
+      {"save", [&] { QTest::mouseClick(window->findChild<QPushButton*>("CmdSave"), Qt::LeftButton); }},
+      {"an add code typed",
+       [&] {
+         auto* box = window->findChild<QLineEdit*>("TxtExtAdd");
+         box->setEnabled(true);
+         QTest::keyClicks(box, "8");
+       }},
+      {"move", [&] { QTest::mouseClick(window->CmdMove(), Qt::LeftButton); }},
+      {"the chooser's cancel", [&] { QTest::mouseClick(window->findChild<QPushButton*>("CmdCancel"), Qt::LeftButton); }},
+      {"a double click on the tree",
+       [&] { window->TreeView1()->itemDoubleClicked(window->Node_At("[ PABX ]\\< 701 >"), 0); }},
+  };
+  int expected = 1;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    s.act();
+    EXPECT_EQ(uses, ++expected);
+  }
 }
 
 TEST_F(FrmTrunkMaintenanceTest, MovesThroughTheGroupChooser) {

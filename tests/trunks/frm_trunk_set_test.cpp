@@ -37,7 +37,7 @@ class FrmTrunkSetTest : public test::TrunkDirectoryTest {
   }
 
   FrmTrunkSet* Open(std::string language, bool* closed) {
-    auto* window = new FrmTrunkSet({db.get(), maps, special_rates, std::move(language), nullptr, nullptr, nullptr, ""});
+    auto* window = new FrmTrunkSet({db.get(), maps, special_rates, std::move(language), nullptr, nullptr, nullptr, "", {}});
     Open_Modal(window, [closed](const std::string&) { *closed = true; });
     return window;
   }

@@ -68,6 +68,7 @@ TEST(TrunkRange, TakesTheTypedTextAndRemembersWhatTheBoxOffersNext) {
   } cases[] = {
       {" 70 1 ", "701", " 70 1 "}, {"-701", "701", "701"}, {"701-", "701", "701"},
       {"-", "", ""},               {"  ", "", ""},         {"-701-", "701", "701"},
+      {"70\n1", "", ""},           {"701\r", "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -147,11 +148,14 @@ class TrunkMaintenanceTest : public TrunkDirectoryTest {
 };
 
 TEST_F(TrunkMaintenanceTest, AddsARangeBelowAGroupAndLeavesHeldNumbersAlone) {
-  Row({{"Type", "Dep"}, {"PortNumber", "a100"}, {"PortName", "[ Odd ]"}});
-  const TrunkAddResult r = Add_Trunks(*db, "[ Sales ]", {"702", "A100", "a100", "A101", "A100"}, "3005", 19999);
+  Row({{"Type", "Dep"}, {"PortNumber", "b100"}, {"PortName", "[ Odd ]"}});
+  const TrunkAddResult r = Add_Trunks(*db, "[ Sales ]", {"702", "A100", "a100", "A101", "B100", "A100", "0212\n66"},
+                                      "3005", 19999);
   ASSERT_TRUE(r.ok);
   EXPECT_EQ(r.added, (Strings{"A100", "A101"}));
-  EXPECT_EQ(r.existing, (Strings{"702", "a100", "A100"}));  // group rows count; "a100" is not "A100"
+  // Group rows count, and numbers are compared without regard to case: their
+  // special-rate sections would be one.
+  EXPECT_EQ(r.existing, (Strings{"702", "a100", "B100", "A100"}));
   EXPECT_EQ(Trunks(), (Strings{"701@[ PABX ]\\< 701 > ([ PABX ])", "702@[ PABX ]\\[ Sales ]\\< 702 > ([ Sales ])",
                                "A100@[ PABX ]\\[ Sales ]\\< A100 > ([ Sales ])",
                                "A101@[ PABX ]\\[ Sales ]\\< A101 > ([ Sales ])"}));
@@ -161,6 +165,9 @@ TEST_F(TrunkMaintenanceTest, AddsARangeBelowAGroupAndLeavesHeldNumbersAlone) {
 
   ASSERT_TRUE(Add_Trunk_Group(*db, "Sales").ok);  // a second group of the same name
   EXPECT_EQ(Count("Type = 'Dep' AND PortName = '[ Sales ]' AND Address = '[ PABX ]\\[ Sales ]'"), 2);
+  EXPECT_FALSE(Add_Trunk_Group(*db, "Sa\nles").ok);
+  EXPECT_FALSE(Add_Trunk_Group(*db, "Sales\r").ok);
+  EXPECT_EQ(Count("PortName LIKE '%' || char(10) || '%' OR PortName LIKE '%' || char(13) || '%'"), 0);
 }
 
 TEST_F(TrunkMaintenanceTest, RefusesARangeThatWouldPassTheTrunksTheTableLoads) {

@@ -21,7 +21,7 @@ BackupWindowModel::BackupWindowModel(BackupSettings& settings) : settings_(setti
   // or replaced, as after a restore) shows as none, so that it is typed again.
   const std::string& stored = settings.str_Backup_Server_Password;
   password_unreadable = !stored.empty() && !Open_Stored_Secret(stored).ok;
-  password = stored.empty() || password_unreadable ? "" : kMask;
+  password_stored = !stored.empty() && !password_unreadable;
 }
 
 std::string BackupWindowModel::Drive_Letter(std::string_view typed) {
@@ -38,16 +38,18 @@ void BackupWindowModel::Save() {
   b.str_Backup_Map_Drive = Drive_Letter(drive);
   b.str_Backup_Server_Share = Trim_Blanks(share);
   b.str_Backup_Server_User = Trim_Blanks(user);
-  if (password != kMask) {
+  if (new_password) {
     // Held sealed in memory as on load; an empty box clears the password.
-    if (password.empty()) {
+    if (new_password->empty()) {
       b.str_Backup_Server_Password.clear();
-    } else if (auto sealed = Seal_Secret(password)) {
+    } else if (auto sealed = Seal_Secret(*new_password)) {
       b.str_Backup_Server_Password = *sealed;
     } else {
       Diag_Log(DiagEvent::Backup, "the share password could not be sealed; the stored one stays");
     }
-    password = b.str_Backup_Server_Password.empty() ? "" : kMask;
+    new_password.reset();
+    password_stored = !b.str_Backup_Server_Password.empty();
+    password_unreadable = false;
   }
   const auto& group = System_Settings_Group();
   std::vector<const SettingKey*> rows;

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -8,18 +9,17 @@ namespace ovira {
 
 // The backup settings window without widgets: where the copy goes (a folder
 // of this machine or a network share), the share's user and password. The
-// password is never shown: the box holds a fixed mask while a password is
-// stored, and saving an untouched mask keeps the stored (sealed) value.
+// password is never shown: the box shows a fixed mask while a password is
+// stored, and saving an untouched box keeps the stored (sealed) value.
 class BackupWindowModel {
  public:
-  static constexpr const char* kMask = "********";
-
   explicit BackupWindowModel(BackupSettings& settings);
 
   bool this_pc = false;
   std::string path, drive, share, user;
-  std::string password;  // the box: kMask, or what was typed
-  bool password_unreadable = false;  // a stored password that cannot be opened: to be typed again
+  bool password_stored = false;              // a password is stored (the box shows the mask)
+  std::optional<std::string> new_password;  // what was typed; nothing keeps the stored one
+  bool password_unreadable = false;         // stored, but it cannot be opened: to be typed again
 
   // The drive letter box: upper case, only the first character of the
   // trimmed text.

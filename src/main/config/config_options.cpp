@@ -41,13 +41,16 @@ std::vector<ConfigOption> Make_Options() {
   const char* TT = "TrigTime";
   std::vector<ConfigOption> v;
   v.push_back(Opt("TxtSpeed", "Speed for Reload ( 20 - 1500 ) :", K::Box, reload, R, SR, "Speed", O::Refuse));
+  v.back().refusal_text = "Speed - More than 1500 or Less than 20";
   v.push_back(Opt("TxtMaxShow", "Max limited temp show :", K::Box, reload, R, SR, "Max_Papx_View", O::Refuse));
+  v.back().refusal_text = "Max limited temp show - More than 2000 or Less than 100";
   v.push_back(Opt("Check1", " Show Display @ Reload data in Temp page", K::Check, reload, R, SR, "ReloadShow"));
   v.back().caption_ticked = " Show Display @ Reload data in Temp page if <";
   // Checked while hidden too: a refused value cannot hide behind its switch.
   v.push_back(Opt("TxtMaxShowTempPage", "Max Reload show data over ...", K::Box, reload, R, SR,
                   "Max_ReloadShow_Display", O::Refuse));
   v.back().shown_while = "Check1";
+  v.back().refusal_text = "Max Display Reload show Over 999999 or Less than 100000";
   v.push_back(Opt("Check2", " Do not show group calls ----> Incoming call - xxxxx", K::Check, reload, R, SR,
                   "IncomingGroupShow"));
   v.push_back(Opt("TxtNewStep", "Anarize new record per Step :", K::Box, system, S, TT, "IntCount", O::Refuse));
@@ -173,7 +176,7 @@ bool ConfigOptionsModel::Save() {
         stored[i] = o.row->default_value;
         break;
       case O::Refuse: {
-        refusal_ = Trim_Blanks(o.caption) + " " + check.refusal;
+        refusal_ = o.refusal_text.empty() ? Trim_Blanks(o.caption) + " " + check.refusal : o.refusal_text;
         const std::string held = o.give(settings_);
         texts_[i] = Check_Setting_Entry(*o.row, held).ok ? held : o.row->default_value;
         return false;
@@ -189,8 +192,11 @@ bool ConfigOptionsModel::Save() {
     rows.push_back(opts[i].row);
     if (opts[i].kind == K::Box) texts_[i] = stored[i];
   }
-  if (!Save_Setting_Texts(Configuration_Ini(), rows, stored))
+  if (!Save_Setting_Texts(Configuration_Ini(), rows, stored)) {
     Diag_Log(DiagEvent::Settings, "the configuration options could not be written");
+    refusal_ = "The settings could not be written to Configuration.ini.";
+    return false;
+  }
   return true;
 }
 

@@ -25,6 +25,7 @@ struct ConfigOption {
   OutOfRange out_of_range = OutOfRange::None;
   std::string on_text = "1";    // what a ticked check box stores
   std::string shown_while;      // a box shown only while this check box is ticked ("!" first: unticked)
+  std::string refusal_text;     // what a refused value tells the user; empty: the caption and the row's range
   const SettingKey* row = nullptr;
   std::function<std::string(const MainSettings&)> give;
   std::function<void(MainSettings&, const std::string&)> take;
@@ -52,7 +53,8 @@ class ConfigOptionsModel {
   // back (the program's value, or the row's default when that value is
   // itself out of range), and nothing is stored: false, with the refusal
   // text naming the option. Otherwise every option goes into memory and all
-  // keys are written in one write.
+  // keys are written in one write; false, with a refusal text, when that
+  // write failed (the values are in force until the program ends).
   bool Save();
   const std::string& refusal() const { return refusal_; }
 

@@ -46,9 +46,9 @@ FrmMenuSaveBackup::FrmMenuSaveBackup(BackupSettings& settings, BackupTools tools
   drive_->setMaximumWidth(Twips_To_Px(this, 600));
   share_ = edit("Text3", model_.share);
   user_ = edit("Text4", model_.user);
-  password_ = edit("Text5", model_.password);
-  password_->setEchoMode(QLineEdit::Password);
-  masked_ = model_.password == BackupWindowModel::kMask;
+  password_ = new MaskedBox(this);
+  password_->setObjectName(QStringLiteral("Text5"));
+  password_->Show_Stored(model_.password_stored);
   form->addRow(QStringLiteral("Set Drive Map [ H - Z ]   :"), drive_);
   form->addRow(QStringLiteral("\\\\ ServerName \\ Share   :"), share_);
   form->addRow(QStringLiteral("User   :"), user_);
@@ -67,19 +67,10 @@ FrmMenuSaveBackup::FrmMenuSaveBackup(BackupSettings& settings, BackupTools tools
     const QString letter = Q(BackupWindowModel::Drive_Letter(t.toStdString()));
     if (letter != t) drive_->setText(letter);
   });
-  // The first edit of the mask starts a new password: the mask never
-  // becomes part of what is stored.
-  connect(password_, &QLineEdit::textEdited, this, [this](const QString& t) {
-    const QString mask = QString::fromLatin1(BackupWindowModel::kMask);
-    if (!masked_) return;
-    masked_ = false;
-    password_->setText(t.startsWith(mask) ? t.mid(mask.size()) : QString());
-  });
   connect(test_, &QPushButton::clicked, this, [this] {
     Take_Boxes();
     result_->setText(Q(model_.Test_Backup(tools_)));
-    password_->setText(Q(model_.password));
-    masked_ = model_.password == BackupWindowModel::kMask;
+    password_->Show_Stored(model_.password_stored);
   });
   setMinimumWidth(Twips_To_Px(this, 9855));
   Show_State();
@@ -92,13 +83,13 @@ void FrmMenuSaveBackup::Take_Boxes() {
   model_.drive = drive_->text().toStdString();
   model_.share = share_->text().toStdString();
   model_.user = user_->text().toStdString();
-  model_.password = password_->text().toStdString();
+  model_.new_password = password_->New_Secret();
 }
 
 void FrmMenuSaveBackup::Show_State() {
   const bool local = this_pc_->isChecked();
   path_->setVisible(local);
-  for (QLineEdit* e : {drive_, share_, user_, password_}) e->setEnabled(!local);
+  for (QLineEdit* e : std::initializer_list<QLineEdit*>{drive_, share_, user_, password_}) e->setEnabled(!local);
   test_->setEnabled(true);
 }
 

@@ -2,6 +2,7 @@
 #include <QDialog>
 
 #include "main/config/backup_window_model.h"
+#include "shared/ui/masked_box.h"
 
 class QCheckBox;
 class QLabel;
@@ -22,7 +23,7 @@ class FrmMenuSaveBackup final : public QDialog {
   QLineEdit* Text2() const { return drive_; }
   QLineEdit* Text3() const { return share_; }
   QLineEdit* Text4() const { return user_; }
-  QLineEdit* Text5() const { return password_; }
+  MaskedBox* Text5() const { return password_; }
   QPushButton* Command2() const { return test_; }
   QLabel* LblResult() const { return result_; }
 
@@ -39,10 +40,9 @@ class FrmMenuSaveBackup final : public QDialog {
   QLineEdit* drive_ = nullptr;
   QLineEdit* share_ = nullptr;
   QLineEdit* user_ = nullptr;
-  QLineEdit* password_ = nullptr;
+  MaskedBox* password_ = nullptr;
   QPushButton* test_ = nullptr;
   QLabel* result_ = nullptr;
-  bool masked_ = false;  // the password box shows the mask of a stored password
 };
 
 }  // namespace ovira

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "main/config/frm_menu_save_backup.h"
+#include "shared/text.h"
 #include "shared/ui/modal_window.h"
 #include "shared/ui/screen_units.h"
 
@@ -19,7 +20,14 @@ QString Q(const std::string& t) { return QString::fromStdString(t); }
 
 }  // namespace
 
-FrmMenuSpeedReload::FrmMenuSpeedReload(MainSettings& settings) : settings_(settings), model_(settings) {
+FrmMenuSpeedReload::FrmMenuSpeedReload(MainSettings& settings, AnnounceState* announce, AnnounceHost* host)
+    : settings_(settings), model_(settings), back_color_(Val_Int32(settings.appearance.int_Back_Color)) {
+  if (!host) {
+    own_host_ = std::make_unique<QtAnnounceHost>(this, back_color_);
+    host = own_host_.get();
+  }
+  announce_ = announce ? announce : &own_announce_;
+  host_ = host;
   setWindowTitle(QStringLiteral(" Config ..."));
   auto* layout = new QVBoxLayout(this);
   auto* grid = new QGridLayout;
@@ -56,11 +64,6 @@ FrmMenuSpeedReload::FrmMenuSpeedReload(MainSettings& settings) : settings_(setti
     labels_[o.control] = label;
   }
   layout->addLayout(grid);
-  refusal_ = new QLabel(this);
-  refusal_->setObjectName(QStringLiteral("LblRefusal"));
-  refusal_->setStyleSheet(QStringLiteral("color: #b00000;"));
-  refusal_->setWordWrap(true);
-  layout->addWidget(refusal_);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   save_ = new QPushButton(QStringLiteral("Save"), this);
@@ -72,7 +75,6 @@ FrmMenuSpeedReload::FrmMenuSpeedReload(MainSettings& settings) : settings_(setti
           [this] { Open_Modal(new FrmMenuSaveBackup(settings_.system.backup)); });
   setMinimumWidth(Twips_To_Px(this, 6480));
   Show_State();
-  Self_Close_After(this);
 }
 
 QWidget* FrmMenuSpeedReload::Control(const std::string& name) const {
@@ -95,10 +97,9 @@ void FrmMenuSpeedReload::Show_State() {
 }
 
 void FrmMenuSpeedReload::Save_Clicked() {
-  Restart_Self_Close(this);
   if (!model_.Save()) {
-    refusal_->setText(Q(model_.refusal()));
     Show_State();
+    Show_Announce_Msg(*announce_, *host_, "", model_.refusal(), "", "Click OK to continue ...", 2);
     return;
   }
   Set_Dialog_Result(this, "Save");

@@ -142,6 +142,14 @@ FrmChangeRateInternal::FrmChangeRateInternal(CalculationTable& table, int call_c
     auto* text = Named(new QLineEdit(set_view_), QStringLiteral("Text%1").arg(i));
     text->setMaximumWidth(Twips_To_Px(this, 1100));
     texts_[static_cast<size_t>(i - 1)] = text;
+    // A leading "[" is refused as it is typed: the file would read it as a
+    // heading.
+    connect(text, &QLineEdit::textEdited, this, [text](const QString& typed) {
+      const QString kept = Q(Without_Heading_Mark(typed.toStdString()));
+      if (kept == typed) return;
+      text->setText(kept);
+      text->setCursorPosition(0);
+    });
     if (i > 10) continue;
     const int line = i + 7;
     // Blanks go while typing; leaving the box fills in what is missing.
@@ -284,7 +292,9 @@ void FrmChangeRateInternal::done(int result) {
     // A box being left gets its input rule before the set is saved.
     if (auto* focused = qobject_cast<QLineEdit*>(focusWidget())) emit focused->editingFinished();
     Take_Controls();
-    editor_.Close();
+    if (!editor_.Close())
+      Warn_At_Close(this, QStringLiteral("The rate sets could not be written to Calculation.ini. They are in use now, "
+                                         "but are not kept for the next start."));
   }
   QDialog::done(result);
 }

@@ -1,6 +1,9 @@
 #include "main/rates/owner_lists.h"
 
+#include <algorithm>
+
 #include "platform/app_path.h"
+#include "platform/diag_log.h"
 #include "shared/list_slots.h"
 #include "shared/settings_file.h"
 #include "shared/text.h"
@@ -51,7 +54,18 @@ std::unique_ptr<SortedListEditor> Open_Owner_Editor(NumberLists& lists, OwnerKin
     add(Owner_Line({key, name}));
     return true;
   };
-  rules.store = [&lists, kind](const std::vector<std::string>& lines) {
+  // The table is only loaded at start while its switch is on; the file is
+  // what the close rewrites, so the list starts from the file whenever there
+  // is one, else the close would write back only what memory happened to
+  // hold. A file that is there but cannot be read is never rewritten.
+  const std::filesystem::path file = kind == OwnerKind::Call ? Owner_Call_File() : Owner_Code_File();
+  const std::optional<std::vector<OwnerPair>> in_file = Read_Owner_File(file);
+  const bool unreadable = !in_file && List_File_Exists(file);
+  rules.store = [&lists, kind, unreadable, file](const std::vector<std::string>& lines) {
+    if (unreadable) {
+      Diag_Log(DiagEvent::Settings, "not rewritten, it could not be read when the list opened: " + file.string());
+      return false;
+    }
     std::vector<OwnerPair> pairs;
     for (const std::string& line : lines) {
       OwnerPair pair = Owner_Pair_Of_Line(Trim_Blanks(line));
@@ -61,6 +75,8 @@ std::unique_ptr<SortedListEditor> Open_Owner_Editor(NumberLists& lists, OwnerKin
     return kind == OwnerKind::Call ? Write_Owner_Call_File(pairs) : Write_Owner_Code_File(pairs);
   };
   auto editor = std::make_unique<SortedListEditor>(std::move(rules));
+  if (in_file)
+    Table_Of(lists, kind).assign(in_file->begin(), in_file->begin() + std::min(in_file->size(), kOwnerPairs));
   std::vector<std::string> memory;
   for (const OwnerPair& pair : Table_Of(lists, kind)) {
     if (Trim_Blanks(pair.key).empty()) break;
@@ -68,10 +84,10 @@ std::unique_ptr<SortedListEditor> Open_Owner_Editor(NumberLists& lists, OwnerKin
   }
   editor->Fill(memory);
   std::vector<std::string> left_out;
-  const auto in_file = Read_Owner_Pairs(kind == OwnerKind::Call ? Owner_Call_File() : Owner_Code_File());
   // The loader keeps the first pairs of the file; the rest is named before
   // the first rewrite.
-  for (size_t i = kOwnerPairs; i < in_file.size(); ++i) left_out.push_back(in_file[i].key + "=" + in_file[i].name);
+  for (size_t i = kOwnerPairs; in_file && i < in_file->size(); ++i)
+    left_out.push_back((*in_file)[i].key + "=" + (*in_file)[i].name);
   editor->Set_Left_Out(std::move(left_out));
   return editor;
 }

@@ -59,6 +59,12 @@ std::string Parameter_Left(std::string_view text, bool amount) {
   return t;
 }
 
+std::string Without_Heading_Mark(std::string_view text) {
+  std::string t(text);
+  for (std::string cut = Trim_Blanks(t); !cut.empty() && cut.front() == '['; cut = Trim_Blanks(t)) t = cut.substr(1);
+  return t;
+}
+
 bool Is_Amount_Line(int line) { return line == 10 || line == 12 || line == 14 || line == 16; }
 
 int Option_Choices(int line) { return line == 2 || line == 3 ? 4 : 3; }
@@ -106,7 +112,7 @@ void RateSetEditor::Save() {
   }
   for (int line = 1; line <= 7; ++line) Save_Box(set_, line, view_.days[line - 1], shown_.days[line - 1]);
   for (int line = 8; line <= kCalculationSetLines; ++line)
-    table_.Set_Cell(class_, set_, line, Trim_Blanks(view_.texts[line - 8]));
+    table_.Set_Cell(class_, set_, line, Trim_Blanks(Without_Heading_Mark(view_.texts[line - 8])));
 }
 
 void RateSetEditor::Choose(int set) {

@@ -23,6 +23,9 @@ std::string Parameter_Typed(std::string_view text);
 // Input rule when a parameter box loses the focus: an empty text becomes
 // "0"; an amount box (`amount`) that begins with "." gets a "0" in front.
 std::string Parameter_Left(std::string_view text, bool amount);
+// A box's text without the "[" it begins with (after blanks): such a line
+// would be read back from Calculation.ini as a heading.
+std::string Without_Heading_Mark(std::string_view text);
 // Lines 10, 12, 14 and 16 hold amounts.
 bool Is_Amount_Line(int line);
 

@@ -73,6 +73,7 @@ std::string Check_Name(std::string_view name, std::string_view what) {
   const std::string n = Trim_Blanks(name);
   if (n.empty()) return std::string(what) + " name is empty.";
   if (n.find_first_of("[]\\") != std::string::npos) return std::string(what) + " name must not hold [ ] or \\.";
+  if (Has_Line_Break(n)) return std::string(what) + " name must be one line.";
   return {};
 }
 
@@ -263,6 +264,10 @@ ExtensionEntry Trimmed(ExtensionEntry e) {
 std::string Check_Entry(const ExtensionEntry& e) {
   if (e.number.empty()) return "The extension number is empty.";
   if (e.number.find_first_of("<>\\") != std::string::npos) return "The extension number must not hold < > or \\.";
+  for (const std::string* s : {&e.number, &e.room, &e.name_thai, &e.name_eng, &e.authorize, &e.type_ext})
+    if (Has_Line_Break(*s)) return "Each field of the extension must be one line.";
+  for (const std::string& s : e.rate_sets)
+    if (Has_Line_Break(s)) return "Each field of the extension must be one line.";
   return {};
 }
 

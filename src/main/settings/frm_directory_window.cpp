@@ -95,7 +95,8 @@ void DirectoryWindow::Used() {
 }
 
 void DirectoryWindow::Show_Result(const DirectoryChange& change) {
-  message_->setText(change.ok ? QString() : QString::fromStdString(change.message));
+  // A done change may still carry a warning.
+  message_->setText(QString::fromStdString(change.message));
   if (change.ok) Reload(change.rowid);
 }
 

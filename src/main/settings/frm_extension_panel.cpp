@@ -162,7 +162,10 @@ DirectoryChange FrmExtensionPanel::Save(ExtensionDirectory& directory, const Dir
   }
   if (!change.ok) return change;
   editing_ = change.rowid;
-  Write_Slip_Flag(entry.number, Slip());
+  // The row is stored either way; a flag the file cannot hold (a number
+  // beginning with ";" reads back as a comment) is told, not dropped.
+  if (!Write_Slip_Flag(entry.number, Slip()))
+    change.message = "The extension is saved, but its slip setting could not be written to Slip.ini.";
   if (context.number_lists) Load_Slip_List(*context.number_lists);
   return change;
 }

@@ -61,6 +61,12 @@ constexpr auto kTexts = std::to_array<WindowText>({
     {"DelTrunk", "Delete - Trunk.Route : ", "Delete - Trunk.Route : "},
     {"DelGroup", "Delete - Group of Trunk : ", "Delete - Group of Trunk : "},
     {"Exists", "Please, Check data again ... Trunk / Route : ", "Please, Check data again ... Trunk / Route : "},
+    {"CodesNotWritten",
+     "The add codes could not be written to AddDial.ini and NECTRK.ini. They are in use now, but are not kept for "
+     "the next start.",
+     "The add codes could not be written to AddDial.ini and NECTRK.ini. They are in use now, but are not kept for "
+     "the next start."},
+    {"OneLine", "Please, type the name on one line ...", "Please, type the name on one line ..."},
     {"TooMany", "Too many trunks: the table holds at most 19,999. Nothing was added.",
      "Too many trunks: the table holds at most 19,999. Nothing was added."},
     {"NotFound", "Can not find this Trunk ...  !!!", "Can not find this Trunk ...  !!!"},
@@ -486,8 +492,9 @@ void FrmTrunkSet::Show_Message(const std::string& text) {
 void FrmTrunkSet::done(int result) {
   // The add codes edited here reach intake through their files; the
   // special rates are read again, as trunks may have lost their sections.
-  Save_NEC_Trunk_File(context_.port_codes);
-  Save_Add_Dial_File(context_.port_codes);
+  const bool nec = Save_NEC_Trunk_File(context_.port_codes);
+  const bool add_dial = Save_Add_Dial_File(context_.port_codes);
+  if (!nec || !add_dial) Tell(Text("CodesNotWritten"));
   Load_TrunkSetting(context_.special_rates);
   Set_Dialog_Result(this, "Close");
   QDialog::done(result);

@@ -41,6 +41,8 @@ struct TrunkWindowContext {
   // The trunk text the add box offers, kept between openings of the window.
   std::string* default_trunk_range = nullptr;
   std::string current_zone;  // the zone of a new trunk
+  // A use of the window that counts for the program's idle close.
+  std::function<void()> activity;
 };
 
 // The trunk window: the trunk tree with a check box on every node, and the

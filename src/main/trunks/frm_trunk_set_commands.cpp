@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
@@ -105,6 +106,19 @@ void FrmTrunkSet::Connect_Commands() {
     Hide_Group_Chooser();
     chosen_group_.clear();
   });
+  // What counts as a use for the idle close: the commands, the chooser's
+  // answers, the status choice, typing an add code and the double click
+  // that clears the ticks; clicking or ticking nodes alone does not.
+  auto used = [this] {
+    if (context_.activity) context_.activity();
+  };
+  for (QPushButton* b : {save_, add_, del_, move_, del_range_, chooser_ok_, chooser_cancel_})
+    connect(b, &QPushButton::clicked, this, used);
+  connect(list_dep_, &QListWidget::itemDoubleClicked, this, used);
+  for (QRadioButton* option : status_) connect(option, &QRadioButton::clicked, this, used);
+  for (QLineEdit* box : {ext_add_, dial_add_}) connect(box, &QLineEdit::textEdited, this, used);
+  connect(tree_view_, &QTreeWidget::itemDoubleClicked, this, used);
+  used();  // the opening
   connect(tree_view_, &QTreeWidget::itemDoubleClicked, this, [this] {
     // A double click clears every tick.
     filling_tree_ = true;
@@ -216,9 +230,18 @@ void FrmTrunkSet::Add_Trunks_Answered() {
   const bool trunks = add_input_.str_Trunk_Add_Mode == kTrunkAddTrunksMode;
   if (trunks) range = add_input_.str_Default_Trunk_Range;
   if (add_input_.str_Trunk_Add_Answer != "OK") return;
+  if (trunks && Has_Line_Break(range)) {
+    range.clear();
+    Tell(Text("OneLine"));
+    return;
+  }
   if (!trunks) {
     const std::string name = Trim_Blanks(add_input_.str_New_Group_Name);
     if (name.empty()) return;
+    if (Has_Line_Break(name)) {
+      Tell(Text("OneLine"));
+      return;
+    }
     if (!Add_Trunk_Group(*context_.db, name).ok) Tell(Text("ReadError"));
     Request_Rebuild();
     return;

@@ -61,7 +61,7 @@ std::string Plain_Number(const ScannedNumber& n) {
 
 std::string Take_Trunk_Add_Text(std::string& remembered) {
   std::string text = Remove_Every(Trim_Blanks(remembered), " ");
-  if (text.empty() || text == "-") {
+  if (text.empty() || text == "-" || Has_Line_Break(text)) {
     remembered.clear();
     return {};
   }
@@ -113,18 +113,20 @@ TrunkAddResult Add_Trunks(SQLite::Database& db, std::string_view group_text, con
   TrunkAddResult result;
   try {
     SQLite::Transaction transaction(db);
+    // Numbers are held upper-cased: a trunk's special rates live in the
+    // INI section named by its number, and section names match without
+    // regard to case, so "a100" beside "A100" would share (and wipe) them.
     std::set<std::string> held;
     SQLite::Statement numbers(db, "SELECT trim(ifnull(PortNumber, '')) FROM " + Table());
-    while (numbers.executeStep()) held.insert(numbers.getColumn(0).getString());
+    while (numbers.executeStep()) held.insert(Upper_Ascii(numbers.getColumn(0).getString()));
     std::vector<std::string> fresh;
     for (const std::string& raw : ports) {
       const std::string port = Trim_Blanks(raw);
-      if (port.empty()) continue;
-      if (held.count(port) > 0) {
+      if (port.empty() || Has_Line_Break(port)) continue;
+      if (!held.insert(Upper_Ascii(port)).second) {
         result.existing.push_back(port);
         continue;
       }
-      held.insert(port);
       fresh.push_back(port);
     }
     SQLite::Statement count(db, "SELECT count(*) FROM " + Table() + " WHERE upper(trim(ifnull(Type, ''))) = 'TRK'");
@@ -159,6 +161,10 @@ TrunkAddResult Add_Trunks(SQLite::Database& db, std::string_view group_text, con
 }
 
 TrunkWriteResult Add_Trunk_Group(SQLite::Database& db, std::string_view name) {
+  if (Has_Line_Break(name)) {
+    Diag_Log(DiagEvent::Directory, "trunk group not added: its name holds a line break");
+    return {};
+  }
   TrunkRow row{};
   row[kTrunkColType - 1] = "Dep";
   row[kTrunkColInner - 1] = std::string(kTrunkRootText);

@@ -24,7 +24,8 @@ namespace ovira {
 
 // The trunk text typed in the add box made ready: every blank removed, then
 // a "-" at the end and one at the start dropped. `remembered` (what the box
-// offers next time) follows every change; an empty answer adds nothing.
+// offers next time) follows every change; an empty answer adds nothing, and
+// neither does one holding a line break (it is forgotten).
 std::string Take_Trunk_Add_Text(std::string& remembered);
 
 // The port numbers a trunk text stands for, in rising order: the text
@@ -43,13 +44,15 @@ struct TrunkAddResult {
 };
 
 // Adds a trunk row for each port that no row holds yet (any row, compared
-// exactly), below the group whose node text is `group_text`, with the zone
+// without regard to letter case; a port holding a line break is passed
+// over), below the group whose node text is `group_text`, with the zone
 // of a new trunk; all in one transaction. Refuses the whole run, adding
 // nothing, when the trunk rows would then pass `limit`.
 TrunkAddResult Add_Trunks(SQLite::Database& db, std::string_view group_text, const std::vector<std::string>& ports,
                           std::string_view zone, int limit);
 
-// Adds the group row "[ name ]" below the root.
+// Adds the group row "[ name ]" below the root; a name holding a line break
+// is refused.
 TrunkWriteResult Add_Trunk_Group(SQLite::Database& db, std::string_view name);
 
 // ---- Moving --------------------------------------------------------------

@@ -239,10 +239,12 @@ bool FrmMain::Open_Window(MainCommands::Window window, MainCommands::WindowDone 
       return Open_List_Window(role, {state_, state_.directory.departments, this}, std::move(done)) != nullptr;
     }
     case MainCommands::Window::SpeedReload:
-      Open_Modal(Owned_By(this, new FrmMenuSpeedReload(state_)), [this, done = std::move(done)](const std::string& result) {
-        state_.run.bMnuUserAccount_Visible = Val_Number(state_.user_levels.str_Level_Login_Action_Status) == 1;
-        if (done) done(result);
-      });
+      Open_Modal(Owned_By(this, new FrmMenuSpeedReload(state_, &state_.announce, host_.get())),
+                 [this, done = std::move(done)](const std::string& result) {
+                   state_.run.bMnuUserAccount_Visible =
+                       Val_Number(state_.user_levels.str_Level_Login_Action_Status) == 1;
+                   if (done) done(result);
+                 });
       return true;
     case MainCommands::Window::WebService:
       dialog = new FrmWebService(state_, state_.run.MnuWebService_Caption != " Web Service  < Stop >");
@@ -284,7 +286,8 @@ bool FrmMain::Open_Window(MainCommands::Window window, MainCommands::WindowDone 
     case MainCommands::Window::TrunkSet:
       dialog = new FrmTrunkSet({state_.directory_database.DataPhone_Connection.get(), state_.port_codes,
                                 state_.special_rates, language, &state_.announce, host_.get(),
-                                &state_.run.str_Default_Trunk_Range, state_.system_keys.str_Current_Zone});
+                                &state_.run.str_Default_Trunk_Range, state_.system_keys.str_Current_Zone,
+                                [this] { state_.windows.Activity(); }});
       // The idle close finds the window by this code and closes it.
       Register_Window(state_.windows, dialog, &MainRunState::str_Open_Trunk_Window,
                       language == "Thai" ? "ThaTrk" : "ENGTRK", "Trunk");

@@ -1,6 +1,7 @@
 #include "shared/ui/modal_window.h"
 
 #include <QDialog>
+#include <QMessageBox>
 #include <QTimer>
 #include <QVariant>
 #include <memory>
@@ -52,6 +53,13 @@ void Self_Close_After(QWidget* window, int ms) {
 void Restart_Self_Close(QWidget* window) {
   if (auto* timer = window->findChild<QTimer*>(QLatin1String(kSelfCloseTimer), Qt::FindDirectChildrenOnly))
     timer->start();
+}
+
+void Warn_At_Close(QWidget* closing, const QString& text) {
+  auto* box = new QMessageBox(QMessageBox::Warning, closing->windowTitle(), text, QMessageBox::Ok,
+                              closing->parentWidget());
+  box->setObjectName(QStringLiteral("CloseWarning"));
+  Open_Modal(box);
 }
 
 }  // namespace ovira

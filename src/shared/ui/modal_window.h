@@ -7,6 +7,7 @@
 #include <string>
 
 class QDialog;
+class QString;
 class QWidget;
 
 namespace ovira {
@@ -26,5 +27,9 @@ std::string Dialog_Result(const QDialog* dialog);
 // Restart_Self_Close.
 void Self_Close_After(QWidget* window, int ms = kSmallDialogCloseMs);
 void Restart_Self_Close(QWidget* window);
+
+// A window that is closing could not store what it holds: a warning of its
+// own ("CloseWarning"), over the window's parent, tells the user so.
+void Warn_At_Close(QWidget* closing, const QString& text);
 
 }  // namespace ovira

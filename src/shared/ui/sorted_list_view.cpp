@@ -221,6 +221,8 @@ void SortedListView::Press_Entry() {
       if (after_take) after_take();
       Refresh(true);
       list_->setFocus();
+      if (press == SortedListEditor::Press::Malformed && !editor_.refusal().empty() && show_warning)
+        show_warning(Q(editor_.refusal()));
       return;
   }
 }
