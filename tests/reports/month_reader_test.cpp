@@ -142,7 +142,7 @@ TEST_F(MonthReaderTest, RowsComeTypedInDateTimeAndStoredOrder) {
 // no column is refused before any file is opened.
 TEST_F(MonthReaderTest, ANarrowedReadHandsOnItsColumnsAlone) {
   Store({Entry({{test::fUser, "a"}, {test::fTotal, "1,050.25"}, {test::fLongMin, "12:05"}, {test::fDestype, "4"},
-                {test::fTrunk, "Line 7"}, {test::fDialCode, "9"}, {test::fNameEnglish, "Alice"}}),
+                {test::fTrunk, "Line 7"}, {test::fDialCode, "9"}}),
          Entry({{test::fUser, "b"}, {test::fDate, "02/01/2024"}, {test::fShow, "0"}})});
   const std::vector<MonthSlice> january = Months(20240101, 0, 20240131, 235959);
   const Read all = Read_All(january);
@@ -173,8 +173,10 @@ TEST_F(MonthReaderTest, ANarrowedReadHandsOnItsColumnsAlone) {
     EXPECT_TRUE(n.DepThai.empty());
     EXPECT_TRUE(n.Total_Text.empty() || n.Total_Text == a.Total_Text);
   }
-  EXPECT_EQ(all.rows[0].NameEnglish, "Alice");
-  EXPECT_EQ(narrow.rows[0].Total, Decimal::From_Text("1050.25"));
+  // "b" is stored on the 2nd, "a" on the 31st.
+  EXPECT_EQ(all.rows[1].Department, "[ PABX ]\\Sales");
+  EXPECT_EQ(narrow.rows[1].User, "a");
+  EXPECT_EQ(narrow.rows[1].Total, Decimal::From_Text("1050.25"));
   EXPECT_FALSE(Summed_Report_Columns("Thai").Has(27));  // DepEnglish
   EXPECT_TRUE(Summed_Report_Columns("Thai").Has(26));   // DepThai
   EXPECT_THROW(CallColumns::Of({"User", "Nope"}), std::invalid_argument);
