@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,71 @@ TEST_F(MonthReaderTest, RowsComeTypedInDateTimeAndStoredOrder) {
   EXPECT_EQ(r.outcome.files_read, 1u);
   EXPECT_EQ(r.outcome.rows_read, 3u);
   EXPECT_TRUE(r.outcome.Complete());
+}
+
+// A report family reads only the columns it uses: those come as a full
+// read gives them, every other field stays empty (zero), and a name that is
+// no column is refused before any file is opened.
+TEST_F(MonthReaderTest, ANarrowedReadHandsOnItsColumnsAlone) {
+  Store({Entry({{test::fUser, "a"}, {test::fTotal, "1,050.25"}, {test::fLongMin, "12:05"}, {test::fDestype, "4"},
+                {test::fTrunk, "Line 7"}, {test::fDialCode, "9"}}),
+         Entry({{test::fUser, "b"}, {test::fDate, "02/01/2024"}, {test::fShow, "0"}})});
+  const std::vector<MonthSlice> january = Months(20240101, 0, 20240131, 235959);
+  const Read all = Read_All(january);
+  CallQuery q;
+  q.columns = Summed_Report_Columns("English");
+  const Read narrow = Read_All(january, q);
+  ASSERT_EQ(all.rows.size(), 2u);
+  ASSERT_EQ(narrow.rows.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    const CallRow &a = all.rows[i], &n = narrow.rows[i];
+    EXPECT_EQ(n.rowid, a.rowid);
+    EXPECT_EQ(n.Date, a.Date);
+    EXPECT_EQ(n.LongTime, a.LongTime);
+    EXPECT_EQ(n.Show, a.Show);
+    EXPECT_EQ(n.User, a.User);
+    EXPECT_EQ(n.DialNumber, a.DialNumber);
+    EXPECT_EQ(n.Extension, a.Extension);
+    EXPECT_EQ(n.Trunk, a.Trunk);
+    EXPECT_EQ(n.LongMin, a.LongMin);
+    EXPECT_EQ(n.Total, a.Total);
+    EXPECT_EQ(n.Destype, a.Destype);
+    EXPECT_EQ(n.DestinationGroup, a.DestinationGroup);
+    EXPECT_EQ(n.DepEnglish, a.DepEnglish);
+    EXPECT_EQ(n.DialCode, a.DialCode);
+    // Not read: not stored in the row, money not parsed.
+    EXPECT_TRUE(n.NameEnglish.empty());
+    EXPECT_TRUE(n.Department.empty());
+    EXPECT_TRUE(n.DepThai.empty());
+    EXPECT_TRUE(n.Total_Text.empty() || n.Total_Text == a.Total_Text);
+  }
+  // "b" is stored on the 2nd, "a" on the 31st.
+  EXPECT_EQ(all.rows[1].Department, "[ PABX ]\\Sales");
+  EXPECT_EQ(narrow.rows[1].User, "a");
+  EXPECT_EQ(narrow.rows[1].Total, Decimal::From_Text("1050.25"));
+  EXPECT_FALSE(Summed_Report_Columns("Thai").Has(27));  // DepEnglish
+  EXPECT_TRUE(Summed_Report_Columns("Thai").Has(26));   // DepThai
+  EXPECT_THROW(CallColumns::Of({"User", "Nope"}), std::invalid_argument);
+}
+
+// A month whose file is missing has no calls, unless its summary files
+// remain: then its calls are lost, and the read names the month file.
+TEST_F(MonthReaderTest, AMonthFileGoneBesideItsSummariesIsNamed) {
+  Store({Entry({{test::fUser, "jan"}})});
+  app.Write("Record/MDep-022024.db", "");
+  const Read r = Read_All(Months(20240101, 0, 20240331, 235959));
+  EXPECT_EQ(r.rows.size(), 1u);
+  EXPECT_EQ(r.outcome.files_missing, 1u);  // March: nothing of it anywhere
+  ASSERT_EQ(r.outcome.failed.size(), 1u);
+  EXPECT_EQ(r.outcome.failed[0].month_file, "Report-022024.db");
+  EXPECT_EQ(r.outcome.failed[0].reason, kMonthFileGoneReason);
+  ReportTable table;
+  Note_Read_Outcome(table, MonthPlan{}, r.outcome);
+  EXPECT_TRUE(table.Incomplete());
+  ASSERT_EQ(table.notices.size(), 1u);
+  EXPECT_EQ(table.notices[0],
+            "The month file Report-022024.db is missing, though its summary files remain; its calls are missing and "
+            "the report is incomplete.");
 }
 
 TEST_F(MonthReaderTest, SliceBoundsAreInclusive) {

@@ -34,6 +34,23 @@ TEST(SummarySlices, SliceTextsAndTheirBounds) {
   const ReportWindow two{20240115, 90000, 20240116, 170000};
   EXPECT_FALSE(Summary_Slice_Bounds(SummarySlice::Between, "Report-012024.db", two).has_value());
   EXPECT_TRUE(Summary_Slice_Bounds(SummarySlice::Last, "Report-012024.db", two).has_value());
+  // All three in one read: from the first slice's start to the last one's
+  // end; a range ending on its first day (or before it) is the first slice.
+  const auto bounds = [](const ReportWindow& w) {
+    const std::optional<MonthSlice> m = Summary_Slice_Bounds(SummarySlice::All, "Report-012024.db", w);
+    return m ? std::vector<std::int64_t>{m->first_date, m->first_time, m->last_date, m->last_time}
+             : std::vector<std::int64_t>{};
+  };
+  EXPECT_EQ(bounds(two), (std::vector<std::int64_t>{20240115, 90000, 20240116, 170000}));
+  EXPECT_EQ(bounds({20240101, 0, 20240131, 235959}), (std::vector<std::int64_t>{20240101, 0, 20240131, 235959}));
+  const ReportWindow one_day{20240115, 90000, 20240115, 170000};
+  const ReportWindow backwards{20240115, 90000, 20240110, 170000};
+  for (const ReportWindow& w : {one_day, backwards}) {
+    const auto first = Summary_Slice_Bounds(SummarySlice::First, "Report-012024.db", w);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(bounds(w), (std::vector<std::int64_t>{first->first_date, first->first_time, first->last_date,
+                                                     first->last_time}));
+  }
 }
 
 TEST(SummaryQueryValues, ExcludedClassesFollowAutoModeTheTicksAndTheAddedClasses) {

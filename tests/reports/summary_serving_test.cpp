@@ -92,6 +92,22 @@ TEST_F(SummaryServingTest, AFileServesWhileItsKindIsBuiltAndItsMarkIsTheMonthsLa
   }
 }
 
+// The latest stored call of January is the 31st at 09:15:00.
+TEST_F(SummaryServingTest, CallsAfterTheRangesEndAreFoundInTheMonthFile) {
+  Store_January();
+  struct Case {
+    std::int64_t date, time;
+    bool after;
+  };
+  const Case cases[] = {{20240131, 91459, true}, {20240131, 91500, false}, {20240112, 235959, true},
+                        {20240131, 235959, false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(Month_Has_Calls_After(kMonth, c.date, c.time), c.after) << c.date << " " << c.time;
+  EXPECT_FALSE(Month_Has_Calls_After("Report-022024.db", 20240201, 0)) << "no month file, no calls";
+  app.Write("Record/Report-032024.db", std::string(4096, 'x'));
+  EXPECT_TRUE(Month_Has_Calls_After("Report-032024.db", 20240331, 235959)) << "unreadable: read call by call";
+}
+
 TEST(SummaryFilesFitRun, OnlyEverySiteWithoutAFindFilter) {
   struct Case {
     const char *pabx, *find_label;
