@@ -2,6 +2,7 @@
 // the calls it keeps, and the sums per dialled number of each ticked class,
 // over small month files written through the store.
 #include "main/reports/engine/analysis_build.h"
+#include "main/reports/engine/analysis_list.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
@@ -274,6 +275,60 @@ TEST_F(AnalysisTest, ASingleTrunkReadsEveryMonthForItsNumberThenAgainForItsName)
   Load_Analysis_Calls(same, Inputs());
   EXPECT_EQ(Users(same, 3), (std::vector<std::string>{"jan 201", "feb 201"}));
   EXPECT_EQ(reads, 3);
+}
+
+// The whole list of one trunk chosen under "[ Some Trunk ]": the trunk
+// becomes the label and the title shown, the run's criteria stay, and only
+// that trunk's calls are ranked.
+TEST_F(AnalysisTest, ASingleTrunkUnderSomeTrunkListsItsCallsRanked) {
+  Store({Entry({{test::fDialNumber, "0811"}, {test::fTrunk, "12"}}),
+         Entry({{test::fDialNumber, "0822"}, {test::fTrunk, "North"}, {test::fTotal, "9.00"}}),
+         Entry({{test::fDialNumber, "0811"}, {test::fTrunk, "12"}}),
+         Entry({{test::fDialNumber, "0833"}, {test::fTrunk, "13"}, {test::fTotal, "50.00"}})});
+  AnalysisRun run;
+  run.criteria = Criteria("TRK", "[ Some Trunk ]", {"[ Some Trunk ]", "< 12 > : North"});
+  const ReportCriteria before = run.criteria;
+  AnalysisInputs in = Inputs();
+  in.ticked = {false, false, true, false, false, false, false, false};
+  AnalyzeListOptions o;
+  o.measure = AnalyzeMeasure::Cost;
+  const AnalyzeSelectionPlan plan = Refresh_Analysis_List(run, in, o);
+  EXPECT_EQ(plan.title, "< 12 > : North");
+  EXPECT_EQ(plan.label, "Report :  < 12 > : North");
+  EXPECT_EQ(run.criteria.str_Report_Title, before.str_Report_Title);
+  EXPECT_EQ(run.criteria.str_Report_Select_List, before.str_Report_Select_List);
+  std::vector<std::string> rows;
+  for (const ReportRow& r : run.table.rows) {
+    std::string line;
+    for (std::size_t c = 0; c < kAnalyzeListColumns; ++c) line += r.Cell(c) + "|";
+    rows.push_back(line);
+  }
+  const std::vector<std::string> expected = {
+      "||||||||||",
+      "||||||||||",
+      "||Local.||||||||",
+      "|| Item||Destination|Calls|Connect|Miscall|Cost|Time|",
+      "||||||||||",
+      "||1||0822|1|1|-|9.00|1:05|",
+      "||2||0811|2|2|-|6.00|2:10|",
+      "||||||||||",
+      "||||Total|3|3|0|15.00|3:15|",
+      "||||||||||",
+      "||||||||||",
+  };
+  EXPECT_EQ(rows, expected);
+}
+
+TEST_F(AnalysisTest, AnEmptySelectionListsNoClass) {
+  Store({Entry({{test::fDialNumber, "0811"}})});
+  AnalysisRun run;
+  run.criteria = Criteria("DEP", "[ PABX ]\\[ Sales ]", {"[ All Department ]"});
+  const AnalyzeSelectionPlan plan = Refresh_Analysis_List(run, Inputs(), AnalyzeListOptions{});
+  EXPECT_EQ(plan.outcome, AnalyzeSelectionOutcome::Empty);
+  EXPECT_EQ(plan.label, "Report :  [ Sales ]");
+  EXPECT_EQ(run.table.rows.size(), 2u);
+  EXPECT_TRUE(run.sections.empty());
+  EXPECT_EQ(reads, 0);
 }
 
 TEST_F(AnalysisTest, AFailedMonthFileIsNamedAndTheNextOneRead) {
