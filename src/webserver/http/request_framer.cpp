@@ -3,18 +3,13 @@
 #include <algorithm>
 #include <optional>
 
+#include "webserver/http/http_text.h"
+
 namespace ovira::http {
 
 namespace {
 
 constexpr std::string_view kEndOfHead = "\r\n\r\n";
-
-bool Equal_No_Case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-           return lower(x) == lower(y);
-         });
-}
 
 std::string_view Trim_Blanks(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);

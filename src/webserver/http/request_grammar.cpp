@@ -4,16 +4,11 @@
 #include <array>
 #include <cstdint>
 
+#include "webserver/http/http_text.h"
+
 namespace ovira::http {
 
 namespace {
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool Equal_No_Case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
-}
 
 std::string_view Trim_Spaces(std::string_view s) {
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
