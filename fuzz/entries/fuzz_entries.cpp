@@ -15,6 +15,8 @@ constexpr std::array kTargets = {
     FuzzTarget{"hand_off_file", &Hand_Off_File},
     FuzzTarget{"pending_journal", &Pending_Journal},
     FuzzTarget{"collector_framing", &Collector_Framing},
+    FuzzTarget{"http_framer", &Http_Framer},
+    FuzzTarget{"http_grammar", &Http_Grammar},
 };
 }  // namespace
 

@@ -40,5 +40,14 @@ int Pending_Journal(const uint8_t* data, size_t size);
 // stream, through the serial framer, the TCP record cutter and the dialogue
 // cutters. The records must not depend on how the stream is divided.
 int Collector_Framing(const uint8_t* data, size_t size);
+// First byte: how many read sizes follow (modulo 16); then those sizes, one
+// byte each; the rest: a browser's stream on one connection, framed in one
+// piece and in reads of those sizes. The requests and the refusal must not
+// depend on how the stream is divided, and the held bytes never pass the
+// header and body limits.
+int Http_Framer(const uint8_t* data, size_t size);
+// First byte: bit 0 shows the icon; the rest: a browser's stream, framed,
+// routed, split into items, decoded and masked.
+int Http_Grammar(const uint8_t* data, size_t size);
 
 }  // namespace ovira::fuzz

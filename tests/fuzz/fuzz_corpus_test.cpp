@@ -80,6 +80,29 @@ std::vector<std::pair<std::string, std::string>> Seeds() {
     seeds.push_back({"collector_framing/seed-" + std::to_string(m),
                      std::string(1, static_cast<char>(m)) + std::string(1, static_cast<char>(7 + m)) + stream});
   }
+  // A browser's requests: the welcome page, the icon, the language form, a
+  // log-in by POST, a main-menu choice and a report form, pipelined on one
+  // connection; then a log-in whose body comes later, and faults the
+  // framer refuses.
+  const std::string visit =
+      "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"
+      "GET /favicon.ico HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"
+      "GET /CMD_LANGUAGE?TIMEREF=20240203-090507&MENU=English+Report HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"
+      "POST /CMD_LOGIN_ENG HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+      "Content-Length: 51\r\n\r\nTIMEREF=20240203-090507&LOGIN=admin&PASSWORD=admin1"
+      "GET /CMD_MAINMENU?LOGINUSER=k7Q2&TIMEREF=20240203-090508&MENU=Summary+Report HTTP/1.1\r\n\r\n"
+      "GET /CMD_SUMMARY?LOGINUSER=k7Q2&TIMEREF=1&MENU=%e0%b8%81&DATE1=01%2F02%2F2024&X=%zz&Y=%4 HTTP/1.1\r\n\r\n";
+  const std::string faults =
+      "get / HTTP/1.0\r\n\r\n"
+      "POST /CMD_MAINMENU HTTP/1.1\r\nContent-Length: 3\r\n\r\nA=1"
+      "POST /CMD_LOGIN HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n";
+  seeds.push_back({"http_framer/seed-visit", std::string("\x03\x01\x02\x05", 4) + visit});
+  seeds.push_back({"http_framer/seed-faults", std::string("\x01\x01", 2) + faults});
+  seeds.push_back({"http_framer/seed-lengths",
+                   std::string("\x00", 1) + "POST /CMD_LOGIN HTTP/1.1\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\nabc"});
+  seeds.push_back({"http_grammar/seed-visit", "\x01" + visit});
+  seeds.push_back({"http_grammar/seed-icon-off", std::string("\x00", 1) + "GET /x.ico HTTP/1.1\r\n\r\n"});
+  seeds.push_back({"http_grammar/seed-faults", "\x01" + faults});
   return seeds;
 }
 

@@ -1,0 +1,108 @@
+#include "webserver/http/request_framer.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "webserver/http/http_text.h"
+
+namespace ovira::http {
+
+namespace {
+
+constexpr std::string_view kEndOfHead = "\r\n\r\n";
+
+std::string_view Trim_Blanks(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+struct BodyLength {
+  size_t length = 0;
+  FrameRefusal refusal = FrameRefusal::None;
+};
+
+// The body length the header lines announce (0 without a Content-Length).
+BodyLength Announced_Body(std::string_view head) {
+  BodyLength result;
+  std::optional<size_t> seen;
+  size_t at = head.find("\r\n");
+  while (at != std::string_view::npos && at + 2 < head.size()) {
+    const size_t start = at + 2;
+    const size_t end = head.find("\r\n", start);
+    const std::string_view line = head.substr(start, end - start);
+    at = end;
+    const size_t colon = line.find(':');
+    if (colon == std::string_view::npos) continue;
+    const std::string_view name = Trim_Blanks(line.substr(0, colon));
+    if (Equal_No_Case(name, "Transfer-Encoding")) return {0, FrameRefusal::TransferEncoding};
+    if (!Equal_No_Case(name, "Content-Length")) continue;
+    const std::string_view value = Trim_Blanks(line.substr(colon + 1));
+    if (value.empty() || !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      return {0, FrameRefusal::BadContentLength};
+    // Any value above the body limit is refused, so the count stops there
+    // and a long run of digits cannot overflow.
+    size_t n = 0;
+    for (char c : value) {
+      n = n * 10 + static_cast<size_t>(c - '0');
+      if (n > kMaxBodyBytes) {
+        n = kMaxBodyBytes + 1;
+        break;
+      }
+    }
+    if (seen && *seen != n) return {0, FrameRefusal::BadContentLength};
+    seen = n;
+  }
+  if (seen && *seen > kMaxBodyBytes) return {0, FrameRefusal::BodyTooLarge};
+  result.length = seen.value_or(0);
+  return result;
+}
+
+}  // namespace
+
+std::vector<FramedRequest> RequestFramer::Feed(std::string_view bytes) {
+  std::vector<FramedRequest> out;
+  // The input is taken in portions that fit the limits, so that a large read
+  // never sits in the buffer whole.
+  constexpr size_t kMaxHeld = kMaxHeaderBytes + kMaxBodyBytes;
+  while (!bytes.empty() && refusal_ == FrameRefusal::None) {
+    const size_t room = kMaxHeld + 1 - buffer_.size();
+    const size_t take = std::min(room, bytes.size());
+    buffer_.append(bytes.substr(0, take));
+    bytes.remove_prefix(take);
+    Take_Requests(out);
+  }
+  if (refusal_ != FrameRefusal::None) {
+    buffer_.clear();
+    buffer_.shrink_to_fit();
+  }
+  return out;
+}
+
+void RequestFramer::Take_Requests(std::vector<FramedRequest>& out) {
+  size_t used = 0;
+  while (refusal_ == FrameRefusal::None) {
+    const std::string_view rest = std::string_view(buffer_).substr(used);
+    const size_t end = rest.find(kEndOfHead);
+    if (end == std::string_view::npos) {
+      if (rest.size() > kMaxHeaderBytes) refusal_ = FrameRefusal::HeaderTooLarge;
+      break;
+    }
+    const size_t head_size = end + kEndOfHead.size();
+    if (head_size > kMaxHeaderBytes) {
+      refusal_ = FrameRefusal::HeaderTooLarge;
+      break;
+    }
+    const BodyLength body = Announced_Body(rest.substr(0, head_size));
+    if (body.refusal != FrameRefusal::None) {
+      refusal_ = body.refusal;
+      break;
+    }
+    if (rest.size() - head_size < body.length) break;  // the body is still coming
+    out.push_back({std::string(rest.substr(0, head_size)), std::string(rest.substr(head_size, body.length))});
+    used += head_size + body.length;
+  }
+  buffer_.erase(0, used);
+}
+
+}  // namespace ovira::http
