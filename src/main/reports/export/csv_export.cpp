@@ -24,17 +24,7 @@ std::string Csv_Field(std::string_view value) {
   return out;
 }
 
-std::string Csv_Text(const ExportLines& lines) {
-  std::string out(kUtf8ByteOrderMark);
-  for (const auto& line : lines) {
-    for (size_t i = 0; i < line.size(); ++i) {
-      if (i) out += ',';
-      out += Csv_Field(line[i]);
-    }
-    out += '\n';
-  }
-  return out;
-}
+std::string Csv_Text(const ExportLines& lines) { return Export_File_Bytes(lines, ',', Csv_Field); }
 
 bool Write_Csv_File(const std::filesystem::path& file, const ExportLines& lines) {
   if (Replace_File(file, Csv_Text(lines))) return true;
