@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace ovira {
 
@@ -14,5 +15,13 @@ std::string CheckFileExist(const std::filesystem::path& path);
 // failure ends quietly: callers delete a file before writing it anew or once
 // it has been used, and nothing depends on the outcome.
 void Delete_File(const std::filesystem::path& path);
+
+// The first name of <folder>/<stem><extension>, <stem>-2<extension>,
+// <stem>-3<extension> ... that no file or folder holds yet, claimed at once
+// as an empty file so that two writers in the same second cannot pick the
+// same name (the caller writes over it, or removes it when it gives up).
+// `extension` includes its dot. Empty when the folder cannot take a file.
+std::filesystem::path Claim_Free_File_Name(const std::filesystem::path& folder, std::string_view stem,
+                                           std::string_view extension);
 
 }  // namespace ovira

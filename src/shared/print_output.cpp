@@ -1,12 +1,10 @@
 #include "shared/print_output.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "platform/app_path.h"
+#include "shared/file_helpers.h"
 
 namespace ovira {
 
@@ -27,19 +25,7 @@ std::filesystem::path Print_Pdf_Path(std::string_view window, const Clock& clock
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute,
                 t.second);
-  const std::string stem = std::string(window) + "-" + stamp;
-  for (int n = 1; n < 10000; ++n) {
-    auto path = folder / (n == 1 ? stem + ".pdf" : stem + "-" + std::to_string(n) + ".pdf");
-    // Claim the name at once, so two windows printing in the same second
-    // cannot pick the same file.
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd >= 0) {
-      ::close(fd);
-      return path;
-    }
-    if (errno != EEXIST) return {};
-  }
-  return {};
+  return Claim_Free_File_Name(folder, std::string(window) + "-" + stamp, ".pdf");
 }
 
 }  // namespace ovira

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "shared/record_helpers.h"
 #include "shared/settings_file.h"
@@ -127,6 +128,49 @@ TEST(RecordHelpers, RingAnswersBadForATextAmongTheLastOnesAccepted) {
   EXPECT_EQ(Check_Recent_Ring_100(r, "1"), "OK");
   Reset_Recent_Ring_10(r);  // the rings are apart
   EXPECT_EQ(Check_Recent_Ring_100(r, "101"), "BAD");
+}
+
+}  // namespace
+}  // namespace ovira
+
+namespace ovira {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(FileHelpers, FreeNameCountsOnBeforeTheExtensionAndClaimsIt) {
+  test::TempApp app;
+  const auto folder = app.Make_Folder("Export");
+  const auto first = Claim_Free_File_Name(folder, "Summary-080409", ".CSV");
+  EXPECT_EQ(first, folder / "Summary-080409.CSV");
+  EXPECT_TRUE(fs::is_regular_file(first));  // claimed: the next call moves on
+  EXPECT_EQ(Claim_Free_File_Name(folder, "Summary-080409", ".CSV"), folder / "Summary-080409-2.CSV");
+  // A folder holding the next name counts as taken as well.
+  fs::create_directory(folder / "Summary-080409-3.CSV");
+  EXPECT_EQ(Claim_Free_File_Name(folder, "Summary-080409", ".CSV"), folder / "Summary-080409-4.CSV");
+  // Another stem or extension starts afresh.
+  EXPECT_EQ(Claim_Free_File_Name(folder, "Summary-080410", ".CSV"), folder / "Summary-080410.CSV");
+  EXPECT_EQ(Claim_Free_File_Name(folder, "Summary-080409", ".pdf"), folder / "Summary-080409.pdf");
+}
+
+TEST(FileHelpers, FreeNameIsEmptyWhereNoFileCanBeMade) {
+  test::TempApp app;
+  EXPECT_EQ(Claim_Free_File_Name(app / "missing", "a", ".CSV"), fs::path());
+  app.Write("plain", "a file where a folder should be");
+  EXPECT_EQ(Claim_Free_File_Name(app / "plain", "a", ".CSV"), fs::path());
+}
+
+TEST(FileHelpers, FreeNameIsEmptyInAFolderWithoutWriteRights) {
+  test::TempApp app;
+  const auto locked = app.Make_Folder("locked");
+  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+  if (::access(locked.c_str(), W_OK) == 0) {
+    fs::permissions(locked, fs::perms::owner_all);
+    GTEST_SKIP() << "running with rights that ignore folder modes";
+  }
+  EXPECT_EQ(Claim_Free_File_Name(locked, "a", ".CSV"), fs::path());
+  fs::permissions(locked, fs::perms::owner_all);
+  EXPECT_TRUE(fs::is_empty(locked));
 }
 
 }  // namespace

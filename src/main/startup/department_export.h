@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "main/reports/export/export_result.h"
 #include "main/reports/export/text_export.h"
 #include "main/reports/export/xlsx_export.h"
 #include "main/startup/property_list.h"
@@ -43,20 +44,8 @@ ExportLines Department_Text_Lines(const DepartmentListSource& source);
 SheetCells Department_Sheet_Cells(const DepartmentListSource& source, bool numbered);
 
 // What an export did, for the caller to tell the user.
-enum class DepartmentExportOutcome {
-  Nothing,  // empty list (or no visible column for a sheet): no file, no message
-  Written,  // the file is written
-  Opened,   // the sheet was handed to the desktop's spreadsheet program
-  Failed,   // nothing was left behind; show `failure`
-};
-struct DepartmentExportResult {
-  DepartmentExportOutcome outcome = DepartmentExportOutcome::Nothing;
-  std::filesystem::path file;
-  std::string failure;
-};
-
-inline constexpr std::string_view kTextExportFailure = "Sorry can not Export to Text file ...";
-inline constexpr std::string_view kSheetExportFailure = "Sorry can not Export to XLS file ...";
+using DepartmentExportOutcome = ExportOutcome;
+using DepartmentExportResult = ExportResult;
 
 DepartmentExportResult Export_Department_Text(const DepartmentListSource& source,
                                               const std::filesystem::path& app_folder, const LocalDateTime& today);

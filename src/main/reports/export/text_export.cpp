@@ -5,16 +5,20 @@
 
 namespace ovira {
 
-std::string Tab_Separated_Text(const ExportLines& lines) {
+std::string Export_File_Bytes(const ExportLines& lines, char separator, std::string (*field)(std::string_view)) {
   std::string out(kUtf8ByteOrderMark);
   for (const auto& line : lines) {
     for (size_t i = 0; i < line.size(); ++i) {
-      if (i) out += '\t';
-      out += line[i];
+      if (i) out += separator;
+      out += field(line[i]);
     }
     out += '\n';
   }
   return out;
+}
+
+std::string Tab_Separated_Text(const ExportLines& lines) {
+  return Export_File_Bytes(lines, '\t', [](std::string_view cell) { return std::string(cell); });
 }
 
 bool Write_Tab_Separated_File(const std::filesystem::path& file, const ExportLines& lines) {

@@ -5,6 +5,7 @@
 // renamed over the target, so it is never left partial.
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ovira {
@@ -12,6 +13,10 @@ namespace ovira {
 using ExportLines = std::vector<std::vector<std::string>>;
 
 inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// The bytes of a file for people: the mark, then every line's cells, each
+// passed through `field`, joined by `separator`, every line ended by LF.
+std::string Export_File_Bytes(const ExportLines& lines, char separator, std::string (*field)(std::string_view));
 
 // The bytes of the file: the mark, then every line's cells joined by TAB.
 std::string Tab_Separated_Text(const ExportLines& lines);

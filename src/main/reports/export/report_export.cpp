@@ -1,0 +1,123 @@
+#include "main/reports/export/report_export.h"
+
+#include "main/reports/export/csv_export.h"
+#include "platform/diag_log.h"
+#include "shared/text.h"
+
+namespace ovira {
+
+namespace {
+
+struct SubItems {
+  std::size_t first;
+  std::size_t last;
+};
+
+SubItems Text_Sub_Items(ReportExportVariant variant) {
+  switch (variant) {
+    case ReportExportVariant::Analysis:
+      return {1, 9};
+    case ReportExportVariant::Traffic:
+      return {2, 11};
+    case ReportExportVariant::Summary:
+      break;
+  }
+  return {2, 14};
+}
+
+std::size_t Csv_Last_Sub_Item(ReportExportVariant variant) {
+  switch (variant) {
+    case ReportExportVariant::Analysis:
+      return 9;
+    case ReportExportVariant::Traffic:
+      return 11;
+    case ReportExportVariant::Summary:
+      break;
+  }
+  return 14;
+}
+
+bool Column_Visible(const ReportTable& table, std::size_t k) {
+  return k < table.columns.size() && table.columns[k].visible;
+}
+
+bool Is_Colon_Or_Blank(std::string_view c) { return c == ":" || c == " "; }
+
+// The Analysis list holds the destination in sub-item 4 and the time in 9.
+bool Analysis_Needs_Apostrophe(std::size_t k, std::string_view s) {
+  return (k == 4 || k == 9) && s != "-" && !s.empty() && s[0] >= '0' && s[0] <= '9';
+}
+
+}  // namespace
+
+bool Looks_Like_Duration(std::string_view value) {
+  const long n = static_cast<long>(Char_Count(value));
+  if (n < 4 || value == "-") return false;
+  return Mid_Chars_View(value, n - 2, 1) == ":" && !Is_Colon_Or_Blank(Mid_Chars_View(value, n - 3, 1)) &&
+         !Is_Colon_Or_Blank(Mid_Chars_View(value, n - 1, 1));
+}
+
+ExportLines Report_Text_Lines(const ReportTable& table, const ReportExportHeading& heading,
+                              ReportExportVariant variant) {
+  const bool analysis = variant == ReportExportVariant::Analysis;
+  ExportLines lines;
+  for (const std::string& value : {Trim_Blanks(heading.company), heading.title, heading.date}) {
+    std::vector<std::string> line(analysis ? 2 : 1);
+    line.push_back(value);
+    lines.push_back(std::move(line));
+  }
+  const SubItems items = Text_Sub_Items(variant);
+  for (const ReportRow& row : table.rows) {
+    std::vector<std::string> line{""};
+    for (std::size_t k = items.first; k <= items.last; ++k) {
+      if (!Column_Visible(table, k)) continue;
+      line.push_back(analysis ? Trim_Blanks(row.Cell(k)) : row.Cell(k));
+    }
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+ExportLines Report_Csv_Lines(const ReportTable& table, const ReportExportHeading& heading,
+                             ReportExportVariant variant) {
+  ExportLines lines{{"", Trim_Blanks(heading.company)}, {"", ""}, {"", heading.title}, {"", heading.date}};
+  const std::size_t last = Csv_Last_Sub_Item(variant);
+  for (const ReportRow& row : table.rows) {
+    std::vector<std::string> line;
+    if (!Column_Visible(table, 1)) line.emplace_back();
+    for (std::size_t k = 1; k <= last; ++k) {
+      if (!Column_Visible(table, k)) continue;
+      std::string s = Trim_Blanks(row.Cell(k));
+      const bool mark = k >= 2 && (variant == ReportExportVariant::Analysis ? Analysis_Needs_Apostrophe(k, s)
+                                                                             : Looks_Like_Duration(s));
+      line.push_back(mark ? "'" + s : std::move(s));
+    }
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+ExportResult Export_Report_Text(const ReportTable& table, const ReportExportHeading& heading,
+                                ReportExportVariant variant, const std::filesystem::path& file) {
+  ExportResult r;
+  if (table.rows.empty()) return r;
+  if (Write_Tab_Separated_File(file, Report_Text_Lines(table, heading, variant))) {
+    r.outcome = ExportOutcome::Written;
+    r.file = file;
+    r.completion_code = "5022NO";
+    Diag_Log(DiagEvent::Export, "report text file written: " + file.string());
+  } else {
+    r.outcome = ExportOutcome::Failed;
+    r.failure = Export_Failure_Text(ExportFormat::Text, false);
+  }
+  return r;
+}
+
+ExportResult Export_Report_Csv(const ReportTable& table, const ReportExportHeading& heading,
+                               ReportExportVariant variant, const std::filesystem::path& app_folder,
+                               const LocalDateTime& now, bool thai) {
+  if (table.rows.empty()) return {};
+  return Export_Csv_File(app_folder, now, Report_Csv_Lines(table, heading, variant), thai);
+}
+
+}  // namespace ovira
