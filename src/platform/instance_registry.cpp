@@ -20,7 +20,7 @@ namespace {
 
 constexpr std::string_view kClose = "CLOSE\t";
 
-enum class Reach { Sent, Gone, Failed };
+enum class Reach { Sent, Busy, Gone, Failed };
 
 // Connects to one instance socket and writes the message (may be empty).
 // A socket nobody listens on any more is a left-over and is removed.
@@ -41,6 +41,9 @@ Reach Send_To(const std::filesystem::path& socket_path, std::string_view message
       std::filesystem::remove(socket_path, ec);
       return Reach::Gone;
     }
+    // A full queue of waiting connections: the instance listens but has not
+    // caught up yet (a loaded machine). It is there, though nothing reached it.
+    if (err == EAGAIN) return Reach::Busy;
     return Reach::Failed;
   }
   size_t done = 0;
@@ -142,7 +145,8 @@ std::vector<long> Registered_Instances(std::string_view name) {
   for (const auto& e : std::filesystem::directory_iterator(Instance_Folder(), ec)) {
     const long pid = Pid_Of(e.path().filename().string(), name);
     if (pid == 0 || pid == ::getpid() || !Is_Socket(e)) continue;
-    if (Send_To(e.path(), "") == Reach::Sent) pids.push_back(pid);
+    const Reach r = Send_To(e.path(), "");
+    if (r == Reach::Sent || r == Reach::Busy) pids.push_back(pid);
   }
   return pids;
 }

@@ -123,10 +123,7 @@ bool Ask_To_Close(qint64 pid) {
 // A restart in the middle of a record: the new copy does not open the input
 // while the old one runs; the old one, asked to close, reads the record to
 // its end before it goes; then the new copy reads on.
-// Off for now: under a heavily loaded machine the exchange sometimes sees a
-// second connection while the old copy still runs; until that is explained
-// it would make the suite fail at random.
-TEST_F(CorvexTcpProgram, DISABLED_RestartDuringARecordKeepsItWhole) {
+TEST_F(CorvexTcpProgram, RestartDuringARecordKeepsItWhole) {
   test::FakeExchange ex;
   Tcp_Site("Ericsson MD 110 BC 12", ex.port());
   Set("Password", "Status", "ON");

@@ -148,5 +148,22 @@ TEST_F(InstanceRegistry, SecondCopyFindsTheOtherCopiesOfItsSite) {
   EXPECT_TRUE(Registered_Instances("Corvex").empty());
 }
 
+// A copy so busy that its queue of waiting connections is full is still
+// running: a new copy of its site must not take it for ended.
+TEST_F(InstanceRegistry, ACopyWhoseQueueIsFullStillCounts) {
+  test::TempApp ours;
+  fs::create_directories(ours / "Run");
+  const fs::path busy = ours / "Run/Corvex6-424242";
+  int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strcpy(addr.sun_path, busy.c_str());
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::listen(fd, 0), 0);  // never accepts: every look fills the queue further
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(Registered_Instances("Corvex6"), std::vector<long>{424242}) << "look " << i;
+  EXPECT_TRUE(fs::exists(busy));
+  ::close(fd);
+}
+
 }  // namespace
 }  // namespace ovira
