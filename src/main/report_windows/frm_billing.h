@@ -1,6 +1,6 @@
 #pragma once
 // The report criteria window, for all four report kinds, in the interface
-// language: the date and time range, the special filters, the PABX choice,
+// language: the date and time range, its special filters, the PABX choice,
 // the grouping with its lists and, for Billing, the search by one
 // extension or one dialled number. "Report ...." runs the Go command and
 // opens the kind's report window with its own copy of the criteria; the
@@ -100,7 +100,7 @@ class FrmBilling final : public QDialog {
   GoForm Form_Of_Controls() const;
   void Store_Special_Filters();
   void Report_Closed(const std::string& former_caption);
-  // The closing: what a run did not keep goes, the special filters stay.
+  // The closing: what a run did not keep goes, its special filters stay.
   void Unload();
 
   CriteriaWindowContext context_;
