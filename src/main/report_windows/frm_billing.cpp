@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 #include "main/report_windows/selection_loaders.h"
-#include "main/settings/extension_directory.h"
+#include "main/directory/extension_directory.h"
 #include "main/startup/ui/registered_window.h"
 #include "platform/diag_log.h"
 #include "shared/announce.h"

@@ -1,4 +1,4 @@
-#include "main/settings/frm_auto_slip.h"
+#include "main/directory/frm_auto_slip.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

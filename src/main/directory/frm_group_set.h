@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "main/settings/frm_directory_window.h"
+#include "main/directory/frm_directory_window.h"
 
 class QLineEdit;
 class QTreeWidget;

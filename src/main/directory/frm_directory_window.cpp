@@ -1,4 +1,4 @@
-#include "main/settings/frm_directory_window.h"
+#include "main/directory/frm_directory_window.h"
 
 #include <QBoxLayout>
 #include <QHBoxLayout>
@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <array>
 
-#include "main/settings/frm_extension_panel.h"
+#include "main/directory/frm_extension_panel.h"
 #include "shared/number_lists.h"
 #include "shared/window_texts.h"
 

@@ -1,4 +1,4 @@
-#include "main/settings/extension_directory.h"
+#include "main/directory/extension_directory.h"
 
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>

@@ -1,4 +1,4 @@
-#include "main/settings/frm_extension_panel.h"
+#include "main/directory/frm_extension_panel.h"
 
 #include <QCheckBox>
 #include <QComboBox>

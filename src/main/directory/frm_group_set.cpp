@@ -1,4 +1,4 @@
-#include "main/settings/frm_group_set.h"
+#include "main/directory/frm_group_set.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,7 +17,7 @@
 #include <map>
 
 #include "main/intake/extension_lookup.h"
-#include "main/settings/frm_extension_panel.h"
+#include "main/directory/frm_extension_panel.h"
 #include "platform/diag_log.h"
 #include "shared/number_lists.h"
 #include "shared/sorted_list.h"

@@ -1,4 +1,4 @@
-#include "main/settings/frm_ext_set.h"
+#include "main/directory/frm_ext_set.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -14,7 +14,7 @@
 #include <exception>
 
 #include "main/intake/extension_lookup.h"
-#include "main/settings/frm_extension_panel.h"
+#include "main/directory/frm_extension_panel.h"
 #include "platform/diag_log.h"
 #include "shared/number_lists.h"
 #include "shared/sorted_list.h"

@@ -14,9 +14,9 @@
 #include <string>
 
 #include "main/intake/extension_lookup.h"
-#include "main/settings/frm_extension_panel.h"
-#include "main/settings/frm_ext_set.h"
-#include "main/settings/frm_group_set.h"
+#include "main/directory/frm_extension_panel.h"
+#include "main/directory/frm_ext_set.h"
+#include "main/directory/frm_group_set.h"
 #include "main/startup/main_commands.h"
 #include "main/store/database.h"
 #include "main/store/schemas.h"

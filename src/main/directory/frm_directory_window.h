@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "main/settings/extension_directory.h"
+#include "main/directory/extension_directory.h"
 
 class QBoxLayout;
 class QLabel;

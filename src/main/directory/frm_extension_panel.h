@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "main/settings/extension_directory.h"
+#include "main/directory/extension_directory.h"
 
 class QCheckBox;
 class QComboBox;

@@ -17,11 +17,11 @@
 #include <vector>
 
 #include "intake/lookup_fixture.h"
-#include "main/settings/extension_directory.h"
-#include "main/settings/frm_auto_slip.h"
-#include "main/settings/frm_ext_set.h"
-#include "main/settings/frm_extension_panel.h"
-#include "main/settings/frm_group_set.h"
+#include "main/directory/extension_directory.h"
+#include "main/directory/frm_auto_slip.h"
+#include "main/directory/frm_ext_set.h"
+#include "main/directory/frm_extension_panel.h"
+#include "main/directory/frm_group_set.h"
 #include "shared/number_lists.h"
 #include "shared/slip_file.h"
 #include "shared/settings_file.h"
