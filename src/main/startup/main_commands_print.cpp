@@ -1,7 +1,6 @@
 // Printing and previewing the live list and the extension property list.
-#include <cstdio>
-
 #include "main/startup/main_commands.h"
+#include "main/startup/print_job.h"
 #include "main/startup/property_list.h"
 #include "platform/diag_log.h"
 #include "shared/property_settings.h"
@@ -21,30 +20,10 @@ void MainCommands::Set_List_Printing(ListPrintDevice* device, std::function<List
 }
 
 PrintJob MainCommands::Current_Print_Job(const std::string& window) {
-  const MainState& s = program_.state();
-  PrintJob job;
-  job.printer = s.run.str_Current_Printer;
-  job.window = window;
-  job.paper = s.run.int_Paper_Size_Code;
-  job.orientation = s.run.int_Orientation_Code;
-  job.frame = Page_Frame(job.orientation, job.paper);
-  job.font = Print_Font(s.system_keys);
-  return job;
+  return ovira::Current_Print_Job(program_.state(), window);
 }
 
-PrintExtras MainCommands::Print_Extras() {
-  const MainState& s = program_.state();
-  PrintExtras extras;
-  const LocalDateTime now = Program_Clock().Now();
-  char stamp[32];
-  std::snprintf(stamp, sizeof stamp, "%02d-%02d-%04d %02d:%02d", now.day, now.month, now.year, now.hour, now.minute);
-  extras.printed_at = stamp;
-  extras.date_size_less = s.system.int_Date_Company_Size_Add;
-  extras.company_size_more = s.system.int_Name_Company_Size_Add;
-  extras.title_size_more = s.system.int_Head_Company_Size_Add;
-  extras.remove_cover_marks = Val_Number(s.system.str_Delete_Cover_Name_For_Print) > 0;
-  return extras;
-}
+PrintExtras MainCommands::Print_Extras() { return ovira::Print_Extras(program_.state(), Program_Clock()); }
 
 PrintList MainCommands::Live_List_Print() {
   const MainState& s = program_.state();
@@ -132,7 +111,7 @@ void MainCommands::Confirm_Print_Property_List(std::function<void()> after) {
 
 void MainCommands::Confirm_Print(bool property_list, std::function<void()> after) {
   MainState& s = program_.state();
-  const std::string printer = s.run.str_Current_Printer.empty() ? s.run.CmdPrintMain_ToolTip : s.run.str_Current_Printer;
+  const std::string printer = Print_Question_Printer(s);
   Show_Announce_Msg(s.announce, program_.host(), "Printer : " + printer, "", "Sure to print ?",
                     "Click OK to continue ...", 0, [this, property_list, after = std::move(after)](bool ok) {
                       if (!ok) {

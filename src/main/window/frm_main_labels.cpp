@@ -7,11 +7,13 @@
 #include <QMouseEvent>
 #include <QTableView>
 
+#include "main/report_windows/frm_report_billing.h"
 #include "main/reports/print/frm_font_setting.h"
 #include "main/reports/print/frm_printer_setting.h"
 #include "main/window/frm_main.h"
 #include "main/window/live_list_print.h"
 #include "platform/clock.h"
+#include "shared/frm_announce.h"
 #include "shared/printer_choice.h"
 #include "shared/system_settings.h"
 #include "shared/ui/modal_window.h"
@@ -38,6 +40,10 @@ class EventHook final : public QObject {
 void FrmMain::Attach_Print_And_Labels() {
   print_device_ = std::make_unique<QtListPrintDevice>(Program_Clock());
   commands_.Set_List_Printing(print_device_.get(), [this] { return Live_List_Rows_For_Print(*live_list_); });
+  // The criteria window's Billing run opens the Billing window.
+  if (!report_windows.billing)
+    report_windows.billing = Billing_Report_Hook(
+        [this] { return ReportWindowContext{state_, *host_, program_.clock(), print_device_.get(), {}, {}}; });
   // The print button and the print menus ask first; what follows the
   // question waits until it is answered.
   commands_.confirm_print = [this](const std::string& source, std::function<void()> done) {

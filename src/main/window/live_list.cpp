@@ -17,38 +17,6 @@ void Replace_All(std::string& text, std::string_view from, std::string_view to) 
     text.replace(at, from.size(), to);
 }
 
-struct FieldInfo {
-  std::string_view english;
-  std::string_view thai;
-  ColumnAlignment alignment;
-};
-
-constexpr FieldInfo kFields[kListColumns + 1] = {
-    {"", "", ColumnAlignment::Left},
-    {" ", " ", ColumnAlignment::Left},
-    {"User", "ผู้โทร", ColumnAlignment::Right},
-    {"Phone Number", "เบอร์โทร", ColumnAlignment::Left},
-    {"Date", "วันโทร", ColumnAlignment::Centre},
-    {"Time", "เวลาโทร", ColumnAlignment::Centre},
-    {"Time", "เวลาโทร", ColumnAlignment::Centre},
-    {"Authorize", "คนโทร", ColumnAlignment::Centre},
-    {"From", "จาก", ColumnAlignment::Centre},
-    {"Extension", "โทรเครื่อง", ColumnAlignment::Centre},
-    {"To", "โอน", ColumnAlignment::Centre},
-    {"Trunk", "สายนอก", ColumnAlignment::Centre},
-    {"Min", "ใช้สาย", ColumnAlignment::Right},
-    {"Min", "ใช้เวลา", ColumnAlignment::Right},
-    {"Charge", "ครั้งละ", ColumnAlignment::Right},
-    {"Rate", "นาทีละ", ColumnAlignment::Right},
-    {"Total", "รวมเงิน", ColumnAlignment::Right},
-    {"   ", "   ", ColumnAlignment::Left},
-    {"Destination", "โทรปลายทาง", ColumnAlignment::Left},
-    {"Des. Group", "กลุ่มหมายเลข", ColumnAlignment::Centre},
-    {"Department", "กลุ่มหน่วยงาน  ", ColumnAlignment::Left},
-};
-
-int Field_Index(int field) { return field >= 1 && field <= kListColumns ? field : kFieldDepartment; }
-
 }  // namespace
 
 std::optional<ListCall> Map_Ring_Line(std::string_view line, std::string_view str_Language, bool administrator) {
@@ -152,13 +120,6 @@ bool Call_Row_Placed(bool shown, const ListCall& call, const CallingShowFlags& s
   if (!call.counted && Val_Number(show.str_Calling_Show_Mistake) == 0) return false;
   return true;
 }
-
-std::string_view List_Field_Title(int field, std::string_view str_Language) {
-  const FieldInfo& info = kFields[Field_Index(field)];
-  return str_Language == "Thai" ? info.thai : info.english;
-}
-
-ColumnAlignment List_Field_Alignment(int field) { return kFields[Field_Index(field)].alignment; }
 
 std::array<std::string, kListColumns + 1> List_Site_Row(const ListColumnLayout& layout, std::string_view str_Show_Site,
                                                       const SiteSettings& sites) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "shared/list_column_layout.h"
+#include "shared/list_field_titles.h"
 #include "shared/reload_find_settings.h"
 #include "shared/sites.h"
 #include "shared/text_rows_model.h"
@@ -79,10 +80,6 @@ bool Filter_Call_Kind_And_Site(ListCall& call, const CallingShowFlags& show, std
 // tests, and an uncounted call only while uncounted calls are listed.
 bool Call_Row_Placed(bool shown, const ListCall& call, const CallingShowFlags& show);
 
-// The title of a field number in the interface language (any number outside
-// 1..19 is the department), and its alignment.
-std::string_view List_Field_Title(int field, std::string_view str_Language);
-ColumnAlignment List_Field_Alignment(int field);
 
 // The field number list column i (1..20) shows.
 int List_Column_Field(const ListColumnLayout& layout, int column);

@@ -1,0 +1,357 @@
+#include "main/report_windows/frm_report_billing.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPointer>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QStyle>
+#include <QTableView>
+
+#include "main/directory/extension_directory.h"
+#include "main/options/frm_option_windows.h"
+#include "main/report_windows/selection_loaders.h"
+#include "main/reports/engine/summary_list.h"
+#include "platform/diag_log.h"
+#include "shared/announce.h"
+#include "shared/list_field_titles.h"
+#include "shared/sorted_list.h"
+#include "shared/text.h"
+#include "shared/ui/modal_window.h"
+#include "shared/ui/screen_units.h"
+#include "shared/window_texts.h"
+
+namespace ovira {
+
+namespace {
+
+QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+constexpr std::array<WindowText, 16> kTexts{{
+    {"Caption", "รายงานค่าโทร", "Billing Report"},
+    {"CheckCSVFiles", "ไฟล์ CSV", "CSV File"},
+    {"CheckPrintAll", "ทุกรายงาน", "All Report"},
+    {"Check1", "โทรภายใน", "Internal"},
+    {"Check2", "โทรเข้า", "Incoming"},
+    {"Check3", "ในจังหวัด", "Local."},
+    {"Check4", "โทรมือถือ", "Mobile."},
+    {"Check5", "ต่างจังหวัด", "Long Dx."},
+    {"Check6", "ต่างประเทศ", "Over Sea."},
+    {"Check7", "Tie Line", "Tie Line."},
+    {"Check8", "TelNet", "TelNet."},
+    {"Check9", "สายที่ไม่ได้รับ", "Mis Call"},
+    {"Check10", "รายงานสายที่ไม่ได้รับ", "Mis Call - Report"},
+    {"CmdSetting", "ตั้งค่า", "Setting"},
+    {"CmdRefresh", "ทำใหม่", "Refresh"},
+    {"CmdPrint", "พิมพ์", "Print"},
+}};
+
+ReportWindowSpec Billing_Spec(const MainState& s) {
+  const bool thai = s.system_keys.str_Language == "Thai";
+  ReportWindowSpec spec;
+  spec.design_caption = std::string(Window_Text(kTexts, "Caption", s.system_keys.str_Language));
+  spec.code = thai ? "ThaBil" : "EngBil";
+  spec.print_name = "Billing";
+  spec.print_test = 2;
+  return spec;
+}
+
+BillingItemStepping::Services Stepping_Services(MainState& state, AnnounceHost& host) {
+  BillingItemStepping::Services services;
+  services.read_extensions = [&state](std::vector<ExtensionRow>& rows) {
+    SQLite::Database* db = state.directory_database.DataPhone_Connection.get();
+    try {
+      if (!db) throw std::runtime_error("the directory database is not open");
+      for (DirectoryRow& r : ExtensionDirectory(*db).Rows()) rows.push_back(std::move(r.row));
+      return true;
+    } catch (const std::exception& e) {
+      Diag_Log(DiagEvent::Directory, std::string("the Billing window could not read DataExtension: ") + e.what());
+      return false;
+    }
+  };
+  services.read_failed = [&state, &host] {
+    Show_Announce_Msg(state.announce, host, kListReadErrorTitle, kListReadError, "", "", 2);
+  };
+  return services;
+}
+
+}  // namespace
+
+FrmReportBilling::FrmReportBilling(ReportWindowContext context, ReportCriteria criteria, QWidget* parent)
+    : FrmReportWindow(context, std::move(criteria), Billing_Spec(context.state), parent),
+      stepping_(run().criteria, language(), Stepping_Services(context.state, context.host)) {
+  setObjectName(Thai() ? QStringLiteral("FrmThaiReportBilling") : QStringLiteral("FrmEngReportBilling"));
+  Build_Band();
+  Fill_Dial_Code_Combo();
+
+  const auto& show = state_.report_show.int_Billing_Report_Show;
+  for (int n = 1; n <= 8; ++n) Check(n)->setChecked(show[static_cast<std::size_t>(n)] == 1);
+  Check(9)->setChecked(show[0] == 1);
+  check_csv_->setChecked(Val_Number(state_.system.str_Export_Data_To_CSV_Only) == 1);
+
+  Set_Label_Job(Report_Prefix(language()) + Shown_Report_Title(run().criteria.str_Report_Title) + "  -->> Dial : " + Dial_Code());
+  cmd_print_->setToolTip(Q(state_.run.str_Current_Printer.empty() ? QPrinterInfo::defaultPrinterName().toStdString()
+                                                                  : state_.run.str_Current_Printer));
+  connect(List(), &QTableView::doubleClicked, this, [this] { Listview_Billing_DblClick(); });
+  QPointer<FrmReportBilling> self(this);
+  Schedule(context_.timings.startup_ms, [self] {
+    if (self) self->Timer_Startup();
+  });
+}
+
+FrmReportBilling::~FrmReportBilling() { Closing_Once(); }
+
+void FrmReportBilling::Build_Band() {
+  auto* row = new QHBoxLayout(band_);
+  row->setContentsMargins(4, 4, 4, 4);
+  auto text = [this](std::string_view name) { return Q(Window_Text(kTexts, name, language())); };
+  auto button = [&](const char* name, QStyle::StandardPixmap icon, const QString& caption = {}) {
+    auto* b = new QPushButton(style()->standardIcon(icon), caption, band_);
+    b->setObjectName(QLatin1String(name));
+    b->setToolTip(QLatin1String(name).mid(3));
+    row->addWidget(b);
+    return b;
+  };
+  cmd_setting_ = button("CmdSetting", QStyle::SP_FileDialogDetailedView, text("CmdSetting"));
+  cmd_excel_ = button("CmdExcel", QStyle::SP_DialogSaveButton);
+  cmd_text_ = button("CmdText", QStyle::SP_FileIcon);
+  cmd_left_ = button("CmdReportLeft", QStyle::SP_ArrowLeft);
+  cmd_right_ = button("CmdReportRight", QStyle::SP_ArrowRight);
+  cmd_preview_ = button("CmdPreview", QStyle::SP_FileDialogContentsView);
+  cmd_print_ = button("CmdPrint", QStyle::SP_DialogApplyButton, text("CmdPrint"));
+  // The exports of this window come with the export kit.
+  cmd_excel_->setEnabled(false);
+  cmd_text_->setEnabled(false);
+
+  auto box = [&](const char* name) {
+    auto* c = new QCheckBox(text(name), band_);
+    c->setObjectName(QLatin1String(name));
+    connect(c, &QCheckBox::clicked, this, [this] { state_.run.int_Idle_Minutes = 0; });
+    return c;
+  };
+  auto* pair = new QGridLayout;
+  check_csv_ = box("CheckCSVFiles");
+  check_print_all_ = box("CheckPrintAll");
+  // Printing every item in one run comes with the print-all dialog.
+  check_print_all_->setEnabled(false);
+  pair->addWidget(check_csv_, 0, 0);
+  pair->addWidget(check_print_all_, 1, 0);
+  row->addLayout(pair);
+  cmd_refresh_ = button("CmdRefresh", QStyle::SP_BrowserReload, text("CmdRefresh"));
+
+  auto* classes = new QGridLayout;
+  for (int n = 1; n <= 10; ++n) {
+    const std::string name = "Check" + std::to_string(n);
+    checks_[static_cast<std::size_t>(n - 1)] = box(name.c_str());
+    if (n <= 8) classes->addWidget(checks_[static_cast<std::size_t>(n - 1)], (n - 1) % 2, (n - 1) / 2);
+  }
+  row->addLayout(classes);
+  auto* sep = new QFrame(band_);
+  sep->setFrameShape(QFrame::VLine);
+  sep->setFrameShadow(QFrame::Sunken);
+  row->addWidget(sep);
+  auto* missed = new QGridLayout;
+  missed->addWidget(Check(9), 0, 0);
+  missed->addWidget(Check(10), 1, 0);
+  QPalette red = Check(10)->palette();
+  red.setColor(QPalette::WindowText, Qt::red);
+  Check(10)->setPalette(red);
+  row->addLayout(missed);
+  dial_code_ = new QComboBox(band_);
+  dial_code_->setObjectName(QStringLiteral("CmbDialCode"));
+  dial_code_->setEditable(false);
+  dial_code_->setMinimumWidth(Twips_To_Px(this, 1500));
+  row->addWidget(dial_code_);
+  row->addStretch(1);
+
+  connect(cmd_setting_, &QPushButton::clicked, this, [this] { CmdSetting_Click(); });
+  connect(cmd_left_, &QPushButton::clicked, this, [this] { CmdReportLeft_Click(); });
+  connect(cmd_right_, &QPushButton::clicked, this, [this] { CmdReportRight_Click(); });
+  connect(cmd_preview_, &QPushButton::clicked, this, [this] { CmdPreview_Click(); });
+  connect(cmd_print_, &QPushButton::clicked, this, [this] { CmdPrint_Click(); });
+  connect(cmd_refresh_, &QPushButton::clicked, this, [this] { CmdRefresh_Click(); });
+  connect(Check(10), &QCheckBox::clicked, this, [this] { Check10_Click(); });
+  connect(dial_code_, &QComboBox::currentIndexChanged, this, [this] {
+    // A choice made while the window is being filled does not rebuild.
+    if (!ready_) return;
+    state_.run.int_Idle_Minutes = 0;
+    CmdRefresh_Click();
+  });
+  // Until the first step is set up, neither button steps.
+  cmd_left_->setEnabled(false);
+  cmd_right_->setEnabled(false);
+}
+
+void FrmReportBilling::Fill_Dial_Code_Combo() {
+  std::vector<std::string> codes;
+  for (const std::string& c : state_.port_codes.str_Dial_Code_List.codes()) {
+    if (codes.size() >= 10000) break;
+    std::string t = Trim_Blanks(c);
+    if (!t.empty()) codes.push_back(std::move(t));
+  }
+  Sort_List(codes);
+  dial_code_->clear();
+  dial_code_->addItem(QStringLiteral("ALL"));
+  dial_code_->addItem(QString());
+  for (const std::string& c : codes) dial_code_->addItem(Q(c));
+  dial_code_->setCurrentIndex(0);
+}
+
+std::string FrmReportBilling::Dial_Code() const { return dial_code_->currentText().toStdString(); }
+
+BillingOptions FrmReportBilling::Options() const {
+  BillingOptions o;
+  for (int n = 1; n <= 8; ++n) o.classes[static_cast<std::size_t>(n - 1)] = Check(n)->isChecked();
+  o.mis_call = Check(9)->isChecked();
+  o.mis_call_report = Check(10)->isChecked();
+  o.dial_code = Dial_Code();
+  return o;
+}
+
+BillingDisplay FrmReportBilling::Display() const {
+  BillingDisplay d;
+  d.layout = state_.list_layout;
+  d.Thai_Billing_View_Space = state_.report_views.Thai_Billing_View_Space;
+  if (!Trim_Blanks(state_.system.str_Max_Record_To_Display_Billing).empty())
+    d.str_Max_Record_To_Display_Billing = state_.system.str_Max_Record_To_Display_Billing;
+  d.status_ShowNameInReport = state_.system.status_ShowNameInReport;
+  d.str_Calling_Show_DialCode = state_.calling_show.str_Calling_Show_DialCode;
+  d.str_SignAddCodeDial = state_.reload.str_SignAddCodeDial;
+  d.Status_Do_Tieline_CodeAddCall = state_.reload.Status_Do_Tieline_CodeAddCall;
+  for (int f = 1; f <= kListFieldCount; ++f)
+    d.column_titles[static_cast<std::size_t>(f)] = std::string(List_Field_Title(f, language()));
+  if (Thai()) d.class_captions = kSummaryThaiCaptions;
+  return d;
+}
+
+void FrmReportBilling::Timer_Startup() {
+  const bool build = stepping_.Set_Up();
+  Apply_Step();
+  Show_Wait(false);
+  ready_ = true;
+  if (build) Start_Reload();
+}
+
+void FrmReportBilling::Apply_Step() {
+  const StepView& v = stepping_.view();
+  Set_Label_Job(v.label);
+  cmd_left_->setEnabled(v.left_enabled);
+  cmd_right_->setEnabled(v.right_enabled);
+  // "All Report" stays off until its print and export runs are here.
+  check_print_all_->setEnabled(false);
+}
+
+void FrmReportBilling::Start_Reload() {
+  // A step asked for while a rebuild is pending starts the cycle again.
+  const int generation = ++reload_generation_;
+  model().Clear();
+  QPointer<FrmReportBilling> self(this);
+  Schedule(context_.timings.reload_ms, [self, generation] {
+    if (!self || generation != self->reload_generation_) return;
+    self->Begin_Busy();
+    self->Show_Wait(true);
+    self->Schedule(self->context_.timings.reload_build_ms, [self, generation] {
+      if (!self) return;
+      if (generation == self->reload_generation_) self->Build_Now();
+      self->End_Busy();
+    });
+  });
+}
+
+void FrmReportBilling::Build_Now() {
+  try {
+    result_ = Do_Build_Billing_Report(run(), Report_Inputs_Of(state_, context_.clock), Options(), Display());
+    if (!result_.job_caption.empty()) Set_Label_Job(result_.job_caption);
+  } catch (const std::exception& e) {
+    Diag_Log(DiagEvent::Report, std::string("the Billing report could not be built: ") + e.what());
+    run().table.Mark_Incomplete();
+    run().table.Add_Notice("The report could not be built: " + std::string(e.what()));
+  }
+  ++builds_;
+  Show_Build_Result();
+  Show_Wait(false);
+}
+
+void FrmReportBilling::CmdRefresh_Click() {
+  state_.run.int_Idle_Minutes = 0;
+  if (Busy()) return;
+  Set_Label_Job(Refresh_Label(Label_Job(), run().criteria.str_Report_Title, Dial_Code(), language()));
+  const int generation = ++reload_generation_;
+  Begin_Busy();
+  Show_Wait(true);
+  QPointer<FrmReportBilling> self(this);
+  Schedule(context_.timings.refresh_ms, [self, generation] {
+    if (!self) return;
+    if (generation == self->reload_generation_) self->Build_Now();
+    self->End_Busy();
+  });
+}
+
+void FrmReportBilling::CmdReportRight_Click() {
+  state_.run.int_Idle_Minutes = 0;
+  if (Busy() || !ready_) return;
+  if (stepping_.Next(Dial_Code())) {
+    Apply_Step();
+    Start_Reload();
+  }
+}
+
+void FrmReportBilling::CmdReportLeft_Click() {
+  state_.run.int_Idle_Minutes = 0;
+  if (Busy() || !ready_) return;
+  if (stepping_.Previous(Dial_Code())) {
+    Apply_Step();
+    Start_Reload();
+  }
+}
+
+void FrmReportBilling::Check10_Click() {
+  state_.run.int_Idle_Minutes = 0;
+  CmdRefresh_Click();
+}
+
+void FrmReportBilling::Set_Column_One_Width() {
+  ReportTable& t = run().table;
+  if (t.columns.empty()) return;
+  const long long units = Val_Whole(Trim_Blanks(state_.report_views.Thai_Billing_View_Space));
+  t.columns[0] = Column_Of_Width_Units(t.columns[0].title, t.columns[0].align, static_cast<int>(units));
+  model().Set_Table(&t);
+  for (int c = 0; c < model().columnCount(); ++c) List()->setColumnWidth(c, Twips_To_Px(this, model().Column_Twips(c)));
+}
+
+void FrmReportBilling::Listview_Billing_DblClick() {
+  if (Busy()) return;
+  state_.run.str_Dialog_Set.clear();
+  QPointer<FrmReportBilling> self(this);
+  auto done = [self](const std::string& result) {
+    if (!self) return;
+    if (!result.empty()) self->state_.run.str_Dialog_Set = result;
+    self->Set_Column_One_Width();
+    if (!self->state_.run.str_Dialog_Set.empty() && !self->Busy()) self->Start_Reload();
+  };
+  if (open_column_layout) {
+    open_column_layout(this, std::move(done));
+    return;
+  }
+  auto* form = new FrmForm(state_.list_layout, state_.report_views, true, state_.appearance.int_Back_Color, language());
+  form->setParent(this, form->windowFlags() | Qt::Dialog);
+  Open_Modal(form, std::move(done));
+}
+
+void FrmReportBilling::Window_Closing() {
+  auto& show = state_.report_show.int_Billing_Report_Show;
+  for (int n = 1; n <= 8; ++n) show[static_cast<std::size_t>(n)] = Check(n)->isChecked() ? 1 : 0;
+  show[0] = Check(9)->isChecked() ? 1 : 0;
+}
+
+OpenReportWindow Billing_Report_Hook(std::function<ReportWindowContext()> context) {
+  return [context = std::move(context)](ReportCriteria criteria, QWidget* owner, std::function<void()> closed) {
+    auto* window = new FrmReportBilling(context(), std::move(criteria), owner);
+    Open_Report_Window(window, std::move(closed));
+  };
+}
+
+}  // namespace ovira

@@ -1,0 +1,92 @@
+#pragma once
+// The Billing report window: one item of the run's selection at a time, in
+// sections by call class with their costs, built by the report engine. The
+// class and "Mis Call" boxes take effect on Refresh; "Mis Call - Report" and
+// the dial code rebuild at once (the dial code only once the window is
+// ready). Previous and Next step through the selection; the double click
+// on the list opens the column layout. Closing keeps the class and
+// "Mis Call" boxes for the next opening.
+#include <array>
+#include <functional>
+#include <string>
+
+#include "main/report_windows/billing_item_stepping.h"
+#include "main/report_windows/frm_report_window.h"
+#include "main/report_windows/report_window_hooks.h"
+#include "main/reports/engine/billing_report.h"
+
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+
+namespace ovira {
+
+class FrmReportBilling final : public FrmReportWindow {
+ public:
+  FrmReportBilling(ReportWindowContext context, ReportCriteria criteria, QWidget* parent = nullptr);
+  ~FrmReportBilling() override;
+
+  QPushButton* CmdSetting() const { return cmd_setting_; }
+  QPushButton* CmdExcel() const { return cmd_excel_; }
+  QPushButton* CmdText() const { return cmd_text_; }
+  QPushButton* CmdReportLeft() const { return cmd_left_; }
+  QPushButton* CmdReportRight() const { return cmd_right_; }
+  QPushButton* CmdPreview() const { return cmd_preview_; }
+  QPushButton* CmdPrint() const { return cmd_print_; }
+  QPushButton* CmdRefresh() const { return cmd_refresh_; }
+  QCheckBox* CheckCSVFiles() const { return check_csv_; }
+  QCheckBox* CheckPrintAll() const { return check_print_all_; }
+  QCheckBox* Check(int n) const { return checks_.at(static_cast<std::size_t>(n - 1)); }  // Check1..Check10
+  QComboBox* CmbDialCode() const { return dial_code_; }
+
+  // False until the first step has been set up.
+  bool Report_Ready() const { return ready_; }
+  const BillingItemStepping& stepping() const { return stepping_; }
+  // The last build's result (the destination caption, rows shown and left out).
+  const BillingResult& last_result() const { return result_; }
+  // Builds finished since the opening.
+  int builds() const { return builds_; }
+
+  void CmdRefresh_Click() override;
+  void CmdReportRight_Click();
+  void CmdReportLeft_Click();
+  void Check10_Click();
+  void Listview_Billing_DblClick();
+
+  // The column-layout window in its Billing mode; done gets "Save" when it
+  // saved. Empty: the program's window (FrmForm).
+  std::function<void(QWidget* owner, std::function<void(const std::string& result)> done)> open_column_layout;
+
+ protected:
+  void Window_Closing() override;
+
+ private:
+  void Build_Band();
+  void Fill_Dial_Code_Combo();
+  void Timer_Startup();
+  void Apply_Step();
+  // The reload cycle: the wait panel after a moment, then the build.
+  void Start_Reload();
+  void Build_Now();
+  std::string Dial_Code() const;
+  BillingOptions Options() const;
+  BillingDisplay Display() const;
+  void Set_Column_One_Width();
+
+  BillingItemStepping stepping_;
+  BillingResult result_;
+  bool ready_ = false;
+  int reload_generation_ = 0;
+  int builds_ = 0;
+  QPushButton *cmd_setting_ = nullptr, *cmd_excel_ = nullptr, *cmd_text_ = nullptr, *cmd_left_ = nullptr,
+              *cmd_right_ = nullptr, *cmd_preview_ = nullptr, *cmd_print_ = nullptr, *cmd_refresh_ = nullptr;
+  QCheckBox *check_csv_ = nullptr, *check_print_all_ = nullptr;
+  std::array<QCheckBox*, 10> checks_{};
+  QComboBox* dial_code_ = nullptr;
+};
+
+// The criteria window's Billing hook: opens the Billing window with the
+// run's criteria over the criteria window.
+OpenReportWindow Billing_Report_Hook(std::function<ReportWindowContext()> context);
+
+}  // namespace ovira

@@ -1,0 +1,349 @@
+#include "main/report_windows/frm_report_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTableView>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include "main/report_windows/frm_menu_setting.h"
+#include "main/startup/print_job.h"
+#include "main/startup/ui/registered_window.h"
+#include "platform/diag_log.h"
+#include "shared/announce.h"
+#include "shared/property_settings.h"
+#include "shared/text.h"
+#include "shared/ui/screen_units.h"
+
+namespace ovira {
+
+namespace {
+
+QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+constexpr int kListTopTwips = 2080;
+constexpr std::string_view kPrinterError = "Printer error. Please check printer again ... ? ";
+constexpr std::string_view kClickOk = "Click OK to continue ...";
+
+}  // namespace
+
+ReportInputs Report_Inputs_Of(const MainState& s, const Clock& clock) {
+  ReportInputs in;
+  in.directory = &s.directory;
+  in.code_tables = &s.rate_tables;
+  in.log_on = s.log_on;
+  in.administrator = s.run.str_Admin_Log_On == "YES";
+  in.str_Level_Login_Action_Status = s.user_levels.str_Level_Login_Action_Status;
+  in.find = s.find;
+  in.find_label = s.day_counters.LblFind;
+  in.str_Language = s.system_keys.str_Language;
+  in.str_Current_Zone = s.system_keys.str_Current_Zone;
+  in.clock = &clock;
+  return in;
+}
+
+FrmReportWindow::FrmReportWindow(ReportWindowContext context, ReportCriteria criteria, ReportWindowSpec spec,
+                                 QWidget* parent)
+    : QDialog(parent), context_(std::move(context)), state_(context_.state), spec_(std::move(spec)),
+      language_(state_.system_keys.str_Language == "Thai" ? "Thai" : "English") {
+  run_.criteria = std::move(criteria);
+  setObjectName(Q(spec_.code));
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint);
+  if (parent) setWindowIcon(parent->window()->windowIcon());
+
+  // Caption and the sites read.
+  setWindowTitle(Q(spec_.design_caption + Pabx_Caption_Suffix(run_.criteria.str_Report_PABX, state_.sites)));
+  space_filter_ = Trim_Blanks(run_.criteria.str_Report_PABX) == "1" ? std::string() : run_.criteria.str_Report_PABX;
+  state_.run.int_Idle_Minutes = 0;
+
+  // The registry: the open code is set, and its close request closes.
+  QPointer<FrmReportWindow> self(this);
+  Register_Window(state_.windows, this, &MainRunState::str_Open_Report_Window, spec_.code, {}, [self] {
+    if (self) self->Request_Close();
+  });
+
+  margins_ = Read_Report_Margins(spec_.height_margin_key, spec_.width_margin_key);
+  if (spec_.print_test > 0) Reset_Print_Test(state_.appearance, spec_.print_test);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(2);
+  band_ = new QWidget(this);
+  band_->setObjectName(QStringLiteral("Band"));
+  layout->addWidget(band_);
+  QFont label_font(QStringLiteral("Tahoma"));
+  label_font.setPointSizeF(9.75);
+  label_font.setBold(true);
+  label_job_ = new QLabel(this);
+  label_job_->setObjectName(QStringLiteral("LabelJob"));
+  label_job_->setFont(label_font);
+  label_job_->setToolTip(QStringLiteral("Double click for change Name  of Header Report"));
+  label_job_->installEventFilter(this);
+  label_date_ = new QLabel(Q(Report_Date_Label(run_.criteria, language_)), this);
+  label_date_->setObjectName(QStringLiteral("LabelDate"));
+  label_date_->setFont(label_font);
+  layout->addWidget(label_job_);
+  layout->addWidget(label_date_);
+
+  list_ = new QTableView(this);
+  list_->setObjectName(QStringLiteral("List"));
+  list_->setModel(&model_);
+  list_->verticalHeader()->hide();
+  list_->verticalHeader()->setDefaultSectionSize(list_->fontMetrics().height() + 4);
+  list_->setShowGrid(false);
+  list_->setWordWrap(false);
+  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  layout->addWidget(list_, 1);
+
+  txt_show_ = new QTextEdit(this);
+  txt_show_->setObjectName(QStringLiteral("TxtShow"));
+  txt_show_->setReadOnly(true);
+  txt_show_->setAlignment(Qt::AlignHCenter);
+  QFont wait_font(QStringLiteral("Times New Roman"));
+  wait_font.setPointSizeF(27.75);
+  wait_font.setBold(true);
+  txt_show_->setFont(wait_font);
+  txt_show_->setPlainText(QStringLiteral("\n \n \nPlease wait ... !"));
+  txt_show_->setAlignment(Qt::AlignHCenter);
+  txt_show_->hide();
+
+  // Colours and the screen font of the list.
+  Paint_Back_Colour(this, state_.appearance.int_Back_Color);
+  const FontChoice f = Screen_Font_Of(state_.system_keys);
+  QFont list_font = list_->font();
+  if (!f.family.empty()) list_font.setFamily(Q(f.family));
+  if (f.point_size > 0) list_font.setPointSizeF(f.point_size);
+  list_font.setBold(f.bold);
+  list_font.setItalic(f.italic);
+  list_->setFont(list_font);
+}
+
+FrmReportWindow::~FrmReportWindow() {
+  Stop_Scheduled();
+  // The list forgets the table before the run goes.
+  model_.Clear();
+}
+
+void FrmReportWindow::Closing_Once() {
+  if (closed_) return;
+  closed_ = true;
+  Window_Closing();
+}
+
+std::string FrmReportWindow::Title_Line() const { return Title_With_Mark(label_job_text_, run_.table); }
+
+void FrmReportWindow::Set_Label_Job(const std::string& text) {
+  label_job_text_ = Without_Line_Breaks(text);
+  label_job_->setText(Q(Title_Line()));
+}
+
+bool FrmReportWindow::Run_Busy(const std::function<void()>& work) {
+  if (Busy()) return false;
+  Begin_Busy();
+  try {
+    work();
+  } catch (const std::exception& e) {
+    Diag_Log(DiagEvent::Report, spec_.code + " run failed: " + e.what());
+  }
+  End_Busy();
+  return true;
+}
+
+void FrmReportWindow::Begin_Busy() {
+  if (busy_++ == 0) setCursor(Qt::WaitCursor);
+}
+
+void FrmReportWindow::End_Busy() {
+  if (busy_ > 0 && --busy_ == 0) unsetCursor();
+}
+
+void FrmReportWindow::Schedule(int ms, std::function<void()> step) {
+  auto* t = new QTimer(this);
+  t->setSingleShot(true);
+  connect(t, &QTimer::timeout, this, [this, t, step = std::move(step)] {
+    std::erase(scheduled_, t);
+    t->deleteLater();
+    step();
+  });
+  t->start(ms > 0 ? ms : 0);
+  scheduled_.push_back(t);
+}
+
+void FrmReportWindow::Stop_Scheduled() {
+  for (QTimer* t : scheduled_) {
+    t->stop();
+    t->deleteLater();
+  }
+  scheduled_.clear();
+}
+
+void FrmReportWindow::Show_Wait(bool on) {
+  if (on) {
+    model_.Clear();
+    list_->hide();
+    txt_show_->setGeometry(list_->geometry());
+    txt_show_->show();
+    txt_show_->raise();
+  } else {
+    txt_show_->hide();
+    list_->show();
+    list_->setFocus();
+  }
+}
+
+void FrmReportWindow::Show_Build_Result() {
+  model_.Set_Table(&run_.table);
+  for (int c = 0; c < model_.columnCount(); ++c) list_->setColumnWidth(c, Twips_To_Px(this, model_.Column_Twips(c)));
+  label_job_->setText(Q(Title_Line()));
+  const std::string notices = Build_Notices_Text(run_.table);
+  if (!notices.empty()) Show_Announce_Msg(state_.announce, context_.host, "", notices, "", kClickOk, 2);
+}
+
+void FrmReportWindow::Request_Close() {
+  close_requested_ = true;
+  Stop_Scheduled();
+  if (Busy()) {
+    End_Runs();
+    busy_ = 0;
+    unsetCursor();
+  }
+  close();
+}
+
+void FrmReportWindow::closeEvent(QCloseEvent* event) {
+  // The user cannot close a window at work; the registry's request can.
+  if (Busy() && !close_requested_) {
+    event->ignore();
+    return;
+  }
+  Stop_Scheduled();
+  Closing_Once();
+  event->accept();
+}
+
+void FrmReportWindow::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  if (txt_show_->isVisible()) txt_show_->setGeometry(list_->geometry());
+}
+
+bool FrmReportWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == label_job_ && event->type() == QEvent::MouseButtonDblClick) {
+    LabelJob_DblClick();
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void FrmReportWindow::LabelJob_DblClick() {
+  state_.run.int_Idle_Minutes = 0;
+  AnnounceState& a = state_.announce;
+  a.str_Announce_Input = windowTitle().toStdString();
+  QPointer<FrmReportWindow> self(this);
+  Show_Announce_Code(a, context_.host, "5031NO", [self, &a] {
+    if (!self || a.str_Announce_Answer != "OK") return;
+    const std::string caption = Edited_Caption(a.str_Announce_Input);
+    if (!caption.empty()) self->setWindowTitle(Q(caption));
+  });
+}
+
+void FrmReportWindow::CmdSetting_Click() {
+  state_.run.int_Idle_Minutes = 0;
+  state_.run.str_Dialog_Set.clear();
+  QPointer<FrmReportWindow> self(this);
+  auto done = [self](const std::string& result) {
+    if (!self) return;
+    if (!result.empty()) self->state_.run.str_Dialog_Set = result;
+    if (!self->state_.run.str_Dialog_Set.empty() && !self->Busy()) self->CmdRefresh_Click();
+  };
+  if (context_.open_menu_setting)
+    context_.open_menu_setting(this, std::move(done));
+  else
+    Open_Menu_Setting(state_, this, std::move(done));
+}
+
+PrintList FrmReportWindow::Print_List() const {
+  PrintList list;
+  list.window = spec_.print_name;
+  list.company = Company_Name_For_Language(language_);
+  list.title = {Trim_Blanks(windowTitle().toStdString()), Title_Line(), label_date_->text().toStdString()};
+  const ReportTable& t = run_.table;
+  const std::vector<std::size_t> shown = t.Visible_Columns();
+  for (std::size_t c : shown)
+    list.columns.push_back({static_cast<double>(t.columns[c].width_twips),
+                            t.columns[c].align == CellAlign::Right    ? ColumnAlignment::Right
+                            : t.columns[c].align == CellAlign::Center ? ColumnAlignment::Centre
+                                                                      : ColumnAlignment::Left});
+  list.rows.reserve(t.rows.size());
+  for (const ReportRow& r : t.rows) {
+    std::vector<std::string> cells;
+    cells.reserve(shown.size());
+    for (std::size_t c : shown) cells.push_back(r.Cell(c));
+    list.rows.push_back(std::move(cells));
+  }
+  return list;
+}
+
+void FrmReportWindow::CmdPrint_Click() {
+  state_.run.int_Idle_Minutes = 0;
+  if (Busy()) return;
+  QPointer<FrmReportWindow> self(this);
+  Show_Announce_Msg(state_.announce, context_.host, "Printer : " + Print_Question_Printer(state_), "",
+                    "Sure to print ?", kClickOk, 1, [self](bool ok) {
+                      if (!self || !ok || self->Busy()) return;
+                      // The print waits a moment, with the hourglass, so the
+                      // window paints before the pages are laid out.
+                      self->Begin_Busy();
+                      self->Schedule(self->context_.timings.print_ms, [self] {
+                        if (!self) return;
+                        self->Print_Now();
+                        self->End_Busy();
+                      });
+                    });
+}
+
+void FrmReportWindow::Print_Now() {
+  if (!context_.print_device) {
+    Diag_Log(DiagEvent::Print, spec_.code + " not printed: no print device");
+    return;
+  }
+  // Printing may change them; the paper and orientation in force before are
+  // put back.
+  MainRunState& r = state_.run;
+  const int orientation = r.int_Orientation_Code;
+  const int paper = r.int_Paper_Size_Code;
+  const PrintJob job = Current_Print_Job(state_, spec_.print_name);
+  const std::vector<ListPage> pages =
+      Lay_Out_List_Pages(Print_List(), job.frame, job.font, Print_Extras(state_, context_.clock));
+  const PrintOutcome out = context_.print_device->Print_Pages(pages, job);
+  r.int_Orientation_Code = orientation;
+  r.int_Paper_Size_Code = paper;
+  if (!out.ok) {
+    Diag_Log(DiagEvent::Print, spec_.code + " not printed: " + out.error);
+    Show_Announce_Msg(state_.announce, context_.host, "", kPrinterError, "", kClickOk, 2);
+    return;
+  }
+  Diag_Log(DiagEvent::Print, spec_.code + " printed: " + std::to_string(out.pages) + " pages" +
+                                 (out.pdf.empty() ? std::string() : " to " + out.pdf.filename().string()));
+}
+
+void FrmReportWindow::CmdPreview_Click() {
+  state_.run.int_Idle_Minutes = 0;
+  if (!context_.print_device || Busy()) return;
+  const PrintJob job = Current_Print_Job(state_, spec_.print_name);
+  auto pages = Lay_Out_List_Pages(Print_List(), job.frame, job.font, Print_Extras(state_, context_.clock), 1);
+  context_.print_device->Show_Preview(pages.empty() ? ListPage{} : pages.front(), job);
+}
+
+void Open_Report_Window(FrmReportWindow* window, std::function<void()> closed) {
+  if (closed) QObject::connect(window, &QObject::destroyed, [closed = std::move(closed)] { closed(); });
+  window->setWindowModality(Qt::ApplicationModal);
+  window->showMaximized();
+}
+
+}  // namespace ovira

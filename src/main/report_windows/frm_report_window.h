@@ -1,0 +1,174 @@
+#pragma once
+// What every report window (Billing, Analysis, Summary, Traffic) shares:
+// its own copy of the run's criteria, its place in the registry of open
+// windows, the busy flag of its builds, prints and exports, the caption with
+// the site, the title and date labels, the list over a report table with
+// the wait panel, the colours and screen font, the list margins, the title
+// edit, the Setting menu, one Print and Preview flow through the print kit,
+// and the message after a build that tells what was left out.
+//
+// A busy window refuses the user's close and starts no other run; the
+// registry's close request always closes it: the run under way is ended
+// first (a print document or export file is closed by its run's end hook).
+#include <QDialog>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "main/report_windows/report_window_steps.h"
+#include "main/report_windows/ui/report_table_model.h"
+#include "main/reports/engine/report_run.h"
+#include "main/reports/print/list_print_device.h"
+#include "main/startup/main_state.h"
+
+class QLabel;
+class QTableView;
+class QTextEdit;
+
+namespace ovira {
+
+class AnnounceHost;
+
+// Timer intervals of a report window; tests shorten them.
+struct ReportWindowTimings {
+  int startup_ms = 100;  // from the opening to the first step
+  int refresh_ms = 500;  // from Refresh to its build
+  int reload_ms = 100;   // the reload cycle: the wait panel shows
+  int reload_build_ms = 200;  // then the build runs
+  int print_ms = 200;    // from the print question's OK to the print
+};
+
+struct ReportWindowContext {
+  MainState& state;
+  AnnounceHost& host;
+  const Clock& clock;
+  ListPrintDevice* print_device = nullptr;  // none: Print and Preview print nothing
+  ReportWindowTimings timings;
+  // Opens the settings menu over the window; done gets its result. Empty:
+  // the program's menu (FrmMenuSetting).
+  std::function<void(QWidget* owner, std::function<void(const std::string& result)> done)> open_menu_setting;
+};
+
+// What opens a report window for the criteria window.
+struct ReportWindowSpec {
+  std::string design_caption;  // "Billing Report"
+  std::string code;            // the open code: "EngBil", "ThaBil", "EngAna" ...
+  std::string print_name;      // names the PDF written without a printer
+  int print_test = 0;          // the PrintTestN the opening resets (0: none)
+  std::string height_margin_key = "Report";  // [ValueWidhtDelete] keys of the list margins
+  std::string width_margin_key = "W-Report";
+};
+
+class FrmReportWindow : public QDialog {
+ public:
+  FrmReportWindow(ReportWindowContext context, ReportCriteria criteria, ReportWindowSpec spec,
+                  QWidget* parent = nullptr);
+  ~FrmReportWindow() override;
+
+  // The run the window shows: its criteria and its last build's table.
+  ReportRun& run() { return run_; }
+  const ReportCriteria& criteria() const { return run_.criteria; }
+  const std::string& language() const { return language_; }
+  bool Thai() const { return language_ == "Thai"; }
+  // The [Space] filter of the month-file queries ("1" reads as empty).
+  const std::string& Space_Filter() const { return space_filter_; }
+  const ReportMargins& margins() const { return margins_; }
+
+  // The busy flag: set through every build, print and export.
+  bool Busy() const { return busy_ > 0; }
+  // The registry's close request: ends the run under way, then closes.
+  void Request_Close();
+
+  QLabel* LabelJob() const { return label_job_; }
+  QLabel* LabelDate() const { return label_date_; }
+  QTableView* List() const { return list_; }
+  ReportTableModel& model() { return model_; }
+  QTextEdit* TxtShow() const { return txt_show_; }
+  // The title line as shown: the label with the incomplete mark while the
+  // last build left something out.
+  std::string Title_Line() const;
+
+  // The title edit (double click on LabelJob): asks "5031NO" with the
+  // caption; a non-empty trimmed answer becomes the caption.
+  void LabelJob_DblClick();
+  // The Setting button: the settings menu; when it saved, Refresh.
+  void CmdSetting_Click();
+  // Print: the print question, then (on OK, after a moment) the window's
+  // pages on the current printer, or a PDF under <app>/Print/ without one.
+  void CmdPrint_Click();
+  // Preview: the first page in the preview window.
+  void CmdPreview_Click();
+  virtual void CmdRefresh_Click() = 0;
+
+ protected:
+  // Runs work as one busy run: the hourglass shows and the flag is set for
+  // its length. False when another run is under way (nothing runs then).
+  bool Run_Busy(const std::function<void()>& work);
+  // Marks the window busy from now until End_Busy (runs that span timer
+  // ticks: a build from its wait panel to its end, an "All Report" run).
+  void Begin_Busy();
+  void End_Busy();
+
+  // Runs `step` once after `ms`; the window's pending steps end with it.
+  void Schedule(int ms, std::function<void()> step);
+  void Stop_Scheduled();
+
+  // The wait panel over the list: shown with the list hidden and emptied,
+  // or hidden with the list shown.
+  void Show_Wait(bool on);
+  // After a build: the list shows the table, the title line carries the
+  // incomplete mark while something was left out, and the notices are
+  // shown in one message.
+  void Show_Build_Result();
+
+  void Set_Label_Job(const std::string& text);
+  const std::string& Label_Job() const { return label_job_text_; }
+  // The window's list as the print kit lays it out.
+  virtual PrintList Print_List() const;
+  // The run under way is ended (the close request); the window's own
+  // print-all and export runs close their document or file here.
+  virtual void End_Runs() {}
+  // The window is closing for good: keep what the next opening reads.
+  // Runs once; a window that may be destroyed without a close (its owner
+  // went first) calls Closing_Once from its destructor.
+  virtual void Window_Closing() {}
+  void Closing_Once();
+
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+  ReportWindowContext context_;
+  MainState& state_;
+  // Builds the band of controls above the title lines.
+  QWidget* band_ = nullptr;
+
+ private:
+  void Print_Now();
+
+  ReportRun run_;
+  ReportWindowSpec spec_;
+  std::string language_;
+  std::string space_filter_;
+  ReportMargins margins_;
+  int busy_ = 0;
+  bool close_requested_ = false;
+  bool closed_ = false;
+  std::string label_job_text_;
+  ReportTableModel model_;
+  QLabel* label_job_ = nullptr;
+  QLabel* label_date_ = nullptr;
+  QTableView* list_ = nullptr;
+  QTextEdit* txt_show_ = nullptr;
+  std::vector<QTimer*> scheduled_;  // pending one-shot steps
+};
+
+// Opens a report window over the criteria window (modal to the user) and
+// tells `closed` once it is gone.
+void Open_Report_Window(FrmReportWindow* window, std::function<void()> closed);
+
+// The inputs of a report run from the program's state.
+ReportInputs Report_Inputs_Of(const MainState& s, const Clock& clock);
+
+}  // namespace ovira

@@ -1,0 +1,91 @@
+#include "main/report_windows/report_window_steps.h"
+
+#include "platform/diag_log.h"
+#include "shared/settings_file.h"
+#include "shared/text.h"
+
+namespace ovira {
+
+namespace {
+
+constexpr std::string_view kMarginSection = "ValueWidhtDelete";
+constexpr std::string_view kDefaultHeightMargin = "2590";
+
+bool Is_Thai(std::string_view language) { return language == "Thai"; }
+
+std::string Replace_All(std::string text, std::string_view from, std::string_view to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+}  // namespace
+
+std::string Pabx_Caption_Suffix(std::string_view report_pabx, const SiteSettings& sites) {
+  const std::string pabx = Trim_Blanks(report_pabx);
+  if (pabx == "0" || pabx.empty()) return " - [ ALL PABX ]";
+  const long long n = Val_Whole(pabx);
+  const std::string name =
+      n >= 1 && n <= kSiteCount ? sites.str_Site_Name[static_cast<std::size_t>(n)] : std::string();
+  return " - [ PABX " + pabx + " - " + name + " ]";
+}
+
+ReportMargins Read_Report_Margins(std::string_view height_key, std::string_view width_key) {
+  const auto file = Configuration_Ini();
+  if (Trim_Blanks(Read_Ini_String(file, kMarginSection, height_key, "")).empty() &&
+      !Write_Ini_String(kMarginSection, height_key, kDefaultHeightMargin, file))
+    Diag_Log(DiagEvent::Settings, "the report list margin could not be written to Configuration.ini");
+  ReportMargins m;
+  // A key that could not be written still gives the default.
+  const std::string height = Trim_Blanks(Read_Ini_String(file, kMarginSection, height_key, kDefaultHeightMargin));
+  m.height = Val_Number(height.empty() ? kDefaultHeightMargin : height);
+  m.width = static_cast<int>(Val_Whole(Trim_Blanks(Read_Ini_String(file, kMarginSection, width_key, ""))));
+  return m;
+}
+
+void Reset_Print_Test(AppearanceSettings& look, int n) {
+  std::string* flag = n == 1 ? &look.PrintTest1 : n == 2 ? &look.PrintTest2 : n == 3 ? &look.PrintTest3 : &look.PrintTest4;
+  *flag = "0";
+  if (!Write_Ini_String("PrintPages", "PrintTest" + std::to_string(n), "0", Configuration_Ini()))
+    Diag_Log(DiagEvent::Settings, "PrintTest" + std::to_string(n) + " could not be written to Configuration.ini");
+}
+
+std::string Report_Prefix(std::string_view language) {
+  return Is_Thai(language) ? "รายงาน :  " : "Report :  ";
+}
+
+std::string Shown_Report_Title(std::string_view title) { return Replace_All(std::string(title), "[ PABX ]\\[", "["); }
+
+std::string Without_Line_Breaks(std::string_view text) { return Remove_Every(Remove_Every(text, "\r"), "\n"); }
+
+std::string Report_Date_Label(const ReportCriteria& c, std::string_view language) {
+  const bool thai = Is_Thai(language);
+  const std::string time = thai ? "   เวลา  " : "   Time  ";
+  return std::string(thai ? "จากวันที่   " : "From   ") + c.str_Report_Start_Date + time + c.str_Report_Start_Time +
+         (thai ? "    ถึงวันที่   " : "    To   ") + c.str_Report_End_Date + time + c.str_Report_End_Time;
+}
+
+std::string Refresh_Label(std::string_view label, std::string_view title, std::string_view dial_code,
+                          std::string_view language) {
+  const std::string trimmed = Trim_Blanks(label);
+  const std::size_t arrow = trimmed.find("-->");
+  std::string out;
+  if (arrow == std::string::npos)
+    out = Report_Prefix(language) + Shown_Report_Title(title) + "  -->> Dial : " + std::string(dial_code);
+  else
+    out = trimmed.substr(0, arrow) + "-->> Dial : " + std::string(dial_code);
+  return Without_Line_Breaks(out);
+}
+
+std::string Edited_Caption(std::string_view answer) { return Trim_Blanks(answer); }
+
+std::string Build_Notices_Text(const ReportTable& table) {
+  std::string text;
+  for (const std::string& n : table.notices) {
+    if (!text.empty()) text += "\n";
+    text += n;
+  }
+  return text;
+}
+
+}  // namespace ovira

@@ -1,0 +1,55 @@
+#pragma once
+// The steps every report window takes the same way, without widgets: the
+// caption's site part, the list margins kept in settings, the print-test
+// flag reset at each opening, the title and date labels by language, the
+// title edit's answer and the message that tells what a build left out.
+#include <string>
+#include <string_view>
+
+#include "main/reports/engine/report_criteria.h"
+#include "main/reports/engine/report_table.h"
+#include "shared/appearance_settings.h"
+#include "shared/sites.h"
+
+namespace ovira {
+
+// " - [ ALL PABX ]" for all sites ("0"), else " - [ PABX n - name ]".
+std::string Pabx_Caption_Suffix(std::string_view report_pabx, const SiteSettings& sites);
+
+// The list margins of a report window in twips: the height margin from
+// [ValueWidhtDelete] `height_key` ("2590" written first when the key is
+// empty), the width margin from `width_key` (empty counts as 0).
+struct ReportMargins {
+  double height = 0;
+  int width = 0;
+};
+ReportMargins Read_Report_Margins(std::string_view height_key, std::string_view width_key);
+
+// [PrintPages] PrintTestN set to "0" in memory and in Configuration.ini
+// (n = 1 Summary, 2 Billing, 3 Analysis, 4 Traffic).
+void Reset_Print_Test(AppearanceSettings& look, int n);
+
+// The title label's prefix in the window's language: "Report :  ".
+std::string Report_Prefix(std::string_view language);
+// A title as the labels show it: every "[ PABX ]\[" becomes "[".
+std::string Shown_Report_Title(std::string_view title);
+// Carriage returns and line feeds removed.
+std::string Without_Line_Breaks(std::string_view text);
+// "From   dd/mm/yyyy   Time  hh:mm:ss    To   ...   Time  ..." by language.
+std::string Report_Date_Label(const ReportCriteria& c, std::string_view language);
+
+// The title label after Refresh: up to the first "-->" of the trimmed label,
+// then "-->> Dial : " and the choice; a label without "-->" is made again
+// from the title.
+std::string Refresh_Label(std::string_view label, std::string_view title, std::string_view dial_code,
+                          std::string_view language);
+
+// The answer of the title edit: the caption it becomes, or empty when the
+// trimmed answer is empty and the caption stays.
+std::string Edited_Caption(std::string_view answer);
+
+// What a build could not show, as one message; empty when nothing was left
+// out.
+std::string Build_Notices_Text(const ReportTable& table);
+
+}  // namespace ovira
