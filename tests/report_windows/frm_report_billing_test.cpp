@@ -1,0 +1,411 @@
+// The Billing window opened from the criteria window over month files
+// written through the store: what the list shows against the engine's own
+// build, the boxes and Refresh, stepping, a damaged month, the busy close,
+// the boxes kept for the next opening, printing to a PDF, and a picture of
+// the window in each language.
+#include "main/report_windows/frm_report_billing.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <SQLiteCpp/Statement.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "main/report_windows/frm_billing.h"
+#include "main/reports/print/frm_list_page_painter.h"
+#include "main/store/database.h"
+#include "main/store/schemas.h"
+#include "reports/billing_fixture.h"
+#include "shared/list_column_layout.h"
+#include "shared/ui/modal_window.h"
+#include "support/event_pump.h"
+#include "support/window_fixture.h"
+
+namespace ovira {
+namespace {
+
+using billing_test::fDepEnglish;
+using billing_test::fDepThai;
+using test::Entry;
+
+const std::string kSales = "[ PABX ]\\[ Sales ]";
+const std::string kStock = "[ PABX ]\\[ Stock ]";
+
+template <typename Window>
+Window* Shown_Window() {
+  for (QWidget* w : QApplication::allWidgets())
+    if (auto* d = dynamic_cast<Window*>(w); d && d->isVisible()) return d;
+  return nullptr;
+}
+
+// The cells of every row of a model.
+std::vector<std::vector<std::string>> Model_Rows(const QAbstractItemModel& m) {
+  std::vector<std::vector<std::string>> out;
+  for (int r = 0; r < m.rowCount(); ++r) {
+    auto& row = out.emplace_back();
+    for (int c = 0; c < m.columnCount(); ++c) row.push_back(m.index(r, c).data().toString().toStdString());
+  }
+  return out;
+}
+
+// The same cells read from a table's shown columns.
+std::vector<std::vector<std::string>> Table_Rows(const ReportTable& t) {
+  std::vector<std::vector<std::string>> out;
+  for (const ReportRow& r : t.rows) {
+    auto& row = out.emplace_back();
+    for (std::size_t c : t.Visible_Columns()) row.push_back(r.Cell(c));
+  }
+  return out;
+}
+
+// Runs the event loop for a while (the print would come within it).
+void Pump_For(int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < end) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+class FrmReportBillingTest : public test::WindowTest {
+ protected:
+  void SetUp() override {
+    test::WindowTest::SetUp();
+    app.Make_Folder("Record");
+    app.Write("Setting/Form.ini", Default_Form_Ini());
+    Load_Form_Layout(state.list_layout);
+    state.system_keys.str_Language = "English";
+    state.system_keys.str_Current_Zone = "3010";
+    state.run.str_Work_State = "Make_Ready";
+    state.run.str_Admin_Log_On = "YES";
+    state.user_levels.str_Level_Login_Action_Status = "0";
+    state.report_views.Thai_Billing_View_Space = "10";
+    state.report_show.int_Billing_Report_Show.fill(1);
+    state.report_show.int_Billing_Report_Show[0] = 0;  // no missed calls among the rows
+    state.sites.str_Site_MultiAction[1] = "1";
+    Clear_Find_Criteria(state.find);
+    const auto file = app.Make_Folder("Data") / "DataPhone.db";
+    ASSERT_TRUE(Create_Database_File(file, Directory_Schema()));
+    state.directory_database.DataPhone_Connection = Open_Database(file, DbAccess::ReadWrite);
+    SQLite::Statement ins(*state.directory_database.DataPhone_Connection,
+                          "INSERT INTO DataExtension (Type, ExtNumber, InnerFullPathEng, InnerFullPathThai) "
+                          "VALUES (?, ?, ?, ?)");
+    for (const auto& [type, number, path] : std::vector<std::array<std::string, 3>>{
+             {"Dep", "", kSales}, {"Dep", "", kStock}, {"Ext", "< 201 >", kSales + "\\< 201 >"},
+             {"Ext", "< 301 >", kStock + "\\< 301 >"}}) {
+      ins.reset();
+      ins.bind(1, type);
+      ins.bind(2, number);
+      ins.bind(3, path);
+      ins.bind(4, path);
+      ins.exec();
+    }
+    // January: Sales calls in two classes and a missed one; Stock one call.
+    // February's file is damaged; March holds one more Sales call.
+    SummaryBuildSwitches switches;
+    switches.bMaster = false;
+    auto sales = [](std::string user, std::string destype, std::string show = "1") {
+      return Entry({{test::fUser, user}, {test::fExtension, "201"}, {test::fDestype, destype}, {test::fShow, show},
+                    {fDepEnglish, kSales + "\\< 201 >"}, {fDepThai, kSales + "\\< 201 >"}});
+    };
+    const std::vector<std::string> january{
+        sales("s-local", "3"), sales("s-internal", "1"), sales("s-missed", "3", "0"),
+        Entry({{test::fUser, "t-mobile"}, {test::fExtension, "301"}, {test::fDestype, "4"},
+               {fDepEnglish, kStock + "\\< 301 >"}, {fDepThai, kStock + "\\< 301 >"}})};
+    const std::vector<std::string> march{Entry({{test::fUser, "s-march"}, {test::fDate, "02/03/2024"},
+                                                {test::fDestype, "3"}, {fDepEnglish, kSales + "\\< 201 >"},
+                                                {fDepThai, kSales + "\\< 201 >"}},
+                                               "Report-032024.db")};
+    ASSERT_TRUE(Store_Call_Entries(january, CallStoreInputs{switches}).ok);
+    ASSERT_TRUE(Store_Call_Entries(march, CallStoreInputs{switches}).ok);
+    app.Write("Record/Report-022024.db", std::string(4096, 'x'));
+    Write_Ini_String("PrintPages", "PrintTest2", "1", Configuration_Ini());
+    state.appearance.PrintTest2 = "1";
+    device = std::make_unique<QtListPrintDevice>(clock);
+  }
+
+  ReportWindowContext Context() {
+    ReportWindowContext c{state, host, clock, device.get(), {}, {}};
+    c.timings = {1, 1, 1, 1, 1};
+    return c;
+  }
+
+  // The criteria window of a Billing run over January to March.
+  FrmBilling* Open_Criteria() {
+    state.report_criteria.str_Report_Kind = "Billing";
+    ReportWindowHooks hooks;
+    hooks.billing = Billing_Report_Hook([this] { return Context(); });
+    hooks.billing = [this, open = hooks.billing](ReportCriteria c, QWidget* owner, std::function<void()> closed) {
+      open(std::move(c), owner, [this, closed = std::move(closed)] {
+        ++report_closed;
+        closed();
+      });
+    };
+    auto* criteria = new FrmBilling({state, host, clock, hooks, 50});
+    Open_Modal(criteria);
+    criteria->TextStartDate()->setText(QStringLiteral("01/01/2024"));
+    criteria->TextEndDate()->setText(QStringLiteral("31/03/2024"));
+    return criteria;
+  }
+
+  FrmReportBilling* Go(FrmBilling* criteria, int builds = 1) {
+    criteria->CommandGo_Click();
+    FrmReportBilling* w = nullptr;
+    EXPECT_TRUE(test::Pump_Until([&] { return (w = Shown_Window<FrmReportBilling>()) && w->builds() >= builds; }));
+    return w;
+  }
+
+  bool Wait_Build(FrmReportBilling* w, int builds) {
+    return test::Pump_Until([&] { return w->builds() >= builds && !w->Busy(); });
+  }
+
+  // The free-text messages shown so far, and answers the open ones.
+  std::vector<std::string> Messages() {
+    std::vector<std::string> out;
+    for (const auto& o : host.open()) out.push_back(o.model->message());
+    return out;
+  }
+  void Answer_All(bool ok) {
+    for (auto& o : host.open()) ok ? o.model->Ok() : o.model->Cancel();
+    host.Settle();
+  }
+
+  std::vector<std::filesystem::path> Pdfs() const {
+    std::vector<std::filesystem::path> out;
+    if (std::filesystem::exists(app / "Print"))
+      for (const auto& e : std::filesystem::directory_iterator(app / "Print")) out.push_back(e.path());
+    return out;
+  }
+
+  static void Close_And_Wait(QWidget* w) {
+    QPointer<QWidget> alive(w);
+    w->close();
+    ASSERT_TRUE(test::Pump_Until([&] { return alive == nullptr; }));
+  }
+
+  FixedClock clock{LocalDateTime{2024, 4, 2, 10, 20, 0}};
+  MainState state;
+  HeadlessAnnounceHost host;
+  std::unique_ptr<QtListPrintDevice> device;
+  int report_closed = 0;
+};
+
+TEST_F(FrmReportBillingTest, FromTheCriteriaWindowToTheBillingWindowAndItsSteps) {
+  FrmBilling* criteria = Open_Criteria();
+  FrmReportBilling* w = Go(criteria);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->windowTitle(), "Billing Report - [ ALL PABX ]");
+  EXPECT_EQ(state.run.str_Open_Report_Window, "EngBil");
+  EXPECT_EQ(state.appearance.PrintTest2, "0");
+  EXPECT_EQ(Read_Ini_String(Configuration_Ini(), "PrintPages", "PrintTest2", ""), "0");
+  EXPECT_EQ(Read_Ini_String(Configuration_Ini(), "ValueWidhtDelete", "Report", ""), "2590");
+  EXPECT_EQ(w->Space_Filter(), "0");
+  EXPECT_TRUE(w->Report_Ready());
+  ASSERT_EQ(w->CmbDialCode()->count(), 2);
+  EXPECT_EQ(w->CmbDialCode()->currentText(), "ALL");
+
+  // The selection: the root, then the two departments. The root holds no
+  // extension of its own; Next goes to Sales.
+  EXPECT_EQ(w->criteria().str_Report_Select_List.Entry(1), "[ All Department ]");
+  EXPECT_EQ(w->criteria().str_Report_Select_List.Items(), (std::vector<std::string>{"[ PABX ]", kSales, kStock}));
+  EXPECT_EQ(w->criteria().str_Report_Title, "[ PABX ]");
+  EXPECT_EQ(w->LabelJob()->text(), "Report :  [ PABX ] (incomplete)");
+  EXPECT_EQ(w->run().table.Count_Rows(RowKind::Item), 0u);
+  ASSERT_TRUE(w->CmdReportRight()->isEnabled());
+  EXPECT_FALSE(w->CmdReportLeft()->isEnabled());
+  Answer_All(true);
+  QTest::mouseClick(w->CmdReportRight(), Qt::LeftButton);
+  ASSERT_TRUE(Wait_Build(w, 2));
+  EXPECT_EQ(w->criteria().str_Report_Title, kSales);
+  EXPECT_TRUE(w->CmdReportLeft()->isEnabled());
+  EXPECT_EQ(state.report_criteria.str_Report_Title, "[ All Department ]") << "the kept criteria stay";
+
+  // Sales, as the engine builds it itself.
+  ReportRun engine;
+  engine.criteria = w->criteria();
+  BillingDisplay display;
+  display.layout = state.list_layout;
+  Do_Build_Billing_Report(engine, Report_Inputs_Of(state, clock), Billing_Options_Of(state.report_show), display);
+  EXPECT_EQ(Model_Rows(w->model()), Table_Rows(engine.table));
+  EXPECT_EQ(Model_Rows(w->model()), Table_Rows(w->run().table));
+  EXPECT_EQ(w->run().table.Count_Rows(RowKind::Item), 3u) << "two January calls and one of March";
+  // The row colours and alignment come through the model.
+  for (int r = 0; r < w->model().rowCount(); ++r)
+    if (w->run().table.rows[static_cast<std::size_t>(r)].kind == RowKind::Item) {
+      EXPECT_EQ(w->model().index(r, 1).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(0, 0, 255));
+      break;
+    }
+
+  // The damaged month is named once, and the title line carries the mark.
+  const std::vector<std::string> shown = Messages();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find("Report-022024.db"), std::string::npos);
+  EXPECT_TRUE(w->LabelJob()->text().endsWith(" (incomplete)")) << w->LabelJob()->text().toStdString();
+  Answer_All(true);
+
+  const int builds = w->builds();
+  // "Mis Call - Report" rebuilds at once with the missed calls alone.
+  w->Check(10)->click();
+  ASSERT_TRUE(Wait_Build(w, builds + 1));
+  std::vector<std::string> users;
+  for (const ReportRow& r : w->run().table.rows)
+    if (r.kind == RowKind::Item) users.push_back(r.Cell(1));
+  EXPECT_EQ(users, std::vector<std::string>{"s-missed"});
+  Answer_All(true);
+  w->Check(10)->click();
+  ASSERT_TRUE(Wait_Build(w, builds + 2));
+  Answer_All(true);
+
+  // A class box acts on Refresh only.
+  auto headings = [&] { return w->run().table.Count_Rows(RowKind::Heading); };
+  const std::size_t before = headings();
+  w->Check(3)->click();
+  EXPECT_EQ(headings(), before);
+  w->CmdRefresh_Click();
+  ASSERT_TRUE(Wait_Build(w, builds + 3));
+  EXPECT_EQ(headings(), before - 1);
+  EXPECT_NE(w->LabelJob()->text().indexOf("-->> Dial : ALL"), -1);
+  Answer_All(true);
+
+  // Next shows the last item; Previous goes back.
+  QTest::mouseClick(w->CmdReportRight(), Qt::LeftButton);
+  ASSERT_TRUE(Wait_Build(w, builds + 4));
+  EXPECT_EQ(w->criteria().str_Report_Title, kStock);
+  EXPECT_EQ(w->LabelJob()->text(), "Report :  [ Stock ]  -->> Dial : ALL (incomplete)");
+  EXPECT_FALSE(w->CmdReportRight()->isEnabled());
+  EXPECT_EQ(w->run().table.Count_Rows(RowKind::Item), 1u);
+  Answer_All(true);
+  QTest::mouseClick(w->CmdReportLeft(), Qt::LeftButton);
+  ASSERT_TRUE(Wait_Build(w, builds + 5));
+  EXPECT_EQ(w->criteria().str_Report_Title, kSales);
+  Answer_All(true);
+
+  // The user cannot close it during a build; the registry's request closes.
+  w->CmdRefresh_Click();
+  EXPECT_TRUE(w->Busy());
+  EXPECT_FALSE(w->close());
+  EXPECT_TRUE(w->isVisible());
+  QPointer<FrmReportBilling> alive(w);
+  EXPECT_TRUE(state.windows.Ask_Close("ENGBIL"));
+  ASSERT_TRUE(test::Pump_Until([&] { return alive == nullptr; }));
+  EXPECT_EQ(report_closed, 1);
+  EXPECT_EQ(state.run.str_Open_Report_Window, "");
+  EXPECT_EQ(state.report_show.int_Billing_Report_Show[3], 0);
+
+  // The boxes come back at the next opening; the missed-call report does not.
+  Answer_All(true);
+  w = Go(criteria);
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(w->Check(3)->isChecked());
+  EXPECT_TRUE(w->Check(1)->isChecked());
+  EXPECT_FALSE(w->Check(10)->isChecked());
+  EXPECT_EQ(headings(), before - 1);
+  Answer_All(true);
+  Close_And_Wait(w);
+  EXPECT_EQ(report_closed, 2);
+  Close_And_Wait(criteria);
+}
+
+TEST_F(FrmReportBillingTest, PrintWritesAPdfAndCancelPrintsNothing) {
+  FrmBilling* criteria = Open_Criteria();
+  FrmReportBilling* w = Go(criteria);
+  ASSERT_NE(w, nullptr);
+  Answer_All(true);
+  ASSERT_TRUE(Pdfs().empty());
+
+  w->CmdPrint_Click();
+  ASSERT_EQ(host.open().size(), 1u);
+  EXPECT_NE(host.open()[0].model->message().find("Sure to print ?"), std::string::npos);
+  Answer_All(false);
+  Pump_For(50);
+  EXPECT_TRUE(Pdfs().empty());
+
+  state.run.int_Orientation_Code = 2;
+  w->CmdPrint_Click();
+  Answer_All(true);
+  ASSERT_TRUE(test::Pump_Until([&] { return !Pdfs().empty() && !w->Busy(); }));
+  EXPECT_EQ(Pdfs().size(), 1u);
+  EXPECT_EQ(Pdfs()[0].filename().string().rfind("Billing-", 0), 0u);
+  EXPECT_GT(std::filesystem::file_size(Pdfs()[0]), 0u);
+  EXPECT_EQ(state.run.int_Orientation_Code, 2) << "the orientation is set back";
+  Close_And_Wait(w);
+  Close_And_Wait(criteria);
+}
+
+TEST_F(FrmReportBillingTest, TitleEditAndOneDepartmentWithADialCode) {
+  state.port_codes.str_Dial_Code_List.Add(" 9 ");
+  state.port_codes.str_Dial_Code_List.Add("");
+  state.port_codes.str_Dial_Code_List.Add("0");
+  state.report_criteria.str_Report_PABX = "1";
+  state.sites.str_Site_Name[1] = "Head";
+  ReportCriteria c;
+  c.str_Report_Kind = "Billing";
+  c.str_Report_Group = "DEP";
+  c.str_Report_Title = kSales;
+  c.str_Report_Select_List.Set(1, kSales);
+  c.str_Report_Start_Date = "01/01/2024";
+  c.str_Report_Start_Time = "00:00:00";
+  c.str_Report_End_Date = "31/01/2024";
+  c.str_Report_End_Time = "23:59:59";
+  c.str_Report_PABX = "1";
+  auto* w = new FrmReportBilling(Context(), c);
+  Open_Report_Window(w, {});
+  // A dial code chosen before the window is ready does not rebuild.
+  w->CmbDialCode()->setCurrentIndex(1);
+  ASSERT_TRUE(Wait_Build(w, 1));
+  EXPECT_EQ(w->windowTitle(), "Billing Report - [ PABX 1 - Head ]");
+  EXPECT_EQ(w->Space_Filter(), "");
+  ASSERT_EQ(w->CmbDialCode()->count(), 4);
+  EXPECT_EQ(w->CmbDialCode()->itemText(2), "0");
+  EXPECT_EQ(w->CmbDialCode()->itemText(3), "9");
+  EXPECT_FALSE(w->CmdReportLeft()->isEnabled());
+  EXPECT_FALSE(w->CmdReportRight()->isEnabled());
+  EXPECT_EQ(w->LabelJob()->text(), "Report :  [ Sales ]");
+  EXPECT_EQ(w->LabelDate()->text(), "From   01/01/2024   Time  00:00:00    To   31/01/2024   Time  23:59:59");
+  // After it, each choice refreshes once.
+  const int builds = w->builds();
+  w->CmbDialCode()->setCurrentIndex(3);
+  ASSERT_TRUE(Wait_Build(w, builds + 1));
+  EXPECT_EQ(w->LabelJob()->text(), "Report :  [ Sales ]  -->> Dial : 9");
+  EXPECT_EQ(w->builds(), builds + 1);
+
+  w->LabelJob_DblClick();
+  ASSERT_EQ(host.open().size(), 1u);
+  host.open()[0].model->Set_Input_Text("  Calls of Sales  ");
+  Answer_All(true);
+  EXPECT_EQ(w->windowTitle(), "Calls of Sales");
+  w->LabelJob_DblClick();
+  host.open()[0].model->Set_Input_Text("   ");
+  Answer_All(true);
+  EXPECT_EQ(w->windowTitle(), "Calls of Sales");
+  Close_And_Wait(w);
+  EXPECT_EQ(state.run.str_Open_Report_Window, "");
+}
+
+TEST_F(FrmReportBillingTest, APictureInEachLanguage) {
+  for (const char* language : {"English", "Thai"}) {
+    state.system_keys.str_Language = language;
+    FrmBilling* criteria = Open_Criteria();
+    FrmReportBilling* w = Go(criteria);
+    ASSERT_NE(w, nullptr);
+    Answer_All(true);
+    w->resize(1280, 800);
+    QApplication::processEvents();
+    EXPECT_EQ(state.run.str_Open_Report_Window, std::string(language) == "Thai" ? "ThaBil" : "EngBil");
+    EXPECT_FALSE(test::Save_Screenshot(w, std::string("frm_report_billing_") + language).empty());
+    Close_And_Wait(w);
+    Close_And_Wait(criteria);
+  }
+}
+
+}  // namespace
+}  // namespace ovira
