@@ -186,6 +186,21 @@ class FrmReportBillingTest : public test::WindowTest {
     return out;
   }
 
+  // One department over January alone.
+  static ReportCriteria Sales_In_January(std::string pabx) {
+    ReportCriteria c;
+    c.str_Report_Kind = "Billing";
+    c.str_Report_Group = "DEP";
+    c.str_Report_Title = kSales;
+    c.str_Report_Select_List.Set(1, kSales);
+    c.str_Report_Start_Date = "01/01/2024";
+    c.str_Report_Start_Time = "00:00:00";
+    c.str_Report_End_Date = "31/01/2024";
+    c.str_Report_End_Time = "23:59:59";
+    c.str_Report_PABX = std::move(pabx);
+    return c;
+  }
+
   static void Close_And_Wait(QWidget* w) {
     QPointer<QWidget> alive(w);
     w->close();
@@ -347,17 +362,7 @@ TEST_F(FrmReportBillingTest, TitleEditAndOneDepartmentWithADialCode) {
   state.port_codes.str_Dial_Code_List.Add("0");
   state.report_criteria.str_Report_PABX = "1";
   state.sites.str_Site_Name[1] = "Head";
-  ReportCriteria c;
-  c.str_Report_Kind = "Billing";
-  c.str_Report_Group = "DEP";
-  c.str_Report_Title = kSales;
-  c.str_Report_Select_List.Set(1, kSales);
-  c.str_Report_Start_Date = "01/01/2024";
-  c.str_Report_Start_Time = "00:00:00";
-  c.str_Report_End_Date = "31/01/2024";
-  c.str_Report_End_Time = "23:59:59";
-  c.str_Report_PABX = "1";
-  auto* w = new FrmReportBilling(Context(), c);
+  auto* w = new FrmReportBilling(Context(), Sales_In_January("1"));
   Open_Report_Window(w, {});
   // A dial code chosen before the window is ready does not rebuild.
   w->CmbDialCode()->setCurrentIndex(1);
@@ -391,12 +396,32 @@ TEST_F(FrmReportBillingTest, TitleEditAndOneDepartmentWithADialCode) {
   EXPECT_EQ(state.run.str_Open_Report_Window, "");
 }
 
+TEST_F(FrmReportBillingTest, RowsPastTheRowLimitAreToldAndTheStoredLimitStays) {
+  state.system.str_Max_Record_To_Display_Billing = "1";
+  auto* w = new FrmReportBilling(Context(), Sales_In_January("0"));
+  Open_Report_Window(w, {});
+  ASSERT_TRUE(Wait_Build(w, 1));
+  EXPECT_EQ(w->model().rowCount(), static_cast<int>(w->run().table.rows.size()));
+  EXPECT_EQ(w->run().table.Count_Rows(RowKind::Item), 1u);
+  EXPECT_EQ(w->last_result().rows_left_out, 1u);
+  const std::vector<std::string> shown = Messages();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find("Sorry, Screen can not show data more than >> 1 Records"), std::string::npos);
+  EXPECT_EQ(w->LabelJob()->text(), "Report :  [ Sales ] (incomplete)");
+  EXPECT_EQ(state.system.str_Max_Record_To_Display_Billing, "1");
+  Answer_All(true);
+  Close_And_Wait(w);
+}
+
 TEST_F(FrmReportBillingTest, APictureInEachLanguage) {
   for (const char* language : {"English", "Thai"}) {
     state.system_keys.str_Language = language;
     FrmBilling* criteria = Open_Criteria();
     FrmReportBilling* w = Go(criteria);
     ASSERT_NE(w, nullptr);
+    Answer_All(true);
+    QTest::mouseClick(w->CmdReportRight(), Qt::LeftButton);
+    ASSERT_TRUE(Wait_Build(w, 2));
     Answer_All(true);
     w->resize(1280, 800);
     QApplication::processEvents();
