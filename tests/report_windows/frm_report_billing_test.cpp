@@ -336,6 +336,12 @@ TEST_F(FrmReportBillingTest, PrintWritesAPdfAndCancelPrintsNothing) {
   ASSERT_NE(w, nullptr);
   Answer_All(true);
   ASSERT_TRUE(Pdfs().empty());
+  // The print carries the title line with the mark of the damaged month.
+  const PrintList list = w->Print_List();
+  EXPECT_EQ(list.window, "Billing");
+  EXPECT_EQ(list.title[0], "Billing Report - [ ALL PABX ]");
+  EXPECT_EQ(list.title[1], "Report :  [ PABX ] (incomplete)");
+  EXPECT_EQ(list.rows.size(), w->run().table.rows.size());
 
   w->CmdPrint_Click();
   ASSERT_EQ(host.open().size(), 1u);

@@ -290,6 +290,50 @@ TEST_F(XvfbWalk, LogOnSwitchLanguageOpenTheMenuWindowsAndLogOff) {
   Keys({"Escape"});
   ASSERT_TRUE(Eventually([&] { return Window_Named("Summary Report").empty(); }, 30s));
 
+  // The Detail button opens the Billing criteria window; its "Report ...."
+  // button (at the window's bottom right) opens the Billing window.
+  std::string billing_criteria;
+  for (int x = 12; x < 420 && billing_criteria.empty(); x += 16) {
+    Focus(main_window);
+    Xdo({"mousemove", "--window", QString::fromStdString(main_window), QString::number(x), "44", "click", "1"});
+    std::string other;
+    Eventually([&] {
+      billing_criteria = Window_Named("^ Billing Report [.]+$");
+      other = Window_Named("(Summary|Analyze) Report");
+      return !billing_criteria.empty() || !other.empty();
+    }, 2s);
+    if (!other.empty()) {
+      Focus(other);
+      Keys({"Escape"});
+      ASSERT_TRUE(Eventually([&] { return Window_Named("(Summary|Analyze) Report").empty(); }, 30s));
+    }
+  }
+  ASSERT_FALSE(billing_criteria.empty()) << "no Detail button found on the command bar";
+  std::this_thread::sleep_for(500ms);
+  {
+    const std::string shape = Xdo({"getwindowgeometry", "--shell", QString::fromStdString(billing_criteria)});
+    auto value = [&](const std::string& key) {
+      const size_t at = shape.find(key + "=");
+      return at == std::string::npos ? 0 : std::stoi(shape.substr(at + key.size() + 1));
+    };
+    Focus(billing_criteria);
+    Xdo({"mousemove", "--window", QString::fromStdString(billing_criteria), QString::number(value("WIDTH") - 70),
+         QString::number(value("HEIGHT") - 22), "click", "1"});
+  }
+  std::string billing;
+  ASSERT_TRUE(Eventually([&] { return !(billing = Window_Named("^Billing Report - \\[ ALL PABX \\]$")).empty(); }, 30s))
+      << diag();
+  std::this_thread::sleep_for(1500ms);  // the first build
+  ASSERT_TRUE(Answer_Messages());
+  EXPECT_FALSE(Screenshot(billing, "xvfb_billing_english").empty());
+  EXPECT_EQ(Ini("PrintPages", "PrintTest2"), "0");
+  Focus(billing);
+  Keys({"Escape"});
+  ASSERT_TRUE(Eventually([&] { return Window_Named("^Billing Report - ").empty(); }, 30s));
+  Focus(billing_criteria);
+  Keys({"Escape"});
+  ASSERT_TRUE(Eventually([&] { return Window_Named("^ Billing Report [.]+$").empty(); }, 30s));
+
   // Log off with Ctrl+O.
   Focus(main_window);
   Keys({"ctrl+o"});

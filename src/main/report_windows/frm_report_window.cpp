@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QTableView>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -227,6 +228,13 @@ void FrmReportWindow::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
+void FrmReportWindow::done(int result) {
+  if (Busy() && !close_requested_) return;
+  Stop_Scheduled();
+  Closing_Once();
+  QDialog::done(result);
+}
+
 void FrmReportWindow::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
   if (txt_show_->isVisible()) txt_show_->setGeometry(list_->geometry());
@@ -343,6 +351,9 @@ void FrmReportWindow::CmdPreview_Click() {
 void Open_Report_Window(FrmReportWindow* window, std::function<void()> closed) {
   if (closed) QObject::connect(window, &QObject::destroyed, [closed = std::move(closed)] { closed(); });
   window->setWindowModality(Qt::ApplicationModal);
+  // The window opens over the whole screen, also where no window manager
+  // maximises it.
+  if (const QScreen* screen = window->screen()) window->setGeometry(screen->availableGeometry());
   window->showMaximized();
 }
 

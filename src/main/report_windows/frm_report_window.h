@@ -100,6 +100,9 @@ class FrmReportWindow : public QDialog {
   // Preview: the first page in the preview window.
   void CmdPreview_Click();
   virtual void CmdRefresh_Click() = 0;
+  // The window's list as the print kit lays it out: the caption, the title
+  // line (with the incomplete mark) and the date line over the shown rows.
+  virtual PrintList Print_List() const;
 
  protected:
   // Runs work as one busy run: the hourglass shows and the flag is set for
@@ -124,8 +127,6 @@ class FrmReportWindow : public QDialog {
 
   void Set_Label_Job(const std::string& text);
   const std::string& Label_Job() const { return label_job_text_; }
-  // The window's list as the print kit lays it out.
-  virtual PrintList Print_List() const;
   // The run under way is ended (the close request); the window's own
   // print-all and export runs close their document or file here.
   virtual void End_Runs() {}
@@ -136,6 +137,8 @@ class FrmReportWindow : public QDialog {
   void Closing_Once();
 
   void closeEvent(QCloseEvent* event) override;
+  // Escape closes as the close box does: not while the window is at work.
+  void done(int result) override;
   void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
