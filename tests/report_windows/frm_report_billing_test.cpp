@@ -419,6 +419,61 @@ TEST_F(FrmReportBillingTest, RowsPastTheRowLimitAreToldAndTheStoredLimitStays) {
   Close_And_Wait(w);
 }
 
+TEST_F(FrmReportBillingTest, SettingAndColumnLayoutRebuildOnlyWhenTheySaved) {
+  std::string menu_answer, layout_answer;
+  ReportWindowContext context = Context();
+  context.open_menu_setting = [&](QWidget*, std::function<void(const std::string&)> done) { done(menu_answer); };
+  auto* w = new FrmReportBilling(context, Sales_In_January("0"));
+  w->open_column_layout = [&](QWidget*, std::function<void(const std::string&)> done) {
+    state.report_views.Thai_Billing_View_Space = "5";
+    done(layout_answer);
+  };
+  Open_Report_Window(w, {});
+  ASSERT_TRUE(Wait_Build(w, 1));
+  EXPECT_EQ(w->model().Column_Twips(0), 1800);
+
+  // Left without saving: column 1 takes the width value, nothing is built.
+  w->Listview_Billing_DblClick();
+  Pump_For(50);
+  EXPECT_EQ(w->builds(), 1);
+  EXPECT_EQ(w->model().Column_Twips(0), 900);
+  EXPECT_EQ(w->model().rowCount(), static_cast<int>(w->run().table.rows.size()));
+  w->CmdSetting_Click();
+  Pump_For(50);
+  EXPECT_EQ(w->builds(), 1);
+
+  // Preview shows the first page of the list through the print device.
+  struct FakeDevice final : ListPrintDevice {
+    PrintOutcome Print_Pages(const std::vector<ListPage>&, const PrintJob&) override { return {}; }
+    void Show_Preview(const ListPage& page, const PrintJob& job) override {
+      pages.push_back(page);
+      window = job.window;
+    }
+    std::vector<ListPage> pages;
+    std::string window;
+  } fake;
+  ReportWindowContext preview_context = Context();
+  preview_context.print_device = &fake;
+  {
+    auto* p = new FrmReportBilling(preview_context, Sales_In_January("0"));
+    Open_Report_Window(p, {});
+    ASSERT_TRUE(Wait_Build(p, 1));
+    p->CmdPreview_Click();
+    ASSERT_EQ(fake.pages.size(), 1u);
+    EXPECT_EQ(fake.window, "Billing");
+    EXPECT_EQ(fake.pages[0].number, 1);
+    Close_And_Wait(p);
+  }
+
+  layout_answer = "Save";
+  w->Listview_Billing_DblClick();
+  ASSERT_TRUE(Wait_Build(w, 2));
+  menu_answer = "Search";
+  w->CmdSetting_Click();
+  ASSERT_TRUE(Wait_Build(w, 3));
+  Close_And_Wait(w);
+}
+
 TEST_F(FrmReportBillingTest, APictureInEachLanguage) {
   for (const char* language : {"English", "Thai"}) {
     state.system_keys.str_Language = language;

@@ -318,8 +318,7 @@ void FrmReportBilling::Set_Column_One_Width() {
   if (t.columns.empty()) return;
   const long long units = Val_Whole(Trim_Blanks(state_.report_views.Thai_Billing_View_Space));
   t.columns[0] = Column_Of_Width_Units(t.columns[0].title, t.columns[0].align, static_cast<int>(units));
-  model().Set_Table(&t);
-  for (int c = 0; c < model().columnCount(); ++c) List()->setColumnWidth(c, Twips_To_Px(this, model().Column_Twips(c)));
+  Show_Table();
 }
 
 void FrmReportBilling::Listview_Billing_DblClick() {

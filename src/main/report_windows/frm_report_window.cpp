@@ -198,9 +198,13 @@ void FrmReportWindow::Show_Wait(bool on) {
   }
 }
 
-void FrmReportWindow::Show_Build_Result() {
+void FrmReportWindow::Show_Table() {
   model_.Set_Table(&run_.table);
   for (int c = 0; c < model_.columnCount(); ++c) list_->setColumnWidth(c, Twips_To_Px(this, model_.Column_Twips(c)));
+}
+
+void FrmReportWindow::Show_Build_Result() {
+  Show_Table();
   label_job_->setText(Q(Title_Line()));
   const std::string notices = Build_Notices_Text(run_.table);
   if (!notices.empty()) Show_Announce_Msg(state_.announce, context_.host, "", notices, "", kClickOk, 2);

@@ -124,6 +124,8 @@ class FrmReportWindow : public QDialog {
   // incomplete mark while something was left out, and the notices are
   // shown in one message.
   void Show_Build_Result();
+  // The list shows the run's table again, in the columns' widths.
+  void Show_Table();
 
   void Set_Label_Job(const std::string& text);
   const std::string& Label_Job() const { return label_job_text_; }
