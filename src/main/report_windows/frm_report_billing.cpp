@@ -84,6 +84,8 @@ FrmReportBilling::FrmReportBilling(ReportWindowContext context, ReportCriteria c
     : FrmReportWindow(context, std::move(criteria), Billing_Spec(context.state), parent),
       stepping_(run().criteria, language(), Stepping_Services(context.state, context.host)) {
   setObjectName(Thai() ? QStringLiteral("FrmThaiReportBilling") : QStringLiteral("FrmEngReportBilling"));
+  // The Thai edition rebuilds sooner after Refresh.
+  if (Thai() && context_.timings.refresh_ms == ReportWindowTimings{}.refresh_ms) context_.timings.refresh_ms = 100;
   Build_Band();
   Fill_Dial_Code_Combo();
 
@@ -93,8 +95,7 @@ FrmReportBilling::FrmReportBilling(ReportWindowContext context, ReportCriteria c
   check_csv_->setChecked(Val_Number(state_.system.str_Export_Data_To_CSV_Only) == 1);
 
   Set_Label_Job(Report_Prefix(language()) + Shown_Report_Title(run().criteria.str_Report_Title) + "  -->> Dial : " + Dial_Code());
-  cmd_print_->setToolTip(Q(state_.run.str_Current_Printer.empty() ? QPrinterInfo::defaultPrinterName().toStdString()
-                                                                  : state_.run.str_Current_Printer));
+  Set_Print_Tip();
   connect(List(), &QTableView::doubleClicked, this, [this] { Listview_Billing_DblClick(); });
   QPointer<FrmReportBilling> self(this);
   Schedule(context_.timings.startup_ms, [self] {
@@ -339,6 +340,14 @@ void FrmReportBilling::Listview_Billing_DblClick() {
   form->setParent(this, form->windowFlags() | Qt::Dialog);
   Open_Modal(form, std::move(done));
 }
+
+// The print button names the printer in use.
+void FrmReportBilling::Set_Print_Tip() {
+  cmd_print_->setToolTip(state_.run.str_Current_Printer.empty() ? QPrinterInfo::defaultPrinterName()
+                                                                : Q(state_.run.str_Current_Printer));
+}
+
+void FrmReportBilling::After_Setting() { Set_Print_Tip(); }
 
 void FrmReportBilling::Window_Closing() {
   auto& show = state_.report_show.int_Billing_Report_Show;

@@ -59,6 +59,7 @@ class FrmReportBilling final : public FrmReportWindow {
 
  protected:
   void Window_Closing() override;
+  void After_Setting() override;
 
  private:
   void Build_Band();
@@ -72,6 +73,7 @@ class FrmReportBilling final : public FrmReportWindow {
   BillingOptions Options() const;
   BillingDisplay Display() const;
   void Set_Column_One_Width();
+  void Set_Print_Tip();
 
   BillingItemStepping stepping_;
   BillingResult result_;

@@ -10,6 +10,7 @@
 #include <QTableView>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "main/report_windows/frm_menu_setting.h"
 #include "main/startup/print_job.h"
@@ -71,7 +72,10 @@ FrmReportWindow::FrmReportWindow(ReportWindowContext context, ReportCriteria cri
   if (spec_.print_test > 0) Reset_Print_Test(state_.appearance, spec_.print_test);
 
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
+  // The list takes the window less its margins: the height margin counts
+  // from the top, where the list starts below the band and the two labels.
+  layout->setContentsMargins(0, 0, std::max(0, Twips_To_Px(this, margins_.width)),
+                             std::max(0, Twips_To_Px(this, margins_.height - kListTopTwips)));
   layout->setSpacing(2);
   band_ = new QWidget(this);
   band_->setObjectName(QStringLiteral("Band"));
@@ -271,6 +275,7 @@ void FrmReportWindow::CmdSetting_Click() {
   auto done = [self](const std::string& result) {
     if (!self) return;
     if (!result.empty()) self->state_.run.str_Dialog_Set = result;
+    self->After_Setting();
     if (!self->state_.run.str_Dialog_Set.empty() && !self->Busy()) self->CmdRefresh_Click();
   };
   if (context_.open_menu_setting)

@@ -129,6 +129,8 @@ class FrmReportWindow : public QDialog {
 
   void Set_Label_Job(const std::string& text);
   const std::string& Label_Job() const { return label_job_text_; }
+  // The settings menu has closed (the printer may have changed).
+  virtual void After_Setting() {}
   // The run under way is ended (the close request); the window's own
   // print-all and export runs close their document or file here.
   virtual void End_Runs() {}
