@@ -49,14 +49,14 @@ constexpr std::array<WindowText, 16> kTexts{{
     {"CmdPrint", "พิมพ์", "Print"},
 }};
 
-ReportWindowSpec Billing_Spec(const MainState& s) {
+ReportWindowKind Billing_Kind(const MainState& s) {
   const bool thai = s.system_keys.str_Language == "Thai";
-  ReportWindowSpec spec;
-  spec.design_caption = std::string(Window_Text(kTexts, "Caption", s.system_keys.str_Language));
-  spec.code = thai ? "ThaBil" : "EngBil";
-  spec.print_name = "Billing";
-  spec.print_test = 2;
-  return spec;
+  ReportWindowKind kind;
+  kind.design_caption = std::string(Window_Text(kTexts, "Caption", s.system_keys.str_Language));
+  kind.code = thai ? "ThaBil" : "EngBil";
+  kind.print_name = "Billing";
+  kind.print_test = 2;
+  return kind;
 }
 
 BillingItemStepping::Services Stepping_Services(MainState& state, AnnounceHost& host) {
@@ -81,7 +81,7 @@ BillingItemStepping::Services Stepping_Services(MainState& state, AnnounceHost& 
 }  // namespace
 
 FrmReportBilling::FrmReportBilling(ReportWindowContext context, ReportCriteria criteria, QWidget* parent)
-    : FrmReportWindow(context, std::move(criteria), Billing_Spec(context.state), parent),
+    : FrmReportWindow(context, std::move(criteria), Billing_Kind(context.state), parent),
       stepping_(run().criteria, language(), Stepping_Services(context.state, context.host)) {
   setObjectName(Thai() ? QStringLiteral("FrmThaiReportBilling") : QStringLiteral("FrmEngReportBilling"));
   // The Thai edition rebuilds sooner after Refresh.

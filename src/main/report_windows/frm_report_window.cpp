@@ -48,28 +48,28 @@ ReportInputs Report_Inputs_Of(const MainState& s, const Clock& clock) {
   return in;
 }
 
-FrmReportWindow::FrmReportWindow(ReportWindowContext context, ReportCriteria criteria, ReportWindowSpec spec,
+FrmReportWindow::FrmReportWindow(ReportWindowContext context, ReportCriteria criteria, ReportWindowKind kind,
                                  QWidget* parent)
-    : QDialog(parent), context_(std::move(context)), state_(context_.state), spec_(std::move(spec)),
+    : QDialog(parent), context_(std::move(context)), state_(context_.state), kind_(std::move(kind)),
       language_(state_.system_keys.str_Language == "Thai" ? "Thai" : "English") {
   run_.criteria = std::move(criteria);
-  setObjectName(Q(spec_.code));
+  setObjectName(Q(kind_.code));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint);
   if (parent) setWindowIcon(parent->window()->windowIcon());
 
   // Caption and the sites read.
-  setWindowTitle(Q(spec_.design_caption + Pabx_Caption_Suffix(run_.criteria.str_Report_PABX, state_.sites)));
+  setWindowTitle(Q(kind_.design_caption + Pabx_Caption_Suffix(run_.criteria.str_Report_PABX, state_.sites)));
   space_filter_ = Trim_Blanks(run_.criteria.str_Report_PABX) == "1" ? std::string() : run_.criteria.str_Report_PABX;
   state_.run.int_Idle_Minutes = 0;
 
   // The registry: the open code is set, and its close request closes.
   QPointer<FrmReportWindow> self(this);
-  Register_Window(state_.windows, this, &MainRunState::str_Open_Report_Window, spec_.code, {}, [self] {
+  Register_Window(state_.windows, this, &MainRunState::str_Open_Report_Window, kind_.code, {}, [self] {
     if (self) self->Request_Close();
   });
 
-  margins_ = Read_Report_Margins(spec_.height_margin_key, spec_.width_margin_key);
-  if (spec_.print_test > 0) Reset_Print_Test(state_.appearance, spec_.print_test);
+  margins_ = Read_Report_Margins(kind_.height_margin_key, kind_.width_margin_key);
+  if (kind_.print_test > 0) Reset_Print_Test(state_.appearance, kind_.print_test);
 
   auto* layout = new QVBoxLayout(this);
   // The list takes the window less its margins: the height margin counts
@@ -154,7 +154,7 @@ bool FrmReportWindow::Run_Busy(const std::function<void()>& work) {
   try {
     work();
   } catch (const std::exception& e) {
-    Diag_Log(DiagEvent::Report, spec_.code + " run failed: " + e.what());
+    Diag_Log(DiagEvent::Report, kind_.code + " run failed: " + e.what());
   }
   End_Busy();
   return true;
@@ -286,7 +286,7 @@ void FrmReportWindow::CmdSetting_Click() {
 
 PrintList FrmReportWindow::Print_List() const {
   PrintList list;
-  list.window = spec_.print_name;
+  list.window = kind_.print_name;
   list.company = Company_Name_For_Language(language_);
   list.title = {Trim_Blanks(windowTitle().toStdString()), Title_Line(), label_date_->text().toStdString()};
   const ReportTable& t = run_.table;
@@ -326,7 +326,7 @@ void FrmReportWindow::CmdPrint_Click() {
 
 void FrmReportWindow::Print_Now() {
   if (!context_.print_device) {
-    Diag_Log(DiagEvent::Print, spec_.code + " not printed: no print device");
+    Diag_Log(DiagEvent::Print, kind_.code + " not printed: no print device");
     return;
   }
   // Printing may change them; the paper and orientation in force before are
@@ -334,25 +334,25 @@ void FrmReportWindow::Print_Now() {
   MainRunState& r = state_.run;
   const int orientation = r.int_Orientation_Code;
   const int paper = r.int_Paper_Size_Code;
-  const PrintJob job = Current_Print_Job(state_, spec_.print_name);
+  const PrintJob job = Current_Print_Job(state_, kind_.print_name);
   const std::vector<ListPage> pages =
       Lay_Out_List_Pages(Print_List(), job.frame, job.font, Print_Extras(state_, context_.clock));
   const PrintOutcome out = context_.print_device->Print_Pages(pages, job);
   r.int_Orientation_Code = orientation;
   r.int_Paper_Size_Code = paper;
   if (!out.ok) {
-    Diag_Log(DiagEvent::Print, spec_.code + " not printed: " + out.error);
+    Diag_Log(DiagEvent::Print, kind_.code + " not printed: " + out.error);
     Show_Announce_Msg(state_.announce, context_.host, "", kPrinterError, "", kClickOk, 2);
     return;
   }
-  Diag_Log(DiagEvent::Print, spec_.code + " printed: " + std::to_string(out.pages) + " pages" +
+  Diag_Log(DiagEvent::Print, kind_.code + " printed: " + std::to_string(out.pages) + " pages" +
                                  (out.pdf.empty() ? std::string() : " to " + out.pdf.filename().string()));
 }
 
 void FrmReportWindow::CmdPreview_Click() {
   state_.run.int_Idle_Minutes = 0;
   if (!context_.print_device || Busy()) return;
-  const PrintJob job = Current_Print_Job(state_, spec_.print_name);
+  const PrintJob job = Current_Print_Job(state_, kind_.print_name);
   auto pages = Lay_Out_List_Pages(Print_List(), job.frame, job.font, Print_Extras(state_, context_.clock), 1);
   context_.print_device->Show_Preview(pages.empty() ? ListPage{} : pages.front(), job);
 }

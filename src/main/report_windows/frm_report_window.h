@@ -50,8 +50,9 @@ struct ReportWindowContext {
   std::function<void(QWidget* owner, std::function<void(const std::string& result)> done)> open_menu_setting;
 };
 
-// What opens a report window for the criteria window.
-struct ReportWindowSpec {
+// What sets one kind of report window apart: its caption, open code,
+// print name, print-test flag and margin keys.
+struct ReportWindowKind {
   std::string design_caption;  // "Billing Report"
   std::string code;            // the open code: "EngBil", "ThaBil", "EngAna" ...
   std::string print_name;      // names the PDF written without a printer
@@ -62,7 +63,7 @@ struct ReportWindowSpec {
 
 class FrmReportWindow : public QDialog {
  public:
-  FrmReportWindow(ReportWindowContext context, ReportCriteria criteria, ReportWindowSpec spec,
+  FrmReportWindow(ReportWindowContext context, ReportCriteria criteria, ReportWindowKind kind,
                   QWidget* parent = nullptr);
   ~FrmReportWindow() override;
 
@@ -155,7 +156,7 @@ class FrmReportWindow : public QDialog {
   void Print_Now();
 
   ReportRun run_;
-  ReportWindowSpec spec_;
+  ReportWindowKind kind_;
   std::string language_;
   std::string space_filter_;
   ReportMargins margins_;
