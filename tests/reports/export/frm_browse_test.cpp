@@ -120,6 +120,21 @@ TEST_F(BrowseWindow, AnotherFolderReplacesTheTypedNameKeepingItsCase) {
   EXPECT_EQ(window->Dir1_Path()->text().toStdString(), Real("Export/MixedCase").string());
 }
 
+TEST_F(BrowseWindow, AChangeOfDriveLeavesOnlyTheDriveWhichSaveRefuses) {
+  app.Make_Folder("Export");
+  FrmBrowse* window = Open("Summary-20261201-080409", "txt");
+  ASSERT_TRUE(window);
+  const int root = window->Drive1()->findText(QStringLiteral("/"));
+  ASSERT_GE(root, 0);
+  window->Drive1()->setCurrentIndex(root);
+  emit window->Drive1()->activated(root);
+  EXPECT_EQ(window->folder(), fs::path("/"));
+  EXPECT_EQ(Box(window), "/");
+  QTest::mouseClick(window->Command3(), Qt::LeftButton);
+  EXPECT_EQ(told, std::vector<std::string>{"Please check file name for save again !"});
+  EXPECT_TRUE(window->isVisible());
+}
+
 TEST_F(BrowseWindow, AMissingStartFolderLeavesTheNameBoxEmpty) {
   FrmBrowse* window = Open("Summary-20261201-080409", "txt");
   ASSERT_TRUE(window);
