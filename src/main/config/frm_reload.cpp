@@ -9,12 +9,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QStorageInfo>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "main/store/database.h"
+#include "shared/mounted_drives.h"
 #include "shared/text.h"
 #include "shared/ui/modal_window.h"
 #include "shared/ui/screen_units.h"
@@ -94,13 +94,7 @@ FrmReLoad::FrmReLoad(ReloadWindowContext context, QWidget* parent) : QDialog(par
   file_->setMinimumWidth(width);
   dir_->setMinimumHeight(Twips_To_Px(this, 3000));
 
-  // The drives are the mounted file systems, shown by their mount points.
-  std::vector<QString> roots;
-  for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
-    if (volume.isValid() && volume.isReady()) roots.push_back(volume.rootPath());
-  std::sort(roots.begin(), roots.end());
-  roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
-  for (const QString& root : roots) drive_->addItem(root);
+  for (const std::string& root : Mounted_Drive_Roots()) drive_->addItem(Q(root));
 
   connect(drive_, &QComboBox::activated, this, [this](int index) { Drive_Changed(index); });
   connect(dir_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
@@ -143,17 +137,9 @@ bool FrmReLoad::Set_Folder(const std::filesystem::path& folder) {
   reload_->setEnabled(false);
   dir_path_->setText(Q(folder_.string()));
   // The drive list shows the file system the folder is on.
-  int best = -1;
-  qsizetype best_length = -1;
-  const QString path = Q(folder_.string());
-  for (int i = 0; i < drive_->count(); ++i) {
-    const QString root = drive_->itemText(i);
-    if (path.startsWith(root) && root.size() > best_length) {
-      best = i;
-      best_length = root.size();
-    }
-  }
-  if (best >= 0) drive_->setCurrentIndex(best);
+  std::vector<std::string> roots;
+  for (int i = 0; i < drive_->count(); ++i) roots.push_back(drive_->itemText(i).toStdString());
+  if (const int drive = Drive_Of_Path(roots, folder_.string()); drive >= 0) drive_->setCurrentIndex(drive);
   return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "main/reports/export/csv_export.h"
 #include "reports/export/xlsx_read_back.h"
 #include "support/temp_app.h"
@@ -146,6 +148,98 @@ TEST_F(ReportExportFiles, ATextFileThatCannotBeWrittenFailsWithoutFile) {
   const ExportResult r = Export_Report_Text(table, kHeading, ReportExportVariant::Summary, app / "Export/out.txt");
   EXPECT_EQ(r.outcome, ExportOutcome::Failed);
   EXPECT_EQ(r.failure, "Sorry can not Export to Text file ...");
+  EXPECT_TRUE(r.completion_code.empty());
+  EXPECT_EQ(app.Read("Export"), "not a folder");
+}
+
+}  // namespace
+}  // namespace ovira
+
+namespace ovira {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Cells = std::map<std::string, std::string>;
+
+class ReportSheets : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Sub-item 2 hidden; an empty value, a line break and a Thai text.
+    table = Table(15, {2});
+    table.Add_Row(RowKind::Item, {"own", "X1", "hidden", "", "two\r\nlines", "ชื่อ", "'5:07"});
+  }
+  test::TempApp app;
+  ReportTable table;
+};
+
+TEST_F(ReportSheets, FileRouteNumbersTheColumnsAboveSevenHeadingRows) {
+  const auto file = app / "out.xlsx";
+  const ExportResult r = Export_Report_Sheet(table, kHeading, ReportExportVariant::Summary, file, false);
+  ASSERT_EQ(r.outcome, ExportOutcome::Written);
+  EXPECT_EQ(r.completion_code, "5024NO");
+  EXPECT_EQ(r.file, file);
+  Cells want{{"B4", "Ovira Co"}, {"B6", "Summary Report"}, {"B7", "Summary by Department"}, {"B8", "01/12/2026"}};
+  // Sub-items 1 and 3..14 are visible: 13 columns named "1".."13".
+  for (int c = 0; c < 13; ++c) want[std::string(1, static_cast<char>('A' + c)) + "1"] = std::to_string(c + 1);
+  want.insert({{"A9", "X1"}, {"B9", " "}, {"C9", "twolines"}, {"D9", "ชื่อ"}, {"E9", "'5:07"}});
+  for (char c = 'F'; c <= 'M'; ++c) want[std::string(1, c) + "9"] = " ";
+  EXPECT_EQ(test::Xlsx_Cells(file), want);
+  // The diagnostic log's folder beside it, no temporary file.
+  EXPECT_EQ(test::Folder_Names(app.path()), std::vector<std::string>({"Temp", "out.xlsx"}));
+}
+
+TEST_F(ReportSheets, OneVisibleColumnKeepsTheHeadingsInColumnB) {
+  const ReportTable one = [] {
+    ReportTable t = Table(10, {2, 3, 4, 5, 6, 7, 8, 9});
+    t.Add_Row(RowKind::Item, {"own", "only"});
+    return t;
+  }();
+  ASSERT_EQ(Report_Sheet_Columns(one, ReportExportVariant::Analysis), 1);
+  const auto file = app / "one.xlsx";
+  ASSERT_EQ(Export_Report_Sheet(one, kHeading, ReportExportVariant::Analysis, file, false).outcome,
+            ExportOutcome::Written);
+  EXPECT_EQ(test::Xlsx_Cells(file), (Cells{{"A1", "1"},
+                                           {"B4", "Ovira Co"},
+                                           {"B6", "Summary Report"},
+                                           {"B7", "Summary by Department"},
+                                           {"B8", "01/12/2026"},
+                                           {"A9", "only"}}));
+}
+
+TEST_F(ReportSheets, DesktopRouteStartsTheRowsInRowSeven) {
+  Cells got;
+  ASSERT_TRUE(Open_Xlsx_In_Desktop(app / "Temp", "Summary", "Sheet1",
+                                   Report_Desktop_Sheet(table, kHeading, ReportExportVariant::Traffic),
+                                   [&](const fs::path& f) {
+                                     got = test::Xlsx_Cells(f);
+                                     return true;
+                                   }));
+  // Traffic: sub-items 1..11, sub-item 2 hidden: ten columns.
+  Cells want{{"B2", "Ovira Co"}, {"B4", "Summary Report"}, {"B5", " Summary by Department "}, {"B6", " 01/12/2026 "}};
+  want.insert({{"A7", "X1"}, {"B7", " "}, {"C7", "two\r\nlines"}, {"D7", "ชื่อ"}, {"E7", "'5:07"}});
+  for (char c = 'F'; c <= 'J'; ++c) want[std::string(1, c) + "7"] = " ";
+  EXPECT_EQ(got, want);
+}
+
+TEST_F(ReportSheets, NothingToWriteOrAFailedWrite) {
+  const ReportTable hidden_all = [] {
+    ReportTable t = Table(10, {1, 2, 3, 4, 5, 6, 7, 8, 9});
+    t.Add_Row(RowKind::Item, {"own", "x"});
+    return t;
+  }();
+  const ReportTable no_rows = Table(15, {});
+  for (const ReportTable* t : {&hidden_all, &no_rows}) {
+    const ExportResult r = Export_Report_Sheet(*t, kHeading, ReportExportVariant::Analysis, app / "n.xlsx", false);
+    EXPECT_EQ(r.outcome, ExportOutcome::Nothing);
+    EXPECT_TRUE(r.failure.empty());
+  }
+  EXPECT_FALSE(fs::exists(app / "n.xlsx"));
+
+  app.Write("Export", "not a folder");
+  const ExportResult r = Export_Report_Sheet(table, kHeading, ReportExportVariant::Summary, app / "Export/x.xlsx", true);
+  EXPECT_EQ(r.outcome, ExportOutcome::Failed);
+  EXPECT_EQ(r.failure, "Sorry can not Export to XLS file ... !!!");
   EXPECT_TRUE(r.completion_code.empty());
   EXPECT_EQ(app.Read("Export"), "not a folder");
 }

@@ -25,7 +25,7 @@ inline std::string Unzip_Member(const std::filesystem::path& file, const std::st
 
 inline std::string Xml_Unescape(std::string s) {
   const std::pair<const char*, const char*> map[] = {{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""},
-                                                     {"&apos;", "'"}, {"&amp;", "&"}};
+                                                     {"&apos;", "'"}, {"_x000D_", "\r"}, {"&amp;", "&"}};
   for (auto [from, to] : map)
     for (size_t at; (at = s.find(from)) != std::string::npos;) s.replace(at, std::string(from).size(), to);
   return s;

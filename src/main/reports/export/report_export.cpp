@@ -25,7 +25,7 @@ SubItems Text_Sub_Items(ReportExportVariant variant) {
   return {2, 14};
 }
 
-std::size_t Csv_Last_Sub_Item(ReportExportVariant variant) {
+std::size_t Last_Sub_Item(ReportExportVariant variant) {
   switch (variant) {
     case ReportExportVariant::Analysis:
       return 9;
@@ -46,6 +46,27 @@ bool Is_Colon_Or_Blank(std::string_view c) { return c == ":" || c == " "; }
 // The Analysis list holds the destination in sub-item 4 and the time in 9.
 bool Analysis_Needs_Apostrophe(std::size_t k, std::string_view s) {
   return (k == 4 || k == 9) && s != "-" && !s.empty() && s[0] >= '0' && s[0] <= '9';
+}
+
+// A sheet cell of a list value: an empty value becomes one blank; with
+// `no_breaks`, a value with more than blanks loses its CR and LF.
+std::string Sheet_Value(const std::string& value, bool no_breaks) {
+  if (value.empty()) return " ";
+  if (!no_breaks || Trim_Blanks(value).empty()) return value;
+  std::string out;
+  for (char c : value)
+    if (c != '\r' && c != '\n') out += c;
+  return out;
+}
+
+void Add_Sheet_Rows(SheetCells& cells, const ReportTable& table, ReportExportVariant variant, bool no_breaks) {
+  const std::size_t last = Last_Sub_Item(variant);
+  for (const ReportRow& row : table.rows) {
+    std::vector<std::string> out;
+    for (std::size_t k = 1; k <= last; ++k)
+      if (Column_Visible(table, k)) out.push_back(Sheet_Value(row.Cell(k), no_breaks));
+    cells.push_back(std::move(out));
+  }
 }
 
 }  // namespace
@@ -81,7 +102,7 @@ ExportLines Report_Text_Lines(const ReportTable& table, const ReportExportHeadin
 ExportLines Report_Csv_Lines(const ReportTable& table, const ReportExportHeading& heading,
                              ReportExportVariant variant) {
   ExportLines lines{{"", Trim_Blanks(heading.company)}, {"", ""}, {"", heading.title}, {"", heading.date}};
-  const std::size_t last = Csv_Last_Sub_Item(variant);
+  const std::size_t last = Last_Sub_Item(variant);
   for (const ReportRow& row : table.rows) {
     std::vector<std::string> line;
     if (!Column_Visible(table, 1)) line.emplace_back();
@@ -95,6 +116,53 @@ ExportLines Report_Csv_Lines(const ReportTable& table, const ReportExportHeading
     lines.push_back(std::move(line));
   }
   return lines;
+}
+
+int Report_Sheet_Columns(const ReportTable& table, ReportExportVariant variant) {
+  int n = 0;
+  for (std::size_t k = 1; k <= Last_Sub_Item(variant); ++k) n += Column_Visible(table, k) ? 1 : 0;
+  return n;
+}
+
+SheetCells Report_File_Sheet(const ReportTable& table, const ReportExportHeading& heading,
+                             ReportExportVariant variant) {
+  SheetCells cells{{},
+                   {},
+                   {"", Trim_Blanks(heading.company)},
+                   {},
+                   {"", Trim_Blanks(heading.caption)},
+                   {"", Trim_Blanks(heading.title)},
+                   {"", Trim_Blanks(heading.date)}};
+  Add_Sheet_Rows(cells, table, variant, true);
+  return With_Numbered_Column_Names(cells, Report_Sheet_Columns(table, variant));
+}
+
+SheetCells Report_Desktop_Sheet(const ReportTable& table, const ReportExportHeading& heading,
+                                ReportExportVariant variant) {
+  SheetCells cells{{},
+                   {"", Trim_Blanks(heading.company)},
+                   {},
+                   {"", Trim_Blanks(heading.caption)},
+                   {"", heading.title},
+                   {"", heading.date}};
+  Add_Sheet_Rows(cells, table, variant, false);
+  return cells;
+}
+
+ExportResult Export_Report_Sheet(const ReportTable& table, const ReportExportHeading& heading,
+                                 ReportExportVariant variant, const std::filesystem::path& file, bool thai) {
+  ExportResult r;
+  if (table.rows.empty() || Report_Sheet_Columns(table, variant) == 0) return r;
+  if (Write_Xlsx_File(file, "Sheet1", Report_File_Sheet(table, heading, variant))) {
+    r.outcome = ExportOutcome::Written;
+    r.file = file;
+    r.completion_code = "5024NO";
+    Diag_Log(DiagEvent::Export, "report sheet written: " + file.string());
+  } else {
+    r.outcome = ExportOutcome::Failed;
+    r.failure = Export_Failure_Text(ExportFormat::Sheet, thai);
+  }
+  return r;
 }
 
 ExportResult Export_Report_Text(const ReportTable& table, const ReportExportHeading& heading,

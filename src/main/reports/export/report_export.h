@@ -9,6 +9,7 @@
 #include "main/reports/engine/report_table.h"
 #include "main/reports/export/export_result.h"
 #include "main/reports/export/text_export.h"
+#include "main/reports/export/xlsx_export.h"
 #include "platform/clock.h"
 
 namespace ovira {
@@ -40,6 +41,33 @@ ExportLines Report_Text_Lines(const ReportTable& table, const ReportExportHeadin
 // marks a destination or time that begins with a digit.
 ExportLines Report_Csv_Lines(const ReportTable& table, const ReportExportHeading& heading,
                              ReportExportVariant variant);
+
+// The number of visible columns a sheet gets: Summary sub-items 1..14,
+// Analysis 1..9, Traffic 1..11.
+int Report_Sheet_Columns(const ReportTable& table, ReportExportVariant variant);
+
+// The sheet of the file route: row 1 names the columns "1".."N", seven
+// heading rows follow (company in row 4, caption in 6, title in 7, date in
+// 8, all in column B and trimmed, whatever N), then one row per list row of
+// the visible sub-items from column A. An empty value becomes one blank; a
+// value with more than blanks loses its line breaks.
+SheetCells Report_File_Sheet(const ReportTable& table, const ReportExportHeading& heading,
+                             ReportExportVariant variant);
+
+// The sheet the desktop's spreadsheet program opens: column B holds the
+// company (row 2) and caption (row 4), both trimmed, the title (row 5) and
+// the date line (row 6) as they stand; the list rows follow from row 7, an
+// empty value becoming one blank. Every cell is a string, so no apostrophe
+// is needed to keep a value as text.
+SheetCells Report_Desktop_Sheet(const ReportTable& table, const ReportExportHeading& heading,
+                                ReportExportVariant variant);
+
+// The sheet file at the path the chooser accepted: Written with the
+// completion code "5024NO", or Failed with the sheet failure text and no file
+// left. A table without rows or without a visible column writes nothing and
+// says nothing.
+ExportResult Export_Report_Sheet(const ReportTable& table, const ReportExportHeading& heading,
+                                 ReportExportVariant variant, const std::filesystem::path& file, bool thai);
 
 // The Text button's file, at the path the chooser accepted: Written with
 // the completion code "5022NO", or Failed with the text failure text and no

@@ -8,6 +8,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
+#include <regex>
+#include <vector>
 #include <system_error>
 
 #include "platform/diag_log.h"
@@ -77,10 +80,48 @@ SheetCells With_Numbered_Column_Names(const SheetCells& rows, int columns) {
   return out;
 }
 
-DesktopOpener Default_Desktop_Opener() {
-  return [](const std::filesystem::path& file) {
-    return QProcess::startDetached(QStringLiteral("xdg-open"), QStringList{QString::fromStdString(file.string())});
+DesktopOpener Command_Desktop_Opener(std::string program, int wait_ms) {
+  return [program = std::move(program), wait_ms](const std::filesystem::path& file) {
+    // Openers still running when the wait ended; kept (and reachable) until
+    // a later call finds them ended.
+    static auto* running = new std::vector<std::unique_ptr<QProcess>>;
+    std::erase_if(*running, [](const auto& p) { return p->state() == QProcess::NotRunning || p->waitForFinished(0); });
+    auto p = std::make_unique<QProcess>();
+    p->setProgram(QString::fromStdString(program));
+    p->setArguments({QString::fromStdString(file.string())});
+    p->start();
+    if (!p->waitForStarted(wait_ms)) {
+      Diag_Log(DiagEvent::Export, "desktop opener did not start: " + program);
+      return false;
+    }
+    if (!p->waitForFinished(wait_ms)) {
+      running->push_back(std::move(p));
+      return true;
+    }
+    const bool ok = p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0;
+    if (!ok)
+      Diag_Log(DiagEvent::Export, "desktop opener " + program + " failed (status " + std::to_string(p->exitCode()) +
+                                      ") for " + file.string());
+    return ok;
   };
+}
+
+DesktopOpener Default_Desktop_Opener() { return Command_Desktop_Opener("xdg-open", 5000); }
+
+// <stem>-<process id>-<time stamp>.xlsx, the names Open_Xlsx_In_Desktop gives.
+bool Is_Desktop_Sheet_Name(std::string_view file_name) {
+  static const std::regex name(R"(.+-[0-9]+-[0-9]+\.xlsx)");
+  return std::regex_match(file_name.begin(), file_name.end(), name);
+}
+
+void Remove_Old_Desktop_Sheets(const std::filesystem::path& temp_folder, std::chrono::seconds age) {
+  std::error_code ec;
+  const auto before = std::filesystem::file_time_type::clock::now() - age;
+  for (const auto& entry : std::filesystem::directory_iterator(temp_folder, ec)) {
+    if (!entry.is_regular_file(ec) || !Is_Desktop_Sheet_Name(entry.path().filename().string())) continue;
+    const auto written = entry.last_write_time(ec);
+    if (!ec && written < before) Remove_Quietly(entry.path());
+  }
 }
 
 bool Open_Xlsx_In_Desktop(const std::filesystem::path& temp_folder, std::string_view stem,
@@ -88,6 +129,7 @@ bool Open_Xlsx_In_Desktop(const std::filesystem::path& temp_folder, std::string_
   if (!opener) return false;
   std::error_code ec;
   std::filesystem::create_directories(temp_folder, ec);
+  Remove_Old_Desktop_Sheets(temp_folder);
   const auto stamp = std::chrono::system_clock::now().time_since_epoch().count();
   const std::filesystem::path file =
       temp_folder / (std::string(stem) + "-" + std::to_string(::getpid()) + "-" + std::to_string(stamp) + ".xlsx");

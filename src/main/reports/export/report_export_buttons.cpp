@@ -1,0 +1,106 @@
+#include "main/reports/export/report_export_buttons.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "shared/text.h"
+
+namespace ovira {
+
+namespace {
+
+const char* Variant_Prefix(ReportExportVariant variant) {
+  switch (variant) {
+    case ReportExportVariant::Analysis:
+      return "Anarize";
+    case ReportExportVariant::Traffic:
+      return "Traffic";
+    case ReportExportVariant::Summary:
+      break;
+  }
+  return "Summary";
+}
+
+// Tells the user what the export did, then hands the result on.
+void Finish(const ExportResult& r, const ReportExportServices& services) {
+  if (services.done) services.done(r);
+  if (!services.announce || !services.host) return;
+  AnnounceState& state = *services.announce;
+  switch (r.outcome) {
+    case ExportOutcome::Written:
+      if (r.completion_code == "5024NO")
+        state.str_Announce_Input = r.file.string();
+      else
+        state.str_Export_File_Path = r.file.string();
+      Show_Announce_Code(state, *services.host, r.completion_code);
+      break;
+    case ExportOutcome::Failed:
+      Show_Announce_Msg(state, *services.host, "", r.failure, "", "Click OK to continue ...", 2);
+      break;
+    case ExportOutcome::Nothing:
+    case ExportOutcome::Opened:
+      break;
+  }
+}
+
+// Asks the chooser for a file of the extension and runs `write` on the
+// accepted path; a chooser left without a name ends the export quietly.
+void Choose_Then(const ReportExportRequest& request, const ReportExportServices& services, const char* extension,
+                 std::function<ExportResult(const ReportExportRequest&, const std::filesystem::path&)> write) {
+  if (!services.chooser) return Finish({}, services);
+  // The request outlives this call: the chooser answers later.
+  auto held = std::make_shared<const ReportExportRequest>(request);
+  services.chooser(Report_Export_Base_Name(request.variant, request.now), extension,
+                   [held, services, write = std::move(write)](const std::filesystem::path& file) {
+                     Finish(file.empty() ? ExportResult{} : write(*held, file), services);
+                   });
+}
+
+void Sheet_File_Route(const ReportExportRequest& request, const ReportExportServices& services) {
+  Choose_Then(request, services, "xlsx", [](const ReportExportRequest& r, const std::filesystem::path& file) {
+    return Export_Report_Sheet(r.table, r.heading, r.variant, file, r.thai);
+  });
+}
+
+}  // namespace
+
+ExcelRoute Choose_Excel_Route(bool csv_ticked, std::string_view xls_only) {
+  if (csv_ticked) return ExcelRoute::Csv;
+  return Val_Number(xls_only) > 0 ? ExcelRoute::File : ExcelRoute::Desktop;
+}
+
+std::string Report_Export_Base_Name(ReportExportVariant variant, const LocalDateTime& now) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%s-%04d%02d%02d-%02d%02d%02d", Variant_Prefix(variant), now.year, now.month,
+                now.day, now.hour, now.minute, now.second);
+  return text;
+}
+
+void Report_Text_Button(ReportExportRequest request, ReportExportServices services) {
+  Choose_Then(request, services, "txt", [](const ReportExportRequest& r, const std::filesystem::path& file) {
+    return Export_Report_Text(r.table, r.heading, r.variant, file);
+  });
+}
+
+void Report_Excel_Button(ReportExportRequest request, ReportExportServices services) {
+  switch (Choose_Excel_Route(request.csv_ticked, request.xls_only)) {
+    case ExcelRoute::Csv:
+      return Finish(Export_Report_Csv(request.table, request.heading, request.variant, request.app_folder,
+                                      request.now, request.thai),
+                    services);
+    case ExcelRoute::File:
+      return Sheet_File_Route(request, services);
+    case ExcelRoute::Desktop:
+      break;
+  }
+  if (request.table.rows.empty()) return Finish({}, services);
+  if (Open_Xlsx_In_Desktop(request.app_folder / "Temp", Variant_Prefix(request.variant), "Sheet1",
+                           Report_Desktop_Sheet(request.table, request.heading, request.variant), services.opener)) {
+    ExportResult opened;
+    opened.outcome = ExportOutcome::Opened;
+    return Finish(opened, services);
+  }
+  Sheet_File_Route(request, services);
+}
+
+}  // namespace ovira

@@ -1,0 +1,66 @@
+#pragma once
+// The report windows' Text and Excel buttons, one call each: the window
+// hands over a copy of its list, the heading values and its switches; the
+// call asks the export file chooser where needed, writes, and shows the
+// completion or failure message. Nothing is written, and nothing said, for
+// a list without rows.
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "main/reports/export/report_export.h"
+#include "main/reports/export/xlsx_export.h"
+#include "platform/clock.h"
+#include "shared/announce.h"
+
+namespace ovira {
+
+// Shows the export file chooser for a default name (no folder, no
+// extension) and an extension (no dot); done(file) once it has closed, with
+// an empty path when nothing was accepted.
+using ExportChooser = std::function<void(const std::string& base_name, const std::string& extension,
+                                         std::function<void(const std::filesystem::path& file)> done)>;
+
+// Where the Excel button's sheet goes.
+enum class ExcelRoute {
+  Csv,      // "CSV File" ticked: the CSV file in <app>/Export
+  File,     // str_Export_Data_To_XLS_Only above 0: an .xlsx file named in the chooser
+  Desktop,  // else: the desktop's spreadsheet program, the file route when that fails
+};
+ExcelRoute Choose_Excel_Route(bool csv_ticked, std::string_view xls_only);
+
+// The chooser's default name: "Summary-", "Anarize-" or "Traffic-" and the
+// date and time "yyyymmdd-hhmmss".
+std::string Report_Export_Base_Name(ReportExportVariant variant, const LocalDateTime& now);
+
+struct ReportExportRequest {
+  ReportTable table;  // the list as the window shows it
+  ReportExportHeading heading;
+  ReportExportVariant variant = ReportExportVariant::Summary;
+  bool thai = false;        // the Thai window: its failure texts
+  bool csv_ticked = false;  // "CSV File"
+  std::string xls_only;     // str_Export_Data_To_XLS_Only
+  std::filesystem::path app_folder;
+  LocalDateTime now;
+};
+
+struct ReportExportServices {
+  AnnounceState* announce = nullptr;
+  AnnounceHost* host = nullptr;
+  ExportChooser chooser;
+  DesktopOpener opener;
+  // Runs once with what the export did, before any message is answered.
+  std::function<void(const ExportResult&)> done;
+};
+
+// The Text button: the chooser for "<prefix>yyyymmdd-hhmmss.txt", then the
+// text file ("5022NO").
+void Report_Text_Button(ReportExportRequest request, ReportExportServices services);
+
+// The Excel button: the CSV file ("5023NO"), the sheet file named in the
+// chooser ("5024NO"), or the sheet opened in the desktop's spreadsheet
+// program (no message), by Choose_Excel_Route.
+void Report_Excel_Button(ReportExportRequest request, ReportExportServices services);
+
+}  // namespace ovira
