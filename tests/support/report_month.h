@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -128,46 +129,60 @@ inline std::string Report_Month_Entry(const ReportMonthShape& s, const std::vect
   return entry;
 }
 
-// Stores the month into <app>/Record through the call store, with the
-// summary kinds `switches` builds. False when a store tick failed.
-inline bool Store_Report_Month(const ReportMonthShape& s, const SummaryBuildSwitches& switches) {
-  const std::vector<std::string> departments = Report_Month_Departments(s);
+// Stores calls 0 to calls - 1, each the queue entry entry_of gives, into
+// <app>/Record through the call store, with the summary kinds `switches`
+// builds. False when a store tick failed.
+inline bool Store_Month_Calls(std::int64_t calls, const SummaryBuildSwitches& switches,
+                              const std::function<std::string(std::int64_t)>& entry_of) {
   CallStoreSession session;
   std::vector<std::string> batch;
   constexpr std::int64_t kBatch = 20 * kStoreTickEntries;
-  for (std::int64_t done = 0; done < s.calls; done += static_cast<std::int64_t>(batch.size())) {
+  for (std::int64_t done = 0; done < calls; done += static_cast<std::int64_t>(batch.size())) {
     batch.clear();
-    for (std::int64_t i = done; i < std::min(s.calls, done + kBatch); ++i)
-      batch.push_back(Report_Month_Entry(s, departments, i));
+    for (std::int64_t i = done; i < std::min(calls, done + kBatch); ++i) batch.push_back(entry_of(i));
     if (Store_Pending_Entries(batch, CallStoreInputs{switches}, session) != batch.size()) return false;
   }
   session.Close();
   return true;
 }
 
-// A cached installation folder holding the month: made once under the
-// system's temporary folder and kept for later runs, whose name carries the
-// shape and the month file's layout version, so another shape or layout
-// gets a folder of its own. A folder that never got
-// its ready mark (an interrupted run) is made again. OVIRA_HOME points at
-// it afterwards. Gives the folder, or none when the month could not be
-// stored.
-inline std::optional<std::filesystem::path> Cached_Report_Month(const ReportMonthShape& s) {
+// Stores the month of a shape.
+inline bool Store_Report_Month(const ReportMonthShape& s, const SummaryBuildSwitches& switches) {
+  const std::vector<std::string> departments = Report_Month_Departments(s);
+  return Store_Month_Calls(s.calls, switches,
+                           [&](std::int64_t i) { return Report_Month_Entry(s, departments, i); });
+}
+
+// A cached installation folder under the system's temporary folder, made
+// once by `store` and kept for later runs: "ovira-<name>-layout<version>",
+// so that another month or another month-file layout gets a folder of its
+// own. A folder that never got its ready mark (an interrupted run) is
+// made again. OVIRA_HOME points at it afterwards. Gives the folder, or none
+// when store failed.
+inline std::optional<std::filesystem::path> Cached_Month_Folder(const std::string& name,
+                                                                const std::function<bool()>& store) {
   namespace fs = std::filesystem;
-  std::string name = "ovira-report-month-v2-layout" + std::to_string(Month_Schema().version);
-  for (const std::int64_t n : {s.calls, std::int64_t{s.Departments()}, std::int64_t{s.extensions},
-                               std::int64_t{s.trunks}})
-    name += "-" + std::to_string(n);
-  const fs::path root = fs::temp_directory_path() / (name + "-" + s.Month_File().substr(7, 6));
+  const fs::path root =
+      fs::temp_directory_path() / ("ovira-" + name + "-layout" + std::to_string(Month_Schema().version));
   const fs::path ready = root / "month-ready";
   ::setenv("OVIRA_HOME", root.c_str(), 1);
   std::error_code ec;
   if (fs::exists(ready, ec)) return root;
   fs::remove_all(root, ec);
   fs::create_directories(root / "Record", ec);
-  if (ec || !Store_Report_Month(s, SummaryBuildSwitches{})) return std::nullopt;
-  std::ofstream(ready) << s.calls << " calls\n";
+  if (ec || !store()) return std::nullopt;
+  std::ofstream(ready) << "stored\n";
   return root;
+}
+
+// The month of a shape in its cached folder.
+inline std::optional<std::filesystem::path> Cached_Report_Month(const ReportMonthShape& s) {
+  std::string name = "report-month-v2";
+  for (const std::int64_t n : {s.calls, std::int64_t{s.Departments()}, std::int64_t{s.extensions},
+                               std::int64_t{s.trunks}})
+    name += "-" + std::to_string(n);
+  return Cached_Month_Folder(name + "-" + s.Month_File().substr(7, 6),
+                             [&s] { return Store_Report_Month(s, SummaryBuildSwitches{}); });
 }
 
 enum class MonthSource { PreSummed, Raw };

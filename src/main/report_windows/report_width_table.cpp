@@ -1,0 +1,92 @@
+#include "main/report_windows/report_width_table.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/diag_log.h"
+#include "shared/settings_file.h"
+#include "shared/text.h"
+
+namespace ovira {
+
+namespace {
+
+const SettingRow<ReportViewWidths>* Row_Of(const ReportWidthTable& table, std::string_view key) {
+  return Report_View_Group().Find(table.section, key);
+}
+
+}  // namespace
+
+const ReportWidthTable& Analyze_Width_Table() {
+  static const ReportWidthTable table = [] {
+    ReportWidthTable t;
+    t.object_name = "FrmReportAnarizeForm";
+    t.section = "Form-Analyze";
+    t.thai_caption = " รายงานวิเคราะห์การหมุนเบอร์ปลายทางขององค์กร ...";
+    t.english_caption = " Analyze Report Form ...";
+    t.thai_font = "Tahoma";
+    t.english_font = "MS Sans Serif";
+    t.fields = {
+        {"Anarize_View_2", "กั้นหน้า", "Start Space", 1800, 480},
+        {"Anarize_View_3", "ลำดับ", "Item", 1800, 1080},
+        {"Anarize_View_4", "ช่องว่าง", "Space", 1800, 1680},
+        {"Anarize_View_5", "เบอร์ปลายทาง", "Destination", 1800, 2280},
+        {"Anarize_View_6", "จำนวนครั้ง", "Calls", 4320, 480},
+        {"Anarize_View_7", "โทรติด", "Connect", 4320, 1080},
+        {"Anarize_View_8", "โทรไม่ติด", "Miscall", 4320, 1680},
+        {"Anarize_View_9", "รวมเงิน", "Cost", 4320, 2280},
+        {"Anarize_View_10", "รวมเวลา", "Time", 4320, 2880},
+    };
+    t.thai_first_column_left = 1680;
+    t.thai_cancel_left = 4680;
+    t.client_width = 6255;
+    t.client_height = 4665;
+    t.frame_left = 240;
+    t.frame_top = 120;
+    t.frame_width = 5775;
+    t.frame_height = 3735;
+    t.field_width = 975;
+    t.field_height = 315;
+    t.label_width = 1500;
+    t.buttons_top = 4080;
+    t.ok_left = 3240;
+    t.cancel_left = 4560;
+    t.button_width = 1215;
+    t.button_height = 375;
+    return t;
+  }();
+  return table;
+}
+
+std::string Report_Width_Default(const ReportWidthTable& table, std::string_view key) {
+  const auto* row = Row_Of(table, key);
+  return row ? row->default_value : std::string();
+}
+
+std::string Report_Width_Text(const ReportViewWidths& views, const ReportWidthTable& table, std::string_view key) {
+  const auto* row = Row_Of(table, key);
+  return row && row->member.give ? row->member.give(views) : std::string();
+}
+
+bool Store_Report_Widths(ReportViewWidths& views, const ReportWidthTable& table,
+                         const std::vector<std::string>& typed) {
+  for (std::size_t i = 0; i < table.fields.size() && i < typed.size(); ++i)
+    if (const auto* row = Row_Of(table, table.fields[i].key); row && row->member.take)
+      row->member.take(views, Trim_Blanks(typed[i]));
+  if (Save_Settings_Group(Report_View_Group(), views, Configuration_Ini(), table.section)) return true;
+  Diag_Log(DiagEvent::Settings, "report column widths of [" + std::string(table.section) +
+                                    "] not stored: the settings file could not be written; they hold for this run");
+  return false;
+}
+
+double Report_Width_Units(std::string_view text) {
+  const double units = Val_Number(text);
+  if (!(units > 0)) return 0;
+  return std::min(units, kReportWidthMaxUnits);
+}
+
+int Report_Width_Twips(std::string_view text, int twips_per_unit) {
+  return static_cast<int>(std::lround(Report_Width_Units(text) * twips_per_unit));
+}
+
+}  // namespace ovira
