@@ -23,7 +23,7 @@ FrmWebTalk::FrmWebTalk(const RequestTable& table, QWidget* parent)
   list_->setObjectName("List1");
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(list_);
-  setFixedSize(720, 480);
+  setFixedSize(900, 520);
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
   timer_->setObjectName("Timer1");
