@@ -128,6 +128,9 @@ void WebServer::On_New_Connection() {
     auto c = std::make_unique<Connection>();
     c->slot = slot;
     c->socket = socket;
+    // The framer holds at most a header section and a body; the socket need
+    // not hold much more between two reads.
+    socket->setReadBufferSize(static_cast<qint64>(http::kMaxHeaderBytes + http::kMaxBodyBytes));
     c->idle = new QTimer(socket);
     c->idle->setSingleShot(true);
     connect(c->idle, &QTimer::timeout, this, [this, slot] { Close_Connection(slot, false); });
