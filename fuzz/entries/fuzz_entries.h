@@ -47,7 +47,9 @@ int Collector_Framing(const uint8_t* data, size_t size);
 // header and body limits.
 int Http_Framer(const uint8_t* data, size_t size);
 // First byte: bit 0 shows the icon; the rest: a browser's stream, framed,
-// routed, split into items, decoded and masked.
+// routed, split into items, decoded and masked, and answered by the web
+// server's dispatcher: a page unless it is the icon or a missing file, and
+// no log-in value left in the request table.
 int Http_Grammar(const uint8_t* data, size_t size);
 
 }  // namespace ovira::fuzz

@@ -7,6 +7,8 @@
 #include "entries/fuzz_entries.h"
 #include "webserver/http/request_framer.h"
 #include "webserver/http/request_grammar.h"
+#include "webserver/request_table.h"
+#include "webserver/web_dispatcher.h"
 
 namespace ovira::fuzz {
 
@@ -57,6 +59,21 @@ int Http_Grammar(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const bool show_icon = (data[0] & 1) != 0;
   const std::string_view stream(reinterpret_cast<const char*>(data + 1), size - 1);
+  // The server's dispatcher without sockets: a live session "K1", and a
+  // command whose handler answers only some requests.
+  struct Server {
+    WebDispatcher dispatcher;
+    RequestTable table;
+    Server() {
+      dispatcher.Set_Session_Check([](const std::string& key) { return key == "K1"; });
+      dispatcher.Set_Main_Menu([](int, const std::string&) { return std::string("menu"); });
+      dispatcher.Register("CMD_SUMMARY", [](const WebRequest& r) -> std::optional<std::string> {
+        if (r.items.size() > 3 && r.items[3].size() % 2 == 0) return std::string("summary");
+        return std::nullopt;
+      });
+    }
+  };
+  static Server server;
   RequestFramer framer;
   auto requests = framer.Feed(stream);
   // What never became a whole request still goes through the grammar, as a
@@ -65,6 +82,17 @@ int Http_Grammar(const uint8_t* data, size_t size) {
   for (const FramedRequest& r : requests) {
     (void)http::Mask_Request_Text(r.head + r.body);
     const http::RoutedRequest routed = http::Route_Request(r.head, r.body, show_icon);
+    const int slot = 1 + static_cast<int>(size % 1000);
+    const WebAnswer answer = server.dispatcher.Answer(slot, r, show_icon, server.table);
+    const bool file = routed.route == http::RequestRoute::Icon || routed.route == http::RequestRoute::MissingFile;
+    if ((answer.kind == WebAnswer::Kind::Page) == file) std::abort();
+    // A handled log-in leaves no value in the table.
+    const std::vector<std::string>& row = server.table.Row(slot);
+    if (!row.empty() && (row[0] == "CMD_LOGIN" || row[0] == "CMD_LOGIN_ENG"))
+      for (const std::string& item : row) {
+        const std::string_view name = http::Get_Item_Name(item);
+        if ((name == "LOGIN" || name == "PASSWORD") && http::Get_Item_Value(item) != "****") std::abort();
+      }
     if (routed.route != http::RequestRoute::Command) continue;
     const std::vector<std::string> items = http::Split_Request_Items(routed.command_text);
     if (items.size() > http::kMaxRequestItems) std::abort();

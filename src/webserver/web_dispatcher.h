@@ -1,0 +1,81 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "webserver/http/request_framer.h"
+#include "webserver/request_table.h"
+
+namespace ovira {
+
+// One request as a page handler sees it: the connection number and the
+// items of its row (item 1 the command, then the raw form fields).
+struct WebRequest {
+  int slot = 0;
+  const std::vector<std::string>& items;
+};
+
+// What goes back on the connection.
+struct WebAnswer {
+  enum class Kind {
+    Page,         // `page` is sent with the page header; the connection stays open
+    Icon,         // the server's icon file is sent, then the connection closes
+    MissingFile,  // no answer; the connection closes
+  };
+  Kind kind = Kind::Page;
+  std::string page;
+};
+
+// Decides which page answers each request. The pages register here by
+// command; the welcome page, the start page and the main menu are hooks the
+// page units set. A request that nothing answers never leaves the browser
+// waiting: it gets the main menu when it carries the key of a live session,
+// otherwise the start page.
+class WebDispatcher {
+ public:
+  // The page for a request, or nothing when the handler does not answer it
+  // (an unknown menu choice, say).
+  using Handler = std::function<std::optional<std::string>(const WebRequest&)>;
+  using PageHook = std::function<std::string(int slot)>;
+  using MenuHook = std::function<std::string(int slot, const std::string& session_key)>;
+  using SessionCheck = std::function<bool(const std::string& session_key)>;
+
+  // Until the pages register, the start page and the welcome page are a
+  // small page of their own, the main menu is the start page, and no key
+  // names a live session.
+  WebDispatcher();
+  WebDispatcher(const WebDispatcher&) = delete;
+  WebDispatcher& operator=(const WebDispatcher&) = delete;
+
+  void Register(std::string command, Handler handler);
+  void Set_Welcome_Page(PageHook hook) { welcome_ = std::move(hook); }
+  void Set_Start_Page(PageHook hook) { start_ = std::move(hook); }
+  void Set_Main_Menu(MenuHook hook) { main_menu_ = std::move(hook); }
+  void Set_Session_Check(SessionCheck check) { session_check_ = std::move(check); }
+
+  // The answer to one whole request on connection `slot`; the request's
+  // items replace the slot's row of `table` (log-in values masked once the
+  // log-in has been handled).
+  WebAnswer Answer(int slot, const http::FramedRequest& request, bool show_icon, RequestTable& table) const;
+  // The start page for `slot`: the answer to a request that is not served
+  // and to a connection whose bytes cannot be read as requests.
+  std::string Start_Page(int slot) const { return start_(slot); }
+
+ private:
+  std::string Unanswered(int slot, const std::vector<std::string>& items) const;
+
+  std::map<std::string, Handler, std::less<>> handlers_;
+  PageHook welcome_;
+  PageHook start_;
+  MenuHook main_menu_;
+  SessionCheck session_check_;
+};
+
+// The small page that stands in for the start and welcome pages until the
+// page units provide theirs.
+std::string Placeholder_Start_Page();
+
+}  // namespace ovira

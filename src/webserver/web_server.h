@@ -1,0 +1,92 @@
+#pragma once
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "webserver/connection_slots.h"
+#include "webserver/request_table.h"
+#include "webserver/web_dispatcher.h"
+#include "webserver/web_timings.h"
+
+class QTcpServer;
+class QTcpSocket;
+
+namespace ovira {
+
+struct WebServerOptions {
+  int max_slots = kMaxConnectionSlots;
+  // The port tried when the configured one cannot be used; it is written
+  // back as the configured port.
+  uint16_t fallback_port = 81;
+  bool show_icon = true;  // [Systems] strShowWebIcon is "1"
+  WebTimings timings;
+};
+
+// How listening went at start-up.
+struct ListenOutcome {
+  bool listening = false;
+  std::string port_text;  // the configured text, or the fallback once used
+  uint16_t port = 0;      // the port listened on
+};
+
+// The web report server's network side: one listener, browser connections
+// in numbered slots, each connection's bytes framed into requests, answered
+// in order through the dispatcher, pages sent with the page header, the icon
+// sent in pieces as the socket drains. A slot is given back on every close,
+// and a connection quiet for WebIdleClose is closed. Everything runs on the
+// event loop of the thread that made the server.
+class WebServer : public QObject {
+  Q_OBJECT
+
+ public:
+  static constexpr size_t kFilePieceBytes = 8192;
+
+  WebServer(const WebDispatcher& dispatcher, WebServerOptions options, QObject* parent = nullptr);
+  ~WebServer() override;
+
+  // Listens on the configured port; when that fails, on the fallback port,
+  // which is then written back as the setting. When no port can be used the
+  // failure goes to the diagnostic log and the console: the server never
+  // stays without a listener unnoticed.
+  ListenOutcome Start_Listening();
+  bool Listening() const;
+  uint16_t Port() const;
+
+  int Connection_Count() const { return slots_.Count(); }
+  bool Slot_Taken(int slot) const { return slots_.Taken(slot); }
+  const RequestTable& Requests() const { return table_; }
+
+ signals:
+  // A request arrived on a slot; the text is masked (no log-in values).
+  void Request_Received(int slot, const QString& masked_text);
+  void Connections_Changed(int count);
+
+ private:
+  struct Connection;
+
+  void On_New_Connection();
+  void On_Ready_Read(int slot);
+  void On_Bytes_Written(int slot);
+  // Ends the connection: its pending answers are sent first when `flush`,
+  // else it is cut at once. The slot is given back when the socket is gone.
+  void Close_Connection(int slot, bool flush);
+  void Release(int slot);
+  void Send_Page(Connection& c, const std::string& page);
+  void Start_Icon(Connection& c);
+  void Send_Next_Piece(Connection& c);
+  Connection* Find(int slot) const;
+
+  const WebDispatcher& dispatcher_;
+  WebServerOptions options_;
+  QTcpServer* listener_;
+  ConnectionSlots slots_;
+  RequestTable table_;
+  std::vector<std::unique_ptr<Connection>> connections_;  // index slot - 1
+  bool full_logged_ = false;
+};
+
+}  // namespace ovira

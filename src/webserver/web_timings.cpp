@@ -1,0 +1,29 @@
+#include "webserver/web_timings.h"
+
+#include <charconv>
+#include <cstdlib>
+
+#include "shared/text.h"
+
+namespace ovira {
+
+void Apply_Web_Timings_Text(WebTimings& timings, std::string_view text) {
+  for (const std::string& item : Split_Text(text, ",")) {
+    const size_t eq = item.find('=');
+    if (eq == std::string::npos) continue;
+    if (Trim_Blanks(item.substr(0, eq)) != "WebIdleClose") continue;
+    const std::string value = Trim_Blanks(item.substr(eq + 1));
+    long number = -1;
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (ec != std::errc() || end != value.data() + value.size() || number < 0 || number > 86400000) continue;
+    timings.WebIdleClose = static_cast<int>(number);
+  }
+}
+
+WebTimings Web_Timings_From_Environment() {
+  WebTimings timings;
+  if (const char* text = std::getenv("OVIRA_TIMINGS")) Apply_Web_Timings_Text(timings, text);
+  return timings;
+}
+
+}  // namespace ovira

@@ -1,0 +1,19 @@
+#pragma once
+#include <string_view>
+
+namespace ovira {
+
+// The waits of the web report server in milliseconds. The program uses the
+// defaults; tests (and a curious operator) shorten them through OVIRA_TIMINGS,
+// the list "Name=ms,Name=ms" that the main program reads too: names of other
+// programs are passed over, values that are not whole numbers from 0 to
+// 86400000 are ignored.
+struct WebTimings {
+  int WebIdleClose = 60000;  // a connection with no traffic for this long is closed
+};
+
+void Apply_Web_Timings_Text(WebTimings& timings, std::string_view text);
+// The defaults with OVIRA_TIMINGS applied.
+WebTimings Web_Timings_From_Environment();
+
+}  // namespace ovira

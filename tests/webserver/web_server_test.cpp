@@ -1,0 +1,303 @@
+#include "webserver/web_server.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "shared/settings_file.h"
+#include "support/event_pump.h"
+#include "support/temp_app.h"
+#include "support/widget_app.h"
+#include "webserver/http/request_framer.h"
+
+namespace ovira {
+namespace {
+
+// A browser connection on loopback that collects what the server sends.
+class Client {
+ public:
+  explicit Client(uint16_t port) {
+    QObject::connect(&socket_, &QTcpSocket::readyRead, [this] {
+      const QByteArray b = socket_.readAll();
+      got.append(b.constData(), static_cast<size_t>(b.size()));
+    });
+    QObject::connect(&socket_, &QTcpSocket::disconnected, [this] { closed = true; });
+    socket_.connectToHost(QHostAddress::LocalHost, port);
+    connected = socket_.waitForConnected(5000);
+  }
+  void Send(std::string_view text) {
+    socket_.write(text.data(), static_cast<qint64>(text.size()));
+    socket_.flush();
+  }
+  size_t Answers() const {
+    size_t n = 0;
+    for (size_t at = got.find("HTTP/1.1 200 OK"); at != std::string::npos; at = got.find("HTTP/1.1 200 OK", at + 1))
+      ++n;
+    return n;
+  }
+  std::string Body() const {
+    const size_t end = got.find("\r\n\r\n");
+    return end == std::string::npos ? std::string() : got.substr(end + 4);
+  }
+
+  std::string got;
+  bool closed = false;
+  bool connected = false;
+
+ private:
+  QTcpSocket socket_;
+};
+
+// Runs the event loop for a while, for checks that nothing more happens.
+void Pump_For(int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  test::Pump_Until([&] { return std::chrono::steady_clock::now() >= end; });
+}
+
+uint16_t Free_Port() {
+  QTcpServer probe;
+  probe.listen(QHostAddress::Any, 0);
+  return probe.serverPort();
+}
+
+// A temporary installation with the port set, a server on it whose pages
+// name their slot, and helpers to connect.
+class WebServerTest : public ::testing::Test {
+ protected:
+  WebServerTest() {
+    test::Widget_App();
+    app.Make_Folder("Setting");
+    app.Make_Folder("Temp");
+    dispatcher.Set_Start_Page([](int slot) { return "start " + std::to_string(slot); });
+    dispatcher.Set_Welcome_Page([](int slot) { return "welcome " + std::to_string(slot); });
+  }
+  WebServer& Start(WebServerOptions options = {}) {
+    Write_Ini_String("Systems", "str_OviraWS_Port_Number", std::to_string(Free_Port()), Configuration_Ini());
+    server = std::make_unique<WebServer>(dispatcher, options);
+    EXPECT_TRUE(server->Start_Listening().listening);
+    return *server;
+  }
+  std::unique_ptr<Client> Connect() {
+    auto c = std::make_unique<Client>(server->Port());
+    EXPECT_TRUE(c->connected);
+    return c;
+  }
+
+  test::TempApp app;
+  WebDispatcher dispatcher;
+  std::unique_ptr<WebServer> server;
+};
+
+TEST_F(WebServerTest, ConnectionsTakeTheLowestFreeSlotAndGiveItBackOnClose) {
+  Start();
+  auto a = Connect();
+  ASSERT_TRUE(test::Pump_Until([&] { return server->Connection_Count() == 1; }));
+  auto b = Connect();
+  ASSERT_TRUE(test::Pump_Until([&] { return server->Connection_Count() == 2; }));
+  auto c = Connect();
+  ASSERT_TRUE(test::Pump_Until([&] { return server->Connection_Count() == 3; }));
+  b.reset();
+  ASSERT_TRUE(test::Pump_Until([&] { return server->Connection_Count() == 2; }));
+  EXPECT_FALSE(server->Slot_Taken(2));
+  auto d = Connect();
+  d->Send("GET / HTTP/1.1\r\n\r\n");
+  ASSERT_TRUE(test::Pump_Until([&] { return d->Answers() == 1; }));
+  EXPECT_EQ(d->Body(), "welcome 2");
+  auto e = Connect();
+  e->Send("GET / HTTP/1.1\r\n\r\n");
+  ASSERT_TRUE(test::Pump_Until([&] { return e->Answers() == 1; }));
+  EXPECT_EQ(e->Body(), "welcome 4");
+}
+
+TEST_F(WebServerTest, WithEverySlotTakenANewConnectionIsClosedAtOnceAndLoggedOnce) {
+  WebServerOptions options;
+  options.max_slots = 2;
+  Start(options);
+  auto a = Connect();
+  auto b = Connect();
+  ASSERT_TRUE(test::Pump_Until([&] { return server->Connection_Count() == 2; }));
+  auto c = Connect();
+  auto d = Connect();
+  ASSERT_TRUE(test::Pump_Until([&] { return c->closed && d->closed; }));
+  EXPECT_EQ(server->Connection_Count(), 2);
+  EXPECT_EQ(app.Diag_Texts("web").size(), 1u);
+  // A freed slot serves the next browser.
+  a.reset();
+  ASSERT_TRUE(test::Pump_Until([&] { return server->Connection_Count() == 1; }));
+  auto e = Connect();
+  e->Send("GET / HTTP/1.1\r\n\r\n");
+  ASSERT_TRUE(test::Pump_Until([&] { return e->Answers() == 1; }));
+  EXPECT_EQ(e->Body(), "welcome 1");
+}
+
+TEST_F(WebServerTest, AnIdleConnectionIsClosedAndItsSlotFreed) {
+  WebServerOptions options;
+  options.timings.WebIdleClose = 200;
+  Start(options);
+  auto a = Connect();
+  a->Send("GET / HTTP/1.1\r\n\r\n");
+  ASSERT_TRUE(test::Pump_Until([&] { return a->closed; }));
+  EXPECT_EQ(a->Answers(), 1u);
+  EXPECT_EQ(server->Connection_Count(), 0);
+}
+
+TEST_F(WebServerTest, PipelinedRequestsAreAnsweredInOrderAndASplitLogInOnce) {
+  Start();
+  auto a = Connect();
+  a->Send("GET / HTTP/1.1\r\n\r\nGET /CMD_PAGE HTTP/1.1\r\n\r\nPOST /CMD_LOGIN HTTP/1.1\r\nContent-Length: 19\r\n\r\n");
+  ASSERT_TRUE(test::Pump_Until([&] { return a->Answers() == 2; }));
+  Pump_For(100);
+  EXPECT_EQ(a->Answers(), 2u);
+  const size_t welcome = a->got.find("welcome 1"), start = a->got.find("start 1");
+  EXPECT_LT(welcome, start);
+  a->Send("TIMEREF=1&LOGIN=abc");
+  ASSERT_TRUE(test::Pump_Until([&] { return a->Answers() == 3; }));
+  Pump_For(100);
+  EXPECT_EQ(a->Answers(), 3u);
+  EXPECT_FALSE(a->closed);
+  EXPECT_EQ(server->Requests().Row(1),
+            (std::vector<std::string>{"CMD_LOGIN", "TIMEREF=1", "LOGIN=****"}));
+}
+
+TEST_F(WebServerTest, OversizeOrUnreadableRequestsGetTheStartPageAndAClose) {
+  Start();
+  const std::string cases[] = {
+      "GET /" + std::string(http::kMaxHeaderBytes, 'a'),
+      "POST /CMD_LOGIN HTTP/1.1\r\nContent-Length: " + std::to_string(http::kMaxBodyBytes + 1) + "\r\n\r\n",
+      "POST /CMD_LOGIN HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n",
+      "POST /CMD_LOGIN HTTP/1.1\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\n",
+  };
+  for (const std::string& request : cases) {
+    auto a = Connect();
+    a->Send(request);
+    ASSERT_TRUE(test::Pump_Until([&] { return a->closed; })) << request.substr(0, 60);
+    EXPECT_EQ(a->Answers(), 1u);
+    EXPECT_EQ(a->Body(), "start 1");
+    ASSERT_TRUE(test::Pump_Until([&] { return server->Connection_Count() == 0; }));
+  }
+}
+
+TEST_F(WebServerTest, TheIconGoesWholeInPiecesThenTheConnectionClosesAndFreesItsSlot) {
+  Start();
+  for (size_t size : {size_t{0}, size_t{3270}, size_t{16384}, size_t{16385}, size_t{200000}}) {
+    std::string icon(size, '\0');
+    for (size_t i = 0; i < size; ++i) icon[i] = static_cast<char>(i * 7 + i / 251);
+    app.Write("Setting/favicon.ico", icon);
+    auto a = Connect();
+    a->Send("GET /favicon.ico HTTP/1.1\r\n\r\n");
+    ASSERT_TRUE(test::Pump_Until([&] { return a->closed; })) << size;
+    EXPECT_NE(a->got.find("Content-Length: " + std::to_string(size) + "\r\n"), std::string::npos);
+    EXPECT_EQ(a->Body(), icon) << size;
+    ASSERT_TRUE(test::Pump_Until([&] { return server->Connection_Count() == 0; }));
+  }
+}
+
+TEST_F(WebServerTest, NoFileIsSentForOtherIconsALinkOrAFolder) {
+  Start();
+  app.Write("Setting/favicon.ico", "ICON");
+  app.Write("Setting/x.ico", "OTHER");
+  app.Write("secret.txt", "SECRET");
+  const char* paths[] = {"/x.ico", "/../Setting/favicon.ico", "/Setting/favicon.ico", "/%2e%2e/secret.ico"};
+  for (const char* path : paths) {
+    auto a = Connect();
+    a->Send(std::string("GET ") + path + " HTTP/1.1\r\n\r\n");
+    ASSERT_TRUE(test::Pump_Until([&] { return a->closed; })) << path;
+    EXPECT_EQ(a->got, "") << path;
+  }
+  std::filesystem::remove(app / "Setting/favicon.ico");
+  std::filesystem::create_symlink(app / "secret.txt", app / "Setting/favicon.ico");
+  auto link = Connect();
+  link->Send("GET /favicon.ico HTTP/1.1\r\n\r\n");
+  ASSERT_TRUE(test::Pump_Until([&] { return link->closed; }));
+  EXPECT_EQ(link->got, "");
+  std::filesystem::remove(app / "Setting/favicon.ico");
+  std::filesystem::create_directory(app / "Setting/favicon.ico");
+  auto folder = Connect();
+  folder->Send("GET /favicon.ico HTTP/1.1\r\n\r\n");
+  ASSERT_TRUE(test::Pump_Until([&] { return folder->closed; }));
+  EXPECT_EQ(folder->got, "");
+  ASSERT_TRUE(test::Pump_Until([&] { return server->Connection_Count() == 0; }));
+}
+
+TEST_F(WebServerTest, WithTheIconOffAnIconRequestGetsTheStartPage) {
+  WebServerOptions options;
+  options.show_icon = false;
+  Start(options);
+  app.Write("Setting/favicon.ico", "ICON");
+  auto a = Connect();
+  a->Send("GET /favicon.ico HTTP/1.1\r\n\r\n");
+  ASSERT_TRUE(test::Pump_Until([&] { return a->Answers() == 1; }));
+  EXPECT_EQ(a->Body(), "start 1");
+  EXPECT_FALSE(a->closed);
+}
+
+TEST_F(WebServerTest, APageRenewsTheHeartbeatWithoutRewritingAZero) {
+  Start();
+  Write_Ini_String("Systems", "OviraWSServerOnChk", "4", Configuration_Ini());
+  auto a = Connect();
+  a->Send("GET / HTTP/1.1\r\n\r\n");
+  ASSERT_TRUE(test::Pump_Until([&] { return a->Answers() == 1; }));
+  EXPECT_EQ(Read_Ini_String(Configuration_Ini(), "Systems", "OviraWSServerOnChk", ""), "0");
+  struct stat before {};
+  ASSERT_EQ(::stat(Configuration_Ini().c_str(), &before), 0);
+  a->Send("GET / HTTP/1.1\r\n\r\n");
+  ASSERT_TRUE(test::Pump_Until([&] { return a->Answers() == 2; }));
+  struct stat after {};
+  ASSERT_EQ(::stat(Configuration_Ini().c_str(), &after), 0);
+  // The file is replaced on every write, so an unchanged inode means no write.
+  EXPECT_EQ(before.st_ino, after.st_ino);
+}
+
+TEST_F(WebServerTest, ATakenPortFallsBackAndIsWrittenBack) {
+  QTcpServer taken;
+  ASSERT_TRUE(taken.listen(QHostAddress::Any, 0));
+  const uint16_t fallback = Free_Port();
+  Write_Ini_String("Systems", "str_OviraWS_Port_Number", std::to_string(taken.serverPort()), Configuration_Ini());
+  WebServerOptions options;
+  options.fallback_port = fallback;
+  WebServer s(dispatcher, options);
+  const ListenOutcome out = s.Start_Listening();
+  EXPECT_TRUE(out.listening);
+  EXPECT_EQ(out.port, fallback);
+  EXPECT_EQ(out.port_text, std::to_string(fallback));
+  EXPECT_EQ(Read_Ini_String(Configuration_Ini(), "Systems", "str_OviraWS_Port_Number", ""), std::to_string(fallback));
+}
+
+TEST_F(WebServerTest, WhenNoPortCanBeUsedTheFailureIsLogged) {
+  QTcpServer taken, fallback;
+  ASSERT_TRUE(taken.listen(QHostAddress::Any, 0));
+  ASSERT_TRUE(fallback.listen(QHostAddress::Any, 0));
+  for (const uint16_t configured : {taken.serverPort(), fallback.serverPort()}) {
+    Write_Ini_String("Systems", "str_OviraWS_Port_Number", std::to_string(configured), Configuration_Ini());
+    WebServerOptions options;
+    options.fallback_port = fallback.serverPort();
+    WebServer s(dispatcher, options);
+    EXPECT_FALSE(s.Start_Listening().listening);
+    EXPECT_FALSE(s.Listening());
+    const auto lines = app.Diag_Texts("listen");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find("listens on no port"), std::string::npos) << lines.back();
+  }
+}
+
+TEST_F(WebServerTest, AnEmptyOrNonNumericPortLetsTheSystemChoose) {
+  for (const char* text : {"", "abc"}) {
+    Write_Ini_String("Systems", "str_OviraWS_Port_Number", text, Configuration_Ini());
+    WebServer s(dispatcher, {});
+    const ListenOutcome out = s.Start_Listening();
+    EXPECT_TRUE(out.listening) << text;
+    EXPECT_NE(out.port, 0) << text;
+    EXPECT_EQ(out.port_text, text);
+  }
+}
+
+}  // namespace
+}  // namespace ovira
