@@ -13,7 +13,10 @@
 #include <filesystem>
 #include <string>
 
-#include "main/email/frm_email_windows.h"
+#include "main/email/frm_email_add.h"
+#include "main/email/frm_email_config.h"
+#include "main/email/frm_email_log.h"
+#include "main/email/frm_email_send_time.h"
 #include "platform/file_io.h"
 #include "shared/email_settings.h"
 #include "shared/secrets.h"
