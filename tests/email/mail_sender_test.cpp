@@ -240,6 +240,12 @@ TEST_F(MailSenderTest, EveryFailureComesBackInTimeWithItsTextWhileTheLoopGoesOn)
        "boss@example.com", true, "Login denied"},
       {"silent server", [](MailSenderTest& t) { t.config.str_Email_Port = sink_->port("silent"); }, "boss@example.com",
        true, "timed out"},
+      {"STARTTLS required but not offered",
+       [](MailSenderTest& t) {
+         t.config.int_Email_SSL = 1;
+         t.config.str_Email_Port = sink_->port("plain");
+       },
+       "boss@example.com", true, "STARTTLS"},
       {"address with a blank", [](MailSenderTest&) {}, "bo ss@example.com", true, "not valid"},
       {"address with <", [](MailSenderTest&) {}, "<boss@example.com>", true, "not valid"},
       {"no recipient", [](MailSenderTest&) {}, " ; ", true, "no recipient"},
