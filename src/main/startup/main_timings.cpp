@@ -41,6 +41,9 @@ int* Field(MainTimings& t, std::string_view name) {
       {"TimerDoReSize", &t.TimerDoReSize},
       {"TimerDoSendQEmail", &t.TimerDoSendQEmail},
       {"Timer_Close_Proprety", &t.Timer_Close_Proprety},
+      {"MailConnectTimeout", &t.MailConnectTimeout},
+      {"MailTransferTimeout", &t.MailTransferTimeout},
+      {"MailLowSpeedTime", &t.MailLowSpeedTime},
   };
   for (const auto& [n, p] : fields)
     if (n == name) return p;

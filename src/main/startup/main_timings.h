@@ -37,6 +37,9 @@ struct MainTimings {
   int TimerDoReSize = 60000;       // the size buttons hide again
   int TimerDoSendQEmail = 1650;    // the e-mail button's queue run starts
   int Timer_Close_Proprety = 60000;  // one minute of the property list shown
+  int MailConnectTimeout = 30000;  // a mail server must answer within this
+  int MailTransferTimeout = 120000;  // a whole mail exchange ends by this
+  int MailLowSpeedTime = 60000;    // a mail exchange that moves less than a byte a second this long ends
 };
 
 // The environment variable through which tests (and a curious operator)

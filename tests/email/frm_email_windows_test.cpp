@@ -1,0 +1,278 @@
+// The mail settings, recipient, send-time and log windows driven offscreen
+// with QTest: what the boxes show, the keys each "SAVE" writes (the
+// password only ever as a sealed value), and a picture of each window.
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "main/email/frm_email_add.h"
+#include "main/email/frm_email_config.h"
+#include "main/email/frm_email_log.h"
+#include "main/email/frm_email_send_time.h"
+#include "platform/file_io.h"
+#include "shared/email_settings.h"
+#include "shared/secrets.h"
+#include "support/event_pump.h"
+#include "support/window_fixture.h"
+
+namespace ovira {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kPassword = "Mail-Pass 2026";
+
+class EmailWindowsTest : public test::WindowTest {
+ protected:
+  void SetUp() override {
+    test::WindowTest::SetUp();
+    Load_Email_Config(settings.email);
+    Load_Email_Send_Time(settings.email_send_time);
+  }
+  static void Type(QLineEdit* edit, const QString& text) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, text);
+  }
+  // No file under <app> holds the password in the clear.
+  void Expect_Password_Nowhere() {
+    for (const auto& f : fs::recursive_directory_iterator(app.path()))
+      if (f.is_regular_file()) {
+        EXPECT_EQ(Read_File(f.path()).value_or("").find(kPassword), std::string::npos) << f.path();
+      }
+  }
+  MainSettings settings;
+  AnnounceState announce;
+  HeadlessAnnounceHost host;
+};
+
+TEST_F(EmailWindowsTest, TheConfigWindowWritesEveryKeyAndThePasswordSealed) {
+  FrmEmailConfig window(settings, &announce, &host);
+  window.show();
+  EXPECT_EQ(window.Text6()->text(), "smtp.example.com");
+  EXPECT_TRUE(window.Check3()->isChecked());
+  EXPECT_EQ(window.Text2()->placeholderText(), "") << "no password stored yet";
+  Type(window.Text6(), "mail.example.co.th");
+  Type(window.Text1(), "0587");
+  Type(window.Text7(), "  billing@example.co.th");
+  Type(window.Text2(), kPassword);
+  window.Text8()->setText(QStringLiteral("ฝ่ายบัญชี"));
+  QTest::mouseClick(window.chkSSL(), Qt::LeftButton, {}, QPoint(5, 5));
+  window.Check3()->setChecked(false);
+  test::Save_Screenshot(&window, "frm_email_config");
+  QTest::mouseClick(window.Command1(), Qt::LeftButton);
+  EXPECT_FALSE(window.isVisible());
+  const Keys keys = Section("EmailConfig");
+  std::vector<std::string> names;
+  for (const auto& [k, v] : keys) names.push_back(k);
+  EXPECT_EQ(names, (std::vector<std::string>{"Attach", "SMTP", "Sender", "NameSender", "Subject", "Body1", "Body2",
+                                             "Body3", "User", "Port", "Password", "SSL"}));
+  EXPECT_EQ(Get("EmailConfig", "Attach"), "0");
+  EXPECT_EQ(Get("EmailConfig", "SMTP"), "mail.example.co.th");
+  EXPECT_EQ(Get("EmailConfig", "Sender"), "billing@example.co.th");
+  EXPECT_EQ(Get("EmailConfig", "User"), "billing@example.co.th");
+  EXPECT_EQ(Get("EmailConfig", "NameSender"), "ฝ่ายบัญชี");
+  EXPECT_EQ(Get("EmailConfig", "Port"), "587");
+  EXPECT_EQ(Get("EmailConfig", "SSL"), "1");
+  const std::string stored = Get("EmailConfig", "Password");
+  EXPECT_EQ(stored.rfind("SB1:", 0), 0u) << stored;
+  EXPECT_EQ(Open_Secret(stored), kPassword);
+  EXPECT_EQ(settings.email.str_Email_Password, kPassword);
+  EXPECT_EQ(settings.email.str_Email_Sender, "  billing@example.co.th") << "memory keeps the box untrimmed";
+  EXPECT_EQ(settings.email.str_Email_Port, "587");
+  Expect_Password_Nowhere();
+}
+
+TEST_F(EmailWindowsTest, AnUntouchedPasswordBoxKeepsTheSealedValueAndAnEmptiedOneStoresNothing) {
+  {
+    FrmEmailConfig window(settings, &announce, &host);
+    Type(window.Text1(), "25");
+    Type(window.Text2(), kPassword);
+    QTest::mouseClick(window.Command1(), Qt::LeftButton);
+  }
+  const std::string sealed = Get("EmailConfig", "Password");
+  {
+    FrmEmailConfig window(settings, &announce, &host);
+    window.show();
+    EXPECT_EQ(window.Text2()->text(), "") << "the password never comes into the window";
+    EXPECT_EQ(window.Text2()->placeholderText(), MaskedBox::kMask);
+    Type(window.Text9(), "Monthly calls");
+    QTest::mouseClick(window.Command1(), Qt::LeftButton);
+  }
+  EXPECT_EQ(Get("EmailConfig", "Password"), sealed);
+  EXPECT_EQ(Get("EmailConfig", "Subject"), "Monthly calls");
+  EXPECT_EQ(settings.email.str_Email_Password, kPassword);
+  {
+    FrmEmailConfig window(settings, &announce, &host);
+    window.show();
+    window.Text2()->setFocus();
+    QTest::keyClick(window.Text2(), Qt::Key_Delete);
+    QTest::mouseClick(window.Command1(), Qt::LeftButton);
+  }
+  EXPECT_EQ(Get("EmailConfig", "Password"), "") << "an emptied box stores empty, never a placeholder word";
+  EXPECT_EQ(settings.email.str_Email_Password, "");
+}
+
+TEST_F(EmailWindowsTest, APortOutsideOneTo65535IsRefusedAndNothingIsWritten) {
+  for (const char* port : {"0", "70000", "abc", ""}) {
+    const std::string before = Read_File(Configuration_Ini()).value_or("");
+    FrmEmailConfig window(settings, &announce, &host);
+    window.show();
+    Type(window.Text1(), port);
+    Type(window.Text6(), "other.example.com");
+    QTest::mouseClick(window.Command1(), Qt::LeftButton);
+    EXPECT_TRUE(window.isVisible()) << port;
+    ASSERT_FALSE(host.open().empty());
+    EXPECT_NE(host.open().back().model->message().find("1 to 65535"), std::string::npos) << port;
+    EXPECT_EQ(Read_File(Configuration_Ini()).value_or(""), before) << port;
+    EXPECT_EQ(settings.email.str_Email_SMTP, "smtp.example.com");
+    host.open().back().model->Ok();
+    host.Settle();
+  }
+}
+
+TEST_F(EmailWindowsTest, TheTestButtonAsksForAnAddressAndShowsTheMailsAnswer) {
+  settings.email.str_Email_Port = "abc";  // fails before any connection
+  FrmEmailConfig window(settings, &announce, &host);
+  window.show();
+  QTest::mouseClick(window.CmdTestEmail(), Qt::LeftButton);
+  ASSERT_EQ(host.open().size(), 1u);
+  EXPECT_NE(host.open()[0].model->message().find("Please insert E-mail address for test ... ?"), std::string::npos);
+  EXPECT_TRUE(host.open()[0].model->input_visible());
+  host.open()[0].model->Set_Input_Text("  boss@example.com ");
+  host.open()[0].model->Ok();
+  host.Settle();
+  ASSERT_TRUE(test::Pump_Until([&] { return !host.open().empty(); }));
+  EXPECT_NE(host.open()[0].model->message().find("Send e-mail error encountered >  ......... Error"),
+            std::string::npos);
+  EXPECT_TRUE(window.isVisible()) << "the window stays open after a test";
+  host.open()[0].model->Ok();
+  host.Settle();
+  // An empty address ends the test without a message.
+  QTest::mouseClick(window.CmdTestEmail(), Qt::LeftButton);
+  host.open()[0].model->Ok();
+  host.Settle();
+  QTest::qWait(50);
+  EXPECT_TRUE(host.open().empty());
+}
+
+TEST_F(EmailWindowsTest, TheRecipientWindowCleansBlanksReplacesANameAndRefusesListBreakingNames) {
+  {
+    FrmEmailAdd window(settings, &announce, &host);
+    window.show();
+    Type(window.Text1(), "  Som chai ");
+    Type(window.Text2(), "som chai@example.com");
+    test::Save_Screenshot(&window, "frm_email_add");
+    QTest::mouseClick(window.Command1(), Qt::LeftButton);
+    EXPECT_EQ(window.Text1()->text(), "Somchai");
+    EXPECT_FALSE(window.isVisible());
+  }
+  {
+    FrmEmailAdd window(settings, &announce, &host);
+    Type(window.Text1(), "Somchai");
+    Type(window.Text2(), "somchai@example.co.th");
+    QTest::mouseClick(window.Command1(), Qt::LeftButton);
+  }
+  EXPECT_EQ(Section("EmailUser"), (Keys{{"Somchai", "somchai@example.co.th"}}));
+  for (const char* name : {"a=b", "[Sales", "x;y"}) {
+    FrmEmailAdd window(settings, &announce, &host);
+    window.show();
+    Type(window.Text1(), name);
+    Type(window.Text2(), "x@example.com");
+    QTest::mouseClick(window.Command1(), Qt::LeftButton);
+    EXPECT_TRUE(window.isVisible()) << name;
+    ASSERT_FALSE(host.open().empty()) << name;
+    host.open().back().model->Ok();
+    host.Settle();
+  }
+  {
+    FrmEmailAdd window(settings, &announce, &host);
+    window.show();
+    Type(window.Text1(), "   ");
+    Type(window.Text2(), "x@example.com");
+    QTest::mouseClick(window.Command1(), Qt::LeftButton);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(host.open().empty()) << "an empty name is passed over without a message";
+  }
+  EXPECT_EQ(Section("EmailUser"), (Keys{{"Somchai", "somchai@example.co.th"}}));
+}
+
+TEST_F(EmailWindowsTest, TheSendTimeWindowTakesWholeNumbersInRangeWithoutLeadingZeros) {
+  struct Case {
+    const char* day;
+    const char* hour;
+    bool taken;
+    const char* stored_day;
+    const char* stored_hour;
+  };
+  const Case cases[] = {{"31", "0", true, "31", "0"},  {" 07 ", "09", true, "7", "9"}, {"0", "2", false, "", ""},
+                        {"32", "2", false, "", ""},    {"1", "24", false, "", ""},    {"1", "-1", false, "", ""},
+                        {"1.5", "2", false, "", ""},   {"1", "", false, "", ""},      {"x", "2", false, "", ""}};
+  for (const Case& c : cases) {
+    settings.email_send_time = {"5", "6"};
+    FrmEmailSendTime window(settings);
+    window.show();
+    EXPECT_EQ(window.Text1()->text(), "5");
+    Type(window.Text1(), c.day);
+    Type(window.Text2(), c.hour);
+    QTest::mouseClick(window.Command1(), Qt::LeftButton);
+    EXPECT_EQ(window.isVisible(), !c.taken) << c.day << " " << c.hour;
+    if (c.taken) {
+      EXPECT_EQ(Get("EmailSendTime", "atDate"), c.stored_day);
+      EXPECT_EQ(Get("EmailSendTime", "atTime"), c.stored_hour);
+      EXPECT_EQ(settings.email_send_time.str_Email_Send_Day, c.stored_day);
+    } else {
+      auto* box = window.findChild<QMessageBox*>("CheckParameter");
+      ASSERT_NE(box, nullptr) << c.day << " " << c.hour;
+      EXPECT_EQ(box->text(), "Please, Check parameter again...");
+      EXPECT_EQ(settings.email_send_time.str_Email_Send_Day, "5");
+      if (std::string(c.day) == "32") test::Save_Screenshot(&window, "frm_email_send_time");
+      box->accept();
+      QTest::qWait(1);
+    }
+  }
+}
+
+TEST_F(EmailWindowsTest, TheLogWindowStepsMonthsAcrossYearsAndListsNonBlankLines) {
+  app.Make_Folder("Temp");
+  app.Write("Temp/Log-202601.ini", "Schedule 1 : OK\r\n   \r\n  Schedule 2 : BAD !\r\n\r\n");
+  app.Write("Temp/Log-202512.ini", "December : OK\n");
+  FixedClock clock(LocalDateTime{2026, 1, 15, 10, 0, 0, 5});
+  FrmEmailLog window(settings, clock);
+  window.show();
+  EXPECT_EQ(window.Label3()->text(), "2026-01");
+  EXPECT_TRUE(window.Label2()->isHidden());
+  EXPECT_EQ(test::Model_Column(*window.List1()->model(), 0),
+            (std::vector<std::string>{"Schedule 1 : OK", "  Schedule 2 : BAD !"}));
+  test::Save_Screenshot(&window, "frm_email_log");
+  QTest::mouseClick(window.Label1(), Qt::LeftButton);
+  EXPECT_EQ(window.Label3()->text(), "2025-12");
+  EXPECT_FALSE(window.Label2()->isHidden());
+  EXPECT_EQ(test::Model_Column(*window.List1()->model(), 0), std::vector<std::string>{"December : OK"});
+  QTest::mouseClick(window.Label1(), Qt::LeftButton);
+  EXPECT_EQ(window.Label3()->text(), "2025-11");
+  EXPECT_EQ(window.List1()->count(), 0);
+  QTest::mouseClick(window.Label2(), Qt::LeftButton);
+  QTest::mouseClick(window.Label2(), Qt::LeftButton);
+  EXPECT_EQ(window.Label3()->text(), "2026-01");
+  EXPECT_TRUE(window.Label2()->isHidden());
+  // December steps forward into January of the next year.
+  FixedClock december(LocalDateTime{2025, 12, 1, 0, 0, 0, 2});
+  EmailLogModel model(december);
+  model.Back();
+  model.Forward();
+  model.Forward();
+  EXPECT_EQ(model.shown_month(), "202601");
+}
+
+}  // namespace
+}  // namespace ovira

@@ -1,0 +1,313 @@
+// The SMTP sender against a real mail server on loopback (the test mail
+// server under the system's Python, with certificates made by openssl):
+// plain, STARTTLS and implicit TLS with log-in, several recipients, and
+// each failure coming back in time while the event loop goes on.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "main/email/mail_sender.h"
+#include "platform/file_io.h"
+#include "support/core_app.h"
+#include "support/event_pump.h"
+#include "support/settings_fixture.h"
+
+namespace ovira {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kUser = "mailer@example.com";
+constexpr const char* kPassword = "s3cret-Pass!word";
+
+std::string Read_Whole(const fs::path& file) { return Read_File(file).value_or(""); }
+
+bool Run(const QString& program, const QStringList& args, const fs::path& folder) {
+  QProcess p;
+  p.setWorkingDirectory(QString::fromStdString(folder.string()));
+  p.start(program, args);
+  return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// A CA, a certificate for localhost and 127.0.0.1 signed by it, and the
+// mail server on four free ports, all in a folder of its own.
+class Sink {
+ public:
+  Sink() {
+    folder_ = fs::path(dir_.path().toStdString());
+    fs::create_directories(folder_ / "out");
+    const QString ec = "ec";
+    const QStringList curve = {"-pkeyopt", "ec_paramgen_curve:prime256v1"};
+    ok_ = Run("openssl", QStringList{"req", "-x509", "-newkey", ec} + curve +
+                             QStringList{"-nodes", "-keyout", "ca.key", "-out", "ca.pem", "-days", "2", "-subj",
+                                         "/CN=Mail Test CA"},
+              folder_) &&
+          Run("openssl", QStringList{"req", "-newkey", ec} + curve +
+                             QStringList{"-nodes", "-keyout", "server.key", "-out", "server.csr", "-subj",
+                                         "/CN=localhost"},
+              folder_);
+    {
+      std::FILE* f = std::fopen((folder_ / "ext.cnf").c_str(), "w");
+      std::fputs("subjectAltName=DNS:localhost,IP:127.0.0.1\nbasicConstraints=CA:FALSE\n", f);
+      std::fclose(f);
+    }
+    ok_ = ok_ && Run("openssl",
+                     {"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
+                      "-out", "server.pem", "-days", "2", "-extfile", "ext.cnf"},
+                     folder_);
+    if (!ok_) return;
+    server_.start("/usr/bin/python3", {QString(OVIRA_TEST_DATA_DIR "/support/smtp_sink.py"), "--out", Q(folder_ / "out"),
+                                       "--cert", Q(folder_ / "server.pem"), "--key", Q(folder_ / "server.key"),
+                                       "--user", kUser, "--password", kPassword, "--refuse", "nobody@example.com",
+                                       "--lifetime", "300"});
+    ok_ = server_.waitForStarted(10000) && server_.waitForReadyRead(20000);
+    if (!ok_) return;
+    const QJsonObject ports = QJsonDocument::fromJson(server_.readLine()).object();
+    for (const char* k : {"plain", "starttls", "implicit", "silent"}) ports_[k] = ports.value(k).toInt();
+    ok_ = ports_["plain"] > 0;
+  }
+  ~Sink() {
+    server_.closeWriteChannel();
+    if (!server_.waitForFinished(5000)) server_.kill();
+    server_.waitForFinished(5000);
+  }
+  static QString Q(const fs::path& p) { return QString::fromStdString(p.string()); }
+  bool ok() const { return ok_; }
+  std::string port(const std::string& kind) { return std::to_string(ports_[kind]); }
+  std::string ca() const { return (folder_ / "ca.pem").string(); }
+  fs::path out() const { return folder_ / "out"; }
+  int count() const {
+    int n = 0;
+    while (fs::exists(out() / ("msg-" + std::to_string(n + 1) + ".json"))) ++n;
+    return n;
+  }
+  QJsonObject Envelope(int n) const {
+    QFile f(Q(out() / ("msg-" + std::to_string(n) + ".json")));
+    f.open(QIODevice::ReadOnly);
+    return QJsonDocument::fromJson(f.readAll()).object();
+  }
+  std::string Check(int n) const {
+    QProcess p;
+    p.start("/usr/bin/python3", {QString(OVIRA_TEST_DATA_DIR "/support/smtp_sink.py"), "--check",
+                                 Q(out() / ("msg-" + std::to_string(n) + ".eml"))});
+    p.waitForFinished(30000);
+    return p.readAllStandardOutput().toStdString() + (p.exitCode() ? "defects" : "");
+  }
+
+ private:
+  QTemporaryDir dir_;
+  fs::path folder_;
+  QProcess server_;
+  std::map<std::string, int> ports_;
+  bool ok_ = false;
+};
+
+class MailSenderTest : public test::SettingsTest {
+ public:
+  static void SetUpTestSuite() {
+    test::Core_App();
+    sink_ = new Sink;
+  }
+  static void TearDownTestSuite() {
+    delete sink_;
+    sink_ = nullptr;
+  }
+  void SetUp() override {
+    test::SettingsTest::SetUp();
+    ASSERT_TRUE(sink_->ok()) << "the test mail server did not start";
+    ::setenv("OVIRA_TIMINGS", "MailConnectTimeout=1500,MailTransferTimeout=4000,MailLowSpeedTime=2000", 1);
+    config = EmailConfig{};
+    config.str_Email_Attach = "1";
+    config.str_Email_SMTP = "127.0.0.1";
+    config.str_Email_Port = sink_->port("plain");
+    config.str_Email_Sender = "call-accounting@example.com";
+    config.str_Email_Sender_Name = "call accounting admin";
+    config.str_Email_Subject = "Monthly report ";
+    config.str_Email_Body1 = "Dear user :";
+    config.str_Email_Body2 = "Your report.";
+    config.str_Email_Body3 = "Regards.";
+  }
+  void TearDown() override { ::unsetenv("OVIRA_TIMINGS"); }
+
+  MailSenderOptions Options(bool trust = true) {
+    MailSenderOptions o = Mail_Sender_Options();
+    o.ca_file = trust ? sink_->ca() : "";
+    o.implicit_tls_port = std::stoi(sink_->port("implicit"));
+    return o;
+  }
+  void Log_In(const std::string& kind) {
+    config.str_Email_Port = sink_->port(kind);
+    config.int_Email_SSL = 1;
+    config.str_Email_User = kUser;
+    config.str_Email_Password = kPassword;
+  }
+  // The report mail's answer, waited for on the event loop; the test
+  // timer's ticks meanwhile and the time it took come back too.
+  struct Answer {
+    std::optional<std::string> text;
+    int ticks = 0;
+    qint64 ms = 0;
+  };
+  Answer Report(const std::string& to, bool trust = true, const std::string& attachment = "") {
+    MailSender sender(Options(trust));
+    Answer a;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&a] { ++a.ticks; });
+    tick.start(20);
+    QElapsedTimer clock;
+    clock.start();
+    Do_Send_Report_Email(sender, config, to, attachment, "Summary Group", [&a](const std::string& t) { a.text = t; });
+    EXPECT_FALSE(a.text) << "the answer never comes from within the call";
+    test::Pump_Until([&a] { return a.text.has_value(); });
+    a.ms = clock.elapsed();
+    return a;
+  }
+  EmailConfig config;
+  static inline Sink* sink_ = nullptr;
+};
+
+TEST_F(MailSenderTest, APlainMailToTwoRecipientsArrivesAsSent) {
+  const int before = sink_->count();
+  app.Write("Report-Auto.txt", "\xEF\xBB\xBF" "Department\tCost\r\nSales\t12.50\r\n");
+  const Answer a = Report("first@example.com; second@example.com", true, "Report-Auto.txt");
+  EXPECT_EQ(a.text, "OK");
+  ASSERT_EQ(sink_->count(), before + 1);
+  const QJsonObject env = sink_->Envelope(before + 1);
+  EXPECT_EQ(env.value("mail_from").toString(), "call-accounting@example.com");
+  EXPECT_EQ(env.value("rcpt_tos").toVariant().toStringList(), (QStringList{"first@example.com", "second@example.com"}));
+  EXPECT_FALSE(env.value("tls").toBool());
+  const std::string reading = sink_->Check(before + 1);
+  EXPECT_EQ(reading.find("defects"), std::string::npos) << reading;
+  EXPECT_NE(reading.find("subject=\"Monthly report    Summary Group\""), std::string::npos) << reading;
+  const auto eml = Read_Whole(sink_->out() / ("msg-" + std::to_string(before + 1) + ".eml"));
+  EXPECT_NE(eml.find("To: first@example.com, second@example.com\r\n"), std::string::npos);
+  EXPECT_NE(eml.find("filename=\"Report-Auto.txt\""), std::string::npos);
+  EXPECT_NE(eml.find("77u/RGVwYXJ0bWVudAlDb3N0DQpTYWxlcwkxMi41MA0K"), std::string::npos) << "the file's bytes";
+}
+
+TEST_F(MailSenderTest, StartTlsAndImplicitTlsLogInAndNoFileOrTextHoldsThePassword) {
+  for (const char* kind : {"starttls", "implicit"}) {
+    Log_In(kind);
+    const int before = sink_->count();
+    const Answer a = Report("boss@example.com");
+    EXPECT_EQ(a.text, "OK") << kind;
+    ASSERT_EQ(sink_->count(), before + 1) << kind;
+    const QJsonObject env = sink_->Envelope(before + 1);
+    EXPECT_TRUE(env.value("tls").toBool()) << kind;
+    EXPECT_EQ(env.value("user").toString(), kUser) << kind;
+    EXPECT_EQ(sink_->Check(before + 1).find("defects"), std::string::npos);
+  }
+  std::string answer;
+  MailSender sender(Options());
+  Do_Send_Test_Email(sender, config, "boss@example.com", [&](const std::string& t) { answer = t; });
+  test::Pump_Until([&] { return !answer.empty(); });
+  EXPECT_EQ(answer, "OK");
+  for (const auto& f : fs::recursive_directory_iterator(app.path()))
+    if (f.is_regular_file()) {
+      EXPECT_EQ(Read_Whole(f.path()).find(kPassword), std::string::npos) << f.path();
+    }
+}
+
+TEST_F(MailSenderTest, EveryFailureComesBackInTimeWithItsTextWhileTheLoopGoesOn) {
+  struct Case {
+    const char* name;
+    std::function<void(MailSenderTest&)> set;
+    std::string to;
+    bool trust;
+    const char* holds;  // part of the error text
+  };
+  const std::vector<Case> cases = {
+      {"untrusted certificate", [](MailSenderTest& t) { t.Log_In("starttls"); }, "boss@example.com", false,
+       "certificate"},
+      {"refused recipient", [](MailSenderTest&) {}, "boss@example.com, nobody@example.com", true, "550"},
+      {"refused log-in",
+       [](MailSenderTest& t) {
+         t.Log_In("starttls");
+         t.config.str_Email_Password = "wrong";
+       },
+       "boss@example.com", true, "Login denied"},
+      {"silent server", [](MailSenderTest& t) { t.config.str_Email_Port = sink_->port("silent"); }, "boss@example.com",
+       true, "timed out"},
+      {"STARTTLS required but not offered",
+       [](MailSenderTest& t) {
+         t.config.int_Email_SSL = 1;
+         t.config.str_Email_Port = sink_->port("plain");
+       },
+       "boss@example.com", true, "STARTTLS"},
+      {"address with a blank", [](MailSenderTest&) {}, "bo ss@example.com", true, "not valid"},
+      {"address with <", [](MailSenderTest&) {}, "<boss@example.com>", true, "not valid"},
+      {"no recipient", [](MailSenderTest&) {}, " ; ", true, "no recipient"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    c.set(*this);
+    const int before = sink_->count();
+    const Answer a = Report(c.to, c.trust);
+    ASSERT_TRUE(a.text) << c.name;
+    EXPECT_EQ(a.text->rfind("Send e-mail error encountered > ", 0), 0u) << c.name << ": " << *a.text;
+    EXPECT_NE(a.text->find(c.holds), std::string::npos) << c.name << ": " << *a.text;
+    EXPECT_EQ(a.text->find(kPassword), std::string::npos);
+    EXPECT_LT(a.ms, 6000) << c.name;
+    // Waiting on the network never holds the loop up. (Loading the system's
+    // certificate store is work of its own, done once in the TLS library.)
+    if (std::string(c.name) == "silent server") {
+      EXPECT_GE(a.ms, 1400) << "the connect limit was shortened, not skipped";
+      EXPECT_GE(a.ticks, static_cast<int>(a.ms / 20 / 3)) << "the test timer kept firing";
+    }
+    EXPECT_EQ(sink_->count(), before) << c.name;
+  }
+}
+
+TEST_F(MailSenderTest, APortOutsideOneTo65535FailsBeforeAnyConnection) {
+  for (const char* port : {"0", "70000", "abc", "", "-25", "25x"}) {
+    config.str_Email_Port = port;
+    const Answer a = Report("boss@example.com");
+    EXPECT_EQ(a.text, "Send e-mail error encountered   Err... > ") << port;
+    std::string answer;
+    MailSender sender(Options());
+    Do_Send_Test_Email(sender, config, "boss@example.com", [&](const std::string& t) { answer = t; });
+    test::Pump_Until([&] { return !answer.empty(); });
+    EXPECT_EQ(answer, "Send e-mail error encountered >  ......... Error") << port;
+  }
+}
+
+TEST_F(MailSenderTest, AnUnreadablePasswordWithAUserSendsNothingAndLogsIt) {
+  Log_In("starttls");
+  config.str_Email_Password.clear();
+  config.bEmail_Password_Unreadable = true;
+  const int before = sink_->count();
+  const Answer a = Report("boss@example.com");
+  EXPECT_EQ(a.text, "Send e-mail error encountered > The mail password cannot be used; type it again in the mail "
+                    "settings.");
+  EXPECT_EQ(sink_->count(), before);
+  EXPECT_TRUE(app.Diag_Has("mail", "password cannot be opened"));
+  // Without a user the mail goes out without logging on.
+  config.str_Email_User.clear();
+  config.int_Email_SSL = 0;
+  config.str_Email_Port = sink_->port("plain");
+  EXPECT_EQ(Report("boss@example.com").text, "OK");
+  EXPECT_EQ(sink_->count(), before + 1);
+  EXPECT_TRUE(sink_->Envelope(before + 1).value("user").isNull());
+}
+
+TEST_F(MailSenderTest, AMissingAttachmentFailsWithoutSending) {
+  const int before = sink_->count();
+  const Answer a = Report("boss@example.com", true, "Report-Auto.txt");
+  EXPECT_EQ(a.text, "Send e-mail error encountered > The attachment Report-Auto.txt cannot be read.");
+  EXPECT_EQ(sink_->count(), before);
+}
+
+}  // namespace
+}  // namespace ovira

@@ -1,0 +1,135 @@
+#!/usr/bin/python3
+"""A mail server for tests, on loopback ports chosen by the system.
+
+Four ports: "plain" (no TLS, log-in refused), "starttls" (STARTTLS offered,
+log-in only after it), "implicit" (TLS from the first byte) and "silent"
+(accepts a connection and never answers). The first line on stdout is a
+JSON object of the ports. Each message accepted is kept in the output
+folder as msg-<n>.eml (its bytes as received) and msg-<n>.json (envelope,
+whether TLS was on, the user that logged in). The server ends by itself
+after --lifetime seconds or when its stdin closes.
+
+  smtp_sink.py --out DIR --cert CERT --key KEY [--user U --password P]
+               [--refuse ADDRESS ...] [--lifetime S]
+  smtp_sink.py --check FILE ...   parse each file with the email module and
+                                  print its defects; exit 1 when any
+"""
+import argparse
+import asyncio
+import email
+import email.policy
+import json
+import os
+import ssl
+import sys
+
+from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
+
+
+class Keeper:
+    def __init__(self, out, refused):
+        self.out = out
+        self.refused = {a.lower() for a in refused}
+        self.count = 0
+
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if address.lower() in self.refused:
+            return '550 5.1.1 Mailbox unavailable'
+        envelope.rcpt_tos.append(address)
+        return '250 OK'
+
+    async def handle_DATA(self, server, session, envelope):
+        self.count += 1
+        base = os.path.join(self.out, 'msg-%d' % self.count)
+        with open(base + '.eml.part', 'wb') as f:
+            f.write(envelope.original_content)
+        os.rename(base + '.eml.part', base + '.eml')
+        user = session.auth_data.login.decode() if isinstance(session.auth_data, LoginPassword) else None
+        meta = {'mail_from': envelope.mail_from, 'rcpt_tos': envelope.rcpt_tos,
+                'tls': session.ssl is not None or server.transport.get_extra_info('sslcontext') is not None,
+                'user': user}
+        with open(base + '.json.part', 'w') as f:
+            json.dump(meta, f)
+        os.rename(base + '.json.part', base + '.json')
+        return '250 Message accepted'
+
+
+def make_authenticator(user, password):
+    def check(server, session, envelope, mechanism, auth_data):
+        ok = (isinstance(auth_data, LoginPassword) and user is not None
+              and auth_data.login == user.encode() and auth_data.password == password.encode())
+        return AuthResult(success=ok, handled=False, auth_data=auth_data if ok else None)
+    return check
+
+
+class Silent(asyncio.Protocol):
+    def connection_made(self, transport):
+        self.transport = transport
+
+
+def check_files(files):
+    bad = 0
+    for name in files:
+        with open(name, 'rb') as f:
+            msg = email.message_from_binary_file(f, policy=email.policy.default)
+        for part in msg.walk():
+            for d in part.defects:
+                print('%s: %s' % (name, d))
+                bad += 1
+            for key, value in part.items():
+                for d in getattr(value, 'defects', ()):
+                    print('%s: %s: %s' % (name, key, d))
+                    bad += 1
+        print('%s: subject=%s' % (name, json.dumps(str(msg['subject']))))
+        print('%s: from=%s' % (name, json.dumps(str(msg['from']))))
+    return 1 if bad else 0
+
+
+async def serve(args):
+    loop = asyncio.get_running_loop()
+    context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+    context.load_cert_chain(args.cert, args.key)
+    keeper = Keeper(args.out, args.refuse)
+    auth = make_authenticator(args.user, args.password)
+    common = dict(hostname='localhost', authenticator=auth, ident='sink')
+    servers = {
+        'plain': await loop.create_server(lambda: SMTP(keeper, **common), '127.0.0.1', 0),
+        'starttls': await loop.create_server(
+            lambda: SMTP(keeper, tls_context=context, require_starttls=True, **common), '127.0.0.1', 0),
+        'implicit': await loop.create_server(
+            lambda: SMTP(keeper, auth_require_tls=False, **common), '127.0.0.1', 0, ssl=context),
+        'silent': await loop.create_server(Silent, '127.0.0.1', 0),
+    }
+    ports = {k: s.sockets[0].getsockname()[1] for k, s in servers.items()}
+    print(json.dumps(ports), flush=True)
+    stdin_closed = loop.create_future()
+    def on_stdin():
+        if not os.read(sys.stdin.fileno(), 4096) and not stdin_closed.done():
+            stdin_closed.set_result(None)
+    loop.add_reader(sys.stdin.fileno(), on_stdin)
+    try:
+        await asyncio.wait_for(stdin_closed, args.lifetime)
+    except asyncio.TimeoutError:
+        pass
+    for s in servers.values():
+        s.close()
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument('--out')
+    p.add_argument('--cert')
+    p.add_argument('--key')
+    p.add_argument('--user')
+    p.add_argument('--password', default='')
+    p.add_argument('--refuse', nargs='*', default=[])
+    p.add_argument('--lifetime', type=float, default=120)
+    p.add_argument('--check', nargs='+')
+    args = p.parse_args()
+    if args.check:
+        sys.exit(check_files(args.check))
+    asyncio.run(serve(args))
+
+
+if __name__ == '__main__':
+    main()
