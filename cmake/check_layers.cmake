@@ -9,7 +9,7 @@
 # only programs include it. The web server is one too: it includes itself,
 # the reports layer of src/main and what lies below it, shared and platform,
 # and only programs include it. The setup program is one more beside them:
-# it includes itself and platform, and only programs include it.
+# it includes itself, shared and platform, and only programs include it.
 
 if(NOT SOURCE_DIR OR NOT MAIN_LAYERS)
   message(FATAL_ERROR "check_layers: SOURCE_DIR and MAIN_LAYERS are needed")
@@ -102,8 +102,8 @@ foreach(f IN LISTS files)
         string(APPEND faults "  src/${f} includes ${inc}: the collector includes only shared and platform\n")
       endif()
     elseif(own STREQUAL "setup")
-      if(NOT to STREQUAL "platform")
-        string(APPEND faults "  src/${f} includes ${inc}: the setup program includes only platform\n")
+      if(NOT to MATCHES "^(shared|platform)$")
+        string(APPEND faults "  src/${f} includes ${inc}: the setup program includes only shared and platform\n")
       endif()
     elseif(own STREQUAL "webserver")
       if(reports_rank LESS 0 OR to_rank LESS reports_rank)
