@@ -168,6 +168,7 @@ FrmSetup::FrmSetup(fs::path media, SetupTimings timings, QWidget* parent)
   connect(cmd_finish_, &QPushButton::clicked, this, &QWidget::close);
   connect(cmd_browse_, &QPushButton::clicked, this, &FrmSetup::Browse_Click);
   connect(txt_folder_, &QLineEdit::returnPressed, this, &FrmSetup::Next_Click);
+  txt_folder_->setFocus();
 
   for (QTimer* t : {&timer1_, &timer2_}) {
     t->setSingleShot(true);
