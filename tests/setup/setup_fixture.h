@@ -3,6 +3,7 @@
 // laid out like the one scripts/build makes: small stand-ins for the
 // programs (mode 0755), the collector links, the rate tables (0644) and the
 // optional icon.
+#include <QProcess>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -85,6 +86,17 @@ class SetupHomeTest : public ::testing::Test {
     // What else scripts/build leaves in its folder, never copied.
     Write_All(media_ / "Setting/Defaults.ini", "[Defaults]\nUser1_Password=media-secret\n", 0600);
     Write_All(media_ / "OviraSetup", "setup", 0755);
+  }
+
+  // The media as scripts/build lays it out, from the programs of this
+  // build; empty on success, else the script's complaint.
+  std::string Lay_Out_Built_Media() {
+    QProcess layout;
+    layout.start(QString(OVIRA_SOURCE_DIR) + "/scripts/lay-out-app",
+                 {QString(OVIRA_BINARY_DIR), QString::fromStdString(media_.string())});
+    if (!layout.waitForFinished(300000)) return "scripts/lay-out-app did not finish";
+    if (layout.exitCode() != 0) return "scripts/lay-out-app: " + layout.readAllStandardError().toStdString();
+    return {};
   }
 
   std::filesystem::path root_, home_, media_;

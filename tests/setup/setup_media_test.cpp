@@ -2,7 +2,6 @@
 // programs: it names exactly what the media holds for an installation.
 #include "setup/setup_media.h"
 
-#include <QProcess>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,11 +18,7 @@ namespace fs = std::filesystem;
 class SetupMediaTest : public test::SetupHomeTest {};
 
 TEST_F(SetupMediaTest, TheCopyListNamesExactlyWhatTheBuildLaysOut) {
-  QProcess layout;
-  layout.start(QString(OVIRA_SOURCE_DIR) + "/scripts/lay-out-app",
-               {QString(OVIRA_BINARY_DIR), QString::fromStdString(media_.string())});
-  ASSERT_TRUE(layout.waitForFinished(120000));
-  ASSERT_EQ(layout.exitCode(), 0) << layout.readAllStandardError().toStdString();
+  ASSERT_EQ(Lay_Out_Built_Media(), "");
 
   std::set<std::string> laid_out, folders;
   for (const auto& e : fs::recursive_directory_iterator(media_)) {

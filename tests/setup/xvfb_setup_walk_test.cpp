@@ -51,11 +51,7 @@ class XvfbSetupWalk : public test::SetupHomeTest {
 };
 
 TEST_F(XvfbSetupWalk, InstallsIntoAFolderChosenInItsWindowAndTheMainProgramStartsThere) {
-  QProcess layout;
-  layout.start(QString(OVIRA_SOURCE_DIR) + "/scripts/lay-out-app",
-               {QString(OVIRA_BINARY_DIR), QString::fromStdString(media_.string())});
-  ASSERT_TRUE(layout.waitForFinished(300000));
-  ASSERT_EQ(layout.exitCode(), 0) << layout.readAllStandardError().toStdString();
+  ASSERT_EQ(Lay_Out_Built_Media(), "");
 
   // The session bus library of the desktop keeps a buffer to the end of the
   // program; any other leak still fails the exit status checked below.
