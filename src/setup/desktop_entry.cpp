@@ -1,8 +1,9 @@
 #include "setup/desktop_entry.h"
 
+#include <sys/stat.h>
+
 #include <QStandardPaths>
 #include <QString>
-#include <sys/stat.h>
 
 #include "platform/file_io.h"
 
@@ -50,8 +51,8 @@ std::string Desktop_Entry_Text(const fs::path& app) {
   // Launchers check that the program of an Exec line exists before they
   // expand its "%%" back to "%", so a folder with "%" in its name is started
   // through env, which they find on the PATH.
-  text += "Exec=" + std::string(program.find('%') == std::string::npos ? "" : "env ") +
-          Desktop_Exec_Argument(program) + "\n";
+  text += "Exec=" + std::string(program.find('%') == std::string::npos ? "" : "env ") + Desktop_Exec_Argument(program) +
+          "\n";
   text += "Path=" + Desktop_String_Value(app.string()) + "\n";
   std::error_code ec;
   if (fs::exists(app / "Setting/favicon.ico", ec))

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint32_t kBlue = 0x00FF0000;       // colour numbers, blue in the high byte
+constexpr uint32_t kBlue = 0x00FF0000;  // colour numbers, blue in the high byte
 constexpr uint32_t kTrack = 0x00FF8080;
 constexpr uint32_t kFill = 0x00C00000;
 constexpr uint32_t kRed = 0x000000FF;
@@ -80,10 +80,12 @@ FrmSetup::FrmSetup(fs::path media, SetupTimings timings, QWidget* parent)
       "color: white; background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #0030a0, stop:1 #0080e0);");
   Place(picture1_, 0, 0, 2460, 4740);
 
-  const char* captions[6] = {"Welcome to Ovira Systems setup. ", "This Version is Version D.8.2.5",
+  const char* captions[6] = {"Welcome to Ovira Systems setup. ",
+                             "This Version is Version D.8.2.5",
                              "Easy and Installation Wizard.",
                              "This wizard will guide you through the installation of Ovira Systems D.8.2.5.1",
-                             "Click Next to Continue.", "Installing ... "};
+                             "Click Next to Continue.",
+                             "Installing ... "};
   const int tops[6] = {120, 440, 760, 1320, 1995, 3720};
   for (int i = 0; i < 6; ++i) {
     QLabel* l = new QLabel(QString::fromUtf8(captions[i]), frame1_);
@@ -280,8 +282,9 @@ void FrmSetup::Show_Success() {
   if (!run_->moved_to().empty())
     report << QStringLiteral("The older installation was moved to ") + Q(run_->moved_to()) + ".";
   if (!run_->new_defaults().empty()) {
-    report << "" << QStringLiteral("The first-run passwords of this installation (kept in ") +
-                        Q(run_->target() / "Setting/Defaults.ini") + ", readable by you only):";
+    report << ""
+           << QStringLiteral("The first-run passwords of this installation (kept in ") +
+                  Q(run_->target() / "Setting/Defaults.ini") + ", readable by you only):";
     report << QString::fromStdString(run_->new_defaults()).trimmed();
   }
   report << "";

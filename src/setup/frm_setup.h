@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
-
 #include <array>
 #include <chrono>
 #include <filesystem>
@@ -20,10 +19,10 @@ namespace ovira {
 
 // The intervals of the wizard's timers in milliseconds; tests shorten them.
 struct SetupTimings {
-  int copy_step = 100;      // Timer1 and Timer2: one entry per pair of ticks
-  int check_delay = 1000;   // Timer3: from the end of the copy to the check
-  int blink_shown = 1000;   // Timer4: the failure banner shown ...
-  int blink_hidden = 300;   // ... and hidden
+  int copy_step = 100;     // Timer1 and Timer2: one entry per pair of ticks
+  int check_delay = 1000;  // Timer3: from the end of the copy to the check
+  int blink_shown = 1000;  // Timer4: the failure banner shown ...
+  int blink_hidden = 300;  // ... and hidden
 };
 
 class FrmSetup : public QWidget {

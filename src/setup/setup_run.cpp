@@ -50,8 +50,8 @@ std::string Write_New_File(const fs::path& file, std::string_view content, mode_
   const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
   if (fd < 0) return std::strerror(errno);
   ::fchmod(fd, mode);
-  const bool written = ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size()) &&
-                       ::fsync(fd) == 0;
+  const bool written =
+      ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size()) && ::fsync(fd) == 0;
   const int err = errno;
   ::close(fd);
   if (!written) {
@@ -188,8 +188,8 @@ void SetupRun::Copy_Entry(const SetupEntry& entry) {
   const fs::path target = target_ / entry.path;
   std::error_code ec;
   const fs::file_status source_status = fs::symlink_status(source, ec);
-  if (!fs::exists(source_status) ||
-      (entry.kind == SetupEntryKind::Collector_Link ? !fs::is_symlink(source_status) : !fs::is_regular_file(source, ec))) {
+  if (!fs::exists(source_status) || (entry.kind == SetupEntryKind::Collector_Link ? !fs::is_symlink(source_status)
+                                                                                  : !fs::is_regular_file(source, ec))) {
     missing_on_media_[index_] = true;
     if (entry.required) problems_.push_back("Missing on the installation media: " + std::string(entry.path));
     return;
@@ -222,7 +222,8 @@ void SetupRun::Check_Entry(const SetupEntry& entry) {
   if (entry.kind == SetupEntryKind::Collector_Link) {
     same = fs::is_symlink(st) && fs::read_symlink(target, ec) == fs::path(kCollectorProgram);
   } else {
-    struct stat s {}, t {};
+    struct stat s {
+    }, t{};
     same = fs::is_regular_file(st) && ::stat(source.c_str(), &s) == 0 && ::stat(target.c_str(), &t) == 0 &&
            (s.st_mode & 0777) == (t.st_mode & 0777) && Same_Bytes(source, target);
   }

@@ -73,7 +73,12 @@ SetupTargetCheck Check_Setup_Target(std::string_view typed, const fs::path& medi
   const fs::path media_real = fs::weakly_canonical(media, ec);
   const fs::path target_real = fs::weakly_canonical(target, ec);
   if (!media_real.empty() && !target_real.empty() && Is_Inside_Or_Same(target_real, media_real))
-    return refuse("The folder " + Quoted(target) + " is the installation media or inside it: choose a folder elsewhere.");
+    return refuse("The folder " + Quoted(target) +
+                  " is the installation media or inside it: choose a folder elsewhere.");
+  // Nor may the media lie inside it: moving an older installation aside, or
+  // the copy, would pull the media from under the setup.
+  if (!media_real.empty() && !target_real.empty() && Is_Inside_Or_Same(media_real, target_real))
+    return refuse("The folder " + Quoted(target) + " holds the installation media: choose a folder elsewhere.");
 
   // The folder itself and every folder above it must be folders where they
   // exist; the nearest one that exists is where the test file goes.
@@ -81,8 +86,7 @@ SetupTargetCheck Check_Setup_Target(std::string_view typed, const fs::path& medi
   for (fs::path p = target;; p = p.parent_path()) {
     const fs::file_status st = fs::status(p, ec);
     if (fs::exists(st)) {
-      if (!fs::is_directory(st))
-        return refuse("A file stands where a folder should be: " + Quoted(p) + ".");
+      if (!fs::is_directory(st)) return refuse("A file stands where a folder should be: " + Quoted(p) + ".");
       existing = p;
       break;
     }

@@ -17,7 +17,7 @@ struct SetupTargetCheck {
 };
 
 // Refuses a folder that is empty, not a full path, holds control characters,
-// is the media folder or lies inside it, where a file stands in the way (the
+// is the media folder, lies inside it or holds it, where a file stands in the way (the
 // folder itself or one above it), or where the folder cannot be created and
 // written: a test file is written and removed in the folder, or in the
 // nearest folder above it that exists. When the folder holds an older

@@ -2,10 +2,10 @@
 // installed program in its folder whatever the folder's name holds.
 #include "setup/desktop_entry.h"
 
-#include <QProcess>
-#include <QStandardPaths>
 #include <gtest/gtest.h>
 
+#include <QProcess>
+#include <QStandardPaths>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -27,14 +27,10 @@ TEST_F(DesktopEntryTest, ExecArgumentsFollowTheQuotingRules) {
     std::string argument, written;
   };
   const Case cases[] = {
-      {"/home/op/Ovira/Ovira", "/home/op/Ovira/Ovira"},
-      {"/home/op/My Ovira/Ovira", "\"/home/op/My Ovira/Ovira\""},
-      {"/srv/100%/Ovira", "/srv/100%%/Ovira"},
-      {"/srv/ที่ติดตั้ง/Ovira", "/srv/ที่ติดตั้ง/Ovira"},
-      {"/srv/a\"b/Ovira", "\"/srv/a\\\\\"b/Ovira\""},
-      {"/srv/$HOME/Ovira", "\"/srv/\\\\$HOME/Ovira\""},
-      {"/srv/a\\b/Ovira", "\"/srv/a\\\\\\\\b/Ovira\""},
-      {"/srv/`x`/Ovira", "\"/srv/\\\\`x\\\\`/Ovira\""},
+      {"/home/op/Ovira/Ovira", "/home/op/Ovira/Ovira"}, {"/home/op/My Ovira/Ovira", "\"/home/op/My Ovira/Ovira\""},
+      {"/srv/100%/Ovira", "/srv/100%%/Ovira"},          {"/srv/ที่ติดตั้ง/Ovira", "/srv/ที่ติดตั้ง/Ovira"},
+      {"/srv/a\"b/Ovira", "\"/srv/a\\\\\"b/Ovira\""},   {"/srv/$HOME/Ovira", "\"/srv/\\\\$HOME/Ovira\""},
+      {"/srv/a\\b/Ovira", "\"/srv/a\\\\\\\\b/Ovira\""}, {"/srv/`x`/Ovira", "\"/srv/\\\\`x\\\\`/Ovira\""},
   };
   for (const Case& c : cases) EXPECT_EQ(Desktop_Exec_Argument(c.argument), c.written) << c.argument;
   EXPECT_EQ(Desktop_String_Value("/srv/a\\b"), "/srv/a\\\\b");

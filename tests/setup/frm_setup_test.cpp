@@ -3,9 +3,9 @@
 // page for a person to look at.
 #include "setup/frm_setup.h"
 
-#include <QTest>
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <filesystem>
 #include <string>
 

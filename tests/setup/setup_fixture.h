@@ -3,12 +3,12 @@
 // laid out like the one scripts/build makes: small stand-ins for the
 // programs (mode 0755), the collector links, the rate tables (0644) and the
 // optional icon.
-#include <QProcess>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QProcess>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>

@@ -173,10 +173,9 @@ TEST_F(SetupRunTest, AFolderWithoutAnInstallationKeepsItsFilesAndNamesEveryOneTh
   SetupRun run(media_, target);
   EXPECT_FALSE(run.Run_All(At(11, 0)));
   EXPECT_TRUE(run.moved_to().empty());
-  const std::vector<std::string> expected{
-      "Not replaced (an older file differs from the media's): Rate/Code-Local.txt",
-      "Not replaced (an older file differs from the media's): Rate/Code-Telnet.txt",
-      "Not replaced (an older file differs from the media's): Corvex"};
+  const std::vector<std::string> expected{"Not replaced (an older file differs from the media's): Rate/Code-Local.txt",
+                                          "Not replaced (an older file differs from the media's): Rate/Code-Telnet.txt",
+                                          "Not replaced (an older file differs from the media's): Corvex"};
   EXPECT_EQ(run.problems(), expected);
   EXPECT_EQ(Read_All(target / "Rate/Code-Local.txt"), "the operator's own table\n");
   EXPECT_EQ(Read_All(target / "Setting/Defaults.ini"), "[Defaults]\nUser1_Password=kept\n");

@@ -50,6 +50,7 @@ TEST_F(SetupTargetTest, BadFoldersAreRefusedWithTheFolderNamed) {
       {media_.string(), "is the installation media or inside it"},
       {(media_ / "Rate/Ovira").string(), "is the installation media or inside it"},
       {(home_ / "x/../../media/New").string(), "is the installation media or inside it"},
+      {root_.string(), "\"" + root_.string() + "\" holds the installation media"},
       {(home_ / "line\nbreak").string(), "control character"},
   };
   const std::vector<std::string> before = Tree(root_);

@@ -2,11 +2,11 @@
 // folder laid out by the build script installs into a folder typed into its
 // window, and the main program started from there comes up ready. Skipped
 // where the X server or the input tool is not installed.
-#include <QTcpServer>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <QTcpServer>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -105,8 +105,7 @@ TEST_F(XvfbSetupWalk, InstallsIntoAFolderChosenInItsWindowAndTheMainProgramStart
   program_ = std::make_unique<Child>(
       std::vector<std::string>{(target / "Ovira").string()},
       Desktop_Env("StartWaitTicks=1,TimerOpenAppStep=20,CloseSettle=0,AnnounceTimeout=50"), root_ / "ovira.txt");
-  ASSERT_TRUE(Eventually([&] { return test::Diag_Logs(target).find("ready (Make_Ready)") != std::string::npos; },
-                         180s))
+  ASSERT_TRUE(Eventually([&] { return test::Diag_Logs(target).find("ready (Make_Ready)") != std::string::npos; }, 180s))
       << Read_Text(root_ / "ovira.txt") << test::Diag_Logs(target);
   std::string main_window;
   ASSERT_TRUE(Eventually([&] { return !(main_window = x_.Window_Named("^Ovira$")).empty(); }, 60s));

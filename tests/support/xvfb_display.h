@@ -2,14 +2,14 @@
 // A private X server (Xvfb) for tests that drive the built programs from
 // outside with xdotool, and take pictures of their windows with ImageMagick's
 // import. Tests skip where the tools are not installed.
-#include <QProcess>
-#include <QStandardPaths>
-#include <QStringList>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -116,7 +116,9 @@ class XvfbDisplay {
         std::vector<std::string>{}, log);
     return true;
   }
-  bool Ready() { return Eventually([&] { return std::filesystem::exists(socket_); }, std::chrono::seconds(30)); }
+  bool Ready() {
+    return Eventually([&] { return std::filesystem::exists(socket_); }, std::chrono::seconds(30));
+  }
   const std::string& display() const { return display_; }
 
   // xdotool with these arguments; its output trimmed.
@@ -144,7 +146,7 @@ class XvfbDisplay {
     const std::filesystem::path file = folder / (name + ".png");
     QProcess p;
     p.start(QString::fromStdString(import_), {"-display", QString::fromStdString(display_), "-window",
-                                               QString::fromStdString(window), QString::fromStdString(file.string())});
+                                              QString::fromStdString(window), QString::fromStdString(file.string())});
     p.waitForFinished(30000);
     return std::filesystem::exists(file) ? file : std::filesystem::path();
   }
