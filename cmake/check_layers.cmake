@@ -8,7 +8,8 @@
 # it sits beside src/main, includes only itself, shared and platform, and
 # only programs include it. The web server is one too: it includes itself,
 # the reports layer of src/main and what lies below it, shared and platform,
-# and only programs include it.
+# and only programs include it. The setup program is one more beside them:
+# it includes itself, shared and platform, and only programs include it.
 
 if(NOT SOURCE_DIR OR NOT MAIN_LAYERS)
   message(FATAL_ERROR "check_layers: SOURCE_DIR and MAIN_LAYERS are needed")
@@ -22,6 +23,9 @@ list(APPEND order shared platform)
 list(FIND order main/reports reports_rank)
 
 set(src ${SOURCE_DIR}/src)
+set(program_name_collector "the collector")
+set(program_name_webserver "the web server")
+set(program_name_setup "the setup program")
 
 # The place of a path below src/ ("main/store/call_store.h" -> main/store),
 # or "" for a path outside every place.
@@ -37,7 +41,7 @@ function(place_of out rel)
     else()
       set(place main)
     endif()
-  elseif(top MATCHES "^(programs|collector|webserver|shared|platform)$" AND n GREATER 1)
+  elseif(top MATCHES "^(programs|collector|webserver|setup|shared|platform)$" AND n GREATER 1)
     set(place ${top})
   endif()
   set(${out} "${place}" PARENT_SCOPE)
@@ -47,7 +51,7 @@ set(faults "")
 file(GLOB_RECURSE files RELATIVE ${src} ${src}/*.h ${src}/*.cpp)
 foreach(f IN LISTS files)
   place_of(own ${f})
-  if(own STREQUAL "collector" OR own STREQUAL "webserver")
+  if(own STREQUAL "collector" OR own STREQUAL "webserver" OR own STREQUAL "setup")
     set(own_rank -1)
   else()
     list(FIND order "${own}" own_rank)
@@ -75,15 +79,10 @@ foreach(f IN LISTS files)
     if(to STREQUAL "" OR to STREQUAL own)
       continue()
     endif()
-    if(to STREQUAL "collector")
+    # The programs beside src/main are included by programs only.
+    if(to MATCHES "^(collector|webserver|setup)$")
       if(NOT own STREQUAL "programs")
-        string(APPEND faults "  src/${f} includes ${inc}: only programs may include the collector\n")
-      endif()
-      continue()
-    endif()
-    if(to STREQUAL "webserver")
-      if(NOT own STREQUAL "programs")
-        string(APPEND faults "  src/${f} includes ${inc}: only programs may include the web server\n")
+        string(APPEND faults "  src/${f} includes ${inc}: only programs may include ${program_name_${to}}\n")
       endif()
       continue()
     endif()
@@ -93,6 +92,10 @@ foreach(f IN LISTS files)
     elseif(own STREQUAL "collector")
       if(NOT to MATCHES "^(shared|platform)$")
         string(APPEND faults "  src/${f} includes ${inc}: the collector includes only shared and platform\n")
+      endif()
+    elseif(own STREQUAL "setup")
+      if(NOT to MATCHES "^(shared|platform)$")
+        string(APPEND faults "  src/${f} includes ${inc}: the setup program includes only shared and platform\n")
       endif()
     elseif(own STREQUAL "webserver")
       if(reports_rank LESS 0 OR to_rank LESS reports_rank)

@@ -3,21 +3,13 @@
 // clicks from outside (log on, language, the windows of the menus, log off),
 // and a picture of the main window in each language. Skipped where the X
 // server or the input tool is not installed.
-#include <QProcess>
 #include <QTcpServer>
-#include <QStandardPaths>
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,9 +17,7 @@
 #include "platform/ini_file.h"
 #include "shared/settings_file.h"
 #include "support/temp_app.h"
-#include "support/window_fixture.h"
-
-extern char** environ;
+#include "support/xvfb_display.h"
 
 namespace ovira {
 namespace {
@@ -35,89 +25,20 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-bool Eventually(const std::function<bool()>& condition, std::chrono::seconds ceiling = 60s) {
-  const auto end = std::chrono::steady_clock::now() + ceiling;
-  while (std::chrono::steady_clock::now() < end) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(50ms);
-  }
-  return condition();
-}
-
-std::string Read_Text(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-// A child process started from an argument vector with extra environment.
-class Child {
- public:
-  Child(const std::vector<std::string>& args, const std::vector<std::string>& extra_env, const fs::path& output) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    for (const auto& x : extra_env) {
-      const std::string key = x.substr(0, x.find('=') + 1);
-      std::erase_if(env, [&](const std::string& v) { return v.rfind(key, 0) == 0; });
-      env.push_back(x);
-    }
-    std::vector<std::string> argv_text = args;
-    std::vector<char*> argv;
-    for (auto& a : argv_text) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (auto& v : env) envp.push_back(v.data());
-    envp.push_back(nullptr);
-    const std::string output_path = output.string();
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      const int out_fd = ::open(output_path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-      ::dup2(out_fd, 1);
-      ::dup2(out_fd, 2);
-      ::execve(argv[0], argv.data(), envp.data());
-      ::_exit(127);
-    }
-  }
-  ~Child() { Stop(SIGKILL); }
-  void Stop(int sig) {
-    if (pid_ <= 0 || ended_) return;
-    ::kill(pid_, sig);
-    Eventually([&] { return ::waitpid(pid_, nullptr, WNOHANG) == pid_; }, 30s);
-    ended_ = true;
-  }
-  pid_t pid() const { return pid_; }
-
- private:
-  pid_t pid_ = -1;
-  bool ended_ = false;
-};
+using test::Child;
+using test::Eventually;
+using test::Read_Text;
 
 class XvfbWalk : public ::testing::Test {
  protected:
   void SetUp() override {
-    xvfb_ = QStandardPaths::findExecutable("Xvfb").toStdString();
-    xdotool_ = QStandardPaths::findExecutable("xdotool").toStdString();
-    import_ = QStandardPaths::findExecutable("import").toStdString();
-    if (xvfb_.empty() || xdotool_.empty() || import_.empty())
+    if (!x_.Start(app_ / "xvfb.txt"))
       GTEST_SKIP() << "Xvfb, xdotool or ImageMagick's import is not installed (scripts/setup-deps installs them)";
-    // A display number nobody uses.
-    for (int n = 90 + getpid() % 100;; ++n)
-      if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) && !fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) {
-        display_ = ":" + std::to_string(n);
-        socket_ = "/tmp/.X11-unix/X" + std::to_string(n);
-        break;
-      }
-    server_ = std::make_unique<Child>(
-        std::vector<std::string>{xvfb_, display_, "-screen", "0", "1280x800x24", "-nolisten", "tcp"},
-        std::vector<std::string>{}, app_ / "xvfb.txt");
-    ASSERT_TRUE(Eventually([&] { return fs::exists(socket_); }, 30s)) << Read_Text(app_ / "xvfb.txt");
+    ASSERT_TRUE(x_.Ready()) << Read_Text(app_ / "xvfb.txt");
+    display_ = x_.display();
     Lay_Out_Installation();
   }
-  void TearDown() override {
-    program_.reset();
-    server_.reset();
-  }
+  void TearDown() override { program_.reset(); }
 
   // As scripts/build lays out a new folder: the folders, Defaults.ini with
   // this folder's secrets (mode 0600), the programs and Corvex1..Corvex9.
@@ -140,21 +61,8 @@ class XvfbWalk : public ::testing::Test {
     app_.Write("Setting/Configuration.ini", config);
   }
 
-  // xdotool with these arguments; its output trimmed.
-  std::string Xdo(const QStringList& args) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", QString::fromStdString(display_));
-    p.setProcessEnvironment(env);
-    p.start(QString::fromStdString(xdotool_), args);
-    p.waitForFinished(30000);
-    return p.readAllStandardOutput().trimmed().toStdString();
-  }
-  // The first visible window whose title matches; empty while none.
-  std::string Window_Named(const std::string& pattern) {
-    const std::string out = Xdo({"search", "--onlyvisible", "--name", QString::fromStdString(pattern)});
-    return out.substr(0, out.find('\n'));
-  }
+  std::string Xdo(const QStringList& args) { return x_.Xdo(args); }
+  std::string Window_Named(const std::string& pattern) { return x_.Window_Named(pattern); }
   // Clicks OK on every open message window (its OK stands at the bottom
   // right); false when one stays open.
   bool Answer_Messages() {
@@ -172,8 +80,8 @@ class XvfbWalk : public ::testing::Test {
     }
     return Window_Named("^Ovira System").empty();
   }
-  void Focus(const std::string& window) { Xdo({"windowfocus", "--sync", QString::fromStdString(window)}); }
-  void Keys(const QStringList& keys) { Xdo(QStringList{"key", "--delay", "80"} + keys); }
+  void Focus(const std::string& window) { x_.Focus(window); }
+  void Keys(const QStringList& keys) { x_.Keys(keys); }
   // Opens the n-th top-level menu (0 the first) with a click on the first and
   // arrow keys, then walks down `down` entries and chooses it.
   void Choose_Menu_Entry(const std::string& main_window, int menu, int down) {
@@ -189,20 +97,12 @@ class XvfbWalk : public ::testing::Test {
   std::string Ini(const char* section, const char* key) {
     return Read_Ini_String(app_ / "Setting/Configuration.ini", section, key, "<missing>");
   }
-  fs::path Screenshot(const std::string& window, const std::string& name) {
-    const fs::path folder = test::Test_Artefacts_Folder();
-    fs::create_directories(folder);
-    const fs::path file = folder / (name + ".png");
-    QProcess p;
-    p.start(QString::fromStdString(import_), {"-display", QString::fromStdString(display_), "-window",
-                                               QString::fromStdString(window), QString::fromStdString(file.string())});
-    p.waitForFinished(30000);
-    return fs::exists(file) ? file : fs::path();
-  }
+  fs::path Screenshot(const std::string& window, const std::string& name) { return x_.Screenshot(window, name); }
 
   test::TempApp app_;
-  std::string xvfb_, xdotool_, import_, display_, socket_;
-  std::unique_ptr<Child> server_, program_;
+  test::XvfbDisplay x_;
+  std::string display_;
+  std::unique_ptr<Child> program_;
 };
 
 TEST_F(XvfbWalk, LogOnSwitchLanguageOpenTheMenuWindowsAndLogOff) {
@@ -212,13 +112,7 @@ TEST_F(XvfbWalk, LogOnSwitchLanguageOpenTheMenuWindowsAndLogOff) {
                                "DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb",
                                "OVIRA_TIMINGS=StartWaitTicks=1,TimerOpenAppStep=20,CloseSettle=0,AnnounceTimeout=50"},
       app_ / "output.txt");
-  auto diag = [&] {
-    std::string all;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(app_ / "Temp", ec))
-      if (e.path().filename().string().rfind("Diag-", 0) == 0) all += Read_Text(e.path());
-    return all;
-  };
+  auto diag = [&] { return test::Diag_Logs(app_.path()); };
   ASSERT_TRUE(Eventually([&] { return diag().find("ready (Make_Ready)") != std::string::npos; }, 120s))
       << Read_Text(app_ / "output.txt") << diag();
   std::string main_window;

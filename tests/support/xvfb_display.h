@@ -1,0 +1,168 @@
+#pragma once
+// A private X server (Xvfb) for tests that drive the built programs from
+// outside with xdotool, and take pictures of their windows with ImageMagick's
+// import. Tests skip where the tools are not installed.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/window_fixture.h"
+
+extern char** environ;
+
+namespace ovira::test {
+
+inline bool Eventually(const std::function<bool()>& condition,
+                       std::chrono::seconds ceiling = std::chrono::seconds(60)) {
+  const auto end = std::chrono::steady_clock::now() + ceiling;
+  while (std::chrono::steady_clock::now() < end) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return condition();
+}
+
+inline std::string Read_Text(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// A child process started from an argument vector, with the environment of
+// the test changed by `extra_env` ("NAME=value" sets, "NAME" alone removes),
+// its output appended to a file. Killed when the object goes.
+class Child {
+ public:
+  Child(const std::vector<std::string>& args, const std::vector<std::string>& extra_env,
+        const std::filesystem::path& output) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    for (const auto& x : extra_env) {
+      const size_t eq = x.find('=');
+      const std::string key = (eq == std::string::npos ? x : x.substr(0, eq)) + "=";
+      std::erase_if(env, [&](const std::string& v) { return v.rfind(key, 0) == 0; });
+      if (eq != std::string::npos) env.push_back(x);
+    }
+    std::vector<std::string> argv_text = args;
+    std::vector<char*> argv;
+    for (auto& a : argv_text) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (auto& v : env) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    const std::string output_path = output.string();
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      const int out_fd = ::open(output_path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+      ::dup2(out_fd, 1);
+      ::dup2(out_fd, 2);
+      ::execve(argv[0], argv.data(), envp.data());
+      ::_exit(127);
+    }
+  }
+  ~Child() { Stop(SIGKILL); }
+  void Stop(int sig) {
+    if (pid_ <= 0 || ended_) return;
+    ::kill(pid_, sig);
+    Eventually([&] { return Ended(); }, std::chrono::seconds(30));
+  }
+  // True once the process has ended; its exit status in *status.
+  bool Ended(int* status = nullptr) {
+    if (!ended_ && pid_ > 0 && ::waitpid(pid_, &status_, WNOHANG) == pid_) ended_ = true;
+    if (status) *status = status_;
+    return ended_;
+  }
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool ended_ = false;
+  int status_ = 0;
+};
+
+// The X server, on a display number nobody uses; its log goes to `log`.
+class XvfbDisplay {
+ public:
+  // False (and nothing started) when Xvfb, xdotool or import is missing.
+  bool Start(const std::filesystem::path& log) {
+    xvfb_ = QStandardPaths::findExecutable("Xvfb").toStdString();
+    xdotool_ = QStandardPaths::findExecutable("xdotool").toStdString();
+    import_ = QStandardPaths::findExecutable("import").toStdString();
+    if (xvfb_.empty() || xdotool_.empty() || import_.empty()) return false;
+    for (int n = 90 + getpid() % 100;; ++n)
+      if (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)) &&
+          !std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) {
+        display_ = ":" + std::to_string(n);
+        socket_ = "/tmp/.X11-unix/X" + std::to_string(n);
+        break;
+      }
+    server_ = std::make_unique<Child>(
+        std::vector<std::string>{xvfb_, display_, "-screen", "0", "1280x800x24", "-nolisten", "tcp"},
+        std::vector<std::string>{}, log);
+    return true;
+  }
+  bool Ready() {
+    return Eventually([&] { return std::filesystem::exists(socket_); }, std::chrono::seconds(30));
+  }
+  const std::string& display() const { return display_; }
+
+  // xdotool with these arguments; its output trimmed.
+  std::string Xdo(const QStringList& args) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", QString::fromStdString(display_));
+    p.setProcessEnvironment(env);
+    p.start(QString::fromStdString(xdotool_), args);
+    p.waitForFinished(30000);
+    return p.readAllStandardOutput().trimmed().toStdString();
+  }
+  // The first visible window whose title matches; empty while none.
+  std::string Window_Named(const std::string& pattern) {
+    const std::string out = Xdo({"search", "--onlyvisible", "--name", QString::fromStdString(pattern)});
+    return out.substr(0, out.find('\n'));
+  }
+  void Focus(const std::string& window) { Xdo({"windowfocus", "--sync", QString::fromStdString(window)}); }
+  void Keys(const QStringList& keys) { Xdo(QStringList{"key", "--delay", "80"} + keys); }
+  // A picture of the window in the test artefacts folder; empty when none
+  // could be taken.
+  std::filesystem::path Screenshot(const std::string& window, const std::string& name) {
+    const std::filesystem::path folder = Test_Artefacts_Folder();
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path file = folder / (name + ".png");
+    QProcess p;
+    p.start(QString::fromStdString(import_), {"-display", QString::fromStdString(display_), "-window",
+                                              QString::fromStdString(window), QString::fromStdString(file.string())});
+    p.waitForFinished(30000);
+    return std::filesystem::exists(file) ? file : std::filesystem::path();
+  }
+
+ private:
+  std::string xvfb_, xdotool_, import_, display_, socket_;
+  std::unique_ptr<Child> server_;
+};
+
+// The texts of the diagnostic logs under <app>/Temp, joined.
+inline std::string Diag_Logs(const std::filesystem::path& app) {
+  std::string all;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(app / "Temp", ec))
+    if (e.path().filename().string().rfind("Diag-", 0) == 0) all += Read_Text(e.path());
+  return all;
+}
+
+}  // namespace ovira::test
