@@ -23,96 +23,17 @@
 #include "support/core_app.h"
 #include "support/event_pump.h"
 #include "support/settings_fixture.h"
+#include "support/smtp_sink.h"
 
 namespace ovira {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* kUser = "mailer@example.com";
-constexpr const char* kPassword = "s3cret-Pass!word";
+using test::kUser;
+using test::kPassword;
+using test::Sink;
 
 std::string Read_Whole(const fs::path& file) { return Read_File(file).value_or(""); }
-
-bool Run(const QString& program, const QStringList& args, const fs::path& folder) {
-  QProcess p;
-  p.setWorkingDirectory(QString::fromStdString(folder.string()));
-  p.start(program, args);
-  return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-// A CA, a certificate for localhost and 127.0.0.1 signed by it, and the
-// mail server on four free ports, all in a folder of its own.
-class Sink {
- public:
-  Sink() {
-    folder_ = fs::path(dir_.path().toStdString());
-    fs::create_directories(folder_ / "out");
-    const QString ec = "ec";
-    const QStringList curve = {"-pkeyopt", "ec_paramgen_curve:prime256v1"};
-    ok_ = Run("openssl", QStringList{"req", "-x509", "-newkey", ec} + curve +
-                             QStringList{"-nodes", "-keyout", "ca.key", "-out", "ca.pem", "-days", "2", "-subj",
-                                         "/CN=Mail Test CA"},
-              folder_) &&
-          Run("openssl", QStringList{"req", "-newkey", ec} + curve +
-                             QStringList{"-nodes", "-keyout", "server.key", "-out", "server.csr", "-subj",
-                                         "/CN=localhost"},
-              folder_);
-    {
-      std::FILE* f = std::fopen((folder_ / "ext.cnf").c_str(), "w");
-      std::fputs("subjectAltName=DNS:localhost,IP:127.0.0.1\nbasicConstraints=CA:FALSE\n", f);
-      std::fclose(f);
-    }
-    ok_ = ok_ && Run("openssl",
-                     {"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
-                      "-out", "server.pem", "-days", "2", "-extfile", "ext.cnf"},
-                     folder_);
-    if (!ok_) return;
-    server_.start("/usr/bin/python3", {QString(OVIRA_TEST_DATA_DIR "/support/smtp_sink.py"), "--out", Q(folder_ / "out"),
-                                       "--cert", Q(folder_ / "server.pem"), "--key", Q(folder_ / "server.key"),
-                                       "--user", kUser, "--password", kPassword, "--refuse", "nobody@example.com",
-                                       "--lifetime", "300"});
-    ok_ = server_.waitForStarted(10000) && server_.waitForReadyRead(20000);
-    if (!ok_) return;
-    const QJsonObject ports = QJsonDocument::fromJson(server_.readLine()).object();
-    for (const char* k : {"plain", "starttls", "implicit", "silent"}) ports_[k] = ports.value(k).toInt();
-    ok_ = ports_["plain"] > 0;
-  }
-  ~Sink() {
-    server_.closeWriteChannel();
-    if (!server_.waitForFinished(5000)) server_.kill();
-    server_.waitForFinished(5000);
-  }
-  static QString Q(const fs::path& p) { return QString::fromStdString(p.string()); }
-  bool ok() const { return ok_; }
-  std::string port(const std::string& kind) { return std::to_string(ports_[kind]); }
-  std::string ca() const { return (folder_ / "ca.pem").string(); }
-  fs::path out() const { return folder_ / "out"; }
-  int count() const {
-    int n = 0;
-    while (fs::exists(out() / ("msg-" + std::to_string(n + 1) + ".json"))) ++n;
-    return n;
-  }
-  QJsonObject Envelope(int n) const {
-    QFile f(Q(out() / ("msg-" + std::to_string(n) + ".json")));
-    f.open(QIODevice::ReadOnly);
-    return QJsonDocument::fromJson(f.readAll()).object();
-  }
-  std::string Check(int n) const {
-    QProcess p;
-    p.start("/usr/bin/python3", {QString(OVIRA_TEST_DATA_DIR "/support/smtp_sink.py"), "--check",
-                                 Q(out() / ("msg-" + std::to_string(n) + ".eml"))});
-    p.waitForFinished(30000);
-    return p.readAllStandardOutput().toStdString() + (p.exitCode() ? "defects" : "");
-  }
-
- private:
-  QTemporaryDir dir_;
-  fs::path folder_;
-  QProcess server_;
-  std::map<std::string, int> ports_;
-  bool ok_ = false;
-};
 
 class MailSenderTest : public test::SettingsTest {
  public:
