@@ -253,7 +253,13 @@ TEST_F(SummaryAttachmentRun, AnEarlierRunsFileIsNeverMailedAndAFailedWriterSends
     EXPECT_EQ(*answer, "BAD !") << c.what;
     EXPECT_EQ(sender.busy(), 0u) << "nothing was sent: " << c.what;
     EXPECT_TRUE(app.Diag_Has("mail", "nothing is mailed")) << c.what;
+    const LocalDateTime now{2024, 2, 15, 8, 0, 5};
+    ASSERT_TRUE(Append_Email_Log_Line(now, Email_Log_Line(now, *answer == "OK", 3, "boss@example.com")));
   }
+  const std::string line = "15/02/2024 08:00:05 : BAD ! [ Schedule 03 ] -> boss@example.com\r\n";
+  std::string want;
+  for (std::size_t i = 0; i < std::size(cases); ++i) want += line;
+  EXPECT_EQ(app.Read("Temp/Log-202402.ini"), want);
 }
 
 class SummaryAttachmentMail : public SummaryAttachmentRun {

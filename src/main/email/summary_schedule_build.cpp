@@ -131,8 +131,9 @@ void ScheduleItemMatcher::Fill_Members(std::string_view kind) {
   if (members_asked_) return;
   members_asked_ = true;
   if (!members_) return;
+  found_.clear();
   try {
-    for (std::string& m : members_(kind, items_[0])) {
+    for (std::string& m : members_(kind, Trim_Blanks(items_[0]))) {
       if (items_.size() >= max_rows_) break;
       items_.push_back(std::move(m));
     }
@@ -149,22 +150,45 @@ std::size_t ScheduleItemMatcher::Find_Extension(std::size_t from, std::string_vi
   return 0;
 }
 
+bool ScheduleItemMatcher::Several_Departments() const {
+  return items_.size() >= 2 && Ends_With(Trim_Blanks_View(items_[0]), ']') && Ends_With(Trim_Blanks_View(items_[1]), ']');
+}
+
 std::size_t ScheduleItemMatcher::Row_Of(std::string_view user, std::string_view trunk, std::string_view department) {
   if (items_.empty()) return 0;
+  // The member list is asked for before the first search, so the rows a
+  // search sees do not change after it.
+  if (report_ == "Dep" && items_.size() == 1) Fill_Members("Dep");
+  if (report_ == "Trk" && items_.size() == 1 && Is_Bracketed(Trim_Blanks_View(items_[0]))) Fill_Members("Trk");
+  std::string key;
+  if (report_ == "Dep")
+    key = Several_Departments() ? Trim_Blanks(department) : Trim_Blanks(user);
+  else if (report_ == "Ext")
+    key = Trim_Blanks(user);
+  else if (report_ == "Trk")
+    key = std::string(trunk);
+  else
+    return 0;
+  const auto known = found_.find(key);
+  if (known != found_.end()) return known->second;
+  const std::size_t row = Search(user, trunk, department);
+  found_.emplace(std::move(key), row);
+  return row;
+}
+
+std::size_t ScheduleItemMatcher::Search(std::string_view user, std::string_view trunk, std::string_view department) {
   if (report_ == "Dep") {
-    if (items_.size() == 1) Fill_Members("Dep");
-    if (items_.size() >= 2 && Ends_With(items_[0], ']') && Ends_With(items_[1], ']')) {
+    if (Several_Departments()) {
       const std::string dep = Trim_Blanks(department);
       for (std::size_t r = 1; r <= items_.size(); ++r)
-        if (items_[r - 1] == dep) return r;
+        if (Trim_Blanks_View(items_[r - 1]) == dep) return r;
       return 0;
     }
     return Find_Extension(2, Trim_Blanks(user));
   }
   if (report_ == "Ext") return Find_Extension(1, Trim_Blanks(user));
   if (report_ == "Trk") {
-    const bool group = Is_Bracketed(items_[0]);
-    if (group && items_.size() == 1) Fill_Members("Trk");
+    const bool group = Is_Bracketed(Trim_Blanks_View(items_[0]));
     for (std::size_t r = group ? 2 : 1; r <= items_.size(); ++r)
       if (Trunk_Entry_Matches(items_[r - 1], trunk)) return r;
     return 0;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "main/reports/engine/month_reader.h"
@@ -69,8 +70,8 @@ class ScheduleItemMatcher {
  public:
   // Kind is "Dep" or "Trk", the item is row 1 trimmed.
   using MemberLoader = std::function<std::vector<std::string>(std::string_view kind, std::string_view item)>;
-  // `items` are rows 1, 2, ... (trimmed, without gaps); members are added to
-  // it, up to `max_rows` rows in all.
+  // `items` are rows 1, 2, ... without gaps (compared trimmed); members are
+  // added to it, up to `max_rows` rows in all.
   ScheduleItemMatcher(std::string report, std::vector<std::string>& items, MemberLoader members,
                       std::size_t max_rows = kSummaryGridRows);
 
@@ -84,6 +85,8 @@ class ScheduleItemMatcher {
  private:
   void Fill_Members(std::string_view kind);
   std::size_t Find_Extension(std::size_t from, std::string_view user) const;
+  bool Several_Departments() const;
+  std::size_t Search(std::string_view user, std::string_view trunk, std::string_view department);
 
   std::string report_;
   std::vector<std::string>& items_;
@@ -91,6 +94,10 @@ class ScheduleItemMatcher {
   std::size_t max_rows_;
   bool members_asked_ = false;
   std::string member_failure_;
+  // The row found for each value searched for (the user, trunk or
+  // department the search looks at), so that a month of calls over many
+  // items searches each value once; emptied when members are added.
+  std::unordered_map<std::string, std::size_t> found_;
 };
 
 // "[ PABX ]\" taken out of an item label, wherever it stands.
