@@ -136,7 +136,8 @@ TEST(SummaryAttachmentBytes, SelectionLineAndFirstItemByReport) {
         EXPECT_EQ(t.lines[4].label, want) << what;
       } else {
         EXPECT_EQ(t.lines[4].kind, SummaryCostLine::Kind::Missing) << what;
-        EXPECT_EQ(Summary_Text_Lines(t)[7], (std::vector<std::string>{"", thai ? "รายการ" : "Item", "", "", thai ? "โทรภายใน" : "Internal"}))
+        const std::vector<std::string> heading = {"", thai ? "รายการ" : "Item", "", "", thai ? "โทรภายใน" : "Internal"};
+        EXPECT_EQ(Summary_Text_Lines(t)[7], heading)
             << "the heading moves up: " << what;
       }
       EXPECT_EQ(t.lines[8].kind, c.first ? SummaryCostLine::Kind::Item : SummaryCostLine::Kind::Blank) << what;

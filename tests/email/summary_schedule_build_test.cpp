@@ -375,7 +375,8 @@ TEST_F(SummaryScheduleStore, NothingIsBuiltForAnUnknownPeriodKindOrAnUnreadableP
   for (const char* keys : {"DateTime=auto\r\n", "DateTime=\r\n",
                            "DateTime=Customer\r\nStartDate=2x\r\nStartTime=00:00:00\r\nEndDate=25\r\n"
                            "EndTime=23:59:59\r\n",
-                           "DateTime=Customer\r\nStartDate=26\r\nStartTime=0:00\r\nEndDate=25\r\nEndTime=23:59:59\r\n"}) {
+                           "DateTime=Customer\r\nStartDate=26\r\nStartTime=0:00\r\nEndDate=25\r\n"
+                           "EndTime=23:59:59\r\n"}) {
     Schedule(std::string("Type=Summary\r\nReport=Ext\r\nItem-1=< 101 >\r\n") + keys);
     const SummaryScheduleData d = Build();
     EXPECT_FALSE(d.built) << keys;

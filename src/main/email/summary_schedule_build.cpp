@@ -151,7 +151,8 @@ std::size_t ScheduleItemMatcher::Find_Extension(std::size_t from, std::string_vi
 }
 
 bool ScheduleItemMatcher::Several_Departments() const {
-  return items_.size() >= 2 && Ends_With(Trim_Blanks_View(items_[0]), ']') && Ends_With(Trim_Blanks_View(items_[1]), ']');
+  return items_.size() >= 2 && Ends_With(Trim_Blanks_View(items_[0]), ']') &&
+         Ends_With(Trim_Blanks_View(items_[1]), ']');
 }
 
 std::size_t ScheduleItemMatcher::Row_Of(std::string_view user, std::string_view trunk, std::string_view department) {
@@ -283,7 +284,8 @@ SummaryScheduleData Build_Summary_Schedule(int n, const std::filesystem::path& s
 
   for (std::size_t r = 1; r <= items.size(); ++r) data.grid.Row(r).label = Without_Root_Prefix(items[r - 1]);
   std::string left_out;
-  for (const MonthReadFailure& f : data.read.failed) left_out += (left_out.empty() ? "" : "; ") + f.month_file + ": " + f.reason;
+  for (const MonthReadFailure& f : data.read.failed)
+    left_out += (left_out.empty() ? "" : "; ") + f.month_file + ": " + f.reason;
   if (!matcher.member_failure().empty()) left_out += (left_out.empty() ? "" : "; ") + matcher.member_failure();
   data.failure = left_out;
   data.built = true;
