@@ -341,6 +341,18 @@ TEST_F(SummaryScheduleStore, OneDepartmentListsItsExtensionsFromTheDirectory) {
   EXPECT_EQ(Cost(d, 3, 4), "5.00");
 }
 
+TEST_F(SummaryScheduleStore, ADirectoryThatCannotBeReadLeavesTheDepartmentAloneAndIsNamed) {
+  clock.Set(Day(15, 2, 2024));
+  Store({Entry({{fUser, "102"}, {fTotal, "5.00"}, {fDestype, "4"}})});
+  Schedule("Type=Summary\r\nReport=Dep\r\nItem-1=[ PABX ]\\[ Sales ]\r\nDateTime=Auto\r\n");
+  const SummaryScheduleData d = Build();  // no Data/DataPhone.db
+  ASSERT_TRUE(d.built);
+  EXPECT_EQ(d.grid.Named_Rows(), 1u);
+  EXPECT_EQ(d.grid.Row(1).label, "[ Sales ]");
+  EXPECT_NE(d.failure.find("members of [ PABX ]\\[ Sales ]"), std::string::npos) << d.failure;
+  EXPECT_TRUE(app.Diag_Has("mail", "could not be read"));
+}
+
 TEST_F(SummaryScheduleStore, ADamagedOrLockedMonthIsNamedAndTheOtherSummed) {
   // Customer on 10/03/2025 reads January and February 2025.
   Store({test::Entry_Of({{fDate, "10/02/2025"}, {fUser, "101"}, {fTotal, "4.00"}}, "Report-022025.db")});
