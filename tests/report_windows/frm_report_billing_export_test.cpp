@@ -173,6 +173,7 @@ class FrmReportBillingExportTest : public test::WindowTest {
     QTest::mouseClick(button, Qt::LeftButton);
     if (all && w->Busy()) {
       EXPECT_FALSE(w->CmdWaitExcel()->isHidden());
+      if (picture.empty()) picture = test::Save_Screenshot(w, "frm_report_billing_export_run_" + state.system_keys.str_Language);
     }
     ASSERT_TRUE(test::Pump_Until([&] { return !w->Busy(); }));
     EXPECT_TRUE(w->CmdWaitExcel()->isHidden());
@@ -210,6 +211,7 @@ class FrmReportBillingExportTest : public test::WindowTest {
   bool opener_works = true;
   int opened = 0;
   fs::path shown_sheet;
+  fs::path picture;  // the window during a run, for a person to look at
 };
 
 TEST_F(FrmReportBillingExportTest, TheButtonsExportTheItemShown) {
@@ -314,6 +316,7 @@ TEST_F(FrmReportBillingExportTest, AllReportWritesItemsOneToFiveByEveryRoute) {
       EXPECT_NE(shown[0].find("Create and save file Completed"), std::string::npos) << shown[0];
     }
   }
+  EXPECT_FALSE(picture.empty());
   // The failed opener of a run leaves the file route in force for the rest
   // of the program's run (not written to the settings file).
   EXPECT_EQ(state.system.str_Export_Data_To_XLS_Only, "1");
@@ -365,6 +368,24 @@ TEST_F(FrmReportBillingExportTest, AFailedOrCancelledRunWritesNothing) {
   EXPECT_EQ(w->stepping().index(), 4);
   EXPECT_EQ(w->builds(), builds);
   EXPECT_TRUE(Messages().empty());
+  Close_And_Wait(w);
+}
+
+TEST_F(FrmReportBillingExportTest, TheThaiWindowHeadsWithTheThaiNameAndEndsItsFailureTexts) {
+  state.system_keys.str_Language = "Thai";
+  Write_Ini_String("Systems", "OviraWSThai", " บริษัท โอวิรา ", Configuration_Ini());
+  FrmReportBilling* w = Open_On_Third();
+  Press(w, w->CmdText(), true);
+  const std::string text = Read_File(app / "Billing.txt");
+  EXPECT_EQ(text.rfind("\xEF\xBB\xBF\tบริษัท โอวิรา\n\t\n\tรายงาน :  [ D1 ]", 0), 0u) << text;
+  EXPECT_EQ(Dialled_In(text), kAllFive);
+  Messages();
+  app.Write("Export", "not a folder");
+  w->CheckCSVFiles()->setChecked(true);
+  Press(w, w->CmdExcel(), false);
+  const std::vector<std::string> shown = Messages();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find("Sorry can not Export to CSV file ... !!!"), std::string::npos) << shown[0];
   Close_And_Wait(w);
 }
 
