@@ -173,7 +173,8 @@ class FrmReportBillingExportTest : public test::WindowTest {
     QTest::mouseClick(button, Qt::LeftButton);
     if (all && w->Busy()) {
       EXPECT_FALSE(w->CmdWaitExcel()->isHidden());
-      if (picture.empty()) picture = test::Save_Screenshot(w, "frm_report_billing_export_run_" + state.system_keys.str_Language);
+      if (picture.empty())
+        picture = test::Save_Screenshot(w, "frm_report_billing_export_run_" + state.system_keys.str_Language);
     }
     ASSERT_TRUE(test::Pump_Until([&] { return !w->Busy(); }));
     EXPECT_TRUE(w->CmdWaitExcel()->isHidden());

@@ -109,7 +109,8 @@ TEST_F(BillingExportTest, TheItemTakesTheVisibleCellsWithTheirFields) {
   ASSERT_EQ(item.rows.size(), run.table.rows.size());
   for (const auto& row : item.rows) EXPECT_EQ(row.size(), item.sub_items.size());
   // The first call row of the Local section.
-  const auto call = std::find_if(item.rows.begin(), item.rows.end(), [](const auto& r) { return r[1] == "0812345678"; });
+  const auto call =
+      std::find_if(item.rows.begin(), item.rows.end(), [](const auto& r) { return r[1] == "0812345678"; });
   ASSERT_NE(call, item.rows.end());
   EXPECT_EQ((*call)[2], "0123");
   EXPECT_EQ((*call)[3], "08:15:30");
@@ -159,7 +160,9 @@ TEST_F(BillingExportTest, AHiddenFirstSubItemLeavesAnEmptyFirstField) {
 }
 
 // Column letters of the sheet, from A.
-std::string Ref(int column, std::size_t row) { return std::string(1, static_cast<char>('A' + column)) + std::to_string(row); }
+std::string Ref(int column, std::size_t row) {
+  return std::string(1, static_cast<char>('A' + column)) + std::to_string(row);
+}
 
 // Every data row of an item from sheet row `first` (1-based): the cells
 // from column B, an empty one as one blank; column A stays empty.
