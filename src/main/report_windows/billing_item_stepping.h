@@ -52,6 +52,8 @@ class BillingItemStepping {
   bool Previous(std::string_view dial_code);
 
   const StepView& view() const { return view_; }
+  // The directory reads, for a second machine over a copy of the criteria.
+  const Services& services() const { return services_; }
   int index() const { return index_; }
   int first() const { return first_; }
   int last() const { return last_; }

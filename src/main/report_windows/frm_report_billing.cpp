@@ -87,6 +87,7 @@ FrmReportBilling::FrmReportBilling(ReportWindowContext context, ReportCriteria c
   // The Thai edition rebuilds sooner after Refresh.
   if (Thai() && context_.timings.refresh_ms == ReportWindowTimings{}.refresh_ms) context_.timings.refresh_ms = 100;
   Build_Band();
+  Build_Export_Controls();
   Fill_Dial_Code_Combo();
 
   const auto& show = state_.report_show.int_Billing_Report_Show;
@@ -123,9 +124,6 @@ void FrmReportBilling::Build_Band() {
   cmd_right_ = button("CmdReportRight", QStyle::SP_ArrowRight);
   cmd_preview_ = button("CmdPreview", QStyle::SP_FileDialogContentsView);
   cmd_print_ = button("CmdPrint", QStyle::SP_DialogApplyButton, text("CmdPrint"));
-  // The exports of this window come with the export kit.
-  cmd_excel_->setEnabled(false);
-  cmd_text_->setEnabled(false);
 
   auto box = [&](const char* name) {
     auto* c = new QCheckBox(text(name), band_);
@@ -241,8 +239,7 @@ void FrmReportBilling::Apply_Step() {
   Set_Label_Job(v.label);
   cmd_left_->setEnabled(v.left_enabled);
   cmd_right_->setEnabled(v.right_enabled);
-  // "All Report" stays off until its print and export runs are here.
-  check_print_all_->setEnabled(false);
+  check_print_all_->setEnabled(v.print_all_enabled);
 }
 
 void FrmReportBilling::Start_Reload() {

@@ -8,12 +8,16 @@
 // "Mis Call" boxes for the next opening.
 #include <array>
 #include <functional>
+#include <memory>
+#include <vector>
 #include <string>
 
 #include "main/report_windows/billing_item_stepping.h"
 #include "main/report_windows/frm_report_window.h"
 #include "main/report_windows/report_window_hooks.h"
 #include "main/reports/engine/billing_report.h"
+#include "main/reports/export/billing_export.h"
+#include "main/reports/export/report_export_buttons.h"
 
 class QCheckBox;
 class QComboBox;
@@ -57,6 +61,16 @@ class FrmReportBilling final : public FrmReportWindow {
   // saved. Empty: the program's window (FrmForm).
   std::function<void(QWidget* owner, std::function<void(const std::string& result)> done)> open_column_layout;
 
+  // Exports (frm_report_billing_export.cpp): the Text and Excel buttons, for
+  // the item shown or, with "All Report", every item of the selection.
+  void CmdText_Click();
+  void CmdExcel_Click();
+  QPushButton* CmdWaitExcel() const { return cmd_wait_excel_; }
+  // The export file chooser and the desktop's opener; empty: the program's
+  // (FrmBrowse, xdg-open).
+  ExportChooser export_chooser;
+  DesktopOpener desktop_opener;
+
  protected:
   void Window_Closing() override;
   void After_Setting() override;
@@ -75,7 +89,25 @@ class FrmReportBilling final : public FrmReportWindow {
   void Set_Column_One_Width();
   void Set_Print_Tip();
 
+  // Exports (frm_report_billing_export.cpp).
+  struct ExportRun;
+  using ExportItems = std::vector<BillingExportItem>;
+  using ExportWrite = std::function<void(ExportItems items)>;
+  void Build_Export_Controls();
+  BillingExportHeading Export_Heading() const;
+  ExportItems Shown_Export_Items();
+  // The item shown, or every item of the selection when "All Report" is
+  // ticked, handed to `write` once all are built.
+  void Export_Items(ExportWrite write);
+  void Start_Export_Run(ExportWrite write);
+  void Export_Run_Step();
+  void End_Export_Run(bool complete);
+  void Choose_Export_File(const std::string& extension, std::function<void(const std::filesystem::path&)> chosen);
+  void Tell_Export(const ExportResult& result);
+
   BillingItemStepping stepping_;
+  std::shared_ptr<ExportRun> export_run_;  // the "All Report" run under way
+  QPushButton* cmd_wait_excel_ = nullptr;
   BillingResult result_;
   bool ready_ = false;
   int reload_generation_ = 0;

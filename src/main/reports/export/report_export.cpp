@@ -48,23 +48,12 @@ bool Analysis_Needs_Apostrophe(std::size_t k, std::string_view s) {
   return (k == 4 || k == 9) && s != "-" && !s.empty() && s[0] >= '0' && s[0] <= '9';
 }
 
-// A sheet cell of a list value: an empty value becomes one blank; with
-// `no_breaks`, a value with more than blanks loses its CR and LF.
-std::string Sheet_Value(const std::string& value, bool no_breaks) {
-  if (value.empty()) return " ";
-  if (!no_breaks || Trim_Blanks(value).empty()) return value;
-  std::string out;
-  for (char c : value)
-    if (c != '\r' && c != '\n') out += c;
-  return out;
-}
-
 void Add_Sheet_Rows(SheetCells& cells, const ReportTable& table, ReportExportVariant variant, bool no_breaks) {
   const std::size_t last = Last_Sub_Item(variant);
   for (const ReportRow& row : table.rows) {
     std::vector<std::string> out;
     for (std::size_t k = 1; k <= last; ++k)
-      if (Column_Visible(table, k)) out.push_back(Sheet_Value(row.Cell(k), no_breaks));
+      if (Column_Visible(table, k)) out.push_back(Sheet_Cell_Text(row.Cell(k), no_breaks));
     cells.push_back(std::move(out));
   }
 }

@@ -24,23 +24,7 @@ const char* Variant_Prefix(ReportExportVariant variant) {
 // Tells the user what the export did, then hands the result on.
 void Finish(const ExportResult& r, const ReportExportServices& services) {
   if (services.done) services.done(r);
-  if (!services.announce || !services.host) return;
-  AnnounceState& state = *services.announce;
-  switch (r.outcome) {
-    case ExportOutcome::Written:
-      if (r.completion_code == "5024NO")
-        state.str_Announce_Input = r.file.string();
-      else
-        state.str_Export_File_Path = r.file.string();
-      Show_Announce_Code(state, *services.host, r.completion_code);
-      break;
-    case ExportOutcome::Failed:
-      Show_Announce_Msg(state, *services.host, "", r.failure, "", "Click OK to continue ...", 2);
-      break;
-    case ExportOutcome::Nothing:
-    case ExportOutcome::Opened:
-      break;
-  }
+  if (services.announce && services.host) Announce_Export_Result(r, *services.announce, *services.host);
 }
 
 // Asks the chooser for a file of the extension and runs `write` on the
@@ -64,16 +48,38 @@ void Sheet_File_Route(const ReportExportRequest& request, const ReportExportServ
 
 }  // namespace
 
+void Announce_Export_Result(const ExportResult& r, AnnounceState& state, AnnounceHost& host) {
+  switch (r.outcome) {
+    case ExportOutcome::Written:
+      if (r.completion_code == "5024NO")
+        state.str_Announce_Input = r.file.string();
+      else
+        state.str_Export_File_Path = r.file.string();
+      Show_Announce_Code(state, host, r.completion_code);
+      break;
+    case ExportOutcome::Failed:
+      Show_Announce_Msg(state, host, "", r.failure, "", "Click OK to continue ...", 2);
+      break;
+    case ExportOutcome::Nothing:
+    case ExportOutcome::Opened:
+      break;
+  }
+}
+
 ExcelRoute Choose_Excel_Route(bool csv_ticked, std::string_view xls_only) {
   if (csv_ticked) return ExcelRoute::Csv;
   return Val_Number(xls_only) > 0 ? ExcelRoute::File : ExcelRoute::Desktop;
 }
 
+std::string Export_Base_Name(std::string_view prefix, const LocalDateTime& now) {
+  char text[24];
+  std::snprintf(text, sizeof text, "-%04d%02d%02d-%02d%02d%02d", now.year, now.month, now.day, now.hour, now.minute,
+                now.second);
+  return std::string(prefix) + text;
+}
+
 std::string Report_Export_Base_Name(ReportExportVariant variant, const LocalDateTime& now) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%s-%04d%02d%02d-%02d%02d%02d", Variant_Prefix(variant), now.year, now.month,
-                now.day, now.hour, now.minute, now.second);
-  return text;
+  return Export_Base_Name(Variant_Prefix(variant), now);
 }
 
 void Report_Text_Button(ReportExportRequest request, ReportExportServices services) {

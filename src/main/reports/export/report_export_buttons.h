@@ -33,6 +33,13 @@ ExcelRoute Choose_Excel_Route(bool csv_ticked, std::string_view xls_only);
 // The chooser's default name: "Summary-", "Anarize-" or "Traffic-" and the
 // date and time "yyyymmdd-hhmmss".
 std::string Report_Export_Base_Name(ReportExportVariant variant, const LocalDateTime& now);
+// A prefix and the date and time: "<prefix>-yyyymmdd-hhmmss".
+std::string Export_Base_Name(std::string_view prefix, const LocalDateTime& now);
+
+// Tells the user what an export did: the completion message of a written
+// file (the path in the value its code shows), the failure text as a kind 2
+// message; nothing for an export that wrote nothing or opened the sheet.
+void Announce_Export_Result(const ExportResult& result, AnnounceState& state, AnnounceHost& host);
 
 struct ReportExportRequest {
   ReportTable table;  // the list as the window shows it

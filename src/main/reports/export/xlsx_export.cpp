@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "platform/diag_log.h"
+#include "shared/text.h"
 
 namespace ovira {
 
@@ -33,6 +34,15 @@ void Remove_Quietly(const std::filesystem::path& file) {
 }
 
 }  // namespace
+
+std::string Sheet_Cell_Text(const std::string& value, bool no_breaks) {
+  if (value.empty()) return " ";
+  if (!no_breaks || Trim_Blanks(value).empty()) return value;
+  std::string out;
+  for (char c : value)
+    if (c != '\r' && c != '\n') out += c;
+  return out;
+}
 
 bool Write_Xlsx_File(const std::filesystem::path& file, std::string_view sheet_name, const SheetCells& cells) {
   const std::filesystem::path temp = Temporary_Beside(file);

@@ -16,6 +16,10 @@ namespace ovira {
 // first row). An empty text leaves its cell empty.
 using SheetCells = std::vector<std::vector<std::string>>;
 
+// A list cell as the sheets write it: an empty text becomes one blank; with
+// `no_breaks`, a text with more than blanks loses its CR and LF.
+std::string Sheet_Cell_Text(const std::string& value, bool no_breaks);
+
 // Writes the sheet; false (logged) on any failure.
 bool Write_Xlsx_File(const std::filesystem::path& file, std::string_view sheet_name, const SheetCells& cells);
 
