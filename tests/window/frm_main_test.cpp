@@ -135,6 +135,38 @@ TEST_F(FrmMainTest, TheWaitWindowTakesAClickAndClosesOnceStartUpIsDone) {
   ASSERT_TRUE(test::Pump_Until([&] { return wait.isNull(); }));
 }
 
+// Its label gains a dot a check from two up to six, then starts again with
+// one; the check that finds start-up done still counts its dot, then closes.
+TEST_F(FrmMainTest, TheWaitWindowsDotsAndItsColour) {
+  Write_Ini_String("ShowColor", "Status", " 255 ", Configuration_Ini());
+  bool done = false;
+  QPointer<FrmWait> wait = new FrmWait([&] { return done; }, {}, 0, 0);
+  wait->show();
+  EXPECT_EQ(wait->Label1()->text(), "     Please Wait  ..");
+  EXPECT_EQ(wait->palette().color(QPalette::Window), QColor(255, 0, 0));
+  EXPECT_EQ(wait->Label1()->palette().color(QPalette::Window), QColor(255, 0, 0));
+  EXPECT_EQ(Read_Ini_String(Configuration_Ini(), "ShowColor", "Status", ""), " 255 ") << "nothing is written back";
+  std::vector<int> dots;
+  for (int tick = 0; tick < 6; ++tick) {
+    wait->TimerChkClose_Timer();
+    dots.push_back(static_cast<int>(wait->Label1()->text().count(QLatin1Char('.'))));
+  }
+  EXPECT_EQ(dots, (std::vector<int>{3, 4, 5, 6, 1, 2}));
+  EXPECT_EQ(wait->Label1()->text(), "     Please Wait  ..");
+  EXPECT_EQ(wait->dots(), 2);
+  done = true;
+  wait->TimerChkClose_Timer();
+  EXPECT_EQ(wait->dots(), 3);
+  ASSERT_TRUE(test::Pump_Until([&] { return wait.isNull(); }));
+
+  // Without a colour it keeps the system's.
+  Write_Ini_String("ShowColor", "Status", "", Configuration_Ini());
+  QPointer<FrmWait> plain = new FrmWait({}, {}, 0, 0);
+  EXPECT_FALSE(plain->autoFillBackground());
+  plain->close();
+  ASSERT_TRUE(test::Pump_Until([&] { return plain.isNull(); }));
+}
+
 
 // The main window on a ring of calls: the live list in the layout of
 // Form.ini, newest first, the keyboard's site choice, and the message

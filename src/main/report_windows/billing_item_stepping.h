@@ -52,6 +52,7 @@ class BillingItemStepping {
   bool Previous(std::string_view dial_code);
 
   const StepView& view() const { return view_; }
+  const Services& services() const { return services_; }
   int index() const { return index_; }
   int first() const { return first_; }
   int last() const { return last_; }
