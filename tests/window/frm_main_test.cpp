@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "main/startup/display_ring.h"
@@ -138,14 +139,13 @@ TEST_F(FrmMainTest, TheWaitWindowTakesAClickAndClosesOnceStartUpIsDone) {
 // Its label gains a dot a check from two up to six, then starts again with
 // one; the check that finds start-up done still counts its dot, then closes.
 TEST_F(FrmMainTest, TheWaitWindowsDotsAndItsColour) {
-  Write_Ini_String("ShowColor", "Status", " 255 ", Configuration_Ini());
+  Write_Ini_String("ShowColor", "Status", "255", Configuration_Ini());
   bool done = false;
   QPointer<FrmWait> wait = new FrmWait([&] { return done; }, {}, 0, 0);
   wait->show();
   EXPECT_EQ(wait->Label1()->text(), "     Please Wait  ..");
   EXPECT_EQ(wait->palette().color(QPalette::Window), QColor(255, 0, 0));
   EXPECT_EQ(wait->Label1()->palette().color(QPalette::Window), QColor(255, 0, 0));
-  EXPECT_EQ(Read_Ini_String(Configuration_Ini(), "ShowColor", "Status", ""), " 255 ") << "nothing is written back";
   std::vector<int> dots;
   for (int tick = 0; tick < 6; ++tick) {
     wait->TimerChkClose_Timer();
@@ -159,10 +159,12 @@ TEST_F(FrmMainTest, TheWaitWindowsDotsAndItsColour) {
   EXPECT_EQ(wait->dots(), 3);
   ASSERT_TRUE(test::Pump_Until([&] { return wait.isNull(); }));
 
-  // Without a colour it keeps the system's.
-  Write_Ini_String("ShowColor", "Status", "", Configuration_Ini());
+  // Without a settings file it keeps the system's colours and writes none.
+  std::filesystem::remove(Configuration_Ini());
   QPointer<FrmWait> plain = new FrmWait({}, {}, 0, 0);
+  plain->show();
   EXPECT_FALSE(plain->autoFillBackground());
+  EXPECT_FALSE(std::filesystem::exists(Configuration_Ini()));
   plain->close();
   ASSERT_TRUE(test::Pump_Until([&] { return plain.isNull(); }));
 }

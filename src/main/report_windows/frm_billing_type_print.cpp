@@ -48,14 +48,17 @@ FrmBillingTypePrint::FrmBillingTypePrint(const std::string& int_Back_Color, std:
 
   frame_ = new QGroupBox(this);
   frame_->setObjectName(QStringLiteral("Frame1"));
-  frame_->setGeometry(px(240), px(120), px(width - 2 * 240 - (thai ? 0 : 15)), px(975));
+  const int frame_width = width - 2 * 240 - (thai ? 0 : 15);
+  frame_->setGeometry(px(240), px(120), px(frame_width), px(975));
   QFont frame_look(face);
   frame_look.setPointSizeF(8.25);
   frame_->setFont(frame_look);
 
   check_ = new QCheckBox(Q(Window_Text(kTexts, "CheckTypePrint", language)), frame_);
   check_->setObjectName(QStringLiteral("CheckTypePrint"));
-  check_->setGeometry(px(120), px(240), px(4335), px(255));
+  // The box takes the frame's width, so that the screen's stand-in for the
+  // design font does not cut its text.
+  check_->setGeometry(px(120), px(240), px(frame_width - 240), px(255));
   QFont check_look(face);
   check_look.setPointSizeF(9.75);
   check_look.setBold(true);
