@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "main/startup/display_ring.h"
@@ -133,6 +134,39 @@ TEST_F(FrmMainTest, TheWaitWindowTakesAClickAndClosesOnceStartUpIsDone) {
   EXPECT_FALSE(wait.isNull());
   done = true;
   ASSERT_TRUE(test::Pump_Until([&] { return wait.isNull(); }));
+}
+
+// Its label gains a dot a check from two up to six, then starts again with
+// one; the check that finds start-up done still counts its dot, then closes.
+TEST_F(FrmMainTest, TheWaitWindowsDotsAndItsColour) {
+  Write_Ini_String("ShowColor", "Status", "255", Configuration_Ini());
+  bool done = false;
+  QPointer<FrmWait> wait = new FrmWait([&] { return done; }, {}, 0, 0);
+  wait->show();
+  EXPECT_EQ(wait->Label1()->text(), "     Please Wait  ..");
+  EXPECT_EQ(wait->palette().color(QPalette::Window), QColor(255, 0, 0));
+  EXPECT_EQ(wait->Label1()->palette().color(QPalette::Window), QColor(255, 0, 0));
+  std::vector<int> dots;
+  for (int tick = 0; tick < 6; ++tick) {
+    wait->TimerChkClose_Timer();
+    dots.push_back(static_cast<int>(wait->Label1()->text().count(QLatin1Char('.'))));
+  }
+  EXPECT_EQ(dots, (std::vector<int>{3, 4, 5, 6, 1, 2}));
+  EXPECT_EQ(wait->Label1()->text(), "     Please Wait  ..");
+  EXPECT_EQ(wait->dots(), 2);
+  done = true;
+  wait->TimerChkClose_Timer();
+  EXPECT_EQ(wait->dots(), 3);
+  ASSERT_TRUE(test::Pump_Until([&] { return wait.isNull(); }));
+
+  // Without a settings file it keeps the system's colours and writes none.
+  std::filesystem::remove(Configuration_Ini());
+  QPointer<FrmWait> plain = new FrmWait({}, {}, 0, 0);
+  plain->show();
+  EXPECT_FALSE(plain->autoFillBackground());
+  EXPECT_FALSE(std::filesystem::exists(Configuration_Ini()));
+  plain->close();
+  ASSERT_TRUE(test::Pump_Until([&] { return plain.isNull(); }));
 }
 
 

@@ -134,7 +134,7 @@ void FrmReportBilling::Build_Band() {
   auto* pair = new QGridLayout;
   check_csv_ = box("CheckCSVFiles");
   check_print_all_ = box("CheckPrintAll");
-  // Printing every item in one run comes with the print-all dialog.
+  // Until the first step is set up, no run over the items.
   check_print_all_->setEnabled(false);
   pair->addWidget(check_csv_, 0, 0);
   pair->addWidget(check_print_all_, 1, 0);
@@ -239,7 +239,9 @@ void FrmReportBilling::Apply_Step() {
   Set_Label_Job(v.label);
   cmd_left_->setEnabled(v.left_enabled);
   cmd_right_->setEnabled(v.right_enabled);
-  check_print_all_->setEnabled(v.print_all_enabled);
+  // "All Report" is for selections of several items, and not while a run
+  // over them prints.
+  check_print_all_->setEnabled(v.print_all_enabled && !print_all_);
 }
 
 void FrmReportBilling::Start_Reload() {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "main/report_windows/billing_item_stepping.h"
+#include "main/report_windows/billing_print_all.h"
 #include "main/report_windows/frm_report_window.h"
 #include "main/report_windows/report_window_hooks.h"
 #include "main/reports/engine/billing_report.h"
@@ -57,6 +58,17 @@ class FrmReportBilling final : public FrmReportWindow {
   void Check10_Click();
   void Listview_Billing_DblClick();
 
+  // "All Report" printing: the banner shown while it runs (none before the
+  // first run), whether it runs, and the build of each item on its own run
+  // copy (empty: the window's build with the boxes as they stood when the
+  // run began).
+  QPushButton* CmdWaitPrinting() const { return cmd_wait_printing_; }
+  bool Printing_All() const { return print_all_ != nullptr; }
+  std::function<BillingResult(ReportRun& run)> build_print_item;
+  // The list on paper: each cell in its list colour; the Thai edition
+  // leaves the three trailing blank rows out.
+  PrintList Print_List() const override;
+
   // The column-layout window in its Billing mode; done gets "Save" when it
   // saved. Empty: the program's window (FrmForm).
   std::function<void(QWidget* owner, std::function<void(const std::string& result)> done)> open_column_layout;
@@ -74,6 +86,8 @@ class FrmReportBilling final : public FrmReportWindow {
  protected:
   void Window_Closing() override;
   void After_Setting() override;
+  // With "All Report" ticked, the print-all choice and then the run.
+  void Print_Confirmed() override;
 
  private:
   void Build_Band();
@@ -88,6 +102,9 @@ class FrmReportBilling final : public FrmReportWindow {
   BillingDisplay Display() const;
   void Set_Column_One_Width();
   void Set_Print_Tip();
+  void Start_Print_All(bool fill);
+  void Print_All_Tick();
+  void Finish_Print_All();
 
   // Exports (frm_report_billing_export.cpp).
   struct ExportRun;
@@ -117,6 +134,10 @@ class FrmReportBilling final : public FrmReportWindow {
   QCheckBox *check_csv_ = nullptr, *check_print_all_ = nullptr;
   std::array<QCheckBox*, 10> checks_{};
   QComboBox* dial_code_ = nullptr;
+  std::unique_ptr<BillingPrintAll> print_all_;
+  QPushButton* cmd_wait_printing_ = nullptr;
+  int saved_orientation_ = 0;
+  int saved_paper_ = 0;
 };
 
 // The criteria window's Billing hook: opens the Billing window with the

@@ -284,25 +284,13 @@ void FrmReportWindow::CmdSetting_Click() {
     Open_Menu_Setting(state_, this, std::move(done));
 }
 
-PrintList FrmReportWindow::Print_List() const {
-  PrintList list;
+PrintList FrmReportWindow::Print_List() const { return Print_List_Of(run_.table, Title_Line(), false); }
+
+PrintList FrmReportWindow::Print_List_Of(const ReportTable& t, const std::string& title_line, bool cell_colours) const {
+  PrintList list = Table_Print_List(t, cell_colours);
   list.window = kind_.print_name;
   list.company = Company_Name_For_Language(language_);
-  list.title = {Trim_Blanks(windowTitle().toStdString()), Title_Line(), label_date_->text().toStdString()};
-  const ReportTable& t = run_.table;
-  const std::vector<std::size_t> shown = t.Visible_Columns();
-  for (std::size_t c : shown)
-    list.columns.push_back({static_cast<double>(t.columns[c].width_twips),
-                            t.columns[c].align == CellAlign::Right    ? ColumnAlignment::Right
-                            : t.columns[c].align == CellAlign::Center ? ColumnAlignment::Centre
-                                                                      : ColumnAlignment::Left});
-  list.rows.reserve(t.rows.size());
-  for (const ReportRow& r : t.rows) {
-    std::vector<std::string> cells;
-    cells.reserve(shown.size());
-    for (std::size_t c : shown) cells.push_back(r.Cell(c));
-    list.rows.push_back(std::move(cells));
-  }
+  list.title = {Trim_Blanks(windowTitle().toStdString()), title_line, label_date_->text().toStdString()};
   return list;
 }
 
@@ -313,15 +301,20 @@ void FrmReportWindow::CmdPrint_Click() {
   Show_Announce_Msg(state_.announce, context_.host, "Printer : " + Print_Question_Printer(state_), "",
                     "Sure to print ?", kClickOk, 1, [self](bool ok) {
                       if (!self || !ok || self->Busy()) return;
-                      // The print waits a moment, with the hourglass, so the
-                      // window paints before the pages are laid out.
-                      self->Begin_Busy();
-                      self->Schedule(self->context_.timings.print_ms, [self] {
-                        if (!self) return;
-                        self->Print_Now();
-                        self->End_Busy();
-                      });
+                      self->Print_Confirmed();
                     });
+}
+
+void FrmReportWindow::Print_Confirmed() {
+  // The print waits a moment, with the hourglass, so the window paints
+  // before the pages are laid out.
+  Begin_Busy();
+  QPointer<FrmReportWindow> self(this);
+  Schedule(context_.timings.print_ms, [self] {
+    if (!self) return;
+    self->Print_Now();
+    self->End_Busy();
+  });
 }
 
 void FrmReportWindow::Print_Now() {

@@ -37,6 +37,7 @@ struct ReportWindowTimings {
   int reload_ms = 100;   // the reload cycle: the wait panel shows
   int reload_build_ms = 200;  // then the build runs
   int print_ms = 200;    // from the print question's OK to the print
+  int print_all_ms = 100;  // between the items of an "All Report" print
 };
 
 struct ReportWindowContext {
@@ -69,6 +70,7 @@ class FrmReportWindow : public QDialog {
 
   // The run the window shows: its criteria and its last build's table.
   ReportRun& run() { return run_; }
+  const ReportRun& run() const { return run_; }
   const ReportCriteria& criteria() const { return run_.criteria; }
   const std::string& language() const { return language_; }
   bool Thai() const { return language_ == "Thai"; }
@@ -106,6 +108,15 @@ class FrmReportWindow : public QDialog {
   virtual PrintList Print_List() const;
 
  protected:
+  // The print question was answered OK: the window's pages print after a
+  // moment, with the hourglass.
+  virtual void Print_Confirmed();
+  // A report table as the print kit lays it out: the caption, the title
+  // line and the date line over the table's shown rows; with cell_colours
+  // each cell keeps the colour the list shows it in, else every cell is
+  // blue.
+  PrintList Print_List_Of(const ReportTable& table, const std::string& title_line, bool cell_colours) const;
+
   // Runs work as one busy run: the hourglass shows and the flag is set for
   // its length. False when another run is under way (nothing runs then).
   bool Run_Busy(const std::function<void()>& work);

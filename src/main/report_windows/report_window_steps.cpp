@@ -65,6 +65,29 @@ std::string Report_Date_Label(const ReportCriteria& c, std::string_view language
          (thai ? "    ถึงวันที่   " : "    To   ") + c.str_Report_End_Date + time + c.str_Report_End_Time;
 }
 
+PrintList Table_Print_List(const ReportTable& t, bool cell_colours) {
+  PrintList list;
+  const std::vector<std::size_t> shown = t.Visible_Columns();
+  for (std::size_t c : shown)
+    list.columns.push_back({static_cast<double>(t.columns[c].width_twips),
+                            t.columns[c].align == CellAlign::Right    ? ColumnAlignment::Right
+                            : t.columns[c].align == CellAlign::Center ? ColumnAlignment::Centre
+                                                                      : ColumnAlignment::Left});
+  list.rows.reserve(t.rows.size());
+  for (const ReportRow& r : t.rows) {
+    std::vector<std::string> cells;
+    cells.reserve(shown.size());
+    for (std::size_t c : shown) cells.push_back(r.Cell(c));
+    list.rows.push_back(std::move(cells));
+    if (!cell_colours) continue;
+    std::vector<PrintColour> fore;
+    fore.reserve(shown.size());
+    for (std::size_t c : shown) fore.push_back(r.Cell_Fore(c));
+    list.fore.push_back(std::move(fore));
+  }
+  return list;
+}
+
 std::string Refresh_Label(std::string_view label, std::string_view title, std::string_view dial_code,
                           std::string_view language) {
   const std::string trimmed = Trim_Blanks(label);

@@ -8,6 +8,7 @@
 
 #include "main/reports/engine/report_criteria.h"
 #include "main/reports/engine/report_table.h"
+#include "main/reports/print/list_page_layout.h"
 #include "shared/appearance_settings.h"
 #include "shared/sites.h"
 
@@ -37,6 +38,11 @@ std::string Shown_Report_Title(std::string_view title);
 std::string Without_Line_Breaks(std::string_view text);
 // "From   dd/mm/yyyy   Time  hh:mm:ss    To   ...   Time  ..." by language.
 std::string Report_Date_Label(const ReportCriteria& c, std::string_view language);
+
+// The shown columns and the rows of a report table as the print kit lays
+// them out; with cell_colours each cell keeps the colour the list shows it
+// in, else every cell prints blue.
+PrintList Table_Print_List(const ReportTable& table, bool cell_colours);
 
 // The title label after Refresh: up to the first "-->" of the trimmed label,
 // then "-->> Dial : " and the choice; a label without "-->" is made again

@@ -2,6 +2,7 @@
 // and how cells are cut, for each paper and orientation.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,47 @@ TEST_P(RowsPerPage, FirstAndLaterPagesHoldTheFramesRows) {
   EXPECT_DOUBLE_EQ(later.back().y, c.last_line_top);
   // Page numbers run on.
   EXPECT_EQ(pages[3].texts.front().text, "Page 4");
+}
+
+// The pages of the items of one run: each item's pages are laid out as a
+// list's (its own title block, "Page" counted from 1), and every page ends
+// with the sheet footer "- n -", numbered through the whole run, centred on
+// the page 0.4 inch below its bottom.
+TEST_P(RowsPerPage, ItemPagesEndWithTheSheetFooterNumberedThroughTheRun) {
+  const PaperCase c = GetParam();
+  const PageFrame frame = Page_Frame(c.orientation, c.paper);
+  PrintList first = Numbered_Rows(c.first_page_rows + c.later_page_rows + 1);
+  first.title = {"Billing Report", "Report :  [ Sales ]", ""};
+  PrintList second = Numbered_Rows(2);
+  second.title = {"Billing Report", "Report :  [ Stock ]", ""};
+  int sheet = 0;
+  const auto a = Lay_Out_Item_Pages(first, frame, PrintFont{}, PrintExtras{}, sheet);
+  EXPECT_EQ(sheet, 3);
+  const auto b = Lay_Out_Item_Pages(second, frame, PrintFont{}, PrintExtras{}, sheet);
+  EXPECT_EQ(sheet, 4);
+  ASSERT_EQ(a.size(), 3u);
+  ASSERT_EQ(b.size(), 1u);
+  EXPECT_EQ(a[0].row_count, c.first_page_rows);
+  EXPECT_EQ(a[1].row_count, c.later_page_rows);
+  EXPECT_EQ(a[2].row_count, 1);
+  EXPECT_EQ(b[0].texts.front().text, "Page 1");
+  EXPECT_EQ(a[2].texts.front().text, "Page 3");
+  std::vector<std::string> footers;
+  for (const auto* pages : {&a, &b})
+    for (const ListPage& p : *pages) {
+      const PageText& f = p.texts.back();
+      footers.push_back(f.text);
+      EXPECT_DOUBLE_EQ(f.x, 0);
+      EXPECT_DOUBLE_EQ(f.y, std::round((frame.bottom + 0.4) * 100) / 100);
+      EXPECT_DOUBLE_EQ(f.box, frame.width);
+      EXPECT_EQ(f.place, TextPlace::Centre);
+      EXPECT_DOUBLE_EQ(f.size, 10);
+      EXPECT_GT(f.y, Cells(p).back().y);
+    }
+  EXPECT_EQ(footers, (std::vector<std::string>{"- 1 -", "- 2 -", "- 3 -", "- 4 -"}));
+  // The title block starts again with the second item.
+  EXPECT_EQ(b[0].texts[4].text, "Report :  [ Stock ]");
+  EXPECT_DOUBLE_EQ(b[0].texts[4].y, 1.5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paper, RowsPerPage,
@@ -204,6 +246,25 @@ TEST(PageHeading, HeadingLinesTitleBlockAndOnePagePreview) {
   EXPECT_DOUBLE_EQ(t[3].y, 1.3);
   EXPECT_DOUBLE_EQ(t[4].y, 1.5);
   EXPECT_DOUBLE_EQ(t[4].size, 11);
+}
+
+// A cell keeps the colour its list gives it (a missed call red); a cell
+// without one, the heading lines and the title block are blue.
+TEST(PageCells, CellsTakeTheirListColoursAndHeadingsStayBlue) {
+  constexpr PrintColour kRed = 0x0000FF;
+  constexpr PrintColour kBlack = 0x000000;
+  PrintList list;
+  list.title = {"Billing Report", "Report :  [ Sales ]", ""};
+  list.columns = {{1850, ColumnAlignment::Left}, {1850, ColumnAlignment::Right}};
+  list.rows = {{"missed", "0.00"}, {"Total All Cost", "12.00"}, {"counted", "3.00"}};
+  list.fore = {{kRed, kRed}, {kBlack}};
+  const auto pages = Lay_Out_List_Pages(list, Page_Frame(kPortrait, kPaperA4), PrintFont{}, PrintExtras{});
+  ASSERT_EQ(pages.size(), 1u);
+  const auto cells = Cells(pages[0]);
+  ASSERT_EQ(cells.size(), 6u);
+  const std::vector<PrintColour> expected = {kRed, kRed, kBlack, kPrintBlue, kPrintBlue, kPrintBlue};
+  for (std::size_t i = 0; i < cells.size(); ++i) EXPECT_EQ(cells[i].fore, expected[i]) << cells[i].text;
+  for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(pages[0].texts[i].fore, kPrintBlue) << pages[0].texts[i].text;
 }
 
 TEST(PrintFontKeys, StoredStyleWordsAndSizes) {

@@ -58,6 +58,34 @@ class PreviewWindow : public test::WindowTest {
   }
 };
 
+// The painter draws each text in its colour: a missed call's red cell red,
+// a counted call's cell blue.
+TEST_F(PreviewWindow, EachCellIsDrawnInItsColour) {
+  PrintList list;
+  list.columns = {{5550, ColumnAlignment::Left}};
+  list.rows = {{"MISSED CALL 0812345678"}, {"COUNTED CALL 0812345678"}};
+  list.fore = {{0x0000FF}};
+  PrintJob job;
+  job.frame = Page_Frame(kPortrait, kPaperA4);
+  const auto pages = Lay_Out_List_Pages(list, job.frame, job.font, PrintExtras{});
+  const QImage page = Render_List_Page(pages.front(), job, 96);
+  // Pixels of each kind on the band of one row (rows start at 1.7 inch,
+  // 0.2 inch apart).
+  auto count = [&](double top, auto is_kind) {
+    int n = 0;
+    for (int y = static_cast<int>(top * 96); y < static_cast<int>((top + 0.2) * 96); ++y)
+      for (int x = 0; x < page.width(); ++x)
+        if (is_kind(page.pixelColor(x, y))) ++n;
+    return n;
+  };
+  auto red = [](const QColor& c) { return c.red() > 150 && c.green() < 100 && c.blue() < 100; };
+  auto blue = [](const QColor& c) { return c.blue() > 150 && c.red() < 100 && c.green() < 100; };
+  EXPECT_GT(count(1.7, red), 0);
+  EXPECT_EQ(count(1.7, blue), 0);
+  EXPECT_GT(count(1.9, blue), 0);
+  EXPECT_EQ(count(1.9, red), 0);
+}
+
 TEST_F(PreviewWindow, OpensAtOneAndAHalfAndZoomsInQuarterSteps) {
   const QImage page = Page();
   ASSERT_EQ(page.size(), QSize(787, 1037));  // 8.2 x 10.8 in at 96 dpi

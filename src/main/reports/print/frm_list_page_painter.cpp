@@ -21,6 +21,8 @@ namespace {
 
 double Round_2(double v) { return std::round(v * 100.0) / 100.0; }
 
+QColor Colour_Of(PrintColour n) { return QColor(n & 0xFF, (n >> 8) & 0xFF, (n >> 16) & 0xFF); }
+
 QFont Page_Font(const PrintFont& font, double size) {
   QFont f(QString::fromStdString(font.name));
   f.setPointSizeF(size > 1 ? size : 1);
@@ -33,12 +35,12 @@ QFont Page_Font(const PrintFont& font, double size) {
 
 void Paint_List_Page(QPainter& painter, const ListPage& page, const PrintFont& font, double dots_per_inch) {
   painter.save();
-  painter.setPen(QColor(0, 0, 255));
   const double dpi = dots_per_inch;
   for (const PageText& t : page.texts) {
     if (t.text.empty()) continue;
     const QFont f = Page_Font(font, t.size);
     painter.setFont(f);
+    painter.setPen(Colour_Of(t.fore));
     const QFontMetricsF metrics(f, painter.device());
     const QString text = QString::fromStdString(t.text);
     const double width = metrics.horizontalAdvance(text) / dpi;  // inches
@@ -94,13 +96,21 @@ PrintOutcome QtListPrintDevice::Print_Pages(const std::vector<ListPage>& pages, 
     return out;
   }
   const double dpi = printer.resolution();
+  // A printer that fails ends the document with the pages it printed; the
+  // outcome counts them.
   for (size_t i = 0; i < pages.size(); ++i) {
-    if (i > 0) printer.newPage();
+    if (i > 0 && !printer.newPage()) break;
+    if (printer.printerState() == QPrinter::Error) break;
     Paint_List_Page(painter, pages[i], job.font, dpi);
+    ++out.pages;
   }
   painter.end();
-  out.ok = true;
-  out.pages = static_cast<int>(pages.size());
+  out.ok = out.pages == static_cast<int>(pages.size()) && printer.printerState() != QPrinter::Error;
+  if (!out.ok) {
+    out.error = "The printer stopped after " + std::to_string(out.pages) + " of " + std::to_string(pages.size()) +
+                " pages.";
+    Diag_Log(DiagEvent::Print, "list printing stopped: " + out.error);
+  }
   return out;
 }
 

@@ -115,7 +115,9 @@ std::vector<ListPage> Lay_Out_List_Pages(const PrintList& list, const PageFrame&
                                                                : TextPlace::Left;
         if (place == TextPlace::Left) text = "  " + text;
         if (extras.remove_cover_marks) text = Without_Cover_Marks(std::move(text));
-        page.texts.push_back({std::move(text), Round_2(x), Round_2(y), w, 0, s, place});
+        const std::vector<PrintColour>* fore = r < list.fore.size() ? &list.fore[r] : nullptr;
+        const PrintColour colour = fore && i < fore->size() ? (*fore)[i] : kPrintBlue;
+        page.texts.push_back({std::move(text), Round_2(x), Round_2(y), w, 0, s, place, colour});
       }
       x += w;
     }
@@ -127,6 +129,16 @@ std::vector<ListPage> Lay_Out_List_Pages(const PrintList& list, const PageFrame&
       heading_due = true;
     }
   }
+  return pages;
+}
+
+std::vector<ListPage> Lay_Out_Item_Pages(const PrintList& list, const PageFrame& frame, const PrintFont& font,
+                                         const PrintExtras& extras, int& sheet_number) {
+  std::vector<ListPage> pages = Lay_Out_List_Pages(list, frame, font, extras);
+  const double footer_top = Round_2(frame.bottom + kSheetFooterBelow);
+  for (ListPage& page : pages)
+    page.texts.push_back(
+        {"- " + std::to_string(++sheet_number) + " -", 0, footer_top, frame.width, 0, font.size, TextPlace::Centre});
   return pages;
 }
 

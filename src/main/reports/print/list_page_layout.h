@@ -6,6 +6,7 @@
 // library measures and draws the texts on a printer or on the preview's page
 // picture. All lengths are inches from the top-left corner of the page.
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +59,12 @@ inline constexpr double kFirstLineTop = 1.3;
 inline constexpr double kRowLeft = 0.2;
 inline constexpr double kTitleLeft = 0.8;
 
+// Colour numbers as the settings store them: blue in the high byte, red in
+// the low one. Heading lines and the title block are blue; a cell takes the
+// colour its list shows it in.
+using PrintColour = std::uint32_t;
+inline constexpr PrintColour kPrintBlue = 0xFF0000;
+
 struct PrintColumn {
   double twips = 0;  // 0: hidden, takes no room and is never printed
   ColumnAlignment alignment = ColumnAlignment::Left;
@@ -71,6 +78,9 @@ struct PrintList {
   std::array<std::string, 3> title;  // the title block of the first page
   std::vector<PrintColumn> columns;
   std::vector<std::vector<std::string>> rows;
+  // The fore colour of each cell, beside `rows`; a cell without one (a
+  // shorter or missing row) is blue.
+  std::vector<std::vector<PrintColour>> fore;
 };
 
 // What the frame adds to the font size of its heading lines and title block,
@@ -97,6 +107,7 @@ struct PageText {
   double clip = 0;
   double size = 10;
   TextPlace place = TextPlace::Left;
+  PrintColour fore = kPrintBlue;
 };
 
 struct ListPage {
@@ -111,6 +122,18 @@ struct ListPage {
 // rounded to two decimals.
 std::vector<ListPage> Lay_Out_List_Pages(const PrintList& list, const PageFrame& frame, const PrintFont& font,
                                          const PrintExtras& extras, int max_pages = 0);
+
+// The pages of one item of a run over a selection, for one print document
+// of every item: laid out as Lay_Out_List_Pages lays them (the title block
+// and the page numbers start again with the item), each page closed by the
+// sheet-number footer "- n -" in the body font, centred on the page at the
+// page bottom + 0.4 inch. The sheet number counts on from sheet_number,
+// through the whole run, and is left at the item's last sheet.
+std::vector<ListPage> Lay_Out_Item_Pages(const PrintList& list, const PageFrame& frame, const PrintFont& font,
+                                         const PrintExtras& extras, int& sheet_number);
+
+// The distance of the sheet-number footer below the page bottom.
+inline constexpr double kSheetFooterBelow = 0.4;
 
 // The cell text as printed when the cover marks are removed.
 std::string Without_Cover_Marks(std::string text);

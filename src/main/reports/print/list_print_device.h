@@ -22,7 +22,7 @@ struct PrintJob {
 
 struct PrintOutcome {
   bool ok = false;
-  int pages = 0;
+  int pages = 0;  // pages printed; a printer that failed stopped after them
   std::filesystem::path pdf;  // the file written when the machine has no printer
   std::string error;          // why nothing was printed
 };
@@ -30,7 +30,8 @@ struct PrintOutcome {
 class ListPrintDevice {
  public:
   virtual ~ListPrintDevice() = default;
-  // Prints every page, in order, as one document.
+  // Prints every page, in order, as one document. A printer failure ends
+  // the document with the pages printed so far.
   virtual PrintOutcome Print_Pages(const std::vector<ListPage>& pages, const PrintJob& job) = 0;
   // Shows one page in the preview window; returns at once (the window is
   // modal to the user, not to the program).

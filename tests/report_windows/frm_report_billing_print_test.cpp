@@ -1,0 +1,316 @@
+// Printing the Billing window on a machine without a printer: "All Report"
+// over five departments of a store-written month, started on the third,
+// into one PDF; FILL and an item that cannot be built; the choice closed
+// without "O.K"; and the preview page in each language.
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "main/report_windows/frm_billing_type_print.h"
+#include "main/report_windows/frm_report_billing.h"
+#include "main/reports/print/frm_list_page_painter.h"
+#include "main/reports/print/frm_preview.h"
+#include "reports/billing_fixture.h"
+#include "shared/list_column_layout.h"
+#include "support/event_pump.h"
+#include "support/window_fixture.h"
+
+namespace ovira {
+namespace {
+
+using billing_test::fDepEnglish;
+using billing_test::fDepThai;
+using test::Entry;
+
+std::string Department(int d) { return "[ PABX ]\\[ Dep" + std::to_string(d) + " ]"; }
+
+template <typename Window>
+Window* Shown_Window() {
+  for (QWidget* w : QApplication::allWidgets())
+    if (auto* d = dynamic_cast<Window*>(w); d && d->isVisible()) return d;
+  return nullptr;
+}
+
+// The pages a PDF holds: its page objects ("/Type /Page", not "/Pages").
+int Pdf_Pages(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string pdf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  int n = 0;
+  for (std::size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1))
+    if (at + 11 >= pdf.size() || pdf[at + 11] != 's') ++n;
+  return n;
+}
+
+// The program's device, keeping what it was handed.
+struct RecordingDevice final : ListPrintDevice {
+  explicit RecordingDevice(const Clock& clock) : real(clock) {}
+  PrintOutcome Print_Pages(const std::vector<ListPage>& pages, const PrintJob& job) override {
+    ++documents;
+    printed = pages;
+    last_job = job;
+    return real.Print_Pages(pages, job);
+  }
+  void Show_Preview(const ListPage& page, const PrintJob& job) override {
+    previewed.push_back(page);
+    last_job = job;
+    real.Show_Preview(page, job);
+  }
+  QtListPrintDevice real;
+  int documents = 0;
+  std::vector<ListPage> printed, previewed;
+  PrintJob last_job;
+};
+
+// The item title line of each item's first page, in document order.
+std::vector<std::string> Item_Titles(const std::vector<ListPage>& pages) {
+  std::vector<std::string> out;
+  for (const ListPage& p : pages)
+    if (p.number == 1) out.push_back(p.texts.at(4).text);
+  return out;
+}
+
+class FrmReportBillingPrintTest : public test::WindowTest {
+ protected:
+  void SetUp() override {
+    test::WindowTest::SetUp();
+    app.Make_Folder("Record");
+    app.Write("Setting/Form.ini", Default_Form_Ini());
+    Load_Form_Layout(state.list_layout);
+    state.system_keys.str_Language = "English";
+    state.system_keys.str_Current_Zone = "3010";
+    state.run.str_Admin_Log_On = "YES";
+    state.user_levels.str_Level_Login_Action_Status = "0";
+    state.report_views.Thai_Billing_View_Space = "10";
+    // Local calls only, missed ones among them (in red).
+    state.report_show.int_Billing_Report_Show.fill(0);
+    state.report_show.int_Billing_Report_Show[0] = 1;
+    state.report_show.int_Billing_Report_Show[3] = 1;
+    Clear_Find_Criteria(state.find);
+    state.run.int_Orientation_Code = 2;
+    state.run.int_Paper_Size_Code = 1;
+    // Dep2's calls cost nothing; Dep5 holds a missed call.
+    std::vector<std::string> calls;
+    for (int d = 1; d <= 5; ++d) {
+      const std::string path = Department(d) + "\\< 20" + std::to_string(d) + " >";
+      for (int i = 0; i < 2; ++i)
+        calls.push_back(Entry({{test::fUser, "u" + std::to_string(d) + std::to_string(i)},
+                               {test::fExtension, "20" + std::to_string(d)},
+                               {test::fTotal, d == 2 ? "0.00" : "3.00"},
+                               {test::fShow, d == 5 && i == 1 ? "0" : "1"},
+                               {test::fDialNumber, d == 5 && i == 1 ? "0899999999" : "021234567"},
+                               {fDepEnglish, path},
+                               {fDepThai, path}}));
+    }
+    SummaryBuildSwitches switches;
+    switches.bMaster = false;
+    ASSERT_TRUE(Store_Call_Entries(calls, CallStoreInputs{switches}).ok);
+    device = std::make_unique<RecordingDevice>(clock);
+  }
+
+  FrmReportBilling* Open() {
+    ReportWindowContext c{state, host, clock, device.get(), {}, {}};
+    c.timings = {1, 1, 1, 1, 1, 1};
+    ReportCriteria criteria;
+    criteria.str_Report_Kind = "Billing";
+    criteria.str_Report_Group = "DEP";
+    criteria.str_Report_Title = "[ All Department ]";
+    criteria.str_Report_Select_List.Set(1, "[ All Department ]");
+    for (int d = 1; d <= 5; ++d) criteria.str_Report_Select_List.Set(static_cast<std::size_t>(d + 1), Department(d));
+    criteria.str_Report_Start_Date = "01/01/2024";
+    criteria.str_Report_Start_Time = "00:00:00";
+    criteria.str_Report_End_Date = "31/01/2024";
+    criteria.str_Report_End_Time = "23:59:59";
+    criteria.str_Report_PABX = "0";
+    auto* w = new FrmReportBilling(c, std::move(criteria));
+    Open_Report_Window(w, {});
+    EXPECT_TRUE(Wait_Build(w, 1));
+    return w;
+  }
+
+  bool Wait_Build(FrmReportBilling* w, int builds) {
+    return test::Pump_Until([&] { return w->builds() >= builds && !w->Busy(); });
+  }
+
+  // Print with "All Report": OK to the question, then the choice.
+  void Print_All(FrmReportBilling* w, bool fill) {
+    if (!w->CheckPrintAll()->isChecked()) QTest::mouseClick(w->CheckPrintAll(), Qt::LeftButton);
+    ASSERT_TRUE(w->CheckPrintAll()->isChecked());
+    w->CmdPrint_Click();
+    ASSERT_EQ(host.open().size(), 1u);
+    host.open()[0].model->Ok();
+    host.Settle();
+    FrmBillingTypePrint* choice = nullptr;
+    ASSERT_TRUE(test::Pump_Until([&] { return (choice = Shown_Window<FrmBillingTypePrint>()) != nullptr; }));
+    choice->CheckTypePrint()->setChecked(fill);
+    QTest::mouseClick(choice->Command1(), Qt::LeftButton);
+  }
+
+  std::vector<std::filesystem::path> Pdfs() const {
+    std::vector<std::filesystem::path> out;
+    if (std::filesystem::exists(app / "Print"))
+      for (const auto& e : std::filesystem::directory_iterator(app / "Print")) out.push_back(e.path());
+    return out;
+  }
+
+  static void Close_And_Wait(QWidget* w) {
+    QPointer<QWidget> alive(w);
+    w->close();
+    ASSERT_TRUE(test::Pump_Until([&] { return alive == nullptr; }));
+  }
+
+  FixedClock clock{LocalDateTime{2024, 4, 2, 10, 20, 0}};
+  MainState state;
+  HeadlessAnnounceHost host;
+  std::unique_ptr<RecordingDevice> device;
+};
+
+TEST_F(FrmReportBillingPrintTest, AllReportFromTheThirdItemPrintsEveryItemInOrderIntoOnePdf) {
+  FrmReportBilling* w = Open();
+  for (int step = 2; step <= 3; ++step) {
+    QTest::mouseClick(w->CmdReportRight(), Qt::LeftButton);
+    ASSERT_TRUE(Wait_Build(w, step));
+  }
+  EXPECT_EQ(w->criteria().str_Report_Title, Department(3));
+  ASSERT_TRUE(w->CheckPrintAll()->isEnabled());
+  ASSERT_EQ(w->CmdWaitPrinting(), nullptr);
+
+  Print_All(w, false);
+  ASSERT_TRUE(w->Printing_All());
+  ASSERT_NE(w->CmdWaitPrinting(), nullptr);
+  EXPECT_TRUE(w->CmdWaitPrinting()->isVisible());
+  EXPECT_EQ(w->CmdWaitPrinting()->text(), "Please wait printing now !");
+  EXPECT_FALSE(w->CheckPrintAll()->isEnabled());
+  // While it runs, Print asks nothing and the user cannot close the window.
+  w->CmdPrint_Click();
+  EXPECT_TRUE(host.open().empty());
+  EXPECT_FALSE(w->close());
+  // A change of the printer's settings during the run is put back after it.
+  state.run.int_Orientation_Code = 1;
+  state.run.int_Paper_Size_Code = 9;
+
+  ASSERT_TRUE(test::Pump_Until([&] { return !w->Printing_All() && !w->Busy(); }));
+  EXPECT_FALSE(w->CmdWaitPrinting()->isVisible());
+  EXPECT_EQ(state.run.int_Orientation_Code, 2);
+  EXPECT_EQ(state.run.int_Paper_Size_Code, 1);
+  EXPECT_TRUE(host.open().empty()) << "every item printed";
+
+  ASSERT_EQ(device->documents, 1);
+  EXPECT_EQ(device->last_job.orientation, 2);
+  EXPECT_EQ(device->last_job.paper, 1);
+  const std::vector<ListPage>& pages = device->printed;
+  const std::vector<std::string> titles = Item_Titles(pages);
+  ASSERT_EQ(titles.size(), 5u);
+  EXPECT_EQ(titles[0], "Report :  [ Dep1 ]");
+  for (int d = 2; d <= 5; ++d)
+    EXPECT_EQ(titles[static_cast<std::size_t>(d - 1)], "Report :  [ Dep" + std::to_string(d) + " ]  -->> Dial : ALL");
+  for (std::size_t i = 0; i < pages.size(); ++i) EXPECT_EQ(pages[i].texts.back().text, "- " + std::to_string(i + 1) + " -");
+  const std::vector<std::filesystem::path> pdfs = Pdfs();
+  ASSERT_EQ(pdfs.size(), 1u);
+  EXPECT_EQ(Pdf_Pages(pdfs[0]), static_cast<int>(pages.size()));
+
+  // The window goes on with the last item.
+  ASSERT_TRUE(Wait_Build(w, 4));
+  EXPECT_EQ(w->criteria().str_Report_Title, Department(5));
+  EXPECT_FALSE(w->CmdReportRight()->isEnabled());
+  EXPECT_TRUE(w->CheckPrintAll()->isEnabled());
+  Close_And_Wait(w);
+}
+
+TEST_F(FrmReportBillingPrintTest, FillLeavesOutTheItemWithoutCostAndAFailedItemIsNamed) {
+  FrmReportBilling* w = Open();
+  w->build_print_item = [this](ReportRun& run) {
+    if (run.criteria.str_Report_Title == Department(4)) throw std::runtime_error("the month file is locked");
+    BillingDisplay display;
+    display.layout = state.list_layout;
+    return Do_Build_Billing_Report(run, Report_Inputs_Of(state, clock), Billing_Options_Of(state.report_show),
+                                   display);
+  };
+  Print_All(w, true);
+  ASSERT_TRUE(test::Pump_Until([&] { return !w->Printing_All() && !w->Busy(); }));
+  // Dep2 costs nothing; Dep4 could not be built.
+  EXPECT_EQ(Item_Titles(device->printed),
+            (std::vector<std::string>{"Report :  [ Dep1 ]", "Report :  [ Dep3 ]  -->> Dial : ALL",
+                                      "Report :  [ Dep5 ]  -->> Dial : ALL"}));
+  ASSERT_EQ(Pdfs().size(), 1u);
+  EXPECT_EQ(Pdf_Pages(Pdfs()[0]), static_cast<int>(device->printed.size()));
+  ASSERT_EQ(host.open().size(), 1u);
+  const std::string message = host.open()[0].model->message();
+  EXPECT_NE(message.find("These items were not printed :"), std::string::npos) << message;
+  EXPECT_NE(message.find("[ Dep4 ] (the month file is locked)"), std::string::npos) << message;
+  EXPECT_EQ(message.find("Dep2"), std::string::npos) << message;
+  host.open()[0].model->Ok();
+  host.Settle();
+  // The missed call of Dep5 is printed red.
+  bool red = false;
+  for (const PageText& t : device->printed.back().texts)
+    if (t.text.find("0899999999") != std::string::npos) red = t.fore == 0x0000FF;
+  EXPECT_TRUE(red);
+  Close_And_Wait(w);
+}
+
+TEST_F(FrmReportBillingPrintTest, TheChoiceClosedWithoutOkPrintsNothing) {
+  FrmReportBilling* w = Open();
+  QTest::mouseClick(w->CheckPrintAll(), Qt::LeftButton);
+  w->CmdPrint_Click();
+  host.open()[0].model->Ok();
+  host.Settle();
+  FrmBillingTypePrint* choice = nullptr;
+  ASSERT_TRUE(test::Pump_Until([&] { return (choice = Shown_Window<FrmBillingTypePrint>()) != nullptr; }));
+  QPointer<FrmBillingTypePrint> alive(choice);
+  choice->close();
+  ASSERT_TRUE(test::Pump_Until([&] { return alive == nullptr; }));
+  QTest::qWait(20);
+  EXPECT_FALSE(w->Printing_All());
+  EXPECT_FALSE(w->Busy());
+  EXPECT_EQ(device->documents, 0);
+  EXPECT_TRUE(Pdfs().empty());
+  Close_And_Wait(w);
+}
+
+// The preview's first page, in each language, kept as pictures to look at:
+// the preview window and the page drawn at print resolution.
+TEST_F(FrmReportBillingPrintTest, ThePreviewPageInEachLanguage) {
+  state.run.int_Orientation_Code = 2;
+  state.run.int_Paper_Size_Code = 9;
+  for (const char* language : {"English", "Thai"}) {
+    state.system_keys.str_Language = language;
+    device->previewed.clear();
+    FrmReportBilling* w = Open();
+    for (int step = 2; step <= 5; ++step) {
+      QTest::mouseClick(w->CmdReportRight(), Qt::LeftButton);
+      ASSERT_TRUE(Wait_Build(w, step));
+    }
+    w->CmdPreview_Click();
+    ASSERT_EQ(device->previewed.size(), 1u);
+    const ListPage& page = device->previewed[0];
+    EXPECT_EQ(page.number, 1);
+    // The Thai edition leaves the three trailing blank rows out.
+    const int rows = static_cast<int>(w->run().table.rows.size());
+    EXPECT_EQ(page.row_count, std::string(language) == "Thai" ? rows - 3 : rows);
+    FrmPreview* preview = nullptr;
+    ASSERT_TRUE(test::Pump_Until([&] { return (preview = Shown_Window<FrmPreview>()) != nullptr; }));
+    EXPECT_FALSE(test::Save_Screenshot(preview, std::string("billing_preview_window_") + language).empty());
+    const QImage sheet = Render_List_Page(page, device->last_job, 150);
+    const auto file = test::Test_Artefacts_Folder() / (std::string("billing_preview_page_") + language + ".png");
+    EXPECT_TRUE(sheet.save(QString::fromStdString(file.string()), "PNG"));
+    QPointer<FrmPreview> gone(preview);
+    preview->close();
+    ASSERT_TRUE(test::Pump_Until([&] { return gone == nullptr; }));
+    Close_And_Wait(w);
+  }
+}
+
+}  // namespace
+}  // namespace ovira
