@@ -284,6 +284,13 @@ void FrmReportWindow::CmdSetting_Click() {
     Open_Menu_Setting(state_, this, std::move(done));
 }
 
+PrintColumn Print_Column_Of(const ReportColumn& column) {
+  return {column.visible ? static_cast<double>(column.width_twips) : 0.0,
+          column.align == CellAlign::Right    ? ColumnAlignment::Right
+          : column.align == CellAlign::Center ? ColumnAlignment::Centre
+                                              : ColumnAlignment::Left};
+}
+
 PrintList FrmReportWindow::Print_List() const {
   PrintList list;
   list.window = kind_.print_name;
@@ -291,11 +298,7 @@ PrintList FrmReportWindow::Print_List() const {
   list.title = {Trim_Blanks(windowTitle().toStdString()), Title_Line(), label_date_->text().toStdString()};
   const ReportTable& t = run_.table;
   const std::vector<std::size_t> shown = t.Visible_Columns();
-  for (std::size_t c : shown)
-    list.columns.push_back({static_cast<double>(t.columns[c].width_twips),
-                            t.columns[c].align == CellAlign::Right    ? ColumnAlignment::Right
-                            : t.columns[c].align == CellAlign::Center ? ColumnAlignment::Centre
-                                                                      : ColumnAlignment::Left});
+  for (std::size_t c : shown) list.columns.push_back(Print_Column_Of(t.columns[c]));
   list.rows.reserve(t.rows.size());
   for (const ReportRow& r : t.rows) {
     std::vector<std::string> cells;
@@ -304,6 +307,10 @@ PrintList FrmReportWindow::Print_List() const {
     list.rows.push_back(std::move(cells));
   }
   return list;
+}
+
+std::vector<ListPage> FrmReportWindow::Lay_Out_Pages(const PrintJob& job, int max_pages) const {
+  return Lay_Out_List_Pages(Print_List(), job.frame, job.font, Print_Extras(state_, context_.clock), max_pages);
 }
 
 void FrmReportWindow::CmdPrint_Click() {
@@ -335,8 +342,7 @@ void FrmReportWindow::Print_Now() {
   const int orientation = r.int_Orientation_Code;
   const int paper = r.int_Paper_Size_Code;
   const PrintJob job = Current_Print_Job(state_, kind_.print_name);
-  const std::vector<ListPage> pages =
-      Lay_Out_List_Pages(Print_List(), job.frame, job.font, Print_Extras(state_, context_.clock));
+  const std::vector<ListPage> pages = Lay_Out_Pages(job, 0);
   const PrintOutcome out = context_.print_device->Print_Pages(pages, job);
   r.int_Orientation_Code = orientation;
   r.int_Paper_Size_Code = paper;
@@ -353,7 +359,7 @@ void FrmReportWindow::CmdPreview_Click() {
   state_.run.int_Idle_Minutes = 0;
   if (!context_.print_device || Busy()) return;
   const PrintJob job = Current_Print_Job(state_, kind_.print_name);
-  auto pages = Lay_Out_List_Pages(Print_List(), job.frame, job.font, Print_Extras(state_, context_.clock), 1);
+  const std::vector<ListPage> pages = Lay_Out_Pages(job, 1);
   context_.print_device->Show_Preview(pages.empty() ? ListPage{} : pages.front(), job);
 }
 

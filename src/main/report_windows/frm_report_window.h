@@ -69,6 +69,7 @@ class FrmReportWindow : public QDialog {
 
   // The run the window shows: its criteria and its last build's table.
   ReportRun& run() { return run_; }
+  const ReportRun& run() const { return run_; }
   const ReportCriteria& criteria() const { return run_.criteria; }
   const std::string& language() const { return language_; }
   bool Thai() const { return language_ == "Thai"; }
@@ -104,6 +105,9 @@ class FrmReportWindow : public QDialog {
   // The window's list as the print kit lays it out: the caption, the title
   // line (with the incomplete mark) and the date line over the shown rows.
   virtual PrintList Print_List() const;
+  // The pages Print and Preview put out for the job (Preview asks for one):
+  // the list pages of Print_List unless the window prints something else.
+  virtual std::vector<ListPage> Lay_Out_Pages(const PrintJob& job, int max_pages) const;
 
  protected:
   // Runs work as one busy run: the hourglass shows and the flag is set for
@@ -171,6 +175,10 @@ class FrmReportWindow : public QDialog {
   QTextEdit* txt_show_ = nullptr;
   std::vector<QTimer*> scheduled_;  // pending one-shot steps
 };
+
+// A report column as the print kit prints it: its width (0 when hidden)
+// and its alignment.
+PrintColumn Print_Column_Of(const ReportColumn& column);
 
 // Opens a report window over the criteria window (modal to the user) and
 // tells `closed` once it is gone.
