@@ -53,7 +53,7 @@ TEST(AnalysisWindowWidths, StoredTextsGiveTwipsAndHiddenColumns) {
   ReportViewWidths views;
   views.Anarize_View = {"", "0", " 2 ", "3.5", "x", "", "-4", "14", "4", "6", "99999"};
   const std::array<int, kAnalyzeListColumns> twips = Analyze_Column_Twips(views);
-  EXPECT_EQ(twips, (std::array<int, kAnalyzeListColumns>{0, 576, 1008, 0, 0, 0, 4032, 1152, 1728, 288000}));
+  EXPECT_EQ(twips, (std::array<int, kAnalyzeListColumns>{0, 576, 1008, 0, 0, 0, 4032, 1152, 1728, 28800}));
 }
 
 }  // namespace

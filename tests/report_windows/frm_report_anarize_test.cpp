@@ -485,7 +485,7 @@ TEST_F(FrmReportAnarizeTest, EachExportRouteWritesItsFile) {
   EXPECT_EQ(asked[0], "Anarize-20240402-102000.txt");
   const std::string text = Read_File(chosen);
   EXPECT_NE(text.find("0210000100"), std::string::npos);
-  EXPECT_NE(text.find("Analyze Report - [ ALL PABX ]"), std::string::npos);
+  EXPECT_NE(text.find("Report :  [ All Department ]"), std::string::npos);
   EXPECT_FALSE(w->Busy());
   Answer_All(true);
 

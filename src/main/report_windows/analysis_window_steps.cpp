@@ -1,19 +1,10 @@
 #include "main/report_windows/analysis_window_steps.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "main/report_windows/report_width_table.h"
 #include "main/report_windows/report_window_steps.h"
 #include "shared/text.h"
 
 namespace ovira {
-
-namespace {
-
-constexpr double kMaxWidthUnits = 1000;
-
-}  // namespace
 
 const std::array<std::string_view, 5>& Analyze_Sort_Items(bool thai) {
   static constexpr std::array<std::string_view, 5> kEnglish = {"Calls", "Connect", "Miscall", "Cost", "Time"};
@@ -44,10 +35,8 @@ std::string Analyze_Opening_Label(const ReportCriteria& c, bool thai) {
 
 std::array<int, kAnalyzeListColumns> Analyze_Column_Twips(const ReportViewWidths& views) {
   std::array<int, kAnalyzeListColumns> twips{};
-  for (std::size_t k = 0; k < twips.size(); ++k) {
-    const double units = std::clamp(Report_Width_Units(views.Anarize_View[k + 1]), 0.0, kMaxWidthUnits);
-    twips[k] = static_cast<int>(std::lround(units * kAnalyzeTwipsPerUnit));
-  }
+  for (std::size_t k = 0; k < twips.size(); ++k)
+    twips[k] = Report_Width_Twips(views.Anarize_View[k + 1], kAnalyzeTwipsPerUnit);
   return twips;
 }
 

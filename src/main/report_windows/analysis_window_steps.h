@@ -28,7 +28,8 @@ std::string Analyze_Opening_Label(const ReportCriteria& c, bool thai);
 
 // The widths of the list's ten columns in twips: each stored width's
 // leading number times 288; a negative or missing number gives 0 (the
-// column is hidden), and a width past 1,000 units is held at 1,000.
+// column is hidden), and a width too large for a list is held at the
+// report lists' largest.
 std::array<int, kAnalyzeListColumns> Analyze_Column_Twips(const ReportViewWidths& views);
 
 }  // namespace ovira

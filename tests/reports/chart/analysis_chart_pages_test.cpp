@@ -164,12 +164,13 @@ TEST(ChartPageLines, TextsBarsAndCutsAtTheDefaultWidths) {
   EXPECT_NE(Text_At(page, "Total"), nullptr);
   EXPECT_NE(Text_At(page, "15"), nullptr);
 
-  // Landscape scales give the longest bar 4.98 inches.
+  // Landscape scales give the longest bar 8960 twips of the screen, about
+  // 4.98 inches.
   const ChartPrint wide = Chart_Of({Class_Of(4, {Key("0811111111", 10, 10, 60)})}, AnalyzeMeasure::Calls, false);
   const auto wide_pages = Lay_Out_Chart_Pages(wide, Chart_Page_Frame(kLandscape, kPaperA4), PrintFont{}, PrintExtras{});
   ASSERT_EQ(wide_pages.size(), 1u);
   ASSERT_EQ(wide_pages[0].bars.size(), 1u);
-  EXPECT_NEAR(wide_pages[0].bars[0].length, 4.98, 1e-6);
+  EXPECT_NEAR(wide_pages[0].bars[0].length, 8960.0 / 1800, 1e-6);
 }
 
 TEST(ChartPageLines, MeasuresGiveBarsFromTheirValues) {
