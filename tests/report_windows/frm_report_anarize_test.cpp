@@ -228,8 +228,17 @@ class FrmReportAnarizeTest : public test::WindowTest {
     return w;
   }
 
-  // The window opened straight on the criteria of all departments in March.
+  // The window opened straight on March_Criteria.
   FrmReportAnarize* Open_Direct(ListPrintDevice* d = nullptr) {
+    auto* w = new FrmReportAnarize(Context(d), March_Criteria());
+    w->month_reader = Spy(w);
+    Open_Report_Window(w, {});
+    EXPECT_TRUE(Wait_Build(w, 1));
+    return w;
+  }
+
+  // All departments in March.
+  static ReportCriteria March_Criteria() {
     ReportCriteria c;
     c.str_Report_Kind = "Anarize";
     c.str_Report_Group = "DEP";
@@ -242,11 +251,7 @@ class FrmReportAnarizeTest : public test::WindowTest {
     c.str_Report_End_Date = "31/03/2024";
     c.str_Report_End_Time = "23:59:59";
     c.str_Report_PABX = "0";
-    auto* w = new FrmReportAnarize(Context(d), c);
-    w->month_reader = Spy(w);
-    Open_Report_Window(w, {});
-    EXPECT_TRUE(Wait_Build(w, 1));
-    return w;
+    return c;
   }
 
   bool Wait_Build(FrmReportAnarize* w, int builds) {
@@ -549,6 +554,34 @@ TEST_F(FrmReportAnarizeTest, TheWidthDialogSetsTheColumnsAndTheChartIsLaidOutAga
   w->LabelGraphicWallpaper_DblClick();
   EXPECT_EQ(opened, 3);
   EXPECT_EQ(w->Chart()->Position(), 0);
+  Close_And_Wait(w);
+}
+
+TEST_F(FrmReportAnarizeTest, TheSettingButtonRebuildsOnlyWhenItsDialogStored) {
+  std::string menu_answer;
+  int menus = 0;
+  ReportWindowContext context = Context();
+  context.open_menu_setting = [&](QWidget*, std::function<void(const std::string&)> done) {
+    ++menus;
+    done(menu_answer);
+  };
+  auto* w = new FrmReportAnarize(context, March_Criteria());
+  w->month_reader = Spy(w);
+  Open_Report_Window(w, {});
+  ASSERT_TRUE(Wait_Build(w, 1));
+  w->CheckGraphic()->click();
+  w->Chart()->GraphicScrollBar()->setValue(4);
+  // Nothing stored: no build, the chart drawn again from its first row.
+  w->CmdSetting_Click();
+  EXPECT_EQ(menus, 1);
+  EXPECT_EQ(w->builds(), 1);
+  EXPECT_EQ(w->Chart()->Position(), 0);
+  // Stored: Refresh, and the chart follows the new list.
+  menu_answer = "Set";
+  w->CmdSetting_Click();
+  EXPECT_EQ(w->builds(), 2);
+  EXPECT_TRUE(w->Chart_Shown());
+  EXPECT_EQ(reads, 1) << "the loaded calls serve the rebuild";
   Close_And_Wait(w);
 }
 
