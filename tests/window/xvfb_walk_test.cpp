@@ -99,6 +99,53 @@ class XvfbWalk : public ::testing::Test {
   }
   fs::path Screenshot(const std::string& window, const std::string& name) { return x_.Screenshot(window, name); }
 
+  // A report button of the command bar opens its criteria window, whose
+  // "Report ...." button (at its bottom right) opens the report window; a
+  // picture of it is taken once its first build is done, then Escape closes
+  // both. A click that opens another report's criteria window is answered
+  // with Escape and the next place is tried.
+  void Open_Report(const std::string& main_window, const std::string& criteria_title, const std::string& others,
+                   const std::string& report_title, const std::string& picture) {
+    std::string criteria;
+    for (int x = 12; x < 420 && criteria.empty(); x += 16) {
+      Focus(main_window);
+      Xdo({"mousemove", "--window", QString::fromStdString(main_window), QString::number(x), "44", "click", "1"});
+      std::string other;
+      Eventually([&] {
+        criteria = Window_Named(criteria_title);
+        other = Window_Named(others);
+        return !criteria.empty() || !other.empty();
+      }, 2s);
+      if (!other.empty()) {
+        Focus(other);
+        Keys({"Escape"});
+        ASSERT_TRUE(Eventually([&] { return Window_Named(others).empty(); }, 30s));
+      }
+    }
+    ASSERT_FALSE(criteria.empty()) << "no button opens " << criteria_title;
+    std::this_thread::sleep_for(500ms);
+    const std::string shape = Xdo({"getwindowgeometry", "--shell", QString::fromStdString(criteria)});
+    auto value = [&](const std::string& key) {
+      const size_t at = shape.find(key + "=");
+      return at == std::string::npos ? 0 : std::stoi(shape.substr(at + key.size() + 1));
+    };
+    Focus(criteria);
+    Xdo({"mousemove", "--window", QString::fromStdString(criteria), QString::number(value("WIDTH") - 70),
+         QString::number(value("HEIGHT") - 22), "click", "1"});
+    std::string report;
+    ASSERT_TRUE(Eventually([&] { return !(report = Window_Named(report_title)).empty(); }, 30s))
+        << test::Diag_Logs(app_.path());
+    std::this_thread::sleep_for(2000ms);  // the month list and the first build
+    ASSERT_TRUE(Answer_Messages());
+    EXPECT_FALSE(Screenshot(report, picture).empty());
+    Focus(report);
+    Keys({"Escape"});
+    ASSERT_TRUE(Eventually([&] { return Window_Named(report_title).empty(); }, 30s));
+    Focus(criteria);
+    Keys({"Escape"});
+    ASSERT_TRUE(Eventually([&] { return Window_Named(criteria_title).empty(); }, 30s));
+  }
+
   test::TempApp app_;
   test::XvfbDisplay x_;
   std::string display_;
@@ -227,6 +274,12 @@ TEST_F(XvfbWalk, LogOnSwitchLanguageOpenTheMenuWindowsAndLogOff) {
   Focus(billing_criteria);
   Keys({"Escape"});
   ASSERT_TRUE(Eventually([&] { return Window_Named("^ Billing Report [.]+$").empty(); }, 30s));
+
+  // The Analysis button opens the Analysis criteria window, and its
+  // "Report ...." button the Analysis window.
+  Open_Report(main_window, "^ Analyze Report [.]+$", "(Summary|Billing) Report", "^Analyze Report - \\[ ALL PABX \\]$",
+              "xvfb_analysis_english");
+  EXPECT_EQ(Ini("PrintPages", "PrintTest3"), "0");
 
   // Log off with Ctrl+O.
   Focus(main_window);

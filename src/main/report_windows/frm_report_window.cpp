@@ -294,6 +294,10 @@ PrintList FrmReportWindow::Print_List_Of(const ReportTable& t, const std::string
   return list;
 }
 
+std::vector<ListPage> FrmReportWindow::Lay_Out_Pages(const PrintJob& job, int max_pages) const {
+  return Lay_Out_List_Pages(Print_List(), job.frame, job.font, Print_Extras(state_, context_.clock), max_pages);
+}
+
 void FrmReportWindow::CmdPrint_Click() {
   state_.run.int_Idle_Minutes = 0;
   if (Busy()) return;
@@ -328,8 +332,7 @@ void FrmReportWindow::Print_Now() {
   const int orientation = r.int_Orientation_Code;
   const int paper = r.int_Paper_Size_Code;
   const PrintJob job = Current_Print_Job(state_, kind_.print_name);
-  const std::vector<ListPage> pages =
-      Lay_Out_List_Pages(Print_List(), job.frame, job.font, Print_Extras(state_, context_.clock));
+  const std::vector<ListPage> pages = Lay_Out_Pages(job, 0);
   const PrintOutcome out = context_.print_device->Print_Pages(pages, job);
   r.int_Orientation_Code = orientation;
   r.int_Paper_Size_Code = paper;
@@ -346,7 +349,7 @@ void FrmReportWindow::CmdPreview_Click() {
   state_.run.int_Idle_Minutes = 0;
   if (!context_.print_device || Busy()) return;
   const PrintJob job = Current_Print_Job(state_, kind_.print_name);
-  auto pages = Lay_Out_List_Pages(Print_List(), job.frame, job.font, Print_Extras(state_, context_.clock), 1);
+  const std::vector<ListPage> pages = Lay_Out_Pages(job, 1);
   context_.print_device->Show_Preview(pages.empty() ? ListPage{} : pages.front(), job);
 }
 

@@ -106,6 +106,9 @@ class FrmReportWindow : public QDialog {
   // The window's list as the print kit lays it out: the caption, the title
   // line (with the incomplete mark) and the date line over the shown rows.
   virtual PrintList Print_List() const;
+  // The pages Print and Preview put out for the job (Preview asks for one):
+  // the list pages of Print_List unless the window prints something else.
+  virtual std::vector<ListPage> Lay_Out_Pages(const PrintJob& job, int max_pages) const;
 
  protected:
   // The print question was answered OK: the window's pages print after a

@@ -65,14 +65,17 @@ std::string Report_Date_Label(const ReportCriteria& c, std::string_view language
          (thai ? "    ถึงวันที่   " : "    To   ") + c.str_Report_End_Date + time + c.str_Report_End_Time;
 }
 
+PrintColumn Print_Column_Of(const ReportColumn& column) {
+  return {column.visible ? static_cast<double>(column.width_twips) : 0.0,
+          column.align == CellAlign::Right    ? ColumnAlignment::Right
+          : column.align == CellAlign::Center ? ColumnAlignment::Centre
+                                              : ColumnAlignment::Left};
+}
+
 PrintList Table_Print_List(const ReportTable& t, bool cell_colours) {
   PrintList list;
   const std::vector<std::size_t> shown = t.Visible_Columns();
-  for (std::size_t c : shown)
-    list.columns.push_back({static_cast<double>(t.columns[c].width_twips),
-                            t.columns[c].align == CellAlign::Right    ? ColumnAlignment::Right
-                            : t.columns[c].align == CellAlign::Center ? ColumnAlignment::Centre
-                                                                      : ColumnAlignment::Left});
+  for (std::size_t c : shown) list.columns.push_back(Print_Column_Of(t.columns[c]));
   list.rows.reserve(t.rows.size());
   for (const ReportRow& r : t.rows) {
     std::vector<std::string> cells;

@@ -39,6 +39,10 @@ std::string Without_Line_Breaks(std::string_view text);
 // "From   dd/mm/yyyy   Time  hh:mm:ss    To   ...   Time  ..." by language.
 std::string Report_Date_Label(const ReportCriteria& c, std::string_view language);
 
+// A report column as the print kit prints it: its width (0 when hidden)
+// and its alignment.
+PrintColumn Print_Column_Of(const ReportColumn& column);
+
 // The shown columns and the rows of a report table as the print kit lays
 // them out; with cell_colours each cell keeps the colour the list shows it
 // in, else every cell prints blue.

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QTableView>
 
+#include "main/report_windows/frm_report_anarize.h"
 #include "main/report_windows/frm_report_billing.h"
 #include "main/reports/print/frm_font_setting.h"
 #include "main/reports/print/frm_printer_setting.h"
@@ -43,6 +44,10 @@ void FrmMain::Attach_Print_And_Labels() {
   // The criteria window's Billing run opens the Billing window.
   if (!report_windows.billing)
     report_windows.billing = Billing_Report_Hook(
+        [this] { return ReportWindowContext{state_, *host_, program_.clock(), print_device_.get(), {}, {}}; });
+  // The criteria window's Analysis run opens the Analysis window.
+  if (!report_windows.analysis)
+    report_windows.analysis = Analysis_Report_Hook(
         [this] { return ReportWindowContext{state_, *host_, program_.clock(), print_device_.get(), {}, {}}; });
   // The print button and the print menus ask first; what follows the
   // question waits until it is answered.

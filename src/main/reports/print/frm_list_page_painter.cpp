@@ -36,6 +36,10 @@ QFont Page_Font(const PrintFont& font, double size) {
 void Paint_List_Page(QPainter& painter, const ListPage& page, const PrintFont& font, double dots_per_inch) {
   painter.save();
   const double dpi = dots_per_inch;
+  for (const PageBar& b : page.bars)
+    if (b.length > 0 && b.height > 0)
+      painter.fillRect(QRectF(b.x * dpi, b.y * dpi, b.length * dpi, b.height * dpi), QColor(QRgb(b.rgb)));
+  painter.setPen(QColor(0, 0, 255));
   for (const PageText& t : page.texts) {
     if (t.text.empty()) continue;
     const QFont f = Page_Font(font, t.size);

@@ -11,8 +11,8 @@ class QPainter;
 
 namespace ovira {
 
-// Draws the page with the painter's device at dots_per_inch; each text in
-// its colour, cut at its clip edge.
+// Draws the page with the painter's device at dots_per_inch: its bars filled
+// in their colours, then each text in its colour, cut at its clip edge.
 void Paint_List_Page(QPainter& painter, const ListPage& page, const PrintFont& font, double dots_per_inch);
 
 // The page as a white picture of the frame's page size at dots_per_inch.

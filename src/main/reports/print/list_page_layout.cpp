@@ -58,6 +58,21 @@ std::string Without_Cover_Marks(std::string text) {
   return text;
 }
 
+void Add_Page_Head(ListPage& page, const std::string& company, const PageFrame& frame, double size,
+                   const PrintExtras& extras) {
+  page.texts.push_back({"Page " + std::to_string(page.number), 0, 0.2, frame.right, 0, size - 1, TextPlace::Right});
+  page.texts.push_back(
+      {"Print  " + extras.printed_at, 0, 0.4, frame.right, 0, size - extras.date_size_less, TextPlace::Right});
+  page.texts.push_back({company, 0, 0.8, frame.width, 0, size + extras.company_size_more, TextPlace::Centre});
+}
+
+void Add_Title_Block(ListPage& page, const std::array<std::string, 3>& title, const std::array<double, 3>& tops,
+                     double size, const PrintExtras& extras) {
+  for (std::size_t i = 0; i < title.size(); ++i)
+    page.texts.push_back(
+        {Trim_Blanks(title[i]), kTitleLeft, Round_2(tops[i]), 0, 0, size + extras.title_size_more, TextPlace::Left});
+}
+
 std::vector<ListPage> Lay_Out_List_Pages(const PrintList& list, const PageFrame& frame, const PrintFont& font,
                                          const PrintExtras& extras, int max_pages) {
   std::vector<ListPage> pages;
@@ -69,17 +84,10 @@ std::vector<ListPage> Lay_Out_List_Pages(const PrintList& list, const PageFrame&
   auto start_page = [&](bool with_title, double top) {
     ListPage page;
     page.number = static_cast<int>(pages.size()) + 1;
-    page.texts.push_back({"Page " + std::to_string(page.number), 0, 0.2, frame.right, 0, s - 1, TextPlace::Right});
-    page.texts.push_back(
-        {"Print  " + extras.printed_at, 0, 0.4, frame.right, 0, s - extras.date_size_less, TextPlace::Right});
-    page.texts.push_back({list.company, 0, 0.8, frame.width, 0, s + extras.company_size_more, TextPlace::Centre});
+    Add_Page_Head(page, list.company, frame, s, extras);
     if (with_title) {
-      double y = top;
-      for (const std::string& line : list.title) {
-        page.texts.push_back({Trim_Blanks(line), kTitleLeft, Round_2(y), 0, 0, s + extras.title_size_more,
-                              TextPlace::Left});
-        y += step;
-      }
+      const double second = top + step;
+      Add_Title_Block(page, list.title, {top, second, second + step}, s, extras);
     }
     pages.push_back(std::move(page));
   };

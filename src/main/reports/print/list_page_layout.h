@@ -110,12 +110,32 @@ struct PageText {
   PrintColour fore = kPrintBlue;
 };
 
+// A filled bar (the chart pages' bars): its top-left corner, its length and
+// height, and its colour as 0xRRGGBB. Bars are drawn under the texts.
+struct PageBar {
+  double x = 0;
+  double y = 0;
+  double length = 0;
+  double height = 0;
+  std::uint32_t rgb = 0x0000FF;
+};
+
 struct ListPage {
   int number = 1;
   std::vector<PageText> texts;  // heading lines and title block first, then the cells row by row
+  std::vector<PageBar> bars;
   int first_row = 0;            // index of the first list row on the page
   int row_count = 0;            // list rows on the page
 };
+
+// The head of every page: "Page n" and "Print  <printed_at>" ending at the
+// frame's right edge, the company centred on its width.
+void Add_Page_Head(ListPage& page, const std::string& company, const PageFrame& frame, double size,
+                   const PrintExtras& extras);
+// The first page's title block at the title's left edge: caption, title and
+// date line at the three tops (rounded to two decimals).
+void Add_Title_Block(ListPage& page, const std::array<std::string, 3>& title, const std::array<double, 3>& tops,
+                     double size, const PrintExtras& extras);
 
 // Lays the rows out on pages of the frame. max_pages above 0 stops after that
 // many pages (the preview draws one). Positions of cells and title lines are

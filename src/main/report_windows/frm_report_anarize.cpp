@@ -1,0 +1,401 @@
+#include "main/report_windows/frm_report_anarize.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QPointer>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QStyle>
+#include <QTableView>
+
+#include "main/options/list_options.h"
+#include "main/report_windows/frm_report_anarize_form.h"
+#include "main/reports/chart/analysis_chart_pages.h"
+#include "main/reports/export/frm_browse.h"
+#include "main/startup/print_job.h"
+#include "platform/app_path.h"
+#include "platform/diag_log.h"
+#include "shared/announce.h"
+#include "shared/property_settings.h"
+#include "shared/text.h"
+#include "shared/ui/screen_units.h"
+#include "shared/window_texts.h"
+
+namespace ovira {
+
+namespace {
+
+QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+constexpr std::string_view kClickOk = "Click OK to continue ...";
+
+constexpr std::array<WindowText, 14> kTexts{{
+    {"Caption", "รายงานวิเคราะห์การหมุนเบอร์ปลายทางขององค์กร", "Analyze Report"},
+    {"CheckCSVFiles", "CSV File", "CSV File"},
+    {"CheckGraphic", "Graphic", "Graphic"},
+    {"CheckTestPrint", "1 page", "1 page"},
+    {"Check1", "โทรภายใน", "Internal"},
+    {"Check2", "โทรเข้า", "Incoming"},
+    {"Check3", "โทรในจังหวัด", "Local"},
+    {"Check4", "โทรมือถือ", "Mobile"},
+    {"Check5", "โทรต่างจังหวัด", "Long Dx"},
+    {"Check6", "โทรต่างประเทศ", "Over Sea"},
+    {"Check7", "Tie Line", "Tie Line"},
+    {"Check8", "TelNet", "Tel Net"},
+    {"CmdSetting", "ตั้งค่า", "Setting"},
+    {"CmdRefresh", "ทำใหม่", "Refresh"},
+}};
+
+ReportWindowKind Analysis_Kind(const MainState& s) {
+  const bool thai = s.system_keys.str_Language == "Thai";
+  ReportWindowKind kind;
+  kind.design_caption = std::string(Window_Text(kTexts, "Caption", s.system_keys.str_Language));
+  kind.code = thai ? "ThaAna" : "EngAna";
+  kind.print_name = "Analysis";
+  kind.print_test = 3;
+  return kind;
+}
+
+}  // namespace
+
+FrmReportAnarize::FrmReportAnarize(ReportWindowContext context, ReportCriteria criteria, QWidget* parent)
+    : FrmReportWindow(context, std::move(criteria), Analysis_Kind(context.state), parent) {
+  setObjectName(Thai() ? QStringLiteral("FrmThaiReportAnarize") : QStringLiteral("FrmEngReportAnarize"));
+  // The month list waits half a second after the opening, as the first
+  // build does after it.
+  if (context_.timings.startup_ms == ReportWindowTimings{}.startup_ms) context_.timings.startup_ms = 500;
+  analysis_.criteria = run().criteria;
+  Build_Band();
+
+  // The chart stands where the list stands, hidden until "Graphic".
+  chart_ = new ReportChartWidget(this);
+  chart_->setObjectName(QStringLiteral("Chart"));
+  if (auto* box = qobject_cast<QBoxLayout*>(layout())) box->insertWidget(box->indexOf(List()) + 1, chart_, 1);
+  chart_->hide();
+  QPointer<FrmReportAnarize> self(this);
+  chart_->on_use = [self] {
+    if (self) self->state_.run.int_Idle_Minutes = 0;
+  };
+  chart_->on_double_click = [self] {
+    if (self) self->LabelGraphicWallpaper_DblClick();
+  };
+
+  const auto& show = state_.report_show.int_Analyze_Report_Show;
+  for (int n = 1; n <= kAnalyzeClasses; ++n) Check(n)->setChecked(show[static_cast<std::size_t>(n)] == 1);
+  check_csv_->setChecked(Val_Number(state_.system.str_Export_Data_To_CSV_Only) == 1);
+
+  Set_Label_Job(Analyze_Opening_Label(run().criteria, Thai()));
+  date_caption_ = Analyze_Date_Caption(run().criteria, Thai());
+  LabelDate()->setText(Q(date_caption_));
+  Set_Print_Tip();
+  connect(List(), &QTableView::doubleClicked, this, [this] { Listview_Billing_DblClick(); });
+
+  // Busy (the hourglass) until the month files are listed: the user's close
+  // is refused meanwhile.
+  Begin_Busy();
+  Schedule(context_.timings.startup_ms, [self] {
+    if (self) self->Timer1_Timer();
+  });
+}
+
+FrmReportAnarize::~FrmReportAnarize() { Closing_Once(); }
+
+void FrmReportAnarize::Build_Band() {
+  auto* row = new QHBoxLayout(band_);
+  row->setContentsMargins(4, 4, 4, 4);
+  auto text = [this](std::string_view name) { return Q(Window_Text(kTexts, name, language())); };
+  auto button = [&](const char* name, QStyle::StandardPixmap icon, const QString& caption = {}) {
+    auto* b = new QPushButton(style()->standardIcon(icon), caption, band_);
+    b->setObjectName(QLatin1String(name));
+    b->setToolTip(QLatin1String(name).mid(3));
+    row->addWidget(b);
+    return b;
+  };
+  cmd_setting_ = button("CmdSetting", QStyle::SP_FileDialogDetailedView, text("CmdSetting"));
+  cmd_setting_->setToolTip(QStringLiteral("Font and printer setting"));
+  cmd_excel_ = button("CmdExcel", QStyle::SP_DialogSaveButton);
+  cmd_text_ = button("CmdText", QStyle::SP_FileIcon);
+  cmd_preview_ = button("CmdPreview", QStyle::SP_FileDialogContentsView);
+  cmd_preview_->setToolTip(QStringLiteral("Preview document to print"));
+  cmd_print_ = button("CmdPrint", QStyle::SP_DialogApplyButton);
+  // Until the first Refresh there is nothing to export, preview or print.
+  for (QPushButton* b : {cmd_excel_, cmd_text_, cmd_preview_, cmd_print_}) b->setEnabled(false);
+
+  auto box = [&](const char* name) {
+    auto* c = new QCheckBox(text(name), band_);
+    c->setObjectName(QLatin1String(name));
+    connect(c, &QCheckBox::clicked, this, [this] { state_.run.int_Idle_Minutes = 0; });
+    return c;
+  };
+  auto* pair = new QGridLayout;
+  check_csv_ = box("CheckCSVFiles");
+  check_graphic_ = box("CheckGraphic");
+  pair->addWidget(check_csv_, 0, 0);
+  pair->addWidget(check_graphic_, 1, 0);
+  row->addLayout(pair);
+  cmd_refresh_ = button("CmdRefresh", QStyle::SP_BrowserReload, text("CmdRefresh"));
+  cmd_refresh_->setToolTip(QStringLiteral("Refresh data ..."));
+
+  auto* classes = new QGridLayout;
+  for (int n = 1; n <= kAnalyzeClasses; ++n) {
+    const std::string name = "Check" + std::to_string(n);
+    checks_[static_cast<std::size_t>(n - 1)] = box(name.c_str());
+    classes->addWidget(checks_[static_cast<std::size_t>(n - 1)], (n - 1) % 2, (n - 1) / 2);
+  }
+  row->addLayout(classes);
+
+  combo_sort_ = new QComboBox(band_);
+  combo_sort_->setObjectName(QStringLiteral("ComboSort"));
+  combo_sort_->setEditable(false);
+  for (std::string_view item : Analyze_Sort_Items(Thai())) combo_sort_->addItem(Q(item));
+  combo_sort_->setCurrentIndex(0);
+  combo_sort_->setMinimumWidth(Twips_To_Px(this, 1455));
+  connect(combo_sort_, &QComboBox::activated, this, [this] { state_.run.int_Idle_Minutes = 0; });
+  row->addWidget(combo_sort_);
+
+  // "1 page" holds [PrintPages] PrintTest3, which the opening set to "0";
+  // it is never shown.
+  check_test_print_ = box("CheckTestPrint");
+  check_test_print_->setChecked(Val_Number(state_.appearance.PrintTest3) == 1);
+  check_test_print_->hide();
+  row->addStretch(1);
+
+  connect(cmd_setting_, &QPushButton::clicked, this, [this] { CmdSetting_Click(); });
+  connect(cmd_excel_, &QPushButton::clicked, this, [this] { CmdExcel_Click(); });
+  connect(cmd_text_, &QPushButton::clicked, this, [this] { CmdText_Click(); });
+  connect(cmd_preview_, &QPushButton::clicked, this, [this] { CmdPreview_Click(); });
+  connect(cmd_print_, &QPushButton::clicked, this, [this] { CmdPrint_Click(); });
+  connect(cmd_refresh_, &QPushButton::clicked, this, [this] { CmdRefresh_Click(); });
+  connect(check_graphic_, &QCheckBox::clicked, this, [this] { CheckGraphic_Click(); });
+}
+
+void FrmReportAnarize::Timer1_Timer() {
+  Plan_Analysis_Months(analysis_);
+  End_Busy();
+  QPointer<FrmReportAnarize> self(this);
+  Schedule(context_.timings.refresh_ms, [self] {
+    if (self) self->CmdRefresh_Click();
+  });
+}
+
+AnalyzeMeasure FrmReportAnarize::Measure() const {
+  const int i = combo_sort_->currentIndex();
+  return i >= 0 && i <= static_cast<int>(AnalyzeMeasure::Time) ? static_cast<AnalyzeMeasure>(i)
+                                                                 : AnalyzeMeasure::Calls;
+}
+
+AnalysisInputs FrmReportAnarize::Inputs() const {
+  AnalysisInputs in;
+  in.report = Report_Inputs_Of(state_, context_.clock);
+  for (int n = 1; n <= kAnalyzeClasses; ++n) in.ticked[static_cast<std::size_t>(n - 1)] = Check(n)->isChecked();
+  in.reader = month_reader;
+  return in;
+}
+
+AnalyzeListOptions FrmReportAnarize::List_Options() const {
+  AnalyzeListOptions o;
+  o.measure = Measure();
+  o.thai_headings = Thai();
+  o.thai_window = Thai();
+  const std::array<int, kAnalyzeListColumns> twips = Analyze_Column_Twips(state_.report_views);
+  for (std::size_t k = 0; k < twips.size(); ++k) o.widths[k] = twips[k] / kAnalyzeTwipsPerUnit;
+  return o;
+}
+
+void FrmReportAnarize::Apply_Column_Widths() {
+  const std::array<int, kAnalyzeListColumns> twips = Analyze_Column_Twips(state_.report_views);
+  std::vector<ReportColumn>& columns = run().table.columns;
+  for (std::size_t k = 0; k < columns.size() && k < twips.size(); ++k) {
+    columns[k].width_twips = twips[k];
+    columns[k].visible = twips[k] > 0;
+  }
+}
+
+void FrmReportAnarize::CmdRefresh_Click() {
+  state_.run.int_Idle_Minutes = 0;
+  if (Busy()) return;
+  for (QPushButton* b : {cmd_preview_, cmd_excel_, cmd_text_, cmd_print_}) b->setEnabled(true);
+  LabelDate()->setText(Q(date_caption_ + Analyze_Sort_Caption(combo_sort_->currentText().toStdString(), Thai())));
+  Run_Busy([this] { Build_Now(); });
+}
+
+void FrmReportAnarize::Build_Now() {
+  model().Clear();
+  try {
+    const AnalyzeSelectionPlan plan = Refresh_Analysis_List(analysis_, Inputs(), List_Options());
+    if (!plan.label.empty()) Set_Label_Job(plan.label);
+    run().table = std::move(analysis_.table);
+  } catch (const std::exception& e) {
+    Diag_Log(DiagEvent::Report, std::string("the Analysis report could not be built: ") + e.what());
+    ReportTable failed;
+    Fill_Analyze_List(failed, {}, List_Options());
+    failed.Mark_Incomplete();
+    failed.Add_Notice("The report could not be built: " + std::string(e.what()));
+    run().table = std::move(failed);
+  }
+  analysis_.table = ReportTable{};
+  Apply_Column_Widths();
+  ++builds_;
+  Show_Build_Result();
+  if (chart_shown_) CheckGraphic_Click();
+}
+
+void FrmReportAnarize::CheckGraphic_Click() {
+  state_.run.int_Idle_Minutes = 0;
+  if (!check_graphic_->isChecked()) {
+    chart_->Hide_Chart();
+    chart_->hide();
+    List()->show();
+    cmd_excel_->setEnabled(true);
+    chart_shown_ = false;
+    return;
+  }
+  cmd_excel_->setEnabled(false);
+  List()->hide();
+  chart_->show();
+  // The chart's lines follow the height it has once it stands in the list's
+  // place.
+  layout()->activate();
+  chart_shown_ = true;
+  AnalysisChartSettings s;
+  s.measure = Measure();
+  for (int n = 1; n <= kAnalyzeClasses; ++n) s.ticked[static_cast<std::size_t>(n - 1)] = Check(n)->isChecked();
+  s.portrait = state_.run.int_Orientation_Code != kLandscape;
+  s.str_Graphic_Colour = state_.appearance.str_Graphic_Colour;
+  s.font = Screen_Font_Of(state_.system_keys);
+  chart_pages_ = Show_Analysis_Chart(*chart_, run().table, state_.report_views, s);
+}
+
+void FrmReportAnarize::Listview_Billing_DblClick() { Open_Width_Form(false); }
+
+void FrmReportAnarize::LabelGraphicWallpaper_DblClick() { Open_Width_Form(true); }
+
+void FrmReportAnarize::Open_Width_Form(bool chart_again) {
+  state_.run.int_Idle_Minutes = 0;
+  if (Busy()) return;
+  state_.run.str_Dialog_Set.clear();
+  QPointer<FrmReportAnarize> self(this);
+  auto done = [self, chart_again](const std::string& result) {
+    if (!self) return;
+    if (!result.empty()) self->state_.run.str_Dialog_Set = result;
+    if (!self->state_.run.str_Dialog_Set.empty()) {
+      self->Apply_Column_Widths();
+      self->Show_Table();
+    }
+    // From the chart, the chart is laid out again with the widths in force,
+    // whether or not the dialog stored any.
+    if (chart_again && self->chart_shown_) self->CheckGraphic_Click();
+  };
+  if (open_width_form)
+    open_width_form(this, std::move(done));
+  else
+    Open_Anarize_Form(state_, this, std::move(done));
+}
+
+PrintList FrmReportAnarize::Print_List() const {
+  PrintList list;
+  list.window = "Analysis";
+  list.company = Company_Name_For_Language(language());
+  list.title = {Trim_Blanks(windowTitle().toStdString()), Title_Line(), LabelDate()->text().toStdString()};
+  const ReportTable& t = run().table;
+  // Sub-items 1 to 9; the list's first column never prints.
+  for (std::size_t c = 1; c < static_cast<std::size_t>(kAnalyzeListColumns) && c < t.columns.size(); ++c)
+    list.columns.push_back(Print_Column_Of(t.columns[c]));
+  list.rows.reserve(t.rows.size());
+  for (const ReportRow& r : t.rows) {
+    std::vector<std::string> cells;
+    for (std::size_t c = 1; c <= list.columns.size(); ++c) cells.push_back(r.Cell(c));
+    list.rows.push_back(std::move(cells));
+  }
+  return list;
+}
+
+std::vector<ListPage> FrmReportAnarize::Lay_Out_Pages(const PrintJob& job, int max_pages) const {
+  if (!chart_shown_ || !chart_pages_) return FrmReportWindow::Lay_Out_Pages(job, max_pages);
+  ChartPrint chart;
+  chart.company = Company_Name_For_Language(language());
+  chart.title = {Trim_Blanks(windowTitle().toStdString()), Title_Line(), LabelDate()->text().toStdString()};
+  chart.rows = Chart_Rows_Of(run().table, Measure());
+  chart.scale = chart_pages_->scale;
+  const ChartLinePlace place = Place_Chart_Line(1, 0, 0, Analysis_Chart_Widths(state_.report_views));
+  chart.item_twips = place.item_width;
+  chart.destination_twips = place.destination_width;
+  chart.bar_rgb = Chart_Bar_Rgb(state_.appearance.str_Graphic_Colour);
+  return Lay_Out_Chart_Pages(chart, Chart_Page_Frame(job.orientation, job.paper), job.font,
+                             Print_Extras(state_, context_.clock), max_pages);
+}
+
+void FrmReportAnarize::Export(bool excel) {
+  state_.run.int_Idle_Minutes = 0;
+  if (Busy()) return;
+  ReportExportRequest request;
+  request.table = run().table;
+  request.heading = {Company_Name_For_Language(language()), windowTitle().toStdString(), Title_Line(),
+                     LabelDate()->text().toStdString()};
+  request.variant = ReportExportVariant::Analysis;
+  request.thai = Thai();
+  request.csv_ticked = check_csv_->isChecked();
+  request.xls_only = state_.system.str_Export_Data_To_XLS_Only;
+  request.app_folder = App_Path();
+  request.now = context_.clock.Now();
+
+  ReportExportServices services;
+  services.announce = &state_.announce;
+  services.host = &context_.host;
+  if (export_chooser) {
+    services.chooser = export_chooser;
+  } else {
+    AnnounceState& announce = state_.announce;
+    AnnounceHost& host = context_.host;
+    FrmBrowseContext browse{App_Path(), state_.appearance.int_Back_Color, [&announce, &host](const std::string& t) {
+                              Show_Announce_Msg(announce, host, "", t, "", std::string(kClickOk), 2);
+                            }};
+    services.chooser = Browse_Export_Chooser(std::move(browse), this);
+  }
+  services.opener = desktop_opener ? desktop_opener : Default_Desktop_Opener();
+  // The window is at work until the export has ended, chooser and all.
+  QPointer<FrmReportAnarize> self(this);
+  services.done = [self](const ExportResult&) {
+    if (self) self->End_Busy();
+  };
+  Begin_Busy();
+  if (excel)
+    Report_Excel_Button(std::move(request), std::move(services));
+  else
+    Report_Text_Button(std::move(request), std::move(services));
+}
+
+void FrmReportAnarize::CmdText_Click() { Export(false); }
+
+void FrmReportAnarize::CmdExcel_Click() { Export(true); }
+
+// The print button names the printer in use.
+void FrmReportAnarize::Set_Print_Tip() {
+  cmd_print_->setToolTip(state_.run.str_Current_Printer.empty() ? QPrinterInfo::defaultPrinterName()
+                                                                : Q(state_.run.str_Current_Printer));
+}
+
+void FrmReportAnarize::After_Setting() {
+  Set_Print_Tip();
+  // A settings dialog that stored nothing leaves the report as it is; the
+  // chart is drawn again for the printer's orientation.
+  if (state_.run.str_Dialog_Set.empty()) CheckGraphic_Click();
+}
+
+void FrmReportAnarize::Window_Closing() {
+  auto& show = state_.report_show.int_Analyze_Report_Show;
+  for (int n = 1; n <= kAnalyzeClasses; ++n) show[static_cast<std::size_t>(n)] = Check(n)->isChecked() ? 1 : 0;
+}
+
+OpenReportWindow Analysis_Report_Hook(std::function<ReportWindowContext()> context) {
+  return [context = std::move(context)](ReportCriteria criteria, QWidget* owner, std::function<void()> closed) {
+    auto* window = new FrmReportAnarize(context(), std::move(criteria), owner);
+    Open_Report_Window(window, std::move(closed));
+  };
+}
+
+}  // namespace ovira

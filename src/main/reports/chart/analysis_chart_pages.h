@@ -1,0 +1,56 @@
+#pragma once
+// The Analysis chart on paper: one line per list row from the first to the
+// last but one, in three columns (the rank, the destination and the chosen
+// measure) and a bar whose length comes from the shown chart's class scale.
+// The pages share the list pages' head and title block but have their own
+// limits and a wider line step, both kept in single precision so that the
+// rows per page come out as documented (A4 portrait: 27, then 29).
+// Nothing here draws: the pages go to the print kit's painter.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "main/reports/chart/analysis_chart.h"
+#include "main/reports/print/list_page_layout.h"
+
+namespace ovira {
+
+// The chart pages' frame: the list pages' paper, with the right edge and
+// bottom limit of the chart (portrait 7.6 by 10, Letter 9.6; landscape 10,
+// Letter 9.6, by 7.6).
+PageFrame Chart_Page_Frame(int orientation, int paper);
+// The chart pages' line step: size / 100 + 0.2 inch in single precision
+// (0.300000012 at size 10).
+float Chart_Line_Step(double size);
+
+// The place of a chart line's items on paper, in inches: 1800 twips of the
+// screen chart make an inch.
+struct ChartPaperColumns {
+  double rank = 0.8;
+  double destination = 0;
+  double measure = 0;
+  double bar = 0;
+};
+ChartPaperColumns Chart_Paper_Columns(double item_twips, double destination_twips);
+
+// The height of a bar: the 15 pixels of the screen's bar at 96 to the inch.
+inline constexpr double kChartPaperBarHeight = 15.0 / 96.0;
+
+struct ChartPrint {
+  std::string company;
+  std::array<std::string, 3> title;  // caption, report title, date line
+  std::vector<ChartRowText> rows;    // every list row, with the chosen measure's cell
+  ChartScale scale{};                // the shown chart's class ranges and scales
+  double item_twips = 7 * kAnalyzeTwipsPerUnit;          // the chart's rank labels
+  double destination_twips = 14 * kAnalyzeTwipsPerUnit;  // and destination labels
+  std::uint32_t bar_rgb = 0x0000FF;
+};
+
+// Lays the chart out on pages of the frame; max_pages above 0 stops after
+// that many (the preview shows one). A list of fewer than two rows gives no
+// page. A row in no class's range gets no bar.
+std::vector<ListPage> Lay_Out_Chart_Pages(const ChartPrint& chart, const PageFrame& frame, const PrintFont& font,
+                                          const PrintExtras& extras, int max_pages = 0);
+
+}  // namespace ovira

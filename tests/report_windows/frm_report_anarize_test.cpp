@@ -1,0 +1,618 @@
+// The Analysis window opened from the criteria window over a month file
+// written through the store: the list against the engine's own build, the
+// class boxes and the sort box at Refresh, when the month file is read again,
+// the busy close, the chart, the list and chart printed to PDF and
+// previewed, each export route read back, the width dialog, and pictures of
+// the list, the chart and a preview page in each language.
+#include "main/report_windows/frm_report_anarize.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTest>
+#include <SQLiteCpp/Statement.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "main/report_windows/frm_billing.h"
+#include "main/reports/chart/analysis_chart_pages.h"
+#include "main/reports/print/frm_list_page_painter.h"
+#include "main/startup/print_job.h"
+#include "main/store/database.h"
+#include "main/store/schemas.h"
+#include "reports/billing_fixture.h"
+#include "shared/ui/modal_window.h"
+#include "support/event_pump.h"
+#include "support/window_fixture.h"
+
+namespace ovira {
+namespace {
+
+using billing_test::fDepEnglish;
+using billing_test::fDepThai;
+using test::Entry;
+
+const std::string kSales = "[ PABX ]\\[ Sales ]";
+const std::string kStock = "[ PABX ]\\[ Stock ]";
+
+template <typename Window>
+Window* Shown_Window() {
+  for (QWidget* w : QApplication::allWidgets())
+    if (auto* d = dynamic_cast<Window*>(w); d && d->isVisible()) return d;
+  return nullptr;
+}
+
+std::vector<std::vector<std::string>> Model_Rows(const QAbstractItemModel& m) {
+  std::vector<std::vector<std::string>> out;
+  for (int r = 0; r < m.rowCount(); ++r) {
+    auto& row = out.emplace_back();
+    for (int c = 0; c < m.columnCount(); ++c) row.push_back(m.index(r, c).data().toString().toStdString());
+  }
+  return out;
+}
+
+std::vector<std::vector<std::string>> Table_Rows(const ReportTable& t) {
+  std::vector<std::vector<std::string>> out;
+  for (const ReportRow& r : t.rows) {
+    auto& row = out.emplace_back();
+    for (std::size_t c : t.Visible_Columns()) row.push_back(r.Cell(c));
+  }
+  return out;
+}
+
+// The destinations of the ranked rows, in list order.
+std::vector<std::string> Destinations(const ReportTable& t) {
+  std::vector<std::string> out;
+  for (const ReportRow& r : t.rows)
+    if (r.kind == RowKind::Item) out.push_back(r.Cell(kAnalyzeDestinationCell));
+  return out;
+}
+
+std::string Read_File(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+// The pages of a PDF file as Qt writes them: one page object each.
+int Pdf_Pages(const std::filesystem::path& file) {
+  const std::string text = Read_File(file);
+  static const std::regex page("/Type\\s*/Page[^s]");
+  return static_cast<int>(std::distance(std::sregex_iterator(text.begin(), text.end(), page), std::sregex_iterator()));
+}
+
+void Pump_For(int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < end) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// Records what the window sends to the printer and the preview.
+struct FakeDevice final : ListPrintDevice {
+  PrintOutcome Print_Pages(const std::vector<ListPage>& p, const PrintJob& job) override {
+    printed.push_back(p);
+    PrintOutcome out;
+    out.ok = !fail;
+    out.pages = fail ? 0 : static_cast<int>(p.size());
+    if (fail) out.error = "the printer went away";
+    last_job = job;
+    return out;
+  }
+  void Show_Preview(const ListPage& page, const PrintJob& job) override {
+    previews.push_back(page);
+    last_job = job;
+  }
+  bool fail = false;
+  std::vector<std::vector<ListPage>> printed;
+  std::vector<ListPage> previews;
+  PrintJob last_job;
+};
+
+class FrmReportAnarizeTest : public test::WindowTest {
+ protected:
+  void SetUp() override {
+    test::WindowTest::SetUp();
+    app.Make_Folder("Record");
+    app.Make_Folder("Export");
+    app.Make_Folder("Temp");
+    state.system_keys.str_Language = "English";
+    state.system_keys.str_Current_Zone = "3010";
+    state.run.str_Work_State = "Make_Ready";
+    state.run.str_Admin_Log_On = "YES";
+    state.user_levels.str_Level_Login_Action_Status = "0";
+    Load_Analyze_View(state.report_views);
+    // Local and Mobile ticked, as at a first run.
+    state.report_show.int_Analyze_Report_Show = {0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0};
+    state.sites.str_Site_MultiAction[1] = "1";
+    state.appearance.str_Graphic_Colour = "Red";
+    Clear_Find_Criteria(state.find);
+    const auto file = app.Make_Folder("Data") / "DataPhone.db";
+    ASSERT_TRUE(Create_Database_File(file, Directory_Schema()));
+    state.directory_database.DataPhone_Connection = Open_Database(file, DbAccess::ReadWrite);
+    SQLite::Statement ins(*state.directory_database.DataPhone_Connection,
+                          "INSERT INTO DataExtension (Type, ExtNumber, InnerFullPathEng, InnerFullPathThai) "
+                          "VALUES (?, ?, ?, ?)");
+    for (const auto& [type, number, path] : std::vector<std::array<std::string, 3>>{
+             {"Dep", "", kSales}, {"Dep", "", kStock}, {"Ext", "< 201 >", kSales + "\\< 201 >"}}) {
+      ins.reset();
+      ins.bind(1, type);
+      ins.bind(2, number);
+      ins.bind(3, path);
+      ins.bind(4, path);
+      ins.exec();
+    }
+    // March 2024: sixty Local numbers (the first with three calls), two
+    // Mobile numbers whose order by calls is not their order by cost, and
+    // one Internal call.
+    SummaryBuildSwitches switches;
+    switches.bMaster = false;
+    auto call = [](std::string number, std::string destype, std::string cost) {
+      return Entry({{test::fDialNumber, number}, {test::fDate, "05/03/2024"}, {test::fDestype, destype},
+                    {test::fTotal, cost}, {fDepEnglish, kSales + "\\< 201 >"}, {fDepThai, kSales + "\\< 201 >"}},
+                   "Report-032024.db");
+    };
+    std::vector<std::string> march;
+    for (int i = 0; i < 60; ++i) march.push_back(call("0210000" + std::to_string(100 + i), "3", "3.00"));
+    march.push_back(call("0210000100", "3", "3.00"));
+    march.push_back(call("0210000100", "3", "3.00"));
+    for (int i = 0; i < 3; ++i) march.push_back(call("0811111111", "4", "1.00"));
+    march.push_back(call("0822222222", "4", "9.00"));
+    march.push_back(call("2001", "1", "0.00"));
+    ASSERT_TRUE(Store_Call_Entries(march, CallStoreInputs{switches}).ok);
+    Write_Ini_String("PrintPages", "PrintTest3", "1", Configuration_Ini());
+    state.appearance.PrintTest3 = "1";
+    device = std::make_unique<QtListPrintDevice>(clock);
+  }
+
+  ReportWindowContext Context(ListPrintDevice* d = nullptr) {
+    ReportWindowContext c{state, host, clock, d ? d : device.get(), {}, {}};
+    c.timings = {1, 1, 1, 1, 1};
+    return c;
+  }
+
+  // Counts the reads of the month files; a close may be tried during one.
+  MonthCallReader Spy(FrmReportAnarize* w) {
+    QPointer<FrmReportAnarize> window(w);
+    return [this, window](const std::vector<MonthSlice>& months, const CallQuery& q,
+                          const std::function<bool(const CallRow&)>& on_row, const MonthReadOptions& o) {
+      ++reads;
+      if (close_during_read && window) {
+        close_refused = !window->close() && window->isVisible();
+        close_during_read = false;
+      }
+      return Read_Month_Calls(months, q, on_row, o);
+    };
+  }
+
+  FrmBilling* Open_Criteria() {
+    state.report_criteria.str_Report_Kind = "Anarize";
+    ReportWindowHooks hooks;
+    hooks.analysis = [this, open = Analysis_Report_Hook([this] { return Context(); })](
+                         ReportCriteria c, QWidget* owner, std::function<void()> closed) {
+      open(std::move(c), owner, [this, closed = std::move(closed)] {
+        ++report_closed;
+        closed();
+      });
+    };
+    auto* criteria = new FrmBilling({state, host, clock, hooks, 50});
+    Open_Modal(criteria);
+    criteria->TextStartDate()->setText(QStringLiteral("01/03/2024"));
+    criteria->TextEndDate()->setText(QStringLiteral("31/03/2024"));
+    return criteria;
+  }
+
+  // "Report ....": the window opens; the spy is in place before its first
+  // step, and the first build is waited for.
+  FrmReportAnarize* Go(FrmBilling* criteria) {
+    criteria->CommandGo_Click();
+    FrmReportAnarize* w = Shown_Window<FrmReportAnarize>();
+    EXPECT_NE(w, nullptr);
+    if (!w) return nullptr;
+    w->month_reader = Spy(w);
+    EXPECT_TRUE(Wait_Build(w, 1));
+    return w;
+  }
+
+  // The window opened straight on March_Criteria.
+  FrmReportAnarize* Open_Direct(ListPrintDevice* d = nullptr) {
+    auto* w = new FrmReportAnarize(Context(d), March_Criteria());
+    w->month_reader = Spy(w);
+    Open_Report_Window(w, {});
+    EXPECT_TRUE(Wait_Build(w, 1));
+    return w;
+  }
+
+  // All departments in March.
+  static ReportCriteria March_Criteria() {
+    ReportCriteria c;
+    c.str_Report_Kind = "Anarize";
+    c.str_Report_Group = "DEP";
+    c.str_Report_Title = "[ All Department ]";
+    c.str_Report_Select_List.Set(1, "[ All Department ]");
+    c.str_Report_Select_List.Set(2, kSales);
+    c.str_Report_Select_List.Set(3, kStock);
+    c.str_Report_Start_Date = "01/03/2024";
+    c.str_Report_Start_Time = "00:00:00";
+    c.str_Report_End_Date = "31/03/2024";
+    c.str_Report_End_Time = "23:59:59";
+    c.str_Report_PABX = "0";
+    return c;
+  }
+
+  bool Wait_Build(FrmReportAnarize* w, int builds) {
+    return test::Pump_Until([&] { return w->builds() >= builds && !w->Busy(); });
+  }
+
+  void Refresh(FrmReportAnarize* w) {
+    const int builds = w->builds();
+    QTest::mouseClick(w->CmdRefresh(), Qt::LeftButton);
+    ASSERT_TRUE(Wait_Build(w, builds + 1));
+  }
+
+  void Answer_All(bool ok) {
+    for (auto& o : host.open()) ok ? o.model->Ok() : o.model->Cancel();
+    host.Settle();
+  }
+
+  std::vector<std::filesystem::path> Files_In(const char* folder) const {
+    std::vector<std::filesystem::path> out;
+    if (std::filesystem::exists(app / folder))
+      for (const auto& e : std::filesystem::directory_iterator(app / folder)) out.push_back(e.path());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+  static void Close_And_Wait(QWidget* w) {
+    QPointer<QWidget> alive(w);
+    w->close();
+    ASSERT_TRUE(test::Pump_Until([&] { return alive == nullptr; }));
+  }
+
+  FixedClock clock{LocalDateTime{2024, 4, 2, 10, 20, 0}};
+  MainState state;
+  HeadlessAnnounceHost host;
+  std::unique_ptr<QtListPrintDevice> device;
+  int report_closed = 0;
+  int reads = 0;
+  bool close_during_read = false;
+  bool close_refused = false;
+};
+
+TEST_F(FrmReportAnarizeTest, FromTheCriteriaWindowToTheAnalysisWindowAndItsRefresh) {
+  FrmBilling* criteria = Open_Criteria();
+  FrmReportAnarize* w = Go(criteria);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->windowTitle(), "Analyze Report - [ ALL PABX ]");
+  EXPECT_EQ(w->objectName(), "FrmEngReportAnarize");
+  EXPECT_EQ(state.run.str_Open_Report_Window, "EngAna");
+  EXPECT_EQ(state.appearance.PrintTest3, "0");
+  EXPECT_EQ(Read_Ini_String(Configuration_Ini(), "PrintPages", "PrintTest3", ""), "0");
+  EXPECT_FALSE(w->CheckTestPrint()->isVisibleTo(w));
+  EXPECT_FALSE(w->CheckTestPrint()->isChecked());
+  EXPECT_EQ(reads, 1) << "the first build reads the month file";
+  EXPECT_TRUE(w->CmdPrint()->isEnabled());
+  EXPECT_EQ(w->LabelDate()->text(),
+            "From.  01/03/2024  Time  00:00:00    To.  31/03/2024   Time  23:59:59  ( Sort : Calls )");
+
+  // The rows shown are the list the engine builds itself for the criteria.
+  auto engine_rows = [&](AnalyzeMeasure m) {
+    AnalysisRun engine;
+    engine.criteria = w->criteria();
+    AnalysisInputs in;
+    in.report = Report_Inputs_Of(state, clock);
+    for (int n = 1; n <= kAnalyzeClasses; ++n) in.ticked[static_cast<std::size_t>(n - 1)] = w->Check(n)->isChecked();
+    AnalyzeListOptions o;
+    o.measure = m;
+    Refresh_Analysis_List(engine, in, o);
+    return Table_Rows(engine.table);
+  };
+  EXPECT_EQ(Model_Rows(w->model()), engine_rows(AnalyzeMeasure::Calls));
+  ASSERT_EQ(w->analysis().sections.size(), 2u);
+  EXPECT_EQ(w->analysis().sections[0].call_class, 3);
+  EXPECT_EQ(w->analysis().sections[0].rows.size(), 60u);
+  std::vector<std::string> mobile = Destinations(w->run().table);
+  mobile.erase(mobile.begin(), mobile.end() - 2);
+  EXPECT_EQ(mobile, (std::vector<std::string>{"0811111111", "0822222222"}));
+
+  // A class ticked adds its section at Refresh, from the calls in memory.
+  w->Check(1)->click();
+  EXPECT_EQ(w->analysis().sections.size(), 2u) << "the box acts at the next Refresh";
+  Refresh(w);
+  ASSERT_EQ(w->analysis().sections.size(), 3u);
+  EXPECT_EQ(w->analysis().sections[0].call_class, 1);
+  EXPECT_EQ(reads, 1);
+
+  // "Cost" re-ranks at Refresh.
+  w->ComboSort()->setCurrentIndex(3);
+  EXPECT_TRUE(w->LabelDate()->text().endsWith("( Sort : Calls )"));
+  Refresh(w);
+  EXPECT_TRUE(w->LabelDate()->text().endsWith("  ( Sort : Cost )"));
+  mobile = Destinations(w->run().table);
+  mobile.erase(mobile.begin(), mobile.end() - 2);
+  EXPECT_EQ(mobile, (std::vector<std::string>{"0822222222", "0811111111"}));
+  EXPECT_EQ(Model_Rows(w->model()), engine_rows(AnalyzeMeasure::Cost));
+  EXPECT_EQ(reads, 1);
+
+  // With a find filter on, every Refresh reads the month file again; the
+  // user's close during that build is refused.
+  state.day_counters.LblFind = "Find : 021";
+  state.find.str_Find_In_DialNumber = "1";
+  state.find.str_Find_Pattern_1 = "021";
+  close_during_read = true;
+  Refresh(w);
+  EXPECT_EQ(reads, 2);
+  EXPECT_TRUE(close_refused);
+  EXPECT_TRUE(w->isVisible());
+  Refresh(w);
+  EXPECT_EQ(reads, 3);
+  state.day_counters.LblFind.clear();
+  Refresh(w);
+  EXPECT_EQ(reads, 3);
+
+  // Closing keeps the class boxes for the next opening.
+  Close_And_Wait(w);
+  EXPECT_EQ(report_closed, 1);
+  EXPECT_EQ(state.run.str_Open_Report_Window, "");
+  EXPECT_EQ(state.report_show.int_Analyze_Report_Show[1], 1);
+  EXPECT_EQ(state.report_show.int_Analyze_Report_Show[3], 1);
+  // The next opening: the user cannot close it before its month list is
+  // made; the registry's close request closes it.
+  criteria->CommandGo_Click();
+  w = Shown_Window<FrmReportAnarize>();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->Busy());
+  EXPECT_FALSE(w->close());
+  EXPECT_TRUE(w->Check(1)->isChecked());
+  EXPECT_EQ(w->ComboSort()->currentIndex(), 0) << "the sort choice is not kept";
+  QPointer<FrmReportAnarize> alive(w);
+  EXPECT_TRUE(state.windows.Ask_Close("ENGANA"));
+  ASSERT_TRUE(test::Pump_Until([&] { return alive == nullptr; }));
+  EXPECT_EQ(report_closed, 2);
+  Close_And_Wait(criteria);
+}
+
+TEST_F(FrmReportAnarizeTest, ListAndChartPrintToPdfWithTheLayoutsPageCounts) {
+  FrmReportAnarize* w = Open_Direct();
+  ASSERT_NE(w, nullptr);
+  // Sixty Local rows and two Mobile rows: 78 list rows.
+  ASSERT_EQ(w->run().table.rows.size(), 78u);
+  const PrintJob job = Current_Print_Job(state, "Analysis");
+  ASSERT_EQ(job.orientation, kPortrait);
+  ASSERT_EQ(job.paper, kPaperA4);
+
+  // The list: sub-items 1 to 9, 45 rows and then 33.
+  const PrintList list = w->Print_List();
+  ASSERT_EQ(list.columns.size(), 9u);
+  EXPECT_EQ(list.rows[2][1], "Local.");
+  const auto list_pages = Lay_Out_List_Pages(list, job.frame, job.font, Print_Extras(state, clock));
+  ASSERT_EQ(list_pages.size(), 2u);
+  EXPECT_EQ(list_pages[0].row_count, 45);
+  w->CmdPrint_Click();
+  ASSERT_EQ(host.open().size(), 1u);
+  EXPECT_NE(host.open()[0].model->message().find("Sure to print ?"), std::string::npos);
+  Answer_All(true);
+  ASSERT_TRUE(test::Pump_Until([&] { return Files_In("Print").size() == 1 && !w->Busy(); }));
+  const auto first_pdf = Files_In("Print")[0];
+  EXPECT_EQ(first_pdf.filename().string().rfind("Analysis-", 0), 0u);
+  EXPECT_EQ(Pdf_Pages(first_pdf), 2);
+
+  // The chart: rows 1 to 77, 27 then 29 and 21.
+  w->CheckGraphic()->click();
+  ASSERT_TRUE(w->Chart_Shown());
+  EXPECT_FALSE(w->CmdExcel()->isEnabled());
+  EXPECT_FALSE(w->List()->isVisible());
+  EXPECT_GT(w->Chart()->Lines_Per_Page(), 0);
+  EXPECT_EQ(w->Chart()->LblItem(3)->text(), "Local.");
+  w->CmdPrint_Click();
+  Answer_All(true);
+  ASSERT_TRUE(test::Pump_Until([&] { return Files_In("Print").size() == 2 && !w->Busy(); }));
+  std::vector<std::filesystem::path> pdfs = Files_In("Print");
+  std::erase(pdfs, first_pdf);
+  EXPECT_EQ(Pdf_Pages(pdfs[0]), 3);
+
+  // A refresh draws the chart again; the list comes back with the box.
+  Refresh(w);
+  EXPECT_TRUE(w->Chart_Shown());
+  EXPECT_FALSE(w->CmdExcel()->isEnabled());
+  w->CheckGraphic()->click();
+  EXPECT_FALSE(w->Chart_Shown());
+  EXPECT_TRUE(w->CmdExcel()->isEnabled());
+  Close_And_Wait(w);
+}
+
+TEST_F(FrmReportAnarizeTest, PreviewShowsPageOneAndAPrinterFailureIsToldOnce) {
+  FakeDevice fake;
+  FrmReportAnarize* w = Open_Direct(&fake);
+  ASSERT_NE(w, nullptr);
+  w->CmdPreview_Click();
+  ASSERT_EQ(fake.previews.size(), 1u);
+  EXPECT_EQ(fake.previews[0].number, 1);
+  EXPECT_EQ(fake.previews[0].row_count, 45);
+  EXPECT_TRUE(fake.previews[0].bars.empty());
+  w->CheckGraphic()->click();
+  w->CmdPreview_Click();
+  ASSERT_EQ(fake.previews.size(), 2u);
+  EXPECT_EQ(fake.previews[1].number, 1);
+  EXPECT_EQ(fake.previews[1].row_count, 27);
+  ASSERT_FALSE(fake.previews[1].bars.empty());
+  EXPECT_EQ(fake.previews[1].bars[0].rgb, 0xED1C24u) << "the chart colour";
+  EXPECT_NEAR(fake.previews[1].bars[0].length, 2.8, 1e-6);
+
+  // The printer fails: one message, and the orientation is put back.
+  fake.fail = true;
+  state.run.int_Orientation_Code = kLandscape;
+  w->CmdPrint_Click();
+  Answer_All(true);
+  ASSERT_TRUE(test::Pump_Until([&] { return fake.printed.size() == 1 && !w->Busy(); }));
+  EXPECT_EQ(fake.printed[0].size(), 4u) << "a landscape chart: 19, 21, 21 and 16 rows";
+  ASSERT_EQ(host.open().size(), 1u);
+  EXPECT_NE(host.open()[0].model->message().find("Printer error. Please check printer again ... ? "), std::string::npos);
+  EXPECT_EQ(state.run.int_Orientation_Code, kLandscape);
+  Answer_All(true);
+  Close_And_Wait(w);
+}
+
+TEST_F(FrmReportAnarizeTest, EachExportRouteWritesItsFile) {
+  FrmReportAnarize* w = Open_Direct();
+  ASSERT_NE(w, nullptr);
+  std::filesystem::path chosen;
+  std::vector<std::string> asked;
+  w->export_chooser = [&](const std::string& base, const std::string& extension,
+                          std::function<void(const std::filesystem::path&)> done) {
+    asked.push_back(base + "." + extension);
+    done(chosen);
+  };
+  std::vector<std::filesystem::path> opened;
+  w->desktop_opener = [&](const std::filesystem::path& file) {
+    opened.push_back(file);
+    return true;
+  };
+
+  // Text: the chooser's default name, then the file.
+  chosen = app / "Export" / "analysis.txt";
+  w->CmdText_Click();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0], "Anarize-20240402-102000.txt");
+  const std::string text = Read_File(chosen);
+  EXPECT_NE(text.find("0210000100"), std::string::npos);
+  EXPECT_NE(text.find("Report :  [ All Department ]"), std::string::npos);
+  EXPECT_FALSE(w->Busy());
+  Answer_All(true);
+
+  // Excel with "CSV File" ticked: the CSV file in the Export folder.
+  w->CheckCSVFiles()->setChecked(true);
+  w->CmdExcel_Click();
+  std::vector<std::filesystem::path> csv;
+  for (const auto& f : Files_In("Export"))
+    if (f.extension() == ".CSV" || f.extension() == ".csv") csv.push_back(f);
+  ASSERT_EQ(csv.size(), 1u);
+  EXPECT_NE(Read_File(csv[0]).find("0822222222"), std::string::npos);
+  Answer_All(true);
+
+  // Excel to a sheet file named in the chooser.
+  w->CheckCSVFiles()->setChecked(false);
+  state.system.str_Export_Data_To_XLS_Only = "1";
+  chosen = app / "Export" / "analysis.xlsx";
+  w->CmdExcel_Click();
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[1], "Anarize-20240402-102000.xlsx");
+  ASSERT_TRUE(std::filesystem::exists(chosen));
+  EXPECT_EQ(Read_File(chosen).substr(0, 2), "PK");
+  Answer_All(true);
+
+  // Excel in the desktop's spreadsheet program.
+  state.system.str_Export_Data_To_XLS_Only = "0";
+  w->CmdExcel_Click();
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_TRUE(std::filesystem::exists(opened[0]));
+  EXPECT_EQ(opened[0].extension(), ".xlsx");
+  EXPECT_TRUE(host.open().empty()) << "the opened sheet needs no message";
+  EXPECT_FALSE(w->Busy());
+  Close_And_Wait(w);
+}
+
+TEST_F(FrmReportAnarizeTest, TheWidthDialogSetsTheColumnsAndTheChartIsLaidOutAgain) {
+  FrmReportAnarize* w = Open_Direct();
+  ASSERT_NE(w, nullptr);
+  std::string answer;
+  int opened = 0;
+  w->open_width_form = [&](QWidget*, std::function<void(const std::string&)> done) {
+    ++opened;
+    if (!answer.empty()) state.report_views.Anarize_View[5] = "20";
+    done(answer);
+  };
+  const int destination = 3;  // the first column is hidden
+  ASSERT_EQ(w->model().Table_Column(destination), 4u);
+  EXPECT_EQ(w->model().Column_Twips(destination), 14 * 288);
+  w->Listview_Billing_DblClick();
+  EXPECT_EQ(w->model().Column_Twips(destination), 14 * 288) << "nothing stored, nothing changed";
+  answer = "Set";
+  w->Listview_Billing_DblClick();
+  EXPECT_EQ(state.run.str_Dialog_Set, "Set");
+  EXPECT_EQ(w->model().Column_Twips(destination), 20 * 288);
+  EXPECT_EQ(opened, 2);
+
+  // From the chart: laid out again from its first row even when cancelled.
+  w->CheckGraphic()->click();
+  w->Chart()->GraphicScrollBar()->setValue(5);
+  answer.clear();
+  w->LabelGraphicWallpaper_DblClick();
+  EXPECT_EQ(opened, 3);
+  EXPECT_EQ(w->Chart()->Position(), 0);
+  Close_And_Wait(w);
+}
+
+TEST_F(FrmReportAnarizeTest, TheSettingButtonRebuildsOnlyWhenItsDialogStored) {
+  std::string menu_answer;
+  int menus = 0;
+  ReportWindowContext context = Context();
+  context.open_menu_setting = [&](QWidget*, std::function<void(const std::string&)> done) {
+    ++menus;
+    done(menu_answer);
+  };
+  auto* w = new FrmReportAnarize(context, March_Criteria());
+  w->month_reader = Spy(w);
+  Open_Report_Window(w, {});
+  ASSERT_TRUE(Wait_Build(w, 1));
+  w->CheckGraphic()->click();
+  w->Chart()->GraphicScrollBar()->setValue(4);
+  // Nothing stored: no build, the chart drawn again from its first row.
+  w->CmdSetting_Click();
+  EXPECT_EQ(menus, 1);
+  EXPECT_EQ(w->builds(), 1);
+  EXPECT_EQ(w->Chart()->Position(), 0);
+  // Stored: Refresh, and the chart follows the new list.
+  menu_answer = "Set";
+  w->CmdSetting_Click();
+  EXPECT_EQ(w->builds(), 2);
+  EXPECT_TRUE(w->Chart_Shown());
+  EXPECT_EQ(reads, 1) << "the loaded calls serve the rebuild";
+  Close_And_Wait(w);
+}
+
+TEST_F(FrmReportAnarizeTest, PicturesOfTheListTheChartAndAPreviewPage) {
+  for (const char* language : {"English", "Thai"}) {
+    state.system_keys.str_Language = language;
+    Write_Ini_String("Systems", "OviraWSThai", "บริษัท ตัวอย่าง จำกัด", Configuration_Ini());
+    Write_Ini_String("Systems", "OviraWSEnglish", "Example Company Limited", Configuration_Ini());
+    FakeDevice fake;
+    FrmReportAnarize* w = Open_Direct(&fake);
+    ASSERT_NE(w, nullptr);
+    Answer_All(true);
+    w->resize(1280, 800);
+    QApplication::processEvents();
+    EXPECT_EQ(state.run.str_Open_Report_Window, std::string(language) == "Thai" ? "ThaAna" : "EngAna");
+    EXPECT_FALSE(test::Save_Screenshot(w, std::string("frm_report_anarize_list_") + language).empty());
+    w->CmdPreview_Click();
+    w->CheckGraphic()->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(test::Save_Screenshot(w, std::string("frm_report_anarize_chart_") + language).empty());
+    w->CmdPreview_Click();
+    ASSERT_EQ(fake.previews.size(), 2u);
+    for (std::size_t i = 0; i < fake.previews.size(); ++i) {
+      const QImage page = Render_List_Page(fake.previews[i], fake.last_job, 96);
+      const auto file = test::Test_Artefacts_Folder() /
+                        (std::string("frm_report_anarize_preview_") + (i == 0 ? "list_" : "chart_") + language + ".png");
+      EXPECT_TRUE(page.save(QString::fromStdString(file.string()), "PNG"));
+    }
+    Close_And_Wait(w);
+  }
+}
+
+}  // namespace
+}  // namespace ovira
