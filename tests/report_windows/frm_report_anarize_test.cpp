@@ -97,11 +97,6 @@ int Pdf_Pages(const std::filesystem::path& file) {
   return static_cast<int>(std::distance(std::sregex_iterator(text.begin(), text.end(), page), std::sregex_iterator()));
 }
 
-void Pump_For(int ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < end) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
 // Records what the window sends to the printer and the preview.
 struct FakeDevice final : ListPrintDevice {
   PrintOutcome Print_Pages(const std::vector<ListPage>& p, const PrintJob& job) override {
