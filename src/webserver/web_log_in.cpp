@@ -6,8 +6,8 @@
 #include <span>
 
 #include "platform/clock.h"
-#include "shared/settings_file.h"
 #include "shared/secrets.h"
+#include "shared/settings_file.h"
 #include "shared/text.h"
 #include "shared/user_levels.h"
 #include "webserver/http/request_grammar.h"
@@ -88,8 +88,7 @@ WebLogInOutcome Web_Log_In(WebSessions& sessions, const std::vector<std::string>
   if (!account) return out;
   const std::string key = sessions.Make_Session_Key();
   const std::string activity = "ID " + account->label + " Login " + Program_Clock().Now().General();
-  if (!sessions.Register_Login(key, english ? "Eng" : "Tha", account->label, activity, account->scope,
-                               password_mode)) {
+  if (!sessions.Register_Login(key, english ? "Eng" : "Tha", account->label, activity, account->scope, password_mode)) {
     out.answer = WebLogInOutcome::Answer::LogInPage;
     return out;
   }

@@ -60,9 +60,7 @@ HtmlPage Service_Line(const LocalDateTime& now) {
 
 HtmlPage Time_Ref_Field(const LocalDateTime& now) {
   HtmlPage p;
-  p.Raw("        <INPUT TYPE=\"HIDDEN\" NAME=\"TIMEREF\" VALUE=\"")
-      .Text(http::Now_Stamp_Web(Web_Tm(now)))
-      .Line("\">");
+  p.Raw("        <INPUT TYPE=\"HIDDEN\" NAME=\"TIMEREF\" VALUE=\"").Text(http::Now_Stamp_Web(Web_Tm(now))).Line("\">");
   return p;
 }
 

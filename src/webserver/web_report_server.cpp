@@ -1,6 +1,5 @@
 #include "webserver/web_report_server.h"
 
-
 #include <utility>
 
 #include "platform/clock.h"
@@ -132,9 +131,7 @@ void WebReportServer::Form_Load() {
   instance_->Listen();
 }
 
-void WebReportServer::Set_Shown(bool shown) {
-  emit Window_Shown_Changed(shown);
-}
+void WebReportServer::Set_Shown(bool shown) { emit Window_Shown_Changed(shown); }
 
 void WebReportServer::TimerRefresh_Timer() {
   // An empty key reads "OFF" and is written so.

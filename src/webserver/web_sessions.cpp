@@ -162,11 +162,16 @@ void WebSessions::Tick() {
 
 std::string WebSessions::Show_Session_Line(int slot) const {
   const WebSession& s = Slot(slot);
-  const std::pair<int, std::string> columns[] = {
-      {0, Key_Shown(s.key)}, {1, s.language}, {2, s.In_Use() ? std::to_string(s.ticks) : ""},
-      {3, s.activity},       {5, s.family},   {4, s.report_scope},
-      {6, s.own_scope},      {7, s.account},  {8, ""},
-      {9, ""}};
+  const std::pair<int, std::string> columns[] = {{0, Key_Shown(s.key)},
+                                                 {1, s.language},
+                                                 {2, s.In_Use() ? std::to_string(s.ticks) : ""},
+                                                 {3, s.activity},
+                                                 {5, s.family},
+                                                 {4, s.report_scope},
+                                                 {6, s.own_scope},
+                                                 {7, s.account},
+                                                 {8, ""},
+                                                 {9, ""}};
   std::string line = std::to_string(slot);
   for (const auto& [column, text] : columns) line += "\t" + std::to_string(column) + ">" + text;
   return line;

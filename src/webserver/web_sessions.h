@@ -89,8 +89,7 @@ class WebSessions {
   void Set_On_Change(std::function<void()> on_change) { on_change_ = std::move(on_change); }
 
  private:
-  void Add_Action(const std::string& kind, std::string_view key, const std::string& value,
-                  const std::string& activity);
+  void Add_Action(const std::string& kind, std::string_view key, const std::string& value, const std::string& activity);
   void Rebuild_Keep_Login();
   void Changed() const;
 

@@ -11,8 +11,8 @@ namespace ovira {
 void Apply_Web_Timings_Text(WebTimings& timings, std::string_view text) {
   static const std::pair<std::string_view, int WebTimings::*> kNames[] = {
       {"WebIdleClose", &WebTimings::WebIdleClose},   {"WebRefreshFirst", &WebTimings::WebRefreshFirst},
-      {"WebRefresh", &WebTimings::WebRefresh},   {"WebAutoClose", &WebTimings::WebAutoClose},
-      {"WebLogoutTick", &WebTimings::WebLogoutTick},     {"WebRequestLamp", &WebTimings::WebRequestLamp},
+      {"WebRefresh", &WebTimings::WebRefresh},       {"WebAutoClose", &WebTimings::WebAutoClose},
+      {"WebLogoutTick", &WebTimings::WebLogoutTick}, {"WebRequestLamp", &WebTimings::WebRequestLamp},
   };
   for (const std::string& item : Split_Text(text, ",")) {
     const size_t eq = item.find('=');

@@ -1,5 +1,7 @@
 // The welcome, language, log-in and main-menu pages byte for byte, and the
 // escape every runtime text goes through.
+#include "webserver/web_pages.h"
+
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -10,7 +12,6 @@
 #include "shared/web_server_settings.h"
 #include "support/settings_fixture.h"
 #include "webserver/html_page.h"
-#include "webserver/web_pages.h"
 #include "webserver/web_sessions.h"
 
 namespace ovira {
@@ -32,15 +33,15 @@ std::string Blue_Head(const char* heading_line, bool refresh = false) {
                       heading_line});
 }
 
-const std::string kThaiHead =
-    Blue_Head("<Center><Font Face=\"Tahoma\"><H3> โปรแกรมคำนวณการใช้โทรศัพท์ </H3><BR>");
+const std::string kThaiHead = Blue_Head("<Center><Font Face=\"Tahoma\"><H3> โปรแกรมคำนวณการใช้โทรศัพท์ </H3><BR>");
 const std::string kEnglishHead = Blue_Head("<Center><Font Face=\"Tahoma\"><H3> Ovira Accounting System </H3><BR>");
 
 std::string Log_In_Page(bool english) {
   return (english ? kEnglishHead : kThaiHead) +
          (english ? Lines({"        <FORM NAME=\"INPUT\" ACTION=\"CMD_LOGIN_ENG\" METHOD=\"POST\">"})
                   : Lines({"        <FORM NAME=\"INPUT\" ACTION=\"CMD_LOGIN\" METHOD=\"POST\">"})) +
-         Lines({"        <TABLE BORDER=\"0\">", "        <TR><TD Align=right></TD></TR>", "        <TR><TD Align=right>",
+         Lines({"        <TABLE BORDER=\"0\">", "        <TR><TD Align=right></TD></TR>",
+                "        <TR><TD Align=right>",
                 "        <INPUT TYPE=\"HIDDEN\" NAME=\"TIMEREF\" VALUE=\"20240203-090507\">", "        </TD></TR>",
                 "        <TR><TD Align=right></TD></TR>", "        </TABLE>"}) +
          (english ? Lines({"        <DIV Align=right>Please insert User and Password</DIV><BR><BR>",
@@ -117,8 +118,11 @@ TEST_F(WebPagesTest, TheStartPageFollowsTheLanguageMode) {
   struct Case {
     const char* mode;
     std::string page;
-  } cases[] = {{"1", Log_In_Page(false)}, {"2", Log_In_Page(true)}, {"0", pages.Page_Language()},
-               {"", pages.Page_Language()}, {"3", pages.Page_Language()}};
+  } cases[] = {{"1", Log_In_Page(false)},
+               {"2", Log_In_Page(true)},
+               {"0", pages.Page_Language()},
+               {"", pages.Page_Language()},
+               {"3", pages.Page_Language()}};
   for (const Case& c : cases) {
     settings.str_Web_Language_Mode = c.mode;
     EXPECT_EQ(pages.Show_Start_Page(), c.page) << c.mode;
@@ -129,18 +133,20 @@ TEST_F(WebPagesTest, MainMenuInBothLanguagesWithTheMonitorEntryOnlyWhileItsFileE
   ASSERT_TRUE(sessions.Register_Login("KEY\"<&>", "Eng", "Account1", "a", "", true));
   ASSERT_TRUE(sessions.Register_Login("THAI", "Tha", "Account2", "a", "", true));
   auto menu = [](const std::string& head, const char* key_line, const char* prompt, bool monitor) {
-    std::string out = head + Lines({"        <FORM NAME=\"INPUT\" ACTION=\"CMD_MAINMENU\" METHOD=\"GET\">", key_line,
-                                    "        <INPUT TYPE=\"HIDDEN\" NAME=\"TIMEREF\" VALUE=\"20240203-090507\">",
-                                    "        <BR>", prompt, "        <SELECT NAME=\"MENU\">",
-                                    "            <OPTION> Summary Report <BR>", "            <OPTION> Billing Report <BR>",
-                                    "            <OPTION> Analyze Report <BR>", "            <OPTION> Traffic Report <BR>",
-                                    "            <OPTION> -----------------------------------<BR>"});
+    std::string out =
+        head + Lines({"        <FORM NAME=\"INPUT\" ACTION=\"CMD_MAINMENU\" METHOD=\"GET\">", key_line,
+                      "        <INPUT TYPE=\"HIDDEN\" NAME=\"TIMEREF\" VALUE=\"20240203-090507\">", "        <BR>",
+                      prompt, "        <SELECT NAME=\"MENU\">", "            <OPTION> Summary Report <BR>",
+                      "            <OPTION> Billing Report <BR>", "            <OPTION> Analyze Report <BR>",
+                      "            <OPTION> Traffic Report <BR>",
+                      "            <OPTION> -----------------------------------<BR>"});
     if (monitor)
       out += Lines({"            <OPTION> Communication Monitoring <BR>",
                     "            <OPTION> -----------------------------------<BR>"});
-    return out + Lines({"            <OPTION> Log Out<BR>", "        </SELECT>", "        <BR><BR><BR>",
-                        "        <INPUT TYPE=\"SUBMIT\" VALUE=\"        OK        \">",
-                        "        <INPUT TYPE=\"RESET\" VALUE=\"      Reset      \"><BR>", "        </FORM> "}) +
+    return out +
+           Lines({"            <OPTION> Log Out<BR>", "        </SELECT>", "        <BR><BR><BR>",
+                  "        <INPUT TYPE=\"SUBMIT\" VALUE=\"        OK        \">",
+                  "        <INPUT TYPE=\"RESET\" VALUE=\"      Reset      \"><BR>", "        </FORM> "}) +
            kFoot;
   };
   const char* english_key = "        <INPUT TYPE=\"HIDDEN\" NAME=\"LOGINUSER\" VALUE=\"KEY&quot;&lt;&amp;&gt;\">";
@@ -148,18 +154,18 @@ TEST_F(WebPagesTest, MainMenuInBothLanguagesWithTheMonitorEntryOnlyWhileItsFileE
   EXPECT_EQ(pages.Page_Main_Menu("KEY\"<&>"),
             menu(kEnglishHead, english_key, "Please select menu for do report <BR><BR><BR>", false));
   app.Write("WebMonitor.txt", "");
-  EXPECT_EQ(pages.Page_Main_Menu("THAI"),
-            menu(kThaiHead, thai_key, "กรุณาเลือกเมนูที่ต้องการทำรายการ <BR><BR><BR>", true));
+  EXPECT_EQ(pages.Page_Main_Menu("THAI"), menu(kThaiHead, thai_key, "กรุณาเลือกเมนูที่ต้องการทำรายการ <BR><BR><BR>", true));
   EXPECT_EQ(pages.Page_Main_Menu("NOBODY"), "");
 }
 
 TEST(WebPageFrame, ReportHeadEscapesTheCompanyName) {
-  EXPECT_EQ(Report_Page_Head("A&B <Ltd> \"x\" 'y'").str(),
-            Lines({"<HTML>", "<HEAD><TITLE> Ovira System </TITLE></HEAD> ", "<BODY BGCOLOR=#FFFFFF>", "<BR>",
-                   "<Center><Font Face=\"Tahoma\"><H3> A&amp;B &lt;Ltd&gt; &quot;x&quot; &#39;y&#39; </H3></Center><BR>"}));
+  EXPECT_EQ(
+      Report_Page_Head("A&B <Ltd> \"x\" 'y'").str(),
+      Lines({"<HTML>", "<HEAD><TITLE> Ovira System </TITLE></HEAD> ", "<BODY BGCOLOR=#FFFFFF>", "<BR>",
+             "<Center><Font Face=\"Tahoma\"><H3> A&amp;B &lt;Ltd&gt; &quot;x&quot; &#39;y&#39; </H3></Center><BR>"}));
   // The monitor page's refresh line has no line end of its own.
-  EXPECT_EQ(Report_Page_Head("ไทย", "60").str().rfind("<HTML>\r\n<META HTTP-EQUIV=\"REFRESH\" content=\"60\"><HEAD>", 0),
-            0u);
+  EXPECT_EQ(
+      Report_Page_Head("ไทย", "60").str().rfind("<HTML>\r\n<META HTTP-EQUIV=\"REFRESH\" content=\"60\"><HEAD>", 0), 0u);
 }
 
 TEST(WebPageFrame, TheEscapeCoversTheFiveMarkupCharactersOnly) {

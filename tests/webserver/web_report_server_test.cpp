@@ -1,18 +1,19 @@
 // The server's start-up, timers and window, in the test process: timers
 // stopped (interval 0) and their ticks called by the test.
+#include "webserver/web_report_server.h"
+
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
 #include <QTest>
 
 #include "platform/clock.h"
-#include "shared/text.h"
 #include "platform/ini_file.h"
 #include "platform/instance_registry.h"
+#include "shared/text.h"
 #include "support/event_pump.h"
 #include "support/window_fixture.h"
 #include "webserver/frm_server.h"
-#include "webserver/web_report_server.h"
 
 namespace ovira {
 namespace {
@@ -31,7 +32,9 @@ class WebReportServerTest : public test::WindowTest {
     Set_Program_Clock(&clock);
   }
   void TearDown() override { Set_Program_Clock(nullptr); }
-  static void Put(const char* key, const char* value) { ASSERT_TRUE(Ini_Put(Configuration_Ini(), "Systems", key, value)); }
+  static void Put(const char* key, const char* value) {
+    ASSERT_TRUE(Ini_Put(Configuration_Ini(), "Systems", key, value));
+  }
 
   FixedClock clock{LocalDateTime::From(std::chrono::sys_days{std::chrono::year{2024} / 2 / 3}, 9, 5, 7)};
 };
@@ -41,9 +44,12 @@ TEST_F(WebReportServerTest, AFreshFolderGetsTheDefaultsAndTheServerEndsWhenTheSe
   QSignalSpy ended(&server, &WebReportServer::End_Program);
   server.Form_Load();
   const Keys written = Section("Systems");
-  const Keys expected = {{"OviraWSTimeRefreshMonitorPage", "60"}, {"OviraWSTimeAutoLogout", "120"},
-                         {"strShowWebIcon", "1"},  {"OviraWSSystemLanguage", "1"},
-                         {"OviraWSXFerShow", "1"}, {"OviraWSAuthorizeShow", "0"},
+  const Keys expected = {{"OviraWSTimeRefreshMonitorPage", "60"},
+                         {"OviraWSTimeAutoLogout", "120"},
+                         {"strShowWebIcon", "1"},
+                         {"OviraWSSystemLanguage", "1"},
+                         {"OviraWSXFerShow", "1"},
+                         {"OviraWSAuthorizeShow", "0"},
                          {"OviraWSDepShow", "0"}};
   EXPECT_EQ(written, expected);
   EXPECT_TRUE(server.Server().Listening());
@@ -65,7 +71,7 @@ TEST_F(WebReportServerTest, StoredValuesAreHeldToTheirLimitsAndTickedSwitchesWri
     int flag;
     const char* switch_stored;
   } cases[] = {
-      {"45", "60", "1", "45", 60, 1, "1"},   {"15", "0", "0", "20", 1, 0, "0"},
+      {"45", "60", "1", "45", 60, 1, "1"},    {"15", "0", "0", "20", 1, 0, "0"},
       {"301", "-5", "yes", "300", 1, 1, "1"}, {"abc", "abc", "2", "20", 1, 1, "1"},
       {"300", "1", " 0 ", "300", 1, 0, "0"},
   };

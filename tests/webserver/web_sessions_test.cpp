@@ -1,4 +1,6 @@
 // The log-in rule and the session table on a fixed clock.
+#include "webserver/web_sessions.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,7 +12,6 @@
 #include "shared/secrets.h"
 #include "support/settings_fixture.h"
 #include "webserver/web_log_in.h"
-#include "webserver/web_sessions.h"
 
 namespace ovira {
 namespace {
@@ -64,18 +65,18 @@ TEST_F(WebLogInTest, EachModeFindsTheFirstMatchingAccountInHashedAndClearForms) 
       {"0", "same-pw", "same-pw", Answer::MainMenu, "Account3", "[ PABX ]"},
       {"0", "clear-six", "clear-six", Answer::MainMenu, "Account6", "[ PABX ]"},
       {" 0.0 ", "same-pw", "same-pw", Answer::MainMenu, "Account3", "[ PABX ]"},
-      {"0", "same-pw", "same-pW", Answer::LogInPage, nullptr, nullptr},   // the two fields differ
-      {"0", "Same-pw", "Same-pw", Answer::StartPage, nullptr, nullptr},   // exact case
-      {"0", "", "", Answer::StartPage, nullptr, nullptr},                 // empty never matches
-      {"0", "%40word", "%40word", Answer::StartPage, nullptr, nullptr},   // no level words in this mode
+      {"0", "same-pw", "same-pW", Answer::LogInPage, nullptr, nullptr},  // the two fields differ
+      {"0", "Same-pw", "Same-pw", Answer::StartPage, nullptr, nullptr},  // exact case
+      {"0", "", "", Answer::StartPage, nullptr, nullptr},                // empty never matches
+      {"0", "%40word", "%40word", Answer::StartPage, nullptr, nullptr},  // no level words in this mode
       {"1", "%40word", "%40word", Answer::MainMenu, "Level1/9", "[ PABX ]\\[ Sales ]"},
       {"", "%40word", "%40word", Answer::MainMenu, "Level1/9", "[ PABX ]\\[ Sales ]"},
       {"abc", "%40word", "%40word", Answer::MainMenu, "Level1/9", "[ PABX ]\\[ Sales ]"},
       {"1", "%40root-word", "%40root-word", Answer::MainMenu, "Level4/2", "[ PABX ]"},
       {"1", "%40nopath", "%40nopath", Answer::MainMenu, "Level4/3", "[ PABX ]"},
-      {"1", "word", "word", Answer::StartPage, nullptr, nullptr},          // no "@"
-      {"1", "%40", "%40", Answer::StartPage, nullptr, nullptr},            // "@" alone
-      {"1", "same-pw", "same-pw", Answer::StartPage, nullptr, nullptr},    // passwords do not count here
+      {"1", "word", "word", Answer::StartPage, nullptr, nullptr},        // no "@"
+      {"1", "%40", "%40", Answer::StartPage, nullptr, nullptr},          // "@" alone
+      {"1", "same-pw", "same-pw", Answer::StartPage, nullptr, nullptr},  // passwords do not count here
       {"1", "%40word", "%40wor", Answer::LogInPage, nullptr, nullptr},
   };
   const std::string stored_before = Read_Ini_String(Configuration_Ini(), "Level1", "9", "");
@@ -149,7 +150,8 @@ TEST_F(WebLogInTest, AllNinetyNineSlotsInUseRefuseTheNextLogIn) {
   Put("Systems", "str_Level_Login_Action_Status", "1");
   for (int n = 1; n <= 99; ++n) Put("Level1", std::to_string(n), "w" + std::to_string(n));
   Put("Level2", "1", "w100");
-  for (int n = 1; n <= 99; ++n) ASSERT_EQ(Log_In("%40w" + std::to_string(n), "%40w" + std::to_string(n)).answer, Answer::MainMenu);
+  for (int n = 1; n <= 99; ++n)
+    ASSERT_EQ(Log_In("%40w" + std::to_string(n), "%40w" + std::to_string(n)).answer, Answer::MainMenu);
   EXPECT_EQ(sessions.Count(), 99);
   const std::vector<std::string> lines = sessions.List_strKeepLogin();
   EXPECT_EQ(Log_In("%40w100", "%40w100").answer, Answer::LogInPage);
@@ -205,8 +207,8 @@ TEST_F(WebLogInTest, EveryLogOutWritesOneLineAndTwoInOneSecondKeepBoth) {
 }
 
 TEST_F(WebLogInTest, TheConsoleShowsOnlyTheStartOfAKeyAndColumnFiveBeforeFour) {
-  ASSERT_TRUE(sessions.Register_Login("0123456789ABCDEF0123456789ABCDEF", "Eng", "Level1/9",
-                                      "ID Level1/9 Login t", "[ PABX ]\\[ Sales ]", false));
+  ASSERT_TRUE(sessions.Register_Login("0123456789ABCDEF0123456789ABCDEF", "Eng", "Level1/9", "ID Level1/9 Login t",
+                                      "[ PABX ]\\[ Sales ]", false));
   ASSERT_TRUE(sessions.Register_Main("0123456789ABCDEF0123456789ABCDEF", "SUM"));
   sessions.Session("0123456789ABCDEF0123456789ABCDEF")->report_scope = "[ PABX ]\\[ Sales ]\\<";
   EXPECT_EQ(sessions.Show_Session_Line(1),
