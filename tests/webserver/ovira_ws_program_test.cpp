@@ -279,9 +279,10 @@ TEST_F(OviraWsProgram, CurlLogsInWithAWordSetInTheAccountWindowAndGetsTheMainMen
   EXPECT_NE(r.out.find("ACTION=\"CMD_MAINMENU\""), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Please select menu for do report"), std::string::npos);
   // The key of the new session leads back to the main menu.
-  const size_t at = r.out.find("NAME=\"LOGINUSER\" VALUE=\"");
+  const std::string before_key = "NAME=\"LOGINUSER\" VALUE=\"";
+  const size_t at = r.out.find(before_key);
   ASSERT_NE(at, std::string::npos);
-  const std::string key = r.out.substr(at + 26, 32);
+  const std::string key = r.out.substr(at + before_key.size(), 32);
   const CurlResult menu = Curl({Url("/CMD_MAINMENU?LOGINUSER=" + key + "&TIMEREF=1&MENU=-----")});
   EXPECT_NE(menu.out.find("ACTION=\"CMD_MAINMENU\""), std::string::npos) << menu.out;
   const CurlResult out = Curl({Url("/CMD_MAINMENU?LOGINUSER=" + key + "&TIMEREF=1&MENU=Log+Out")});
@@ -331,8 +332,12 @@ TEST_F(OviraWsProgram, TheMainProgramsWatchdogStartsAKilledServerAgain) {
   };
   std::vector<long> first;
   const bool started = test::Pump_Until([&] { return (first = Registered_Instances("OviraWS")).size() == 1; });
-  if (!started) end_all();
-  ASSERT_TRUE(started) << app.Read_Diag_Log();
+  // The watch begins with the server's first heartbeat.
+  const bool beating = started && test::Pump_Until([] {
+    return Read_Ini_String(Configuration_Ini(), "Systems", "OviraWSServerOnChk", "") != "99";
+  });
+  if (!beating) end_all();
+  ASSERT_TRUE(beating) << app.Read_Diag_Log();
   ::kill(static_cast<pid_t>(first.front()), SIGKILL);
   std::vector<long> again;
   const bool restarted = test::Pump_Until([&] {

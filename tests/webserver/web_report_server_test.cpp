@@ -70,10 +70,11 @@ TEST_F(WebReportServerTest, StoredValuesAreHeldToTheirLimitsAndTickedSwitchesWri
     long long lifetime_used;
     int flag;
     const char* switch_stored;
+    const char* icon_stored;  // the icon's box is ticked by a number other than 0 only
   } cases[] = {
-      {"45", "60", "1", "45", 60, 1, "1"},    {"15", "0", "0", "20", 1, 0, "0"},
-      {"301", "-5", "yes", "300", 1, 1, "1"}, {"abc", "abc", "2", "20", 1, 1, "1"},
-      {"300", "1", " 0 ", "300", 1, 0, "0"},
+      {"45", "60", "1", "45", 60, 1, "1", "1"},      {"15", "0", "0", "20", 1, 0, "0", "0"},
+      {"301", "-5", "yes", "300", 1, 1, "1", "yes"}, {"abc", "abc", "2", "20", 1, 1, "1", "1"},
+      {"300", "1", " 0 ", "300", 1, 0, "0", "0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.refresh) + " " + c.lifetime + " " + c.switch_value);
@@ -92,7 +93,7 @@ TEST_F(WebReportServerTest, StoredValuesAreHeldToTheirLimitsAndTickedSwitchesWri
     EXPECT_EQ(Get("Systems", "OviraWSTimeRefreshMonitorPage"), Trim_Blanks(c.refresh));
     EXPECT_EQ(Get("Systems", "OviraWSTimeAutoLogout"), c.lifetime);
     EXPECT_EQ(Get("Systems", "OviraWSDepShow"), c.switch_stored);
-    EXPECT_EQ(Get("Systems", "strShowWebIcon"), c.switch_stored);
+    EXPECT_EQ(Get("Systems", "strShowWebIcon"), c.icon_stored);
   }
 }
 

@@ -103,6 +103,23 @@ TEST_F(WebLogInTest, EachModeFindsTheFirstMatchingAccountInHashedAndClearForms) 
   EXPECT_EQ(Read_Ini_String(Configuration_Ini(), "Level1", "9", ""), stored_before);
 }
 
+// A log-in POST without a body, or with fields missing, gets a page and
+// takes no slot, in either mode.
+TEST_F(WebLogInTest, ALogInWithoutItsFieldsTakesNoSlot) {
+  Put("Level1", "1", "lw-word-91");
+  const std::vector<std::string> bodies[] = {
+      {"CMD_LOGIN"}, {"CMD_LOGIN", ""}, {"CMD_LOGIN", "TIMEREF=1"}, {"CMD_LOGIN", "TIMEREF=1", "LOGIN=%40lw-word-91"}};
+  for (const char* status : {"0", "1"}) {
+    Put("Systems", "str_Level_Login_Action_Status", status);
+    for (const auto& items : bodies) {
+      const WebLogInOutcome o = Web_Log_In(sessions, items, false);
+      EXPECT_NE(o.answer, Answer::MainMenu) << status << " " << items.size();
+      EXPECT_EQ(sessions.Count(), 0);
+    }
+  }
+  EXPECT_EQ(app.Read_Diag_Log().find("lw-word-91"), std::string::npos);
+}
+
 TEST_F(WebLogInTest, KeysAreThirtyTwoHexDigitsAndNeverTwoAlike) {
   const std::string a = Random_Session_Key();
   const std::string b = Random_Session_Key();
