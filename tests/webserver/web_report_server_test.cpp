@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
+#include <QListWidget>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -109,6 +111,10 @@ TEST_F(WebReportServerTest, TheWindowHidesAndShowsAsTheKeySays) {
   EXPECT_EQ(ended.count(), 0);  // "on" in any case keeps the service on
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   EXPECT_TRUE(window.windowTitle().startsWith("OviraWS - Version 2.5.1.1 ["));
+  ASSERT_TRUE(server.Sessions().Register_Login("0123456789ABCDEF0123456789ABCDEF", "Tha", "Level1/1",
+                                               "ID Level1/1 Login 03/02/2024 09:05:07", "", false));
+  EXPECT_EQ(window.findChild<QLabel*>("LblLogin1")->text(), "120");
+  EXPECT_FALSE(window.findChild<QListWidget*>("List_strKeepLogin")->item(0)->text().contains("89ABCDEF"));
   test::Save_Screenshot(&window, "frm_server");
   Put("OviraWS", "OFF");
   server.TimerRefresh_Timer();
