@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "main/users/frm_change_password.h"
 #include "main/users/frm_menu_user_account.h"
 #include "platform/ini_file.h"
 #include "platform/instance_registry.h"
@@ -249,10 +250,22 @@ TEST_F(OviraWsProgram, EndsOnTheMainProgramsCloseRequest) {
   EXPECT_TRUE(browser.state() == QAbstractSocket::UnconnectedState || browser.waitForDisconnected(5000));
 }
 
-// A log-on word set through the user-account window opens a web session;
-// afterwards the word stands in no file of the installation.
-TEST_F(OviraWsProgram, CurlLogsInWithAWordSetInTheAccountWindowAndGetsTheMainMenu) {
+// A log-on word set through the user-account window and a user password
+// set through the password window each open a web session in their mode;
+// afterwards neither stands in any file of the installation.
+TEST_F(OviraWsProgram, CurlLogsInWithAWordAndAPasswordSetInTheWindowsAndGetsTheMainMenu) {
   const std::string word = "Web-Word-7391";
+  const std::string password = "Pass-Word-5517";
+  {
+    auto* box = new FrmChangePassword("English");
+    std::string result;
+    Open_Modal(box, [&result](const std::string& r) { result = r; });
+    box->ComboUser()->setCurrentIndex(3);  // User4
+    QTest::keyClicks(box->TextPassword(), QString::fromStdString(password));
+    QTest::mouseClick(box->CmdOk(), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(result, "Save");
+  }
   {
     UserLevelTableData live;
     Load_User_Level_Table(live);
@@ -288,6 +301,11 @@ TEST_F(OviraWsProgram, CurlLogsInWithAWordSetInTheAccountWindowAndGetsTheMainMen
   const CurlResult out = Curl({Url("/CMD_MAINMENU?LOGINUSER=" + key + "&TIMEREF=1&MENU=Log+Out")});
   EXPECT_NE(out.out.find("ACTION=\"CMD_LOGIN\""), std::string::npos) << out.out;  // the Thai start page
   ASSERT_TRUE(test::Pump_Until([&] { return app.Read("Webreport.txt").find("Level2/1") != std::string::npos; }));
+  // The mode is read at every log-in.
+  Write_Ini_String("Systems", "str_Level_Login_Action_Status", "0", Configuration_Ini());
+  const CurlResult thai = Curl({"--data", QString::fromStdString("TIMEREF=1&LOGIN=" + password + "&PASSWORD=" + password),
+                                Url("/CMD_LOGIN")});
+  EXPECT_NE(thai.out.find("กรุณาเลือกเมนูที่ต้องการทำรายการ"), std::string::npos) << thai.out;
   process.terminate();
   ASSERT_TRUE(Finished(process));
   std::error_code ec;
@@ -296,6 +314,7 @@ TEST_F(OviraWsProgram, CurlLogsInWithAWordSetInTheAccountWindowAndGetsTheMainMen
     if (!it->is_regular_file()) continue;
     const std::string text = app.Read(std::filesystem::relative(it->path(), app.path()).string());
     EXPECT_EQ(text.find(word), std::string::npos) << it->path();
+    EXPECT_EQ(text.find(password), std::string::npos) << it->path();
   }
 }
 
