@@ -2,15 +2,15 @@
 // driven by curl and by a raw connection.
 #include <gtest/gtest.h>
 
-#include <QHostAddress>
 #include <QComboBox>
+#include <QHostAddress>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTableView>
-#include <QTest>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 
 #include <signal.h>
 
@@ -283,8 +283,9 @@ TEST_F(OviraWsProgram, CurlLogsInWithAWordAndAPasswordSetInTheWindowsAndGetsTheM
   Write_Ini_String("Systems", "str_Level_Login_Action_Status", "1", Configuration_Ini());
   ASSERT_TRUE(Run(port, "WebRefreshFirst=100"));
   const std::string field = "%40" + word;
-  const CurlResult wrong = Curl({"--data", QString::fromStdString("TIMEREF=1&LOGIN=" + field + "&PASSWORD=" + field + "x"),
-                                 Url("/CMD_LOGIN_ENG")});
+  const CurlResult wrong =
+      Curl({"--data", QString::fromStdString("TIMEREF=1&LOGIN=" + field + "&PASSWORD=" + field + "x"),
+            Url("/CMD_LOGIN_ENG")});
   EXPECT_NE(wrong.out.find("ACTION=\"CMD_LOGIN_ENG\""), std::string::npos) << wrong.out;
   const CurlResult r = Curl({"--data", QString::fromStdString("TIMEREF=1&LOGIN=" + field + "&PASSWORD=" + field),
                              Url("/CMD_LOGIN_ENG")});
@@ -303,8 +304,9 @@ TEST_F(OviraWsProgram, CurlLogsInWithAWordAndAPasswordSetInTheWindowsAndGetsTheM
   ASSERT_TRUE(test::Pump_Until([&] { return app.Read("Webreport.txt").find("Level2/1") != std::string::npos; }));
   // The mode is read at every log-in.
   Write_Ini_String("Systems", "str_Level_Login_Action_Status", "0", Configuration_Ini());
-  const CurlResult thai = Curl({"--data", QString::fromStdString("TIMEREF=1&LOGIN=" + password + "&PASSWORD=" + password),
-                                Url("/CMD_LOGIN")});
+  const CurlResult thai =
+      Curl({"--data", QString::fromStdString("TIMEREF=1&LOGIN=" + password + "&PASSWORD=" + password),
+            Url("/CMD_LOGIN")});
   EXPECT_NE(thai.out.find("กรุณาเลือกเมนูที่ต้องการทำรายการ"), std::string::npos) << thai.out;
   process.terminate();
   ASSERT_TRUE(Finished(process));
