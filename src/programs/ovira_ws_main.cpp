@@ -3,9 +3,8 @@
 
 #include "platform/diag_log.h"
 #include "platform/stop_signals.h"
-#include "webserver/web_dispatcher.h"
-#include "webserver/web_server.h"
-#include "webserver/web_settings.h"
+#include "webserver/frm_server.h"
+#include "webserver/web_report_server.h"
 #include "webserver/web_timings.h"
 
 int main(int argc, char* argv[]) {
@@ -14,12 +13,13 @@ int main(int argc, char* argv[]) {
   app.setQuitOnLastWindowClosed(false);
   ovira::Set_Diag_Program("OviraWS");
 
-  ovira::WebDispatcher dispatcher;
-  ovira::WebServerOptions options;
-  options.show_icon = ovira::Load_Show_Web_Icon();
-  options.timings = ovira::Web_Timings_From_Environment();
-  ovira::WebServer server(dispatcher, options);
-  server.Start_Listening();
-  ovira::Install_Stop_Signals([](int) { QCoreApplication::quit(); });
+  ovira::WebReportServer server(ovira::Web_Timings_From_Environment());
+  ovira::FrmServer window(server);
+  QObject::connect(&server, &ovira::WebReportServer::End_Program, &app, [] { QCoreApplication::exit(0); });
+  server.Form_Load();
+  ovira::Install_Stop_Signals([&server](int) {
+    server.Form_Unload();
+    QCoreApplication::quit();
+  });
   return app.exec();
 }

@@ -12,6 +12,7 @@
 #include "shared/system_settings.h"
 #include "shared/timer_settings.h"
 #include "shared/user_levels.h"
+#include "shared/web_server_settings.h"
 
 namespace ovira {
 
@@ -36,6 +37,8 @@ std::vector<DeclaredSettingsGroup> Declared_Settings_Groups() {
       Declare_Group<OldPortLayout>([] { return Old_Port_Layout_Group(); }),
       Declare_Group<RunStateKeys>([] { return Run_State_Group(); }),
       Declare_Group<DayCounterKeys>([] { return Day_Counter_Group(); }),
+      Declare_Group<WebServerSettings>([] { return Web_Server_Group(); }),
+      Declare_Group<std::string>([] { return Web_Window_Group(); }),
   };
   // Each collector's own keys.
   for (int n = 1; n <= kSiteCount; ++n) {

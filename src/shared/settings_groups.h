@@ -5,7 +5,7 @@
 
 namespace ovira {
 
-// Every keyed settings group of the main program and the collectors, each
+// Every keyed settings group of the main program, the collectors and the web server, each
 // seen without its struct, so that a check can walk every declared row.
 std::vector<DeclaredSettingsGroup> Declared_Settings_Groups();
 

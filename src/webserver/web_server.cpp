@@ -10,32 +10,15 @@
 #include <optional>
 #include <utility>
 
-#include "platform/clock.h"
 #include "platform/diag_log.h"
 #include "webserver/http/request_framer.h"
 #include "webserver/http/request_grammar.h"
 #include "webserver/http/response_writer.h"
 #include "webserver/icon_file.h"
+#include "webserver/web_pages.h"
 #include "webserver/web_settings.h"
 
 namespace ovira {
-
-namespace {
-
-std::tm Local_Now() {
-  const LocalDateTime now = Program_Clock().Now();
-  std::tm t{};
-  t.tm_year = now.year - 1900;
-  t.tm_mon = now.month - 1;
-  t.tm_mday = now.day;
-  t.tm_hour = now.hour;
-  t.tm_min = now.minute;
-  t.tm_sec = now.second;
-  t.tm_wday = now.weekday - 1;
-  return t;
-}
-
-}  // namespace
 
 struct WebServer::Connection {
   int slot = 0;
@@ -182,7 +165,7 @@ void WebServer::On_Bytes_Written(int slot) {
 }
 
 void WebServer::Send_Page(Connection& c, const std::string& page) {
-  const std::string bytes = http::Page_Header(page.size(), Local_Now()) + page;
+  const std::string bytes = http::Page_Header(page.size(), Web_Now()) + page;
   if (c.socket->write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) return;
   Renew_Web_Heartbeat();
 }
@@ -194,7 +177,7 @@ void WebServer::Start_Icon(Connection& c) {
     Close_Connection(c.slot, true);
     return;
   }
-  const std::string header = http::File_Header("favicon.ico", file->Size(), Local_Now());
+  const std::string header = http::File_Header("favicon.ico", file->Size(), Web_Now());
   if (c.socket->write(header.data(), static_cast<qint64>(header.size())) != static_cast<qint64>(header.size())) {
     Close_Connection(c.slot, false);
     return;
@@ -232,6 +215,10 @@ void WebServer::Close_Connection(int slot, bool flush) {
     c->socket->abort();
     Release(slot);
   }
+}
+
+void WebServer::Close_All_Connections() {
+  for (int slot = static_cast<int>(connections_.size()); slot >= 1; --slot) Close_Connection(slot, false);
 }
 
 void WebServer::Release(int slot) {

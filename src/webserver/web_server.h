@@ -56,6 +56,12 @@ class WebServer : public QObject {
   bool Listening() const;
   uint16_t Port() const;
 
+  // Closes every browser connection (the listener stays): what the window's
+  // close button and its unload do.
+  void Close_All_Connections();
+  // Whether requests for the icon are answered ([Systems] strShowWebIcon).
+  void Set_Show_Icon(bool show) { options_.show_icon = show; }
+
   int Connection_Count() const { return slots_.Count(); }
   bool Slot_Taken(int slot) const { return slots_.Taken(slot); }
   const RequestTable& Requests() const { return table_; }

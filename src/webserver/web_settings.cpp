@@ -22,8 +22,6 @@ bool Write_Web_Port(std::string_view port_text) {
   return Write_Ini_String(kSystems, "str_OviraWS_Port_Number", port_text, Configuration_Ini());
 }
 
-bool Load_Show_Web_Icon() { return Load_Ini_Key(Configuration_Ini(), kSystems, "strShowWebIcon", "1") == "1"; }
-
 bool Renew_Web_Heartbeat() {
   return Write_Ini_String_If_Changed(kSystems, "OviraWSServerOnChk", "0", Configuration_Ini());
 }

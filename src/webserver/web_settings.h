@@ -14,10 +14,6 @@ int Web_Port_Value(std::string_view port_text);
 // Writes the port the server fell back to, so the next start uses it.
 bool Write_Web_Port(std::string_view port_text);
 
-// [Systems] strShowWebIcon: "1" answers requests for the icon; an empty key
-// reads "1" and is written back.
-bool Load_Show_Web_Icon();
-
 // The heartbeat the main program watches: [Systems] OviraWSServerOnChk goes
 // back to "0". The file is written only when the key holds something else,
 // so a busy server does not rewrite Configuration.ini for every page.

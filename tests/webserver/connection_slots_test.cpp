@@ -61,5 +61,22 @@ TEST(WebTimings, IdleCloseComesFromTheTimingsListAndOtherNamesArePassedOver) {
   }
 }
 
+TEST(WebTimings, TheServerTimersComeFromTheSameList) {
+  WebTimings t;
+  Apply_Web_Timings_Text(t, "TimerMidnight=200,WebAutoClose=100,WebRefreshFirst=50,WebRefresh=70,WebLogoutTick=9,"
+                            "WebRequestLamp=0,TimerRefresh=1");
+  EXPECT_EQ(t.WebAutoClose, 100);
+  EXPECT_EQ(t.WebRefreshFirst, 50);
+  EXPECT_EQ(t.WebRefresh, 70);
+  EXPECT_EQ(t.WebLogoutTick, 9);
+  EXPECT_EQ(t.WebRequestLamp, 0);
+  EXPECT_EQ(t.WebIdleClose, 60000);
+  const WebTimings defaults;
+  EXPECT_EQ(defaults.WebRefreshFirst, 2000);
+  EXPECT_EQ(defaults.WebRefresh, 15000);
+  EXPECT_EQ(defaults.WebAutoClose, 58000);
+  EXPECT_EQ(defaults.WebLogoutTick, 5000);
+}
+
 }  // namespace
 }  // namespace ovira

@@ -2,10 +2,17 @@
 // driven by curl and by a raw connection.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QHostAddress>
+#include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
+#include <QTableView>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
+
+#include <signal.h>
 
 #include <chrono>
 #include <filesystem>
@@ -14,7 +21,14 @@
 #include <thread>
 #include <vector>
 
+#include "main/users/frm_change_password.h"
+#include "main/users/frm_menu_user_account.h"
+#include "platform/ini_file.h"
+#include "platform/instance_registry.h"
+#include "shared/secrets.h"
 #include "shared/settings_file.h"
+#include "shared/ui/modal_window.h"
+#include "shared/user_levels.h"
 #include "support/event_pump.h"
 #include "support/temp_app.h"
 #include "support/widget_app.h"
@@ -70,8 +84,11 @@ class OviraWsProgram : public ::testing::Test {
       process.waitForFinished(5000);
     }
   }
-  bool Run(const std::string& port_text, const std::string& timings = "") {
+  // With service_on, [Systems] OviraWSAction is "ON", as the main program
+  // writes it before it starts the server.
+  bool Run(const std::string& port_text, const std::string& timings = "", bool service_on = true) {
     Write_Ini_String("Systems", "str_OviraWS_Port_Number", port_text, Configuration_Ini());
+    if (service_on) Write_Ini_String("Systems", "OviraWSAction", "ON", Configuration_Ini());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("OVIRA_HOME", QString::fromStdString(app.path().string()));
     env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -97,7 +114,7 @@ TEST_F(OviraWsProgram, AnswersTheWelcomePageWithTheFixedHeader) {
   EXPECT_EQ(r.out.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << r.out;
   EXPECT_NE(r.out.find("\r\nServer: OviraWS\r\n"), std::string::npos);
   EXPECT_NE(r.out.find("\r\nContent-Type: text/html; charset=UTF-8\r\n"), std::string::npos);
-  EXPECT_NE(r.out.find("<html>"), std::string::npos);
+  EXPECT_NE(r.out.find("Welcome to - Ovira System Web Service 2.5.1.1"), std::string::npos);
 }
 
 TEST_F(OviraWsProgram, ALogInSplitAcrossWritesIsAnsweredOnce) {
@@ -190,6 +207,187 @@ TEST_F(OviraWsProgram, AnIdleConnectionIsClosed) {
   s.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(std::stoi(port)));
   ASSERT_TRUE(s.waitForConnected(5000));
   EXPECT_TRUE(s.waitForDisconnected(10000));
+}
+
+bool Finished(QProcess& p) { return test::Pump_Until([&] { return p.state() == QProcess::NotRunning; }); }
+
+TEST_F(OviraWsProgram, AFreshFolderGetsTheDefaultsAndTheServerEndsWithoutTheService) {
+  ASSERT_TRUE(Run(port, "WebRefreshFirst=100", false));
+  ASSERT_TRUE(Finished(process));
+  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(process.exitCode(), 0);
+  const std::filesystem::path config = Configuration_Ini();
+  for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+           {"OviraWSTimeRefreshMonitorPage", "60"}, {"OviraWSTimeAutoLogout", "120"}, {"strShowWebIcon", "1"},
+           {"OviraWSSystemLanguage", "1"}, {"OviraWSXFerShow", "1"}, {"OviraWSAuthorizeShow", "0"},
+           {"OviraWSDepShow", "0"}, {"OviraWS", "OFF"}})
+    EXPECT_EQ(Read_Ini_String(config, "Systems", key, "<absent>"), value) << key;
+}
+
+TEST_F(OviraWsProgram, WritesTheHeartbeatAndEndsOnAStopSignal) {
+  Write_Ini_String("Systems", "OviraWSServerOnChk", "5", Configuration_Ini());
+  ASSERT_TRUE(Run(port, "WebAutoClose=100,WebRefreshFirst=100"));
+  EXPECT_TRUE(test::Pump_Until(
+      [&] { return Read_Ini_String(Configuration_Ini(), "Systems", "OviraWSServerOnChk", "") == "0"; }));
+  QTest::qWait(300);  // past the first look at the service switch
+  ASSERT_EQ(process.state(), QProcess::Running);
+  process.terminate();
+  ASSERT_TRUE(Finished(process));
+  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(process.exitCode(), 0);
+}
+
+TEST_F(OviraWsProgram, EndsOnTheMainProgramsCloseRequest) {
+  ASSERT_TRUE(Run(port, "WebRefreshFirst=100"));
+  ASSERT_TRUE(test::Pump_Until([] { return !Registered_Instances("OviraWS").empty(); }));
+  // A browser connected: the unload closes it.
+  QTcpSocket browser;
+  browser.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(std::stoi(port)));
+  ASSERT_TRUE(browser.waitForConnected(5000));
+  EXPECT_GE(Close_Windows_By_Title("OviraWS"), 1);
+  ASSERT_TRUE(Finished(process));
+  EXPECT_EQ(process.exitCode(), 0);
+  EXPECT_TRUE(browser.state() == QAbstractSocket::UnconnectedState || browser.waitForDisconnected(5000));
+}
+
+// A log-on word set through the user-account window and a user password
+// set through the password window each open a web session in their mode;
+// afterwards neither stands in any file of the installation.
+TEST_F(OviraWsProgram, CurlLogsInWithAWordAndAPasswordSetInTheWindowsAndGetsTheMainMenu) {
+  const std::string word = "Web-Word-7391";
+  const std::string password = "Pass-Word-5517";
+  {
+    auto* box = new FrmChangePassword("English");
+    std::string result;
+    Open_Modal(box, [&result](const std::string& r) { result = r; });
+    box->ComboUser()->setCurrentIndex(3);  // User4
+    QTest::keyClicks(box->TextPassword(), QString::fromStdString(password));
+    QTest::mouseClick(box->CmdOk(), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(result, "Save");
+  }
+  {
+    UserLevelTableData live;
+    Load_User_Level_Table(live);
+    auto* box = new FrmMenuUserAccount(live, {}, "English");
+    std::string result;
+    Open_Modal(box, [&result](const std::string& r) { result = r; });
+    box->ComboLevel()->setCurrentIndex(1);  // level 2
+    box->ListEntries()->selectRow(2);       // entry 3
+    QTest::keyClicks(box->TextWord(), QString::fromStdString(word));
+    QTest::mouseClick(box->CmdSetWord(), Qt::LeftButton);
+    QTest::mouseClick(box->CmdSave(), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(result, "Save");
+  }
+  Write_Ini_String("Systems", "str_Level_Login_Action_Status", "1", Configuration_Ini());
+  ASSERT_TRUE(Run(port, "WebRefreshFirst=100"));
+  const std::string field = "%40" + word;
+  const CurlResult wrong =
+      Curl({"--data", QString::fromStdString("TIMEREF=1&LOGIN=" + field + "&PASSWORD=" + field + "x"),
+            Url("/CMD_LOGIN_ENG")});
+  EXPECT_NE(wrong.out.find("ACTION=\"CMD_LOGIN_ENG\""), std::string::npos) << wrong.out;
+  const CurlResult r = Curl({"--data", QString::fromStdString("TIMEREF=1&LOGIN=" + field + "&PASSWORD=" + field),
+                             Url("/CMD_LOGIN_ENG")});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_NE(r.out.find("ACTION=\"CMD_MAINMENU\""), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Please select menu for do report"), std::string::npos);
+  // The key of the new session leads back to the main menu.
+  const std::string before_key = "NAME=\"LOGINUSER\" VALUE=\"";
+  const size_t at = r.out.find(before_key);
+  ASSERT_NE(at, std::string::npos);
+  const std::string key = r.out.substr(at + before_key.size(), 32);
+  const CurlResult menu = Curl({Url("/CMD_MAINMENU?LOGINUSER=" + key + "&TIMEREF=1&MENU=-----")});
+  EXPECT_NE(menu.out.find("ACTION=\"CMD_MAINMENU\""), std::string::npos) << menu.out;
+  const CurlResult out = Curl({Url("/CMD_MAINMENU?LOGINUSER=" + key + "&TIMEREF=1&MENU=Log+Out")});
+  EXPECT_NE(out.out.find("ACTION=\"CMD_LOGIN\""), std::string::npos) << out.out;  // the Thai start page
+  ASSERT_TRUE(test::Pump_Until([&] { return app.Read("Webreport.txt").find("Level2/1") != std::string::npos; }));
+  // The mode is read at every log-in.
+  Write_Ini_String("Systems", "str_Level_Login_Action_Status", "0", Configuration_Ini());
+  const CurlResult thai =
+      Curl({"--data", QString::fromStdString("TIMEREF=1&LOGIN=" + password + "&PASSWORD=" + password),
+            Url("/CMD_LOGIN")});
+  EXPECT_NE(thai.out.find("กรุณาเลือกเมนูที่ต้องการทำรายการ"), std::string::npos) << thai.out;
+  process.terminate();
+  ASSERT_TRUE(Finished(process));
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(app.path(), ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    if (!it->is_regular_file()) continue;
+    const std::string text = app.Read(std::filesystem::relative(it->path(), app.path()).string());
+    EXPECT_EQ(text.find(word), std::string::npos) << it->path();
+    EXPECT_EQ(text.find(password), std::string::npos) << it->path();
+  }
+}
+
+// With Ovira running and short timings, a killed server stops its
+// heartbeat and Ovira's watchdog starts it again.
+TEST_F(OviraWsProgram, TheMainProgramsWatchdogStartsAKilledServerAgain) {
+  const std::filesystem::path build = OVIRA_BINARY_DIR;
+  std::filesystem::create_symlink(build / "Ovira", app / "Ovira");
+  std::filesystem::create_symlink(kProgram, app / "OviraWS");
+  for (int n = 1; n <= 4; ++n)
+    std::filesystem::create_symlink(build / "Corvex", app / ("Corvex" + std::to_string(n)));
+  const IniEntry keys[] = {{"FixSerial", "IPServerPort", std::to_string(Free_Port())},
+                           {"Systems", "str_OviraWS_Port_Number", port},
+                           {"Systems", "OviraWSAction", "ON"},
+                           {"Systems", "OviraWSServerOnChk", "99"}};
+  ASSERT_TRUE(Ini_Put(Configuration_Ini(), keys));
+  QProcess ovira;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("OVIRA_HOME", QString::fromStdString(app.path().string()));
+  env.insert("XDG_CONFIG_HOME", QString::fromStdString((app / "xdg").string()));
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("OVIRA_TIMINGS",
+             "StartWaitTicks=1,TimerOpenAppStep=20,CloseSettle=0,AnnounceTimeout=50,TimerMidnight=200,"
+             "WebAutoClose=100,WebRefreshFirst=100,WebRefresh=200");
+  ovira.setProcessEnvironment(env);
+  ovira.setProcessChannelMode(QProcess::ForwardedChannels);
+  ovira.start(QString::fromStdString((app / "Ovira").string()), {});
+  ASSERT_TRUE(ovira.waitForStarted(10000));
+  auto end_all = [&] {
+    ovira.terminate();
+    Finished(ovira);
+    for (const char* name : {"OviraWS", "Corvex1", "Corvex2", "Corvex3", "Corvex4"})
+      for (long pid : Registered_Instances(name)) ::kill(static_cast<pid_t>(pid), SIGKILL);
+  };
+  std::vector<long> first;
+  const bool started = test::Pump_Until([&] { return (first = Registered_Instances("OviraWS")).size() == 1; });
+  // The watch begins with the server's first heartbeat.
+  const bool beating = started && test::Pump_Until([] {
+    return Read_Ini_String(Configuration_Ini(), "Systems", "OviraWSServerOnChk", "") != "99";
+  });
+  if (!beating) end_all();
+  ASSERT_TRUE(beating) << app.Read_Diag_Log();
+  ::kill(static_cast<pid_t>(first.front()), SIGKILL);
+  std::vector<long> again;
+  const bool restarted = test::Pump_Until([&] {
+    again = Registered_Instances("OviraWS");
+    return again.size() == 1 && again.front() != first.front();
+  });
+  const bool answers = restarted && Curl({"-i", Url("/")}).out.rfind("HTTP/1.1 200 OK", 0) == 0;
+  end_all();
+  EXPECT_TRUE(restarted) << app.Read_Diag_Log();
+  EXPECT_TRUE(answers);
+}
+
+// The road a person takes, in headless Chromium: welcome, language,
+// English log-in, main menu, log-out.
+TEST_F(OviraWsProgram, AHeadlessBrowserLogsInAndOut) {
+  if (!std::filesystem::exists("/usr/bin/chromedriver")) GTEST_SKIP() << "chromium-driver is not installed";
+  const IniEntry keys[] = {{"Systems", "str_Level_Login_Action_Status", "1"},
+                           {"Systems", "OviraWSSystemLanguage", "0"},
+                           {"Level1", "1", Hash_Password("browser-word").value_or("") + "|[ PABX ]"}};
+  ASSERT_TRUE(Ini_Put(Configuration_Ini(), keys));
+  ASSERT_TRUE(Run(port, "WebRefreshFirst=100"));
+  QProcess browser;
+  browser.setProcessChannelMode(QProcess::ForwardedChannels);
+  browser.start("/usr/bin/python3", {QString(OVIRA_TEST_DATA_DIR) + "/webserver/browser_log_in.py",
+                                     Url(""), "browser-word"});
+  ASSERT_TRUE(browser.waitForStarted(10000));
+  ASSERT_TRUE(browser.waitForFinished(180000));
+  EXPECT_EQ(browser.exitCode(), 0);
+  EXPECT_NE(app.Read("Webreport.txt").find("ID Level1/1 Login"), std::string::npos);
 }
 
 }  // namespace

@@ -7,23 +7,13 @@
 #include "shared/property_settings.h"
 #include "shared/settings_file.h"
 #include "shared/system_settings.h"
+#include "shared/web_server_settings.h"
 #include "shared/text.h"
 
 namespace ovira {
 namespace {
 
-const SettingKey& Language_Row() {
-  static const SettingKey row = [] {
-    SettingKey k;
-    k.section = "Systems";
-    k.key = "OviraWSSystemLanguage";
-    k.default_value = "0";
-    k.rule = One_Of_Rule({"0", "1", "2"}, OutOfRange::Keep);
-    k.fill = Fill::Never;
-    return k;
-  }();
-  return row;
-}
+const SettingKey& Language_Row() { return *Web_Server_Group().Find("Systems", "OviraWSSystemLanguage"); }
 
 const SettingKey& Port_Row() { return *System_Settings_Group().Find("Systems", "str_OviraWS_Port_Number"); }
 
