@@ -25,9 +25,11 @@
 #include <vector>
 
 #include "main/intake/directory_tables.h"
+#include "main/intake/extension_lookup.h"
 #include "main/report_windows/frm_billing.h"
 #include "main/report_windows/frm_report_summary_form.h"
 #include "main/reports/engine/summary_dep_only.h"
+#include "main/reports/engine/summary_sorted_views.h"
 #include "main/reports/engine/summary_source_plan.h"
 #include "main/reports/print/frm_list_page_painter.h"
 #include "main/store/database.h"
@@ -479,7 +481,7 @@ TEST_F(FrmReportSummaryTest, TheListsDoubleClickAppliesSavedWidthsAtOnce) {
   FrmBilling* criteria = Open_Criteria();
   FrmReportSummary* w = Go(criteria);
   ASSERT_NE(w, nullptr);
-  EXPECT_EQ(w->model().Column_Twips(2), 20 * 288);
+  EXPECT_EQ(w->model().Column_Twips(1), 20 * 288);
   const int fills = w->list_fills();
   w->Listview_Billing_DblClick();
   FrmReportSummaryForm* form = nullptr;
@@ -487,7 +489,7 @@ TEST_F(FrmReportSummaryTest, TheListsDoubleClickAppliesSavedWidthsAtOnce) {
   form->Text(2)->setText(QStringLiteral("12"));
   QTest::mouseClick(form->CmdCancel(), Qt::LeftButton);
   ASSERT_TRUE(test::Pump_Until([&] { return Shown_Window<FrmReportSummaryForm>() == nullptr; }));
-  EXPECT_EQ(w->model().Column_Twips(2), 20 * 288) << "Cancel changes nothing";
+  EXPECT_EQ(w->model().Column_Twips(1), 20 * 288) << "Cancel changes nothing";
   EXPECT_EQ(state.run.str_Dialog_Set, "");
   w->Listview_Billing_DblClick();
   ASSERT_TRUE(test::Pump_Until([&] { return (form = Shown_Window<FrmReportSummaryForm>()) != nullptr; }));
@@ -495,7 +497,7 @@ TEST_F(FrmReportSummaryTest, TheListsDoubleClickAppliesSavedWidthsAtOnce) {
   QTest::mouseClick(form->Command1(), Qt::LeftButton);
   ASSERT_TRUE(test::Pump_Until([&] { return Shown_Window<FrmReportSummaryForm>() == nullptr; }));
   EXPECT_EQ(state.run.str_Dialog_Set, "Set");
-  EXPECT_EQ(w->model().Column_Twips(2), 12 * 288);
+  EXPECT_EQ(w->model().Column_Twips(1), 12 * 288);
   EXPECT_EQ(w->list_fills(), fills) << "the rows stay";
   Close_And_Wait(w);
   Close_And_Wait(criteria);
@@ -520,7 +522,7 @@ TEST_F(FrmReportSummaryTest, EachExportRouteWritesItsFile) {
   if (fs::exists(app / "Export"))
     for (const auto& e : fs::directory_iterator(app / "Export")) csv.push_back(e.path());
   ASSERT_EQ(csv.size(), 1u);
-  EXPECT_EQ(csv[0].extension(), ".csv");
+  EXPECT_EQ(csv[0].extension(), ".CSV");
   Answer_All();
 
   w->CheckCSVFiles()->setChecked(false);

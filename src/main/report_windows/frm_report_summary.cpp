@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPointer>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -99,7 +100,6 @@ FrmReportSummary::FrmReportSummary(ReportWindowContext context, ReportCriteria c
   Set_Job_Line();
   Set_Print_Tip();
   Show_Wait_Text(str_Wait_Text_);
-  Show_Wait(true);
   Begin_Busy();  // the hourglass stays until the first build has ended
 
   wait_timer_ = new QTimer(this);
@@ -259,7 +259,7 @@ bool FrmReportSummary::Dep_Only() const { return !Check(10)->isHidden() && Check
 
 bool FrmReportSummary::Unfiltered() const {
   return dial_code_->currentText() == QLatin1String("ALL") &&
-         Trim_Blanks(run().criteria.str_Special_Report) == "0" && Trim_Blanks(state_.day_counters.LblFind).empty();
+         Trim_Blanks(criteria().str_Special_Report) == "0" && Trim_Blanks(state_.day_counters.LblFind).empty();
 }
 
 SummaryListOptions FrmReportSummary::List_Options() const {
@@ -270,8 +270,8 @@ SummaryListOptions FrmReportSummary::List_Options() const {
   o.in_record_only = Check(13)->isChecked();
   o.show_vat = check_vat_->isChecked();
   o.vat_add_in_report = state_.system.VAT_AddInReport;
-  o.by_department = Trim_Blanks(run().criteria.str_Report_All_Sub_Department) != "0" &&
-                    !Trim_Blanks(run().criteria.str_Report_All_Sub_Department).empty();
+  o.by_department = Trim_Blanks(criteria().str_Report_All_Sub_Department) != "0" &&
+                    !Trim_Blanks(criteria().str_Report_All_Sub_Department).empty();
   o.sort_calls = Check(9)->isChecked();
   o.language = language();
   o.class_captions = Thai() ? kSummaryThaiCaptions : kSummaryEnglishCaptions;
@@ -417,7 +417,7 @@ void FrmReportSummary::Do_Start_List_Display() {
   const SummaryListOptions o = List_Options();
   const int m = static_cast<int>(o.measure) + 1;
   LabelDate()->setText(Q(str_Label_Date_Text_ + std::string(Window_Text(kTexts, "Report", language())) +
-                         Window_Text(kTexts, "Option" + std::to_string(m), language()) + " )"));
+                         std::string(Window_Text(kTexts, "Option" + std::to_string(m), language())) + " )"));
   model().Clear();
   if (list_armed_) return;
   list_armed_ = true;
