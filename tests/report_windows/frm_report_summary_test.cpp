@@ -534,6 +534,11 @@ TEST_F(FrmReportSummaryTest, EachExportRouteWritesItsFile) {
   Answer_All();
 
   state.system.str_Export_Data_To_XLS_Only = "0";
+  // While the graph shows, the sheet button rests.
+  w->CheckGraphic()->setChecked(true);
+  EXPECT_FALSE(w->CmdExcel()->isEnabled());
+  w->CheckGraphic()->setChecked(false);
+  ASSERT_TRUE(w->CmdExcel()->isEnabled());
   w->CmdExcel()->click();
   ASSERT_TRUE(Settle(w));
   ASSERT_EQ(opened.size(), 1u);

@@ -205,6 +205,8 @@ void FrmReportSummary::Build_Band() {
   connect(cmd_print_, &QPushButton::clicked, this, [this] { CmdPrint_Click(); });
   connect(cmd_refresh_, &QPushButton::clicked, this, [this] { CmdRefresh_Click(); });
   connect(dial_code_, &QComboBox::currentIndexChanged, this, [this] { CmbDialCode_Click(); });
+  // The sheet button rests while the graph shows.
+  connect(check_graphic_, &QCheckBox::toggled, this, [this](bool on) { cmd_excel_->setEnabled(!on); });
 }
 
 void FrmReportSummary::Fill_Dial_Code_Combo() {
