@@ -121,9 +121,12 @@ void FrmReportSummary::Build_Band() {
   auto* row = new QHBoxLayout(band_);
   row->setContentsMargins(4, 4, 4, 4);
   auto text = [this](std::string_view name) { return Q(Window_Text(kTexts, name, language())); };
-  auto button = [&](const char* name, QStyle::StandardPixmap icon) {
-    auto* b = new QPushButton(style()->standardIcon(icon), text(name), band_);
+  // Setting, Refresh and Print carry their captions; the export and
+  // preview buttons their pictures, with the caption as the tip.
+  auto button = [&](const char* name, QStyle::StandardPixmap icon, bool caption = true) {
+    auto* b = new QPushButton(style()->standardIcon(icon), caption ? text(name) : QString(), band_);
     b->setObjectName(QLatin1String(name));
+    b->setToolTip(text(name));
     row->addWidget(b);
     return b;
   };
@@ -134,9 +137,9 @@ void FrmReportSummary::Build_Band() {
     return c;
   };
   cmd_setting_ = button("CmdSetting", QStyle::SP_FileDialogDetailedView);
-  cmd_excel_ = button("CmdExcel", QStyle::SP_DialogSaveButton);
-  cmd_text_ = button("CmdText", QStyle::SP_FileIcon);
-  cmd_preview_ = button("CmdPreview", QStyle::SP_FileDialogContentsView);
+  cmd_excel_ = button("CmdExcel", QStyle::SP_DialogSaveButton, false);
+  cmd_text_ = button("CmdText", QStyle::SP_FileIcon, false);
+  cmd_preview_ = button("CmdPreview", QStyle::SP_FileDialogContentsView, false);
   cmd_print_ = button("CmdPrint", QStyle::SP_DialogApplyButton);
 
   auto* switches = new QGridLayout;
@@ -167,16 +170,16 @@ void FrmReportSummary::Build_Band() {
     const std::string name = "Check" + std::to_string(n);
     checks_[Check_Index(n)] = box(name.c_str());
   }
+  // Three rows, so the band fits a narrow screen.
   for (int n = 1; n <= 8; ++n) {
-    classes->addWidget(Check(n), (n - 1) % 2, (n - 1) / 2);
+    classes->addWidget(Check(n), (n - 1) % 3, (n - 1) / 3);
     connect(Check(n), &QCheckBox::clicked, this, [this, n] { Check_Class_Click(n); });
   }
   check_vat_ = box("CheckVAT");
   check_vat_->setText(Q("VAT " + Summary_VAT_Percent_Text(state_.system.VAT_AddInReport) + " %"));
-  classes->addWidget(check_vat_, 0, 4);
-  classes->addWidget(Check(13), 1, 4);
-  classes->addWidget(Check(9), 0, 5);
-  classes->addWidget(Check(10), 1, 5);
+  classes->addWidget(check_vat_, 0, 3);
+  classes->addWidget(Check(13), 1, 3);
+  classes->addWidget(Check(9), 2, 3);
   row->addLayout(classes);
   connect(check_vat_, &QCheckBox::clicked, this, [this] { CheckVAT_Click(); });
   connect(Check(9), &QCheckBox::clicked, this, [this] { Check9_Click(); });
@@ -189,13 +192,17 @@ void FrmReportSummary::Build_Band() {
   shape1_->setFrameShape(QFrame::Box);
   shape1_->setFixedSize(Twips_To_Px(this, 240), Twips_To_Px(this, 240));
   shape1_->setAutoFillBackground(true);
-  row->addWidget(shape1_);
-
   dial_code_ = new QComboBox(band_);
   dial_code_->setObjectName(QStringLiteral("CmbDialCode"));
   dial_code_->setEditable(false);
   dial_code_->setMinimumWidth(Twips_To_Px(this, 1500));
-  row->addWidget(dial_code_);
+  auto* last = new QGridLayout;
+  auto* dial = new QHBoxLayout;
+  dial->addWidget(shape1_);
+  dial->addWidget(dial_code_);
+  last->addLayout(dial, 0, 0);
+  last->addWidget(Check(10), 1, 0);
+  row->addLayout(last);
   row->addStretch(1);
 
   connect(cmd_setting_, &QPushButton::clicked, this, [this] { CmdSetting_Click(); });
