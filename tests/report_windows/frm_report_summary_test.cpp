@@ -175,7 +175,8 @@ class FrmReportSummaryTest : public test::WindowTest {
   FrmReportSummary* Go(FrmBilling* criteria) {
     criteria->CommandGo_Click();
     FrmReportSummary* w = nullptr;
-    EXPECT_TRUE(test::Pump_Until([&] { return (w = Shown_Window<FrmReportSummary>()) && w->builds() >= 1 && w->Settled(); }));
+    EXPECT_TRUE(test::Pump_Until(
+        [&] { return (w = Shown_Window<FrmReportSummary>()) && w->builds() >= 1 && w->Settled(); }));
     return w;
   }
 

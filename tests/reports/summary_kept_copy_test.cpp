@@ -56,7 +56,8 @@ class SummaryKeptCopyTest : public test::SummaryStoreTest {
   static std::vector<std::int64_t> Calls_By_Class(const SummaryGrid& g) {
     std::vector<std::int64_t> out(8, 0);
     for (std::size_t r = 1; r <= g.Named_Rows(); ++r)
-      for (int c = 1; c <= 8; ++c) out[static_cast<std::size_t>(c - 1)] += g.Row(r).Class(c).connected + g.Row(r).Class(c).missed;
+      for (int c = 1; c <= 8; ++c)
+        out[static_cast<std::size_t>(c - 1)] += g.Row(r).Class(c).connected + g.Row(r).Class(c).missed;
     return out;
   }
 };
