@@ -445,6 +445,31 @@ TEST_F(FrmReportSummaryTest, OneDepartmentOffersShowDepOnlyInTheFlatDisplayOnly)
   Close_And_Wait(tree);
 }
 
+TEST_F(FrmReportSummaryTest, NothingChosenShowsTheReportLabelAndReadsNothing) {
+  ReportCriteria c;
+  c.str_Report_Kind = "Summary";
+  c.str_Report_Group = "DEP";
+  c.str_Report_Title = "[ Some Department ]";
+  c.str_Report_Select_List.Set(1, "[ Some Department ]");
+  c.str_Report_Start_Date = "01/01/2024";
+  c.str_Report_Start_Time = "00:00:00";
+  c.str_Report_End_Date = "31/01/2024";
+  c.str_Report_End_Time = "23:59:59";
+  c.str_Report_PABX = "0";
+  c.str_Report_All_Sub_Department = "0";
+  auto* w = new FrmReportSummary(Context(), c, timings);
+  Attach(w);
+  Open_Report_Window(w, {});
+  ASSERT_TRUE(test::Pump_Until([&] { return w->builds() >= 1 && w->Settled(); }));
+  EXPECT_TRUE(w->last_build().report_label);
+  EXPECT_EQ(w->LabelJob()->text(), "Report :  [ Some Department ]");
+  EXPECT_EQ(w->model().rowCount(), 0);
+  EXPECT_TRUE(reads.reads.empty());
+  EXPECT_TRUE(w->Form_Ready());
+  EXPECT_TRUE(w->Check(1)->isEnabled());
+  Close_And_Wait(w);
+}
+
 TEST_F(FrmReportSummaryTest, TheOptionWindowTakesWholeNumbersUpToFortyOnly) {
   Write_Ini_String("Form-Summary", "Sum_View_1", "0", Configuration_Ini());
   Write_Ini_String("Form-Summary", "Sum_View_3", "20", Configuration_Ini());
