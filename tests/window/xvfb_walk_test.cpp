@@ -81,6 +81,17 @@ class XvfbWalk : public ::testing::Test {
     return Window_Named("^Ovira System").empty();
   }
   void Focus(const std::string& window) { x_.Focus(window); }
+  // Clicks the criteria window's "Report ...." button at its bottom right.
+  void Click_Report_Button(const std::string& criteria) {
+    const std::string shape = Xdo({"getwindowgeometry", "--shell", QString::fromStdString(criteria)});
+    auto value = [&](const std::string& key) {
+      const size_t at = shape.find(key + "=");
+      return at == std::string::npos ? 0 : std::stoi(shape.substr(at + key.size() + 1));
+    };
+    Focus(criteria);
+    Xdo({"mousemove", "--window", QString::fromStdString(criteria), QString::number(value("WIDTH") - 70),
+         QString::number(value("HEIGHT") - 22), "click", "1"});
+  }
   void Keys(const QStringList& keys) { x_.Keys(keys); }
   // Opens the n-th top-level menu (0 the first) with a click on the first and
   // arrow keys, then walks down `down` entries and chooses it.
@@ -227,6 +238,19 @@ TEST_F(XvfbWalk, LogOnSwitchLanguageOpenTheMenuWindowsAndLogOff) {
   ASSERT_FALSE(criteria.empty()) << "no Summary button found on the command bar";
   std::this_thread::sleep_for(500ms);
   EXPECT_FALSE(Screenshot(criteria, "xvfb_criteria_english").empty());
+  // Its "Report ...." button (at the window's bottom right) opens the
+  // Summary window; Escape closes each.
+  Click_Report_Button(criteria);
+  std::string summary;
+  const std::string summary_title = "^ Summary Report - \\[ ALL PABX \\]$";
+  ASSERT_TRUE(Eventually([&] { return !(summary = Window_Named(summary_title)).empty(); }, 30s)) << diag();
+  std::this_thread::sleep_for(1500ms);  // the first build
+  ASSERT_TRUE(Answer_Messages());
+  EXPECT_FALSE(Screenshot(summary, "xvfb_summary_english").empty());
+  EXPECT_EQ(Ini("PrintPages", "PrintTest1"), "0");
+  Focus(summary);
+  Keys({"Escape"});
+  ASSERT_TRUE(Eventually([&] { return Window_Named("^ Summary Report - ").empty(); }, 30s));
   Focus(criteria);
   Keys({"Escape"});
   ASSERT_TRUE(Eventually([&] { return Window_Named("Summary Report").empty(); }, 30s));
@@ -251,16 +275,7 @@ TEST_F(XvfbWalk, LogOnSwitchLanguageOpenTheMenuWindowsAndLogOff) {
   }
   ASSERT_FALSE(billing_criteria.empty()) << "no Detail button found on the command bar";
   std::this_thread::sleep_for(500ms);
-  {
-    const std::string shape = Xdo({"getwindowgeometry", "--shell", QString::fromStdString(billing_criteria)});
-    auto value = [&](const std::string& key) {
-      const size_t at = shape.find(key + "=");
-      return at == std::string::npos ? 0 : std::stoi(shape.substr(at + key.size() + 1));
-    };
-    Focus(billing_criteria);
-    Xdo({"mousemove", "--window", QString::fromStdString(billing_criteria), QString::number(value("WIDTH") - 70),
-         QString::number(value("HEIGHT") - 22), "click", "1"});
-  }
+  Click_Report_Button(billing_criteria);
   std::string billing;
   ASSERT_TRUE(Eventually([&] { return !(billing = Window_Named("^Billing Report - \\[ ALL PABX \\]$")).empty(); }, 30s))
       << diag();

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 
 #include "shared/ui/screen_units.h"
 
@@ -87,6 +88,20 @@ void FrmReportWidthForm::Command1_Click() {
   std::vector<std::string> typed;
   typed.reserve(texts_.size());
   for (const QLineEdit* text : texts_) typed.push_back(text->text().toStdString());
+  // A refused field is marked and the dialog stays open; nothing is written.
+  const std::vector<std::size_t> refused = Refused_Report_Widths(table_, typed);
+  for (std::size_t i = 0; i < texts_.size(); ++i) {
+    const bool marked = std::find(refused.begin(), refused.end(), i) != refused.end();
+    texts_[i]->setProperty("refused", marked);
+    QPalette p = texts_[i]->palette();
+    p.setColor(QPalette::Base, marked ? QColor(255, 200, 200) : QColor(Qt::white));
+    texts_[i]->setPalette(p);
+  }
+  if (!refused.empty()) {
+    texts_[refused.front()]->setFocus();
+    texts_[refused.front()]->selectAll();
+    return;
+  }
   // A failed write is in the log; the widths hold in memory for the run
   // either way, so the list takes them.
   Store_Report_Widths(views_, table_, typed);

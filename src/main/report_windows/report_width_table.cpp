@@ -58,6 +58,61 @@ const ReportWidthTable& Analyze_Width_Table() {
   return table;
 }
 
+const ReportWidthTable& Summary_Width_Table() {
+  static const ReportWidthTable table = [] {
+    ReportWidthTable t;
+    t.object_name = "FrmReportSummaryForm";
+    t.section = "Form-Summary";
+    t.thai_caption = " รายงานยอดรวมการใช้โทรศัพท์ ...";
+    t.english_caption = " Summary Report Form ...";
+    t.thai_font = "Tahoma";
+    t.english_font = "MS Sans Serif";
+    t.fields = {
+        {"Sum_View_2", "กั้นหน้า", "Start Sace", 1800, 360},
+        {"Sum_View_3", "รายการ", "Item", 1800, 960},
+        {"Sum_View_4", "ช่องว่าง", "Space", 1800, 1560},
+        {"Sum_View_5", "โทรภายใน", "Internal", 1800, 2160},
+        {"Sum_View_6", "โทรเข้า", "Incoming", 1800, 2760},
+        {"Sum_View_7", "โทรในจังหวัด", "Local", 1800, 3360},
+        {"Sum_View_8", "โทรมือถือ", "Mobile", 4680, 360},
+        {"Sum_View_9", "โทรต่างจังหวัด", "Long Dx", 4680, 960},
+        {"Sum_View_10", "โทรต่างประเทศ", "Over Sea.", 4680, 1560},
+        {"Sum_View_11", "Tie Line", "Tie Line", 4680, 2160},
+        {"Sum_View_12", "Telnet", "Telnet", 4680, 2760},
+        {"Sum_View_13", "รวมทั้งหมด", "Total", 4680, 3360},
+    };
+    t.client_width = 6015;
+    t.client_height = 4905;
+    t.frame_left = 240;
+    t.frame_top = 120;
+    t.frame_width = 5535;
+    t.frame_height = 3975;
+    t.field_width = 855;
+    t.field_height = 315;
+    t.label_width = 1620;
+    t.buttons_top = 4320;
+    t.ok_left = 3120;
+    t.cancel_left = 4560;
+    t.button_width = 1215;
+    t.button_height = 375;
+    t.max_whole_units = 40;
+    return t;
+  }();
+  return table;
+}
+
+std::vector<std::size_t> Refused_Report_Widths(const ReportWidthTable& table, const std::vector<std::string>& typed) {
+  std::vector<std::size_t> refused;
+  if (table.max_whole_units <= 0) return refused;
+  for (std::size_t i = 0; i < table.fields.size(); ++i) {
+    const std::string t = i < typed.size() ? Trim_Blanks(typed[i]) : std::string();
+    const bool whole = !t.empty() && t.size() <= 3 &&
+                       std::all_of(t.begin(), t.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+    if (!whole || std::stoi(t) > table.max_whole_units) refused.push_back(i);
+  }
+  return refused;
+}
+
 std::string Report_Width_Default(const ReportWidthTable& table, std::string_view key) {
   const auto* row = Row_Of(table, key);
   return row ? row->default_value : std::string();

@@ -5,6 +5,7 @@
 // texts. The keys, their defaults and where they live in memory come from
 // the report view settings (Report_View_Group), so each is declared once.
 // Plain logic, no window: the dialog is a thin view over it.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,10 +43,21 @@ struct ReportWidthTable {
   int field_width = 0, field_height = 0;
   int label_width = 0;  // each label ends just left of its field
   int buttons_top = 0, ok_left = 0, cancel_left = 0, button_width = 0, button_height = 0;
+  // Above 0: every field must hold a whole number from 0 to this many
+  // units, or "OK" writes nothing (0: any text is taken).
+  int max_whole_units = 0;
 };
 
 // The Analysis list's dialog: Anarize_View_2..10 in two columns.
 const ReportWidthTable& Analyze_Width_Table();
+
+// The Summary list's dialog: Sum_View_2..13 in two columns of six, each a
+// whole number of units from 0 to 40.
+const ReportWidthTable& Summary_Width_Table();
+
+// The fields (0-based, in the table's order) whose typed text the table
+// refuses; empty when "OK" may store them all.
+std::vector<std::size_t> Refused_Report_Widths(const ReportWidthTable& table, const std::vector<std::string>& typed);
 
 // The default of one of the table's keys, as the settings table declares it.
 std::string Report_Width_Default(const ReportWidthTable& table, std::string_view key);

@@ -1,0 +1,27 @@
+#pragma once
+// The Summary list's option window: the widths Sum_View_2..13, each a whole
+// number of units from 0 to 40. "OK" with a field outside that marks the
+// field and keeps the dialog open, writing nothing; with all of them whole
+// it stores the twelve in memory and all thirteen keys in one write and
+// answers "Set". Cancel and the close a minute after opening write nothing.
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "main/report_windows/frm_report_anarize_form.h"
+
+namespace ovira {
+
+class FrmReportSummaryForm final : public FrmReportWidthForm {
+ public:
+  FrmReportSummaryForm(ReportViewWidths& views, const std::string& int_Back_Color, std::string_view language,
+                       int close_after_ms = kSmallDialogCloseMs, QWidget* parent = nullptr)
+      : FrmReportWidthForm(Summary_Width_Table(), views, int_Back_Color, language, close_after_ms, parent) {}
+};
+
+// Opens the option window over the Summary window: str_Dialog_Set is
+// emptied first and holds the answer once the dialog has closed.
+void Open_Summary_Form(MainState& state, QWidget* owner, std::function<void(const std::string& result)> done = {},
+                       int close_after_ms = kSmallDialogCloseMs);
+
+}  // namespace ovira

@@ -1,0 +1,599 @@
+// The Summary window opened from the criteria window over month files
+// written through the store: what the list shows against the engine's own
+// list, the controls that redraw from the grid without reading a file, the
+// dial code and the kept copy, Summary Auto's countdown, a damaged month,
+// the option window, the exports, and a picture in each language.
+#include "main/report_windows/frm_report_summary.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+#include <QTextEdit>
+#include <SQLiteCpp/Statement.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "main/intake/directory_tables.h"
+#include "main/intake/extension_lookup.h"
+#include "main/report_windows/frm_billing.h"
+#include "main/report_windows/frm_report_summary_form.h"
+#include "main/reports/engine/summary_dep_only.h"
+#include "main/reports/engine/summary_sorted_views.h"
+#include "main/reports/engine/summary_source_plan.h"
+#include "main/reports/print/frm_list_page_painter.h"
+#include "main/store/database.h"
+#include "main/store/schemas.h"
+#include "reports/billing_fixture.h"
+#include "shared/settings_file.h"
+#include "shared/ui/modal_window.h"
+#include "support/event_pump.h"
+#include "support/report_month.h"
+#include "support/window_fixture.h"
+
+namespace ovira {
+namespace {
+
+namespace fs = std::filesystem;
+using billing_test::fDepEnglish;
+using billing_test::fDepThai;
+using test::Entry;
+
+const std::string kSales = "[ PABX ]\\[ Sales ]";
+const std::string kStock = "[ PABX ]\\[ Stock ]";
+
+template <typename Window>
+Window* Shown_Window() {
+  for (QWidget* w : QApplication::allWidgets())
+    if (auto* d = dynamic_cast<Window*>(w); d && d->isVisible()) return d;
+  return nullptr;
+}
+
+std::vector<std::vector<std::string>> Model_Rows(const QAbstractItemModel& m) {
+  std::vector<std::vector<std::string>> out;
+  for (int r = 0; r < m.rowCount(); ++r) {
+    auto& row = out.emplace_back();
+    for (int c = 0; c < m.columnCount(); ++c) row.push_back(m.index(r, c).data().toString().toStdString());
+  }
+  return out;
+}
+
+std::vector<std::vector<std::string>> Table_Rows(const ReportTable& t) {
+  std::vector<std::vector<std::string>> out;
+  for (const ReportRow& r : t.rows) {
+    auto& row = out.emplace_back();
+    for (std::size_t c : t.Visible_Columns()) row.push_back(r.Cell(c));
+  }
+  return out;
+}
+
+class FrmReportSummaryTest : public test::WindowTest {
+ protected:
+  void SetUp() override {
+    test::WindowTest::SetUp();
+    app.Make_Folder("Record");
+    state.system_keys.str_Language = "English";
+    state.system_keys.str_Current_Zone = "3010";
+    state.run.str_Work_State = "Make_Ready";
+    state.run.str_Admin_Log_On = "YES";
+    state.user_levels.str_Level_Login_Action_Status = "0";
+    state.system.VAT_AddInReport = "7.00";
+    state.report_views.Sum_View = {"", "0", "3", "20", "1", "5", "5", "5", "5", "5", "5", "5", "5", "6"};
+    auto& show = state.report_show.int_Summary_Report_Show;
+    show.fill(0);
+    for (int n = 1; n <= 8; ++n) show[static_cast<std::size_t>(n)] = 1;
+    state.sites.str_Site_MultiAction[1] = "1";
+    state.summary_switches.bMaster = false;
+    Clear_Find_Criteria(state.find);
+    const auto file = app.Make_Folder("Data") / "DataPhone.db";
+    ASSERT_TRUE(Create_Database_File(file, Directory_Schema()));
+    state.directory_database.DataPhone_Connection = Open_Database(file, DbAccess::ReadWrite);
+    SQLite::Statement ins(*state.directory_database.DataPhone_Connection,
+                          "INSERT INTO DataExtension (Type, ExtNumber, InnerFullPathEng, InnerFullPathThai) "
+                          "VALUES (?, ?, ?, ?)");
+    for (const auto& [type, number, path] : std::vector<std::array<std::string, 3>>{
+             {"Dep", "", kSales}, {"Dep", "", kStock}, {"Ext", "< 201 >", kSales + "\\< 201 >"},
+             {"Ext", "< 301 >", kStock + "\\< 301 >"}}) {
+      ins.reset();
+      ins.bind(1, type);
+      ins.bind(2, number);
+      ins.bind(3, path);
+      ins.bind(4, path);
+      ins.exec();
+    }
+    // January: Sales calls in three classes, one with dial code 9, and a
+    // missed one; Stock one mobile call. March: one more Sales call.
+    SummaryBuildSwitches switches;
+    switches.bMaster = false;
+    auto call = [](const std::string& dep, std::string user, std::string destype, std::string show = "1",
+                   std::string dial = "", std::string date = "31/01/2024") {
+      const std::string month = "Report-" + date.substr(3, 2) + date.substr(6, 4) + ".db";
+      return Entry({{test::fUser, user}, {test::fExtension, user}, {test::fDestype, destype}, {test::fShow, show},
+                    {test::fDialCode, dial}, {test::fDate, date}, {test::fDepartment, dep},
+                    {fDepEnglish, dep + "\\< " + user + " >"}, {fDepThai, dep + "\\< " + user + " >"}},
+                   month);
+    };
+    const std::vector<std::string> calls{call(kSales, "201", "3"),
+                                         call(kSales, "201", "1", "1", "9"),
+                                         call(kSales, "201", "2"),
+                                         call(kSales, "201", "3", "0"),
+                                         call(kStock, "301", "4"),
+                                         call(kSales, "201", "3", "1", "", "02/03/2024")};
+    ASSERT_TRUE(Store_Call_Entries(calls, CallStoreInputs{switches}).ok);
+    device = std::make_unique<QtListPrintDevice>(clock);
+  }
+
+  ReportWindowContext Context() {
+    ReportWindowContext c{state, host, clock, device.get(), {}, {}};
+    c.timings = {1, 1, 1, 1, 1};
+    return c;
+  }
+
+  // The criteria window of a Summary run over January to March; its hook
+  // opens the Summary window with the test's executor and chooser.
+  FrmBilling* Open_Criteria() {
+    state.report_criteria.str_Report_Kind = "Summary";
+    ReportWindowHooks hooks;
+    hooks.summary = [this](ReportCriteria c, QWidget* owner, std::function<void()> closed) {
+      auto* w = new FrmReportSummary(Context(), std::move(c), timings, owner);
+      Attach(w);
+      Open_Report_Window(w, [this, closed = std::move(closed)] {
+        ++report_closed;
+        closed();
+      });
+    };
+    auto* criteria = new FrmBilling({state, host, clock, hooks, 50});
+    Open_Modal(criteria);
+    criteria->TextStartDate()->setText(QStringLiteral("01/01/2024"));
+    criteria->TextEndDate()->setText(QStringLiteral("31/03/2024"));
+    return criteria;
+  }
+
+  void Attach(FrmReportSummary* w) {
+    w->executor = &reads;
+    w->export_chooser = [this](const std::string& base, const std::string& extension,
+                               std::function<void(const fs::path&)> done) {
+      asked.push_back(base + "." + extension);
+      done(chooser_answer);
+    };
+    w->desktop_opener = [this](const fs::path& file) {
+      opened.push_back(file);
+      return true;
+    };
+  }
+
+  FrmReportSummary* Go(FrmBilling* criteria) {
+    criteria->CommandGo_Click();
+    FrmReportSummary* w = nullptr;
+    EXPECT_TRUE(test::Pump_Until(
+        [&] { return (w = Shown_Window<FrmReportSummary>()) && w->builds() >= 1 && w->Settled(); }));
+    return w;
+  }
+
+  static bool Settle(FrmReportSummary* w) { return test::Pump_Until([&] { return w->Settled(); }); }
+
+  // The engine's own list of the window's run, as the window's options ask.
+  ReportTable Engine_List(const FrmReportSummary* w) {
+    SummaryRun e;
+    e.criteria = w->criteria();
+    e.str_Space_Filter = Space_Filter_Of(e.criteria.str_Report_PABX);
+    SummaryFilePlanner planner(state.summary_switches);
+    Do_Build_Summary_Data(e, Report_Inputs_Of(state, clock), planner);
+    ReportTable t;
+    SummaryListState st;
+    Show_Summary_List(e.grid, w->List_Options(), false, e.criteria.str_Report_Select_List.Entry(1), st, t);
+    return t;
+  }
+
+  std::vector<std::string> Messages() {
+    std::vector<std::string> out;
+    for (const auto& o : host.open()) out.push_back(o.model->message());
+    return out;
+  }
+  void Answer_All() {
+    for (auto& o : host.open()) o.model->Ok();
+    host.Settle();
+  }
+
+  static void Close_And_Wait(QWidget* w) {
+    QPointer<QWidget> alive(w);
+    w->close();
+    ASSERT_TRUE(test::Pump_Until([&] { return alive == nullptr; }));
+  }
+
+  FixedClock clock{LocalDateTime{2024, 4, 2, 10, 20, 0}};
+  MainState state;
+  HeadlessAnnounceHost host;
+  std::unique_ptr<QtListPrintDevice> device;
+  SummaryWindowTimings timings{1, 1, 1, 5, 1, 1};
+  test::RecordingSummaryExecutor reads;
+  std::vector<std::string> asked;
+  fs::path chooser_answer;
+  std::vector<fs::path> opened;
+  int report_closed = 0;
+};
+
+TEST_F(FrmReportSummaryTest, FromTheCriteriaWindowTheListRedrawsFromTheGridAndTheDialCodeUsesTheKeptCopy) {
+  state.port_codes.str_Dial_Code_List.Add(" 9 ");
+  FrmBilling* criteria = Open_Criteria();
+  FrmReportSummary* w = Go(criteria);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->windowTitle(), " Summary Report - [ ALL PABX ]");
+  EXPECT_EQ(state.run.str_Open_Report_Window, "EngSum");
+  EXPECT_EQ(state.appearance.PrintTest1, "0");
+  EXPECT_EQ(Read_Ini_String(Configuration_Ini(), "PrintPages", "PrintTest1", ""), "0");
+  EXPECT_FALSE(w->CheckTestPrint()->isChecked());
+  EXPECT_EQ(w->CheckVAT()->text(), "VAT 7.00 %");
+  ASSERT_EQ(w->CmbDialCode()->count(), 3);
+  EXPECT_EQ(w->CmbDialCode()->itemText(1), "");
+  EXPECT_EQ(w->CmbDialCode()->itemText(2), "9");
+  EXPECT_EQ(w->CmbDialCode()->currentText(), "ALL");
+  EXPECT_TRUE(w->Check(10)->isHidden()) << "all departments: no \"Show Dep. only\"";
+  EXPECT_EQ(w->LabelJob()->text(), "Report :  [ All Department ]  -->> Dial : ALL");
+  EXPECT_EQ(w->LabelDate()->text(),
+            "From   01/01/2024   Time  00:00:00    To   31/03/2024   Time  23:59:59  ( Report : Cost )");
+  EXPECT_TRUE(w->Grid_Kept());
+  EXPECT_TRUE(w->Form_Ready());
+  EXPECT_EQ(w->builds(), 1);
+  EXPECT_TRUE(host.open().empty());
+
+  // The list is the engine's list of the same run.
+  EXPECT_EQ(Model_Rows(w->model()), Table_Rows(Engine_List(w)));
+  EXPECT_EQ(w->run().table.Count_Rows(RowKind::Item), 3u);
+  const auto first_rows = Model_Rows(w->model());
+  const std::size_t first_reads = reads.reads.size();
+  ASSERT_GT(first_reads, 0u);
+
+  // Each control redraws from the grid: no month file is read again, and
+  // the list is the engine's list under the new options.
+  struct Step {
+    const char* what;
+    std::function<void()> click;
+  };
+  const std::vector<Step> steps = {
+      {"Count Calls", [&] { w->Option(2)->click(); }},
+      {"Mis Call", [&] { w->Option(4)->click(); }},
+      {"Cost", [&] { w->Option(1)->click(); }},
+      {"Local cleared", [&] { w->Check(3)->click(); }},
+      {"Local ticked", [&] { w->Check(3)->click(); }},
+      {"VAT", [&] { w->CheckVAT()->click(); }},
+      {"In Record only", [&] { w->Check(13)->click(); }},
+  };
+  for (const Step& s : steps) {
+    const int fills = w->list_fills();
+    s.click();
+    ASSERT_TRUE(Settle(w)) << s.what;
+    EXPECT_GT(w->list_fills(), fills) << s.what;
+    EXPECT_EQ(reads.reads.size(), first_reads) << s.what;
+    EXPECT_EQ(w->builds(), 1) << s.what;
+    EXPECT_EQ(Model_Rows(w->model()), Table_Rows(Engine_List(w))) << s.what;
+  }
+  EXPECT_EQ(w->fast_refreshes(), 2) << "the class boxes were served from the kept copy";
+  EXPECT_EQ(w->model().Column_Twips(13), 6 * 288) << "the VAT columns under Cost";
+
+  // ">> Sort Calls": the list in the order of the measure.
+  w->Check(9)->click();
+  ASSERT_TRUE(Settle(w));
+  EXPECT_EQ(reads.reads.size(), first_reads);
+  SummaryListOptions sorted = w->List_Options();
+  ASSERT_TRUE(sorted.sort_calls);
+  {
+    SummaryRun e;
+    e.criteria = w->criteria();
+    SummaryFilePlanner planner(state.summary_switches);
+    Do_Build_Summary_Data(e, Report_Inputs_Of(state, clock), planner);
+    ReportTable t;
+    SummaryListState st;
+    Fill_Sorted_Summary_List(e.grid, sorted, st, t);
+    EXPECT_EQ(Model_Rows(w->model()), Table_Rows(t));
+  }
+  w->Check(9)->click();
+  w->CheckVAT()->click();
+  w->Check(13)->click();
+  ASSERT_TRUE(Settle(w));
+
+  // A dial code rebuilds with it; "ALL" again is served from the kept copy.
+  w->CmbDialCode()->setCurrentIndex(2);
+  ASSERT_TRUE(Settle(w));
+  EXPECT_EQ(w->builds(), 2);
+  EXPECT_GT(reads.reads.size(), first_reads);
+  EXPECT_EQ(w->LabelJob()->text(), "Report :  [ All Department ]  -->> Dial : 9");
+  EXPECT_EQ(w->run().table.rows.size(), first_rows.size());
+  EXPECT_NE(Model_Rows(w->model()), first_rows);
+  const std::size_t dial_reads = reads.reads.size();
+  w->CmbDialCode()->setCurrentIndex(0);
+  ASSERT_TRUE(Settle(w));
+  EXPECT_EQ(w->builds(), 2);
+  EXPECT_EQ(reads.reads.size(), dial_reads);
+  EXPECT_EQ(Model_Rows(w->model()), first_rows);
+
+  // Refresh with every class kept reads nothing either.
+  w->CmdRefresh()->click();
+  ASSERT_TRUE(Settle(w));
+  EXPECT_EQ(reads.reads.size(), dial_reads);
+
+  // Closing keeps the boxes and the measure.
+  w->Option(3)->click();
+  ASSERT_TRUE(Settle(w));
+  Close_And_Wait(w);
+  EXPECT_EQ(report_closed, 1);
+  EXPECT_EQ(state.run.str_Open_Report_Window, "");
+  EXPECT_EQ(state.report_show.int_Summary_Report_Show[10], 2);
+  EXPECT_EQ(state.report_show.int_Summary_Report_Show[3], 1);
+
+  // The next opening starts with an empty kept copy and builds again.
+  w = Go(criteria);
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->Option(3)->isChecked());
+  EXPECT_EQ(w->builds(), 1);
+  EXPECT_GT(reads.reads.size(), dial_reads);
+  Close_And_Wait(w);
+  Close_And_Wait(criteria);
+}
+
+TEST_F(FrmReportSummaryTest, SummaryAutoCountsDownAndAddsTheClickedClassesInOneRebuild) {
+  state.log_on.bSummary_Auto = true;
+  auto& show = state.report_show.int_Summary_Report_Show;
+  for (int n = 3; n <= 8; ++n) show[static_cast<std::size_t>(n)] = 0;
+  timings.countdown_ms = 60;
+  FrmBilling* criteria = Open_Criteria();
+  FrmReportSummary* w = Go(criteria);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Shape1()->palette().color(QPalette::Window), QColor(Qt::black));
+  EXPECT_TRUE(w->kept().Holds(1));
+  EXPECT_FALSE(w->kept().Holds(3));
+
+  w->Check(3)->click();
+  EXPECT_TRUE(w->Counting_Down());
+  EXPECT_TRUE(w->TxtShow()->isVisible());
+  EXPECT_TRUE(w->TxtShow()->toPlainText().contains(QStringLiteral("Is there anything else ...  [ 5 ]")))
+      << w->TxtShow()->toPlainText().toStdString();
+  ASSERT_TRUE(test::Pump_Until([&] { return w->TxtShow()->toPlainText().contains(QStringLiteral("[ 3 ]")); }));
+  // A second class during the countdown starts it again.
+  w->Check(4)->click();
+  EXPECT_TRUE(w->TxtShow()->toPlainText().contains(QStringLiteral("[ 5 ]")));
+  ASSERT_TRUE(Settle(w));
+  EXPECT_EQ(w->builds(), 2) << "two clicks, one rebuild";
+  EXPECT_EQ(w->Add_Call_Types(), "34");
+  EXPECT_TRUE(w->kept().Holds(3));
+  EXPECT_TRUE(w->kept().Holds(4));
+  EXPECT_FALSE(w->TxtShow()->isVisible());
+  // The list is the whole list of the four classes.
+  EXPECT_EQ(Model_Rows(w->model()), Table_Rows(Engine_List(w)));
+  Close_And_Wait(w);
+  Close_And_Wait(criteria);
+}
+
+TEST_F(FrmReportSummaryTest, ADamagedMonthIsNamedTheTitleMarkedAndTheWindowStaysUsable) {
+  app.Write("Record/Report-022024.db", std::string(4096, 'x'));
+  FrmBilling* criteria = Open_Criteria();
+  FrmReportSummary* w = Go(criteria);
+  ASSERT_NE(w, nullptr);
+  const std::vector<std::string> shown = Messages();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find("Report-022024.db"), std::string::npos);
+  EXPECT_TRUE(w->LabelJob()->text().endsWith(" (incomplete)")) << w->LabelJob()->text().toStdString();
+  EXPECT_EQ(w->Print_List().title[1], w->Title_Line());
+  Answer_All();
+  EXPECT_FALSE(w->Busy());
+  EXPECT_TRUE(w->Form_Ready());
+  EXPECT_TRUE(w->Check(1)->isEnabled());
+  w->Option(2)->click();
+  ASSERT_TRUE(Settle(w));
+  EXPECT_TRUE(w->LabelJob()->text().endsWith(" (incomplete)")) << "the redrawn list keeps the mark";
+  Close_And_Wait(w);
+  EXPECT_EQ(report_closed, 1);
+  EXPECT_EQ(state.run.str_Open_Report_Window, "");
+  Close_And_Wait(criteria);
+}
+
+TEST_F(FrmReportSummaryTest, OneDepartmentOffersShowDepOnlyInTheFlatDisplayOnly) {
+  auto one = [](const std::string& sub) {
+    ReportCriteria c;
+    c.str_Report_Kind = "Summary";
+    c.str_Report_Group = "DEP";
+    c.str_Report_Title = kSales;
+    c.str_Report_Select_List.Set(1, kSales);
+    c.str_Report_Select_List.Append(kSales);
+    c.str_Report_Start_Date = "01/01/2024";
+    c.str_Report_Start_Time = "00:00:00";
+    c.str_Report_End_Date = "31/01/2024";
+    c.str_Report_End_Time = "23:59:59";
+    c.str_Report_PABX = "0";
+    c.str_Report_All_Sub_Department = sub;
+    return c;
+  };
+  // The department's extension, as the directory tables hold it.
+  ExtensionRow ext{};
+  ext[kExtColType - 1] = "Ext";
+  ext[kExtColExtNumber - 1] = "< 201 >";
+  ext[kExtColInnerFullPathEng - 1] = kSales + "\\< 201 >";
+  ext[kExtColInnerFullPathThai - 1] = kSales + "\\< 201 >";
+  state.directory.extensions.rows.push_back(ext);
+  auto* flat = new FrmReportSummary(Context(), one("0"), timings);
+  Attach(flat);
+  Open_Report_Window(flat, {});
+  ASSERT_TRUE(test::Pump_Until([&] { return flat->builds() >= 1 && flat->Settled(); }));
+  EXPECT_FALSE(flat->Check(10)->isHidden());
+  const std::size_t items = flat->run().table.rows.size();
+  flat->Check(10)->click();
+  ASSERT_TRUE(Settle(flat));
+  EXPECT_EQ(flat->run().table.rows.size(), kSummaryFlatHeadRows + 1 + kSummaryFlatCloseRows);
+  EXPECT_EQ(flat->model().rowCount(), static_cast<int>(flat->run().table.rows.size()));
+  flat->Check(10)->click();
+  ASSERT_TRUE(Settle(flat));
+  EXPECT_EQ(flat->run().table.rows.size(), items);
+  Answer_All();
+  Close_And_Wait(flat);
+
+  auto* tree = new FrmReportSummary(Context(), one("1"), timings);
+  Attach(tree);
+  Open_Report_Window(tree, {});
+  ASSERT_TRUE(test::Pump_Until([&] { return tree->builds() >= 1 && tree->Settled(); }));
+  EXPECT_TRUE(tree->Check(10)->isHidden());
+  Answer_All();
+  Close_And_Wait(tree);
+}
+
+TEST_F(FrmReportSummaryTest, NothingChosenShowsTheReportLabelAndReadsNothing) {
+  ReportCriteria c;
+  c.str_Report_Kind = "Summary";
+  c.str_Report_Group = "DEP";
+  c.str_Report_Title = "[ Some Department ]";
+  c.str_Report_Select_List.Set(1, "[ Some Department ]");
+  c.str_Report_Start_Date = "01/01/2024";
+  c.str_Report_Start_Time = "00:00:00";
+  c.str_Report_End_Date = "31/01/2024";
+  c.str_Report_End_Time = "23:59:59";
+  c.str_Report_PABX = "0";
+  c.str_Report_All_Sub_Department = "0";
+  auto* w = new FrmReportSummary(Context(), c, timings);
+  Attach(w);
+  Open_Report_Window(w, {});
+  ASSERT_TRUE(test::Pump_Until([&] { return w->builds() >= 1 && w->Settled(); }));
+  EXPECT_TRUE(w->last_build().report_label);
+  EXPECT_EQ(w->LabelJob()->text(), "Report :  [ Some Department ]");
+  EXPECT_EQ(w->model().rowCount(), 0);
+  EXPECT_TRUE(reads.reads.empty());
+  EXPECT_TRUE(w->Form_Ready());
+  EXPECT_TRUE(w->Check(1)->isEnabled());
+  Close_And_Wait(w);
+}
+
+TEST_F(FrmReportSummaryTest, TheOptionWindowTakesWholeNumbersUpToFortyOnly) {
+  Write_Ini_String("Form-Summary", "Sum_View_1", "0", Configuration_Ini());
+  Write_Ini_String("Form-Summary", "Sum_View_3", "20", Configuration_Ini());
+  FrmReportSummaryForm form(state.report_views, state.appearance.int_Back_Color, "English", 0);
+  form.show();
+  EXPECT_EQ(form.windowTitle(), " Summary Report Form ...");
+  EXPECT_EQ(form.Label(1)->text(), "Start Sace");
+  EXPECT_EQ(form.Text(2)->text(), "20");
+  struct Case {
+    int field;
+    const char* typed;
+  };
+  for (const Case& c : std::vector<Case>{{2, "41"}, {4, "x"}, {5, "-1"}, {6, "2.5"}, {7, ""}}) {
+    form.Text(c.field)->setText(QString::fromUtf8(c.typed));
+    form.Command1_Click();
+    EXPECT_TRUE(form.isVisible()) << c.typed;
+    EXPECT_TRUE(form.Text(c.field)->property("refused").toBool()) << c.typed;
+    EXPECT_EQ(Read_Ini_String(Configuration_Ini(), "Form-Summary", "Sum_View_3", ""), "20") << c.typed;
+    EXPECT_EQ(state.report_views.Sum_View[3], "20") << c.typed;
+    form.Text(c.field)->setText(QStringLiteral("5"));
+  }
+  form.Text(2)->setText(QStringLiteral("40"));
+  form.Text(3)->setText(QStringLiteral(" 0 "));
+  form.Command1_Click();
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_EQ(form.result(), QDialog::Accepted);
+  EXPECT_FALSE(form.Text(2)->property("refused").toBool());
+  EXPECT_EQ(Read_Ini_String(Configuration_Ini(), "Form-Summary", "Sum_View_3", ""), "40");
+  EXPECT_EQ(Read_Ini_String(Configuration_Ini(), "Form-Summary", "Sum_View_4", ""), "0");
+  EXPECT_EQ(Read_Ini_String(Configuration_Ini(), "Form-Summary", "Sum_View_1", ""), "0");
+  EXPECT_EQ(state.report_views.Sum_View[3], "40");
+}
+
+TEST_F(FrmReportSummaryTest, TheListsDoubleClickAppliesSavedWidthsAtOnce) {
+  FrmBilling* criteria = Open_Criteria();
+  FrmReportSummary* w = Go(criteria);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->model().Column_Twips(1), 20 * 288);
+  const int fills = w->list_fills();
+  w->Listview_Billing_DblClick();
+  FrmReportSummaryForm* form = nullptr;
+  ASSERT_TRUE(test::Pump_Until([&] { return (form = Shown_Window<FrmReportSummaryForm>()) != nullptr; }));
+  form->Text(2)->setText(QStringLiteral("12"));
+  QTest::mouseClick(form->CmdCancel(), Qt::LeftButton);
+  ASSERT_TRUE(test::Pump_Until([&] { return Shown_Window<FrmReportSummaryForm>() == nullptr; }));
+  EXPECT_EQ(w->model().Column_Twips(1), 20 * 288) << "Cancel changes nothing";
+  EXPECT_EQ(state.run.str_Dialog_Set, "");
+  w->Listview_Billing_DblClick();
+  ASSERT_TRUE(test::Pump_Until([&] { return (form = Shown_Window<FrmReportSummaryForm>()) != nullptr; }));
+  form->Text(2)->setText(QStringLiteral("12"));
+  QTest::mouseClick(form->Command1(), Qt::LeftButton);
+  ASSERT_TRUE(test::Pump_Until([&] { return Shown_Window<FrmReportSummaryForm>() == nullptr; }));
+  EXPECT_EQ(state.run.str_Dialog_Set, "Set");
+  EXPECT_EQ(w->model().Column_Twips(1), 12 * 288);
+  EXPECT_EQ(w->list_fills(), fills) << "the rows stay";
+  Close_And_Wait(w);
+  Close_And_Wait(criteria);
+}
+
+TEST_F(FrmReportSummaryTest, EachExportRouteWritesItsFile) {
+  FrmBilling* criteria = Open_Criteria();
+  FrmReportSummary* w = Go(criteria);
+  ASSERT_NE(w, nullptr);
+
+  chooser_answer = app / "summary.txt";
+  w->CmdText()->click();
+  ASSERT_TRUE(Settle(w));
+  ASSERT_EQ(asked, std::vector<std::string>{"Summary-20240402-102000.txt"});
+  EXPECT_TRUE(fs::exists(chooser_answer));
+  Answer_All();
+
+  w->CheckCSVFiles()->setChecked(true);
+  w->CmdExcel()->click();
+  ASSERT_TRUE(Settle(w));
+  std::vector<fs::path> csv;
+  if (fs::exists(app / "Export"))
+    for (const auto& e : fs::directory_iterator(app / "Export")) csv.push_back(e.path());
+  ASSERT_EQ(csv.size(), 1u);
+  EXPECT_EQ(csv[0].extension(), ".CSV");
+  Answer_All();
+
+  w->CheckCSVFiles()->setChecked(false);
+  state.system.str_Export_Data_To_XLS_Only = "1";
+  chooser_answer = app / "summary.xlsx";
+  w->CmdExcel()->click();
+  ASSERT_TRUE(Settle(w));
+  EXPECT_TRUE(fs::exists(chooser_answer));
+  Answer_All();
+
+  state.system.str_Export_Data_To_XLS_Only = "0";
+  // While the graph shows, the sheet button rests.
+  w->CheckGraphic()->setChecked(true);
+  EXPECT_FALSE(w->CmdExcel()->isEnabled());
+  w->CheckGraphic()->setChecked(false);
+  ASSERT_TRUE(w->CmdExcel()->isEnabled());
+  w->CmdExcel()->click();
+  ASSERT_TRUE(Settle(w));
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_TRUE(fs::exists(opened[0]));
+  EXPECT_EQ(opened[0].extension(), ".xlsx");
+  Answer_All();
+  Close_And_Wait(w);
+  Close_And_Wait(criteria);
+}
+
+TEST_F(FrmReportSummaryTest, APictureOfTheWindowAndItsOptionWindowInEachLanguage) {
+  for (const char* language : {"English", "Thai"}) {
+    state.system_keys.str_Language = language;
+    FrmBilling* criteria = Open_Criteria();
+    FrmReportSummary* w = Go(criteria);
+    ASSERT_NE(w, nullptr);
+    w->resize(1280, 800);
+    QApplication::processEvents();
+    EXPECT_EQ(state.run.str_Open_Report_Window, std::string(language) == "Thai" ? "ThaSum" : "EngSum");
+    EXPECT_FALSE(test::Save_Screenshot(w, std::string("frm_report_summary_") + language).empty());
+    FrmReportSummaryForm form(state.report_views, state.appearance.int_Back_Color, language, 0);
+    form.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(test::Save_Screenshot(&form, std::string("frm_report_summary_form_") + language).empty());
+    form.close();
+    Close_And_Wait(w);
+    Close_And_Wait(criteria);
+  }
+}
+
+}  // namespace
+}  // namespace ovira
