@@ -5,12 +5,10 @@
 // sites in three record formats. Beside it, the limit: a bare insert of the
 // same [Data] row. Both count wall time, syncs included.
 #include <benchmark/benchmark.h>
-#include <SQLiteCpp/SQLiteCpp.h>
 
-#include <array>
 #include <string>
 
-#include "main/store/database.h"
+#include "bare_insert.h"
 #include "road_calls.h"
 
 namespace {
@@ -53,45 +51,12 @@ void BM_RoadWriter(benchmark::State& state) { Run_Road(state, Store::Behind); }
 BENCHMARK(BM_Road)->Arg(1000000)->Arg(100000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RoadWriter)->Arg(1000000)->Arg(100000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// The limit the road is measured against: the same 31-value [Data] row
-// inserted by one prepared statement, 1,000 rows per transaction, in a
-// write-ahead-logged file with synchronous=NORMAL.
+// The limit the road is measured against (bare_insert.h).
 void BM_BareInsert(benchmark::State& state) {
   const BenchApp app;
-  const auto file = app.root / "Record" / "Bare.db";
-  {
-    SQLite::Database create(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-    ovira::Create_Schema(create, ovira::Month_Schema());
-  }
-  SQLite::Database db(file.string(), SQLite::OPEN_READWRITE);
-  db.exec("PRAGMA journal_mode = WAL");
-  db.exec("PRAGMA synchronous = NORMAL");
-  const auto* table = ovira::Month_Schema().Find_Table(ovira::kDataTable);
-  SQLite::Statement insert(db, ovira::Insert_Row_Sql(*table));
-  // A call as the road stores it: names and department paths filled in.
-  const std::array<std::string, ovira::kDataFieldCount> row{
-      "1",        "7",        "387",          "024445555", "", "", "03:34",  "",      "",       "387", "",
-      "CO Line 1", "9:24",    "10",           "3.00",      "-", "3.00", "",      "area",  "3001",
-      "[ PABX ]\\Dept 7", "3", "",          "",          "area", "area", "[ PABX ]\\Dept 7\\< 387 >",
-      "[ PABX ]\\Dept 7\\< 387 >", "", "Name 387", "0081"};
+  ovira::bench::BareInsert bare(app.root / "Record" / "Bare.db");
   const long rows = state.range(0);
-  for (auto _ : state) {
-    for (long done = 0; done < rows;) {
-      const long tick = std::min<long>(ovira::kStoreTickEntries, rows - done);
-      SQLite::Transaction tx(db);
-      for (long i = 0; i < tick; ++i) {
-        insert.reset();
-        for (int c = 0; c < ovira::kDataFieldCount; ++c) {
-          if (c == 4) insert.bind(c + 1, static_cast<std::int64_t>(20240131));
-          else if (c == 5) insert.bind(c + 1, static_cast<std::int64_t>(101500 + (done + i) % 60));
-          else insert.bindNoCopy(c + 1, row[static_cast<size_t>(c)]);
-        }
-        insert.exec();
-      }
-      tx.commit();
-      done += tick;
-    }
-  }
+  for (auto _ : state) bare.Run(rows);
   state.SetItemsProcessed(rows * static_cast<long>(state.iterations()));
 }
 BENCHMARK(BM_BareInsert)->Arg(1000000)->Arg(100000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <functional>
 #include <string>
 
 namespace ovira {
@@ -51,5 +52,12 @@ const Clock& Program_Clock();
 void Set_Program_Clock(const Clock* clock);  // nullptr restores the system clock
 
 int Days_In_Month(int year, int month);
+
+// Monotonic time for work that yields after a slice of time (a record tick,
+// the redraw of a long run's progress). Empty: the steady clock; tests put
+// a fake one in.
+using WorkTime = std::chrono::steady_clock::time_point;
+using WorkClock = std::function<WorkTime()>;
+inline WorkTime Work_Now(const WorkClock& clock) { return clock ? clock() : std::chrono::steady_clock::now(); }
 
 }  // namespace ovira

@@ -3,6 +3,7 @@
 // flags, nine sites, the intake array, the loop and queue state, a parser
 // harness whose queue hook journals every call, and a fake call store.
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,6 +42,10 @@ struct IntakeWorld {
   int live_list_redraws = 0;
   RecordParser norther_parser = nullptr;  // stand-ins for the assembled formats' parsers
   RecordParser alcatel_parser = nullptr;
+  // The record loop's clock: each reading moves it on by work_step, by
+  // default a whole tick's time, so a tick takes `IntCount` records.
+  std::chrono::milliseconds work_step = kRecordTickWork;
+  WorkTime work_now{};
 
   IntakeWorld() {
     system.intStepToGetData = 10;
@@ -78,7 +83,8 @@ struct IntakeWorld {
   }
   RecordTick Loop_Tick() {
     ParserRun run = parser.Run();
-    RecordLoopScene scene{Workplace(), loop, run, norther_parser, alcatel_parser};
+    RecordLoopScene scene{Workplace(), loop, run, norther_parser, alcatel_parser,
+                          [this] { return work_now += work_step; }};
     return Record_Loop_Tick(scene);
   }
 

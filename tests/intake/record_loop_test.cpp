@@ -67,6 +67,36 @@ TEST(RecordLoop, RecordsPerTickFollowTheBudget) {
   }
 }
 
+// While more records wait, a tick goes on past `IntCount` records until it
+// has worked 8 ms (a fake clock that moves `step` at each reading).
+TEST(RecordLoop, ATickWorksUpToItsTimeSlice) {
+  using std::chrono::milliseconds;
+  struct Case {
+    int32_t int_count;
+    milliseconds step;
+    std::vector<long> per_tick;
+  };
+  const Case cases[] = {
+      {1, milliseconds(1), {8, 8, 4}},     // 8 ms of work a tick
+      {1, milliseconds(3), {3, 3, 3, 3, 3, 3, 2}},
+      {10, milliseconds(1), {10, 10, 0}},  // never fewer than IntCount
+      {1, milliseconds(0), {20}},          // records faster than the clock moves: one tick
+      {1, milliseconds(8), {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.int_count << " records, " << c.step.count() << " ms a reading");
+    IntakeWorld w;
+    w.sites.str_Site_Pabx[1] = kUnknownFormat;
+    w.system.IntCount = c.int_count;
+    w.work_step = c.step;
+    std::vector<std::string> batch{Marker(1)};
+    for (int n = 1; n <= 20; ++n) batch.push_back("line " + std::to_string(n));
+    w.Batch(batch);
+    EXPECT_EQ(w.Run_Batch(), c.per_tick);
+    EXPECT_EQ(w.parser.counters.LblCountAll, 20);
+  }
+}
+
 TEST(RecordLoop, RepeatedLinesArePassedOver) {
   IntakeWorld w;
   w.sites.str_Site_Pabx[1] = kUnknownFormat;

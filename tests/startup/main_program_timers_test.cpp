@@ -453,50 +453,77 @@ TEST_F(ProgramTimersTest, AReloadDatesRecordsWithoutAYearByTheArchive) {
   }
 }
 
-// A store run in ticks of 1,000 entries with the event loop turning between
-// them (timers, the status channel), its progress reported to the window;
-// the intake holds until the run has ended.
+// A store run in ticks of 1,000 entries, one transaction right after the
+// other, with the event loop turning between them (timers, the status
+// channel); its progress moves per 1,000 entries and is redrawn at most
+// every 300 ms (a fake clock: each transaction takes `cost`); the intake
+// holds until the run has ended and the status line tells the whole run.
 TEST_F(ProgramTimersTest, AStoreRunTakesTicksAndTheEventLoopTurnsBetweenThem) {
-  timings.TimerRunning_New = 1;
-  timings.Timer_After_LabelType_Click = 1;
-  std::vector<size_t> sizes;
-  std::vector<int> beats_at_store;
-  int beats = 0;
-  QTimer beat;
-  QObject::connect(&beat, &QTimer::timeout, [&] { ++beats; });
-  beat.start(0);
-  seams.Call_Store = [&](std::span<const std::string> e) {
-    sizes.push_back(e.size());
-    beats_at_store.push_back(beats);
-    EXPECT_TRUE(state.run.bBusy) << "the intake holds during the run";
-    return e.size();
+  using std::chrono::milliseconds;
+  struct Case {
+    milliseconds cost;              // of one transaction
+    std::vector<size_t> redrawn;    // the progress values shown between the start and the end
   };
-  std::vector<ProcessingView> views;
-  hooks.Show_Processing = [&](const ProcessingView& v) { views.push_back(v); };
-  Make();
-  state.run.str_Work_State = "Make_Ready";
-  state.run.str_Rec_Set_Mode = "REC";
-  for (int i = 0; i < 3500; ++i) Queue_Pending_Entry(state.pending_queue, "call " + std::to_string(i), false);
-  const IntakeGateFlags flags{state.run.str_Work_State, state.run.str_Rec_Set_Mode, state.run.bBusy,
-                              state.run.bSetting_Window_Open, state.run.bIntake_Paused_Mark};
-  ASSERT_TRUE(Pending_Counter_Click(state.pending_schedule, state.pending_queue, flags));
-  program->Timer_After_LabelType_Click.start(1);
-  ASSERT_TRUE(Pump_Until([&] { return !views.empty() && views.back().ended; }));
+  const Case cases[] = {
+      {milliseconds(0), {}},                  // a quick run: the start and the end only
+      {milliseconds(100), {3000}},            // three transactions to 300 ms
+      {milliseconds(150), {2000}},
+      {milliseconds(300), {1000, 2000, 3000}},
+      {milliseconds(1000), {1000, 2000, 3000}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.cost.count() << " ms a transaction");
+    timings.TimerRunning_New = 300;
+    timings.Timer_After_LabelType_Click = 1;
+    std::vector<size_t> sizes;
+    std::vector<int> beats_at_store;
+    int beats = 0;
+    QTimer beat;
+    QObject::connect(&beat, &QTimer::timeout, [&] { ++beats; });
+    beat.start(0);
+    WorkTime now{};
+    seams.Work_Clock = [&] { return now; };
+    std::vector<int> gaps;  // the store timer's interval between two transactions
+    seams.Call_Store = [&](std::span<const std::string> e) {
+      sizes.push_back(e.size());
+      beats_at_store.push_back(beats);
+      gaps.push_back(program->TimerRunning_New.interval());
+      EXPECT_TRUE(state.run.bBusy) << "the intake holds during the run";
+      now += c.cost;
+      return e.size();
+    };
+    std::vector<ProcessingView> views;
+    hooks.Show_Processing = [&](const ProcessingView& v) { views.push_back(v); };
+    Make();
+    state.run.str_Work_State = "Make_Ready";
+    state.run.str_Rec_Set_Mode = "REC";
+    for (int i = 0; i < 3500; ++i) Queue_Pending_Entry(state.pending_queue, "call " + std::to_string(i), false);
+    const IntakeGateFlags flags{state.run.str_Work_State, state.run.str_Rec_Set_Mode, state.run.bBusy,
+                                state.run.bSetting_Window_Open, state.run.bIntake_Paused_Mark};
+    ASSERT_TRUE(Pending_Counter_Click(state.pending_schedule, state.pending_queue, flags));
+    program->Timer_After_LabelType_Click.start(1);
+    ASSERT_TRUE(Pump_Until([&] { return !views.empty() && views.back().ended; }));
 
-  EXPECT_EQ(sizes, (std::vector<size_t>{1000, 1000, 1000, 500}));
-  for (size_t i = 1; i < beats_at_store.size(); ++i) EXPECT_GT(beats_at_store[i], beats_at_store[i - 1]) << i;
-  ASSERT_EQ(views.size(), 5u);  // the start, three full ticks, the end
-  EXPECT_EQ(views.front().caption, " Processing - New ");
-  EXPECT_EQ(views.front().maximum, 3500u);
-  EXPECT_EQ(views[1].value, 1000u);
-  EXPECT_EQ(views[3].value, 3000u);
-  EXPECT_TRUE(views.back().ended);
-  EXPECT_EQ(views.back().value, 3500u);
-  EXPECT_TRUE(views.back().error.empty());
-  EXPECT_EQ(state.pending_schedule.LabelDBase, " Processing : 3500 / 3500");
-  EXPECT_EQ(state.pending_schedule.LabelType0, "0");
-  EXPECT_TRUE(state.pending_queue.entries.empty());
-  EXPECT_FALSE(state.run.bBusy);
+    EXPECT_EQ(sizes, (std::vector<size_t>{1000, 1000, 1000, 500}));
+    for (size_t i = 1; i < beats_at_store.size(); ++i) EXPECT_GT(beats_at_store[i], beats_at_store[i - 1]) << i;
+    for (size_t i = 1; i < gaps.size(); ++i) EXPECT_EQ(gaps[i], 0) << "no pause between transactions";
+    ASSERT_EQ(views.size(), c.redrawn.size() + 2);
+    EXPECT_EQ(views.front().caption, " Processing - New ");
+    EXPECT_EQ(views.front().maximum, 3500u);
+    EXPECT_EQ(views.front().value, 0u);
+    for (size_t i = 0; i < c.redrawn.size(); ++i) {
+      EXPECT_EQ(views[i + 1].value, c.redrawn[i]);
+      EXPECT_FALSE(views[i + 1].ended);
+    }
+    EXPECT_TRUE(views.back().ended);
+    EXPECT_EQ(views.back().value, 3500u);
+    EXPECT_TRUE(views.back().error.empty());
+    EXPECT_EQ(state.pending_schedule.LabelDBase, " Processing : 3500 / 3500");
+    EXPECT_EQ(state.pending_schedule.LabelType0, "0");
+    EXPECT_TRUE(state.pending_queue.entries.empty());
+    EXPECT_FALSE(state.run.bBusy);
+    program.reset();
+  }
 }
 
 // A run that fails keeps what it had not stored queued, shows the failure

@@ -470,6 +470,81 @@ TEST_F(OviraProgram, KilledRightAfterTakingOrStoringItStoresEveryRecordOnce) {
   EXPECT_EQ(rows, expected) << Diag_Text(app_.path());
 }
 
+// A backlog stored in transactions of 1,000 calls, one right after the
+// other: the program killed with SIGKILL in the middle of that run, the next
+// start stores the rest. Every call is stored once, none twice.
+TEST_F(OviraProgram, KilledInTheMiddleOfABacklogsStoreRunItStoresEveryCallOnce) {
+  constexpr int kCalls = 12000;
+  const IniEntry site[] = {{"Corvex1", "Use", "Serial"},
+                           {"Corvex1", "Port", "/nonexistent/tty"},
+                           {"Corvex1", "Pabx", "SIEMENS HICOM 150"},
+                           {"Corvex1", "MultiAction", "1"},
+                           {"Systems", "intStepToGetData", "3"}};
+  ASSERT_TRUE(Ini_Put(app_ / "Setting/Configuration.ini", site));
+  const std::time_t now = std::time(nullptr);
+  std::tm today{};
+  localtime_r(&now, &today);
+  char day_month[32];
+  std::snprintf(day_month, sizeof day_month, "%02d.%02d.", today.tm_mday, today.tm_mon + 1);
+  char month_file[64];
+  std::snprintf(month_file, sizeof month_file, "Report-%02d%04d.db", today.tm_mon + 1, today.tm_year + 1900);
+  const fs::path month = app_ / "Record" / month_file;
+  std::string backlog;
+  std::vector<std::string> expected;
+  for (int n = 0; n < kCalls; ++n) {
+    std::string line(79, ' ');
+    auto put = [&line](size_t at, const std::string& v) { line.replace(at - 1, v.size(), v); };
+    char number[16];
+    std::snprintf(number, sizeof number, "081%07d", n);  // mobile calls: priced by the delivered rates
+    put(1, day_month);
+    put(10, "10:15:00");
+    put(19, "T12");
+    put(24, "201");
+    put(36, "00:01:00");
+    put(45, number);
+    put(77, "ABC");
+    backlog += line + "\r\n";
+    expected.emplace_back(number);
+  }
+  app_.Write("Temp1.Tmp", backlog);
+  fs::create_directories(app_ / "Rate");
+  for (const auto& e : fs::directory_iterator(fs::path(OVIRA_TEST_DATA_DIR) / "../data/Rate"))
+    fs::copy_file(e.path(), app_ / "Rate" / e.path().filename());
+  auto rows = [&] {
+    std::error_code ec;
+    if (!fs::exists(month, ec)) return 0;
+    try {
+      SQLite::Database db(month.string(), SQLite::OPEN_READONLY);
+      db.setBusyTimeout(2000);
+      return db.execAndGet("SELECT count(*) FROM Data").getInt();
+    } catch (const std::exception&) {
+      return 0;
+    }
+  };
+
+  // The next start stores what its journal holds at the save timer's tick.
+  for (std::string& v : env_)
+    if (v.rfind("OVIRA_TIMINGS=", 0) == 0) v += ",TimerSaveDBase=2000";
+  auto program = Start();
+  ASSERT_TRUE(Eventually([&] { return Ready() || !program->Running(); })) << Diag_Text(app_.path()) << Output();
+  int at_kill = 0;
+  ASSERT_TRUE(Eventually([&] { return (at_kill = rows()) > 0; }, 300s)) << Diag_Text(app_.path());
+  program->Signal(SIGKILL);
+  ASSERT_TRUE(Eventually([&] { return !program->Running(); }));
+  EXPECT_LT(at_kill, kCalls) << "killed after the run had ended";
+  EXPECT_LT(rows(), kCalls) << "killed after the run had ended";
+
+  program = Start();
+  ASSERT_TRUE(Eventually([&] { return Ready() || !program->Running(); })) << Diag_Text(app_.path()) << Output();
+  Eventually([&] { return rows() >= kCalls; }, 300s);
+  program->Signal(SIGTERM);
+  ASSERT_TRUE(Eventually([&] { return !program->Running(); }));
+  EXPECT_EQ(program->Exit_Code(), 0) << Diag_Text(app_.path());
+  std::vector<std::string> stored = Stored_Dial_Numbers(month);
+  std::sort(stored.begin(), stored.end());
+  EXPECT_EQ(stored, expected) << Diag_Text(app_.path());
+}
+
 // The resident memory of a process, in bytes.
 size_t Resident_Bytes(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/status");

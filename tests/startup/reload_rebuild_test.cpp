@@ -191,6 +191,44 @@ TEST_F(ReloadRebuild, ARebuiltMonthEqualsTheLiveBuiltMonth) {
   }
 }
 
+// The live list after a reload of a month whose live calls it showed: each
+// call once (the rebuilt one), a call of another month as it was; a reload
+// that is stopped leaves the list as it was before.
+TEST_F(ReloadRebuild, TheLiveListShowsEachReloadedCallOnce) {
+  const std::string november = "1||201|0299999|30/11/2026|10:00:00|" + std::string(25, '|');
+  const std::vector<std::string> december = {"022345615", "022345614", "022345613", "022345612", "022345611"};
+  struct Case {
+    const char* what;
+    bool other_month;  // a November call shown before the month's live calls
+    bool stopped;      // the reload fails on its first line
+  };
+  const Case cases[] = {
+      {"the month's live calls", false, false},
+      {"beside a call of another month", true, false},
+      {"a reload that is stopped", false, true},
+      {"a stopped reload beside a call of another month", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    program.reset();
+    for (const auto& e : fs::directory_iterator(app / "Record")) fs::remove(e.path());
+    Clear_Display_Ring(state.display_ring);
+    if (c.other_month) Store_Display_Line(state.display_ring, november);
+    ASSERT_NO_FATAL_FAILURE(Live_Month());
+    if (c.stopped) program->seams().Reload_Line = [](const std::string&) { throw std::runtime_error("parser fault"); };
+    ASSERT_NO_FATAL_FAILURE(Reload_To_The_End());
+
+    // The lines the list is drawn from, newest first, by dialled number.
+    std::vector<std::string> shown;
+    for (const std::string& line : Web_Monitor_Lines(state.display_ring, kDisplayRingUsed))
+      shown.push_back(Display_Line_Values(line)[3]);
+    std::vector<std::string> expected = december;
+    if (c.other_month) expected.push_back("0299999");
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(Rows("Report-122026.db").size(), 5u) << "the database holds each call once";
+  }
+}
+
 // A file that cannot be read, and a rebuild that fails on the way: the
 // month keeps its files, nothing the reload queued is left to be stored
 // into them, and the program goes back to live intake.

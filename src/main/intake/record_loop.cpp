@@ -447,7 +447,8 @@ void Load_Held_Lines(RecordLoopState& loop) {
 RecordTick Record_Loop_Tick(RecordLoopScene& s) {
   s.intake.bRecord_Timer_On = false;
   s.site.str_Current_Data_Prefix = "DATA-";
-  long budget = std::max<long>(s.system.IntCount, 1);
+  const long at_least = std::max<long>(s.system.IntCount, 1);
+  long taken = 0;
   if (s.flags.str_Work_State == "New") {
     s.intake.str_Pending_Site_Marker.clear();
     s.flags.str_Work_State = "Continues";
@@ -455,6 +456,7 @@ RecordTick Record_Loop_Tick(RecordLoopScene& s) {
     s.intake.bRecord_Timer_On = true;
     return RecordTick::Started;
   }
+  const WorkTime started = Work_Now(s.work_clock);
   for (long i = s.loop.lPoint_Pooling_Index;; ++i) {
     if (i > kRecordLoopLastEntry || i > s.pooling.Filled()) return Batch_End(s);
     const std::string entry = Trim_Blanks(s.pooling.Get(i));
@@ -476,7 +478,9 @@ RecordTick Record_Loop_Tick(RecordLoopScene& s) {
     }
     if (!handled) continue;
     s.intake.str_Intake_Mode.clear();
-    if (--budget <= 0) {
+    // The tick's work is measured after every record.
+    const bool slice_used = Work_Now(s.work_clock) - started >= kRecordTickWork;
+    if (++taken >= at_least && slice_used) {
       s.loop.lPoint_Pooling_Index = i + 1;
       s.intake.bRecord_Timer_On = true;
       return RecordTick::Worked;

@@ -4,6 +4,7 @@
 // dispatch of its site's format, assembles the two multi-line formats, and
 // at the batch end gives control back to the intake.
 #include <array>
+#include <chrono>
 #include <set>
 #include <string>
 #include <string_view>
@@ -11,11 +12,17 @@
 #include "main/intake/hand_off_intake.h"
 #include "main/intake/save_schedule.h"
 #include "main/parsers/parser_contract.h"
+#include "platform/clock.h"
 
 namespace ovira {
 
 // The walk never looks past this entry; reaching it ends the batch.
 inline constexpr long kRecordLoopLastEntry = 9'999'000;
+
+// A tick takes at least `IntCount` records and, while more wait, goes on
+// until it has worked this long, so that a backlog is parsed at the speed of
+// the parsers while the window and the timers still get their turn.
+inline constexpr std::chrono::milliseconds kRecordTickWork{8};
 
 // One site's NORTHER-2 record while its lines are gathered.
 struct NortherAssembly {
@@ -63,11 +70,12 @@ struct RecordLoopScene : IntakeWorkplace {
   // The parsers of the two assembled formats; nullptr takes the format table's.
   RecordParser norther_parser = nullptr;
   RecordParser alcatel_parser = nullptr;
+  WorkClock work_clock;  // measures the tick's work; empty: the steady clock
 };
 
 enum class RecordTick {
   Started,    // first tick of a batch: only the state moved to "Continues"
-  Worked,     // the tick's budget was used; the next tick goes on
+  Worked,     // the tick's records and time were used; the next tick goes on
   Batch_End,  // the end marker was met
 };
 

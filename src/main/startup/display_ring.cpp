@@ -40,6 +40,30 @@ int Newest_Display_Slot(const DisplayRing& ring) {
   return ring.int_Display_Ring_Index <= 1 ? kDisplayRingUsed : ring.int_Display_Ring_Index - 1;
 }
 
+int Remove_Month_From_Display_Ring(DisplayRing& ring, std::string_view month_year) {
+  if (month_year.empty()) return 0;
+  std::vector<std::string> kept;
+  kept.reserve(kDisplayRingUsed);
+  int removed = 0;
+  int slot = ring.int_Display_Ring_Index;
+  if (slot < 1 || slot > kDisplayRingUsed) slot = 1;
+  // Oldest first: from the index on, once round.
+  for (int visited = 0; visited < kDisplayRingUsed; ++visited, slot = Next_Slot(slot)) {
+    const std::string& line = ring.entries[slot];
+    if (Trim_Blanks(line).empty()) continue;
+    if (Display_Line_Values(line)[4].ends_with(month_year))
+      ++removed;
+    else
+      kept.push_back(line);
+  }
+  if (removed == 0) return 0;
+  const bool due = ring.bWeb_Monitor_Due;
+  Clear_Display_Ring(ring);
+  ring.bWeb_Monitor_Due = due;
+  for (const std::string& line : kept) Store_Display_Line(ring, line);
+  return removed;
+}
+
 std::filesystem::path Display_Ring_File() { return App_File("Temp/x-Serial.Tmp"); }
 std::filesystem::path Web_Monitor_File() { return App_File("WebMonitor.txt"); }
 

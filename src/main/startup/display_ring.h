@@ -30,6 +30,13 @@ void Store_Display_Line(DisplayRing& ring, std::string_view line);
 // The newest line's slot (the slot before the index).
 int Newest_Display_Slot(const DisplayRing& ring);
 
+// Takes out of the ring every line of a call dated in the month ("MM/YYYY",
+// matched against the end of the line's date "DD/MM/YYYY"); the other lines
+// keep their order and the index follows the newest of them. Answers how
+// many lines were taken out. A reload of a month puts that month's calls
+// back, rebuilt, so that each shows once.
+int Remove_Month_From_Display_Ring(DisplayRing& ring, std::string_view month_year);
+
 // <app>/Temp/x-Serial.Tmp and <app>/WebMonitor.txt.
 std::filesystem::path Display_Ring_File();
 std::filesystem::path Web_Monitor_File();

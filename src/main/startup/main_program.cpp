@@ -170,7 +170,7 @@ void MainProgram::TimerPoolingSource_Timer() {
 void MainProgram::TimerTrigPooling_Timer() {
   MainState& s = state_;
   ParserRun run = Main_Parser_Run(live_parser_, s, clock_, ParserEdition::Live);
-  RecordLoopScene scene{Workplace(), s.record_loop, run, nullptr, nullptr};
+  RecordLoopScene scene{Workplace(), s.record_loop, run, nullptr, nullptr, seams_.Work_Clock};
   RecordTick result = RecordTick::Worked;
   const ParserCounters before = s.counters;
   Guarded(DiagEvent::Intake, "record tick", [&] { result = Record_Loop_Tick(scene); });

@@ -84,6 +84,9 @@ struct MainProgramSeams {
   // ends. Empty: the program keeps its own copy.
   std::function<void(const std::string& line_count)> Keep_Calling_Show;
   std::function<void()> Restore_Calling_Show;
+  // Measures the record loop's time slice and paces the redraws of a store
+  // run's progress; empty: the steady clock.
+  WorkClock Work_Clock;
 };
 
 // Exit status of a start that ends on one of its failure routes.
@@ -179,10 +182,12 @@ class MainProgram : public QObject {
   QTimer Timer_After_LabelType_Click;
   QTimer TimerRunning_New;  // the ticks of a store run
 
-  // A store run of the waiting calls in ticks of up to 1,000 entries, one
-  // tick per TimerRunning_New, so that the timers and the status channel go
-  // on between ticks. The intake holds (busy mark) until the run has ended.
-  // False when no call waits or a run is already under way.
+  // A store run of the waiting calls in ticks (transactions) of up to 1,000
+  // entries, one after the other without a pause; the event loop turns
+  // between two of them, so that the timers and the status channel go on.
+  // Its progress is redrawn at most every TimerRunning_New ms. The intake
+  // holds (busy mark) until the run has ended. False when no call waits or a
+  // run is already under way.
   bool Start_Store_Run();
   bool store_running() const { return processing_ != nullptr; }
 
@@ -237,6 +242,7 @@ class MainProgram : public QObject {
   PendingStoreRun Store_Trigger();
   ProcessingRun::StoreTick Store_Tick();
   void TimerRunning_New_Timer();
+  void Next_Store_Tick();
   void End_Store_Run();
   // One step of the index pass over the older month files, on the save
   // timer's tick once the start-up is done; never while a store run or a
@@ -278,6 +284,9 @@ class MainProgram : public QObject {
   // The reload has queued its last calls: the end of the store run finishes it.
   bool reload_finish_due_ = false;
   bool run_just_started_ = false;       // by a trigger that has not yet returned
+  WorkTime progress_shown_{};           // when the run's progress was last redrawn
+  // The display ring as it was when the reload under way began.
+  std::unique_ptr<DisplayRing> ring_before_reload_;
   std::string store_trouble_before_;   // the store's trouble text when the run began
   bool start_failed_ = false;
   // The message about a collector that names no site is open: such

@@ -119,6 +119,11 @@ bool MainProgram::Start_Reload(const std::filesystem::path& archive) {
     return false;
   }
   reload_finish_due_ = false;
+  // The ring holds calls of the month as the live road showed them; the
+  // reload puts each back, rebuilt, so they leave it now (and come back as
+  // they were if the reload is stopped).
+  ring_before_reload_ = std::make_unique<DisplayRing>(s.display_ring);
+  Remove_Month_From_Display_Ring(s.display_ring, archive_name->substr(5, 2) + "/" + archive_name->substr(7, 4));
   TimerPoolingSource.stop();
   s.intake.str_Intake_Mode = "Reload";
   run.str_Saved_Count_All = s.day_counters.LblCountAll;
@@ -202,6 +207,7 @@ void MainProgram::Finish_Reload(bool stored_all) {
   }
   state_.store_session.Close();
   const std::string month = rebuild.Month_File();
+  ring_before_reload_.reset();
   if (rebuild.Finish()) {
     Diag_Log(DiagEvent::Reload, month + " is rebuilt from its raw archive");
   } else {
@@ -239,6 +245,9 @@ void MainProgram::Abort_Reload(const std::string& reason) {
   q.ids.resize(std::min(q.ids.size(), keep));
   q.sources.resize(std::min(q.sources.size(), keep));
   Diag_Log(DiagEvent::Reload, "reload stopped: " + reason + (was_rebuilding ? "; the month keeps its files" : ""));
+  // The live list shows the month as it was before.
+  if (ring_before_reload_) s.display_ring = *ring_before_reload_;
+  ring_before_reload_.reset();
   s.day_counters.LblErrShow = run.str_Saved_Err_Show;
   s.day_counters.LblCountAll = run.str_Saved_Count_All;
   run.str_Reload_Cursor = "END";

@@ -63,10 +63,18 @@ bool MainProgram::Start_Store_Run() {
   run_just_started_ = true;
   state_.run.bBusy = true;
   if (hooks_.Show_Processing) hooks_.Show_Processing(processing_->View());
-  // The first tick too waits for the timer: the trigger that started the run
-  // finishes first.
-  Arm_Timer(TimerRunning_New, std::max(timings_.TimerRunning_New, 1));
+  progress_shown_ = Work_Now(seams_.Work_Clock);
+  // The first tick too waits for the event loop: the trigger that started
+  // the run finishes first.
+  Next_Store_Tick();
   return true;
+}
+
+void MainProgram::Next_Store_Tick() {
+  // No pause between two transactions: the timer of 0 ms gives the event
+  // loop one turn (input, timers, the status channel) and then the next.
+  TimerRunning_New.setSingleShot(true);
+  TimerRunning_New.start(0);
 }
 
 void MainProgram::TimerRunning_New_Timer() {
@@ -80,8 +88,14 @@ void MainProgram::TimerRunning_New_Timer() {
   PendingStoreSchedule& schedule = state_.pending_schedule;
   schedule.LabelType0 = std::to_string(Pending_Count(state_.pending_queue));
   schedule.LabelDBase = processing_->Label_Text();
+  Next_Store_Tick();
+  // The window shows the progress (a step per 1,000 entries) at most every
+  // TimerRunning_New ms: a redraw per transaction would cost more than the
+  // transaction.
+  const WorkTime now = Work_Now(seams_.Work_Clock);
+  if (now - progress_shown_ < std::chrono::milliseconds(std::max(timings_.TimerRunning_New, 0))) return;
+  progress_shown_ = now;
   if (hooks_.Show_Processing) hooks_.Show_Processing(processing_->View());
-  Arm_Timer(TimerRunning_New, std::max(timings_.TimerRunning_New, 1));
   Refresh();
 }
 

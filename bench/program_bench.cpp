@@ -1,0 +1,355 @@
+// The main program at work on a fresh installation folder, wall time, each
+// beside a bare insert of the same number of rows (bare_insert.h):
+// - BM_Backlog: the built Ovira started with a backlog of Temp1.Tmp lines at
+//   the default settings, from "= Ovira is Running" in OviraLog.txt to the
+//   last row stored in the month database;
+// - BM_Reload: the program with its main window (offscreen), as the reload
+//   menu starts it once the month's raw archive is chosen, from the start of
+//   the reload to its end (the rebuilt month in place, live intake back).
+// Run from the build folder: build/bench/program_bench (bench/README).
+#include <arpa/inet.h>
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../tests/support/road_records.h"
+#include "bare_insert.h"
+#include "main/startup/main_program.h"
+#include "main/startup/program_log.h"
+#include "main/window/frm_main.h"
+#include "platform/ini_file.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Steady = std::chrono::steady_clock;
+
+// Only the start-up's own waits are shortened; every timer of the work
+// measured keeps its default.
+constexpr const char* kStartUpTimings = "StartWaitTicks=1,TimerOpenAppStep=20,CloseSettle=0,AnnounceTimeout=50";
+
+std::string Read_Text(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// An installation folder as scripts/build lays it out: the programs of the
+// build linked in, one active site whose collector has no line to read.
+struct ProgramApp {
+  fs::path root;
+  ProgramApp() {
+    char tmpl[] = "/tmp/ovira-program-XXXXXX";
+    root = ::mkdtemp(tmpl);
+    for (const char* f : {"Setting", "Data", "Record", "Temp", "Export", "Rate", "Print"})
+      fs::create_directories(root / f);
+    const fs::path build = OVIRA_BINARY_DIR;
+    fs::create_symlink(build / "Ovira", root / "Ovira");
+    fs::create_symlink(build / "Corvex", root / "Corvex");
+    for (int n = 1; n <= 9; ++n) fs::create_symlink("Corvex", root / ("Corvex" + std::to_string(n)));
+    // A free status port: bound to port 0, the kernel names one.
+    std::string config = "[FixSerial]\r\nIPServerPort=" + std::to_string(Free_Port()) + "\r\n";
+    config += "[Corvex1]\r\nUse=Serial\r\nPort=/nonexistent/tty\r\nPabx=SIEMENS HICOM 150\r\nMultiAction=1\r\n";
+    std::ofstream(root / "Setting/Configuration.ini", std::ios::binary) << config;
+    // The rate files the installation delivers.
+    for (const auto& e : fs::directory_iterator(fs::path(OVIRA_SOURCE_DIR) / "data/Rate"))
+      fs::copy_file(e.path(), root / "Rate" / e.path().filename());
+  }
+  ~ProgramApp() {
+    // The collector the program started lives on by design.
+    for (pid_t pid : Started_As(root / "Corvex1")) ::kill(pid, SIGKILL);
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+  ProgramApp(const ProgramApp&) = delete;
+  ProgramApp& operator=(const ProgramApp&) = delete;
+
+  bool Running_Logged() const {
+    return Read_Text(root / "OviraLog.txt").find(ovira::kLogRunning) != std::string::npos;
+  }
+  // Rows in a month database; 0 while it is missing or busy.
+  long Rows(const std::string& month_file) const {
+    const fs::path file = root / "Record" / month_file;
+    std::error_code ec;
+    if (!fs::exists(file, ec)) return 0;
+    try {
+      SQLite::Database db(file.string(), SQLite::OPEN_READONLY);
+      db.setBusyTimeout(1000);
+      return db.execAndGet("SELECT count(*) FROM Data").getInt();
+    } catch (const std::exception&) {
+      return 0;
+    }
+  }
+
+  static int Free_Port() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    ::close(fd);
+    return ntohs(addr.sin_port);
+  }
+  static std::vector<pid_t> Started_As(const fs::path& program) {
+    std::vector<pid_t> pids;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator("/proc", ec)) {
+      const std::string name = e.path().filename().string();
+      if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+      const std::string cmdline = Read_Text(e.path() / "cmdline");
+      if (cmdline.substr(0, cmdline.find('\0')) == program.string()) pids.push_back(std::stoi(name));
+    }
+    return pids;
+  }
+};
+
+// Today as a SIEMENS record prints it ("dd.mm."), and the month file of today.
+std::tm Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm today{};
+  localtime_r(&now, &today);
+  return today;
+}
+
+std::string Two(int n) { return {static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)}; }
+
+// Call `i` of `calls` spread over the hours of a day (`ddmm`): no two lines
+// alike, so the repeat filter passes none over. Mobile calls, which the
+// delivered rate files price on any trunk.
+std::string Siemens_Call(const std::string& ddmm, long i, long calls) {
+  const long second = i * 86'000 / calls;
+  const std::string time = Two(static_cast<int>(second / 3600)) + ":" + Two(static_cast<int>(second / 60 % 60)) + ":" +
+                           Two(static_cast<int>(second % 60));
+  const std::string extension = std::to_string(200 + i % 200);
+  const std::string number = "081" + std::to_string(1'000'000 + i % 9'000'000);
+  return ovira::test::Siemens_Line(ddmm, time, "T12", extension, "00:0" + std::to_string(1 + i % 9) + ":" + Two(i % 60),
+                                   number);
+}
+
+// The built program as a child process; ended (SIGTERM, then SIGKILL) at the end.
+class Program {
+ public:
+  Program(const fs::path& root) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    for (const std::string& x : {"OVIRA_HOME=" + root.string(), "XDG_CONFIG_HOME=" + (root / "xdg").string(),
+                                 std::string("QT_QPA_PLATFORM=offscreen"),
+                                 std::string("OVIRA_TIMINGS=") + kStartUpTimings}) {
+      const std::string key = x.substr(0, x.find('=') + 1);
+      std::erase_if(env, [&](const std::string& v) { return v.rfind(key, 0) == 0; });
+      env.push_back(x);
+    }
+    std::vector<char*> envp;
+    for (auto& v : env) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    std::string path = (root / "Ovira").string();
+    const std::string output = (root / "output.txt").string();
+    char* argv[] = {path.data(), nullptr};
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+      ::dup2(fd, 1);
+      ::dup2(fd, 2);
+      ::execve(path.c_str(), argv, envp.data());
+      ::_exit(127);
+    }
+  }
+  ~Program() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    for (int i = 0; i < 600; ++i) {
+      if (::waitpid(pid_, nullptr, WNOHANG) == pid_) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  bool Running() { return pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0; }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// Polls until the condition holds; false after the ceiling.
+bool Poll_Until(const std::function<bool()>& condition, std::chrono::milliseconds every, std::chrono::seconds ceiling) {
+  const auto end = Steady::now() + ceiling;
+  while (Steady::now() < end) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(every);
+  }
+  return condition();
+}
+
+double Seconds(Steady::duration d) { return std::chrono::duration<double>(d).count(); }
+
+void BM_Backlog(benchmark::State& state) {
+  const long lines = state.range(0);
+  const std::tm today = Today();
+  const std::string ddmm = Two(today.tm_mday) + "." + Two(today.tm_mon + 1) + ".";
+  const std::string month_file = "Report-" + Two(today.tm_mon + 1) + std::to_string(today.tm_year + 1900) + ".db";
+  for (auto _ : state) {
+    const ProgramApp app;
+    std::string backlog;
+    backlog.reserve(static_cast<size_t>(lines) * 81);
+    for (long i = 0; i < lines; ++i) backlog += Siemens_Call(ddmm, i, lines) + "\r\n";
+    std::ofstream(app.root / "Temp1.Tmp", std::ios::binary) << backlog;
+    Program program(app.root);
+    if (!Poll_Until([&] { return app.Running_Logged() || !program.Running(); }, std::chrono::milliseconds(2),
+                    std::chrono::seconds(120)) ||
+        !program.Running()) {
+      state.SkipWithError(("the program did not start: " + Read_Text(app.root / "output.txt")).c_str());
+      return;
+    }
+    const auto running = Steady::now();
+    Steady::time_point first_row{};
+    const bool stored = Poll_Until(
+        [&] {
+          const long rows = app.Rows(month_file);
+          if (rows > 0 && first_row == Steady::time_point{}) first_row = Steady::now();
+          return rows >= lines;
+        },
+        std::chrono::milliseconds(10), std::chrono::seconds(900));
+    const auto done = Steady::now();
+    if (!stored) {
+      state.SkipWithError("the backlog was not stored");
+      return;
+    }
+    state.SetIterationTime(Seconds(done - running));
+    state.counters["first_row_s"] = Seconds(first_row - running);
+    state.counters["rows"] = static_cast<double>(app.Rows(month_file));
+  }
+  state.SetItemsProcessed(lines * static_cast<long>(state.iterations()));
+}
+
+// Runs the event loop until the condition holds (checked every 5 ms).
+bool Run_Until(const std::function<bool()>& condition, std::chrono::seconds ceiling) {
+  QEventLoop loop;
+  QTimer check;
+  QObject::connect(&check, &QTimer::timeout, [&] {
+    if (condition()) loop.quit();
+  });
+  QTimer::singleShot(std::chrono::duration_cast<std::chrono::milliseconds>(ceiling), &loop, [&] { loop.quit(); });
+  check.start(5);
+  if (!condition()) loop.exec();
+  return condition();
+}
+
+QApplication& Widget_App() {
+  static int argc = 1;
+  static char name[] = "program_bench";
+  static char* argv[] = {name, nullptr};
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  static QApplication app(argc, argv);
+  app.setQuitOnLastWindowClosed(false);
+  return app;
+}
+
+void BM_Reload(benchmark::State& state) {
+  const long calls = state.range(0);
+  Widget_App();
+  const std::tm today = Today();
+  // January of this year, rebuilt from its raw archive: SIEMENS records
+  // carry no year and take the archive's.
+  const std::string year = std::to_string(today.tm_year + 1900);
+  for (auto _ : state) {
+    const ProgramApp app;
+    ::setenv("OVIRA_HOME", app.root.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (app.root / "xdg").c_str(), 1);
+    std::string archive;
+    archive.reserve(static_cast<size_t>(calls) * 81);
+    for (long i = 0; i < calls; ++i)
+      archive += Siemens_Call(Two(static_cast<int>(1 + i * 31 / calls)) + ".01.", i, calls) + "\r\n";
+    const fs::path archive_file = app.root / "Record" / ("DATA-01" + year + ".TXT");
+    std::ofstream(archive_file, std::ios::binary) << archive;
+
+    ovira::MainTimings timings;
+    ovira::Apply_Timings_Text(timings, kStartUpTimings);
+    auto program_state = std::make_unique<ovira::MainState>();
+    ovira::MainState& s = *program_state;
+    auto program = std::make_unique<ovira::MainProgram>(s, ovira::Program_Clock(), timings);
+    auto window = std::make_unique<ovira::FrmMain>(*program);
+    window->show();
+    program->Form_Load();
+    if (!Run_Until([&] { return s.run.bStart_Up_Done && s.run.str_Work_State == "Make_Ready"; },
+                   std::chrono::seconds(120))) {
+      state.SkipWithError("the program did not start");
+      return;
+    }
+    const auto start = Steady::now();
+    if (!program->Start_Reload(archive_file)) {
+      state.SkipWithError("the reload did not start");
+      return;
+    }
+    // Where the time goes: the archive parsed (cursor at its end), the
+    // store run of the reload's calls begun and ended.
+    Steady::time_point parsed{}, store_began{}, store_ended{};
+    const bool ended = Run_Until(
+        [&] {
+          const auto now = Steady::now();
+          if (parsed == Steady::time_point{} && s.run.str_Reload_Cursor == "END") parsed = now;
+          if (store_began == Steady::time_point{} && program->store_running()) store_began = now;
+          if (store_began != Steady::time_point{} && store_ended == Steady::time_point{} && !program->store_running())
+            store_ended = now;
+          return !program->reload_running() && !program->store_running() && s.run.str_Deferred_Action == "First" &&
+                 s.run.str_Work_State == "Make_Ready";
+        },
+        std::chrono::seconds(900));
+    const auto end = Steady::now();
+    const long rows = app.Rows("Report-01" + year + ".db");
+    program->Run_Shutdown_Steps();
+    window.reset();
+    program.reset();
+    if (!ended || rows != calls) {
+      state.SkipWithError(("the reload stored " + std::to_string(rows) + " rows").c_str());
+      return;
+    }
+    state.SetIterationTime(Seconds(end - start));
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["parsed_s"] = Seconds(parsed - start);
+    state.counters["store_began_s"] = Seconds(store_began - start);
+    state.counters["store_s"] = Seconds(store_ended - store_began);
+  }
+  state.SetItemsProcessed(calls * static_cast<long>(state.iterations()));
+}
+
+void BM_BareInsert(benchmark::State& state) {
+  char tmpl[] = "/tmp/ovira-bare-XXXXXX";
+  const fs::path root = ::mkdtemp(tmpl);
+  {
+    ovira::bench::BareInsert bare(root / "Bare.db");
+    for (auto _ : state) bare.Run(state.range(0));
+  }
+  state.SetItemsProcessed(state.range(0) * static_cast<long>(state.iterations()));
+  std::error_code ec;
+  fs::remove_all(root, ec);
+}
+
+BENCHMARK(BM_BareInsert)->Arg(50000)->Arg(200000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Backlog)->Arg(50000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Reload)->Arg(200000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
