@@ -25,6 +25,7 @@
 #include "main/users/frm_log_on.h"
 #include "main/window/frm_department_to_text.h"
 #include "main/window/frm_main.h"
+#include "shared/frm_announce.h"
 #include "platform/ini_file.h"
 #include "shared/list_column_layout.h"
 #include "shared/user_levels.h"
@@ -170,6 +171,28 @@ TEST_F(FrmMainMenusTest, LogOnSwitchLanguageOpenAWindowAndLogOff) {
   EXPECT_EQ(window.LblLogOn()->text(), "Admin Log Off");
   EXPECT_EQ(window.LblLogOn()->palette().color(QPalette::WindowText), QColor(0, 0, 0));
   EXPECT_FALSE(window.Command_Button("CmdSizeUp")->isVisible());
+}
+
+// A maintenance word's confirmation comes in the program's message window,
+// which answers itself after its 60 seconds.
+TEST_F(FrmMainMenusTest, AMaintenanceNoticeComesInTheMessageWindow) {
+  FrmMain& window = Open_Main_Window();
+  Log_On_As_Administrator();
+  program->Refresh();
+  window.Menu_Action("MnuLogon")->trigger();
+  FrmLogOn* box = nullptr;
+  ASSERT_TRUE(test::Pump_Until([&] { return (box = Open_Dialog<FrmLogOn>()) != nullptr; }));
+  QTest::keyClicks(box->TextPassword(), "errlog");
+  QTest::mouseClick(box->CmdOk(), Qt::LeftButton);
+  FrmAnnounceMsg* notice = nullptr;
+  ASSERT_TRUE(test::Pump_Until([&] { return (notice = Open_Dialog<FrmAnnounceMsg>()) != nullptr; }));
+  EXPECT_EQ(state.announce.str_Announce_Line2, "Now, Reload save Error records in File = True");
+  EXPECT_EQ(state.announce.str_Announce_Line4, "Click OK to continue ...");
+  ASSERT_TRUE(notice->Timer1()->isActive());
+  EXPECT_EQ(notice->Timer1()->interval(), 60000);
+  notice->Timer1()->start(1);  // the 60 seconds, shortened
+  ASSERT_TRUE(test::Pump_Until([&] { return Open_Dialog<FrmAnnounceMsg>() == nullptr; }));
+  ASSERT_TRUE(test::Pump_Until([&] { return Settled(); }));
 }
 
 // A per-site entry opens that site's parameter window, whose timer button

@@ -205,8 +205,8 @@ bool FrmMain::Open_Window(MainCommands::Window window, MainCommands::WindowDone 
   QDialog* dialog = nullptr;
   switch (window) {
     case MainCommands::Window::LogOn:
-      dialog = new FrmLogOn(commands_.Log_On_Context(),
-                            Q(Trim_Blanks(Main_Text(state_.run, "MnuLogon"))), language);
+      dialog = new FrmLogOn(commands_.Log_On_Context(), Q(Trim_Blanks(Main_Text(state_.run, "MnuLogon"))), language,
+                            [this](const std::string& notice) { commands_.Show_Maintenance_Notice(notice); });
       break;
     case MainCommands::Window::Billing:
       // It registers itself for the idle close; intake holds back while it is open.
