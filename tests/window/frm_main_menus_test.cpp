@@ -139,10 +139,18 @@ TEST_F(FrmMainMenusTest, LogOnSwitchLanguageOpenAWindowAndLogOff) {
   EXPECT_TRUE(thai_title);
   EXPECT_FALSE(test::Save_Screenshot(&window, "frm_main_thai").empty());
 
-  // The property button shows the property list, whose export button opens
-  // its window; closing it goes back to the live list.
+  // The property button shows the property list, in the screen font of the
+  // live list, whose export button opens its window; closing it goes back
+  // to the live list.
+  state.system_keys.str_Screen_Font = "DejaVu Sans";
+  state.system_keys.str_Screen_Font_Style = "Bold";
+  state.system_keys.str_Screen_Font_Size = "13";
+  window.Show_List_From_Ring();
   QTest::mouseClick(window.Command_Button("CmdProperty"), Qt::LeftButton);
   ASSERT_NE(window.Property_List_View(), nullptr);
+  EXPECT_EQ(window.Property_List_View()->font().pointSizeF(), 13);
+  EXPECT_TRUE(window.Property_List_View()->font().bold());
+  EXPECT_EQ(window.Property_List_View()->font(), window.Listview_PABX()->font());
   EXPECT_TRUE(window.Property_List_View()->isVisible());
   EXPECT_FALSE(window.Listview_PABX()->isVisible());
   EXPECT_FALSE(window.Menu_Action("MnuSystem")->isEnabled());

@@ -218,6 +218,8 @@ void FrmMain::Apply_Screen_Font() {
   font.setPointSizeF(f.point_size);
   font.setBold(f.bold);
   font.setItalic(f.italic);
+  // The property list shows in the same font as the live list.
+  if (property_view_ && property_view_->font() != font) property_view_->setFont(font);
   if (font == list_view_->font()) return;
   list_view_->setFont(font);
   list_view_->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 4);

@@ -352,6 +352,7 @@ void FrmMain::Show_Property_View(bool shown) {
     auto* view = new PropertyListView(commands_, state_, state_.system_keys.str_Language, centralWidget());
     view->setGeometry(list_view_->geometry());
     property_view_ = view;
+    Apply_Screen_Font();
     list_view_->hide();
     view->show();
   } else {
