@@ -281,7 +281,7 @@ bool FrmMain::Open_Window(MainCommands::Window window, MainCommands::WindowDone 
       break;
     }
     case MainCommands::Window::AutoSlip:
-      dialog = new FrmAutoSlip(state_.number_lists, language, this);
+      dialog = new FrmAutoSlip(state_.number_lists, this);
       break;
     case MainCommands::Window::TrunkSet:
       dialog = new FrmTrunkSet({state_.directory_database.DataPhone_Connection.get(), state_.port_codes,
