@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "main/store/schemas.h"
 #include "main/window/frm_main.h"
 #include "platform/ini_file.h"
+#include "shared/frm_announce.h"
 #include "shared/list_column_layout.h"
 #include "shared/user_levels.h"
 #include "support/event_pump.h"
@@ -45,7 +47,7 @@ const std::set<std::string> kNotWalked = {"MnuExit",      "MnuLogoff",     "MnuC
 // Runs the event loop until the condition holds or the events have run for
 // a short while (an entry that opens nothing is passed over).
 bool Pump_Briefly(const std::function<bool()>& condition) {
-  for (int i = 0; i < 60; ++i) {
+  for (int i = 0; i < 30; ++i) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     if (condition()) return true;
     QThread::msleep(5);
@@ -70,8 +72,10 @@ std::string Name_Of(const QWidget* w) {
 // shown label whose text needs more room than the label has.
 std::vector<std::string> Fit_Problems(QWidget* window) {
   std::vector<std::string> out;
+  // A maximised window takes the screen it is on, whatever its size.
   const QSize size = window->frameGeometry().size();
-  if (size.width() > kScreenWidth || size.height() + kTitleBar > kScreenHeight)
+  const bool maximised = window->windowState() & Qt::WindowMaximized;
+  if (!maximised && (size.width() > kScreenWidth || size.height() + kTitleBar > kScreenHeight))
     out.push_back(Name_Of(window) + " is " + std::to_string(size.width()) + " x " + std::to_string(size.height()));
   for (QLabel* label : window->findChildren<QLabel*>()) {
     if (!label->isVisibleTo(window) || label->text().isEmpty()) continue;
@@ -116,6 +120,7 @@ class EveryWindowFits : public test::WindowTest {
     state.run.str_Admin_Log_On = "YES";
     state.log_on.str_Log_On_Level = "0";
     state.run.bMnuQEmail_Enabled = true;
+    state.run.bMnuUserAccount_Visible = true;
     Store_Display_Line(state.display_ring, test::Call_Line("021111111", 3, "1", ""));
     const auto file = app.Make_Folder("Data") / "DataPhone.db";
     ASSERT_TRUE(Create_Database_File(file, Directory_Schema()));
@@ -142,7 +147,11 @@ class EveryWindowFits : public test::WindowTest {
       for (QWidget* w : Shown_Windows()) {
         if (before_.count(w)) continue;
         any = true;
-        if (auto* dialog = qobject_cast<QDialog*>(w))
+        // A message window closes only through its buttons: Cancel where it
+        // asks, else OK.
+        if (auto* message = dynamic_cast<FrmAnnounceMsg*>(w))
+          (message->Command2()->isVisible() ? message->Command2() : message->Command1())->click();
+        else if (auto* dialog = qobject_cast<QDialog*>(w))
           dialog->reject();
         else
           w->close();
@@ -172,7 +181,7 @@ class EveryWindowFits : public test::WindowTest {
     if (opened) {
       test::Pump_Until([&] { return opened->isVisible(); });
       QCoreApplication::processEvents();
-      ++windows_seen_;
+      opened_[language].insert(entry);
       test::Save_Screenshot(opened, "every_window_" + language + "_" + entry);
       for (const std::string& p : Fit_Problems(opened)) problems_.push_back(language + " " + entry + ": " + p);
     }
@@ -206,17 +215,20 @@ class EveryWindowFits : public test::WindowTest {
   std::unique_ptr<FrmMain> window;
   std::set<QWidget*> before_;
   std::vector<std::string> problems_;
-  int windows_seen_ = 0;
+  std::map<std::string, std::set<std::string>> opened_;  // entries that opened a window, by language
 };
 
 TEST_F(EveryWindowFits, EveryWindowOfTheMenusAndButtonsInBothLanguages) {
   Walk_All("english");
-  const int english_windows = windows_seen_;
-  EXPECT_GE(english_windows, 15);
+  EXPECT_GE(opened_["english"].size(), 30u);
   window->Menu_Action("MnuChangeLaunguage")->trigger();
   ASSERT_TRUE(test::Pump_Until([&] { return Settled() && state.system_keys.str_Language == "Thai"; }));
   Walk_All("thai");
-  EXPECT_EQ(windows_seen_ - english_windows, english_windows) << "each window opens in both languages";
+  std::string differ;
+  for (const auto& [one, other] : {std::pair{"english", "thai"}, std::pair{"thai", "english"}})
+    for (const std::string& entry : opened_[one])
+      if (!opened_[other].count(entry)) differ += entry + " opens a window in " + one + " only\n";
+  EXPECT_EQ(differ, "");
   std::string all;
   for (const std::string& p : problems_) all += p + "\n";
   EXPECT_TRUE(problems_.empty()) << problems_.size() << " problems:\n" << all;

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -92,11 +93,14 @@ FrmMenuSpeedReload::FrmMenuSpeedReload(MainSettings& settings, AnnounceState* an
   Show_State();
   // As tall as the options need, but never taller than the screen leaves
   // room for (a 1280 x 800 screen included).
+  // As wide as the options, beside the scroll bar they may need.
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setMinimumWidth(options->sizeHint().width() + scroll->verticalScrollBar()->sizeHint().width() + 4);
   const QScreen* screen = this->screen();
   const int room = std::min(screen ? screen->availableGeometry().height() : 800, 800) - 80;
   const int wanted = options->sizeHint().height() + save_->sizeHint().height() + 3 * layout->spacing() +
                      layout->contentsMargins().top() + layout->contentsMargins().bottom();
-  resize(std::max(minimumWidth(), options->sizeHint().width() + 24), std::min(wanted, room));
+  resize(minimumSizeHint().width(), std::min(wanted, room));
 }
 
 QWidget* FrmMenuSpeedReload::Control(const std::string& name) const {
