@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "main/config/frm_menu_speed_reload.h"
 #include "main/config/frm_reload.h"
 #include "main/sites/frm_parameter_multi_channel.h"
 #include "main/sites/frm_time_set.h"
@@ -201,6 +202,23 @@ TEST_F(FrmMainMenusTest, AMaintenanceNoticeComesInTheMessageWindow) {
   notice->Timer1()->start(1);  // the 60 seconds, shortened
   ASSERT_TRUE(test::Pump_Until([&] { return Open_Dialog<FrmAnnounceMsg>() == nullptr; }));
   ASSERT_TRUE(test::Pump_Until([&] { return Settled(); }));
+}
+
+// The configuration word opens the config window over the main window.
+TEST_F(FrmMainMenusTest, TheConfigurationWordOpensTheConfigWindow) {
+  FrmMain& window = Open_Main_Window();
+  Log_On_As_Administrator();
+  program->Refresh();
+  window.Menu_Action("MnuLogon")->trigger();
+  FrmLogOn* box = nullptr;
+  ASSERT_TRUE(test::Pump_Until([&] { return (box = Open_Dialog<FrmLogOn>()) != nullptr; }));
+  QTest::keyClicks(box->TextPassword(), "config");
+  QTest::keyClick(box->TextPassword(), Qt::Key_Return);
+  FrmMenuSpeedReload* config = nullptr;
+  ASSERT_TRUE(test::Pump_Until([&] { return (config = Open_Dialog<FrmMenuSpeedReload>()) != nullptr; }));
+  EXPECT_EQ(config->windowTitle(), " Config ...");
+  config->close();
+  ASSERT_TRUE(test::Pump_Until([&] { return Open_Dialog<FrmMenuSpeedReload>() == nullptr && Settled(); }));
 }
 
 // A per-site entry opens that site's parameter window, whose timer button

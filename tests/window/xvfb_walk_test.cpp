@@ -144,15 +144,25 @@ class XvfbWalk : public ::testing::Test {
   // Opens the config window through the log-on box's configuration word
   // (the administrator is logged on); answers the window.
   std::string Open_Config_Window(const std::string& main_window, const char* log_on_title) {
-    Focus(main_window);
-    Keys({"ctrl+i"});
+    // The log-on box opens only while the program is ready (not while a
+    // store run that the fed call started is under way): asked again.
     std::string box;
-    if (!Eventually([&] { return !(box = Window_Named(log_on_title)).empty(); }, 30s)) return {};
+    for (int attempt = 0; attempt < 6 && box.empty(); ++attempt) {
+      Answer_Messages();
+      Focus(main_window);
+      Keys({"ctrl+i"});
+      Eventually([&] { return !(box = Window_Named(log_on_title)).empty(); }, 5s);
+    }
+    if (box.empty()) {
+      Screenshot("root", "xvfb_log_on_missing");
+      return {};
+    }
     Focus(box);
     Xdo({"type", "--delay", "40", "config"});
     Keys({"Return"});
     std::string config;
-    Eventually([&] { return !(config = Window_Named("^ Config [.]+$")).empty(); }, 30s);
+    if (!Eventually([&] { return !(config = Window_Named("^ Config [.]+$")).empty(); }, 30s))
+      Screenshot("root", "xvfb_config_missing");
     return config;
   }
 
@@ -214,11 +224,15 @@ class XvfbWalk : public ::testing::Test {
 };
 
 TEST_F(XvfbWalk, LogOnSwitchLanguageOpenTheMenuWindowsAndLogOff) {
+  // The session bus library of the desktop keeps a buffer to the end of the
+  // program; any other leak still fails the exit status checked at the end.
+  app_.Write("lsan.txt", "leak:libdbus-1.so\n");
   program_ = std::make_unique<Child>(
       std::vector<std::string>{(app_ / "Ovira").string()},
       std::vector<std::string>{"OVIRA_HOME=" + app_.path().string(), "XDG_CONFIG_HOME=" + (app_ / "xdg").string(),
                                "DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb",
-                               "OVIRA_TIMINGS=StartWaitTicks=1,TimerOpenAppStep=20,CloseSettle=0,AnnounceTimeout=50"},
+                               "OVIRA_TIMINGS=StartWaitTicks=1,TimerOpenAppStep=20,CloseSettle=0,AnnounceTimeout=50",
+                               "LSAN_OPTIONS=suppressions=" + (app_ / "lsan.txt").string()},
       app_ / "output.txt");
   auto diag = [&] { return test::Diag_Logs(app_.path()); };
   ASSERT_TRUE(Eventually([&] { return diag().find("ready (Make_Ready)") != std::string::npos; }, 120s))
@@ -284,8 +298,12 @@ TEST_F(XvfbWalk, LogOnSwitchLanguageOpenTheMenuWindowsAndLogOff) {
   // the pages go to a PDF file under Print/, and a message names it. The
   // page head reads "Print", the date and the time apart; the fed call is
   // on the page.
-  Choose_Menu_Entry(main_window, 0, 2);
-  ASSERT_TRUE(Eventually([&] { return !Window_Named("^Ovira System").empty(); }, 30s)) << diag();
+  // The first menu, opened by the click with no entry chosen: two report
+  // entries, then " Printing".
+  Choose_Menu_Entry(main_window, 0, 3);
+  const bool asked = Eventually([&] { return !Window_Named("^Ovira System").empty(); }, 30s);
+  if (!asked) Screenshot("root", "xvfb_print_missing");
+  ASSERT_TRUE(asked) << diag();
   ASSERT_TRUE(Answer_Messages());
   fs::path pdf;
   ASSERT_TRUE(Eventually([&] {
@@ -412,7 +430,7 @@ TEST_F(XvfbWalk, LogOnSwitchLanguageOpenTheMenuWindowsAndLogOff) {
     return program_->Ended(&status);
   }, 60s)) << diag();
   EXPECT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << Read_Text(app_ / "output.txt").substr(0, 6000);
   EXPECT_NE(Read_Text(app_ / "OviraLog.txt").find("Closed"), std::string::npos);
 }
 
