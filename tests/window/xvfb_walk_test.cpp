@@ -318,6 +318,10 @@ TEST_F(XvfbWalk, LogOnSwitchLanguageOpenTheMenuWindowsAndLogOff) {
     const QRegularExpression head(QStringLiteral("Print\\s+\\d\\d-\\d\\d-\\d{4}\\s+\\d\\d:\\d\\d"));
     EXPECT_TRUE(head.match(QString::fromStdString(text)).hasMatch()) << text;
     EXPECT_NE(text.find(kFedNumber), std::string::npos) << text;
+    // The row's date and time stay apart: a cell wider than its column is
+    // drawn narrower instead of running under the next one.
+    const QRegularExpression row(QStringLiteral("\\d\\d/\\d\\d/\\d{4}\\s+10:15:00"));
+    EXPECT_TRUE(row.match(QString::fromStdString(text)).hasMatch()) << text;
   }
 
   // The configuration menu's windows that exist: the password change and
