@@ -33,7 +33,9 @@ function(_ovira_folder root name dir)
     # A folder that holds only windows (or nothing yet) still gives a logic
     # library, so that other targets can name it.
     set(empty_cpp ${CMAKE_BINARY_DIR}/empty/${name}.cpp)
-    file(WRITE ${empty_cpp} "namespace ovira {}\n")
+    # Written only when it differs, so that configuring again rebuilds and
+    # relinks nothing.
+    file(CONFIGURE OUTPUT ${empty_cpp} CONTENT "namespace ovira {}\n")
     list(APPEND logic_src ${empty_cpp})
   endif()
   add_library(ovira_${name} STATIC ${logic_src})

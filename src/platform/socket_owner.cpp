@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -84,6 +85,59 @@ std::optional<unsigned> Loopback_Peer_Uid(uint16_t peer_port, uint16_t our_port)
     if (auto uid = Find_Loopback_Socket_Uid(Read_All(file), peer_port, our_port)) return uid;
   }
   return std::nullopt;
+}
+
+std::optional<ListeningSocket> Find_Listening_Socket(std::string_view table, uint16_t port) {
+  size_t pos = 0;
+  while (pos < table.size()) {
+    size_t end = table.find('\n', pos);
+    if (end == std::string_view::npos) end = table.size();
+    const std::vector<std::string_view> f = Fields(table.substr(pos, end - pos));
+    pos = end + 1;
+    // sl local_address rem_address st tx:rx tr:when retrnsmt uid timeout inode
+    if (f.size() < 10 || f[3] != "0A") continue;  // 0A: listening
+    const size_t colon = f[1].find(':');
+    uint16_t local = 0;
+    if (colon == std::string_view::npos || !Hex(f[1].substr(colon + 1), local) || local != port) continue;
+    ListeningSocket found;
+    const auto u = std::from_chars(f[7].data(), f[7].data() + f[7].size(), found.uid, 10);
+    const auto i = std::from_chars(f[9].data(), f[9].data() + f[9].size(), found.inode, 10);
+    if (u.ec != std::errc() || i.ec != std::errc()) continue;
+    return found;
+  }
+  return std::nullopt;
+}
+
+std::optional<PortListener> Tcp_Port_Listener(uint16_t port) {
+  namespace fs = std::filesystem;
+  std::optional<ListeningSocket> socket;
+  for (const char* file : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+    if ((socket = Find_Listening_Socket(Read_All(file), port))) break;
+  }
+  if (!socket) return std::nullopt;
+  PortListener holder;
+  holder.uid = socket->uid;
+  // The process that holds the socket open: one of its descriptors links
+  // to "socket:[inode]". Processes of other users are not readable here.
+  const std::string link = "socket:[" + std::to_string(socket->inode) + "]";
+  std::error_code ec;
+  for (const fs::directory_entry& proc : fs::directory_iterator("/proc", ec)) {
+    const std::string name = proc.path().filename().string();
+    int pid = 0;
+    const auto r = std::from_chars(name.data(), name.data() + name.size(), pid, 10);
+    if (r.ec != std::errc() || r.ptr != name.data() + name.size()) continue;
+    std::error_code fd_ec;
+    for (const fs::directory_entry& fd : fs::directory_iterator(proc.path() / "fd", fd_ec)) {
+      std::error_code link_ec;
+      if (fs::read_symlink(fd.path(), link_ec).string() != link) continue;
+      holder.pid = pid;
+      std::string comm = Read_All((proc.path() / "comm").c_str());
+      while (!comm.empty() && (comm.back() == '\n' || comm.back() == ' ')) comm.pop_back();
+      holder.program = comm;
+      return holder;
+    }
+  }
+  return holder;
 }
 
 }  // namespace ovira

@@ -2,12 +2,14 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "collector/collector.h"
 #include "collector/collector_timings.h"
 #include "collector/frm_serial_communication.h"
 #include "collector/site_name.h"
 #include "platform/diag_log.h"
+#include "platform/display_check.h"
 #include "platform/stop_signals.h"
 
 int main(int argc, char* argv[]) {
@@ -19,6 +21,11 @@ int main(int argc, char* argv[]) {
   if (argc > 1 && std::strcmp(argv[1], "--site") == 0) {
     std::printf("%d\n", site);
     return 0;
+  }
+  // Without a display the window system would end the process with an abort.
+  if (const std::string reason = ovira::No_Display_Reason(ovira::Display_Environment()); !reason.empty()) {
+    std::fputs(ovira::No_Display_Text("Corvex", reason).c_str(), stderr);
+    return 1;
   }
   QApplication app(argc, argv);
   // The window stays hidden most of the time; hiding it must not end the program.

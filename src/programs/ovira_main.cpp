@@ -3,12 +3,20 @@
 
 #include <QApplication>
 #include <QSessionManager>
+#include <cstdio>
+#include <string>
 
 #include "platform/clock.h"
 #include "platform/diag_log.h"
+#include "platform/display_check.h"
 #include "platform/stop_signals.h"
 
 int main(int argc, char* argv[]) {
+  // Without a display the window system would end the process with an abort.
+  if (const std::string reason = ovira::No_Display_Reason(ovira::Display_Environment()); !reason.empty()) {
+    std::fputs(ovira::No_Display_Text("Ovira", reason).c_str(), stderr);
+    return 1;
+  }
   QApplication app(argc, argv);
   // Message windows come and go while the main window is hidden; the program
   // ends only through its own steps.

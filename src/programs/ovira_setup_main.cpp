@@ -1,11 +1,19 @@
 // The setup program: installs from the folder it runs in.
 #include <QApplication>
+#include <cstdio>
+#include <string>
 
 #include "platform/app_path.h"
+#include "platform/display_check.h"
 #include "platform/stop_signals.h"
 #include "setup/frm_setup.h"
 
 int main(int argc, char** argv) {
+  // Without a display the window system would end the process with an abort.
+  if (const std::string reason = ovira::No_Display_Reason(ovira::Display_Environment()); !reason.empty()) {
+    std::fputs(ovira::No_Display_Text("OviraSetup", reason).c_str(), stderr);
+    return 1;
+  }
   QApplication app(argc, argv);
   // Asked to end, it ends between two copied files: every file at the
   // target is whole or not there.

@@ -1,13 +1,21 @@
 // OviraWS: the web report server.
 #include <QApplication>
+#include <cstdio>
+#include <string>
 
 #include "platform/diag_log.h"
+#include "platform/display_check.h"
 #include "platform/stop_signals.h"
 #include "webserver/frm_server.h"
 #include "webserver/web_report_server.h"
 #include "webserver/web_timings.h"
 
 int main(int argc, char* argv[]) {
+  // Without a display the window system would end the process with an abort.
+  if (const std::string reason = ovira::No_Display_Reason(ovira::Display_Environment()); !reason.empty()) {
+    std::fputs(ovira::No_Display_Text("OviraWS", reason).c_str(), stderr);
+    return 1;
+  }
   QApplication app(argc, argv);
   // The server window is hidden most of the time; that must not end the server.
   app.setQuitOnLastWindowClosed(false);

@@ -79,6 +79,24 @@ TEST_F(ConfigWindowsTest, TheConfigWindowRefusesASpeedOutOfRangeThenSavesTheBoxe
   EXPECT_EQ(Get("Systems", "str_Backup_Ovira_Status"), "1");
 }
 
+// The window fits a 1280 x 800 screen with its Save button in sight, and
+// Return in any box saves.
+TEST_F(ConfigWindowsTest, TheConfigWindowFitsTheScreenAndReturnSaves) {
+  FrmMenuSpeedReload window(settings);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EXPECT_LE(window.frameGeometry().height(), 800);
+  EXPECT_LE(window.frameGeometry().width(), 1280);
+  EXPECT_TRUE(window.CmdExit()->isVisible());
+  EXPECT_TRUE(window.rect().contains(window.CmdExit()->geometry()));
+  EXPECT_TRUE(window.CmdExit()->isDefault());
+  Type(window.Control("TxtSpeed"), "640");
+  QTest::keyClick(window.Control("TxtSpeed"), Qt::Key_Return);
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(Dialog_Result(&window), "Save");
+  EXPECT_EQ(Get("SpeedReload", "Speed"), "640");
+}
+
 // No timer is given to the config window: what the user typed stays for as
 // long as the window is open.
 TEST_F(ConfigWindowsTest, TheConfigWindowNeverClosesByItself) {

@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -248,21 +249,29 @@ TEST_F(DirectoryWindowsTest, WindowsWithoutTheDatabaseStayDisabled) {
 
 TEST_F(DirectoryWindowsTest, AutoSlipSavesTheOptionAndTheListShowsFlaggedExtensions) {
   Load_Auto_Slip_Settings(number_lists);
-  auto* w = Open(new FrmAutoSlip(number_lists, "English"));
-  EXPECT_FALSE(w->CheckAutoSlip()->isChecked());
-  EXPECT_EQ(w->TextSlipFile()->text().toStdString(), number_lists.AutoSlip_File);
+  auto* w = Open(new FrmAutoSlip(number_lists));
+  EXPECT_EQ(w->windowTitle(), "Auto Slip ...");
+  EXPECT_EQ(w->Label1()->text(), "Record Text File : ");
+  EXPECT_EQ(w->Check1()->text(), "Enable  -  Record Slip into Text File");
+  EXPECT_FALSE(w->windowFlags() & Qt::WindowCloseButtonHint);
+  EXPECT_TRUE(w->CmdClose()->isDefault());
+  EXPECT_FALSE(w->Check1()->isChecked());
+  EXPECT_FALSE(w->Command1()->isVisible());  // "List" only while the option is ticked
+  EXPECT_EQ(w->Text1()->text().toStdString(), number_lists.AutoSlip_File);
+  EXPECT_EQ(w->Timer1()->interval(), 60000);
 
   // An empty file is refused: it would put both keys back to their defaults.
-  w->CheckAutoSlip()->setChecked(true);
-  Type(w->TextSlipFile(), "");
-  Click(w->CmdSave());
+  QTest::mouseClick(w->Check1(), Qt::LeftButton);
+  EXPECT_TRUE(w->Command1()->isVisible());
+  Type(w->Text1(), "");
+  Click(w->CmdClose());
   EXPECT_FALSE(w->LblMessage()->text().isEmpty());
   EXPECT_FALSE(closed);
 
   const std::string file = (app.path() / "Slips.txt").string();
-  Type(w->TextSlipFile(), QString::fromStdString(file));
+  Type(w->Text1(), QString::fromStdString(file));
   test::Save_Screenshot(w, "frm_auto_slip");
-  Click(w->CmdSave());
+  Click(w->CmdClose());
   ASSERT_TRUE(test::Pump_Until([&] { return closed; }));
   EXPECT_EQ(result, "Save");
   EXPECT_EQ(Read_Ini_String(Configuration_Ini(), "Systems", "AutoSlip_Enable", "<absent>"), "1");
@@ -270,18 +279,37 @@ TEST_F(DirectoryWindowsTest, AutoSlipSavesTheOptionAndTheListShowsFlaggedExtensi
   EXPECT_TRUE(Auto_Slip_On(number_lists));
   EXPECT_EQ(number_lists.AutoSlip_File, file);
 
-  for (const auto& [n, on] : std::vector<std::pair<std::string, bool>>{{"300", true}, {"2101", true}, {"1200", false}})
-    ASSERT_TRUE(Write_Slip_Flag(n, on));
+  // Unticked and left alone: the 60 seconds close it and nothing is stored.
   closed = false;
-  auto* list = Open(new FrmAutoSlipList(number_lists, "English"));
+  auto* again = Open(new FrmAutoSlip(number_lists));
+  EXPECT_TRUE(again->Command1()->isVisible());
+  QTest::mouseClick(again->Check1(), Qt::LeftButton);
+  EXPECT_FALSE(again->Command1()->isVisible());
+  again->Timer1()->start(1);
+  ASSERT_TRUE(test::Pump_Until([&] { return closed; }));
+  EXPECT_EQ(Read_Ini_String(Configuration_Ini(), "Systems", "AutoSlip_Enable", "<absent>"), "1");
+
+  // The list: flagged extensions after a TAB, sorted, and their count.
+  app.Write("Setting/Slip.ini", "[Slip]\r\n300=1\r\n1200=0\r\n2101=1\r\n");
+  closed = false;
+  auto* list = Open(new FrmAutoSlipList(number_lists));
+  EXPECT_EQ(list->windowTitle(), "Slip list");
   EXPECT_EQ(list->Shown(), (std::vector<std::string>{"2101", "300"}));
+  EXPECT_EQ(list->List1()->item(0)->text(), "\t2101");
+  EXPECT_EQ(list->Label1()->text(), "Total 2");
+  EXPECT_EQ(list->Label2()->text(), ".\\Setting\\Slip.ini");
+  EXPECT_EQ(Is_Slip_Extension(number_lists, "300"), "1");  // the pipeline's list is reloaded
   test::Save_Screenshot(list, "frm_auto_slip_list");
-  list->ListSlip()->setCurrentRow(1);
-  Click(list->CmdRemove());
-  EXPECT_EQ(list->Shown(), (std::vector<std::string>{"2101"}));
-  EXPECT_NE(app.Read("Setting/Slip.ini").find("300=0"), std::string::npos);
-  EXPECT_EQ(Is_Slip_Extension(number_lists, "300"), "0");
-  Click(list->CmdClose());
+  list->Timer1()->start(1);
+  ASSERT_TRUE(test::Pump_Until([&] { return closed; }));
+
+  // Without a Slip.ini the list is empty.
+  std::filesystem::remove(app.path() / "Setting/Slip.ini");
+  closed = false;
+  auto* none = Open(new FrmAutoSlipList(number_lists));
+  EXPECT_EQ(none->List1()->count(), 0);
+  EXPECT_EQ(none->Label1()->text(), "Total 0");
+  none->close();
   ASSERT_TRUE(test::Pump_Until([&] { return closed; }));
 }
 

@@ -5,10 +5,12 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -152,6 +154,28 @@ TEST_F(MainProgramTest, AStartFailureShowsTheCodeAndLogsItsRealCause) {
     EXPECT_EQ(fresh.Read("OviraLog.txt").find("Closed"), std::string::npos);
     program.reset();
   }
+}
+
+// The status port held by a program other than a copy of Ovira: the
+// message names the port and the program that holds it, and the program
+// ends once it is answered.
+TEST_F(MainProgramTest, AStatusPortHeldByAnotherProgramIsNamed) {
+  QTcpServer holder;
+  ASSERT_TRUE(holder.listen(QHostAddress::LocalHost, 0));
+  const std::string port = std::to_string(holder.serverPort());
+  app.Write("Setting/Configuration.ini", "[FixSerial]\r\nIPServerPort=" + port + "\r\n");
+  Make();
+  ASSERT_TRUE(Start());
+  ASSERT_EQ(host.open().size(), 1u);
+  std::string self;
+  std::getline(std::ifstream("/proc/self/comm"), self);
+  EXPECT_EQ(state.announce.str_Announce_Line1, "The status port " + port + " is in use by \"" + self + "\" (process " +
+                                                   std::to_string(::getpid()) + ").");
+  EXPECT_EQ(state.announce.str_Announce_Line3,
+            "Stop that program, or set another port: [FixSerial] IPServerPort in Setting/Configuration.ini");
+  EXPECT_EQ(exit_code, -1);
+  Answer(true);
+  EXPECT_EQ(exit_code, kStartFailedExit);
 }
 
 // A stop whose last store fails ends with its own exit status and says so

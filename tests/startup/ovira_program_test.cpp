@@ -213,6 +213,21 @@ class OviraProgram : public ::testing::Test {
   std::vector<std::string> env_;
 };
 
+// Without a display the program says why and how to start it, and ends with
+// a plain exit status (no abort, no core dump), before touching the folder.
+TEST_F(OviraProgram, WithoutADisplayThePlainCauseIsSaid) {
+  env_ = {"OVIRA_HOME=" + app_.path().string(), "QT_QPA_PLATFORM=", "DISPLAY=", "WAYLAND_DISPLAY="};
+  auto program = Start();
+  ASSERT_TRUE(Eventually([&] { return !program->Running(); }));
+  EXPECT_EQ(program->Exit_Code(), 1) << Output();
+  EXPECT_NE(Output().find("Ovira cannot open its windows: no display is set (DISPLAY is empty).\n"
+                          "Start it in a desktop session, set DISPLAY to a running X server, or set "
+                          "QT_QPA_PLATFORM=offscreen to run it without a screen.\n"),
+            std::string::npos)
+      << Output();
+  EXPECT_FALSE(fs::exists(app_ / "Data"));
+}
+
 TEST_F(OviraProgram, StartsOnAnEmptyFolderRefusesASecondCopyAndStopsOnSigterm) {
   auto first = Start();
   ASSERT_TRUE(Eventually([&] { return Ready() || !first->Running(); })) << Diag_Text(app_.path());

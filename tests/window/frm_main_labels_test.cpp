@@ -55,6 +55,32 @@ TEST_F(FrmMainLabels, DoubleClicksReachTheHandlers) {
   EXPECT_EQ(state.run.str_Deferred_Action, "Search");
 }
 
+// The queue state and the e-mail schedule share one place: a click on the
+// one shown shows the other there, and neither changes its text.
+TEST_F(FrmMainLabels, QueueAndEmailLabelsToggleInOnePlace) {
+  MainProgram program(state, clock, MainTimings{});
+  FrmMain window(program);
+  window.show();
+  state.pending_schedule.LabelDBase = "Queue 3 Mins - Process 2/5 - Data 14 < 0 , 14 >";
+  state.run.LblEmail = "E-Mail < 2 > : Every : 1 of month at : 8:00";
+  window.Refresh();
+  QLabel* dbase = window.LabelDBase();
+  QLabel* email = window.LblEmail();
+  ASSERT_TRUE(dbase->isVisible());
+  EXPECT_FALSE(email->isVisible());
+  for (int round = 0; round < 2; ++round) {
+    QTest::mouseClick(dbase, Qt::LeftButton);
+    EXPECT_FALSE(dbase->isVisible());
+    ASSERT_TRUE(email->isVisible());
+    EXPECT_EQ(email->x(), dbase->x());
+    QTest::mouseClick(email, Qt::LeftButton);
+    EXPECT_TRUE(dbase->isVisible());
+    EXPECT_FALSE(email->isVisible());
+  }
+  EXPECT_EQ(dbase->text().toStdString(), "Queue 3 Mins - Process 2/5 - Data 14 < 0 , 14 >");
+  EXPECT_EQ(email->text().toStdString(), "E-Mail < 2 > : Every : 1 of month at : 8:00");
+}
+
 TEST_F(FrmMainLabels, LinkListDragsAndHides) {
   MainProgram program(state, clock, MainTimings{});
   FrmMain window(program);

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "main/config/frm_menu_speed_reload.h"
 #include "main/config/frm_reload.h"
 #include "main/sites/frm_parameter_multi_channel.h"
 #include "main/sites/frm_time_set.h"
@@ -25,6 +26,7 @@
 #include "main/users/frm_log_on.h"
 #include "main/window/frm_department_to_text.h"
 #include "main/window/frm_main.h"
+#include "shared/frm_announce.h"
 #include "platform/ini_file.h"
 #include "shared/list_column_layout.h"
 #include "shared/user_levels.h"
@@ -138,10 +140,18 @@ TEST_F(FrmMainMenusTest, LogOnSwitchLanguageOpenAWindowAndLogOff) {
   EXPECT_TRUE(thai_title);
   EXPECT_FALSE(test::Save_Screenshot(&window, "frm_main_thai").empty());
 
-  // The property button shows the property list, whose export button opens
-  // its window; closing it goes back to the live list.
+  // The property button shows the property list, in the screen font of the
+  // live list, whose export button opens its window; closing it goes back
+  // to the live list.
+  state.system_keys.str_Screen_Font = "DejaVu Sans";
+  state.system_keys.str_Screen_Font_Style = "Bold";
+  state.system_keys.str_Screen_Font_Size = "13";
+  window.Show_List_From_Ring();
   QTest::mouseClick(window.Command_Button("CmdProperty"), Qt::LeftButton);
   ASSERT_NE(window.Property_List_View(), nullptr);
+  EXPECT_EQ(window.Property_List_View()->font().pointSizeF(), 13);
+  EXPECT_TRUE(window.Property_List_View()->font().bold());
+  EXPECT_EQ(window.Property_List_View()->font(), window.Listview_PABX()->font());
   EXPECT_TRUE(window.Property_List_View()->isVisible());
   EXPECT_FALSE(window.Listview_PABX()->isVisible());
   EXPECT_FALSE(window.Menu_Action("MnuSystem")->isEnabled());
@@ -170,6 +180,45 @@ TEST_F(FrmMainMenusTest, LogOnSwitchLanguageOpenAWindowAndLogOff) {
   EXPECT_EQ(window.LblLogOn()->text(), "Admin Log Off");
   EXPECT_EQ(window.LblLogOn()->palette().color(QPalette::WindowText), QColor(0, 0, 0));
   EXPECT_FALSE(window.Command_Button("CmdSizeUp")->isVisible());
+}
+
+// A maintenance word's confirmation comes in the program's message window,
+// which answers itself after its 60 seconds.
+TEST_F(FrmMainMenusTest, AMaintenanceNoticeComesInTheMessageWindow) {
+  FrmMain& window = Open_Main_Window();
+  Log_On_As_Administrator();
+  program->Refresh();
+  window.Menu_Action("MnuLogon")->trigger();
+  FrmLogOn* box = nullptr;
+  ASSERT_TRUE(test::Pump_Until([&] { return (box = Open_Dialog<FrmLogOn>()) != nullptr; }));
+  QTest::keyClicks(box->TextPassword(), "errlog");
+  QTest::mouseClick(box->CmdOk(), Qt::LeftButton);
+  FrmAnnounceMsg* notice = nullptr;
+  ASSERT_TRUE(test::Pump_Until([&] { return (notice = Open_Dialog<FrmAnnounceMsg>()) != nullptr; }));
+  EXPECT_EQ(state.announce.str_Announce_Line2, "Now, Reload save Error records in File = True");
+  EXPECT_EQ(state.announce.str_Announce_Line4, "Click OK to continue ...");
+  ASSERT_TRUE(notice->Timer1()->isActive());
+  EXPECT_EQ(notice->Timer1()->interval(), 60000);
+  notice->Timer1()->start(1);  // the 60 seconds, shortened
+  ASSERT_TRUE(test::Pump_Until([&] { return Open_Dialog<FrmAnnounceMsg>() == nullptr; }));
+  ASSERT_TRUE(test::Pump_Until([&] { return Settled(); }));
+}
+
+// The configuration word opens the config window over the main window.
+TEST_F(FrmMainMenusTest, TheConfigurationWordOpensTheConfigWindow) {
+  FrmMain& window = Open_Main_Window();
+  Log_On_As_Administrator();
+  program->Refresh();
+  window.Menu_Action("MnuLogon")->trigger();
+  FrmLogOn* box = nullptr;
+  ASSERT_TRUE(test::Pump_Until([&] { return (box = Open_Dialog<FrmLogOn>()) != nullptr; }));
+  QTest::keyClicks(box->TextPassword(), "config");
+  QTest::keyClick(box->TextPassword(), Qt::Key_Return);
+  FrmMenuSpeedReload* config = nullptr;
+  ASSERT_TRUE(test::Pump_Until([&] { return (config = Open_Dialog<FrmMenuSpeedReload>()) != nullptr; }));
+  EXPECT_EQ(config->windowTitle(), " Config ...");
+  config->close();
+  ASSERT_TRUE(test::Pump_Until([&] { return Open_Dialog<FrmMenuSpeedReload>() == nullptr && Settled(); }));
 }
 
 // A per-site entry opens that site's parameter window, whose timer button

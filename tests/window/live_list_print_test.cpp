@@ -72,12 +72,15 @@ TEST_F(LiveListPrint, TwoThousandCallsGiveOnePdfOfTheLayoutsPages) {
   MainCommands commands(*program);
   commands.Set_List_Printing(&device, [&] { return Live_List_Rows_For_Print(list); });
   ASSERT_TRUE(commands.Print_Live_List());
-  EXPECT_TRUE(host.open().empty());  // no message
 
   std::vector<fs::path> pdfs;
   for (const auto& e : fs::directory_iterator(app / "Print")) pdfs.push_back(e.path());
   ASSERT_EQ(pdfs.size(), 1u);
   EXPECT_EQ(pdfs[0].extension(), ".pdf");
+  // No printer took the job: the operator is told where the file went.
+  ASSERT_EQ(host.open().size(), 1u);
+  EXPECT_EQ(state.announce.str_Announce_Line1, "There is no printer: the pages were saved as a PDF file");
+  EXPECT_EQ(state.announce.str_Announce_Line2, pdfs[0].string());
 
   PrintList laid;
   const auto rows = Live_List_Rows_For_Print(list);

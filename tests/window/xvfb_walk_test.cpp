@@ -1,12 +1,24 @@
 // The built program on a real X server: a fresh installation folder laid
-// out as the build script lays it, the main window driven by keys and
-// clicks from outside (log on, language, the windows of the menus, log off),
-// and a picture of the main window in each language. Skipped where the X
-// server or the input tool is not installed.
+// out as the build script lays it, an exchange that sends calls over TCP to
+// the first site's collector, the main window driven by keys and clicks from
+// outside (log on, the config window saved with Return, language, printing
+// the live list to a PDF whose text is read back, the windows of the menus,
+// log off, Exit), and pictures of the main and config windows in each
+// language. Skipped where the X server or the input tool is not installed.
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTcpServer>
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <ctime>
 
 #include <chrono>
 #include <filesystem>
@@ -38,7 +50,22 @@ class XvfbWalk : public ::testing::Test {
     display_ = x_.display();
     Lay_Out_Installation();
   }
-  void TearDown() override { program_.reset(); }
+  void TearDown() override {
+    program_.reset();
+    // The collector lives on by design; it ends with its link, and here at once.
+    if (exchange_listener_ >= 0) {
+      ::shutdown(exchange_listener_, SHUT_RDWR);
+      ::close(exchange_listener_);
+    }
+    if (exchange_.joinable()) exchange_.join();
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator("/proc", ec)) {
+      const std::string name = e.path().filename().string();
+      if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+      const std::string cmdline = Read_Text(e.path() / "cmdline");
+      if (cmdline.substr(0, cmdline.find('\0')) == (app_ / "Corvex1").string()) ::kill(std::stoi(name), SIGKILL);
+    }
+  }
 
   // As scripts/build lays out a new folder: the folders, Defaults.ini with
   // this folder's secrets (mode 0600), the programs and Corvex1..Corvex9.
@@ -53,12 +80,90 @@ class XvfbWalk : public ::testing::Test {
     fs::create_symlink(build / "Ovira", app_ / "Ovira");
     fs::create_symlink(build / "Corvex", app_ / "Corvex");
     for (int n = 1; n <= 9; ++n) fs::create_symlink("Corvex", app_ / ("Corvex" + std::to_string(n)));
-    // No collector runs in the walk: every site is switched off.
+    // The first site reads an exchange over TCP; the other sites are off.
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
     std::string config = "[FixSerial]\r\nIPServerPort=" + std::to_string(probe.serverPort()) + "\r\n";
-    for (int n = 1; n <= 9; ++n) config += "[Corvex" + std::to_string(n) + "]\r\nMultiAction=0\r\n";
+    config += "[Systems]\r\nintStepToGetData=3\r\n";
+    config += "[Corvex1]\r\nMultiAction=1\r\nUse=IP\r\nIP=127.0.0.1\r\nIPPort=" +
+              std::to_string(Start_Exchange()) + "\r\nPort=1\r\nPabx=SIEMENS HICOM 150\r\n";
+    for (int n = 2; n <= 9; ++n) config += "[Corvex" + std::to_string(n) + "]\r\nMultiAction=0\r\n";
     app_.Write("Setting/Configuration.ini", config);
+  }
+
+  // An exchange on loopback that sends one call of today to the collector
+  // that connects; answers its port.
+  int Start_Exchange() {
+    exchange_listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(exchange_listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    ::listen(exchange_listener_, 4);
+    socklen_t len = sizeof addr;
+    ::getsockname(exchange_listener_, reinterpret_cast<sockaddr*>(&addr), &len);
+    const std::time_t now = std::time(nullptr);
+    std::tm today{};
+    localtime_r(&now, &today);
+    char day_month[32];
+    std::snprintf(day_month, sizeof day_month, "%02d.%02d.", today.tm_mday, today.tm_mon + 1);
+    std::string line(79, ' ');
+    auto put = [&line](size_t at, const std::string& v) { line.replace(at - 1, v.size(), v); };
+    put(1, day_month);
+    put(10, "10:15:00");
+    put(19, "T12");
+    put(24, "201");
+    put(36, "00:01:00");
+    put(45, kFedNumber);
+    put(77, "ABC");
+    exchange_ = std::thread([listener = exchange_listener_, record = line + "\r\n"] {
+      const int peer = ::accept(listener, nullptr, nullptr);
+      if (peer < 0) return;
+      ssize_t sent = ::send(peer, record.data(), record.size(), MSG_NOSIGNAL);
+      (void)sent;
+      char buf[256];
+      while (::recv(peer, buf, sizeof buf, 0) > 0) {
+      }
+      ::close(peer);
+    });
+    return ntohs(addr.sin_port);
+  }
+  static constexpr const char* kFedNumber = "022345611";
+
+  // The text of a PDF file (pdftotext, keeping the layout); empty where the
+  // tool is missing.
+  static std::string Pdf_Text(const fs::path& pdf) {
+    const QString tool = QStandardPaths::findExecutable("pdftotext");
+    if (tool.isEmpty()) return {};
+    QProcess p;
+    p.start(tool, {"-layout", QString::fromStdString(pdf.string()), "-"});
+    p.waitForFinished(30000);
+    return p.readAllStandardOutput().toStdString();
+  }
+
+  // Opens the config window through the log-on box's configuration word
+  // (the administrator is logged on); answers the window.
+  std::string Open_Config_Window(const std::string& main_window, const char* log_on_title) {
+    // The log-on box opens only while the program is ready (not while a
+    // store run that the fed call started is under way): asked again.
+    std::string box;
+    for (int attempt = 0; attempt < 6 && box.empty(); ++attempt) {
+      Answer_Messages();
+      Focus(main_window);
+      Keys({"ctrl+i"});
+      Eventually([&] { return !(box = Window_Named(log_on_title)).empty(); }, 5s);
+    }
+    if (box.empty()) {
+      Screenshot("root", "xvfb_log_on_missing");
+      return {};
+    }
+    Focus(box);
+    Xdo({"type", "--delay", "40", "config"});
+    Keys({"Return"});
+    std::string config;
+    if (!Eventually([&] { return !(config = Window_Named("^ Config [.]+$")).empty(); }, 30s))
+      Screenshot("root", "xvfb_config_missing");
+    return config;
   }
 
   std::string Xdo(const QStringList& args) { return x_.Xdo(args); }
@@ -157,18 +262,35 @@ class XvfbWalk : public ::testing::Test {
     ASSERT_TRUE(Eventually([&] { return Window_Named(criteria_title).empty(); }, 30s));
   }
 
+  // The call fed by the exchange has been taken in: its record is in the
+  // month's raw archive, which the intake writes as it takes each record.
+  bool Call_Archived() {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(app_ / "Record", ec))
+      if (e.path().filename().string().rfind("DATA-", 0) == 0 &&
+          Read_Text(e.path()).find(kFedNumber) != std::string::npos)
+        return true;
+    return false;
+  }
+
   test::TempApp app_;
   test::XvfbDisplay x_;
+  int exchange_listener_ = -1;
+  std::thread exchange_;
   std::string display_;
   std::unique_ptr<Child> program_;
 };
 
 TEST_F(XvfbWalk, LogOnSwitchLanguageOpenTheMenuWindowsAndLogOff) {
+  // The session bus library of the desktop keeps a buffer to the end of the
+  // program; any other leak still fails the exit status checked at the end.
+  app_.Write("lsan.txt", "leak:libdbus-1.so\n");
   program_ = std::make_unique<Child>(
       std::vector<std::string>{(app_ / "Ovira").string()},
       std::vector<std::string>{"OVIRA_HOME=" + app_.path().string(), "XDG_CONFIG_HOME=" + (app_ / "xdg").string(),
                                "DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb",
-                               "OVIRA_TIMINGS=StartWaitTicks=1,TimerOpenAppStep=20,CloseSettle=0,AnnounceTimeout=50"},
+                               "OVIRA_TIMINGS=StartWaitTicks=1,TimerOpenAppStep=20,CloseSettle=0,AnnounceTimeout=50",
+                               "LSAN_OPTIONS=suppressions=" + (app_ / "lsan.txt").string()},
       app_ / "output.txt");
   auto diag = [&] { return test::Diag_Logs(app_.path()); };
   ASSERT_TRUE(Eventually([&] { return diag().find("ready (Make_Ready)") != std::string::npos; }, 120s))
@@ -192,11 +314,73 @@ TEST_F(XvfbWalk, LogOnSwitchLanguageOpenTheMenuWindowsAndLogOff) {
   std::this_thread::sleep_for(700ms);  // the redraw after the log-on
   EXPECT_FALSE(Screenshot(main_window, "xvfb_main_thai").empty());
 
+  // The exchange's call reaches the store (and the live list, printed below).
+  ASSERT_TRUE(Eventually([&] { return Call_Archived(); }, 90s)) << diag();
+
+  // The config window fits the screen and Return saves it: the key taken
+  // away while it is open is written again.
+  {
+    const std::string config = Open_Config_Window(main_window, "^เข้ารหัสผู้ควบคุมระบบ$");
+    ASSERT_FALSE(config.empty()) << diag();
+    std::this_thread::sleep_for(500ms);
+    EXPECT_FALSE(Screenshot(config, "xvfb_config_thai").empty());
+    const std::string shape = Xdo({"getwindowgeometry", "--shell", QString::fromStdString(config)});
+    const size_t at = shape.find("HEIGHT=");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_LE(std::stoi(shape.substr(at + 7)), 800);
+    Write_Ini_String("SpeedReload", "Speed", "", app_ / "Setting/Configuration.ini");
+    Focus(config);
+    Keys({"Return"});
+    ASSERT_TRUE(Eventually([&] { return Window_Named("^ Config [.]+$").empty(); }, 30s));
+    EXPECT_NE(Ini("SpeedReload", "Speed"), "");
+    ASSERT_TRUE(Answer_Messages());
+  }
+
   // The language menu, fourth at the top, holds one entry: English.
   Choose_Menu_Entry(main_window, 3, 1);
   ASSERT_TRUE(Eventually([&] { return Ini("Systems", "Lang") == "English"; }, 30s)) << diag();
   std::this_thread::sleep_for(700ms);
   EXPECT_FALSE(Screenshot(main_window, "xvfb_main_english").empty());
+  {
+    const std::string config = Open_Config_Window(main_window, "^Admin Login$");
+    ASSERT_FALSE(config.empty()) << diag();
+    std::this_thread::sleep_for(500ms);
+    EXPECT_FALSE(Screenshot(config, "xvfb_config_english").empty());
+    Focus(config);
+    Keys({"Escape"});
+    ASSERT_TRUE(Eventually([&] { return Window_Named("^ Config [.]+$").empty(); }, 30s));
+    ASSERT_TRUE(Answer_Messages());
+  }
+
+  // Printing the live list: the question is answered OK; without a printer
+  // the pages go to a PDF file under Print/, and a message names it. The
+  // page head reads "Print", the date and the time apart; the fed call is
+  // on the page.
+  // The first menu, opened by the click with no entry chosen: two report
+  // entries, then " Printing".
+  Choose_Menu_Entry(main_window, 0, 3);
+  const bool asked = Eventually([&] { return !Window_Named("^Ovira System").empty(); }, 30s);
+  if (!asked) Screenshot("root", "xvfb_print_missing");
+  ASSERT_TRUE(asked) << diag();
+  ASSERT_TRUE(Answer_Messages());
+  fs::path pdf;
+  ASSERT_TRUE(Eventually([&] {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(app_ / "Print", ec))
+      if (e.path().extension() == ".pdf") pdf = e.path();
+    return !pdf.empty();
+  }, 30s)) << diag();
+  ASSERT_TRUE(Answer_Messages());
+  const std::string text = Pdf_Text(pdf);
+  if (!text.empty()) {
+    const QRegularExpression head(QStringLiteral("Print\\s+\\d\\d-\\d\\d-\\d{4}\\s+\\d\\d:\\d\\d"));
+    EXPECT_TRUE(head.match(QString::fromStdString(text)).hasMatch()) << text;
+    EXPECT_NE(text.find(kFedNumber), std::string::npos) << text;
+    // The row's date and time stay apart: a cell wider than its column is
+    // drawn narrower instead of running under the next one.
+    const QRegularExpression row(QStringLiteral("\\d\\d/\\d\\d/\\d{4}\\s+10:15:00"));
+    EXPECT_TRUE(row.match(QString::fromStdString(text)).hasMatch()) << text;
+  }
 
   // The configuration menu's windows that exist: the password change and
   // the user accounts, each closed with Escape. A menu reached with the
@@ -296,11 +480,30 @@ TEST_F(XvfbWalk, LogOnSwitchLanguageOpenTheMenuWindowsAndLogOff) {
               "xvfb_analysis_english");
   EXPECT_EQ(Ini("PrintPages", "PrintTest3"), "0");
 
-  // Log off with Ctrl+O.
+  // Log off with Ctrl+O, and on again for Exit (the administrator's alone).
   Focus(main_window);
   Keys({"ctrl+o"});
   ASSERT_TRUE(Eventually([&] { return Ini("Password", "Status") == "OFF"; }, 30s)) << diag();
-  program_->Stop(SIGTERM);
+  Focus(main_window);
+  Keys({"ctrl+i"});
+  std::string again;
+  ASSERT_TRUE(Eventually([&] { return !(again = Window_Named("^Admin Login$")).empty(); }, 30s));
+  Focus(again);
+  Xdo({"type", "--delay", "40", "walk-secret-1"});
+  Keys({"Return"});
+  ASSERT_TRUE(Eventually([&] { return Ini("Password", "Status") == "ON"; }, 30s)) << diag();
+
+  // Exit (Ctrl+X) ends the program through its shutdown steps.
+  Focus(main_window);
+  Keys({"ctrl+x"});
+  int status = 0;
+  ASSERT_TRUE(Eventually([&] {
+    Answer_Messages();
+    return program_->Ended(&status);
+  }, 60s)) << diag();
+  EXPECT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << Read_Text(app_ / "output.txt").substr(0, 6000);
+  EXPECT_NE(Read_Text(app_ / "OviraLog.txt").find("Closed"), std::string::npos);
 }
 
 }  // namespace

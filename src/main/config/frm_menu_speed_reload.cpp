@@ -1,12 +1,17 @@
 #include "main/config/frm_menu_speed_reload.h"
 
 #include <QCheckBox>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "main/config/frm_menu_save_backup.h"
 #include "shared/text.h"
@@ -30,11 +35,18 @@ FrmMenuSpeedReload::FrmMenuSpeedReload(MainSettings& settings, AnnounceState* an
   host_ = host;
   setWindowTitle(QStringLiteral(" Config ..."));
   auto* layout = new QVBoxLayout(this);
-  auto* grid = new QGridLayout;
+  // The options scroll where the screen is too low for them all; Save stays
+  // in sight below them.
+  auto* scroll = new QScrollArea(this);
+  scroll->setObjectName(QStringLiteral("ScrollOptions"));
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  auto* options = new QWidget(scroll);
+  auto* grid = new QGridLayout(options);
   int row = 0;
   for (const ConfigOption& o : model_.options()) {
     if (o.kind == ConfigOption::Kind::Check) {
-      auto* box = new QCheckBox(this);
+      auto* box = new QCheckBox(options);
       box->setObjectName(Q(o.control));
       box->setChecked(model_.Ticked(o.control));
       connect(box, &QCheckBox::toggled, this, [this, name = o.control](bool on) {
@@ -44,15 +56,16 @@ FrmMenuSpeedReload::FrmMenuSpeedReload(MainSettings& settings, AnnounceState* an
       grid->addWidget(box, row++, 0, 1, 2);
       controls_[o.control] = box;
       if (o.control == "Check17") {
-        backup_ = new QPushButton(QStringLiteral("Config"), this);
+        backup_ = new QPushButton(QStringLiteral("Config"), options);
+        backup_->setAutoDefault(false);
         backup_->setObjectName(QStringLiteral("Command1"));
         grid->addWidget(backup_, row - 1, 2);
       }
       continue;
     }
-    auto* label = new QLabel(Q(o.caption), this);
+    auto* label = new QLabel(Q(o.caption), options);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    auto* edit = new QLineEdit(Q(model_.Text(o.control)), this);
+    auto* edit = new QLineEdit(Q(model_.Text(o.control)), options);
     edit->setObjectName(Q(o.control));
     edit->setAlignment(Qt::AlignCenter);
     edit->setMaximumWidth(Twips_To_Px(this, 1500));
@@ -63,11 +76,14 @@ FrmMenuSpeedReload::FrmMenuSpeedReload(MainSettings& settings, AnnounceState* an
     controls_[o.control] = edit;
     labels_[o.control] = label;
   }
-  layout->addLayout(grid);
+  scroll->setWidget(options);
+  layout->addWidget(scroll, 1);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   save_ = new QPushButton(QStringLiteral("Save"), this);
   save_->setObjectName(QStringLiteral("CmdExit"));
+  // Return saves, from any box of the window.
+  save_->setDefault(true);
   buttons->addWidget(save_);
   layout->addLayout(buttons);
   connect(save_, &QPushButton::clicked, this, [this] { Save_Clicked(); });
@@ -75,6 +91,16 @@ FrmMenuSpeedReload::FrmMenuSpeedReload(MainSettings& settings, AnnounceState* an
           [this] { Open_Modal(new FrmMenuSaveBackup(settings_.system.backup)); });
   setMinimumWidth(Twips_To_Px(this, 6480));
   Show_State();
+  // As tall as the options need, but never taller than the screen leaves
+  // room for (a 1280 x 800 screen included).
+  // As wide as the options, beside the scroll bar they may need.
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setMinimumWidth(options->sizeHint().width() + scroll->verticalScrollBar()->sizeHint().width() + 4);
+  const QScreen* screen = this->screen();
+  const int room = std::min(screen ? screen->availableGeometry().height() : 800, 800) - 80;
+  const int wanted = options->sizeHint().height() + save_->sizeHint().height() + 3 * layout->spacing() +
+                     layout->contentsMargins().top() + layout->contentsMargins().bottom();
+  resize(minimumSizeHint().width(), std::min(wanted, room));
 }
 
 QWidget* FrmMenuSpeedReload::Control(const std::string& name) const {

@@ -1,14 +1,13 @@
 #include "main/directory/frm_auto_slip.h"
 
 #include <QCheckBox>
-#include <QFormLayout>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <array>
 
 #include "shared/number_lists.h"
 #include "shared/slip_file.h"
@@ -17,28 +16,11 @@
 #include "shared/text.h"
 #include "shared/ui/modal_window.h"
 #include "shared/ui/screen_units.h"
-#include "shared/window_texts.h"
 
 namespace ovira {
 namespace {
 
-constexpr std::array<WindowText, 11> kTexts{{
-    {"Title", "ใบแจ้งการโทร", "Call slips"},
-    {"Enable", "พิมพ์ใบแจ้งการโทรอัตโนมัติ", "Write call slips"},
-    {"File", "แฟ้มใบแจ้ง", "Slip file"},
-    {"List", "รายการหมายเลข", "Extensions"},
-    {"Save", "บันทึก", "Save"},
-    {"Cancel", "ยกเลิก", "Cancel"},
-    {"NoFile", "กรุณาระบุแฟ้ม", "Give the slip file."},
-    {"NotWritten", "บันทึกไม่ได้", "The setting could not be written."},
-    {"ListTitle", "หมายเลขที่พิมพ์ใบแจ้ง", "Extensions with call slips"},
-    {"Remove", "ยกเลิกใบแจ้ง", "Turn off"},
-    {"Close", "ปิด", "Close"},
-}};
-
-QString Slip_Text(std::string_view name, std::string_view language) {
-  return QString::fromUtf8(Window_Text(kTexts, name, language));
-}
+constexpr int kActivityCloseMs = 60000;
 
 }  // namespace
 
@@ -54,104 +36,126 @@ std::vector<std::string> Slip_Extensions(const NumberLists& lists) {
   return out;
 }
 
-FrmAutoSlip::FrmAutoSlip(NumberLists& lists, std::string language, QWidget* parent)
-    : QDialog(parent), lists_(lists), language_(std::move(language)) {
-  setWindowTitle(Slip_Text("Title", language_));
+FrmAutoSlip::FrmAutoSlip(NumberLists& lists, QWidget* parent) : QDialog(parent), lists_(lists) {
+  setWindowTitle(QStringLiteral("Auto Slip ..."));
+  // No title-bar buttons: the window ends with Close or its own timer.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   auto* layout = new QVBoxLayout(this);
-  enable_ = new QCheckBox(Slip_Text("Enable", language_), this);
-  enable_->setObjectName(QStringLiteral("CheckAutoSlip"));
-  enable_->setChecked(Auto_Slip_On(lists_));
-  file_ = new QLineEdit(QString::fromStdString(lists_.AutoSlip_File), this);
-  file_->setObjectName(QStringLiteral("TextSlipFile"));
-  auto* form = new QFormLayout;
-  form->addRow(QString(), enable_);
-  form->addRow(Slip_Text("File", language_), file_);
-  layout->addLayout(form);
+  auto* path = new QHBoxLayout;
+  label1_ = new QLabel(QStringLiteral("Record Text File : "), this);
+  label1_->setObjectName(QStringLiteral("Label1"));
+  text1_ = new QLineEdit(QString::fromStdString(lists_.AutoSlip_File), this);
+  text1_->setObjectName(QStringLiteral("Text1"));
+  text1_->setAlignment(Qt::AlignCenter);
+  path->addWidget(label1_);
+  path->addWidget(text1_, 1);
+  layout->addLayout(path);
+  check1_ = new QCheckBox(QStringLiteral("Enable  -  Record Slip into Text File"), this);
+  check1_->setObjectName(QStringLiteral("Check1"));
+  check1_->setChecked(Val_Number(lists_.AutoSlip_Enable) == 1);
+  layout->addWidget(check1_);
   message_ = new QLabel(this);
   message_->setObjectName(QStringLiteral("LblMessage"));
   message_->setStyleSheet(QStringLiteral("color: #b00000"));
   layout->addWidget(message_);
   auto* buttons = new QHBoxLayout;
-  list_ = new QPushButton(Slip_Text("List", language_), this);
-  list_->setObjectName(QStringLiteral("CmdList"));
-  save_ = new QPushButton(Slip_Text("Save", language_), this);
-  save_->setObjectName(QStringLiteral("CmdSave"));
-  cancel_ = new QPushButton(Slip_Text("Cancel", language_), this);
-  cancel_->setObjectName(QStringLiteral("CmdCancel"));
-  buttons->addWidget(list_);
+  command1_ = new QPushButton(QStringLiteral("List"), this);
+  command1_->setObjectName(QStringLiteral("Command1"));
+  command1_->setAutoDefault(false);
+  close_ = new QPushButton(QStringLiteral("Close"), this);
+  close_->setObjectName(QStringLiteral("CmdClose"));
+  close_->setDefault(true);
+  buttons->addWidget(command1_);
   buttons->addStretch();
-  buttons->addWidget(save_);
-  buttons->addWidget(cancel_);
+  buttons->addWidget(close_);
   layout->addLayout(buttons);
-  resize(Twips_To_Px(this, 6500), sizeHint().height());
+  command1_->setVisible(check1_->isChecked());
+  setFixedSize(Twips_To_Px(this, 6500), sizeHint().height());
 
-  connect(list_, &QPushButton::clicked, this, [this] {
-    Restart_Self_Close(this);
-    Open_Modal(new FrmAutoSlipList(lists_, language_, this));
+  connect(check1_, &QCheckBox::clicked, this, [this] {
+    Restart_Timer1();
+    command1_->setVisible(check1_->isChecked());
   });
-  connect(save_, &QPushButton::clicked, this, [this] {
-    const std::string file = Trim_Blanks(file_->text().toStdString());
+  connect(text1_, &QLineEdit::textEdited, this, [this] { Restart_Timer1(); });
+  connect(text1_, &QLineEdit::cursorPositionChanged, this, [this] { Restart_Timer1(); });
+  connect(command1_, &QPushButton::clicked, this, [this] {
+    timer1_.stop();
+    Open_Modal(new FrmAutoSlipList(lists_, this), [this](const std::string&) { Restart_Timer1(); });
+  });
+  connect(close_, &QPushButton::clicked, this, [this] {
+    const std::string file = Trim_Blanks(text1_->text().toStdString());
     // An empty file would put both keys back to their defaults on the next load.
     if (file.empty()) {
-      message_->setText(Slip_Text("NoFile", language_));
+      message_->setText(QStringLiteral("Give the slip file."));
       return;
     }
     const bool written =
-        Write_Ini_String("Systems", "AutoSlip_Enable", enable_->isChecked() ? "1" : "0", Configuration_Ini()) &&
+        Write_Ini_String("Systems", "AutoSlip_Enable", check1_->isChecked() ? "1" : "0", Configuration_Ini()) &&
         Write_Ini_String("Systems", "AutoSlip_File", file, Configuration_Ini());
     Load_Auto_Slip_Settings(lists_);
     if (!written) {
-      message_->setText(Slip_Text("NotWritten", language_));
+      message_->setText(QStringLiteral("The setting could not be written."));
       return;
     }
     Set_Dialog_Result(this, "Save");
     accept();
   });
-  connect(cancel_, &QPushButton::clicked, this, [this] { reject(); });
-  Self_Close_After(this);
+  // Untouched for 60 seconds: closed, nothing stored.
+  timer1_.setSingleShot(true);
+  connect(&timer1_, &QTimer::timeout, this, [this] { reject(); });
+  Restart_Timer1();
 }
 
-FrmAutoSlipList::FrmAutoSlipList(NumberLists& lists, std::string language, QWidget* parent)
-    : QDialog(parent), lists_(lists) {
-  setWindowTitle(Slip_Text("ListTitle", language));
+void FrmAutoSlip::Restart_Timer1() {
+  timer1_.stop();
+  timer1_.setInterval(kActivityCloseMs);
+  timer1_.start();
+}
+
+FrmAutoSlipList::FrmAutoSlipList(NumberLists& lists, QWidget* parent) : QDialog(parent), lists_(lists) {
+  setWindowTitle(QStringLiteral("Slip list"));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   auto* layout = new QVBoxLayout(this);
-  list_ = new QListWidget(this);
-  list_->setObjectName(QStringLiteral("ListSlip"));
-  layout->addWidget(list_);
-  auto* buttons = new QHBoxLayout;
-  remove_ = new QPushButton(Slip_Text("Remove", language), this);
-  remove_->setObjectName(QStringLiteral("CmdRemove"));
-  close_ = new QPushButton(Slip_Text("Close", language), this);
-  close_->setObjectName(QStringLiteral("CmdClose"));
-  buttons->addWidget(remove_);
-  buttons->addStretch();
-  buttons->addWidget(close_);
-  layout->addLayout(buttons);
-  resize(Twips_To_Px(this, 4000), Twips_To_Px(this, 5000));
+  list1_ = new QListWidget(this);
+  list1_->setObjectName(QStringLiteral("List1"));
+  list1_->setSortingEnabled(true);
+  layout->addWidget(list1_);
+  auto* labels = new QHBoxLayout;
+  label2_ = new QLabel(QStringLiteral(".\\Setting\\Slip.ini"), this);
+  label2_->setObjectName(QStringLiteral("Label2"));
+  label1_ = new QLabel(this);
+  label1_->setObjectName(QStringLiteral("Label1"));
+  labels->addWidget(label2_);
+  labels->addStretch();
+  labels->addWidget(label1_);
+  layout->addLayout(labels);
 
-  connect(remove_, &QPushButton::clicked, this, [this] {
-    Restart_Self_Close(this);
-    if (QListWidgetItem* item = list_->currentItem()) {
-      Write_Slip_Flag(item->text().toStdString(), false);
-      Fill();
-    }
-  });
-  connect(close_, &QPushButton::clicked, this, [this] { close(); });
-  Fill();
-  Self_Close_After(this);
+  // The list the pipeline consults is brought up to date with the file.
+  Load_Slip_List(lists_);
+  for (const std::string& number : Slip_Extensions(lists_)) list1_->addItem(QStringLiteral("\t") + QString::fromStdString(number));
+  label1_->setText(QStringLiteral("Total ") + QString::number(list1_->count()));
+  setFixedSize(Twips_To_Px(this, 4000), Twips_To_Px(this, 5000));
+
+  for (QObject* o : std::initializer_list<QObject*>{list1_->viewport(), label1_, label2_}) o->installEventFilter(this);
+  timer1_.setSingleShot(true);
+  timer1_.setInterval(kActivityCloseMs);
+  connect(&timer1_, &QTimer::timeout, this, [this] { close(); });
+  timer1_.start();
 }
 
-void FrmAutoSlipList::Fill() {
-  Load_Slip_List(lists_);
-  list_->clear();
-  for (const std::string& number : Slip_Extensions(lists_)) list_->addItem(QString::fromStdString(number));
-  remove_->setEnabled(list_->count() > 0);
-  if (list_->count() > 0) list_->setCurrentRow(0);
+bool FrmAutoSlipList::eventFilter(QObject* watched, QEvent* event) {
+  // A click on the list or a label counts the 60 seconds again.
+  if (event->type() == QEvent::MouseButtonPress) {
+    timer1_.stop();
+    timer1_.setInterval(kActivityCloseMs);
+    timer1_.start();
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 std::vector<std::string> FrmAutoSlipList::Shown() const {
   std::vector<std::string> out;
-  for (int i = 0; i < list_->count(); ++i) out.push_back(list_->item(i)->text().toStdString());
+  for (int i = 0; i < list1_->count(); ++i) out.push_back(list1_->item(i)->text().mid(1).toStdString());
   return out;
 }
 

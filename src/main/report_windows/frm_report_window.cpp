@@ -343,6 +343,7 @@ void FrmReportWindow::Print_Now() {
   }
   Diag_Log(DiagEvent::Print, kind_.code + " printed: " + std::to_string(out.pages) + " pages" +
                                  (out.pdf.empty() ? std::string() : " to " + out.pdf.filename().string()));
+  Tell_Print_To_Pdf(state_.announce, context_.host, out);
 }
 
 void FrmReportWindow::CmdPreview_Click() {

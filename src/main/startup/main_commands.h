@@ -161,6 +161,9 @@ class MainCommands {
   // What the log-on box works on: the program's users, flags and directory,
   // and the roles that open windows here.
   LogOnContext Log_On_Context();
+  // A maintenance word's confirmation, in the program's message window (it
+  // closes itself after 60 seconds like every message).
+  void Show_Maintenance_Notice(const std::string& notice);
   void MnuLogoff_Click();
   void MnuExit_Click();
   void MnuChangePassword_Click();

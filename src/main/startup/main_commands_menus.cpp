@@ -41,6 +41,14 @@ LogOnContext MainCommands::Log_On_Context() {
   return ctx;
 }
 
+void MainCommands::Show_Maintenance_Notice(const std::string& notice) {
+  // The notice's first line is the message; the answer line is the
+  // message window's own.
+  const std::string first = notice.substr(0, notice.find('\n'));
+  MainState& s = program_.state();
+  Show_Announce_Msg(s.announce, program_.host(), "", first, "", "Click OK to continue ...", 2);
+}
+
 void MainCommands::Maintenance_Role(MaintenanceRole role) {
   Window window;
   switch (role) {

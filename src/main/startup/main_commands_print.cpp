@@ -76,6 +76,7 @@ bool MainCommands::Print_List(const PrintList& list) {
   }
   Diag_Log(DiagEvent::Print, list.window + " printed: " + std::to_string(out.pages) + " pages" +
                                  (out.pdf.empty() ? std::string() : " to " + out.pdf.filename().string()));
+  Tell_Print_To_Pdf(s.announce, program_.host(), out);
   return true;
 }
 

@@ -19,6 +19,7 @@
 #include "main/store/processing_run.h"
 #include "platform/clock.h"
 #include "platform/diag_log.h"
+#include "platform/socket_owner.h"
 #include "shared/announce.h"
 #include "shared/reload_find_settings.h"
 
@@ -264,6 +265,9 @@ class MainProgram : public QObject {
   IntakeWorkplace Workplace();
   // A failure route of the first phase: the message, then the end.
   void End_Start(std::string_view code, std::string_view step, std::string_view error);
+  // The listen route when the status port is held by a program other than
+  // a copy of this one: a message that names the port and its holder.
+  void End_Start_Port_Held(uint16_t port, const PortListener& listener, std::string_view error);
   // Runs one step of the second phase or the shutdown; a failure is logged
   // with the step's name and the next step runs.
   void Guarded(DiagEvent event, std::string_view step, const std::function<void()>& body);

@@ -1,6 +1,7 @@
 #include "main/startup/main_program.h"
 
 #include <QProcess>
+#include <cstdio>
 #include <exception>
 #include <system_error>
 
@@ -9,6 +10,7 @@
 #include "platform/diag_log.h"
 #include "platform/file_io.h"
 #include "platform/instance_registry.h"
+#include "platform/socket_owner.h"
 #include "shared/appearance_settings.h"
 #include "shared/file_helpers.h"
 #include "shared/secrets.h"
@@ -110,6 +112,25 @@ void MainProgram::End_Start(std::string_view code, std::string_view step, std::s
   if (hooks_.After_Announce_Shown) hooks_.After_Announce_Shown();
 }
 
+void MainProgram::End_Start_Port_Held(uint16_t port, const PortListener& listener, std::string_view error) {
+  start_failed_ = true;
+  TimerOpenAppStep.stop();
+  const std::string holder = listener.pid == 0 ? "a program of user " + std::to_string(listener.uid)
+                                               : "\"" + listener.program + "\" (process " +
+                                                     std::to_string(listener.pid) + ")";
+  const std::string line1 = "The status port " + std::to_string(port) + " is in use by " + holder + ".";
+  const std::string line3 = "Stop that program, or set another port: [FixSerial] IPServerPort in Setting/Configuration.ini";
+  Diag_Log(DiagEvent::Startup, "start-up ends: " + line1 + " (" + std::string(error) + ")");
+  // Said where the program was started from too, for a start from a terminal.
+  std::fprintf(stderr, "Ovira cannot start: %s\n%s\n", line1.c_str(), line3.c_str());
+  if (hooks_.Hide_Main_Window) hooks_.Hide_Main_Window();
+  Show_Announce_Msg(state_.announce, *host_, line1, "", line3, "Click OK to close the program ...", 2, [this](bool) {
+    Close_DataPhone_Connection(state_.directory_database);
+    if (hooks_.End_Program) hooks_.End_Program(kStartFailedExit);
+  });
+  if (hooks_.After_Announce_Shown) hooks_.After_Announce_Shown();
+}
+
 // The values every start begins with, before anything is loaded.
 void MainProgram::Set_Start_Values() {
   MainState& s = state_;
@@ -159,6 +180,12 @@ void MainProgram::Phase_One_Start() {
     step = "listen on the status port";
     std::string error;
     if (!status_server_.Listen(s.status_link.int_Collector_Link_Port, &error)) {
+      const auto port = static_cast<uint16_t>(s.status_link.int_Collector_Link_Port);
+      const std::optional<PortListener> holder = Tcp_Port_Listener(port);
+      if (holder && holder->program != "Ovira") {
+        End_Start_Port_Held(port, *holder, error);
+        return;
+      }
       End_Start("5033NO", step + " 127.0.0.1:" + std::to_string(s.status_link.int_Collector_Link_Port), error);
       return;
     }

@@ -30,6 +30,12 @@ PrintExtras Print_Extras(const MainState& s, const Clock& clock) {
   return extras;
 }
 
+void Tell_Print_To_Pdf(AnnounceState& announce, AnnounceHost& host, const PrintOutcome& out) {
+  if (!out.ok || out.pdf.empty()) return;
+  Show_Announce_Msg(announce, host, "There is no printer: the pages were saved as a PDF file", out.pdf.string(), "",
+                    "Click OK to continue ...", 2);
+}
+
 std::string Print_Question_Printer(const MainState& s) {
   return s.run.str_Current_Printer.empty() ? s.run.CmdPrintMain_ToolTip : s.run.str_Current_Printer;
 }

@@ -7,6 +7,7 @@
 #include "main/reports/print/list_print_device.h"
 #include "main/startup/main_state.h"
 #include "platform/clock.h"
+#include "shared/announce.h"
 
 namespace ovira {
 
@@ -17,6 +18,10 @@ PrintJob Current_Print_Job(const MainState& s, const std::string& window);
 // The heading extras: the print time ("dd-mm-yyyy hh:mm") and the size
 // changes and mark removal of the system settings.
 PrintExtras Print_Extras(const MainState& s, const Clock& clock);
+
+// After a print job: where no printer took it, a message names the PDF file
+// written in its place (the user otherwise never learns where it went).
+void Tell_Print_To_Pdf(AnnounceState& announce, AnnounceHost& host, const PrintOutcome& out);
 
 // The printer the print question names: the current one, else the print
 // button's tool tip.

@@ -64,11 +64,14 @@ FrmMain::FrmMain(MainProgram& program)
   };
   lbl_status_com_ = label("LblStatusCom", 0, 0);
   lbl_log_on_ = label("LblLogOn", 0, 1);
-  lbl_email_ = label("LblEmail", 0, 2);
   lbl_count_all_ = label("LblCountAll", 1, 0);
   lbl_err_show_ = label("LblErrShow", 1, 1);
   label_type0_ = label("LabelType0", 1, 2);
   label_dbase_ = label("LabelDBase", 2, 0);
+  // The queue state and the e-mail schedule share one place; a click on the
+  // one shown shows the other.
+  lbl_email_ = label("LblEmail", 2, 0);
+  lbl_email_->hide();
   for (int n = 1; n <= kSiteCount; ++n)
     site_status_[n] = label(("SiteStatus" + std::to_string(n)).c_str(), 3 + (n - 1) / 3, (n - 1) % 3);
 
@@ -215,6 +218,8 @@ void FrmMain::Apply_Screen_Font() {
   font.setPointSizeF(f.point_size);
   font.setBold(f.bold);
   font.setItalic(f.italic);
+  // The property list shows in the same font as the live list.
+  if (property_view_ && property_view_->font() != font) property_view_->setFont(font);
   if (font == list_view_->font()) return;
   list_view_->setFont(font);
   list_view_->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 4);

@@ -83,6 +83,7 @@ class FrmMain final : public QMainWindow {
   QLabel* LblErrShow() const { return lbl_err_show_; }
   QLabel* LabelType0() const { return label_type0_; }
   QLabel* LabelDBase() const { return label_dbase_; }
+  QLabel* LblEmail() const { return lbl_email_; }
   QLabel* LblStatusCom() const { return lbl_status_com_; }
   QLabel* LblLogOn() const { return lbl_log_on_; }
   QLabel* SiteStatus(int site) const { return site_status_.at(site); }

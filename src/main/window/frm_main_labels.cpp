@@ -88,7 +88,7 @@ void FrmMain::Attach_Print_And_Labels() {
   QObject* hook = label_hook_.get();
   for (QObject* o : std::initializer_list<QObject*>{label_type0_, lbl_count_all_, lbl_err_show_, lbl_find_,
                                                     lbl_status_com_, lbl_timer_unload_, lbl_log_on_,
-                                                    list_show_ip_status_->viewport()})
+                                                    label_dbase_, lbl_email_, list_show_ip_status_->viewport()})
     o->installEventFilter(hook);
 }
 
@@ -117,6 +117,15 @@ bool FrmMain::Status_Label_Event(QObject* watched, QEvent* event) {
   if (type == QEvent::MouseButtonPress) {
     if (watched == label_type0_) commands_.LabelType_Click(0);
     if (watched == lbl_find_) commands_.LblFind_Click();
+    // Neither click changes what the two labels say.
+    if (watched == label_dbase_) {
+      label_dbase_->hide();
+      lbl_email_->show();
+    }
+    if (watched == lbl_email_) {
+      lbl_email_->hide();
+      label_dbase_->show();
+    }
     return false;
   }
   if (type == QEvent::MouseButtonDblClick) {

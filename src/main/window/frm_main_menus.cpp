@@ -205,8 +205,8 @@ bool FrmMain::Open_Window(MainCommands::Window window, MainCommands::WindowDone 
   QDialog* dialog = nullptr;
   switch (window) {
     case MainCommands::Window::LogOn:
-      dialog = new FrmLogOn(commands_.Log_On_Context(),
-                            Q(Trim_Blanks(Main_Text(state_.run, "MnuLogon"))), language);
+      dialog = new FrmLogOn(commands_.Log_On_Context(), Q(Trim_Blanks(Main_Text(state_.run, "MnuLogon"))), language,
+                            [this](const std::string& notice) { commands_.Show_Maintenance_Notice(notice); });
       break;
     case MainCommands::Window::Billing:
       // It registers itself for the idle close; intake holds back while it is open.
@@ -281,7 +281,7 @@ bool FrmMain::Open_Window(MainCommands::Window window, MainCommands::WindowDone 
       break;
     }
     case MainCommands::Window::AutoSlip:
-      dialog = new FrmAutoSlip(state_.number_lists, language, this);
+      dialog = new FrmAutoSlip(state_.number_lists, this);
       break;
     case MainCommands::Window::TrunkSet:
       dialog = new FrmTrunkSet({state_.directory_database.DataPhone_Connection.get(), state_.port_codes,
@@ -352,6 +352,7 @@ void FrmMain::Show_Property_View(bool shown) {
     auto* view = new PropertyListView(commands_, state_, state_.system_keys.str_Language, centralWidget());
     view->setGeometry(list_view_->geometry());
     property_view_ = view;
+    Apply_Screen_Font();
     list_view_->hide();
     view->show();
   } else {

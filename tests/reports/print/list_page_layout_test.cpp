@@ -289,6 +289,26 @@ TEST(PrintFontKeys, StoredStyleWordsAndSizes) {
   }
 }
 
+// Sizes the font window offers (48, 72) or a hand-edited file holds are
+// kept within 6 to 40 on load, so that every page of a list holds rows.
+TEST(PrintFontKeys, SizesKeptWithinWhatAPageHolds) {
+  struct Case {
+    const char* stored;
+    double size;
+  };
+  for (const Case& c : {Case{"1", 6}, Case{"5.5", 6}, Case{"6", 6}, Case{"10", 10}, Case{"40", 40}, Case{"47", 40},
+                        Case{"48", 40}, Case{"72", 40}, Case{"0", 10}, Case{"-3", 10}, Case{"", 10}}) {
+    SystemKeysInMemory keys;
+    keys.str_Print_Font_Size = c.stored;
+    const PrintFont font = Print_Font(keys);
+    EXPECT_EQ(font.size, c.size) << c.stored;
+    const auto pages = Lay_Out_List_Pages(Numbered_Rows(200), Page_Frame(kLandscape, kPaperLetter), font, PrintExtras{});
+    ASSERT_FALSE(pages.empty()) << c.stored;
+    for (const ListPage& page : pages) EXPECT_GT(page.row_count, 0) << c.stored << " page " << page.number;
+    EXPECT_GT(Column_Inches(1850, font.size), 0) << c.stored;
+  }
+}
+
 TEST(PageCells, CoverMarksRemovedOnlyWhenAskedFor) {
   PrintList list;
   list.columns = {{1850, ColumnAlignment::Right}};

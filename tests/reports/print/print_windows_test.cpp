@@ -236,6 +236,26 @@ TEST_F(FontWindows, PrinterWindowOpensOnTheStoredFontAndSavesIt) {
   }
 }
 
+// Save keeps a printer size within 6 to 40 (48 and 72 are offered but print
+// pages without rows); the screen font keeps any size a font can take.
+TEST_F(FontWindows, SavedPrinterSizesKeptWithinWhatAPageHolds) {
+  struct Case {
+    FontWindowKind kind;
+    const char* typed;
+    const char* key;
+    const char* stored;
+  };
+  for (const Case& c : {Case{FontWindowKind::Printer, "72", "SFS-Printer", "40"},
+                        Case{FontWindowKind::Printer, "48", "SFS-Printer", "40"},
+                        Case{FontWindowKind::Printer, "4", "SFS-Printer", "6"},
+                        Case{FontWindowKind::Printer, "12", "SFS-Printer", "12"},
+                        Case{FontWindowKind::Printer, "10.5", "SFS-Printer", "10.5"},
+                        Case{FontWindowKind::Screen, "72", "SFS-Screen", "72"}}) {
+    ASSERT_TRUE(Save_Font_Choice(c.kind, {"Tahoma", "Regular", c.typed}, keys));
+    EXPECT_EQ(Get("Systems", c.key), c.stored) << c.typed;
+  }
+}
+
 TEST_F(FontWindows, ListClicksChooseAndCancelStoresNothing) {
   keys.str_Print_Font = "Tahoma";
   keys.str_Print_Font_Style = "Regular";

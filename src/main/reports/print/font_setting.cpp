@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "main/reports/print/list_page_layout.h"
 #include "shared/text.h"
 
 namespace ovira {
@@ -79,7 +80,12 @@ bool Save_Font_Choice(FontWindowKind kind, const FontWindowChoice& choice, Syste
   std::string& size = screen ? keys.str_Screen_Font_Size : keys.str_Print_Font_Size;
   name = Trim_Blanks(choice.name);
   style = Trim_Blanks(choice.style);
-  if (Font_Size_Accepted(choice.size)) size = Trim_Blanks(choice.size);
+  if (Font_Size_Accepted(choice.size)) {
+    size = Trim_Blanks(choice.size);
+    // A printer size outside what a page can hold is stored at the nearest
+    // size that prints rows.
+    if (!screen) size = Font_Size_Text(Clamp_Print_Font_Size(Val_Number(size)));
+  }
   return Save_System_Settings(keys);
 }
 

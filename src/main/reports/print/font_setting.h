@@ -51,7 +51,7 @@ bool Font_Size_Accepted(std::string_view text);
 
 // Save: the trimmed choice becomes the window's three values in memory and
 // the [Systems] keys are written from memory. A size no font can take keeps
-// the size held before. False when the settings file was not written.
+// the size held before; a printer size is kept within 6 to 40. False when the settings file was not written.
 bool Save_Font_Choice(FontWindowKind kind, const FontWindowChoice& choice, SystemKeysInMemory& keys);
 
 }  // namespace ovira

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QScreen>
+#include <algorithm>
 #include <cmath>
 
 #include "main/reports/print/frm_preview.h"
@@ -22,6 +23,9 @@ namespace {
 double Round_2(double v) { return std::round(v * 100.0) / 100.0; }
 
 QColor Colour_Of(PrintColour n) { return QColor(n & 0xFF, (n >> 8) & 0xFF, (n >> 16) & 0xFF); }
+
+// The least blank between a cell and the next printed one, in inches.
+constexpr double kCellGap = 0.04;
 
 QFont Page_Font(const PrintFont& font, double size) {
   QFont f(QString::fromStdString(font.name));
@@ -42,12 +46,20 @@ void Paint_List_Page(QPainter& painter, const ListPage& page, const PrintFont& f
   painter.setPen(QColor(0, 0, 255));
   for (const PageText& t : page.texts) {
     if (t.text.empty()) continue;
-    const QFont f = Page_Font(font, t.size);
+    QFont f = Page_Font(font, t.size);
+    const QString text = QString::fromStdString(t.text);
+    double width = QFontMetricsF(f, painter.device()).horizontalAdvance(text) / dpi;  // inches
+    // A cell wider than the room before the next printed cell is drawn
+    // smaller, so that it stays whole and apart from its neighbour instead
+    // of running under it (down to half its size; past that it is cut).
+    const double room = t.clip - t.x - kCellGap;
+    if (t.clip > 0 && room > 0 && width > room) {
+      f.setPointSizeF(std::max(f.pointSizeF() / 2, f.pointSizeF() * room / width));
+      width = QFontMetricsF(f, painter.device()).horizontalAdvance(text) / dpi;
+    }
     painter.setFont(f);
     painter.setPen(Colour_Of(t.fore));
     const QFontMetricsF metrics(f, painter.device());
-    const QString text = QString::fromStdString(t.text);
-    const double width = metrics.horizontalAdvance(text) / dpi;  // inches
     double x = t.x;
     if (t.place == TextPlace::Right && width < t.box) x = t.x + t.box - width;
     if (t.place == TextPlace::Centre && Round_2(width) < Round_2(t.box)) x = t.x + (t.box - width) / 2;

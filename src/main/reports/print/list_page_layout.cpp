@@ -31,11 +31,15 @@ PageFrame Page_Frame(int orientation, int paper) {
   return {7.6, long_edge, 8.2, picture_long};
 }
 
+double Clamp_Print_Font_Size(double size) {
+  return size < kPrintFontSizeMin ? kPrintFontSizeMin : size > kPrintFontSizeMax ? kPrintFontSizeMax : size;
+}
+
 PrintFont Print_Font(const SystemKeysInMemory& keys) {
   PrintFont font;
   font.name = keys.str_Print_Font.empty() ? std::string("System") : keys.str_Print_Font;
   const double size = Val_Number(keys.str_Print_Font_Size);
-  font.size = size > 0 ? size : 10;
+  font.size = size > 0 ? Clamp_Print_Font_Size(size) : 10;
   const std::string& style = keys.str_Print_Font_Style;
   font.bold = style == "Bold" || style == "Bold Italic";
   font.italic = style == "Italic" || style == "Bold Italic";

@@ -42,9 +42,16 @@ struct PrintFont {
   bool bold = false;
   bool italic = false;
 };
+// Printed lists and reports take printer font sizes from 6 to 40: the
+// column divisor 2350 - 50 x size reaches 0 at 47, and past 40 a page holds
+// no row.
+inline constexpr double kPrintFontSizeMin = 6;
+inline constexpr double kPrintFontSizeMax = 40;
+double Clamp_Print_Font_Size(double size);
+
 // The printer font of the stored keys: name, size (10 when the size is no
-// number above 0) and the four style words, compared exactly; any other
-// style word leaves bold and italic off.
+// number above 0, else kept within 6 to 40) and the four style words,
+// compared exactly; any other style word leaves bold and italic off.
 PrintFont Print_Font(const SystemKeysInMemory& keys);
 
 // The line step: size / 100 + 0.1 inch, kept in single precision so that the

@@ -1,0 +1,238 @@
+// Every window the main window's menus and buttons open, in both languages:
+// each fits a 1280 x 800 screen, and no label shows less than its text (cut
+// or elided). A picture of each window is left for a person to look at.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTextDocument>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "main/startup/main_texts.h"
+#include "main/store/database.h"
+#include "main/store/schemas.h"
+#include "main/window/frm_main.h"
+#include "platform/ini_file.h"
+#include "shared/frm_announce.h"
+#include "shared/list_column_layout.h"
+#include "shared/user_levels.h"
+#include "support/event_pump.h"
+#include "support/window_fixture.h"
+#include "window/ring_lines.h"
+
+namespace ovira {
+namespace {
+
+constexpr int kScreenWidth = 1280;
+constexpr int kScreenHeight = 800;
+constexpr int kTitleBar = 30;  // the window manager's frame above the window
+
+// Entries that open no window of their own or that end the session: exit,
+// log-off, the language switch (the walk does it between the rounds), the
+// desktop autostart, the collectors' windows and the web server process.
+const std::set<std::string> kNotWalked = {"MnuExit",      "MnuLogoff",     "MnuChangeLaunguage", "MnuStartupPC",
+                                          "MnuShowComport", "MnuWebService", "CmdSizeUp",          "CmdSizeDown",
+                                          "CmdSizeLeft",  "CmdSizeRight",  "CmdDoSendEmail",     "CmdScanData",
+                                          "CmdProperty",  "CmdText"};
+
+// Runs the event loop until the condition holds or the events have run for
+// a short while (an entry that opens nothing is passed over).
+bool Pump_Briefly(const std::function<bool()>& condition) {
+  for (int i = 0; i < 30; ++i) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (condition()) return true;
+    QThread::msleep(5);
+  }
+  return condition();
+}
+
+std::set<QWidget*> Shown_Windows() {
+  std::set<QWidget*> out;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible()) out.insert(w);
+  return out;
+}
+
+std::string Name_Of(const QWidget* w) {
+  const std::string name = w->objectName().toStdString();
+  return (name.empty() ? std::string(w->metaObject()->className()) : name) + " \"" +
+         w->window()->windowTitle().toStdString() + "\"";
+}
+
+// What does not fit in one window: the window against the screen, and each
+// shown label whose text needs more room than the label has.
+std::vector<std::string> Fit_Problems(QWidget* window) {
+  std::vector<std::string> out;
+  // A maximised window takes the screen it is on, whatever its size.
+  const QSize size = window->frameGeometry().size();
+  const bool maximised = window->windowState() & Qt::WindowMaximized;
+  if (!maximised && (size.width() > kScreenWidth || size.height() + kTitleBar > kScreenHeight))
+    out.push_back(Name_Of(window) + " is " + std::to_string(size.width()) + " x " + std::to_string(size.height()));
+  for (QLabel* label : window->findChildren<QLabel*>()) {
+    if (!label->isVisibleTo(window) || label->text().isEmpty()) continue;
+    if (label->textFormat() == Qt::RichText || Qt::mightBeRichText(label->text())) continue;
+    const QRect room = label->contentsRect();
+    const int indent = std::max(0, label->indent()) + 2 * label->margin();
+    if (label->wordWrap()) {
+      const int needed = label->heightForWidth(label->width());
+      if (needed > label->height() + 1)
+        out.push_back(Name_Of(label) + " \"" + label->text().toStdString() + "\" needs " + std::to_string(needed) +
+                      " px of height, has " + std::to_string(label->height()));
+      continue;
+    }
+    int needed = 0;
+    for (const QString& line : label->text().split(QLatin1Char('\n')))
+      needed = std::max(needed, label->fontMetrics().horizontalAdvance(line));
+    needed += indent;
+    if (needed > room.width() + 1)
+      out.push_back(Name_Of(label) + " \"" + label->text().toStdString() + "\" needs " + std::to_string(needed) +
+                    " px, has " + std::to_string(room.width()));
+  }
+  return out;
+}
+
+class EveryWindowFits : public test::WindowTest {
+ protected:
+  void SetUp() override {
+    test::WindowTest::SetUp();
+    std::string d = "[Defaults]\n";
+    for (int n = 1; n <= 8; ++n) d += "User" + std::to_string(n) + "_Password=pw-" + std::to_string(n) + "\n";
+    app.Write("Setting/Defaults.ini", d);
+    Load_Log_On_Settings(state.user_levels);
+    state.user_levels.str_Level_Login_Action_Status = "1";
+    app.Write("Setting/Form.ini", Default_Form_Ini());
+    Load_Form_Layout(state.list_layout);
+    state.calling_show.str_Calling_Show_Type_3 = "1";
+    state.system_keys.str_Language = "English";
+    state.sites.str_Site_MultiAction[1] = "1";
+    state.sites.str_Site_Pabx[1] = "Panasonic TDA";
+    state.run.LblStatusCom = "PABX : Panasonic TDA";
+    state.run.str_Work_State = "Make_Ready";
+    state.run.str_Admin_Log_On = "YES";
+    state.log_on.str_Log_On_Level = "0";
+    state.run.bMnuQEmail_Enabled = true;
+    state.run.bMnuUserAccount_Visible = true;
+    Store_Display_Line(state.display_ring, test::Call_Line("021111111", 3, "1", ""));
+    const auto file = app.Make_Folder("Data") / "DataPhone.db";
+    ASSERT_TRUE(Create_Database_File(file, Directory_Schema()));
+    state.directory_database.DataPhone_Connection = Open_Database(file, DbAccess::ReadWrite);
+    app.Make_Folder("Record");
+    timings.TimerPoolingSource = 0;
+    program = std::make_unique<MainProgram>(state, clock, timings);
+    window = std::make_unique<FrmMain>(*program);
+    window->resize(1200, 700);
+    window->show();
+    window->Show_List_From_Ring();
+  }
+  void TearDown() override {
+    Close_New_Windows();
+    window.reset();
+    program.reset();
+  }
+  bool Settled() { return state.run.str_Rec_Set_Mode == "REC" && !state.run.bBusy; }
+
+  // Closes every window the walk opened (and what their closing opens).
+  void Close_New_Windows() {
+    for (int round = 0; round < 8; ++round) {
+      bool any = false;
+      for (QWidget* w : Shown_Windows()) {
+        if (before_.count(w)) continue;
+        any = true;
+        // A message window closes only through its buttons: Cancel where it
+        // asks, else OK.
+        if (auto* message = dynamic_cast<FrmAnnounceMsg*>(w))
+          (message->Command2()->isVisible() ? message->Command2() : message->Command1())->click();
+        else if (auto* dialog = qobject_cast<QDialog*>(w))
+          dialog->reject();
+        else
+          w->close();
+      }
+      if (!any) break;
+      Pump_Briefly([&] {
+        for (QWidget* w : Shown_Windows())
+          if (!before_.count(w)) return false;
+        return true;
+      });
+    }
+  }
+
+  // Opens the entry's window, checks it and closes it again.
+  void Walk(const std::string& entry, const std::string& language, const std::function<void()>& open) {
+    before_ = Shown_Windows();
+    open();
+    QWidget* opened = nullptr;
+    auto find = [&] {
+      for (QWidget* w : Shown_Windows())
+        if (!before_.count(w)) opened = w;
+      return opened != nullptr;
+    };
+    // An entry that opens nothing (a refusal goes through a message window,
+    // which is a window too) is passed over after a short look.
+    Pump_Briefly(find);
+    if (opened) {
+      test::Pump_Until([&] { return opened->isVisible(); });
+      QCoreApplication::processEvents();
+      opened_[language].insert(entry);
+      test::Save_Screenshot(opened, "every_window_" + language + "_" + entry);
+      for (const std::string& p : Fit_Problems(opened)) problems_.push_back(language + " " + entry + ": " + p);
+    }
+    Close_New_Windows();
+    test::Pump_Until([&] { return Settled(); });
+  }
+
+  void Walk_All(const std::string& language) {
+    for (const MainMenuEntry& e : Main_Menu_Tree()) {
+      const std::string name(e.name);
+      if (e.parent.empty() || name == "-" || kNotWalked.count(name)) continue;
+      QAction* action = window->Menu_Action(name);
+      if (!action || !action->isEnabled() || !action->isVisible()) continue;
+      SCOPED_TRACE(name);
+      Walk(name, language, [&] { action->trigger(); });
+      state.run.str_Admin_Log_On = "YES";  // an entry may log off (the idle rules)
+      state.log_on.str_Log_On_Level = "0";
+    }
+    for (QPushButton* button : window->findChildren<QPushButton*>()) {
+      const std::string name = button->objectName().toStdString();
+      if (name.rfind("Cmd", 0) != 0 || kNotWalked.count(name) || !button->isVisible() || !button->isEnabled()) continue;
+      SCOPED_TRACE(name);
+      Walk(name, language, [&] { button->click(); });
+    }
+  }
+
+  FixedClock clock{LocalDateTime{2026, 12, 15, 10, 20, 0}};
+  MainState state;
+  MainTimings timings;
+  std::unique_ptr<MainProgram> program;
+  std::unique_ptr<FrmMain> window;
+  std::set<QWidget*> before_;
+  std::vector<std::string> problems_;
+  std::map<std::string, std::set<std::string>> opened_;  // entries that opened a window, by language
+};
+
+TEST_F(EveryWindowFits, EveryWindowOfTheMenusAndButtonsInBothLanguages) {
+  Walk_All("english");
+  EXPECT_GE(opened_["english"].size(), 30u);
+  window->Menu_Action("MnuChangeLaunguage")->trigger();
+  ASSERT_TRUE(test::Pump_Until([&] { return Settled() && state.system_keys.str_Language == "Thai"; }));
+  Walk_All("thai");
+  std::string differ;
+  for (const auto& [one, other] : {std::pair{"english", "thai"}, std::pair{"thai", "english"}})
+    for (const std::string& entry : opened_[one])
+      if (!opened_[other].count(entry)) differ += entry + " opens a window in " + one + " only\n";
+  EXPECT_EQ(differ, "");
+  std::string all;
+  for (const std::string& p : problems_) all += p + "\n";
+  EXPECT_TRUE(problems_.empty()) << problems_.size() << " problems:\n" << all;
+}
+
+}  // namespace
+}  // namespace ovira
