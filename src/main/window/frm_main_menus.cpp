@@ -19,6 +19,7 @@
 #include "main/directory/frm_auto_slip.h"
 #include "main/directory/frm_ext_set.h"
 #include "main/directory/frm_group_set.h"
+#include "main/email/frm_q_email_send.h"
 #include "main/rates/frm_rate_windows.h"
 #include "main/sites/frm_eng_format_pabx.h"
 #include "main/sites/frm_parameter_multi_channel.h"
@@ -187,6 +188,10 @@ void FrmMain::Build_Menus_And_Buttons() {
 
   commands_.open_window = [this](MainCommands::Window window, MainCommands::WindowDone done) {
     return Open_Window(window, std::move(done));
+  };
+  // The queue window runs the mail queue modally and closes itself at its end.
+  commands_.run_email_queue = [this] {
+    Open_Email_Queue_Window(commands_, state_, program_.clock(), timings_, this, Mail_Sender_Options(timings_));
   };
   commands_.clear_live_list = [this] { live_list_->Clear(); };
   commands_.relayout = [this] { Form_Resize(); };
