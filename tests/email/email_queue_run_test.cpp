@@ -1,4 +1,5 @@
 #include <QByteArray>
+#include <QListWidget>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -136,6 +137,22 @@ TEST_F(EmailQueueRun, AServerThatNeverAnswersLogsBothAsFailedAndTheRunStillEnds)
   EXPECT_EQ(Log_Lines(), (std::vector<std::string>{"15/02/2024 08:00:05 : BAD ! [ Schedule 02 ] -> boss2@example.com",
                                                    "15/02/2024 08:00:05 : BAD ! [ Schedule 06 ] -> boss6@example.com"}));
   for (const std::string& name : Summary_Attachment_Names()) EXPECT_FALSE(fs::exists(app / name)) << name;
+}
+
+TEST_F(EmailQueueRun, TheWindowShowsTheRunsListAndClosesAtItsEnd) {
+  app.Write("Setting/Schedule.ini", "");
+  state.run.str_Work_State = "QMail";
+  state.run.str_Email_Schedule_Number = "0";
+  FrmQEMailSend window(state.run, state, clock, {1, 1, 3600000, 1}, Mail_Sender_Options(timings));
+  window.show();
+  ASSERT_TRUE(test::Pump_Until([&] { return window.ListEmailAction()->count() == 2; }));
+  EXPECT_EQ(window.ListEmailAction()->item(1)->text().toStdString(), kEmailQueueEndLine);
+  EXPECT_EQ(window.runner().armed(), 1);
+  window.runner().Timer_Do_Send_Email_Summary.stop();
+  window.runner().Timer_Do_Send_Email_Summary_Timer();
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(window.result(), QDialog::Accepted);
+  EXPECT_EQ(state.run.str_Work_State, "Make_Ready");
 }
 
 }  // namespace
