@@ -1,10 +1,13 @@
 #include "main/email/schedule_wizard.h"
 
+#include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "main/store/database.h"
+#include "main/store/schemas.h"
 #include "platform/ini_file.h"
 #include "support/temp_app.h"
 
@@ -135,6 +138,25 @@ TEST_F(ScheduleWizardTest, AFullFileSavesNothingAndSaysSo) {
   EXPECT_EQ(Walk(c), std::vector<std::string>{"Sorry, Schedule Queue List more than 100 items ..."});
   EXPECT_EQ(wizard.step(), Step::Start);
   EXPECT_EQ(app.Read("Setting/Schedule.ini"), ini);
+}
+
+TEST_F(ScheduleWizardTest, TheChoiceListsComeFromTheDirectorySorted) {
+  const auto file = app.Make_Folder("Data") / "DataPhone.db";
+  ASSERT_TRUE(Create_Database_File(file, Directory_Schema()));
+  SQLite::Database db(file.string(), SQLite::OPEN_READWRITE);
+  db.exec("INSERT INTO DataExtension (Type, ExtNumber, NameEng, InnerFullPathThai) VALUES "
+          "('Dep', '', '', '[ PABX ]\\[ sales ]'), ('hot', '', '', ' [ PABX ]\\[ Admin ] '), "
+          "('Ext', '< 102 >', 'Desk', '[ PABX ]\\[ sales ]\\< 102 >'), "
+          "('Ext', '< 101 >', '', '[ PABX ]\\[ sales ]\\< 101 >'), "
+          "('Ext', '< 109 >', 'Lost', '[ PABX ]\\[ Gone ]\\< 109 >')");
+  db.exec("INSERT INTO DataTrunk (Type, PortNumber, PortName, Address) VALUES "
+          "('Dep', '', '', '[ PABX ]\\[ Lines ]'), ('Trk', '7', 'Main', '[ PABX ]\\[ Lines ]\\< 7 >')");
+  // A new directory holds its root rows too.
+  EXPECT_EQ(Schedule_Choice_Rows(db, "Dep"),
+            (std::vector<std::string>{"[ PABX ]", "[ PABX ]\\[ Admin ]", "[ PABX ]\\[ sales ]"}));
+  EXPECT_EQ(Schedule_Choice_Rows(db, "Ext"),
+            (std::vector<std::string>{"[ PABX ]", "[ PABX ]\\[ Admin ]", "[ PABX ]\\[ sales ]", "\t< 101 >", "\t< 102 > : Desk"}));
+  EXPECT_EQ(Schedule_Choice_Rows(db, "Trk"), (std::vector<std::string>{"", "[ PABX ]\\[ Lines ]", "\t< 7 > : Main"}));
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include "main/email/summary_schedule_build.h"
+#include "shared/sorted_list.h"
 #include "shared/text.h"
 
 namespace ovira {
@@ -14,7 +18,33 @@ std::string Without_Blanks(std::string_view text) {
   return out;
 }
 
+// The trimmed `column` of the department rows (Type DEP or HOT) of a table, sorted.
+std::vector<std::string> Department_Rows(SQLite::Database& db, const char* table, const char* column) {
+  SQLite::Statement q(db, std::string("SELECT ") + column + " FROM " + table +
+                              " WHERE upper(trim(Type)) IN (?, ?) ORDER BY rowid");
+  q.bind(1, "DEP");
+  q.bind(2, "HOT");
+  std::vector<std::string> out;
+  while (q.executeStep()) out.push_back(Trim_Blanks(q.getColumn(0).getString()));
+  Sort_List(out);
+  return out;
+}
+
 }  // namespace
+
+std::vector<std::string> Schedule_Choice_Rows(SQLite::Database& directory, std::string_view report) {
+  const bool trunks = report == "Trk";
+  const std::vector<std::string> groups = trunks ? Department_Rows(directory, "DataTrunk", "Address")
+                                                 : Department_Rows(directory, "DataExtension", "InnerFullPathThai");
+  if (report != "Ext" && !trunks) return groups;
+  std::vector<std::string> rows;
+  for (const std::string& g : groups) {
+    rows.push_back(g);
+    for (const std::string& m : trunks ? Trunk_Group_Members(directory, g) : Department_Members(directory, g))
+      rows.push_back("\t" + m);
+  }
+  return rows;
+}
 
 std::string Next_Lang_Caption(std::string_view caption) {
   return caption == "English" ? "Thai (ภาษาไทย)" : "English";

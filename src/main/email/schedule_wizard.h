@@ -11,6 +11,10 @@
 
 #include "main/email/schedule_file.h"
 
+namespace SQLite {
+class Database;
+}
+
 namespace ovira {
 
 // What the wizard's controls hold; earlier choices stay for the next
@@ -40,6 +44,13 @@ std::string Schedule_Period_Refusal(std::string_view start_day, std::string_view
 // paths of an Ext choice become the GroupName, a second trunk group ends a
 // Trk list).
 EmailSchedule Wizard_Schedule(const ScheduleWizardChoices& choices);
+
+// The rows of the wizard's choice list for a report kind, from the
+// directory: "Dep" the department paths; "Ext" each department path
+// followed by its extensions behind a TAB; "Trk" each trunk group followed
+// by its trunks behind a TAB; each level in the sorted lists' order. Throws
+// what the database throws.
+std::vector<std::string> Schedule_Choice_Rows(SQLite::Database& directory, std::string_view report);
 
 class ScheduleWizard {
  public:
