@@ -849,6 +849,18 @@ TEST_F(MainCommandsTest, TheEmailButtonArmsTheQueueRunOnlyWhileTheMenuEntryIsEna
   commands->Email_Queue_Done();
 }
 
+TEST_F(MainCommandsTest, TheScheduleEditorsCloseRecountsTheSchedulesAndAManualPickStartsTheQueue) {
+  Log_On_As_Administrator();
+  state.email_send_time.str_Email_Send_Day = "5";
+  state.email_send_time.str_Email_Send_Hour = "9";
+  commands->MnuQEmail_Click();
+  app.Write("Setting/Schedule.ini", "[Schedule-2]\nType=Summary\n[Schedule-9]\nType=Detail\n");
+  Close_Window("Manual", Window::EmailReport);
+  EXPECT_EQ(state.run.LblEmail, "E-Mail < 2 > : Every : 5 of month at : 9:00");
+  EXPECT_FALSE(state.run.bCmdDoSendEmail_Enabled);
+  EXPECT_TRUE(commands->TimerDoSendQEmail.isActive());
+}
+
 TEST_F(MainCommandsTest, TheMonthlyMailRunsTheEmailButton) {
   state.email_send_time.str_Email_Send_Day = "5";
   state.email_send_time.str_Email_Send_Hour = "9";

@@ -19,6 +19,7 @@
 #include "main/directory/frm_auto_slip.h"
 #include "main/directory/frm_ext_set.h"
 #include "main/directory/frm_group_set.h"
+#include "main/email/frm_email_report.h"
 #include "main/email/frm_q_email_send.h"
 #include "main/rates/frm_rate_windows.h"
 #include "main/sites/frm_eng_format_pabx.h"
@@ -251,6 +252,11 @@ bool FrmMain::Open_Window(MainCommands::Window window, MainCommands::WindowDone 
                    if (done) done(result);
                  });
       return true;
+    case MainCommands::Window::EmailReport:
+      // A confirmed manual run closes it with "Manual"; the queue then starts.
+      dialog = new FrmEmailReport(state_, state_.run, state_.directory_database.DataPhone_Connection.get(),
+                                  &state_.announce, host_.get());
+      break;
     case MainCommands::Window::WebService:
       dialog = new FrmWebService(state_, state_.run.MnuWebService_Caption != " Web Service  < Stop >");
       break;
