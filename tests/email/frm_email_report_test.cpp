@@ -58,6 +58,8 @@ TEST_F(EmailReportWindow, TheWizardSavesAnExtensionScheduleAndListsIt) {
   EXPECT_EQ(window.CmdNext()->text(), "NEXT >>");
   window.LabelLang()->clicked();
   window.LabelFileAttach()->clicked();
+  EXPECT_EQ(window.LabelLang()->text().toStdString(), "Thai (ภาษาไทย)");
+  test::Save_Screenshot(&window, "frm_email_report_type");
   QTest::mouseClick(window.CmdNext(), Qt::LeftButton);
   window.Option(4)->setChecked(true);
   QTest::mouseClick(window.CmdNext(), Qt::LeftButton);

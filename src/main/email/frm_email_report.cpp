@@ -110,9 +110,13 @@ FrmEmailReport::FrmEmailReport(MainSettings& settings, MainRunState& run, SQLite
   lang_->setObjectName(QStringLiteral("LabelLang"));
   file_ = new ClickLabel(U(choices_.file_caption), type_labels_);
   file_->setObjectName(QStringLiteral("LabelFileAttach"));
+  // Room for the longest caption of each label.
+  lang_->setMinimumWidth(lang_->fontMetrics().horizontalAdvance(U(Next_Lang_Caption("English"))) + 8);
+  file_->setMinimumWidth(file_->fontMetrics().horizontalAdvance(QStringLiteral("CSV (Excel)")) + 8);
   fl->addWidget(lang_);
   fl->addWidget(new QLabel(QStringLiteral("/"), type_labels_));
   fl->addWidget(file_);
+  fl->addStretch();
   f2->addWidget(type_labels_);
   lang_->clicked = [this] {
     choices_.lang_caption = Next_Lang_Caption(choices_.lang_caption);
