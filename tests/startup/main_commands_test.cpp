@@ -828,10 +828,37 @@ TEST_F(MainCommandsTest, TheEmailButtonArmsTheQueueRunOnlyWhileTheMenuEntryIsEna
   commands->TimerDoSendQEmail.setInterval(1);
   ASSERT_TRUE(Pump_Until([&] { return runs == 1; }));
   EXPECT_FALSE(commands->TimerDoSendQEmail.isActive());
+  // The run holds the other jobs back; an automatic run starts before schedule 1.
+  EXPECT_EQ(state.run.str_Work_State, "QMail");
+  EXPECT_TRUE(state.run.bBusy);
+  EXPECT_EQ(state.run.str_Email_Schedule_Number, "0");
   commands->Email_Queue_Done();
+  EXPECT_EQ(state.run.str_Work_State, "Make_Ready");
+  EXPECT_FALSE(state.run.bBusy);
+  EXPECT_EQ(state.run.str_Rec_Set_Mode, "REC");
   EXPECT_TRUE(program->seams().midnight.email_button_enabled());
   program->seams().midnight.send_mail();
   EXPECT_FALSE(state.run.bCmdDoSendEmail_Enabled);
+
+  // A manual run starts at the schedule picked.
+  state.run.str_Email_Queue_Mode = "Manual";
+  state.run.str_Email_Manual_Schedule = "7";
+  commands->TimerDoSendQEmail.setInterval(1);
+  ASSERT_TRUE(Pump_Until([&] { return runs == 2; }));
+  EXPECT_EQ(state.run.str_Email_Schedule_Number, "7");
+  commands->Email_Queue_Done();
+}
+
+TEST_F(MainCommandsTest, TheScheduleEditorsCloseRecountsTheSchedulesAndAManualPickStartsTheQueue) {
+  Log_On_As_Administrator();
+  state.email_send_time.str_Email_Send_Day = "5";
+  state.email_send_time.str_Email_Send_Hour = "9";
+  commands->MnuQEmail_Click();
+  app.Write("Setting/Schedule.ini", "[Schedule-2]\nType=Summary\n[Schedule-9]\nType=Detail\n");
+  Close_Window("Manual", Window::EmailReport);
+  EXPECT_EQ(state.run.LblEmail, "E-Mail < 2 > : Every : 5 of month at : 9:00");
+  EXPECT_FALSE(state.run.bCmdDoSendEmail_Enabled);
+  EXPECT_TRUE(commands->TimerDoSendQEmail.isActive());
 }
 
 TEST_F(MainCommandsTest, TheMonthlyMailRunsTheEmailButton) {

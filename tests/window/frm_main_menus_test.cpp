@@ -16,6 +16,7 @@
 #include <string>
 
 #include "main/config/frm_menu_speed_reload.h"
+#include "main/email/frm_email_report.h"
 #include "main/config/frm_reload.h"
 #include "main/sites/frm_parameter_multi_channel.h"
 #include "main/sites/frm_time_set.h"
@@ -271,13 +272,19 @@ TEST_F(FrmMainMenusTest, AButtonWithoutItsWindowReturnsToTheLiveMode) {
   QTest::mouseClick(window.Command_Button("CmdTrunk"), Qt::LeftButton);  // nobody logged on
   EXPECT_EQ(state.announce.str_Announce_Code, "39NO");
   EXPECT_TRUE(Settled());
-  // The e-mail schedule window is not there yet.
+}
+
+TEST_F(FrmMainMenusTest, TheQEmailEntryOpensTheScheduleEditor) {
+  FrmMain& window = Open_Main_Window();
   Log_On_As_Administrator();
   state.run.bMnuQEmail_Enabled = true;
   program->Refresh();
   window.Menu_Action("MnuQEmail")->trigger();
-  EXPECT_EQ(asked, std::vector<MainCommands::Window>{MainCommands::Window::EmailReport});
+  FrmEmailReport* editor = nullptr;
+  ASSERT_TRUE(test::Pump_Until([&] { return (editor = Open_Dialog<FrmEmailReport>()) != nullptr; }));
+  editor->reject();
   ASSERT_TRUE(test::Pump_Until([&] { return Settled(); }));
+  EXPECT_TRUE(state.run.bCmdDoSendEmail_Enabled) << "closed without a manual pick: no run";
 }
 
 // The administrator's reload entry opens the reload window on <app>/Record;

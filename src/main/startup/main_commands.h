@@ -128,8 +128,10 @@ class MainCommands {
   // nothing is printed (done runs at once).
   std::function<void(const std::string& source, std::function<void()> done)> confirm_print;
   std::function<void(const std::string& source)> preview;
-  // The e-mail queue run of the "< E-mail >" button; it calls
-  // Email_Queue_Done when it has finished.
+  // The e-mail queue run of the "< E-mail >" button, started with the work
+  // state "QMail" and the busy mark on; it calls Email_Queue_Done when it
+  // has finished, which makes the program ready and returns to the live
+  // list.
   std::function<void()> run_email_queue;
 
   void CmdScanData_Click();

@@ -393,6 +393,11 @@ void MainCommands::TimerDoSendQEmail_Timer() {
   // The queue runs once the program is idle.
   if (run.str_Work_State != "Make_Ready" || run.bBusy) return;
   TimerDoSendQEmail.stop();
+  // The other jobs that wait for the ready state hold back while it runs.
+  run.str_Work_State = "QMail";
+  run.bBusy = true;
+  run.str_Email_Schedule_Number = run.str_Email_Queue_Mode == "Auto" ? "0" : run.str_Email_Manual_Schedule;
+  program_.Refresh();
   if (run_email_queue) {
     run_email_queue();
     return;
@@ -402,8 +407,13 @@ void MainCommands::TimerDoSendQEmail_Timer() {
 }
 
 void MainCommands::Email_Queue_Done() {
-  program_.state().run.bCmdDoSendEmail_Enabled = true;
-  program_.Refresh();
+  MainRunState& run = program_.state().run;
+  // Whatever happened in the run, the program is ready again.
+  run.str_Work_State = "Make_Ready";
+  run.bBusy = false;
+  run.bCmdDoSendEmail_Enabled = true;
+  // Back to the live list with polling on.
+  CmdScanData_Click();
 }
 
 }  // namespace ovira

@@ -8,6 +8,7 @@
 #include "main/users/maintenance_words.h"
 #include "platform/diag_log.h"
 #include "platform/ini_file.h"
+#include "shared/email_settings.h"
 #include "shared/settings_file.h"
 #include "shared/status_keys.h"
 #include "shared/text.h"
@@ -260,6 +261,9 @@ void MainCommands::MnuQEmail_Click() {
   if (!Common_Entry(run)) return;
   if (!Rule_A_Allows_Menu(run.str_Admin_Log_On)) return Refuse("39NO");
   Open(Window::EmailReport, [this](const std::string& result) {
+    // The schedules may have changed: the e-mail label counts them again.
+    MainState& s = program_.state();
+    s.run.LblEmail = Email_Schedule_Label(s.email_send_time, Count_Email_Schedules());
     Scan();
     // "Manual": a schedule is to be sent now, once the program is idle.
     if (result == "Manual") CmdDoSendEmail_Click();

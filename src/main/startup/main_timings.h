@@ -36,6 +36,10 @@ struct MainTimings {
   int TimerAfterTrk = 10;          // the trunk table is read again after the trunk window
   int TimerDoReSize = 60000;       // the size buttons hide again
   int TimerDoSendQEmail = 1650;    // the e-mail button's queue run starts
+  int TimerQEmailStart = 500;      // the queue window's first step
+  int TimerActionQEmail = 1200;    // before each step of the queue
+  int Timer_Do_Send_Email_Summary = 5000;  // from a Summary build to its mail, and from the run's end line to its end
+  int Timer_Do_Send_Email_Detail = 5000;   // from a Detail build to its mails
   int Timer_Close_Proprety = 60000;  // one minute of the property list shown
   int MailConnectTimeout = 30000;  // a mail server must answer within this
   int MailTransferTimeout = 120000;  // a whole mail exchange ends by this

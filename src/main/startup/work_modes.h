@@ -58,6 +58,11 @@ struct MainRunState {
   std::string LblStatusCom;
   std::string LblEmail;                  // the mail schedule text
   std::string str_Email_Send_Mode;       // "Auto": the mail queue runs by schedule
+  // The e-mail queue run: "Auto" walks every schedule, "Manual" sends the
+  // one picked in the schedule editor, "Return" ends a manual run.
+  std::string str_Email_Queue_Mode = "Auto";
+  std::string str_Email_Manual_Schedule;
+  std::string str_Email_Schedule_Number = "0";  // the schedule under way; above 100 when the run ends
   std::string str_Show_Anarize;          // "Yes"/"No": the analysis button is shown
   std::string CmdPrintMain_ToolTip;
   int int_Paper_Size_Code = 9;    // 9 A4, 1 Letter

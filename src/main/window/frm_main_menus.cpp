@@ -19,6 +19,8 @@
 #include "main/directory/frm_auto_slip.h"
 #include "main/directory/frm_ext_set.h"
 #include "main/directory/frm_group_set.h"
+#include "main/email/frm_email_report.h"
+#include "main/email/frm_q_email_send.h"
 #include "main/rates/frm_rate_windows.h"
 #include "main/sites/frm_eng_format_pabx.h"
 #include "main/sites/frm_parameter_multi_channel.h"
@@ -188,6 +190,10 @@ void FrmMain::Build_Menus_And_Buttons() {
   commands_.open_window = [this](MainCommands::Window window, MainCommands::WindowDone done) {
     return Open_Window(window, std::move(done));
   };
+  // The queue window runs the mail queue modally and closes itself at its end.
+  commands_.run_email_queue = [this] {
+    Open_Email_Queue_Window(commands_, state_, program_.clock(), timings_, this, Mail_Sender_Options(timings_));
+  };
   commands_.clear_live_list = [this] { live_list_->Clear(); };
   commands_.relayout = [this] { Form_Resize(); };
   commands_.apply_screen_font = [this] { Apply_Screen_Font(); };
@@ -246,6 +252,11 @@ bool FrmMain::Open_Window(MainCommands::Window window, MainCommands::WindowDone 
                    if (done) done(result);
                  });
       return true;
+    case MainCommands::Window::EmailReport:
+      // A confirmed manual run closes it with "Manual"; the queue then starts.
+      dialog = new FrmEmailReport(state_, state_.run, state_.directory_database.DataPhone_Connection.get(),
+                                  &state_.announce, host_.get());
+      break;
     case MainCommands::Window::WebService:
       dialog = new FrmWebService(state_, state_.run.MnuWebService_Caption != " Web Service  < Stop >");
       break;

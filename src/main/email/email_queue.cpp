@@ -1,0 +1,284 @@
+#include "main/email/email_queue.h"
+
+#include <cmath>
+#include <exception>
+#include <system_error>
+
+#include "main/email/email_log.h"
+#include "main/email/mail_sender.h"
+#include "main/email/schedule_file.h"
+#include "platform/diag_log.h"
+#include "platform/ini_file.h"
+#include "shared/text.h"
+
+namespace ovira {
+namespace {
+
+constexpr int kRunEnded = 19999;  // the number a finished manual run leaves
+
+std::string Section_Name(int n) { return "Schedule-" + std::to_string(n); }
+
+// The numeric value of a schedule number held as text ("07" is 7).
+int Schedule_Number(std::string_view text) {
+  const double v = Val_Number(text);
+  if (!std::isfinite(v) || v < 0) return 0;
+  if (v > 1e9) return 1000000000;
+  return static_cast<int>(v);
+}
+
+std::string What(const std::exception_ptr& e) {
+  try {
+    if (e) std::rethrow_exception(e);
+  } catch (const std::exception& x) {
+    return x.what();
+  } catch (...) {
+  }
+  return "an unknown error";
+}
+
+}  // namespace
+
+EmailQueueTimings Email_Queue_Timings(const MainTimings& t) {
+  return {t.TimerQEmailStart, t.TimerActionQEmail, t.Timer_Do_Send_Email_Summary, t.Timer_Do_Send_Email_Detail};
+}
+
+SummaryReportOutcome ProgramSummaryReportMail::Build_Summary(const EmailScheduleRun& run) {
+  return Do_Email_Summary_Report(run.number, inputs_);
+}
+
+void ProgramSummaryReportMail::Send_Summary(const EmailScheduleRun& run, const SummaryReportOutcome& report,
+                                            std::function<void(const std::string&)> done) {
+  Do_Email_Send_Summary(sender_, config_, run.send_to, report, std::move(done));
+}
+
+std::string NoDetailReportMail::Build_Detail(const EmailScheduleRun&) { return "detail reports cannot be mailed yet"; }
+
+void NoDetailReportMail::Send_Detail(const EmailScheduleRun&, std::function<void(bool, const std::string&)>,
+                                     std::function<void()> done) {
+  if (done) done();
+}
+
+EmailQueueRunner::EmailQueueRunner(MainRunState& run, SummaryReportMail& summary, DetailReportMail& detail,
+                                   const Clock& clock, EmailQueueTimings timings, Hooks hooks,
+                                   std::filesystem::path schedule_file)
+    : run_(run),
+      summary_(summary),
+      detail_(detail),
+      clock_(clock),
+      timings_(timings),
+      hooks_(std::move(hooks)),
+      schedule_file_(schedule_file.empty() ? Schedule_Ini() : std::move(schedule_file)) {
+  for (QTimer* t : {&TimerStart, &TimerActionQEmail, &Timer_Do_Send_Email_Summary, &Timer_Do_Send_Email_Detail})
+    t->setSingleShot(true);
+  QObject::connect(&TimerStart, &QTimer::timeout, [this] { TimerStart_Timer(); });
+  QObject::connect(&TimerActionQEmail, &QTimer::timeout, [this] { TimerActionQEmail_Timer(); });
+  QObject::connect(&Timer_Do_Send_Email_Summary, &QTimer::timeout, [this] { Timer_Do_Send_Email_Summary_Timer(); });
+  QObject::connect(&Timer_Do_Send_Email_Detail, &QTimer::timeout, [this] { Timer_Do_Send_Email_Detail_Timer(); });
+}
+
+EmailQueueRunner::~EmailQueueRunner() = default;
+
+int EmailQueueRunner::armed() const {
+  int n = 0;
+  for (const QTimer* t : {&TimerStart, &TimerActionQEmail, &Timer_Do_Send_Email_Summary, &Timer_Do_Send_Email_Detail})
+    n += t->isActive() ? 1 : 0;
+  return n;
+}
+
+void EmailQueueRunner::Arm(QTimer& timer, int ms) {
+  // A pause of 0 still moves the step to the event loop, so a run never
+  // stands still and never recurses.
+  timer.start(ms > 0 ? ms : 0);
+}
+
+void EmailQueueRunner::List(const std::string& line) {
+  lines_.push_back(line);
+  if (hooks_.list_line) hooks_.list_line(line);
+}
+
+void EmailQueueRunner::Start() {
+  run_.str_Open_Report_Window.clear();
+  Arm(TimerStart, timings_.start);
+}
+
+void EmailQueueRunner::TimerStart_Timer() {
+  TimerStart.stop();
+  Arm(TimerActionQEmail, timings_.step);
+}
+
+void EmailQueueRunner::TimerActionQEmail_Timer() {
+  TimerActionQEmail.stop();
+  run_.int_Idle_Minutes = 0;
+  run_.str_Open_Report_Window.clear();
+  Do_Run_Email_Queue(Schedule_Number(run_.str_Email_Schedule_Number));
+}
+
+void EmailQueueRunner::Do_Run_Email_Queue(int last) {
+  const std::string now = clock_.Now().General();
+  if (run_.str_Email_Queue_Mode == "Auto") {
+    // An unreadable file reads as one without schedules: the walk ends.
+    IniSnapshot snap;
+    try {
+      snap = IniSnapshot::Read(schedule_file_);
+    } catch (...) {
+      Diag_Log(DiagEvent::Mail, "the schedules could not be read: " + What(std::current_exception()));
+    }
+    for (int i = last + 1; i <= kScheduleSlots; ++i) {
+      if (Trim_Blanks(snap.Get(Section_Name(i), "Type", "")).empty()) continue;
+      List(now + " : Queuing Schedule-" + std::to_string(i));
+      run_.str_Email_Schedule_Number = std::to_string(i);
+      Do_Run_Email_Schedule(i);
+      return;
+    }
+    run_.str_Email_Schedule_Number = std::to_string(std::max(kScheduleSlots + 1, last + 1));
+    End_Of_Walk();
+    return;
+  }
+  if (run_.str_Email_Queue_Mode == "Manual") {
+    // The pick may carry leading zeros ("07"): it names schedule 7.
+    const int n = Schedule_Number(run_.str_Email_Manual_Schedule);
+    List(now + " : Queuing Schedule-" + std::to_string(n));
+    run_.str_Email_Schedule_Number = std::to_string(n);
+    Do_Run_Email_Schedule(n);
+    return;
+  }
+  run_.str_Email_Queue_Mode = "Auto";
+  run_.str_Email_Schedule_Number = std::to_string(kRunEnded);
+  End_Of_Walk();
+}
+
+void EmailQueueRunner::End_Of_Walk() {
+  List(" ");
+  List(kEmailQueueEndLine);
+  Arm(Timer_Do_Send_Email_Summary, timings_.summary_mail);
+}
+
+void EmailQueueRunner::Do_Run_Email_Schedule(int n) {
+  current_ = EmailScheduleRun{};
+  current_.number = n;
+  report_ = SummaryReportOutcome{};
+  std::string type;
+  // Each schedule is built in its own language; the program's language is
+  // left as it is.
+  try {
+    const IniSnapshot snap = IniSnapshot::Read(schedule_file_);
+    auto get = [&](const char* key) { return Trim_Blanks(snap.Get(Section_Name(n), key, "")); };
+    current_.thai = Upper_Ascii(get("Lang")) == "THA";
+    current_.file_type = Upper_Ascii(get("AFile"));
+    current_.period_kind = get("DateTime");
+    current_.send_to = get("SendEmailTo");
+    type = get("Type");
+  } catch (...) {
+    Diag_Log(DiagEvent::Mail, "schedule " + std::to_string(n) + " could not be read: " + What(std::current_exception()));
+  }
+  const std::string tag = "schedule " + std::to_string(n) + ": ";
+  if (type == "Summary") {
+    try {
+      report_ = summary_.Build_Summary(current_);
+    } catch (...) {
+      report_ = SummaryReportOutcome{};
+      report_.failure = "the build failed: " + What(std::current_exception());
+      Diag_Log(DiagEvent::Mail, tag + report_.failure);
+    }
+    // Without an attachment the mail step logs the schedule as failed.
+    Arm(Timer_Do_Send_Email_Summary, timings_.summary_mail);
+    return;
+  }
+  std::string failure;
+  if (type == "Detail") {
+    try {
+      failure = detail_.Build_Detail(current_);
+    } catch (...) {
+      failure = "the build failed: " + What(std::current_exception());
+    }
+    if (failure.empty()) {
+      Arm(Timer_Do_Send_Email_Detail, timings_.detail_mail);
+      return;
+    }
+  } else {
+    failure = "the type \"" + type + "\" is neither Summary nor Detail";
+  }
+  Diag_Log(DiagEvent::Mail, tag + failure + "; nothing is mailed");
+  Log_Result(n, false, current_.send_to);
+  Mail_Step_Done();
+}
+
+void EmailQueueRunner::Timer_Do_Send_Email_Summary_Timer() {
+  Timer_Do_Send_Email_Summary.stop();
+  run_.int_Idle_Minutes = 0;
+  if (Schedule_Number(run_.str_Email_Schedule_Number) > kScheduleSlots) {
+    run_.bCmdDoSendEmail_Enabled = true;
+    run_.bBusy = false;
+    run_.str_Work_State = "Make_Ready";
+    ended_ = true;
+    if (hooks_.finished) hooks_.finished();
+    return;
+  }
+  Do_Email_Send_Summary();
+}
+
+void EmailQueueRunner::Do_Email_Send_Summary() {
+  const int n = current_.number;
+  std::weak_ptr<int> alive = alive_;
+  auto answered = std::make_shared<bool>(false);
+  auto done = [this, alive, answered, n](const std::string& result) {
+    if (alive.expired() || *answered) return;
+    *answered = true;
+    Log_Result(n, Trim_Blanks(result) == "OK", current_.send_to);
+    Mail_Step_Done();
+  };
+  try {
+    summary_.Send_Summary(current_, report_, done);
+  } catch (...) {
+    Diag_Log(DiagEvent::Mail, "schedule " + std::to_string(n) + ": the mail failed: " + What(std::current_exception()));
+    if (!report_.attachment.empty()) {
+      std::error_code ec;
+      std::filesystem::remove(report_.attachment, ec);
+    }
+    done("BAD !");
+  }
+}
+
+void EmailQueueRunner::Timer_Do_Send_Email_Detail_Timer() {
+  Timer_Do_Send_Email_Detail.stop();
+  run_.int_Idle_Minutes = 0;
+  const int n = current_.number;
+  std::weak_ptr<int> alive = alive_;
+  auto answered = std::make_shared<bool>(false);
+  auto result = [this, alive, answered, n](bool ok, const std::string& send_to) {
+    if (alive.expired() || *answered) return;
+    Log_Result(n, ok, send_to);
+  };
+  auto done = [this, alive, answered] {
+    if (alive.expired() || *answered) return;
+    *answered = true;
+    Mail_Step_Done();
+  };
+  try {
+    detail_.Send_Detail(current_, result, done);
+  } catch (...) {
+    Diag_Log(DiagEvent::Mail,
+             "schedule " + std::to_string(n) + ": the detail mails failed: " + What(std::current_exception()));
+    if (!*answered) Log_Result(n, false, current_.send_to);
+    done();
+  }
+}
+
+void EmailQueueRunner::Log_Result(int n, bool ok, const std::string& send_to) {
+  // The month of the moment of writing names the file.
+  const LocalDateTime now = clock_.Now();
+  const std::string line = Email_Log_Line(now, ok, n, send_to);
+  try {
+    Append_Email_Log_Line(now, line);
+  } catch (...) {
+    Diag_Log(DiagEvent::Mail, "the mail log line could not be written: " + What(std::current_exception()));
+  }
+  List(line);
+}
+
+void EmailQueueRunner::Mail_Step_Done() {
+  if (run_.str_Email_Queue_Mode == "Manual") run_.str_Email_Queue_Mode = "Return";
+  Arm(TimerActionQEmail, timings_.step);
+}
+
+}  // namespace ovira

@@ -1,0 +1,161 @@
+#pragma once
+// The e-mail queue run: the schedules of Schedule.ini turned into mails, one
+// schedule per step, on one-shot timers. An automatic run walks every
+// schedule that has a Type in number order; a manual run sends the one
+// schedule picked in the schedule editor. Each schedule is built, mailed,
+// logged ("OK" or "BAD !") and its attachment deleted; whatever fails, the
+// run goes on to the next step and always ends with the program ready again.
+// Between two timer events exactly one of the run's timers is armed.
+#include <QTimer>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "main/email/summary_attachment.h"
+#include "main/startup/main_timings.h"
+#include "main/startup/work_modes.h"
+#include "platform/clock.h"
+
+namespace ovira {
+
+class MailSender;
+struct EmailConfig;
+
+// The pauses of a run, in milliseconds.
+struct EmailQueueTimings {
+  int start = 500;          // from the window's opening to the first step
+  int step = 1200;          // before each queue step
+  int summary_mail = 5000;  // from a Summary build to its mail, and from the END line to the end
+  int detail_mail = 5000;   // from a Detail build to its mails
+};
+EmailQueueTimings Email_Queue_Timings(const MainTimings& timings);
+
+// What the run knows of the schedule it builds.
+struct EmailScheduleRun {
+  int number = 0;
+  bool thai = false;           // Lang, trimmed and upper-cased, is "THA"
+  std::string file_type;       // AFile trimmed and upper-cased: "TXT", "CSV" or "XLS"
+  std::string period_kind;     // DateTime trimmed: "Auto" or "Customer"
+  std::string send_to;         // SendEmailTo trimmed
+};
+
+// A Summary schedule's build and mail.
+class SummaryReportMail {
+ public:
+  virtual ~SummaryReportMail() = default;
+  // Runs inside the queue step; an outcome without attachment mails nothing.
+  virtual SummaryReportOutcome Build_Summary(const EmailScheduleRun& run) = 0;
+  // Mails the attachment and deletes it; `done` gets "OK" or anything else
+  // for a failure, later, from the event loop.
+  virtual void Send_Summary(const EmailScheduleRun& run, const SummaryReportOutcome& report,
+                            std::function<void(const std::string&)> done) = 0;
+};
+
+// A Detail schedule's reports and their mails.
+class DetailReportMail {
+ public:
+  virtual ~DetailReportMail() = default;
+  // Builds the schedule's detail files inside the queue step: empty when
+  // there is something to mail, else why there is not.
+  virtual std::string Build_Detail(const EmailScheduleRun& run) = 0;
+  // Mails the built files, each outcome through `result` (whether it went
+  // out, and the SendEmailTo it is logged with), deletes them and then
+  // calls `done`, later, from the event loop.
+  virtual void Send_Detail(const EmailScheduleRun& run,
+                           std::function<void(bool ok, const std::string& send_to)> result,
+                           std::function<void()> done) = 0;
+};
+
+// The program's Summary mail: the attachment built and written by
+// Do_Email_Summary_Report, mailed by Do_Email_Send_Summary.
+class ProgramSummaryReportMail final : public SummaryReportMail {
+ public:
+  ProgramSummaryReportMail(MailSender& sender, const EmailConfig& config, SummaryReportInputs inputs = {})
+      : sender_(sender), config_(config), inputs_(std::move(inputs)) {}
+  SummaryReportOutcome Build_Summary(const EmailScheduleRun& run) override;
+  void Send_Summary(const EmailScheduleRun& run, const SummaryReportOutcome& report,
+                    std::function<void(const std::string&)> done) override;
+
+ private:
+  MailSender& sender_;
+  const EmailConfig& config_;
+  SummaryReportInputs inputs_;
+};
+
+// Detail schedules while the program has no detail reports: nothing is
+// built, so each is logged "BAD !".
+class NoDetailReportMail final : public DetailReportMail {
+ public:
+  std::string Build_Detail(const EmailScheduleRun& run) override;
+  void Send_Detail(const EmailScheduleRun& run, std::function<void(bool, const std::string&)> result,
+                   std::function<void()> done) override;
+};
+
+// One run of the queue. The main window has set the work state "QMail" and
+// str_Email_Schedule_Number ("0" for an automatic run, the schedule picked
+// for a manual one) before Start.
+class EmailQueueRunner {
+ public:
+  struct Hooks {
+    std::function<void(const std::string& line)> list_line;  // the queue window's list
+    std::function<void()> finished;                           // the run has ended; the window closes
+  };
+  EmailQueueRunner(MainRunState& run, SummaryReportMail& summary, DetailReportMail& detail, const Clock& clock,
+                   EmailQueueTimings timings, Hooks hooks, std::filesystem::path schedule_file = {});
+  ~EmailQueueRunner();
+  EmailQueueRunner(const EmailQueueRunner&) = delete;
+  EmailQueueRunner& operator=(const EmailQueueRunner&) = delete;
+
+  // Arms the first step.
+  void Start();
+
+  // The timers' events (public so that tests can drive the run).
+  void TimerStart_Timer();
+  void TimerActionQEmail_Timer();
+  void Timer_Do_Send_Email_Summary_Timer();
+  void Timer_Do_Send_Email_Detail_Timer();
+
+  // The lines the list has shown.
+  const std::vector<std::string>& lines() const { return lines_; }
+  // How many of the run's timers are armed now.
+  int armed() const;
+  bool ended() const { return ended_; }
+
+  QTimer TimerStart, TimerActionQEmail, Timer_Do_Send_Email_Summary, Timer_Do_Send_Email_Detail;
+
+ private:
+  void Do_Run_Email_Queue(int last);
+  void Do_Run_Email_Schedule(int n);
+  void End_Of_Walk();
+  void Do_Email_Send_Summary();
+  // The result line of schedule n, in the log of the month and the list.
+  void Log_Result(int n, bool ok, const std::string& send_to);
+  // A mail step has finished: a manual run returns, the next step is armed.
+  void Mail_Step_Done();
+  void List(const std::string& line);
+  void Arm(QTimer& timer, int ms);
+
+  MainRunState& run_;
+  SummaryReportMail& summary_;
+  DetailReportMail& detail_;
+  const Clock& clock_;
+  EmailQueueTimings timings_;
+  Hooks hooks_;
+  std::filesystem::path schedule_file_;
+  EmailScheduleRun current_;
+  SummaryReportOutcome report_;
+  std::vector<std::string> lines_;
+  bool ended_ = false;
+  // Outlives callbacks that arrive after the runner has gone; each mail
+  // step's callback counts once.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+// The END line of a run.
+inline constexpr const char* kEmailQueueEndLine = "//////// ------------- END ------------- //////// ";
+
+}  // namespace ovira

@@ -1,0 +1,65 @@
+#include "main/email/frm_q_email_send.h"
+
+#include <QFont>
+#include <QListWidget>
+
+#include "main/startup/main_commands.h"
+#include "main/startup/main_state.h"
+#include "shared/main_settings.h"
+#include "shared/ui/screen_units.h"
+
+namespace ovira {
+namespace {
+
+SummaryReportInputs Summary_Inputs(const Clock& clock) {
+  SummaryReportInputs inputs;
+  inputs.build.clock = &clock;
+  return inputs;
+}
+
+}  // namespace
+
+FrmQEMailSend::FrmQEMailSend(MainRunState& run, const MainSettings& settings, const Clock& clock,
+                             EmailQueueTimings timings, MailSenderOptions options,
+                             std::unique_ptr<DetailReportMail> detail, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
+      sender_(options),
+      summary_(sender_, settings.email, Summary_Inputs(clock)),
+      detail_(detail ? std::move(detail) : std::make_unique<NoDetailReportMail>()) {
+  setObjectName(QStringLiteral("FrmQEMailSend"));
+  setModal(true);
+  Paint_Back_Colour(this, settings.appearance.int_Back_Color);
+  setFixedSize(Twips_To_Px(this, 15105), Twips_To_Px(this, 8520));
+  list_ = new QListWidget(this);
+  list_->setObjectName(QStringLiteral("ListEmailAction"));
+  list_->setGeometry(Twips_To_Px(this, 360), Twips_To_Px(this, 360), Twips_To_Px(this, 14400),
+                     Twips_To_Px(this, 7740));
+  QFont font(QStringLiteral("Sans Serif"));
+  font.setPointSizeF(9.75);
+  font.setBold(true);
+  list_->setFont(font);
+  list_->setStyleSheet(QStringLiteral("QListWidget { background: rgb(224,224,224); color: black; }"));
+  EmailQueueRunner::Hooks hooks;
+  hooks.list_line = [this](const std::string& line) {
+    list_->addItem(QString::fromStdString(line));
+    list_->scrollToBottom();
+  };
+  hooks.finished = [this] { accept(); };
+  runner_ = std::make_unique<EmailQueueRunner>(run, summary_, *detail_, clock, timings, std::move(hooks));
+  runner_->Start();
+}
+
+// The runner goes first: its timers and callbacks reach the sender and the list.
+FrmQEMailSend::~FrmQEMailSend() { runner_.reset(); }
+
+FrmQEMailSend* Open_Email_Queue_Window(MainCommands& commands, MainState& state, const Clock& clock,
+                                       const MainTimings& timings, QWidget* parent, MailSenderOptions options) {
+  auto* queue = new FrmQEMailSend(state.run, state, clock, Email_Queue_Timings(timings), std::move(options), nullptr,
+                                  parent);
+  queue->setAttribute(Qt::WA_DeleteOnClose);
+  QObject::connect(queue, &QDialog::finished, queue, [&commands] { commands.Email_Queue_Done(); });
+  queue->open();
+  return queue;
+}
+
+}  // namespace ovira
