@@ -9,6 +9,7 @@
 
 #include "main/report_windows/frm_report_anarize.h"
 #include "main/report_windows/frm_report_billing.h"
+#include "main/report_windows/frm_report_traffic.h"
 #include "main/reports/print/frm_font_setting.h"
 #include "main/reports/print/frm_printer_setting.h"
 #include "main/window/frm_main.h"
@@ -41,6 +42,10 @@ class EventHook final : public QObject {
 void FrmMain::Attach_Print_And_Labels() {
   print_device_ = std::make_unique<QtListPrintDevice>(Program_Clock());
   commands_.Set_List_Printing(print_device_.get(), [this] { return Live_List_Rows_For_Print(*live_list_); });
+  // The criteria window's Traffic run opens the Traffic window.
+  if (!report_windows.traffic)
+    report_windows.traffic = Traffic_Report_Hook(
+        [this] { return ReportWindowContext{state_, *host_, program_.clock(), print_device_.get(), {}, {}}; });
   // The criteria window's Billing run opens the Billing window.
   if (!report_windows.billing)
     report_windows.billing = Billing_Report_Hook(
