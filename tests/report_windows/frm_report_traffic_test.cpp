@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTest>
 #include <SQLiteCpp/Statement.h>
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "main/report_windows/frm_billing.h"
+#include "main/report_windows/frm_report_traffic_form.h"
 #include "main/report_windows/traffic_window_steps.h"
 #include "main/reports/print/frm_list_page_painter.h"
 #include "main/startup/print_job.h"
@@ -405,6 +407,81 @@ TEST_F(FrmReportTrafficTest, EachExportRouteWritesItsFile) {
   EXPECT_TRUE(std::filesystem::exists(opened[0]));
   EXPECT_FALSE(w->Busy());
   Close_And_Wait(w);
+}
+
+TEST_F(FrmReportTrafficTest, TheViewDialogStoresDailyAndRefusesAWidthOf41) {
+  FrmReportTraffic* w = Open_Direct();
+  ASSERT_NE(w, nullptr);
+  const auto hours = Model_Rows(w->model());
+  auto key = [](const char* name) { return Read_Ini_String(Configuration_Ini(), "Form-Traffic", name, "?"); };
+  auto open_form = [&] {
+    w->Listview_Billing_DblClick();
+    FrmReportTrafficForm* f = Shown_Window<FrmReportTrafficForm>();
+    EXPECT_NE(f, nullptr);
+    return f;
+  };
+
+  // Cancel: nothing stored, nothing redrawn.
+  FrmReportTrafficForm* f = open_form();
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->Text(2)->text(), "12");
+  EXPECT_TRUE(f->Option(1)->isChecked());
+  EXPECT_TRUE(f->CmdCancel()->isDefault());
+  f->Option(2)->setChecked(true);
+  QTest::mouseClick(f->CmdCancel(), Qt::LeftButton);
+  ASSERT_TRUE(test::Pump_Until([] { return Shown_Window<FrmReportTrafficForm>() == nullptr; }));
+  EXPECT_EQ(state.run.str_Dialog_Set, "");
+  EXPECT_EQ(state.report_views.Traffic_Style[2], "0");
+  EXPECT_EQ(key("Traffic_Style_2"), "0");
+  EXPECT_EQ(Model_Rows(w->model()), hours);
+
+  // A width of 41 is refused and the dialog stays open; then " 5 " and
+  // "Daily" are stored, all seven keys, and the list shows the days.
+  f = open_form();
+  ASSERT_NE(f, nullptr);
+  f->Text(1)->setText(QStringLiteral("41"));
+  f->Option(2)->setChecked(true);
+  QTest::mouseClick(f->Command1(), Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_TRUE(f->isVisible());
+  EXPECT_EQ(key("Traffic_Style_2"), "0") << "nothing written";
+  EXPECT_EQ(key("Traffic_View_1"), "3");
+  EXPECT_EQ(state.report_views.Traffic_View[1], "3");
+  f->Text(1)->setText(QStringLiteral(" 5 "));
+  QTest::mouseClick(f->Command1(), Qt::LeftButton);
+  ASSERT_TRUE(test::Pump_Until([] { return Shown_Window<FrmReportTrafficForm>() == nullptr; }));
+  EXPECT_EQ(state.run.str_Dialog_Set, "Set");
+  EXPECT_EQ(key("Traffic_View_1"), "5");
+  EXPECT_EQ(key("Traffic_View_2"), "12");
+  EXPECT_EQ(key("Traffic_View_3"), "6");
+  EXPECT_EQ(key("Traffic_Style_1"), "0");
+  EXPECT_EQ(key("Traffic_Style_2"), "1");
+  EXPECT_EQ(key("Traffic_Style_3"), "0");
+  EXPECT_EQ(key("Traffic_Style_4"), "0");
+  EXPECT_EQ(w->run().table.columns[1].width_twips, 5 * 288);
+  TrafficRun engine;
+  EXPECT_EQ(Model_Rows(w->model()), Engine_Rows(w, engine));
+  EXPECT_NE(Model_Rows(w->model()), hours);
+  Close_And_Wait(w);
+}
+
+TEST(TrafficFormRefused, WholeNumbersFrom0To40Only) {
+  struct Case {
+    std::array<std::string, 3> widths;
+    int refused;
+  };
+  for (const Case& k : std::vector<Case>{{{"3", "12", "6"}, 0},
+                                         {{"0", " 40 ", "1"}, 0},
+                                         {{"41", "12", "6"}, 1},
+                                         {{"3", "-1", "6"}, 2},
+                                         {{"3", "12", "6.5"}, 3},
+                                         {{"3", "", "6"}, 2},
+                                         {{"3", "12", "x"}, 3},
+                                         {{"3", "999", "6"}, 2}}) {
+    TrafficFormChoice c;
+    c.widths = k.widths;
+    EXPECT_EQ(Traffic_Form_Refused(c), k.refused) << k.widths[0] << "," << k.widths[1] << "," << k.widths[2];
+  }
 }
 
 TEST(TrafficFindCell, NamesOneCellOrNothing) {

@@ -13,6 +13,7 @@
 #include <QTableView>
 
 #include "main/report_windows/analysis_window_steps.h"
+#include "main/report_windows/frm_report_traffic_form.h"
 #include "main/report_windows/report_window_steps.h"
 #include "main/report_windows/traffic_window_steps.h"
 #include "main/reports/export/frm_browse.h"
@@ -220,15 +221,18 @@ void FrmReportTraffic::Redraw_View() {
 void FrmReportTraffic::Listview_Billing_DblClick() {
   if (Busy()) return;
   state_.run.str_Dialog_Set.clear();
-  if (!open_option_form) return;
   QPointer<FrmReportTraffic> self(this);
-  open_option_form(this, [self](const std::string& result) {
+  auto done = [self](const std::string& result) {
     if (!self) return;
     if (!result.empty()) self->state_.run.str_Dialog_Set = result;
     if (self->state_.run.str_Dialog_Set.empty()) return;
     // The view may have changed; the widths follow the stored numbers.
     self->Redraw_View();
-  });
+  };
+  if (open_option_form)
+    open_option_form(this, std::move(done));
+  else
+    Open_Traffic_Form(state_, this, std::move(done));
 }
 
 void FrmReportTraffic::Command1_Click() {

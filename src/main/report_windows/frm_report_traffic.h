@@ -59,8 +59,8 @@ class FrmReportTraffic final : public FrmReportWindow {
   void CmdText_Click();
   void CmdExcel_Click();
 
-  // The view dialog; done gets "Set" when it stored. Empty: no dialog is
-  // opened and nothing changes.
+  // The view dialog; done gets "Set" when it stored. Empty: the program's
+  // dialog (FrmReportTrafficForm).
   std::function<void(QWidget* owner, std::function<void(const std::string& result)> done)> open_option_form;
   // The export file chooser and the desktop's spreadsheet opener. Empty: the
   // program's chooser (FrmBrowse) and the desktop's opener.
