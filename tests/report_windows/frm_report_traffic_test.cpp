@@ -523,6 +523,24 @@ TEST_F(FrmReportTrafficTest, TheThaiFindLineAndPicturesInEachLanguage) {
       EXPECT_FALSE(w->Text4()->text().isEmpty());
     }
     EXPECT_FALSE(test::Save_Screenshot(w, std::string("frm_report_traffic_list_") + language).empty());
+    // The chart: one line per list row after the headings, the 09:00 band
+    // with a bar, the total row without one.
+    w->CheckGraphic()->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(w->Chart_Shown());
+    EXPECT_FALSE(w->CmdExcel()->isEnabled());
+    EXPECT_EQ(w->Chart()->LblItem(1)->text(), "00:00 - 00:59");
+    EXPECT_EQ(w->Chart()->LblItem(10)->text(), "09:00 - 09:59");
+    EXPECT_TRUE(w->Chart()->PicGraphic(10)->isVisible());
+    EXPECT_GT(w->Chart()->PicGraphic(10)->width(), 0);
+    EXPECT_FALSE(test::Save_Screenshot(w, std::string("frm_report_traffic_chart_") + language).empty());
+    // A new measure draws the chart again from the new list.
+    w->ComboSort()->setCurrentIndex(static_cast<int>(TrafficMeasure::Connect));
+    emit w->ComboSort()->activated(0);
+    EXPECT_EQ(w->Chart()->LblSum(10)->text(), "20");
+    w->CheckGraphic()->click();
+    EXPECT_FALSE(w->Chart_Shown());
+    EXPECT_TRUE(w->CmdExcel()->isEnabled());
     w->CmdPreview_Click();
     ASSERT_EQ(fake.previews.size(), 1u);
     const QImage page = Render_List_Page(fake.previews[0], fake.last_job, 96);

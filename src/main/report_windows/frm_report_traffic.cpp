@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QBoxLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,10 +13,12 @@
 #include <QStyle>
 #include <QTableView>
 
+#include "main/options/list_options.h"
 #include "main/report_windows/analysis_window_steps.h"
 #include "main/report_windows/frm_report_traffic_form.h"
 #include "main/report_windows/report_window_steps.h"
 #include "main/report_windows/traffic_window_steps.h"
+#include "main/reports/chart/traffic_chart.h"
 #include "main/reports/export/frm_browse.h"
 #include "main/startup/print_job.h"
 #include "platform/app_path.h"
@@ -33,8 +36,9 @@ QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<q
 
 constexpr std::string_view kClickOk = "Click OK to continue ...";
 
-constexpr std::array<WindowText, 3> kTexts{{
+constexpr std::array<WindowText, 4> kTexts{{
     {"CheckCSVFiles", "CSV File", "CSV File"},
+    {"CheckGraphic", "Graphic", "Graphic"},
     {"CheckTestPrint", "1 page", "1 page"},
     {"CmdRefresh", "ทำใหม่", "Refresh"},
 }};
@@ -57,6 +61,19 @@ FrmReportTraffic::FrmReportTraffic(ReportWindowContext context, ReportCriteria c
   // The first build waits half a second after the opening.
   if (context_.timings.startup_ms == ReportWindowTimings{}.startup_ms) context_.timings.startup_ms = 500;
   Build_Band();
+
+  // The chart stands where the list stands, hidden until "Graphic".
+  chart_ = new ReportChartWidget(this);
+  chart_->setObjectName(QStringLiteral("Chart"));
+  if (auto* box = qobject_cast<QBoxLayout*>(layout())) box->insertWidget(box->indexOf(List()) + 1, chart_, 1);
+  chart_->hide();
+  QPointer<FrmReportTraffic> me(this);
+  chart_->on_use = [me] {
+    if (me) me->state_.run.int_Idle_Minutes = 0;
+  };
+  chart_->on_double_click = [me] {
+    if (me) me->Listview_Billing_DblClick();
+  };
 
   check_csv_->setChecked(Val_Number(state_.system.str_Export_Data_To_CSV_Only) == 1);
   Set_Label_Job(Analyze_Opening_Label(run().criteria, Thai()));
@@ -107,8 +124,13 @@ void FrmReportTraffic::Build_Band() {
     connect(c, &QCheckBox::clicked, this, [this] { state_.run.int_Idle_Minutes = 0; });
     return c;
   };
+  auto* pair = new QGridLayout;
   check_csv_ = box(text("CheckCSVFiles"), "CheckCSVFiles");
-  row->addWidget(check_csv_);
+  check_graphic_ = box(text("CheckGraphic"), "CheckGraphic");
+  pair->addWidget(check_csv_, 0, 0);
+  pair->addWidget(check_graphic_, 1, 0);
+  row->addLayout(pair);
+  connect(check_graphic_, &QCheckBox::clicked, this, [this] { CheckGraphic_Click(); });
   cmd_refresh_ = button("CmdRefresh", QStyle::SP_BrowserReload);
   cmd_refresh_->setToolTip(QStringLiteral("Refresh data ..."));
 
@@ -208,6 +230,7 @@ void FrmReportTraffic::Build_Now() {
                                                 date_caption_)));
   ++builds_;
   Show_Build_Result();
+  if (chart_shown_) CheckGraphic_Click();
 }
 
 void FrmReportTraffic::Redraw_View() {
@@ -216,6 +239,50 @@ void FrmReportTraffic::Redraw_View() {
   LabelDate()->setText(
       Q(Do_Traffic_Show_View(run().table, traffic_.grids, state_.report_views, Choice(), date_caption_)));
   Show_Table();
+  if (chart_shown_) CheckGraphic_Click();
+}
+
+void FrmReportTraffic::CheckGraphic_Click() {
+  state_.run.int_Idle_Minutes = 0;
+  if (!check_graphic_->isChecked()) {
+    chart_->Hide_Chart();
+    chart_->hide();
+    List()->show();
+    cmd_excel_->setEnabled(true);
+    chart_shown_ = false;
+    return;
+  }
+  cmd_excel_->setEnabled(false);
+  List()->hide();
+  chart_->show();
+  layout()->activate();
+  chart_shown_ = true;
+  const ReportViewWidths& views = state_.report_views;
+  auto rows = std::make_shared<std::vector<ChartRowText>>(Traffic_Chart_Rows(run().table));
+  const double per_unit = Traffic_Chart_Per_Unit(
+      *rows, Traffic_Chart_Room(state_.run.int_Orientation_Code != kLandscape, Val_Number(views.Traffic_View[2])));
+  chart_->Set_Bar_Colour(Chart_Bar_Rgb(state_.appearance.str_Graphic_Colour));
+  const FontChoice font = Screen_Font_Of(state_.system_keys);
+  if (!font.family.empty() && font.point_size > 0) {
+    QFont f(QString::fromStdString(font.family));
+    f.setPointSizeF(font.point_size);
+    f.setBold(font.bold);
+    f.setItalic(font.italic);
+    chart_->Set_Line_Font(f);
+  }
+  auto units = [](const std::string& s) {
+    return static_cast<int>(std::clamp(Val_Number(s), 0.0, static_cast<double>(kTrafficMaxWidthUnits)));
+  };
+  ChartLineWidths widths;
+  widths.margin = units(views.Traffic_View[1]);
+  widths.item = units(views.Traffic_View[2]);
+  widths.destination = 0;
+  widths.value = units(views.Traffic_View[3]);
+  ChartLineLayout chart_layout;
+  chart_layout.place = [widths](int k) { return Place_Chart_Line(k, 0, 0, widths); };
+  chart_->Show_Chart(rows->size(), chart_layout, [rows, per_unit](int position, int lines) {
+    return Traffic_Chart_Page(*rows, per_unit, position, lines);
+  }, 1);
 }
 
 void FrmReportTraffic::Listview_Billing_DblClick() {
@@ -226,7 +293,8 @@ void FrmReportTraffic::Listview_Billing_DblClick() {
     if (!self) return;
     if (!result.empty()) self->state_.run.str_Dialog_Set = result;
     if (self->state_.run.str_Dialog_Set.empty()) return;
-    // The view may have changed; the widths follow the stored numbers.
+    // The view may have changed; the widths follow the stored numbers (and
+    // the chart, while shown, the new list).
     self->Redraw_View();
   };
   if (open_option_form)

@@ -14,6 +14,7 @@
 
 #include "main/report_windows/frm_report_window.h"
 #include "main/report_windows/report_window_hooks.h"
+#include "main/report_windows/ui/report_chart_widget.h"
 #include "main/reports/engine/traffic_build.h"
 #include "main/reports/engine/traffic_dispatch.h"
 #include "main/reports/export/report_export_buttons.h"
@@ -38,6 +39,10 @@ class FrmReportTraffic final : public FrmReportWindow {
   QPushButton* CmdRefresh() const { return cmd_refresh_; }
   QCheckBox* CheckCSVFiles() const { return check_csv_; }
   QCheckBox* CheckTestPrint() const { return check_test_print_; }
+  QCheckBox* CheckGraphic() const { return check_graphic_; }
+  ReportChartWidget* Chart() const { return chart_; }
+  // True while the chart stands in place of the list.
+  bool Chart_Shown() const { return chart_shown_; }
   QCheckBox* Check(int n) const { return checks_.at(static_cast<std::size_t>(n - 1)); }  // Check1..Check8
   QComboBox* ComboSort() const { return combo_sort_; }
   // The Thai edition's "Find >" line; null in the English edition.
@@ -55,6 +60,9 @@ class FrmReportTraffic final : public FrmReportWindow {
   // A class box or the measure box changed: the list again from the grids.
   void Redraw_View();
   void Listview_Billing_DblClick();
+  // "Graphic": the chart of the list's totals in place of the list, or the
+  // list again.
+  void CheckGraphic_Click();
   void Command1_Click();
   void CmdText_Click();
   void CmdExcel_Click();
@@ -85,6 +93,9 @@ class FrmReportTraffic final : public FrmReportWindow {
   TrafficRun traffic_;
   std::string date_caption_;  // the date line without its measure part
   int builds_ = 0;
+  bool chart_shown_ = false;
+  ReportChartWidget* chart_ = nullptr;
+  QCheckBox* check_graphic_ = nullptr;
   QPushButton *cmd_setting_ = nullptr, *cmd_excel_ = nullptr, *cmd_text_ = nullptr, *cmd_preview_ = nullptr,
               *cmd_print_ = nullptr, *cmd_refresh_ = nullptr, *command1_ = nullptr;
   QCheckBox *check_csv_ = nullptr, *check_test_print_ = nullptr;
