@@ -341,6 +341,17 @@ TEST_F(FrmReportTrafficTest, TheListPrintsToPdfAndPreviewsPageOne) {
   EXPECT_EQ(pdf.filename().string().rfind("Traffic-", 0), 0u);
   EXPECT_EQ(Pdf_Pages(pdf), static_cast<int>(pages.size()));
 
+  // A printer font of size 47 is laid out as 40.
+  PrintJob big = job;
+  big.font.size = 47;
+  PrintJob forty = job;
+  forty.font.size = 40;
+  const auto at_forty = Lay_Out_List_Pages(list, forty.frame, forty.font, Print_Extras(state, clock));
+  const auto at_47 = w->Lay_Out_Pages(big, 0);
+  ASSERT_EQ(at_47.size(), at_forty.size());
+  EXPECT_GT(at_47.size(), pages.size());
+  EXPECT_EQ(at_47[0].row_count, at_forty[0].row_count);
+
   // "1 page": the print stops at the first page's end.
   w->CheckTestPrint()->click();
   EXPECT_EQ(state.appearance.PrintTest4, "1");

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QBoxLayout>
+#include <algorithm>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -328,7 +329,11 @@ PrintList FrmReportTraffic::Print_List() const {
 }
 
 std::vector<ListPage> FrmReportTraffic::Lay_Out_Pages(const PrintJob& job, int max_pages) const {
-  return FrmReportWindow::Lay_Out_Pages(job, check_test_print_->isChecked() ? 1 : max_pages);
+  // Past size 40 the rows of a page no longer fit its frame; below 6 they
+  // cannot be read.
+  PrintJob held = job;
+  held.font.size = std::clamp(held.font.size, kTrafficMinPrintSize, kTrafficMaxPrintSize);
+  return FrmReportWindow::Lay_Out_Pages(held, check_test_print_->isChecked() ? 1 : max_pages);
 }
 
 void FrmReportTraffic::Export(bool excel) {

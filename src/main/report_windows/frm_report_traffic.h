@@ -26,6 +26,9 @@ class QPushButton;
 
 namespace ovira {
 
+inline constexpr double kTrafficMinPrintSize = 6;
+inline constexpr double kTrafficMaxPrintSize = 40;
+
 class FrmReportTraffic final : public FrmReportWindow {
  public:
   FrmReportTraffic(ReportWindowContext context, ReportCriteria criteria, QWidget* parent = nullptr);
@@ -77,7 +80,8 @@ class FrmReportTraffic final : public FrmReportWindow {
 
   // The list pages print sub-items 1 to 11 (the list's columns 2 to 12).
   PrintList Print_List() const override;
-  // "1 page" ticked: the pages stop at the first page's end.
+  // "1 page" ticked: the pages stop at the first page's end. The printer
+  // font's size is held to 6..40.
   std::vector<ListPage> Lay_Out_Pages(const PrintJob& job, int max_pages) const override;
 
  protected:
