@@ -369,6 +369,21 @@ TEST_F(FrmReportTrafficTest, TheListPrintsToPdfAndPreviewsPageOne) {
   ASSERT_EQ(fake.previews.size(), 1u);
   EXPECT_EQ(fake.previews[0].number, 1);
   EXPECT_EQ(fake.previews[0].row_count, pages[0].row_count);
+  EXPECT_TRUE(fake.previews[0].bars.empty());
+  // The chart shown: its pages, with bars, in the chart layout's count.
+  w->CheckGraphic()->click();
+  ASSERT_TRUE(w->Chart_Shown());
+  w->CmdPreview_Click();
+  ASSERT_EQ(fake.previews.size(), 2u);
+  EXPECT_EQ(fake.previews[1].number, 1);
+  EXPECT_FALSE(fake.previews[1].bars.empty());
+  const std::vector<ListPage> chart_pages = w->Lay_Out_Pages(Current_Print_Job(state, "Traffic"), 0);
+  ASSERT_GT(chart_pages.size(), 1u);
+  EXPECT_EQ(fake.previews[1].row_count, chart_pages[0].row_count);
+  w->CmdPrint_Click();
+  Answer_All(true);
+  ASSERT_TRUE(test::Pump_Until([&] { return fake.printed.size() == 1 && !w->Busy(); }));
+  EXPECT_EQ(fake.printed[0].size(), chart_pages.size());
   Close_And_Wait(w);
 }
 

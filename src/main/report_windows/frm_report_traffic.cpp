@@ -20,6 +20,7 @@
 #include "main/report_windows/report_window_steps.h"
 #include "main/report_windows/traffic_window_steps.h"
 #include "main/reports/chart/traffic_chart.h"
+#include "main/reports/chart/traffic_chart_pages.h"
 #include "main/reports/export/frm_browse.h"
 #include "main/startup/print_job.h"
 #include "platform/app_path.h"
@@ -262,6 +263,7 @@ void FrmReportTraffic::CheckGraphic_Click() {
   auto rows = std::make_shared<std::vector<ChartRowText>>(Traffic_Chart_Rows(run().table));
   const double per_unit = Traffic_Chart_Per_Unit(
       *rows, Traffic_Chart_Room(state_.run.int_Orientation_Code != kLandscape, Val_Number(views.Traffic_View[2])));
+  chart_per_unit_ = per_unit;
   chart_->Set_Bar_Colour(Chart_Bar_Rgb(state_.appearance.str_Graphic_Colour));
   const FontChoice font = Screen_Font_Of(state_.system_keys);
   if (!font.family.empty() && font.point_size > 0) {
@@ -333,7 +335,22 @@ std::vector<ListPage> FrmReportTraffic::Lay_Out_Pages(const PrintJob& job, int m
   // cannot be read.
   PrintJob held = job;
   held.font.size = std::clamp(held.font.size, kTrafficMinPrintSize, kTrafficMaxPrintSize);
-  return FrmReportWindow::Lay_Out_Pages(held, check_test_print_->isChecked() ? 1 : max_pages);
+  const int most = check_test_print_->isChecked() ? 1 : max_pages;
+  if (!chart_shown_) return FrmReportWindow::Lay_Out_Pages(held, most);
+  TrafficChartPrint chart;
+  chart.company = Company_Name_For_Language(language());
+  chart.title = {Trim_Blanks(windowTitle().toStdString()), Title_Line(), LabelDate()->text().toStdString()};
+  std::vector<std::string> ticked;
+  for (int n = 1; n <= kTrafficViewClasses; ++n)
+    if (Check(n)->isChecked()) ticked.push_back(Check(n)->text().toStdString());
+  chart.measure_line = Traffic_Measure_Line(combo_sort_->currentText().toStdString(), ticked);
+  chart.list = &run().table;
+  chart.per_unit = chart_per_unit_;
+  chart.item_twips = std::clamp(Val_Number(state_.report_views.Traffic_View[2]), 0.0,
+                                static_cast<double>(kTrafficMaxWidthUnits)) * kTrafficTwipsPerUnit;
+  chart.bar_rgb = Chart_Bar_Rgb(state_.appearance.str_Graphic_Colour);
+  return Lay_Out_Traffic_Chart_Pages(chart, Chart_Page_Frame(held.orientation, held.paper), held.font,
+                                     Print_Extras(state_, context_.clock), most);
 }
 
 void FrmReportTraffic::Export(bool excel) {

@@ -80,6 +80,7 @@ class FrmReportTraffic final : public FrmReportWindow {
 
   // The list pages print sub-items 1 to 11 (the list's columns 2 to 12).
   PrintList Print_List() const override;
+  // The chart pages while the chart is shown, the list pages otherwise.
   // "1 page" ticked: the pages stop at the first page's end. The printer
   // font's size is held to 6..40.
   std::vector<ListPage> Lay_Out_Pages(const PrintJob& job, int max_pages) const override;
@@ -98,6 +99,7 @@ class FrmReportTraffic final : public FrmReportWindow {
   std::string date_caption_;  // the date line without its measure part
   int builds_ = 0;
   bool chart_shown_ = false;
+  double chart_per_unit_ = 0;  // the shown chart's scale, which its pages print with
   ReportChartWidget* chart_ = nullptr;
   QCheckBox* check_graphic_ = nullptr;
   QPushButton *cmd_setting_ = nullptr, *cmd_excel_ = nullptr, *cmd_text_ = nullptr, *cmd_preview_ = nullptr,

@@ -1,7 +1,8 @@
-// The Traffic chart's layout from a list shaped as the views write it: six
-// heading rows, the item rows, a blank row, the total row and two closing
-// blank rows.
+// The Traffic chart's layout, on screen and on paper, from a list shaped as
+// the views write it: six heading rows, the item rows, a blank row, the
+// total row and two closing blank rows.
 #include "main/reports/chart/traffic_chart.h"
+#include "main/reports/chart/traffic_chart_pages.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,62 @@ TEST(TrafficChart, TheRoomShrinksWithTheLabelWidthAndNeverGoesNegative) {
   const std::vector<ChartRowText> rows = Traffic_Chart_Rows(list);
   for (const ChartLine& line : Traffic_Chart_Page(rows, Traffic_Chart_Per_Unit(rows, Traffic_Chart_Room(true, 40)), 0, 38))
     EXPECT_EQ(line.bar_width, 0);
+}
+
+// One view of `items` rows as the list holds it.
+ReportTable View_Of(int items, const std::string& value) {
+  std::vector<std::pair<std::string, std::string>> rows;
+  for (int i = 0; i < items; ++i) rows.emplace_back("Row " + std::to_string(i + 1), value);
+  return List_Of(rows, "999.00");
+}
+
+TEST(TrafficChartPages, FirstBarRowAndRowsPerPageAtSize10) {
+  const ReportTable list = View_Of(100, "2:00");
+  TrafficChartPrint chart;
+  chart.list = &list;
+  chart.per_unit = 10;  // twips per second
+  chart.measure_line = Traffic_Measure_Line("Time", {"Local.", "Mobile."});
+  PrintFont font;
+  font.size = 10;
+  const PageFrame frame = Chart_Page_Frame(kPortrait, kPaperA4);
+  const std::vector<ListPage> pages = Lay_Out_Traffic_Chart_Pages(chart, frame, font, PrintExtras{});
+  // Rows 7 to N - 1: 100 items, the blank, the total and one closing blank.
+  int rows = 0;
+  for (const ListPage& p : pages) rows += p.row_count;
+  EXPECT_EQ(rows, 103);
+  ASSERT_EQ(pages.size(), 4u);
+  EXPECT_EQ(pages[0].row_count, 25);
+  EXPECT_EQ(pages[1].row_count, 29);
+  ASSERT_FALSE(pages[0].bars.empty());
+  const float step = Chart_Line_Step(10);
+  EXPECT_NEAR(pages[0].bars[0].y, 1.3 + 5 * static_cast<double>(step), 1e-6);
+  EXPECT_NEAR(pages[1].bars[0].y, 1.3 + static_cast<double>(step), 1e-6);
+  // Bars as long as on screen at 1800 twips to the inch, from seconds.
+  EXPECT_NEAR(pages[0].bars[0].length, 120 * 10 / 1800.0, 1e-6);
+  // The measure line on the first page only.
+  bool measure = false;
+  for (const PageText& t : pages[0].texts) measure = measure || t.text == "Time :  Local. + Mobile.";
+  EXPECT_TRUE(measure);
+  // Every item row has a bar; the total row does not.
+  std::size_t bars = 0;
+  for (const ListPage& p : pages) bars += p.bars.size();
+  EXPECT_EQ(bars, 100u);
+  bool total_text = false;
+  for (const PageText& t : pages.back().texts) total_text = total_text || t.text == "Total";
+  EXPECT_TRUE(total_text);
+}
+
+TEST(TrafficChartPages, ShortListsOnePageAndTheMeasureLine) {
+  ReportTable short_list;
+  short_list.rows.resize(7);
+  TrafficChartPrint chart;
+  chart.list = &short_list;
+  EXPECT_TRUE(Lay_Out_Traffic_Chart_Pages(chart, Chart_Page_Frame(kPortrait, kPaperA4), PrintFont{}, {}).empty());
+  const ReportTable list = View_Of(100, "1.00");
+  chart.list = &list;
+  EXPECT_EQ(Lay_Out_Traffic_Chart_Pages(chart, Chart_Page_Frame(kPortrait, kPaperA4), PrintFont{}, {}, 1).size(), 1u);
+  EXPECT_EQ(Traffic_Measure_Line("Cost", {"Internal.", "Local."}), "Cost :  Internal. + Local.");
+  EXPECT_EQ(Traffic_Measure_Line("Cost", {}), "Cost : ");
 }
 
 }  // namespace
