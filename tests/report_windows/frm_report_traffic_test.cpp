@@ -560,6 +560,15 @@ TEST_F(FrmReportTrafficTest, TheThaiFindLineAndPicturesInEachLanguage) {
     EXPECT_TRUE(w->Chart()->PicGraphic(10)->isVisible());
     EXPECT_GT(w->Chart()->PicGraphic(10)->width(), 0);
     EXPECT_FALSE(test::Save_Screenshot(w, std::string("frm_report_traffic_chart_") + language).empty());
+    w->CmdPreview_Click();
+    ASSERT_EQ(fake.previews.size(), 1u);
+    EXPECT_FALSE(fake.previews[0].bars.empty());
+    EXPECT_TRUE(Render_List_Page(fake.previews[0], fake.last_job, 96)
+                    .save(QString::fromStdString(
+                              (test::Test_Artefacts_Folder() /
+                               (std::string("frm_report_traffic_chart_preview_") + language + ".png"))
+                                  .string()),
+                          "PNG"));
     // A new measure draws the chart again from the new list.
     w->ComboSort()->setCurrentIndex(static_cast<int>(TrafficMeasure::Connect));
     emit w->ComboSort()->activated(0);
@@ -568,8 +577,8 @@ TEST_F(FrmReportTrafficTest, TheThaiFindLineAndPicturesInEachLanguage) {
     EXPECT_FALSE(w->Chart_Shown());
     EXPECT_TRUE(w->CmdExcel()->isEnabled());
     w->CmdPreview_Click();
-    ASSERT_EQ(fake.previews.size(), 1u);
-    const QImage page = Render_List_Page(fake.previews[0], fake.last_job, 96);
+    ASSERT_EQ(fake.previews.size(), 2u);
+    const QImage page = Render_List_Page(fake.previews[1], fake.last_job, 96);
     const auto file = test::Test_Artefacts_Folder() / (std::string("frm_report_traffic_preview_") + language + ".png");
     EXPECT_TRUE(page.save(QString::fromStdString(file.string()), "PNG"));
     Close_And_Wait(w);
