@@ -334,6 +334,21 @@ TEST_F(FrmReportTrafficTest, TheListPrintsToPdfAndPreviewsPageOne) {
   ASSERT_EQ(list.columns.size(), 11u) << "sub-items 1 to 11";
   const auto pages = Lay_Out_List_Pages(list, job.frame, job.font, Print_Extras(state, clock));
   ASSERT_GT(pages.size(), 1u);
+  // Rows per page at size 10: first page, then later pages.
+  ASSERT_GE(list.rows.size(), 95u) << "all four views";
+  struct Paper {
+    int orientation, paper, first, later;
+  };
+  for (const Paper& k : std::vector<Paper>{{kPortrait, kPaperA4, 45, 47},
+                                           {kPortrait, kPaperLetter, 42, 44},
+                                           {kLandscape, kPaperA4, 30, 32}}) {
+    PrintFont ten = job.font;
+    ten.size = 10;
+    const auto laid = Lay_Out_List_Pages(list, Page_Frame(k.orientation, k.paper), ten, Print_Extras(state, clock));
+    ASSERT_GE(laid.size(), 3u);
+    EXPECT_EQ(laid[0].row_count, k.first) << k.orientation << "/" << k.paper;
+    EXPECT_EQ(laid[1].row_count, k.later) << k.orientation << "/" << k.paper;
+  }
   w->CmdPrint_Click();
   Answer_All(true);
   ASSERT_TRUE(test::Pump_Until([&] { return Files_In("Print").size() == 1 && !w->Busy(); }));
