@@ -480,6 +480,12 @@ TEST_F(XvfbWalk, LogOnSwitchLanguageOpenTheMenuWindowsAndLogOff) {
               "xvfb_analysis_english");
   EXPECT_EQ(Ini("PrintPages", "PrintTest3"), "0");
 
+  // The Traffic button opens the Traffic criteria window, and its
+  // "Report ...." button the Traffic window.
+  Open_Report(main_window, "^ Traffic Report [.]+$", "(Summary|Billing|Analyze) Report",
+              "^Traffic Report - \\[ ALL PABX \\]$", "xvfb_traffic_english");
+  EXPECT_EQ(Ini("PrintPages", "PrintTest4"), "0");
+
   // Log off with Ctrl+O, and on again for Exit (the administrator's alone).
   Focus(main_window);
   Keys({"ctrl+o"});

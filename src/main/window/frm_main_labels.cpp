@@ -10,6 +10,7 @@
 #include "main/report_windows/frm_report_anarize.h"
 #include "main/report_windows/frm_report_billing.h"
 #include "main/report_windows/frm_report_summary.h"
+#include "main/report_windows/frm_report_traffic.h"
 #include "main/reports/print/frm_font_setting.h"
 #include "main/reports/print/frm_printer_setting.h"
 #include "main/window/frm_main.h"
@@ -42,17 +43,13 @@ class EventHook final : public QObject {
 void FrmMain::Attach_Print_And_Labels() {
   print_device_ = std::make_unique<QtListPrintDevice>(Program_Clock());
   commands_.Set_List_Printing(print_device_.get(), [this] { return Live_List_Rows_For_Print(*live_list_); });
-  // The criteria window's Billing and Summary runs open their windows.
-  if (!report_windows.billing)
-    report_windows.billing = Billing_Report_Hook(
-        [this] { return ReportWindowContext{state_, *host_, program_.clock(), print_device_.get(), {}, {}}; });
-  if (!report_windows.summary)
-    report_windows.summary = Summary_Report_Hook(
-        [this] { return ReportWindowContext{state_, *host_, program_.clock(), print_device_.get(), {}, {}}; });
-  // The criteria window's Analysis run opens the Analysis window.
-  if (!report_windows.analysis)
-    report_windows.analysis = Analysis_Report_Hook(
-        [this] { return ReportWindowContext{state_, *host_, program_.clock(), print_device_.get(), {}, {}}; });
+  // The criteria window's runs open their report windows, each over the
+  // program's state and this window's printer.
+  const auto context = [this] { return ReportWindowContext{state_, *host_, program_.clock(), print_device_.get(), {}, {}}; };
+  if (!report_windows.billing) report_windows.billing = Billing_Report_Hook(context);
+  if (!report_windows.summary) report_windows.summary = Summary_Report_Hook(context);
+  if (!report_windows.analysis) report_windows.analysis = Analysis_Report_Hook(context);
+  if (!report_windows.traffic) report_windows.traffic = Traffic_Report_Hook(context);
   // The print button and the print menus ask first; what follows the
   // question waits until it is answered.
   commands_.confirm_print = [this](const std::string& source, std::function<void()> done) {

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "main/reports/chart/analysis_chart.h"
@@ -46,6 +47,24 @@ struct ChartPrint {
   double destination_twips = 14 * kAnalyzeTwipsPerUnit;  // and destination labels
   std::uint32_t bar_rgb = 0x0000FF;
 };
+
+// The next line position: one single-precision step on, kept to 15
+// significant digits so the steps add up as on the printed report.
+double Add_Chart_Step(double y, float step);
+
+// Opens the next chart page, unless max_pages (above 0) are out: its head
+// and, on the first page, the title block from y on (y then stands on the
+// date line). False when no page may be opened.
+bool Open_Chart_Page(std::vector<ListPage>& pages, int first_row, const std::string& company,
+                     const std::array<std::string, 3>& title, const PageFrame& frame, double size, float step,
+                     const PrintExtras& extras, int max_pages, bool& first_page, double& y);
+
+// Ends a chart line at y: when `bar`, a bar of value × per_unit twips (in
+// single precision, 1800 twips to the inch; none when not above 0) from
+// bar_x; the row counted. True when the line passed the frame's bottom:
+// y is then back at the first line's top.
+bool Finish_Chart_Line(ListPage& page, double& y, const PageFrame& frame, bool bar, double bar_x,
+                       std::string_view value, double per_unit, std::uint32_t rgb);
 
 // Lays the chart out on pages of the frame; max_pages above 0 stops after
 // that many (the preview shows one). A list of fewer than two rows gives no

@@ -10,7 +10,6 @@
 namespace ovira {
 namespace {
 
-constexpr int kMaxWidthUnits = 40;
 
 // The running figures of one class, one row or the grand total, for every
 // measure at once; only the chosen measure is shown.
@@ -75,7 +74,7 @@ std::string Row_Label(const TrafficRow& row, TrafficView view, const TrafficView
 }
 
 int Width_Units(const std::string& setting) {
-  const double v = std::clamp(Val_Number(setting), 0.0, static_cast<double>(kMaxWidthUnits));
+  const double v = std::clamp(Val_Number(setting), 0.0, static_cast<double>(kTrafficMaxWidthUnits));
   return static_cast<int>(std::lround(v * kTrafficTwipsPerUnit));
 }
 

@@ -27,6 +27,8 @@ inline constexpr std::size_t kTrafficLabelCell = 2;
 inline constexpr std::size_t kTrafficTotalCell = 11;
 // Traffic list widths count in units of 288 twips.
 inline constexpr int kTrafficTwipsPerUnit = 288;
+// No list column is wider than this many units.
+inline constexpr int kTrafficMaxWidthUnits = 40;
 
 // The measure box's entries, in its list order; any other index is "nothing
 // chosen" and leaves every row with its label alone.
