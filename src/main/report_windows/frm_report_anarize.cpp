@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPointer>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QStyle>
 #include <QTableView>
@@ -15,9 +14,7 @@
 #include "main/options/list_options.h"
 #include "main/report_windows/frm_report_anarize_form.h"
 #include "main/reports/chart/analysis_chart_pages.h"
-#include "main/reports/export/frm_browse.h"
 #include "main/startup/print_job.h"
-#include "platform/app_path.h"
 #include "platform/diag_log.h"
 #include "shared/announce.h"
 #include "shared/property_settings.h"
@@ -30,8 +27,6 @@ namespace ovira {
 namespace {
 
 QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
-constexpr std::string_view kClickOk = "Click OK to continue ...";
 
 constexpr std::array<WindowText, 14> kTexts{{
     {"Caption", "รายงานวิเคราะห์การหมุนเบอร์ปลายทางขององค์กร", "Analyze Report"},
@@ -332,41 +327,7 @@ std::vector<ListPage> FrmReportAnarize::Lay_Out_Pages(const PrintJob& job, int m
 void FrmReportAnarize::Export(bool excel) {
   state_.run.int_Idle_Minutes = 0;
   if (Busy()) return;
-  ReportExportRequest request;
-  request.table = run().table;
-  request.heading = {Company_Name_For_Language(language()), windowTitle().toStdString(), Title_Line(),
-                     LabelDate()->text().toStdString()};
-  request.variant = ReportExportVariant::Analysis;
-  request.thai = Thai();
-  request.csv_ticked = check_csv_->isChecked();
-  request.xls_only = state_.system.str_Export_Data_To_XLS_Only;
-  request.app_folder = App_Path();
-  request.now = context_.clock.Now();
-
-  ReportExportServices services;
-  services.announce = &state_.announce;
-  services.host = &context_.host;
-  if (export_chooser) {
-    services.chooser = export_chooser;
-  } else {
-    AnnounceState& announce = state_.announce;
-    AnnounceHost& host = context_.host;
-    FrmBrowseContext browse{App_Path(), state_.appearance.int_Back_Color, [&announce, &host](const std::string& t) {
-                              Show_Announce_Msg(announce, host, "", t, "", std::string(kClickOk), 2);
-                            }};
-    services.chooser = Browse_Export_Chooser(std::move(browse), this);
-  }
-  services.opener = desktop_opener ? desktop_opener : Default_Desktop_Opener();
-  // The window is at work until the export has ended, chooser and all.
-  QPointer<FrmReportAnarize> self(this);
-  services.done = [self](const ExportResult&) {
-    if (self) self->End_Busy();
-  };
-  Begin_Busy();
-  if (excel)
-    Report_Excel_Button(std::move(request), std::move(services));
-  else
-    Report_Text_Button(std::move(request), std::move(services));
+  Export_Table(ReportExportVariant::Analysis, excel, check_csv_->isChecked(), export_chooser, desktop_opener);
 }
 
 void FrmReportAnarize::CmdText_Click() { Export(false); }
@@ -374,10 +335,7 @@ void FrmReportAnarize::CmdText_Click() { Export(false); }
 void FrmReportAnarize::CmdExcel_Click() { Export(true); }
 
 // The print button names the printer in use.
-void FrmReportAnarize::Set_Print_Tip() {
-  cmd_print_->setToolTip(state_.run.str_Current_Printer.empty() ? QPrinterInfo::defaultPrinterName()
-                                                                : Q(state_.run.str_Current_Printer));
-}
+void FrmReportAnarize::Set_Print_Tip() { Show_Printer_Tip(cmd_print_); }
 
 void FrmReportAnarize::After_Setting() {
   Set_Print_Tip();

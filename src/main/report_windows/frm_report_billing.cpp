@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPointer>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QStyle>
 #include <QTableView>
@@ -341,10 +340,7 @@ void FrmReportBilling::Listview_Billing_DblClick() {
 }
 
 // The print button names the printer in use.
-void FrmReportBilling::Set_Print_Tip() {
-  cmd_print_->setToolTip(state_.run.str_Current_Printer.empty() ? QPrinterInfo::defaultPrinterName()
-                                                                : Q(state_.run.str_Current_Printer));
-}
+void FrmReportBilling::Set_Print_Tip() { Show_Printer_Tip(cmd_print_); }
 
 void FrmReportBilling::After_Setting() { Set_Print_Tip(); }
 

@@ -7,7 +7,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -22,8 +21,6 @@
 #include "main/reports/engine/summary_dep_only.h"
 #include "main/reports/engine/summary_source_plan.h"
 #include "main/reports/engine/summary_sorted_views.h"
-#include "main/reports/export/frm_browse.h"
-#include "platform/app_path.h"
 #include "platform/diag_log.h"
 #include "shared/announce.h"
 #include "shared/property_settings.h"
@@ -556,42 +553,11 @@ void FrmReportSummary::Listview_Billing_DblClick() {
 void FrmReportSummary::Export(bool sheet) {
   state_.run.int_Idle_Minutes = 0;
   if (Busy() || exporting_) return;
-  ReportExportRequest request;
-  request.table = run().table;
-  request.heading = {Company_Name_For_Language(language()), windowTitle().toStdString(), Title_Line(),
-                     LabelDate()->text().toStdString()};
-  request.variant = ReportExportVariant::Summary;
-  request.thai = Thai();
-  request.csv_ticked = check_csv_->isChecked();
-  request.xls_only = state_.system.str_Export_Data_To_XLS_Only;
-  request.app_folder = App_Path();
-  request.now = context_.clock.Now();
-  ReportExportServices services;
-  services.announce = &state_.announce;
-  services.host = &context_.host;
-  services.chooser = export_chooser;
-  if (!services.chooser) {
-    QPointer<FrmReportSummary> self(this);
-    FrmBrowseContext browse{App_Path(), state_.appearance.int_Back_Color, [self](const std::string& text) {
-                              if (self)
-                                Show_Announce_Msg(self->state_.announce, self->context_.host, "", text, "",
-                                                  "Click OK to continue ...", 2);
-                            }};
-    services.chooser = Browse_Export_Chooser(std::move(browse), this);
-  }
-  services.opener = desktop_opener ? desktop_opener : Default_Desktop_Opener();
   exporting_ = true;
-  Begin_Busy();
   QPointer<FrmReportSummary> self(this);
-  services.done = [self](const ExportResult&) {
-    if (!self) return;
-    self->exporting_ = false;
-    self->End_Busy();
-  };
-  if (sheet)
-    Report_Excel_Button(std::move(request), std::move(services));
-  else
-    Report_Text_Button(std::move(request), std::move(services));
+  Export_Table(ReportExportVariant::Summary, sheet, check_csv_->isChecked(), export_chooser, desktop_opener, [self] {
+    if (self) self->exporting_ = false;
+  });
 }
 
 void FrmReportSummary::CmdText_Click() { Export(false); }
@@ -602,10 +568,7 @@ void FrmReportSummary::CmdExcel_Click() {
   Export(true);
 }
 
-void FrmReportSummary::Set_Print_Tip() {
-  cmd_print_->setToolTip(state_.run.str_Current_Printer.empty() ? QPrinterInfo::defaultPrinterName()
-                                                                : Q(state_.run.str_Current_Printer));
-}
+void FrmReportSummary::Set_Print_Tip() { Show_Printer_Tip(cmd_print_); }
 
 void FrmReportSummary::After_Setting() { Set_Print_Tip(); }
 

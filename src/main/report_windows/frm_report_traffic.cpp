@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QStyle>
 #include <QTableView>
@@ -21,9 +20,7 @@
 #include "main/report_windows/traffic_window_steps.h"
 #include "main/reports/chart/traffic_chart.h"
 #include "main/reports/chart/traffic_chart_pages.h"
-#include "main/reports/export/frm_browse.h"
 #include "main/startup/print_job.h"
-#include "platform/app_path.h"
 #include "platform/diag_log.h"
 #include "shared/announce.h"
 #include "shared/text.h"
@@ -35,8 +32,6 @@ namespace ovira {
 namespace {
 
 QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
-constexpr std::string_view kClickOk = "Click OK to continue ...";
 
 constexpr std::array<WindowText, 4> kTexts{{
     {"CheckCSVFiles", "CSV File", "CSV File"},
@@ -356,40 +351,7 @@ std::vector<ListPage> FrmReportTraffic::Lay_Out_Pages(const PrintJob& job, int m
 void FrmReportTraffic::Export(bool excel) {
   state_.run.int_Idle_Minutes = 0;
   if (Busy()) return;
-  ReportExportRequest request;
-  request.table = run().table;
-  request.heading = {Company_Name_For_Language(language()), windowTitle().toStdString(), Title_Line(),
-                     LabelDate()->text().toStdString()};
-  request.variant = ReportExportVariant::Traffic;
-  request.thai = Thai();
-  request.csv_ticked = check_csv_->isChecked();
-  request.xls_only = state_.system.str_Export_Data_To_XLS_Only;
-  request.app_folder = App_Path();
-  request.now = context_.clock.Now();
-
-  ReportExportServices services;
-  services.announce = &state_.announce;
-  services.host = &context_.host;
-  if (export_chooser) {
-    services.chooser = export_chooser;
-  } else {
-    AnnounceState& announce = state_.announce;
-    AnnounceHost& host = context_.host;
-    FrmBrowseContext browse{App_Path(), state_.appearance.int_Back_Color, [&announce, &host](const std::string& t) {
-                              Show_Announce_Msg(announce, host, "", t, "", std::string(kClickOk), 2);
-                            }};
-    services.chooser = Browse_Export_Chooser(std::move(browse), this);
-  }
-  services.opener = desktop_opener ? desktop_opener : Default_Desktop_Opener();
-  QPointer<FrmReportTraffic> self(this);
-  services.done = [self](const ExportResult&) {
-    if (self) self->End_Busy();
-  };
-  Begin_Busy();
-  if (excel)
-    Report_Excel_Button(std::move(request), std::move(services));
-  else
-    Report_Text_Button(std::move(request), std::move(services));
+  Export_Table(ReportExportVariant::Traffic, excel, check_csv_->isChecked(), export_chooser, desktop_opener);
 }
 
 void FrmReportTraffic::CmdText_Click() { Export(false); }
@@ -397,10 +359,7 @@ void FrmReportTraffic::CmdText_Click() { Export(false); }
 void FrmReportTraffic::CmdExcel_Click() { Export(true); }
 
 // The print button names the printer in use.
-void FrmReportTraffic::Set_Print_Tip() {
-  cmd_print_->setToolTip(state_.run.str_Current_Printer.empty() ? QPrinterInfo::defaultPrinterName()
-                                                                : Q(state_.run.str_Current_Printer));
-}
+void FrmReportTraffic::Set_Print_Tip() { Show_Printer_Tip(cmd_print_); }
 
 void FrmReportTraffic::After_Setting() { Set_Print_Tip(); }
 

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QPrinterInfo>
+#include <QWidget>
 #include <QScreen>
 #include <QTableView>
 #include <QTextEdit>
@@ -13,8 +15,10 @@
 #include <algorithm>
 
 #include "main/report_windows/frm_menu_setting.h"
+#include "main/reports/export/frm_browse.h"
 #include "main/startup/print_job.h"
 #include "main/startup/ui/registered_window.h"
+#include "platform/app_path.h"
 #include "platform/diag_log.h"
 #include "shared/announce.h"
 #include "shared/property_settings.h"
@@ -142,6 +146,53 @@ void FrmReportWindow::Closing_Once() {
 }
 
 std::string FrmReportWindow::Title_Line() const { return Title_With_Mark(label_job_text_, run_.table); }
+
+void FrmReportWindow::Show_Printer_Tip(QWidget* print_button) const {
+  print_button->setToolTip(state_.run.str_Current_Printer.empty() ? QPrinterInfo::defaultPrinterName()
+                                                                  : Q(state_.run.str_Current_Printer));
+}
+
+void FrmReportWindow::Export_Table(ReportExportVariant variant, bool excel, bool csv_ticked,
+                                   const ExportChooser& chooser, const DesktopOpener& opener,
+                                   std::function<void()> ended) {
+  ReportExportRequest request;
+  request.table = run_.table;
+  request.heading = {Company_Name_For_Language(language_), windowTitle().toStdString(), Title_Line(),
+                     label_date_->text().toStdString()};
+  request.variant = variant;
+  request.thai = Thai();
+  request.csv_ticked = csv_ticked;
+  request.xls_only = state_.system.str_Export_Data_To_XLS_Only;
+  request.app_folder = App_Path();
+  request.now = context_.clock.Now();
+
+  ReportExportServices services;
+  services.announce = &state_.announce;
+  services.host = &context_.host;
+  if (chooser) {
+    services.chooser = chooser;
+  } else {
+    // The program's state and host outlive every window.
+    AnnounceState& announce = state_.announce;
+    AnnounceHost& host = context_.host;
+    FrmBrowseContext browse{App_Path(), state_.appearance.int_Back_Color, [&announce, &host](const std::string& t) {
+                              Show_Announce_Msg(announce, host, "", t, "", std::string(kClickOk), 2);
+                            }};
+    services.chooser = Browse_Export_Chooser(std::move(browse), this);
+  }
+  services.opener = opener ? opener : Default_Desktop_Opener();
+  QPointer<FrmReportWindow> self(this);
+  services.done = [self, ended = std::move(ended)](const ExportResult&) {
+    if (!self) return;
+    if (ended) ended();
+    self->End_Busy();
+  };
+  Begin_Busy();
+  if (excel)
+    Report_Excel_Button(std::move(request), std::move(services));
+  else
+    Report_Text_Button(std::move(request), std::move(services));
+}
 
 void FrmReportWindow::Set_Label_Job(const std::string& text) {
   label_job_text_ = Without_Line_Breaks(text);

@@ -19,6 +19,7 @@
 #include "main/report_windows/report_window_steps.h"
 #include "main/report_windows/ui/report_table_model.h"
 #include "main/reports/engine/report_run.h"
+#include "main/reports/export/report_export_buttons.h"
 #include "main/reports/print/list_print_device.h"
 #include "main/startup/main_state.h"
 
@@ -141,6 +142,15 @@ class FrmReportWindow : public QDialog {
   void Show_Build_Result();
   // The list shows the run's table again, in the columns' widths.
   void Show_Table();
+
+  // The print button's tip names the printer in use.
+  void Show_Printer_Tip(QWidget* print_button) const;
+  // The Text (excel false) or Excel button over the run's table. The window
+  // is at work until the export has ended, chooser and all; `ended` runs
+  // then, while the window still stands. An empty chooser: the program's
+  // file browser; an empty opener: the desktop's.
+  void Export_Table(ReportExportVariant variant, bool excel, bool csv_ticked, const ExportChooser& chooser,
+                    const DesktopOpener& opener, std::function<void()> ended = {});
 
   void Set_Label_Job(const std::string& text);
   const std::string& Label_Job() const { return label_job_text_; }
