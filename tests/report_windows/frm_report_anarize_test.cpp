@@ -35,6 +35,7 @@
 #include "main/startup/print_job.h"
 #include "main/store/database.h"
 #include "main/store/schemas.h"
+#include "report_windows/report_window_fixture.h"
 #include "reports/billing_fixture.h"
 #include "shared/ui/modal_window.h"
 #include "support/event_pump.h"
@@ -46,34 +47,11 @@ namespace {
 using billing_test::fDepEnglish;
 using billing_test::fDepThai;
 using test::Entry;
-
-const std::string kSales = "[ PABX ]\\[ Sales ]";
-const std::string kStock = "[ PABX ]\\[ Stock ]";
-
-template <typename Window>
-Window* Shown_Window() {
-  for (QWidget* w : QApplication::allWidgets())
-    if (auto* d = dynamic_cast<Window*>(w); d && d->isVisible()) return d;
-  return nullptr;
-}
-
-std::vector<std::vector<std::string>> Model_Rows(const QAbstractItemModel& m) {
-  std::vector<std::vector<std::string>> out;
-  for (int r = 0; r < m.rowCount(); ++r) {
-    auto& row = out.emplace_back();
-    for (int c = 0; c < m.columnCount(); ++c) row.push_back(m.index(r, c).data().toString().toStdString());
-  }
-  return out;
-}
-
-std::vector<std::vector<std::string>> Table_Rows(const ReportTable& t) {
-  std::vector<std::vector<std::string>> out;
-  for (const ReportRow& r : t.rows) {
-    auto& row = out.emplace_back();
-    for (std::size_t c : t.Visible_Columns()) row.push_back(r.Cell(c));
-  }
-  return out;
-}
+using report_window_test::kSales;
+using report_window_test::kStock;
+using report_window_test::Model_Rows;
+using report_window_test::Shown_Window;
+using report_window_test::Table_Rows;
 
 // The destinations of the ranked rows, in list order.
 std::vector<std::string> Destinations(const ReportTable& t) {
@@ -125,32 +103,13 @@ class FrmReportAnarizeTest : public test::WindowTest {
     app.Make_Folder("Record");
     app.Make_Folder("Export");
     app.Make_Folder("Temp");
-    state.system_keys.str_Language = "English";
-    state.system_keys.str_Current_Zone = "3010";
-    state.run.str_Work_State = "Make_Ready";
-    state.run.str_Admin_Log_On = "YES";
-    state.user_levels.str_Level_Login_Action_Status = "0";
+    report_window_test::Log_On_Administrator(state);
     Load_Analyze_View(state.report_views);
     // Local and Mobile ticked, as at a first run.
     state.report_show.int_Analyze_Report_Show = {0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0};
-    state.sites.str_Site_MultiAction[1] = "1";
     state.appearance.str_Graphic_Colour = "Red";
-    Clear_Find_Criteria(state.find);
-    const auto file = app.Make_Folder("Data") / "DataPhone.db";
-    ASSERT_TRUE(Create_Database_File(file, Directory_Schema()));
-    state.directory_database.DataPhone_Connection = Open_Database(file, DbAccess::ReadWrite);
-    SQLite::Statement ins(*state.directory_database.DataPhone_Connection,
-                          "INSERT INTO DataExtension (Type, ExtNumber, InnerFullPathEng, InnerFullPathThai) "
-                          "VALUES (?, ?, ?, ?)");
-    for (const auto& [type, number, path] : std::vector<std::array<std::string, 3>>{
-             {"Dep", "", kSales}, {"Dep", "", kStock}, {"Ext", "< 201 >", kSales + "\\< 201 >"}}) {
-      ins.reset();
-      ins.bind(1, type);
-      ins.bind(2, number);
-      ins.bind(3, path);
-      ins.bind(4, path);
-      ins.exec();
-    }
+    ASSERT_NO_FATAL_FAILURE(
+        report_window_test::Open_Directory(app.Make_Folder("Data") / "DataPhone.db", state, false));
     // March 2024: sixty Local numbers (the first with three calls), two
     // Mobile numbers whose order by calls is not their order by cost, and
     // one Internal call.

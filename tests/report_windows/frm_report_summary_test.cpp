@@ -34,6 +34,7 @@
 #include "main/reports/print/frm_list_page_painter.h"
 #include "main/store/database.h"
 #include "main/store/schemas.h"
+#include "report_windows/report_window_fixture.h"
 #include "reports/billing_fixture.h"
 #include "shared/settings_file.h"
 #include "shared/ui/modal_window.h"
@@ -48,69 +49,26 @@ namespace fs = std::filesystem;
 using billing_test::fDepEnglish;
 using billing_test::fDepThai;
 using test::Entry;
-
-const std::string kSales = "[ PABX ]\\[ Sales ]";
-const std::string kStock = "[ PABX ]\\[ Stock ]";
-
-template <typename Window>
-Window* Shown_Window() {
-  for (QWidget* w : QApplication::allWidgets())
-    if (auto* d = dynamic_cast<Window*>(w); d && d->isVisible()) return d;
-  return nullptr;
-}
-
-std::vector<std::vector<std::string>> Model_Rows(const QAbstractItemModel& m) {
-  std::vector<std::vector<std::string>> out;
-  for (int r = 0; r < m.rowCount(); ++r) {
-    auto& row = out.emplace_back();
-    for (int c = 0; c < m.columnCount(); ++c) row.push_back(m.index(r, c).data().toString().toStdString());
-  }
-  return out;
-}
-
-std::vector<std::vector<std::string>> Table_Rows(const ReportTable& t) {
-  std::vector<std::vector<std::string>> out;
-  for (const ReportRow& r : t.rows) {
-    auto& row = out.emplace_back();
-    for (std::size_t c : t.Visible_Columns()) row.push_back(r.Cell(c));
-  }
-  return out;
-}
+using report_window_test::kSales;
+using report_window_test::kStock;
+using report_window_test::Model_Rows;
+using report_window_test::Shown_Window;
+using report_window_test::Table_Rows;
 
 class FrmReportSummaryTest : public test::WindowTest {
  protected:
   void SetUp() override {
     test::WindowTest::SetUp();
     app.Make_Folder("Record");
-    state.system_keys.str_Language = "English";
-    state.system_keys.str_Current_Zone = "3010";
-    state.run.str_Work_State = "Make_Ready";
-    state.run.str_Admin_Log_On = "YES";
-    state.user_levels.str_Level_Login_Action_Status = "0";
+    report_window_test::Log_On_Administrator(state);
     state.system.VAT_AddInReport = "7.00";
     state.report_views.Sum_View = {"", "0", "3", "20", "1", "5", "5", "5", "5", "5", "5", "5", "5", "6"};
     auto& show = state.report_show.int_Summary_Report_Show;
     show.fill(0);
     for (int n = 1; n <= 8; ++n) show[static_cast<std::size_t>(n)] = 1;
-    state.sites.str_Site_MultiAction[1] = "1";
     state.summary_switches.bMaster = false;
-    Clear_Find_Criteria(state.find);
-    const auto file = app.Make_Folder("Data") / "DataPhone.db";
-    ASSERT_TRUE(Create_Database_File(file, Directory_Schema()));
-    state.directory_database.DataPhone_Connection = Open_Database(file, DbAccess::ReadWrite);
-    SQLite::Statement ins(*state.directory_database.DataPhone_Connection,
-                          "INSERT INTO DataExtension (Type, ExtNumber, InnerFullPathEng, InnerFullPathThai) "
-                          "VALUES (?, ?, ?, ?)");
-    for (const auto& [type, number, path] : std::vector<std::array<std::string, 3>>{
-             {"Dep", "", kSales}, {"Dep", "", kStock}, {"Ext", "< 201 >", kSales + "\\< 201 >"},
-             {"Ext", "< 301 >", kStock + "\\< 301 >"}}) {
-      ins.reset();
-      ins.bind(1, type);
-      ins.bind(2, number);
-      ins.bind(3, path);
-      ins.bind(4, path);
-      ins.exec();
-    }
+    ASSERT_NO_FATAL_FAILURE(
+        report_window_test::Open_Directory(app.Make_Folder("Data") / "DataPhone.db", state, true));
     // January: Sales calls in three classes, one with dial code 9, and a
     // missed one; Stock one mobile call. March: one more Sales call.
     SummaryBuildSwitches switches;
