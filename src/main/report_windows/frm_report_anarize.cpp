@@ -46,13 +46,8 @@ constexpr std::array<WindowText, 14> kTexts{{
 }};
 
 ReportWindowKind Analysis_Kind(const MainState& s) {
-  const bool thai = s.system_keys.str_Language == "Thai";
-  ReportWindowKind kind;
-  kind.design_caption = std::string(Window_Text(kTexts, "Caption", s.system_keys.str_Language));
-  kind.code = thai ? "ThaAna" : "EngAna";
-  kind.print_name = "Analysis";
-  kind.print_test = 3;
-  return kind;
+  return Report_Window_Kind(s, std::string(Window_Text(kTexts, "Caption", s.system_keys.str_Language)),
+                            "Ana", "Analysis", 3);
 }
 
 }  // namespace
@@ -104,11 +99,7 @@ void FrmReportAnarize::Build_Band() {
   row->setContentsMargins(4, 4, 4, 4);
   auto text = [this](std::string_view name) { return Q(Window_Text(kTexts, name, language())); };
   auto button = [&](const char* name, QStyle::StandardPixmap icon, const QString& caption = {}) {
-    auto* b = new QPushButton(style()->standardIcon(icon), caption, band_);
-    b->setObjectName(QLatin1String(name));
-    b->setToolTip(QLatin1String(name).mid(3));
-    row->addWidget(b);
-    return b;
+    return Band_Button(row, name, icon, caption);
   };
   cmd_setting_ = button("CmdSetting", QStyle::SP_FileDialogDetailedView, text("CmdSetting"));
   cmd_setting_->setToolTip(QStringLiteral("Font and printer setting"));

@@ -49,13 +49,8 @@ constexpr std::array<WindowText, 16> kTexts{{
 }};
 
 ReportWindowKind Billing_Kind(const MainState& s) {
-  const bool thai = s.system_keys.str_Language == "Thai";
-  ReportWindowKind kind;
-  kind.design_caption = std::string(Window_Text(kTexts, "Caption", s.system_keys.str_Language));
-  kind.code = thai ? "ThaBil" : "EngBil";
-  kind.print_name = "Billing";
-  kind.print_test = 2;
-  return kind;
+  return Report_Window_Kind(s, std::string(Window_Text(kTexts, "Caption", s.system_keys.str_Language)),
+                            "Bil", "Billing", 2);
 }
 
 BillingItemStepping::Services Stepping_Services(MainState& state, AnnounceHost& host) {
@@ -110,11 +105,7 @@ void FrmReportBilling::Build_Band() {
   row->setContentsMargins(4, 4, 4, 4);
   auto text = [this](std::string_view name) { return Q(Window_Text(kTexts, name, language())); };
   auto button = [&](const char* name, QStyle::StandardPixmap icon, const QString& caption = {}) {
-    auto* b = new QPushButton(style()->standardIcon(icon), caption, band_);
-    b->setObjectName(QLatin1String(name));
-    b->setToolTip(QLatin1String(name).mid(3));
-    row->addWidget(b);
-    return b;
+    return Band_Button(row, name, icon, caption);
   };
   cmd_setting_ = button("CmdSetting", QStyle::SP_FileDialogDetailedView, text("CmdSetting"));
   cmd_excel_ = button("CmdExcel", QStyle::SP_DialogSaveButton);

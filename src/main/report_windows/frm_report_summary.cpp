@@ -65,13 +65,8 @@ constexpr std::array<WindowText, 26> kTexts{{
 }};
 
 ReportWindowKind Summary_Kind(const MainState& s) {
-  const bool thai = s.system_keys.str_Language == "Thai";
-  ReportWindowKind kind;
-  kind.design_caption = std::string(Window_Text(kTexts, "Caption", s.system_keys.str_Language));
-  kind.code = thai ? "ThaSum" : "EngSum";
-  kind.print_name = "Summary";
-  kind.print_test = 1;
-  return kind;
+  return Report_Window_Kind(s, std::string(Window_Text(kTexts, "Caption", s.system_keys.str_Language)),
+                            "Sum", "Summary", 1);
 }
 
 constexpr std::size_t Check_Index(int n) { return static_cast<std::size_t>(n - 1); }
@@ -121,10 +116,8 @@ void FrmReportSummary::Build_Band() {
   // Setting, Refresh and Print carry their captions; the export and
   // preview buttons their pictures, with the caption as the tip.
   auto button = [&](const char* name, QStyle::StandardPixmap icon, bool caption = true) {
-    auto* b = new QPushButton(style()->standardIcon(icon), caption ? text(name) : QString(), band_);
-    b->setObjectName(QLatin1String(name));
+    QPushButton* b = Band_Button(row, name, icon, caption ? text(name) : QString());
     b->setToolTip(text(name));
-    row->addWidget(b);
     return b;
   };
   auto box = [&](const char* name) {

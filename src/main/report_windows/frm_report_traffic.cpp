@@ -41,13 +41,8 @@ constexpr std::array<WindowText, 4> kTexts{{
 }};
 
 ReportWindowKind Traffic_Kind(const MainState& s) {
-  const bool thai = s.system_keys.str_Language == "Thai";
-  ReportWindowKind kind;
-  kind.design_caption = std::string(Traffic_Window_Caption(thai));
-  kind.code = thai ? "ThaTra" : "EngTra";
-  kind.print_name = "Traffic";
-  kind.print_test = 4;
-  return kind;
+  return Report_Window_Kind(s, std::string(Traffic_Window_Caption(s.system_keys.str_Language == "Thai")),
+                            "Tra", "Traffic", 4);
 }
 
 }  // namespace
@@ -99,11 +94,7 @@ void FrmReportTraffic::Build_Band() {
   column->addLayout(row);
   auto text = [this](std::string_view name) { return Q(Window_Text(kTexts, name, language())); };
   auto button = [&](const char* name, QStyle::StandardPixmap icon, const QString& caption = {}) {
-    auto* b = new QPushButton(style()->standardIcon(icon), caption, band_);
-    b->setObjectName(QLatin1String(name));
-    b->setToolTip(QLatin1String(name).mid(3));
-    row->addWidget(b);
-    return b;
+    return Band_Button(row, name, icon, caption);
   };
   cmd_setting_ = button("CmdSetting", QStyle::SP_FileDialogDetailedView);
   cmd_setting_->setToolTip(QStringLiteral("Font and printer setting"));

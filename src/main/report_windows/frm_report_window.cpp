@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QWidget>
 #include <QScreen>
 #include <QTableView>
@@ -50,6 +51,16 @@ ReportInputs Report_Inputs_Of(const MainState& s, const Clock& clock) {
   in.str_Current_Zone = s.system_keys.str_Current_Zone;
   in.clock = &clock;
   return in;
+}
+
+ReportWindowKind Report_Window_Kind(const MainState& s, std::string design_caption, const std::string& code_stem,
+                                    std::string print_name, int print_test) {
+  ReportWindowKind kind;
+  kind.design_caption = std::move(design_caption);
+  kind.code = (s.system_keys.str_Language == "Thai" ? "Tha" : "Eng") + code_stem;
+  kind.print_name = std::move(print_name);
+  kind.print_test = print_test;
+  return kind;
 }
 
 FrmReportWindow::FrmReportWindow(ReportWindowContext context, ReportCriteria criteria, ReportWindowKind kind,
@@ -146,6 +157,15 @@ void FrmReportWindow::Closing_Once() {
 }
 
 std::string FrmReportWindow::Title_Line() const { return Title_With_Mark(label_job_text_, run_.table); }
+
+QPushButton* FrmReportWindow::Band_Button(QBoxLayout* row, const char* name, QStyle::StandardPixmap icon,
+                                          const QString& caption) {
+  auto* b = new QPushButton(style()->standardIcon(icon), caption, band_);
+  b->setObjectName(QLatin1String(name));
+  b->setToolTip(QLatin1String(name).mid(3));
+  row->addWidget(b);
+  return b;
+}
 
 void FrmReportWindow::Show_Printer_Tip(QWidget* print_button) const {
   print_button->setToolTip(state_.run.str_Current_Printer.empty() ? QPrinterInfo::defaultPrinterName()

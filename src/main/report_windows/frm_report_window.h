@@ -11,6 +11,7 @@
 // registry's close request always closes it: the run under way is ended
 // first (a print document or export file is closed by its run's end hook).
 #include <QDialog>
+#include <QStyle>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -23,7 +24,9 @@
 #include "main/reports/print/list_print_device.h"
 #include "main/startup/main_state.h"
 
+class QBoxLayout;
 class QLabel;
+class QPushButton;
 class QTableView;
 class QTextEdit;
 
@@ -62,6 +65,11 @@ struct ReportWindowKind {
   std::string height_margin_key = "Report";  // [ValueWidhtDelete] keys of the list margins
   std::string width_margin_key = "W-Report";
 };
+
+// The kind of a window whose open code is "Tha" or "Eng" (by the program's
+// language) before the stem: "Bil", "Ana", "Sum", "Tra".
+ReportWindowKind Report_Window_Kind(const MainState& s, std::string design_caption, const std::string& code_stem,
+                                    std::string print_name, int print_test);
 
 class FrmReportWindow : public QDialog {
  public:
@@ -143,6 +151,10 @@ class FrmReportWindow : public QDialog {
   // The list shows the run's table again, in the columns' widths.
   void Show_Table();
 
+  // A button of the band's row: the icon and caption, the object name and,
+  // for its tip, the name without its "Cmd".
+  QPushButton* Band_Button(QBoxLayout* row, const char* name, QStyle::StandardPixmap icon,
+                           const QString& caption = {});
   // The print button's tip names the printer in use.
   void Show_Printer_Tip(QWidget* print_button) const;
   // The Text (excel false) or Excel button over the run's table. The window
