@@ -123,7 +123,11 @@ TEST_F(TcpClientTest, CloseByTheExchangeIsRetriedAndFlushesTheTail) {
   Listen();
   test::FakeExchange ex;
   Tcp_Site("NEC SMDR sv8100", ex.port());
-  auto collector = Make(Fast());
+  // The retry waits long enough for the closed state to be read before the
+  // next connection replaces it, however slowly this test runs.
+  CollectorTimings t = Fast();
+  t.ip_retry = 3000;
+  auto collector = Make(t);
   collector->Start();
   ASSERT_TRUE(Wait_Until([&] { return ex.Latest_Connected() && Status_Port() == "OK"; }));
   ASSERT_TRUE(Wait_Until([&] { return Received_Contains("1PORT=ON"); }));

@@ -365,7 +365,10 @@ TEST_F(OviraWsProgram, TheMainProgramsWatchdogStartsAKilledServerAgain) {
     again = Registered_Instances("OviraWS");
     return again.size() == 1 && again.front() != first.front();
   });
-  const bool answers = restarted && Curl({"-i", Url("/")}).out.rfind("HTTP/1.1 200 OK", 0) == 0;
+  // The new copy registers before it listens: ask until it answers.
+  const bool answers = restarted && test::Pump_Until([&] {
+    return Curl({"-i", Url("/")}).out.rfind("HTTP/1.1 200 OK", 0) == 0;
+  });
   end_all();
   EXPECT_TRUE(restarted) << app.Read_Diag_Log();
   EXPECT_TRUE(answers);
