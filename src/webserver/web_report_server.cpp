@@ -155,7 +155,14 @@ void WebReportServer::TimerRefresh_Timer() {
   first_refresh_done_ = "OK";
 }
 
+void WebReportServer::Hide_Window() {
+  Save_Setting(Web_Window_Row(), "OFF");
+  shown_state_ = "OFF";
+  Set_Shown(false);
+}
+
 void WebReportServer::TimerAutoClose_Timer() {
+  emit Auto_Close_Tick();
   Renew_Web_Heartbeat();
   const LocalDateTime now = Program_Clock().Now();
   if (now.hour == 0 && now.minute == 0) {
