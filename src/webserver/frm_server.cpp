@@ -134,10 +134,16 @@ void FrmServer::Build_Strip() {
     l->setCursor(Qt::PointingHandCursor);
     l->installEventFilter(this);
   }
+  // Fixed places at the strip's right end, so the small labels are easy to hit.
+  for (QLabel* l : {label6_, label7_}) {
+    l->setFixedWidth(16);
+    l->setAlignment(Qt::AlignCenter);
+  }
 
   // Status texts may be long; they give way to the labels at the right.
   for (QLabel* l : {label2_, label3_}) l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   auto* top = new QHBoxLayout;
+  top->setSpacing(6);
   top->addWidget(shape_server_);
   top->addWidget(label3_, 1);
   top->addWidget(label2_, 1);
