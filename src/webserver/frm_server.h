@@ -1,18 +1,45 @@
 #pragma once
+#include <QLineEdit>
 #include <QWidget>
 #include <array>
 
+#include "webserver/server_console.h"
+
+class QCheckBox;
 class QLabel;
 class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
 
 namespace ovira {
 
 class WebReportServer;
 
+// The refresh box: locked until a double-click; a second double-click or
+// Enter commits what was typed.
+class RefreshBox : public QLineEdit {
+  Q_OBJECT
+
+ public:
+  explicit RefreshBox(QWidget* parent = nullptr);
+  bool Locked() const { return isReadOnly(); }
+  void Lock(bool locked);
+
+ signals:
+  void Commit();
+
+ protected:
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+};
+
 // The server window: a narrow status strip (7810 x 2670 twips) with the
-// title, the listening state, the lamps of session slots 1 to 9 and the
-// session lists. It holds nothing of its own: it shows the server and
-// hides or shows itself as the server says ([Systems] OviraWS).
+// listening state, the lamps of session slots 1 to 9, the session lists and
+// the server's own options; five clicks on ">" open the full view
+// (17720 x 10900 twips) with the received text and the test panel. It holds
+// nothing of its own: it shows the server, and its controls act through a
+// ServerConsole. Every box it opens is non-blocking, so requests go on
+// being answered while it waits.
 class FrmServer : public QWidget {
   Q_OBJECT
 
@@ -20,14 +47,52 @@ class FrmServer : public QWidget {
   explicit FrmServer(WebReportServer& server, QWidget* parent = nullptr);
   // Redraws the sessions and the caption from the server.
   void Refresh();
+  ServerConsole& Console() { return console_; }
+  bool Full_View() const { return full_view_; }
+
+ protected:
+  // The hidden labels take clicks and the text boxes double-clicks.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void Build_Strip();
+  void Build_Full_View();
+  void Set_Full_View(bool full);
+  void Ask_Logout_Time();
+  void Ask_Language();
+  void Close_Connections();
+  void Send_Test();
+  void Show_Connections(int count);
+
   WebReportServer& server_;
+  ServerConsole console_;
+  bool full_view_ = false;
+  int connection_count_ = -1;  // not shown in the caption until a connection comes or goes
+  QLabel* label2_;
   QLabel* label3_;
+  QLabel* shape_server_;
   QLabel* shape_request_;
+  QLabel* label6_;
+  QLabel* label7_;
+  QLabel* label8_;
   std::array<QLabel*, 10> lbl_login_{};
   QListWidget* list_action_;
   QListWidget* list_keep_login_;
+  RefreshBox* txt_refresh_;
+  QPushButton* command5_;
+  QPushButton* command6_;
+  QPushButton* cmd_close_;
+  std::array<QCheckBox*, 4> checks_{};
+  QWidget* full_panel_;
+  QLabel* lbl_status_;
+  QPlainTextEdit* text_receive_;
+  QLabel* label4_;
+  QPlainTextEdit* text_head_;
+  QPlainTextEdit* text_code_;
+  QLineEdit* text_tenant_;
+  QPushButton* cmd_send_;
+  QLineEdit* text_code_file_;
+  QLabel* label5_;
 };
 
 }  // namespace ovira

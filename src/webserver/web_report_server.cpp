@@ -11,6 +11,7 @@
 #include "shared/text.h"
 #include "webserver/http/request_grammar.h"
 #include "webserver/web_log_in.h"
+#include "webserver/web_monitor.h"
 #include "webserver/web_settings.h"
 
 namespace ovira {
@@ -94,6 +95,7 @@ void WebReportServer::Register_Pages() {
         sessions_.Log_Out_Session(slot);
       return pages_.Show_Start_Page();
     }
+    if (choice == "Comm") return Page_Monitor(settings_, sessions_, pages_, *key);
     // The report and monitor choices register their own pages; until then
     // the session gets its main menu again.
     return std::nullopt;
@@ -153,7 +155,14 @@ void WebReportServer::TimerRefresh_Timer() {
   first_refresh_done_ = "OK";
 }
 
+void WebReportServer::Hide_Window() {
+  Save_Setting(Web_Window_Row(), "OFF");
+  shown_state_ = "OFF";
+  Set_Shown(false);
+}
+
 void WebReportServer::TimerAutoClose_Timer() {
+  emit Auto_Close_Tick();
   Renew_Web_Heartbeat();
   const LocalDateTime now = Program_Clock().Now();
   if (now.hour == 0 && now.minute == 0) {

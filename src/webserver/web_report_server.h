@@ -53,6 +53,11 @@ class WebReportServer : public QObject {
   std::optional<std::string> Pass_Session_Gate(const WebRequest& request, const std::string& family);
 
   const WebServerSettings& Settings() const { return settings_; }
+  // The values the server window's controls change while the server runs.
+  WebServerSettings& Live_Settings() { return settings_; }
+  // The window's hide label: [Systems] OviraWS becomes "OFF" and the window
+  // stays hidden until the key reads "ON" again.
+  void Hide_Window();
   WebSessions& Sessions() { return sessions_; }
   WebPages& Pages() { return pages_; }
   WebDispatcher& Dispatcher() { return dispatcher_; }
@@ -70,6 +75,8 @@ class WebReportServer : public QObject {
   // The program ends now; no unload step runs.
   void End_Program();
   void Sessions_Changed();
+  // The 58-second tick: hidden label clicks count again from nought.
+  void Auto_Close_Tick();
   // A request arrived: the lamp turns on, and off again a second later.
   void Request_Lamp(bool on);
 

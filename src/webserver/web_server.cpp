@@ -170,6 +170,12 @@ void WebServer::Send_Page(Connection& c, const std::string& page) {
   Renew_Web_Heartbeat();
 }
 
+bool WebServer::Send_Raw(int slot, std::string_view bytes) {
+  Connection* c = Find(slot);
+  if (!c || c->ending || c->socket->state() != QAbstractSocket::ConnectedState) return false;
+  return c->socket->write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
+}
+
 void WebServer::Start_Icon(Connection& c) {
   c.ending = true;
   std::optional<SendFile> file = Open_Web_Icon();

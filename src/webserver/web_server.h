@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "webserver/connection_slots.h"
@@ -61,6 +62,10 @@ class WebServer : public QObject {
   void Close_All_Connections();
   // Whether requests for the icon are answered ([Systems] strShowWebIcon).
   void Set_Show_Icon(bool show) { options_.show_icon = show; }
+
+  // Sends bytes as they stand on a connection that is open: the console's
+  // test answer. False when the slot holds no open connection.
+  bool Send_Raw(int slot, std::string_view bytes);
 
   int Connection_Count() const { return slots_.Count(); }
   bool Slot_Taken(int slot) const { return slots_.Taken(slot); }

@@ -15,6 +15,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -23,6 +24,7 @@
 
 #include "main/users/frm_change_password.h"
 #include "main/users/frm_menu_user_account.h"
+#include "platform/file_io.h"
 #include "platform/ini_file.h"
 #include "platform/instance_registry.h"
 #include "shared/secrets.h"
@@ -372,6 +374,104 @@ TEST_F(OviraWsProgram, TheMainProgramsWatchdogStartsAKilledServerAgain) {
   end_all();
   EXPECT_TRUE(restarted) << app.Read_Diag_Log();
   EXPECT_TRUE(answers);
+}
+
+// A call record handed to a running Ovira reaches the monitor page of the
+// server it started: each page is built from the file as Ovira last
+// rewrote it, and only a live session gets it.
+TEST_F(OviraWsProgram, TheMonitorPageFollowsTheFileARunningOviraRewrites) {
+  const std::filesystem::path build = OVIRA_BINARY_DIR;
+  std::filesystem::create_symlink(build / "Ovira", app / "Ovira");
+  std::filesystem::create_symlink(kProgram, app / "OviraWS");
+  for (int n = 1; n <= 4; ++n)
+    std::filesystem::create_symlink(build / "Corvex", app / ("Corvex" + std::to_string(n)));
+  const IniEntry keys[] = {{"FixSerial", "IPServerPort", std::to_string(Free_Port())},
+                           {"Corvex1", "Use", "IP"},
+                           {"Corvex1", "IP", "127.0.0.1"},
+                           {"Corvex1", "IPPort", std::to_string(Free_Port())},
+                           {"Corvex1", "Port", "1"},
+                           {"Corvex1", "Pabx", "SIEMENS HICOM 150"},
+                           {"Corvex1", "MultiAction", "1"},
+                           {"Systems", "intStepToGetData", "1"},
+                           {"Systems", "str_OviraWS_Port_Number", port},
+                           {"Systems", "OviraWSAction", "ON"},
+                           {"Systems", "OviraWSServerOnChk", "99"},
+                           {"Systems", "OviraWSSystemLanguage", "2"},
+                           {"Systems", "str_Level_Login_Action_Status", "1"},
+                           {"Level1", "1", Hash_Password("monitor-word").value_or("") + "|[ PABX ]"}};
+  ASSERT_TRUE(Ini_Put(Configuration_Ini(), keys));
+  QProcess ovira;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("OVIRA_HOME", QString::fromStdString(app.path().string()));
+  env.insert("XDG_CONFIG_HOME", QString::fromStdString((app / "xdg").string()));
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("OVIRA_TIMINGS",
+             "StartWaitTicks=1,TimerOpenAppStep=20,CloseSettle=0,AnnounceTimeout=50,TimerMidnight=200,"
+             "WebRefreshFirst=100,WebRefresh=200");
+  ovira.setProcessEnvironment(env);
+  ovira.setProcessChannelMode(QProcess::ForwardedChannels);
+  ovira.start(QString::fromStdString((app / "Ovira").string()), {});
+  ASSERT_TRUE(ovira.waitForStarted(10000));
+  auto end_all = [&] {
+    ovira.terminate();
+    Finished(ovira);
+    for (const char* name : {"OviraWS", "Corvex1", "Corvex2", "Corvex3", "Corvex4"})
+      for (long pid : Registered_Instances(name)) ::kill(static_cast<pid_t>(pid), SIGKILL);
+  };
+  const bool serving = test::Pump_Until([&] { return Curl({"-i", Url("/")}).out.rfind("HTTP/1.1 200 OK", 0) == 0; });
+  const CurlResult login = Curl({"--data", "TIMEREF=1&LOGIN=%40monitor-word&PASSWORD=%40monitor-word",
+                                 Url("/CMD_LOGIN_ENG")});
+  const std::string before_key = "NAME=\"LOGINUSER\" VALUE=\"";
+  const size_t at = login.out.find(before_key);
+  const std::string key = at == std::string::npos ? std::string() : login.out.substr(at + before_key.size(), 32);
+  if (!serving || key.empty()) end_all();
+  ASSERT_TRUE(serving) << app.Read_Diag_Log();
+  ASSERT_FALSE(key.empty()) << login.out;
+
+  // Records in the exchange's own layout, dated today.
+  const std::time_t now = std::time(nullptr);
+  std::tm today{};
+  localtime_r(&now, &today);
+  char day_month[32];
+  std::snprintf(day_month, sizeof day_month, "%02d.%02d.", today.tm_mday, today.tm_mon + 1);
+  auto record = [&](const std::string& dialled) {
+    std::string line(79, ' ');
+    auto put = [&line](size_t pos, const std::string& v) { line.replace(pos - 1, v.size(), v); };
+    put(1, day_month);
+    put(10, "10:15:00");
+    put(19, "T12");
+    put(24, "201");
+    put(36, "00:01:00");
+    put(45, dialled);
+    put(77, "ABC");
+    return line + "\r\n";
+  };
+  const QString monitor = Url("/CMD_MAINMENU?LOGINUSER=" + key + "&TIMEREF=1&MENU=Communication+Monitoring");
+  bool seen_first = false, seen_both = false;
+  std::string page;
+  if (Append_File_Self_Locked(app / "Temp1.Tmp", record("022345699"))) {
+    seen_first = test::Pump_Until([&] {
+      page = Curl({monitor}).out;
+      return page.find(">022345699<") != std::string::npos;
+    });
+  }
+  if (seen_first && Append_File_Self_Locked(app / "Temp1.Tmp", record("022345700"))) {
+    seen_both = test::Pump_Until([&] {
+      page = Curl({monitor}).out;
+      return page.find(">022345700<") != std::string::npos;
+    });
+  }
+  const std::string stranger =
+      Curl({Url("/CMD_MAINMENU?LOGINUSER=0123456789ABCDEF0123456789ABCDEF&TIMEREF=1&MENU=Communication+Monitoring")})
+          .out;
+  end_all();
+  ASSERT_TRUE(seen_first) << page << app.Read_Diag_Log();
+  ASSERT_TRUE(seen_both) << page;
+  // Newest first, as the main program wrote them.
+  EXPECT_LT(page.find(">022345700<"), page.find(">022345699<"));
+  EXPECT_NE(page.find("<META HTTP-EQUIV=\"REFRESH\" content=\"60\">"), std::string::npos);
+  EXPECT_EQ(stranger.find("CMD_COMMUNICATION_SUB_REPORT"), std::string::npos);
+  EXPECT_NE(stranger.find("ACTION=\"CMD_LOGIN_ENG\""), std::string::npos) << stranger;
 }
 
 // The road a person takes, in headless Chromium: welcome, language,

@@ -1,0 +1,314 @@
+// The server window's controls driven offscreen: the keys each writes, the
+// running server they change, the hidden labels, the close-all button and
+// the test panel. Timers are stopped; the tests call their ticks.
+#include "webserver/frm_server.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QHostAddress>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <functional>
+
+#include "platform/clock.h"
+#include "platform/ini_file.h"
+#include "support/event_pump.h"
+#include "support/window_fixture.h"
+#include "webserver/web_report_server.h"
+
+namespace ovira {
+namespace {
+
+class FrmServerTest : public test::WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    app.Make_Folder("Temp");
+    Set_Program_Clock(&clock);
+    WebTimings none;
+    none.WebIdleClose = none.WebRefreshFirst = none.WebRefresh = none.WebAutoClose = none.WebLogoutTick =
+        none.WebRequestLamp = 0;
+    server = std::make_unique<WebReportServer>(none);
+    window = std::make_unique<FrmServer>(*server);
+    server->Form_Load();
+    window->Refresh();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  }
+  void TearDown() override {
+    window.reset();
+    server.reset();
+    Set_Program_Clock(nullptr);
+  }
+  template <class W>
+  W* Find(const char* name) const {
+    W* w = window->findChild<W*>(name);
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  void Click(const char* name) const { QTest::mouseClick(Find<QWidget>(name), Qt::LeftButton); }
+  // Answers the open input box (empty: Cancel) and waits until it is gone.
+  void Answer_Box(const char* answer) const {
+    QInputDialog* box = nullptr;
+    ASSERT_TRUE(test::Pump_Until([&] { return (box = window->findChild<QInputDialog*>("InputBox")) != nullptr; }));
+    if (answer) {
+      box->setTextValue(answer);
+      box->accept();
+    } else {
+      box->reject();
+    }
+    ASSERT_TRUE(test::Pump_Until([&] { return window->findChild<QInputDialog*>("InputBox") == nullptr; }));
+  }
+  std::unique_ptr<QTcpSocket> Browser() const {
+    auto s = std::make_unique<QTcpSocket>();
+    s->connectToHost(QHostAddress::LocalHost, server->Server().Port());
+    EXPECT_TRUE(s->waitForConnected(10000));
+    return s;
+  }
+  std::string Caption() const { return window->windowTitle().toStdString(); }
+
+  FixedClock clock{LocalDateTime::From(std::chrono::sys_days{std::chrono::year{2024} / 2 / 3}, 9, 5, 7)};
+  std::unique_ptr<WebReportServer> server;
+  std::unique_ptr<FrmServer> window;
+};
+
+TEST_F(FrmServerTest, TheCheckBoxesWriteTheirKeysAndTheServerUsesThem) {
+  struct Case {
+    const char* box;
+    const char* key;
+    std::function<bool(const WebReportServer&)> on;
+  } cases[] = {
+      {"Check1", "OviraWSXFerShow", [](const WebReportServer& s) { return s.int_Show_Transfer() == 1; }},
+      {"Check2", "OviraWSAuthorizeShow", [](const WebReportServer& s) { return s.int_Show_Authorize() == 1; }},
+      {"Check3", "OviraWSDepShow", [](const WebReportServer& s) { return s.int_Show_Department() == 1; }},
+      {"Check4", "strShowWebIcon", [](const WebReportServer& s) { return s.Settings().str_Show_Web_Icon == "1"; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box);
+    QCheckBox* box = Find<QCheckBox>(c.box);
+    const bool was = box->isChecked();
+    EXPECT_EQ(c.on(*server), was);
+    for (const bool ticked : {!was, was}) {
+      QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+      EXPECT_EQ(box->isChecked(), ticked);
+      EXPECT_EQ(Get("Systems", c.key), ticked ? "1" : "0");
+      EXPECT_EQ(c.on(*server), ticked);
+    }
+  }
+  // The icon box's caption is blue while the icon is answered.
+  EXPECT_TRUE(Find<QCheckBox>("Check4")->styleSheet().contains("blue"));
+}
+
+TEST_F(FrmServerTest, TheRefreshBoxKeepsOnlyAPeriodFrom20To300) {
+  RefreshBox* box = Find<RefreshBox>("TxtRefresh");
+  EXPECT_EQ(box->text(), "60");
+  EXPECT_TRUE(box->Locked());
+  // Enter while locked does nothing.
+  QTest::keyClick(box, Qt::Key_Return);
+  EXPECT_EQ(Get("Systems", "OviraWSTimeRefreshMonitorPage"), "60");
+  struct Case {
+    const char* typed;
+    const char* kept;
+    bool by_enter;
+  } cases[] = {{"1 5", "60", true},   {"300", "300", false}, {"301", "60", true},   {" 4 5 ", "45", false},
+               {"20", "20", true},    {"19", "60", true},    {"abc", "60", false},  {"25abc", "60", true},
+               {"", "60", true},      {"0300", "60", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    QTest::mouseDClick(box, Qt::LeftButton);
+    ASSERT_FALSE(box->Locked());
+    box->setText(c.typed);
+    if (c.by_enter) {
+      QTest::keyClick(box, Qt::Key_Return);
+    } else {
+      QTest::mouseDClick(box, Qt::LeftButton);
+    }
+    EXPECT_TRUE(box->Locked());
+    EXPECT_EQ(box->text(), c.kept);
+    EXPECT_EQ(server->Settings().str_Monitor_Refresh_Seconds, c.kept);
+    EXPECT_EQ(Get("Systems", "OviraWSTimeRefreshMonitorPage"), c.kept);
+  }
+}
+
+TEST_F(FrmServerTest, TheLifetimeAndLanguageBoxesChangeTheServerAndLetRequestsThrough) {
+  struct Case {
+    const char* button;
+    const char* answer;  // nullptr: Cancel
+    const char* caption;
+    const char* key;
+    const char* stored;
+  } cases[] = {
+      {"Command5", "24", "Logout - 120 Sec.", "OviraWSTimeAutoLogout", "24"},
+      {"Command5", "", "Logout - 120 Sec.", "OviraWSTimeAutoLogout", "24"},
+      {"Command5", nullptr, "Logout - 120 Sec.", "OviraWSTimeAutoLogout", "24"},
+      // A text that is no number still leaves every session a tick.
+      {"Command5", "abc", "Logout - 5 Sec.", "OviraWSTimeAutoLogout", "abc"},
+      {"Command6", "3", "Set - Language", "OviraWSSystemLanguage", "1"},
+      {"Command6", "-1", "Set - Language", "OviraWSSystemLanguage", "1"},
+      {"Command6", "2", "Language : English", "OviraWSSystemLanguage", "2"},
+      {"Command6", "", "Language : English", "OviraWSSystemLanguage", "2"},
+      {"Command6", "0", "Language : Tha/Eng", "OviraWSSystemLanguage", "0"},
+      {"Command6", "1", "Language : Thai", "OviraWSSystemLanguage", "1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.button) + " " + (c.answer ? c.answer : "Cancel"));
+    Click(c.button);
+    Answer_Box(c.answer);
+    EXPECT_EQ(Find<QPushButton>(c.button)->text().toStdString(), c.caption);
+    EXPECT_EQ(Get("Systems", c.key), c.stored);
+  }
+  EXPECT_EQ(server->Sessions().Lifetime(), 1);
+
+  // While a box waits for the operator the server answers browsers; the
+  // language set there chooses the start page.
+  Click("Command6");
+  std::unique_ptr<QTcpSocket> browser = Browser();
+  browser->write("GET /CMD_PAGE?TIMEREF=1 HTTP/1.1\r\n\r\n");
+  std::string got;
+  EXPECT_TRUE(test::Pump_Until([&] {
+    got += browser->readAll().toStdString();
+    return got.find("</HTML>") != std::string::npos;
+  }));
+  EXPECT_NE(got.find("ACTION=\"CMD_LOGIN\""), std::string::npos);
+  Answer_Box("2");
+  browser->write("GET /CMD_PAGE?TIMEREF=1 HTTP/1.1\r\n\r\n");
+  got.clear();
+  EXPECT_TRUE(test::Pump_Until([&] {
+    got += browser->readAll().toStdString();
+    return got.find("</HTML>") != std::string::npos;
+  }));
+  EXPECT_NE(got.find("ACTION=\"CMD_LOGIN_ENG\""), std::string::npos);
+}
+
+TEST_F(FrmServerTest, FiveClicksOpenTheFullViewOnlyBetweenTwoTicks) {
+  const QSize narrow = window->size();
+  for (int i = 0; i < 4; ++i) Click("Label6");
+  server->TimerAutoClose_Timer();
+  Click("Label6");
+  EXPECT_FALSE(window->Full_View());
+  EXPECT_EQ(window->size(), narrow);
+  for (int i = 0; i < 4; ++i) Click("Label6");
+  ASSERT_TRUE(window->Full_View());
+  EXPECT_GT(window->width(), narrow.width());
+  EXPECT_GT(window->height(), narrow.height());
+  EXPECT_EQ(Find<QLabel>("Label6")->text(), "<");
+  EXPECT_TRUE(Find<QLabel>("Label7")->isVisible());
+  EXPECT_FALSE(Find<QLabel>("Label8")->isVisible());
+  Click("Label6");
+  EXPECT_FALSE(window->Full_View());
+  EXPECT_EQ(window->size(), narrow);
+  EXPECT_TRUE(Find<QLabel>("Label8")->isVisible());
+  EXPECT_FALSE(Find<QLabel>("Label7")->isVisible());
+}
+
+TEST_F(FrmServerTest, FiveClicksOnTheCloseLabelAskForARestartAndEndTheServer) {
+  QSignalSpy ended(server.get(), &WebReportServer::End_Program);
+  for (int i = 0; i < 5; ++i) Click("Label6");
+  ASSERT_TRUE(window->Full_View());
+  for (int i = 0; i < 4; ++i) Click("Label7");
+  EXPECT_EQ(ended.count(), 0);
+  EXPECT_EQ(Get("Systems", "OviraWSReboot"), "<absent>");
+  EXPECT_TRUE(Find<QLabel>("Label7")->styleSheet().contains("red"));
+  Click("Label7");
+  EXPECT_EQ(ended.count(), 1);
+  EXPECT_EQ(Get("Systems", "OviraWSReboot"), "1");
+}
+
+TEST_F(FrmServerTest, TheHideLabelHidesTheWindowUntilTheKeyReadsOnAgain) {
+  Click("Label8");
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(Get("Systems", "OviraWS"), "OFF");
+  EXPECT_EQ(server->str_Window_Shown_State(), "OFF");
+  ASSERT_TRUE(Ini_Put(Configuration_Ini(), "Systems", "OviraWSAction", "ON"));
+  server->TimerRefresh_Timer();
+  EXPECT_FALSE(window->isVisible());
+  ASSERT_TRUE(Ini_Put(Configuration_Ini(), "Systems", "OviraWS", "ON"));
+  server->TimerRefresh_Timer();
+  EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(FrmServerTest, CloseReleasesEveryConnectionAndKeepsListening) {
+  std::unique_ptr<QTcpSocket> first = Browser();
+  std::unique_ptr<QTcpSocket> second = Browser();
+  ASSERT_TRUE(test::Pump_Until([&] { return server->Server().Connection_Count() == 2; }));
+  EXPECT_TRUE(Caption().ends_with(" -- [ 2 ]")) << Caption();
+  Click("cmdClose");
+  EXPECT_EQ(server->Server().Connection_Count(), 0);
+  EXPECT_TRUE(Caption().ends_with(" -- [ 0 ]")) << Caption();
+  EXPECT_EQ(Find<QLabel>("Label2")->text(), "Stop by server");
+  EXPECT_TRUE(Find<QLabel>("ShapeServer")->styleSheet().contains("white"));
+  for (QTcpSocket* s : {first.get(), second.get()})
+    EXPECT_TRUE(s->state() == QAbstractSocket::UnconnectedState || s->waitForDisconnected(10000));
+  EXPECT_TRUE(server->Server().Listening());
+  std::unique_ptr<QTcpSocket> third = Browser();
+  EXPECT_TRUE(test::Pump_Until([&] { return server->Server().Connection_Count() == 1; }));
+}
+
+TEST_F(FrmServerTest, TheTestPanelSendsItsAnswerOnlyOnAnOpenConnection) {
+  for (int i = 0; i < 5; ++i) Click("Label6");
+  QPlainTextEdit* code = Find<QPlainTextEdit>("TextCode");
+  code->setPlainText(QString(120, 'a'));
+  const std::string head = Find<QPlainTextEdit>("TextHead")->toPlainText().toStdString();
+  EXPECT_TRUE(head.starts_with("HTTP/1.1 200 OK")) << head;
+  EXPECT_NE(head.find("Content-Length: 120"), std::string::npos) << head;
+  // Thai letters count by their bytes on the wire.
+  code->setPlainText("<p>ไทย</p>");
+  EXPECT_NE(Find<QPlainTextEdit>("TextHead")->toPlainText().toStdString().find("Content-Length: 16"),
+            std::string::npos);
+
+  std::unique_ptr<QTcpSocket> browser = Browser();
+  ASSERT_TRUE(test::Pump_Until([&] { return server->Server().Connection_Count() == 1; }));
+  QLineEdit* tenant = Find<QLineEdit>("TextTenant");
+  EXPECT_EQ(tenant->text(), "1");
+  Click("Cmd_Send");
+  std::string got;
+  EXPECT_TRUE(test::Pump_Until([&] {
+    got += browser->readAll().toStdString();
+    return got.ends_with("<p>ไทย</p>");
+  })) << got;
+  EXPECT_TRUE(got.starts_with("HTTP/1.1 200 OK"));
+  EXPECT_EQ(window->findChild<QMessageBox*>("SendFailedBox"), nullptr);
+
+  for (const char* slot : {"7", "x", "", "99999999999"}) {
+    SCOPED_TRACE(slot);
+    tenant->setText(slot);
+    Click("Cmd_Send");
+    QMessageBox* box = window->findChild<QMessageBox*>("SendFailedBox");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text().toStdString(), "Sorry, Can not send data on channel : " + std::string(slot) +
+                                             "  please try again...  ");
+    EXPECT_EQ(box->icon(), QMessageBox::Question);
+    box->close();
+    ASSERT_TRUE(test::Pump_Until([&] { return window->findChild<QMessageBox*>("SendFailedBox") == nullptr; }));
+  }
+}
+
+TEST_F(FrmServerTest, PicturesOfBothViewsWithThaiAndEnglishTexts) {
+  ASSERT_TRUE(server->Sessions().Register_Login("0123456789ABCDEF0123456789ABCDEF", "Tha", "Level1/1",
+                                                "ID Level1/1 Login 03/02/2024 09:05:07", "", false));
+  std::unique_ptr<QTcpSocket> browser = Browser();
+  browser->write("GET /CMD_LANGUAGE?TIMEREF=1&MENU=%E0%B8%97%E0%B8%B3 HTTP/1.1\r\n\r\n");
+  ASSERT_TRUE(test::Pump_Until(
+      [&] { return !Find<QPlainTextEdit>("TextReceive")->toPlainText().isEmpty(); }));
+  const std::filesystem::path narrow = test::Save_Screenshot(window.get(), "frm_server_narrow");
+  for (int i = 0; i < 5; ++i) Click("Label6");
+  Find<QPlainTextEdit>("TextCode")->setPlainText("<HTML><H3> รายงานการใช้โทรศัพท์ </H3> Ovira Billing System</HTML>");
+  const std::filesystem::path full = test::Save_Screenshot(window.get(), "frm_server_full");
+  EXPECT_FALSE(narrow.empty());
+  EXPECT_FALSE(full.empty());
+}
+
+}  // namespace
+}  // namespace ovira
