@@ -1,5 +1,7 @@
 #include "shared/list_field_titles.h"
 
+#include "shared/text.h"
+
 namespace ovira {
 
 namespace {
@@ -44,5 +46,16 @@ std::string_view List_Field_Title(int field, std::string_view str_Language) {
 }
 
 ColumnAlignment List_Field_Alignment(int field) { return kFields[Field_Index(field)].alignment; }
+
+int List_Column_Field(const ListColumnLayout& layout, int column) {
+  return static_cast<int>(Val_Whole(layout.int_List_Column_Field[static_cast<size_t>(column)]));
+}
+
+std::array<std::string, kListColumns + 1> List_Title_Row(const ListColumnLayout& layout, std::string_view str_Language) {
+  std::array<std::string, kListColumns + 1> row{};
+  for (int i = 1; i <= kListColumns; ++i)
+    row[static_cast<size_t>(i)] = std::string(List_Field_Title(List_Column_Field(layout, i), str_Language));
+  return row;
+}
 
 }  // namespace ovira

@@ -131,6 +131,25 @@ TEST_F(EmailQueueRun, BothSchedulesAreMailedWithTheirAttachmentsAndLogged) {
   for (const std::string& name : Summary_Attachment_Names()) EXPECT_FALSE(fs::exists(app / name)) << name;
 }
 
+// A Detail schedule whose days cannot be read is logged as failed, with the
+// reason in the diagnostic log; the run goes on with the next schedule and
+// no detail file is left behind.
+TEST_F(EmailQueueRun, ADetailScheduleWithUnreadableDaysIsLoggedAndTheRunGoesOn) {
+  state.email.str_Email_Port = sink_->port("plain");
+  std::string ini = Read_File(app / "Setting/Schedule.ini").value_or("");
+  ini += "[Schedule-4]\r\nType=Detail\r\nReport=Ext\r\nLang=ENG\r\nAFile=TXT\r\nItem-1=< 101 >\r\n"
+         "DateTime=Customer\r\nStartDate=2x\r\nStartTime=00:00:00\r\nEndDate=25\r\nEndTime=23:59:59\r\n"
+         "SendEmailTo=boss4@example.com\r\n";
+  app.Write("Setting/Schedule.ini", ini);
+  Run();
+  EXPECT_EQ(Log_Lines(), (std::vector<std::string>{"15/02/2024 08:00:05 : OK [ Schedule 02 ] -> boss2@example.com",
+                                                   "15/02/2024 08:00:05 : BAD ! [ Schedule 04 ] -> boss4@example.com",
+                                                   "15/02/2024 08:00:05 : OK [ Schedule 06 ] -> boss6@example.com"}));
+  EXPECT_TRUE(app.Diag_Has("mail", "schedule 4 has a period that cannot be read"));
+  for (const auto& e : fs::directory_iterator(app.path()))
+    EXPECT_NE(e.path().filename().string().rfind("Detail-Item-", 0), 0u) << e.path();
+}
+
 TEST_F(EmailQueueRun, AServerThatNeverAnswersLogsBothAsFailedAndTheRunStillEnds) {
   state.email.str_Email_Port = sink_->port("silent");
   Run();

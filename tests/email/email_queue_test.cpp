@@ -283,7 +283,7 @@ TEST_F(EmailQueue, TheTimersRunTheWholeRunOnTheEventLoop) {
       QTimer::singleShot(0, [done] { done("OK"); });
     }
   } summary;
-  NoDetailReportMail detail;
+  Fakes detail;  // no Detail schedule here
   EmailQueueRunner runner(run, summary, detail, clock, {1, 1, 1, 1},
                           {[&](const std::string& l) { shown.push_back(l); }, [&] { finished = true; }},
                           app / "Setting/Schedule.ini");

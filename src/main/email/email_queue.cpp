@@ -7,6 +7,7 @@
 #include "main/email/email_log.h"
 #include "main/email/mail_sender.h"
 #include "main/email/schedule_file.h"
+#include "platform/app_path.h"
 #include "platform/diag_log.h"
 #include "platform/ini_file.h"
 #include "shared/text.h"
@@ -51,11 +52,29 @@ void ProgramSummaryReportMail::Send_Summary(const EmailScheduleRun& run, const S
   Do_Email_Send_Summary(sender_, config_, run.send_to, report, std::move(done));
 }
 
-std::string NoDetailReportMail::Build_Detail(const EmailScheduleRun&) { return "detail reports cannot be mailed yet"; }
+std::string ProgramDetailReportMail::Build_Detail(const EmailScheduleRun& run) {
+  build_ = DetailBuild{};
+  build_ = Do_Email_Detail_Reports(run.number, run.file_type, run.thai, inputs_);
+  return build_.run.failure;
+}
 
-void NoDetailReportMail::Send_Detail(const EmailScheduleRun&, std::function<void(bool, const std::string&)>,
-                                     std::function<void()> done) {
-  if (done) done();
+void ProgramDetailReportMail::Send_Detail(const EmailScheduleRun& run,
+                                          std::function<void(bool, const std::string&)> result,
+                                          std::function<void()> done) {
+  const std::filesystem::path folder = inputs_.headings.folder.empty() ? App_Path() : inputs_.headings.folder;
+  for (const DetailItem& item : build_.run.items) {
+    if (const auto path = Detail_File_Path(folder, item.file_name)) {
+      std::error_code ec;
+      std::filesystem::remove(*path, ec);
+    }
+  }
+  build_ = DetailBuild{};
+  Diag_Log(DiagEvent::Mail, "schedule " + std::to_string(run.number) + ": detail files are not mailed yet");
+  // Answered from the event loop, as a sender answers.
+  QTimer::singleShot(0, [result = std::move(result), done = std::move(done), send_to = run.send_to] {
+    if (result) result(false, send_to);
+    if (done) done();
+  });
 }
 
 EmailQueueRunner::EmailQueueRunner(MainRunState& run, SummaryReportMail& summary, DetailReportMail& detail,

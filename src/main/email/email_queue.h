@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "main/email/detail_report.h"
 #include "main/email/summary_attachment.h"
 #include "main/startup/main_timings.h"
 #include "main/startup/work_modes.h"
@@ -86,13 +87,21 @@ class ProgramSummaryReportMail final : public SummaryReportMail {
   SummaryReportInputs inputs_;
 };
 
-// Detail schedules while the program has no detail reports: nothing is
-// built, so each is logged "BAD !".
-class NoDetailReportMail final : public DetailReportMail {
+// The program's Detail reports: the build of Do_Email_Detail_Reports, kept
+// until its mails are done. The item files are not mailed yet: the mail step
+// deletes them and logs the schedule as not sent.
+class ProgramDetailReportMail final : public DetailReportMail {
  public:
+  explicit ProgramDetailReportMail(DetailReportInputs inputs = {}) : inputs_(std::move(inputs)) {}
   std::string Build_Detail(const EmailScheduleRun& run) override;
   void Send_Detail(const EmailScheduleRun& run, std::function<void(bool, const std::string&)> result,
                    std::function<void()> done) override;
+  // The last build (empty before the first and after its mail step).
+  const DetailBuild& build() const { return build_; }
+
+ private:
+  DetailReportInputs inputs_;
+  DetailBuild build_;
 };
 
 // One run of the queue. The main window has set the work state "QMail" and

@@ -17,6 +17,14 @@ SummaryReportInputs Summary_Inputs(const Clock& clock) {
   return inputs;
 }
 
+// Detail files take their columns from the layout the live list shows.
+DetailReportInputs Detail_Inputs(const MainSettings& settings, const Clock& clock) {
+  DetailReportInputs inputs;
+  inputs.run.layout = &settings.list_layout;
+  inputs.run.clock = &clock;
+  return inputs;
+}
+
 }  // namespace
 
 FrmQEMailSend::FrmQEMailSend(MainRunState& run, const MainSettings& settings, const Clock& clock,
@@ -25,7 +33,7 @@ FrmQEMailSend::FrmQEMailSend(MainRunState& run, const MainSettings& settings, co
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
       sender_(options),
       summary_(sender_, settings.email, Summary_Inputs(clock)),
-      detail_(detail ? std::move(detail) : std::make_unique<NoDetailReportMail>()) {
+      detail_(detail ? std::move(detail) : std::make_unique<ProgramDetailReportMail>(Detail_Inputs(settings, clock))) {
   setObjectName(QStringLiteral("FrmQEMailSend"));
   setModal(true);
   Paint_Back_Colour(this, settings.appearance.int_Back_Color);

@@ -17,7 +17,7 @@ struct MainSettings;
 // The queue window: borderless and modal, it shows the run's list while its
 // runner steps through the schedules, and closes itself when the run ends.
 // The Summary mails go through its own sender; Detail schedules through
-// `detail` (none: they are logged as failed).
+// `detail` (none: the program's detail reports).
 class FrmQEMailSend final : public QDialog {
  public:
   FrmQEMailSend(MainRunState& run, const MainSettings& settings, const Clock& clock, EmailQueueTimings timings,

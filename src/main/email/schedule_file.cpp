@@ -56,6 +56,17 @@ EmailSchedule Read_Schedule(int n, const std::filesystem::path& file) {
   return s;
 }
 
+std::vector<ScheduleItem> Schedule_Items_With_Keys(int n, const std::filesystem::path& file) {
+  const IniSnapshot snap = IniSnapshot::Read(file);
+  const std::string section = Section_Name(n);
+  std::vector<ScheduleItem> items;
+  for (int i = 1; i <= kScheduleItemsMax; ++i) {
+    std::string item = Trim_Blanks(snap.Get(section, "Item-" + std::to_string(i), ""));
+    if (!item.empty()) items.push_back({i, std::move(item)});
+  }
+  return items;
+}
+
 std::optional<int> Add_Schedule(const EmailSchedule& s, const std::filesystem::path& file) {
   const std::optional<int> slot = Free_Schedule_Slot(file);
   if (!slot) return std::nullopt;

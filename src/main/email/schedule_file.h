@@ -36,6 +36,17 @@ std::vector<int> Live_Schedules(const std::filesystem::path& file = Schedule_Ini
 // Slot n read key by key, every value trimmed; the items up to the first
 // empty one.
 EmailSchedule Read_Schedule(int n, const std::filesystem::path& file = Schedule_Ini());
+// One item of a schedule and the number of its Item-<key> key.
+struct ScheduleItem {
+  int key = 0;
+  std::string text;  // trimmed, never empty
+  bool operator==(const ScheduleItem&) const = default;
+};
+// Every non-empty Item-1 .. Item-10000 of slot n, trimmed, in key order; a
+// missing or empty key does not end the list (a hand-edited file may hold
+// gaps), and each item keeps its own key.
+std::vector<ScheduleItem> Schedule_Items_With_Keys(int n, const std::filesystem::path& file = Schedule_Ini());
+
 // Writes the schedule into the lowest free slot, its keys in the order the
 // editor has always written them; the slot, or nullopt when every slot is
 // live (nothing is written) or the write failed.

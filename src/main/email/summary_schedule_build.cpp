@@ -11,7 +11,6 @@
 #include "main/store/database.h"
 #include "main/store/directory_database.h"
 #include "platform/diag_log.h"
-#include "platform/ini_file.h"
 #include "shared/sorted_list.h"
 #include "shared/text.h"
 
@@ -85,6 +84,52 @@ std::vector<std::string> Customer_Month_Files(const CustomerPeriod& period) {
   for (YearMonth m = month_of(period.start_date); m <= last && files.size() < kMaxReportMonthFiles; m = m.After())
     files.push_back("Report-" + Two_Digits(m.month) + std::to_string(m.year) + ".db");
   return files;
+}
+
+SchedulePeriod Schedule_Period(int n, const EmailSchedule& schedule, const LocalDateTime& today) {
+  SchedulePeriod p;
+  if (schedule.DateTime == "Customer") {
+    p.customer = Customer_Period(schedule.StartDate, schedule.StartTime, schedule.EndDate, schedule.EndTime, today);
+    if (!p.customer) {
+      p.failure = "schedule " + std::to_string(n) + " has a period that cannot be read (days \"" +
+                  schedule.StartDate + "\", \"" + schedule.EndDate + "\", times \"" + schedule.StartTime + "\", \"" +
+                  schedule.EndTime + "\")";
+      return p;
+    }
+  } else if (schedule.DateTime == "Auto") {
+    p.auto_month = Auto_Month(today);
+  } else {
+    p.failure = "schedule " + std::to_string(n) + " has no period kind \"Auto\" or \"Customer\"";
+    return p;
+  }
+  p.kind = schedule.DateTime;
+  return p;
+}
+
+std::vector<MonthSlice> Schedule_Month_Slices(const std::optional<CustomerPeriod>& period,
+                                             std::string_view auto_month) {
+  // The same bounds in every month file: the period's first and last
+  // second, or a whole month.
+  MonthSlice bounds;
+  std::vector<std::string> files;
+  if (period) {
+    files = Customer_Month_Files(*period);
+    bounds.first_date = Date_Key(period->start_date);
+    bounds.first_time = Time_Key(period->start_time);
+    bounds.last_date = Date_Key(period->end_date);
+    bounds.last_time = Time_Key(period->end_time);
+  } else {
+    files = {"Report-" + std::string(auto_month) + ".db"};
+    bounds.last_date = 99999999;
+    bounds.last_time = 999999;
+  }
+  std::vector<MonthSlice> slices;
+  for (std::string& f : files) {
+    MonthSlice s = bounds;
+    s.month_file = std::move(f);
+    slices.push_back(std::move(s));
+  }
+  return slices;
 }
 
 std::string Auto_Month(const LocalDateTime& today) {
@@ -204,13 +249,8 @@ std::string Without_Root_Prefix(std::string label) {
 }
 
 std::vector<std::string> Summary_Schedule_Items(int n, const std::filesystem::path& schedule_file) {
-  const IniSnapshot snap = IniSnapshot::Read(schedule_file);
-  const std::string section = "Schedule-" + std::to_string(n);
   std::vector<std::string> items;
-  for (int i = 1; i <= kScheduleItemsMax; ++i) {
-    std::string item = Trim_Blanks(snap.Get(section, "Item-" + std::to_string(i), ""));
-    if (!item.empty()) items.push_back(std::move(item));
-  }
+  for (ScheduleItem& item : Schedule_Items_With_Keys(n, schedule_file)) items.push_back(std::move(item.text));
   return items;
 }
 
@@ -222,32 +262,14 @@ SummaryScheduleData Build_Summary_Schedule(int n, const std::filesystem::path& s
   data.report = schedule.Report;
   const LocalDateTime today = (inputs.clock ? *inputs.clock : Program_Clock()).Now();
 
-  MonthSlice bounds;  // the same bounds in every month file: the period's keys
-  if (schedule.DateTime == "Customer") {
-    data.period = Customer_Period(schedule.StartDate, schedule.StartTime, schedule.EndDate, schedule.EndTime, today);
-    if (!data.period) {
-      data.failure = "schedule " + std::to_string(n) + " has a period that cannot be read (days \"" +
-                     schedule.StartDate + "\", \"" + schedule.EndDate + "\", times \"" + schedule.StartTime +
-                     "\", \"" + schedule.EndTime + "\")";
-      return data;
-    }
-    data.month_files = Customer_Month_Files(*data.period);
-    bounds.first_date = Date_Key(data.period->start_date);
-    bounds.first_time = Time_Key(data.period->start_time);
-    bounds.last_date = Date_Key(data.period->end_date);
-    bounds.last_time = Time_Key(data.period->end_time);
-  } else if (schedule.DateTime == "Auto") {
-    data.auto_month = Auto_Month(today);
-    data.month_files = {"Report-" + data.auto_month + ".db"};
-    bounds.first_date = 0;
-    bounds.first_time = 0;
-    bounds.last_date = 99999999;
-    bounds.last_time = 999999;
-  } else {
-    data.failure = "schedule " + std::to_string(n) + " has no period kind \"Auto\" or \"Customer\"";
+  SchedulePeriod period = Schedule_Period(n, schedule, today);
+  if (period.kind.empty()) {
+    data.failure = std::move(period.failure);
     return data;
   }
-  data.period_kind = schedule.DateTime;
+  data.period_kind = std::move(period.kind);
+  data.period = std::move(period.customer);
+  data.auto_month = std::move(period.auto_month);
 
   // The directory is opened only when a member list is asked for.
   std::unique_ptr<SQLite::Database> own_directory;
@@ -261,12 +283,8 @@ SummaryScheduleData Build_Summary_Schedule(int n, const std::filesystem::path& s
   };
   ScheduleItemMatcher matcher(data.report, items, members);
 
-  std::vector<MonthSlice> slices;
-  for (const std::string& f : data.month_files) {
-    MonthSlice s = bounds;
-    s.month_file = f;
-    slices.push_back(std::move(s));
-  }
+  const std::vector<MonthSlice> slices = Schedule_Month_Slices(data.period, data.auto_month);
+  for (const MonthSlice& slice : slices) data.month_files.push_back(slice.month_file);
   CallQuery query;
   query.equals.push_back({"Show", "1"});
   query.columns = CallColumns::Of({"Show", "User", "Trunk", "Total", "Department", "Destype"});

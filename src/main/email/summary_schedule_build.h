@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "main/email/schedule_file.h"
 #include "main/reports/engine/month_reader.h"
 #include "main/reports/engine/summary_grid.h"
 #include "platform/clock.h"
@@ -46,6 +47,23 @@ std::vector<std::string> Customer_Month_Files(const CustomerPeriod& period);
 
 // The calendar month before today's, as MMYYYY.
 std::string Auto_Month(const LocalDateTime& today);
+
+// The period of schedule n read on `today`. `kind` is empty, and `failure`
+// says why, for a DateTime other than "Auto" and "Customer" (case counts)
+// or a Customer period that cannot be read.
+struct SchedulePeriod {
+  std::string kind;                        // "Auto" or "Customer"
+  std::optional<CustomerPeriod> customer;  // "Customer"
+  std::string auto_month;                  // "Auto": MMYYYY
+  std::string failure;
+};
+SchedulePeriod Schedule_Period(int n, const EmailSchedule& schedule, const LocalDateTime& today);
+
+// What a schedule's build reads: with a Customer period its month files,
+// each from the period's first second to its last, both included; without
+// one the whole month file of auto_month (MMYYYY).
+std::vector<MonthSlice> Schedule_Month_Slices(const std::optional<CustomerPeriod>& period,
+                                             std::string_view auto_month);
 
 // The members of one department or trunk group, as item labels in the
 // order of the sorted list boxes.

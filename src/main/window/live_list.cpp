@@ -49,10 +49,6 @@ std::string Short_Department(std::string_view department) {
   return text;
 }
 
-int List_Column_Field(const ListColumnLayout& layout, int column) {
-  return static_cast<int>(Val_Whole(layout.int_List_Column_Field[static_cast<size_t>(column)]));
-}
-
 std::array<int, kListColumns + 1> List_Column_Fields(const ListColumnLayout& layout) {
   std::array<int, kListColumns + 1> fields{};
   for (int i = 1; i <= kListColumns; ++i) fields[static_cast<size_t>(i)] = List_Column_Field(layout, i);
@@ -131,13 +127,6 @@ std::array<std::string, kListColumns + 1> List_Site_Row(const ListColumnLayout& 
   for (int i = 1; i <= kListColumns; ++i)
     if (List_Column_Field(layout, i) == kFieldDialNumber)
       row[static_cast<size_t>(i)] = "PABX-" + site + " (" + sites.str_Site_Name[static_cast<size_t>(n)] + ")";
-  return row;
-}
-
-std::array<std::string, kListColumns + 1> List_Title_Row(const ListColumnLayout& layout, std::string_view str_Language) {
-  std::array<std::string, kListColumns + 1> row{};
-  for (int i = 1; i <= kListColumns; ++i)
-    row[static_cast<size_t>(i)] = std::string(List_Field_Title(List_Column_Field(layout, i), str_Language));
   return row;
 }
 

@@ -16,7 +16,6 @@
 
 namespace ovira {
 
-inline constexpr int kListColumns = 20;
 inline constexpr int kListHeadRows = 5;   // blank, site, blank, title, blank
 inline constexpr int kListTailRows = 3;   // blank rows below the last call row
 inline constexpr uint32_t kListBlue = 0x00FF0000;  // counted calls
@@ -81,15 +80,10 @@ bool Filter_Call_Kind_And_Site(ListCall& call, const CallingShowFlags& show, std
 bool Call_Row_Placed(bool shown, const ListCall& call, const CallingShowFlags& show);
 
 
-// The field number list column i (1..20) shows.
-int List_Column_Field(const ListColumnLayout& layout, int column);
-
 // The site row: empty but for the column of field 3, which names the chosen
 // site ("PABX-2 (Branch)"); empty while all sites are shown.
 std::array<std::string, kListColumns + 1> List_Site_Row(const ListColumnLayout& layout, std::string_view str_Show_Site,
                                                       const SiteSettings& sites);
-// The title row: each column the title of its field.
-std::array<std::string, kListColumns + 1> List_Title_Row(const ListColumnLayout& layout, std::string_view str_Language);
 
 // The keyboard's site choice: "0" for A, "1".."9" for the digits and F1..F9
 // when that site is active; nothing for any other key or an inactive site.

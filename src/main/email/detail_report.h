@@ -1,0 +1,30 @@
+#pragma once
+// A Detail schedule's build as the queue runs it: the run laid out, the
+// period's calls loaded, each item's file made with its heading. The build
+// owns its rows, calls and files until its mails are done.
+#include <string_view>
+
+#include "main/email/detail_headings.h"
+#include "main/email/detail_records.h"
+#include "main/email/detail_run.h"
+
+namespace ovira {
+
+struct DetailReportInputs {
+  DetailRunInputs run;
+  DetailHeadingInputs headings;
+  MonthReadOptions read;
+};
+
+struct DetailBuild {
+  DetailRun run;          // run.failure set: nothing was built
+  DetailRecords records;  // the period's calls by class
+};
+
+// Builds schedule n in its file type and language. Nothing is read or made
+// when the run cannot go on (see Prepare_Detail_Run); months that cannot be
+// read and item files that cannot be made are logged and left out.
+DetailBuild Do_Email_Detail_Reports(int n, std::string_view file_type, bool thai,
+                                    const DetailReportInputs& inputs = {});
+
+}  // namespace ovira
