@@ -32,6 +32,7 @@
 #include "support/event_pump.h"
 #include "support/temp_app.h"
 #include "support/widget_app.h"
+#include "web_directory_fixture.h"
 
 namespace ovira {
 namespace {
@@ -388,6 +389,28 @@ TEST_F(OviraWsProgram, AHeadlessBrowserLogsInAndOut) {
   ASSERT_TRUE(browser.waitForFinished(180000));
   EXPECT_EQ(browser.exitCode(), 0);
   EXPECT_NE(app.Read("Webreport.txt").find("ID Level1/1 Login"), std::string::npos);
+}
+
+// The report road in headless Chromium for a user limited to Sales: the
+// department page and the report form list only Sales, and the main program
+// is asked to store its waiting calls.
+TEST_F(OviraWsProgram, AHeadlessBrowserTakesTheReportRoadOfALimitedUser) {
+  if (!std::filesystem::exists("/usr/bin/chromedriver")) GTEST_SKIP() << "chromium-driver is not installed";
+  test::Write_Web_Directory(app.path());
+  const IniEntry keys[] = {
+      {"Systems", "str_Level_Login_Action_Status", "1"},
+      {"Systems", "OviraWSSystemLanguage", "2"},
+      {"Level1", "1", Hash_Password("sales-word").value_or("") + "|[ PABX ]\\[ Sales ]"}};
+  ASSERT_TRUE(Ini_Put(Configuration_Ini(), keys));
+  ASSERT_TRUE(Run(port, "WebRefreshFirst=100"));
+  QProcess browser;
+  browser.setProcessChannelMode(QProcess::ForwardedChannels);
+  browser.start("/usr/bin/python3", {QString(OVIRA_TEST_DATA_DIR) + "/webserver/browser_report_road.py",
+                                     Url(""), "sales-word"});
+  ASSERT_TRUE(browser.waitForStarted(10000));
+  ASSERT_TRUE(browser.waitForFinished(180000));
+  EXPECT_EQ(browser.exitCode(), 0);
+  EXPECT_EQ(Read_Ini_String(app / "WebRefresh.req", "Refresh", "Action", ""), "ON");
 }
 
 }  // namespace
