@@ -130,7 +130,7 @@ TEST_F(WebReportPagesTest, EachFamilyHasItsHeading) {
   }
 }
 
-// The report form as the Part's tables lay it out, for one family and
+// The report form as its field tables lay it out, for one family and
 // language, with the list below and no remembered dates.
 std::string Expected_Form(bool english, const std::string& family, const std::string& key) {
   auto t = [english](const char* thai, const char* eng) { return std::string(english ? eng : thai); };
