@@ -17,6 +17,7 @@ constexpr std::array kTargets = {
     FuzzTarget{"collector_framing", &Collector_Framing},
     FuzzTarget{"http_framer", &Http_Framer},
     FuzzTarget{"http_grammar", &Http_Grammar},
+    FuzzTarget{"web_report_form", &Web_Report_Form},
 };
 }  // namespace
 

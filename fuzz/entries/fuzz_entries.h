@@ -51,5 +51,10 @@ int Http_Framer(const uint8_t* data, size_t size);
 // server's dispatcher: a page unless it is the icon or a missing file, and
 // no log-in value left in the request table.
 int Http_Grammar(const uint8_t* data, size_t size);
+// Up to five texts separated by zero bytes: the four remembered report dates
+// and times of a session and a department choice. The Thai report form
+// leaves only dates and times of the right shape; the English one changes
+// nothing; no text reaches a page with a markup character.
+int Web_Report_Form(const uint8_t* data, size_t size);
 
 }  // namespace ovira::fuzz

@@ -181,6 +181,8 @@ std::string WebPages::Page_Main_Menu(const std::string& key) {
   if (!s) return {};
   const bool english = s->language == "Eng";
   Read_Titles();
+  Load_Dial_Code_File(dial_codes_);
+  extension_names_.Load_Extension_List_Web();
   HtmlPage p;
   p.Add(english ? head_english_ : head_thai_);
   p.Line("        <FORM NAME=\"INPUT\" ACTION=\"CMD_MAINMENU\" METHOD=\"GET\">");

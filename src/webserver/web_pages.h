@@ -3,8 +3,10 @@
 #include <string>
 
 #include "platform/clock.h"
+#include "shared/port_code_maps.h"
 #include "shared/web_server_settings.h"
 #include "webserver/html_page.h"
+#include "webserver/web_directory.h"
 #include "webserver/web_sessions.h"
 
 namespace ovira {
@@ -52,12 +54,16 @@ class WebPages {
   // English one, anything else the language page.
   std::string Show_Start_Page();
   // The main menu of the key's session; empty when the key names none.
+  // Each showing reloads the dial codes and the extension name table.
   std::string Page_Main_Menu(const std::string& key);
 
   // The company names read by the last language page or main menu.
   const std::string& str_Web_Title_Thai() const { return title_thai_; }
   const std::string& str_Web_Title_English() const { return title_english_; }
   WebDisplayOptions& Display_Options() { return display_; }
+  // The dial codes and extension names as the last main menu read them.
+  const DialCodeList& str_Dial_Code_List() const { return dial_codes_.str_Dial_Code_List; }
+  const WebExtensionNames& str_Web_Extension_Names() const { return extension_names_; }
 
   const HtmlPage& str_Web_Head_Welcome() const { return head_welcome_; }
   const HtmlPage& str_Web_Head_Thai() const { return head_thai_; }
@@ -74,6 +80,8 @@ class WebPages {
   HtmlPage head_welcome_, head_thai_, head_english_, head_refresh_, foot_;
   std::string title_thai_, title_english_;
   WebDisplayOptions display_;
+  PortCodeMaps dial_codes_;
+  WebExtensionNames extension_names_;
 };
 
 }  // namespace ovira

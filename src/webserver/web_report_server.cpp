@@ -90,16 +90,20 @@ void WebReportServer::Register_Pages() {
     if (!key) return pages_.Show_Start_Page();
     const std::string choice = Trim_Blanks(raw.substr(0, 4));
     if (choice == "Main" || choice == "----") return pages_.Page_Main_Menu(*key);
+    if (choice == "Summ" || choice == "Bill" || choice == "Anal" || choice == "Traf")
+      return reports_.Report_Menu_Choice(*key);
     if (choice == "Log+") {
       for (int slot = sessions_.Find_Session_Slot(*key); slot != 0; slot = sessions_.Find_Session_Slot(*key))
         sessions_.Log_Out_Session(slot);
       return pages_.Show_Start_Page();
     }
     if (choice == "Comm") return Page_Monitor(settings_, sessions_, pages_, *key);
-    // The report and monitor choices register their own pages; until then
-    // the session gets its main menu again.
+    // Any other choice gets the session its main menu again.
     return std::nullopt;
   });
+  reports_.Register(
+      dispatcher_, [this](const WebRequest& r) { return Pass_Session_Gate(r, ""); },
+      [this] { return pages_.Show_Start_Page(); });
 }
 
 std::optional<std::string> WebReportServer::Pass_Session_Gate(const WebRequest& request, const std::string& family) {

@@ -9,6 +9,7 @@
 #include "shared/web_server_settings.h"
 #include "webserver/web_dispatcher.h"
 #include "webserver/web_pages.h"
+#include "webserver/web_report_dispatch.h"
 #include "webserver/web_server.h"
 #include "webserver/web_sessions.h"
 #include "webserver/web_timings.h"
@@ -61,6 +62,7 @@ class WebReportServer : public QObject {
   WebSessions& Sessions() { return sessions_; }
   WebPages& Pages() { return pages_; }
   WebDispatcher& Dispatcher() { return dispatcher_; }
+  WebReportDispatch& Reports() { return reports_; }
   WebServer& Server() { return *server_; }
   const std::string& str_Server_Title() const { return title_; }
   const std::string& str_Window_Shown_State() const { return shown_state_; }
@@ -95,6 +97,7 @@ class WebReportServer : public QObject {
   std::string shown_state_;
   std::string first_refresh_done_;
   std::string vat_;
+  WebReportDispatch reports_{pages_, sessions_, vat_};
   QTimer refresh_, auto_close_, logout_, lamp_;
 };
 

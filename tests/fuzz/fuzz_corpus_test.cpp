@@ -103,6 +103,13 @@ std::vector<std::pair<std::string, std::string>> Seeds() {
   seeds.push_back({"http_grammar/seed-visit", "\x01" + visit});
   seeds.push_back({"http_grammar/seed-icon-off", std::string("\x00", 1) + "GET /x.ico HTTP/1.1\r\n\r\n"});
   seeds.push_back({"http_grammar/seed-faults", "\x01" + faults});
+  // Remembered report dates and times and a department choice, zero bytes
+  // between them: forms to tidy, faults to replace, and the shapes.
+  using namespace std::string_literals;
+  seeds.push_back({"web_report_form/seed-tidy", "1/2/2026\0" "9.30.00\0๑/๒/๒๕๖๙\0" "23 . 59 . 59\0[ Sales ]\\[ East ]"s});
+  seeds.push_back({"web_report_form/seed-faults", "\0" "9;;30--00\0<b>\"x\"</b>\0\0[ Sales ]\\..\\[ Stock ]"s});
+  seeds.push_back(
+      {"web_report_form/seed-shapes", "2026-01-05\0" "9:5:0\0" "01/02/2026\0aa:bb:cc\0ALL DEPARTMENT\0extra\0"s});
   return seeds;
 }
 

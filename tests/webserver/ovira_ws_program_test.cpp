@@ -11,6 +11,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
 
 #include <signal.h>
 
@@ -32,8 +34,10 @@
 #include "shared/ui/modal_window.h"
 #include "shared/user_levels.h"
 #include "support/event_pump.h"
+#include "support/road_records.h"
 #include "support/temp_app.h"
 #include "support/widget_app.h"
+#include "web_directory_fixture.h"
 
 namespace ovira {
 namespace {
@@ -491,6 +495,122 @@ TEST_F(OviraWsProgram, AHeadlessBrowserLogsInAndOut) {
   ASSERT_TRUE(browser.waitForFinished(180000));
   EXPECT_EQ(browser.exitCode(), 0);
   EXPECT_NE(app.Read("Webreport.txt").find("ID Level1/1 Login"), std::string::npos);
+}
+
+// The report road in headless Chromium for a user limited to Sales: the
+// department page and the report form list only Sales, and the main program
+// is asked to store its waiting calls.
+TEST_F(OviraWsProgram, AHeadlessBrowserTakesTheReportRoadOfALimitedUser) {
+  if (!std::filesystem::exists("/usr/bin/chromedriver")) GTEST_SKIP() << "chromium-driver is not installed";
+  test::Write_Web_Directory(app.path());
+  const IniEntry keys[] = {
+      {"Systems", "str_Level_Login_Action_Status", "1"},
+      {"Systems", "OviraWSSystemLanguage", "2"},
+      {"Level1", "1", Hash_Password("sales-word").value_or("") + "|[ PABX ]\\[ Sales ]"}};
+  ASSERT_TRUE(Ini_Put(Configuration_Ini(), keys));
+  ASSERT_TRUE(Run(port, "WebRefreshFirst=100"));
+  QProcess browser;
+  browser.setProcessChannelMode(QProcess::ForwardedChannels);
+  browser.start("/usr/bin/python3", {QString(OVIRA_TEST_DATA_DIR) + "/webserver/browser_report_road.py",
+                                     Url(""), "sales-word"});
+  ASSERT_TRUE(browser.waitForStarted(10000));
+  ASSERT_TRUE(browser.waitForFinished(180000));
+  EXPECT_EQ(browser.exitCode(), 0);
+  EXPECT_EQ(Read_Ini_String(app / "WebRefresh.req", "Refresh", "Action", ""), "ON");
+}
+
+// The dialled numbers stored in a month database; none while the file is
+// missing or busy.
+std::vector<std::string> Stored_Dial_Numbers(const std::filesystem::path& month) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  if (!std::filesystem::exists(month, ec)) return out;
+  try {
+    SQLite::Database db(month.string(), SQLite::OPEN_READONLY);
+    db.setBusyTimeout(2000);
+    SQLite::Statement q(db, "SELECT DialNumber FROM Data ORDER BY rowid");
+    while (q.executeStep()) out.push_back(q.getColumn(0).getString());
+  } catch (const std::exception&) {
+  }
+  return out;
+}
+
+// Ovira running with its store after each intake batch switched off: a
+// taken call waits in its queue until a browser opens a department page,
+// whose request file makes Ovira store the call and remove the file.
+TEST_F(OviraWsProgram, ADepartmentPageMakesTheRunningMainProgramStoreItsWaitingCalls) {
+  const std::filesystem::path build = OVIRA_BINARY_DIR;
+  std::filesystem::create_symlink(build / "Ovira", app / "Ovira");
+  std::filesystem::create_symlink(kProgram, app / "OviraWS");
+  for (int n = 1; n <= 4; ++n)
+    std::filesystem::create_symlink(build / "Corvex", app / ("Corvex" + std::to_string(n)));
+  const IniEntry keys[] = {{"FixSerial", "IPServerPort", std::to_string(Free_Port())},
+                           {"Corvex1", "Use", "IP"},
+                           {"Corvex1", "IP", "127.0.0.1"},
+                           {"Corvex1", "IPPort", std::to_string(Free_Port())},
+                           {"Corvex1", "Port", "1"},
+                           {"Corvex1", "Pabx", "SIEMENS HICOM 150"},
+                           {"Corvex1", "MultiAction", "1"},
+                           {"Systems", "intStepToGetData", "1"},
+                           {"Systems", "str_Save_Database_After_Analyze_Suddenly", "0"},
+                           {"Systems", "str_OviraWS_Port_Number", port},
+                           {"Systems", "OviraWSAction", "ON"},
+                           {"Systems", "OviraWSServerOnChk", "99"},
+                           {"Systems", "str_Level_Login_Action_Status", "1"},
+                           {"Level1", "1", Hash_Password("store-word").value_or("") + "|[ PABX ]"}};
+  ASSERT_TRUE(Ini_Put(Configuration_Ini(), keys));
+  QProcess ovira;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("OVIRA_HOME", QString::fromStdString(app.path().string()));
+  env.insert("XDG_CONFIG_HOME", QString::fromStdString((app / "xdg").string()));
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("OVIRA_TIMINGS",
+             "StartWaitTicks=1,TimerOpenAppStep=20,CloseSettle=0,AnnounceTimeout=50,TimerMidnight=200,"
+             "WebAutoClose=100,WebRefreshFirst=100");
+  ovira.setProcessEnvironment(env);
+  ovira.setProcessChannelMode(QProcess::ForwardedChannels);
+  ovira.start(QString::fromStdString((app / "Ovira").string()), {});
+  ASSERT_TRUE(ovira.waitForStarted(10000));
+  auto end_all = [&] {
+    ovira.terminate();
+    Finished(ovira);
+    for (const char* name : {"OviraWS", "Corvex1", "Corvex2", "Corvex3", "Corvex4"})
+      for (long pid : Registered_Instances(name)) ::kill(static_cast<pid_t>(pid), SIGKILL);
+  };
+  auto answering = [&] { return Curl({"-i", Url("/")}).out.rfind("HTTP/1.1 200 OK", 0) == 0; };
+  const bool serving = test::Pump_Until(answering) || test::Pump_Until(answering);
+  if (!serving) end_all();
+  ASSERT_TRUE(serving) << app.Read_Diag_Log();
+
+  const std::time_t now = std::time(nullptr);
+  std::tm today{};
+  localtime_r(&now, &today);
+  char day_month[32], month_file[64];
+  std::snprintf(day_month, sizeof day_month, "%02d.%02d.", today.tm_mday, today.tm_mon + 1);
+  std::snprintf(month_file, sizeof month_file, "Report-%02d%04d.db", today.tm_mon + 1, today.tm_year + 1900);
+  const std::filesystem::path month = app / "Record" / month_file;
+  ASSERT_TRUE(Append_File_Self_Locked(app / "Temp1.Tmp",
+                                      test::Siemens_Line(day_month, "10:15:00", "T12", "201", "00:01:00", "022345699") +
+                                          "\r\n"));
+  const bool taken = test::Pump_Until([&] { return app.Read("WebMonitor.txt").find("|022345699|") != std::string::npos; });
+  const bool waiting = taken && Stored_Dial_Numbers(month).empty();
+
+  const std::string field = "%40store-word";
+  const CurlResult login = Curl({"--data", QString::fromStdString("TIMEREF=1&LOGIN=" + field + "&PASSWORD=" + field),
+                                 Url("/CMD_LOGIN_ENG")});
+  const std::string before_key = "NAME=\"LOGINUSER\" VALUE=\"";
+  const size_t at = login.out.find(before_key);
+  const std::string key = at == std::string::npos ? "" : login.out.substr(at + before_key.size(), 32);
+  const CurlResult department = Curl({Url("/CMD_MAINMENU?LOGINUSER=" + key + "&TIMEREF=1&MENU=Summary+Report+")});
+  const bool stored = test::Pump_Until([&] {
+    return Stored_Dial_Numbers(month) == std::vector<std::string>{"022345699"} &&
+           !std::filesystem::exists(app / "WebRefresh.req");
+  });
+  end_all();
+  EXPECT_TRUE(taken) << app.Read_Diag_Log();
+  EXPECT_TRUE(waiting);
+  EXPECT_NE(department.out.find("ACTION=\"CMD_SUMMARY\""), std::string::npos) << department.out;
+  EXPECT_TRUE(stored) << app.Read_Diag_Log();
 }
 
 }  // namespace

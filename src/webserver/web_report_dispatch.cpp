@@ -1,0 +1,99 @@
+#include "webserver/web_report_dispatch.h"
+
+#include <exception>
+#include <utility>
+
+#include "platform/diag_log.h"
+#include "shared/text.h"
+#include "webserver/http/request_grammar.h"
+#include "webserver/web_directory.h"
+
+namespace ovira {
+
+namespace {
+
+constexpr std::string_view kAllDepartments = "ALL DEPARTMENT";
+
+// The form's "Button" field as pressed: decoded and trimmed.
+std::string Pressed_Button(const WebRequest& request) {
+  return Trim_Blanks(http::Decode_Url_Text(http::Get_Request_Value(request.items, "Button")));
+}
+
+// A handler stopped by a failure gives nothing, so the start page is sent.
+template <typename F>
+std::optional<std::string> Guarded(std::string_view command, F&& handle) {
+  try {
+    return handle();
+  } catch (const std::exception& e) {
+    Diag_Log(DiagEvent::Web, std::string(command) + " could not be answered: " + e.what());
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+WebReportDispatch::WebReportDispatch(WebPages& pages, WebSessions& sessions, const std::string& vat)
+    : pages_(pages), sessions_(sessions), report_pages_(pages, sessions, vat) {}
+
+void WebReportDispatch::Set_Report_Entry(std::string_view family, WebReportEntry entry) {
+  entries_.insert_or_assign(std::string(family), std::move(entry));
+}
+
+std::optional<std::string> WebReportDispatch::Answered(std::string page) const {
+  if (page.empty()) return std::nullopt;
+  return page;
+}
+
+std::string WebReportDispatch::Report_Menu_Choice(const std::string& key) { return report_pages_.Page_Department(key); }
+
+std::optional<std::string> WebReportDispatch::CMD_SUMMARY(const WebRequest& request, const std::string& key,
+                                                          const std::string& choice) {
+  return Guarded("CMD_SUMMARY", [&]() -> std::optional<std::string> {
+    if (Pressed_Button(request) == "Back") return Answered(pages_.Page_Main_Menu(key));
+    if (choice.starts_with("[") || choice == kAllDepartments) {
+      // A department is taken only from the session's own list; any other
+      // path gets the department page, and the session's report scope
+      // stays as it was.
+      std::vector<std::string> List1;
+      if (Get_Department_Tree(sessions_, key, choice, List1))
+        return Answered(report_pages_.Page_Report_Form(key, choice, List1));
+    }
+    return Answered(report_pages_.Page_Department(key));
+  });
+}
+
+std::optional<std::string> WebReportDispatch::CMD_SUMMARY_SUB(const WebRequest& request, const std::string& key) {
+  return Guarded("CMD_SUMMARY_SUB", [&]() -> std::optional<std::string> {
+    if (Pressed_Button(request) == "Back") return Answered(report_pages_.Page_Department(key));
+    const WebSession* session = sessions_.Session(key);
+    if (!session) return std::nullopt;
+    const std::string family = Upper_Ascii(session->family);
+    const auto entry = entries_.find(family);
+    if (!Is_Report_Family(family) || entry == entries_.end()) return Answered(pages_.Page_Main_Menu(key));
+    const std::vector<std::string> List1 = Report_List_For_Session(sessions_, key);
+    return Answered(entry->second(WebReportCall{request, key, List1}));
+  });
+}
+
+void WebReportDispatch::Register(WebDispatcher& dispatcher,
+                                 std::function<std::optional<std::string>(const WebRequest&)> gate,
+                                 std::function<std::string()> start_page) {
+  dispatcher.Register("CMD_SUMMARY", [this, gate, start_page](const WebRequest& r) -> std::optional<std::string> {
+    const std::optional<std::string> key = gate(r);
+    if (!key) return start_page();
+    // Item 4 is the department list's choice, or the button's text when no
+    // entry was chosen.
+    const std::string choice =
+        r.items.size() > 3 ? Trim_Blanks(http::Decode_Url_Text(http::Get_Item_Value(r.items[3]))) : std::string();
+    std::optional<std::string> page = CMD_SUMMARY(r, *key, choice);
+    return page ? std::move(page) : start_page();
+  });
+  dispatcher.Register("CMD_SUMMARY_SUB", [this, gate, start_page](const WebRequest& r) -> std::optional<std::string> {
+    const std::optional<std::string> key = gate(r);
+    if (!key) return start_page();
+    std::optional<std::string> page = CMD_SUMMARY_SUB(r, *key);
+    return page ? std::move(page) : start_page();
+  });
+}
+
+}  // namespace ovira
