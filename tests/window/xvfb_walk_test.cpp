@@ -210,6 +210,19 @@ class XvfbWalk : public ::testing::Test {
     keys << "Return";
     Keys(keys);
   }
+  // Chooses a menu entry until what it opens shows: on a busy machine the
+  // keys may reach the window before its menu is open, so a menu left open
+  // is closed with Escape and the entry chosen again.
+  bool Choose_Menu_Entry_Until(const std::string& main_window, int menu, int down,
+                               const std::function<bool()>& opened) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      Choose_Menu_Entry(main_window, menu, down);
+      if (Eventually(opened, 15s)) return true;
+      Keys({"Escape"});
+      std::this_thread::sleep_for(500ms);
+    }
+    return false;
+  }
   std::string Ini(const char* section, const char* key) {
     return Read_Ini_String(app_ / "Setting/Configuration.ini", section, key, "<missing>");
   }
@@ -337,8 +350,8 @@ TEST_F(XvfbWalk, LogOnSwitchLanguageOpenTheMenuWindowsAndLogOff) {
   }
 
   // The language menu, fourth at the top, holds one entry: English.
-  Choose_Menu_Entry(main_window, 3, 1);
-  ASSERT_TRUE(Eventually([&] { return Ini("Systems", "Lang") == "English"; }, 30s)) << diag();
+  ASSERT_TRUE(Choose_Menu_Entry_Until(main_window, 3, 1, [&] { return Ini("Systems", "Lang") == "English"; }))
+      << diag();
   std::this_thread::sleep_for(700ms);
   EXPECT_FALSE(Screenshot(main_window, "xvfb_main_english").empty());
   {
@@ -358,8 +371,8 @@ TEST_F(XvfbWalk, LogOnSwitchLanguageOpenTheMenuWindowsAndLogOff) {
   // on the page.
   // The first menu, opened by the click with no entry chosen: two report
   // entries, then " Printing".
-  Choose_Menu_Entry(main_window, 0, 3);
-  const bool asked = Eventually([&] { return !Window_Named("^Ovira System").empty(); }, 30s);
+  const bool asked =
+      Choose_Menu_Entry_Until(main_window, 0, 3, [&] { return !Window_Named("^Ovira System").empty(); });
   if (!asked) Screenshot("root", "xvfb_print_missing");
   ASSERT_TRUE(asked) << diag();
   ASSERT_TRUE(Answer_Messages());
@@ -391,9 +404,9 @@ TEST_F(XvfbWalk, LogOnSwitchLanguageOpenTheMenuWindowsAndLogOff) {
   };
   for (const Entry& e : {Entry{2, "^Change Password$"}, Entry{3, "^User Account$"}}) {
     SCOPED_TRACE(e.title);
-    Choose_Menu_Entry(main_window, 1, e.down);
     std::string opened;
-    ASSERT_TRUE(Eventually([&] { return !(opened = Window_Named(e.title)).empty(); }, 30s));
+    ASSERT_TRUE(
+        Choose_Menu_Entry_Until(main_window, 1, e.down, [&] { return !(opened = Window_Named(e.title)).empty(); }));
     Focus(opened);
     Keys({"Escape"});
     ASSERT_TRUE(Eventually([&] { return Window_Named(e.title).empty(); }, 30s));
