@@ -123,7 +123,8 @@ std::vector<ListPage> Lay_Out_List_Pages(const PrintList& list, const PageFrame&
       const double w = widths[i];
       if (x > frame.right) continue;
       std::string text = i < row.size() ? Trim_Blanks(row[i]) : std::string();
-      if (!text.empty() && w > 0) {
+      const bool blank = text.empty();
+      if (!blank && w > 0) {
         const ColumnAlignment a = list.columns[i].alignment;
         const TextPlace place = a == ColumnAlignment::Right    ? TextPlace::Right
                                 : a == ColumnAlignment::Centre ? TextPlace::Centre
@@ -135,7 +136,7 @@ std::vector<ListPage> Lay_Out_List_Pages(const PrintList& list, const PageFrame&
         pages.back().texts.push_back({std::move(text), Round_2(x), Round_2(y), w, 0, s, place, colour});
       }
       if (static_cast<int>(i) == list.section_column) {
-        blank_run = text.empty() ? blank_run + 1 : 0;
+        blank_run = blank ? blank_run + 1 : 0;
         if (blank_run >= kSectionBlankRun) {
           cut_cells(pages.back(), row_start);
           if (max_pages > 0 && static_cast<int>(pages.size()) >= max_pages) {
