@@ -139,8 +139,8 @@ std::vector<ListPage> Lay_Out_List_Pages(const PrintList& list, const PageFrame&
         blank_run = blank ? blank_run + 1 : 0;
         if (blank_run >= kSectionBlankRun) {
           cut_cells(pages.back(), row_start);
+          // The breaking row belongs to the page that is not opened.
           if (max_pages > 0 && static_cast<int>(pages.size()) >= max_pages) {
-            ++pages.back().row_count;
             ended = true;
             continue;
           }
