@@ -23,6 +23,7 @@
 #include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -704,6 +705,39 @@ TEST_F(FrmReportSummaryTest, TheGraphFollowsTheListAndPagesByScrollBarAndWheel) 
   EXPECT_FALSE(w->Chart()->isVisible());
   EXPECT_TRUE(w->List()->isVisible());
   EXPECT_TRUE(w->CmdExcel()->isEnabled());
+  Close_And_Wait(w);
+  Close_And_Wait(criteria);
+}
+
+// A double click on the graph opens the option window; saved widths lay the
+// shown graph out again at once, the bar area shrinking with the item
+// column and none left at 40 units.
+TEST_F(FrmReportSummaryTest, SavedWidthsLayTheShownGraphOutAgain) {
+  FrmBilling* criteria = Open_Criteria();
+  FrmReportSummary* w = Go(criteria);
+  ASSERT_NE(w, nullptr);
+  w->CheckGraphic()->click();
+  ReportChartWidget* chart = w->Chart();
+  ASSERT_EQ(chart->LblItem(4)->text(), "[ Sales ]");
+  EXPECT_EQ(chart->LblItem(1)->width(), Twips_To_Px(chart, 20 * 288));
+  EXPECT_EQ(chart->PicGraphic(4)->width(), Twips_To_Px(chart, 5400));
+  struct Case {
+    const char* item_units;
+    int area;
+  };
+  for (const Case& c : std::vector<Case>{{"30", 2700}, {"40", 0}}) {
+    QTest::mouseDClick(chart, Qt::LeftButton, {}, QPoint(20, 20));
+    FrmReportSummaryForm* form = nullptr;
+    ASSERT_TRUE(test::Pump_Until([&] { return (form = Shown_Window<FrmReportSummaryForm>()) != nullptr; }));
+    form->Text(2)->setText(QString::fromLatin1(c.item_units));
+    QTest::mouseClick(form->Command1(), Qt::LeftButton);
+    ASSERT_TRUE(test::Pump_Until([&] { return Shown_Window<FrmReportSummaryForm>() == nullptr; }));
+    EXPECT_TRUE(w->Chart_Shown()) << c.item_units;
+    EXPECT_EQ(chart->LblItem(1)->width(), Twips_To_Px(chart, std::atoi(c.item_units) * 288)) << c.item_units;
+    EXPECT_EQ(chart->LblItem(4)->text(), "[ Sales ]") << c.item_units;
+    const int bar = chart->PicGraphic(4)->isVisible() ? chart->PicGraphic(4)->width() : 0;
+    EXPECT_EQ(bar, Twips_To_Px(chart, c.area)) << c.item_units;
+  }
   Close_And_Wait(w);
   Close_And_Wait(criteria);
 }
