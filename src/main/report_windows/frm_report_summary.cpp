@@ -429,6 +429,7 @@ void FrmReportSummary::TimerRefresh_Timer() {
     Set_Label_Job(last_build_.label_job);
     run().table.rows.clear();
     Show_Build_Result();
+    Graph_Follows_List();
   } else {
     Show_Build_Result();
     if (last_build_.built) Do_Start_List_Display();
