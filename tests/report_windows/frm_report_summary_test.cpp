@@ -2,7 +2,9 @@
 // written through the store: what the list shows against the engine's own
 // list, the controls that redraw from the grid without reading a file, the
 // dial code and the kept copy, Summary Auto's countdown, a damaged month,
-// the option window, the exports, and a picture in each language.
+// the option window, the exports, the bar graph that follows the list and
+// pages by scroll bar and wheel, the list and the graph printed to PDF and
+// previewed, and pictures in each language.
 #include "main/report_windows/frm_report_summary.h"
 
 #include <QApplication>
@@ -13,13 +15,18 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QTextEdit>
+#include <QWheelEvent>
 #include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +39,8 @@
 #include "main/reports/engine/summary_sorted_views.h"
 #include "main/reports/engine/summary_source_plan.h"
 #include "main/reports/print/frm_list_page_painter.h"
+#include "main/startup/print_job.h"
+#include "shared/ui/screen_units.h"
 #include "main/store/database.h"
 #include "main/store/schemas.h"
 #include "report_windows/report_window_fixture.h"
@@ -55,6 +64,40 @@ using report_window_test::Model_Rows;
 using report_window_test::Shown_Window;
 using report_window_test::Table_Rows;
 
+// The pages a PDF holds: its page objects ("/Type /Page", not "/Pages").
+int Pdf_Pages(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string pdf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  int n = 0;
+  for (std::size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1))
+    if (at + 11 >= pdf.size() || pdf[at + 11] != 's') ++n;
+  return n;
+}
+
+// The program's device for printing, keeping what it printed; previews are
+// kept only.
+struct RecordingDevice final : ListPrintDevice {
+  explicit RecordingDevice(const Clock& clock) : real(clock) {}
+  PrintOutcome Print_Pages(const std::vector<ListPage>& pages, const PrintJob& job) override {
+    printed = pages;
+    last = real.Print_Pages(pages, job);
+    ++documents;
+    return last;
+  }
+  void Show_Preview(const ListPage& page, const PrintJob&) override { previewed.push_back(page); }
+  QtListPrintDevice real;
+  int documents = 0;
+  std::vector<ListPage> printed, previewed;
+  PrintOutcome last;
+};
+
+void Wheel(QWidget* target, int angle) {
+  const QPointF at(target->width() / 2.0, target->height() / 2.0);
+  QWheelEvent e(at, target->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
+                Qt::NoScrollPhase, false);
+  QApplication::sendEvent(target, &e);
+}
+
 class FrmReportSummaryTest : public test::WindowTest {
  protected:
   void SetUp() override {
@@ -73,22 +116,34 @@ class FrmReportSummaryTest : public test::WindowTest {
     // missed one; Stock one mobile call. March: one more Sales call.
     SummaryBuildSwitches switches;
     switches.bMaster = false;
-    auto call = [](const std::string& dep, std::string user, std::string destype, std::string show = "1",
-                   std::string dial = "", std::string date = "31/01/2024") {
-      const std::string month = "Report-" + date.substr(3, 2) + date.substr(6, 4) + ".db";
-      return Entry({{test::fUser, user}, {test::fExtension, user}, {test::fDestype, destype}, {test::fShow, show},
-                    {test::fDialCode, dial}, {test::fDate, date}, {test::fDepartment, dep},
-                    {fDepEnglish, dep + "\\< " + user + " >"}, {fDepThai, dep + "\\< " + user + " >"}},
-                   month);
-    };
-    const std::vector<std::string> calls{call(kSales, "201", "3"),
-                                         call(kSales, "201", "1", "1", "9"),
-                                         call(kSales, "201", "2"),
-                                         call(kSales, "201", "3", "0"),
-                                         call(kStock, "301", "4"),
-                                         call(kSales, "201", "3", "1", "", "02/03/2024")};
+    const std::vector<std::string> calls{Call(kSales, "201", "3"),
+                                         Call(kSales, "201", "1", "1", "9"),
+                                         Call(kSales, "201", "2"),
+                                         Call(kSales, "201", "3", "0"),
+                                         Call(kStock, "301", "4"),
+                                         Call(kSales, "201", "3", "1", "", "02/03/2024")};
     ASSERT_TRUE(Store_Call_Entries(calls, CallStoreInputs{switches}).ok);
-    device = std::make_unique<QtListPrintDevice>(clock);
+    device = std::make_unique<RecordingDevice>(clock);
+  }
+
+  static std::string Call(const std::string& dep, std::string user, std::string destype, std::string show = "1",
+                          std::string dial = "", std::string date = "31/01/2024") {
+    const std::string month = "Report-" + date.substr(3, 2) + date.substr(6, 4) + ".db";
+    return Entry({{test::fUser, user}, {test::fExtension, user}, {test::fDestype, destype}, {test::fShow, show},
+                  {test::fDialCode, dial}, {test::fDate, date}, {test::fDepartment, dep},
+                  {fDepEnglish, dep + "\\< " + user + " >"}, {fDepThai, dep + "\\< " + user + " >"}},
+                 month);
+  }
+
+  // Prints the window (the question answered OK) and waits for the
+  // document; the PDF's notice is answered too.
+  PrintOutcome Print(FrmReportSummary* w) {
+    const int before = device->documents;
+    w->CmdPrint()->click();
+    Answer_All();
+    EXPECT_TRUE(test::Pump_Until([&] { return device->documents > before && !w->Busy(); }));
+    Answer_All();
+    return device->last;
   }
 
   ReportWindowContext Context() {
@@ -172,7 +227,7 @@ class FrmReportSummaryTest : public test::WindowTest {
   FixedClock clock{LocalDateTime{2024, 4, 2, 10, 20, 0}};
   MainState state;
   HeadlessAnnounceHost host;
-  std::unique_ptr<QtListPrintDevice> device;
+  std::unique_ptr<RecordingDevice> device;
   SummaryWindowTimings timings{1, 1, 1, 5, 1, 1};
   test::RecordingSummaryExecutor reads;
   std::vector<std::string> asked;
@@ -548,6 +603,215 @@ TEST_F(FrmReportSummaryTest, APictureOfTheWindowAndItsOptionWindowInEachLanguage
     QApplication::processEvents();
     EXPECT_FALSE(test::Save_Screenshot(&form, std::string("frm_report_summary_form_") + language).empty());
     form.close();
+    Close_And_Wait(w);
+    Close_And_Wait(criteria);
+  }
+}
+
+// The graph's lines against the list rows they show: line k at position p
+// shows row p + k + 2 (1-based), its item and its total.
+::testing::AssertionResult Lines_Show_List(const FrmReportSummary* w) {
+  const ReportChartWidget* chart = w->Chart();
+  const int p = chart->Position();
+  const auto& rows = w->run().table.rows;
+  for (int k = 1; k <= chart->Lines_Per_Page(); ++k) {
+    const std::size_t r = static_cast<std::size_t>(p + k + 1);
+    const std::string item = r < rows.size() - 2 ? Trim_Blanks(rows[r].Cell(kSummaryNameCell)) : std::string();
+    const std::string total = r < rows.size() - 2 ? Trim_Blanks(rows[r].Cell(kSummaryTotalCell)) : std::string();
+    if (chart->LblItem(k)->text().toStdString() != item || chart->LblTotal(k)->text().toStdString() != total)
+      return ::testing::AssertionFailure() << "line " << k << " at " << p << ": \"" << chart->LblItem(k)->text().toStdString()
+                                           << "\" / \"" << chart->LblTotal(k)->text().toStdString() << "\", list \""
+                                           << item << "\" / \"" << total << "\"";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Resizes the window so the graph's background is `twips` high.
+void Graph_Height(FrmReportSummary* w, int twips) {
+  w->setWindowState(Qt::WindowNoState);
+  for (int i = 0; i < 3; ++i) {
+    const int delta = Twips_To_Px(w->Chart(), twips) - w->Chart()->height();
+    if (delta == 0) break;
+    w->resize(w->width(), w->height() + delta);
+    QApplication::processEvents();
+  }
+}
+
+TEST_F(FrmReportSummaryTest, TheGraphFollowsTheListAndPagesByScrollBarAndWheel) {
+  // Stock makes the most calls, so the sorted list turns over.
+  SummaryBuildSwitches switches;
+  switches.bMaster = false;
+  std::vector<std::string> more;
+  for (int i = 0; i < 5; ++i) more.push_back(Call(kStock, "301", "3"));
+  ASSERT_TRUE(Store_Call_Entries(more, CallStoreInputs{switches}).ok);
+  FrmBilling* criteria = Open_Criteria();
+  FrmReportSummary* w = Go(criteria);
+  ASSERT_NE(w, nullptr);
+  w->Option(2)->click();
+  ASSERT_TRUE(Settle(w));
+
+  w->CheckGraphic()->click();
+  EXPECT_TRUE(w->Chart_Shown());
+  EXPECT_TRUE(w->Chart()->isVisible());
+  EXPECT_FALSE(w->List()->isVisible());
+  EXPECT_FALSE(w->CmdExcel()->isEnabled());
+  // A background of 2,100 twips holds three lines.
+  Graph_Height(w, 2100);
+  ReportChartWidget* chart = w->Chart();
+  ASSERT_EQ(chart->Lines_Per_Page(), 3);
+  const int last = static_cast<int>(w->run().table.rows.size()) - 4;
+  QScrollBar* bar = chart->GraphicScrollBar();
+  ASSERT_EQ(bar->maximum(), last - 3);
+  ASSERT_GT(bar->maximum(), 1);
+  EXPECT_TRUE(Lines_Show_List(w));
+  EXPECT_EQ(chart->LblItem(1)->text(), "Item");
+  const QString first_item = chart->LblItem(3)->text();
+  // The groups in directory order, the root's row first.
+  EXPECT_EQ(first_item, "[ PABX ]");
+
+  bar->setValue(2);
+  EXPECT_EQ(chart->Position(), 2);
+  EXPECT_TRUE(Lines_Show_List(w));
+  // Towards the user: one row down per notch, never past the last page.
+  Wheel(chart, -120);
+  EXPECT_EQ(chart->Position(), 3);
+  EXPECT_TRUE(Lines_Show_List(w));
+  for (int i = 0; i < bar->maximum() + 2; ++i) Wheel(chart, -120);
+  EXPECT_EQ(chart->Position(), bar->maximum());
+  EXPECT_TRUE(Lines_Show_List(w));
+  EXPECT_FALSE(chart->PicGraphic(3)->isVisible()) << "the last position has no bar";
+  Wheel(chart, 120);
+  EXPECT_EQ(chart->Position(), bar->maximum() - 1);
+  EXPECT_TRUE(Lines_Show_List(w));
+
+  // A sort while the graph shows draws it again in the new order, from the
+  // first row.
+  w->Check(9)->click();
+  ASSERT_TRUE(Settle(w));
+  EXPECT_EQ(chart->Position(), 0);
+  EXPECT_TRUE(Lines_Show_List(w));
+  EXPECT_NE(chart->LblItem(3)->text(), first_item);
+  EXPECT_EQ(chart->LblItem(3)->text(), "[ Stock ]");
+  EXPECT_TRUE(chart->PicGraphic(3)->isVisible()) << "the most calls: the whole bar area";
+  EXPECT_EQ(chart->PicGraphic(3)->width(), Twips_To_Px(chart, 5400));
+  // And a measure click, through the list fill.
+  w->Option(1)->click();
+  ASSERT_TRUE(Settle(w));
+  EXPECT_TRUE(Lines_Show_List(w));
+  EXPECT_FALSE(w->List()->isVisible());
+
+  w->CheckGraphic()->click();
+  EXPECT_FALSE(w->Chart_Shown());
+  EXPECT_FALSE(w->Chart()->isVisible());
+  EXPECT_TRUE(w->List()->isVisible());
+  EXPECT_TRUE(w->CmdExcel()->isEnabled());
+  Close_And_Wait(w);
+  Close_And_Wait(criteria);
+}
+
+// A double click on the graph opens the option window; saved widths lay the
+// shown graph out again at once, the bar area shrinking with the item
+// column and none left at 40 units.
+TEST_F(FrmReportSummaryTest, SavedWidthsLayTheShownGraphOutAgain) {
+  FrmBilling* criteria = Open_Criteria();
+  FrmReportSummary* w = Go(criteria);
+  ASSERT_NE(w, nullptr);
+  w->CheckGraphic()->click();
+  ReportChartWidget* chart = w->Chart();
+  ASSERT_EQ(chart->LblItem(4)->text(), "[ Sales ]");
+  EXPECT_EQ(chart->LblItem(1)->width(), Twips_To_Px(chart, 20 * 288));
+  EXPECT_EQ(chart->PicGraphic(4)->width(), Twips_To_Px(chart, 5400));
+  struct Case {
+    const char* item_units;
+    int area;
+  };
+  for (const Case& c : std::vector<Case>{{"30", 2700}, {"40", 0}}) {
+    QTest::mouseDClick(chart, Qt::LeftButton, {}, QPoint(20, 20));
+    FrmReportSummaryForm* form = nullptr;
+    ASSERT_TRUE(test::Pump_Until([&] { return (form = Shown_Window<FrmReportSummaryForm>()) != nullptr; }));
+    form->Text(2)->setText(QString::fromLatin1(c.item_units));
+    QTest::mouseClick(form->Command1(), Qt::LeftButton);
+    ASSERT_TRUE(test::Pump_Until([&] { return Shown_Window<FrmReportSummaryForm>() == nullptr; }));
+    EXPECT_TRUE(w->Chart_Shown()) << c.item_units;
+    EXPECT_EQ(chart->LblItem(1)->width(), Twips_To_Px(chart, std::atoi(c.item_units) * 288)) << c.item_units;
+    EXPECT_EQ(chart->LblItem(4)->text(), "[ Sales ]") << c.item_units;
+    const int bar = chart->PicGraphic(4)->isVisible() ? chart->PicGraphic(4)->width() : 0;
+    EXPECT_EQ(bar, Twips_To_Px(chart, c.area)) << c.item_units;
+  }
+  Close_And_Wait(w);
+  Close_And_Wait(criteria);
+}
+
+// Flat and by sub-department, the list and the graph each print to a PDF
+// holding exactly the laid-out pages (section pages included), and the
+// preview shows page 1.
+TEST_F(FrmReportSummaryTest, TheListAndTheGraphPrintToPdfPageForPage) {
+  for (bool by_department : {false, true}) {
+    FrmBilling* criteria = Open_Criteria();
+    if (by_department) {
+      criteria->Option(1)->click();
+      ASSERT_FALSE(criteria->Check(7)->isHidden());
+      criteria->Check(7)->click();
+    }
+    FrmReportSummary* w = Go(criteria);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->List_Options().by_department, by_department);
+    for (bool graph : {false, true}) {
+      const std::string what = std::string(by_department ? "by sub-department " : "flat ") + (graph ? "graph" : "list");
+      if (graph) w->CheckGraphic()->click();
+      ASSERT_EQ(w->Chart_Shown(), graph) << what;
+      const std::vector<ListPage> laid = w->Lay_Out_Pages(Current_Print_Job(state, "Summary"), 0);
+      ASSERT_FALSE(laid.empty()) << what;
+      // Each department group begins a page of its own.
+      if (by_department) {
+        EXPECT_GE(laid.size(), 3u) << what;
+      }
+      const PrintOutcome out = Print(w);
+      ASSERT_TRUE(out.ok) << what << ": " << out.error;
+      ASSERT_FALSE(out.pdf.empty()) << what;
+      EXPECT_EQ(device->printed.size(), laid.size()) << what;
+      EXPECT_EQ(Pdf_Pages(out.pdf), static_cast<int>(laid.size())) << what;
+      EXPECT_EQ(device->printed.back().texts.front().text, "Page " + std::to_string(laid.size())) << what;
+
+      w->CmdPreview()->click();
+      ASSERT_FALSE(device->previewed.empty()) << what;
+      EXPECT_EQ(device->previewed.back().number, 1) << what;
+      EXPECT_EQ(device->previewed.back().texts.front().text, "Page 1") << what;
+      // The preview ends where the first page or section ends.
+      EXPECT_EQ(device->previewed.back().row_count, laid.front().row_count) << what;
+    }
+    // "1 page" prints the first page only.
+    w->CheckTestPrint()->click();
+    w->CheckGraphic()->click();
+    ASSERT_FALSE(w->Chart_Shown());
+    const PrintOutcome one = Print(w);
+    ASSERT_TRUE(one.ok);
+    EXPECT_EQ(Pdf_Pages(one.pdf), 1);
+    Close_And_Wait(w);
+    Close_And_Wait(criteria);
+  }
+}
+
+TEST_F(FrmReportSummaryTest, APictureOfTheGraphInEachLanguage) {
+  for (const char* language : {"English", "Thai"}) {
+    state.system_keys.str_Language = language;
+    FrmBilling* criteria = Open_Criteria();
+    FrmReportSummary* w = Go(criteria);
+    ASSERT_NE(w, nullptr);
+    w->setWindowState(Qt::WindowNoState);
+    w->resize(1280, 600);
+    w->CheckGraphic()->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(w->Chart_Shown());
+    EXPECT_TRUE(Lines_Show_List(w));
+    EXPECT_FALSE(test::Save_Screenshot(w, std::string("frm_report_summary_graph_") + language).empty());
+    // The first graph page as the preview shows it.
+    w->CmdPreview()->click();
+    ASSERT_FALSE(device->previewed.empty());
+    const PrintJob job = Current_Print_Job(state, "Summary");
+    const QImage page = Render_List_Page(device->previewed.back(), job, 96);
+    const std::string file = (test::Test_Artefacts_Folder() / (std::string("summary_graph_page_") + language + ".png")).string();
+    EXPECT_TRUE(page.save(QString::fromStdString(file), "PNG"));
     Close_And_Wait(w);
     Close_And_Wait(criteria);
   }

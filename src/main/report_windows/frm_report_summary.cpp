@@ -1,5 +1,6 @@
 #include "main/report_windows/frm_report_summary.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -16,11 +17,14 @@
 
 #include "main/directory/extension_directory.h"
 #include "main/intake/directory_tables.h"
+#include "main/options/list_options.h"
 #include "main/report_windows/frm_report_summary_form.h"
 #include "main/report_windows/report_width_table.h"
+#include "main/reports/chart/summary_chart_pages.h"
 #include "main/reports/engine/summary_dep_only.h"
 #include "main/reports/engine/summary_source_plan.h"
 #include "main/reports/engine/summary_sorted_views.h"
+#include "main/startup/print_job.h"
 #include "platform/diag_log.h"
 #include "shared/announce.h"
 #include "shared/property_settings.h"
@@ -87,6 +91,25 @@ FrmReportSummary::FrmReportSummary(ReportWindowContext context, ReportCriteria c
   str_Report_Job_Text_ = Report_Prefix(language()) + run().criteria.str_Report_Title;
 
   Build_Band();
+  // The graph stands where the list stands, hidden until "Graphic".
+  chart_ = new ReportChartWidget(this);
+  chart_->setObjectName(QStringLiteral("ReportGraph"));
+  if (auto* box = qobject_cast<QBoxLayout*>(layout())) box->insertWidget(box->indexOf(List()) + 1, chart_, 1);
+  chart_->hide();
+  // Item names read from the left, totals from the right.
+  for (int k = 1; k <= kChartMaxLines; ++k) {
+    chart_->LblItem(k)->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    chart_->LblTotal(k)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  }
+  {
+    QPointer<FrmReportSummary> me(this);
+    chart_->on_use = [me] {
+      if (me) me->state_.run.int_Idle_Minutes = 0;
+    };
+    chart_->on_double_click = [me] {
+      if (me) me->Listview_Billing_DblClick();
+    };
+  }
   Fill_Dial_Code_Combo();
   Restore_Boxes();
   Set_Job_Line();
@@ -136,8 +159,7 @@ void FrmReportSummary::Build_Band() {
   check_csv_ = box("CheckCSVFiles");
   check_test_print_ = box("CheckTestPrint");
   check_graphic_ = box("CheckGraphic");
-  // The bar graph is not part of this window yet; its box stays off.
-  check_graphic_->setEnabled(false);
+  connect(check_graphic_, &QCheckBox::clicked, this, [this] { CheckGraphic_Click(); });
   switches->addWidget(check_csv_, 0, 0);
   switches->addWidget(check_test_print_, 1, 0);
   switches->addWidget(check_graphic_, 2, 0);
@@ -349,6 +371,7 @@ void FrmReportSummary::CmdRefresh_Click() {
     ++fast_refreshes_;
     Do_Start_List_Display();
     Show_Wait(false);
+    if (chart_shown_) List()->hide();
     bForm_Ready_ = true;
     Set_Call_Type_Boxes(true);
     return;
@@ -398,6 +421,7 @@ void FrmReportSummary::TimerRefresh_Timer() {
 
   build_armed_ = false;
   Show_Wait(false);
+  if (chart_shown_) List()->hide();
   bForm_Ready_ = true;
   Set_Call_Type_Boxes(true);
   if (last_build_.report_label) {
@@ -405,6 +429,7 @@ void FrmReportSummary::TimerRefresh_Timer() {
     Set_Label_Job(last_build_.label_job);
     run().table.rows.clear();
     Show_Build_Result();
+    Graph_Follows_List();
   } else {
     Show_Build_Result();
     if (last_build_.built) Do_Start_List_Display();
@@ -435,6 +460,7 @@ void FrmReportSummary::List_Tick() {
   ++list_fills_;
   Show_Table();
   LabelJob()->setText(Q(Title_Line()));
+  Graph_Follows_List();
   End_Busy();
 }
 
@@ -469,6 +495,7 @@ void FrmReportSummary::Check9_Click() {
     Run_Summary_Sort(self->summary_.grid, self->List_Options(), self->Dep_Only(),
                      self->run().criteria.str_Report_Select_List.Entry(1), self->list_state_, self->run().table);
     self->Show_Table();
+    self->Graph_Follows_List();
     self->End_Busy();
   });
 }
@@ -479,6 +506,7 @@ void FrmReportSummary::Check10_Click() {
   if (Dep_Only()) {
     Apply_Show_Dep_Only(List_Options(), true, run().criteria.str_Report_Select_List.Entry(1), run().table);
     Show_Table();
+    Graph_Follows_List();
   } else {
     Do_Start_List_Display();
   }
@@ -535,6 +563,9 @@ void FrmReportSummary::Listview_Billing_DblClick() {
     self->state_.run.str_Dialog_Set = result;
     // Saved: the new widths at once; the rows stay.
     if (!result.empty()) self->Apply_Column_Widths();
+    // A shown graph is laid out again from its first row, in the widths
+    // as they now stand.
+    self->Graph_Follows_List();
   };
   state_.run.str_Dialog_Set.clear();
   if (open_option_window)
@@ -563,7 +594,99 @@ void FrmReportSummary::CmdExcel_Click() {
 
 void FrmReportSummary::Set_Print_Tip() { Show_Printer_Tip(cmd_print_); }
 
-void FrmReportSummary::After_Setting() { Set_Print_Tip(); }
+void FrmReportSummary::After_Setting() {
+  Set_Print_Tip();
+  // A saved setting rebuilds the list, which the graph follows; otherwise
+  // the graph is laid out again at once (the printer may have turned).
+  if (state_.run.str_Dialog_Set.empty()) Graph_Follows_List();
+}
+
+void FrmReportSummary::Graph_Follows_List() {
+  if (chart_shown_) CheckGraphic_Click();
+}
+
+void FrmReportSummary::CheckGraphic_Click() {
+  state_.run.int_Idle_Minutes = 0;
+  if (!check_graphic_->isChecked()) {
+    chart_->Hide_Chart();
+    chart_->hide();
+    List()->show();
+    cmd_excel_->setEnabled(true);
+    chart_shown_ = false;
+    return;
+  }
+  cmd_excel_->setEnabled(false);
+  List()->hide();
+  chart_->show();
+  layout()->activate();
+  chart_shown_ = true;
+
+  const SummaryListOptions o = List_Options();
+  auto g = std::make_shared<ShownGraph>();
+  g->rows = Summary_Graph_Rows(run().table, o.measure == SummaryMeasure::Cost && check_vat_->isChecked());
+  g->last = Summary_Graph_Last_Position(run().table.rows.size());
+  const ReportViewWidths& views = state_.report_views;
+  g->widths = {Summary_Graph_Units(views.Sum_View[2]), Summary_Graph_Units(views.Sum_View[3]),
+               Summary_Graph_Units(views.Sum_View[13])};
+  g->scale = Scale_Summary_Graph(g->rows, g->last,
+                                 Summary_Graph_Area(state_.run.int_Orientation_Code != kLandscape, g->widths.item),
+                                 o.by_department);
+  graph_ = g;
+  chart_->Set_Bar_Colour(Chart_Bar_Rgb(state_.appearance.str_Graphic_Colour));
+  // The list's font is the screen font.
+  chart_->Set_Line_Font(List()->font());
+  ChartLineLayout lines;
+  const SummaryGraphWidths widths = g->widths;
+  lines.place = [widths](int k) { return Place_Summary_Graph_Line(k, widths); };
+  chart_->Show_Chart(static_cast<std::size_t>(g->last), lines,
+                     [g](int position, int count) {
+                       return Summary_Graph_Page(g->rows, g->scale, g->last, position, count);
+                     },
+                     1);
+}
+
+PrintList FrmReportSummary::Print_List() const {
+  PrintList list = Print_List_Of(ReportTable{}, Title_Line(), false);
+  const ReportTable& t = run().table;
+  // Cells 1 to 14; the list's own first column never prints.
+  for (std::size_t c = 1; c < kSummaryListColumns; ++c) {
+    PrintColumn col = c < t.columns.size() ? Print_Column_Of(t.columns[c]) : PrintColumn{};
+    if (c < t.columns.size() && !t.columns[c].visible) col.twips = 0;
+    list.columns.push_back(col);
+  }
+  list.rows.reserve(t.rows.size());
+  for (const ReportRow& r : t.rows) {
+    std::vector<std::string> cells;
+    cells.reserve(list.columns.size());
+    for (std::size_t c = 1; c <= list.columns.size(); ++c) cells.push_back(r.Cell(c));
+    list.rows.push_back(std::move(cells));
+  }
+  list.section_column = kSummaryNameCell - 1;
+  return list;
+}
+
+std::vector<ListPage> FrmReportSummary::Lay_Out_Pages(const PrintJob& job, int max_pages) const {
+  const bool one_page = check_test_print_->isChecked();
+  const PrintExtras extras = Print_Extras(state_, context_.clock);
+  if (!chart_shown_ || !graph_)
+    return Lay_Out_List_Pages(Print_List(), job.frame, job.font, extras, one_page ? 1 : max_pages);
+  SummaryGraphPrint paper;
+  paper.company = Company_Name_For_Language(language());
+  paper.title = {Trim_Blanks(windowTitle().toStdString()), Title_Line(), LabelDate()->text().toStdString()};
+  std::vector<std::string> ticked;
+  for (int n = 1; n <= 8; ++n)
+    if (Check(n)->isChecked()) ticked.push_back(Check(n)->text().toStdString());
+  paper.measure_line = Summary_Graph_Measure_Line(List_Options().measure, Thai(), ticked);
+  paper.rows = graph_->rows;
+  paper.scale = graph_->scale;
+  paper.item_twips = graph_->widths.item * kSummaryTwipsPerUnit;
+  paper.bar_rgb = Chart_Bar_Rgb(state_.appearance.str_Graphic_Colour);
+  // The preview shows one page; it ends at a section break too.
+  const SummaryGraphRun how = max_pages == 1 ? SummaryGraphRun::Preview
+                              : one_page     ? SummaryGraphRun::FirstFullPage
+                                             : SummaryGraphRun::All;
+  return Lay_Out_Summary_Graph_Pages(paper, Chart_Page_Frame(job.orientation, job.paper), job.font, extras, how);
+}
 
 void FrmReportSummary::Window_Closing() {
   wait_timer_->stop();

@@ -8,14 +8,20 @@
 // kept copy of the grid serves; in Summary Auto a click on a class the copy
 // lacks starts a countdown, so that several clicks give one rebuild, which
 // sums only the classes added. The double click on the list opens the
-// option window of the column widths. Closing keeps the boxes and the
-// measure for the next opening.
+// option window of the column widths. "Graphic" shows the list as a paged
+// bar graph in its place, laid out again whenever the list is filled,
+// sorted or its widths change; Print and Preview then put out the graph,
+// else the list, whose blank-row gaps begin pages of their own. Closing
+// keeps the boxes and the measure for the next opening.
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "main/report_windows/frm_report_window.h"
 #include "main/report_windows/report_window_hooks.h"
+#include "main/report_windows/ui/report_chart_widget.h"
+#include "main/reports/chart/summary_chart.h"
 #include "main/reports/engine/summary_data_build.h"
 #include "main/reports/engine/summary_kept_copy.h"
 #include "main/reports/engine/summary_list.h"
@@ -61,6 +67,9 @@ class FrmReportSummary final : public FrmReportWindow {
   QRadioButton* Option(int n) const { return options_.at(static_cast<std::size_t>(n - 1)); }  // Option1..4
   QComboBox* CmbDialCode() const { return dial_code_; }
   QFrame* Shape1() const { return shape1_; }
+  ReportChartWidget* Chart() const { return chart_; }
+  // True while the graph stands in place of the list.
+  bool Chart_Shown() const { return chart_shown_; }
 
   // The window's state as its steps read it.
   bool Form_Ready() const { return bForm_Ready_; }
@@ -92,6 +101,16 @@ class FrmReportSummary final : public FrmReportWindow {
   void Listview_Billing_DblClick();
   void CmdText_Click();
   void CmdExcel_Click();
+  // Shows the list or, while "Graphic" is ticked, the graph of the list
+  // as it stands, from its first row.
+  void CheckGraphic_Click();
+
+  // The list's cells 1 to 14 (hidden ones take no room), its item column
+  // marking the sections.
+  PrintList Print_List() const override;
+  // The graph's pages while it shows, else the list's; "1 page" ends the
+  // print at the first page end.
+  std::vector<ListPage> Lay_Out_Pages(const PrintJob& job, int max_pages) const override;
 
   // The month reads go through this executor (none: the planner's own).
   SummaryReadExecutor* executor = nullptr;
@@ -126,6 +145,16 @@ class FrmReportSummary final : public FrmReportWindow {
   SummaryClassTicks Ticked() const;
   bool Dep_Only() const;
   ReportInputs Inputs() const;
+  // The graph follows the list while it shows.
+  void Graph_Follows_List();
+
+  // What the shown graph was laid out from; the paper graph reads it too.
+  struct ShownGraph {
+    std::vector<ChartRowText> rows;
+    int last = 0;
+    SummaryGraphWidths widths;
+    SummaryGraphScale scale;
+  };
 
   SummaryWindowTimings timings_;
   SummaryRun summary_;
@@ -153,6 +182,9 @@ class FrmReportSummary final : public FrmReportWindow {
   std::array<QRadioButton*, 4> options_{};
   QComboBox* dial_code_ = nullptr;
   QFrame* shape1_ = nullptr;
+  ReportChartWidget* chart_ = nullptr;
+  bool chart_shown_ = false;
+  std::shared_ptr<const ShownGraph> graph_;
 };
 
 // The criteria window's Summary hook: opens the Summary window with the

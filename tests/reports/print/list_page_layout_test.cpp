@@ -323,5 +323,73 @@ TEST(PageCells, CoverMarksRemovedOnlyWhenAskedFor) {
   EXPECT_EQ(bare[0].text, " PABX \\201");
 }
 
+// A list whose second column marks its sections: rows "a" and "b", then
+// `blanks` rows with a blank item cell, then row "c".
+PrintList Sectioned(int blanks) {
+  PrintList list;
+  list.columns = {{900, ColumnAlignment::Left}, {1850, ColumnAlignment::Left}, {1850, ColumnAlignment::Right}};
+  list.section_column = 1;
+  list.title = {"Summary Report", "Report :  [ All Department ]", "From ..."};
+  list.rows = {{"", "a", "1.00"}, {"", "b", "2.00"}};
+  for (int i = 0; i < blanks; ++i) list.rows.push_back({"", "", ""});
+  list.rows.push_back({"", "c", "3.00"});
+  return list;
+}
+
+const PageText* Find_Text(const ListPage& page, const std::string& text) {
+  for (const PageText& t : page.texts)
+    if (t.text == text) return &t;
+  return nullptr;
+}
+
+// Three blank item cells in a row run on; the fourth begins a page with the
+// head and the title block, each further one another page. The breaking
+// row stands on the line below the title block, the next row one line on.
+TEST(ListSections, FourBlankItemRowsBeginAPage) {
+  struct Case {
+    int blanks;
+    std::size_t pages;
+  };
+  const float step = Line_Step(10);
+  for (const Case& c : std::vector<Case>{{3, 1}, {4, 2}, {5, 3}, {8, 6}}) {
+    const auto pages = Lay_Out_List_Pages(Sectioned(c.blanks), Page_Frame(kPortrait, kPaperA4), PrintFont{}, {});
+    ASSERT_EQ(pages.size(), c.pages) << c.blanks;
+    int rows = 0;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      rows += pages[i].row_count;
+      EXPECT_EQ(pages[i].texts.front().text, "Page " + std::to_string(i + 1)) << c.blanks;
+      const PageText* title = Find_Text(pages[i], "Report :  [ All Department ]");
+      ASSERT_NE(title, nullptr) << c.blanks << " page " << i;
+      EXPECT_DOUBLE_EQ(title->y, std::round((1.3 + step) * 100) / 100);
+    }
+    EXPECT_EQ(rows, c.blanks + 3) << c.blanks;
+    if (c.blanks >= 4) {
+      const PageText* next = Find_Text(pages.back(), "  c");
+      ASSERT_NE(next, nullptr) << c.blanks;
+      EXPECT_DOUBLE_EQ(next->y, std::round((1.3 + 4.0 * step) * 100) / 100) << c.blanks;
+      EXPECT_EQ(pages.back().first_row, c.blanks + 1);
+    }
+  }
+  // Without a section column the blank rows run on.
+  PrintList plain = Sectioned(8);
+  plain.section_column = -1;
+  EXPECT_EQ(Lay_Out_List_Pages(plain, Page_Frame(kPortrait, kPaperA4), PrintFont{}, {}).size(), 1u);
+}
+
+// "1 page" and the preview stop at the first page end or section break,
+// whichever comes first.
+TEST(ListSections, OnePageEndsAtTheFirstBreakOfEitherKind) {
+  const PageFrame frame = Page_Frame(kPortrait, kPaperA4);
+  const auto section_first = Lay_Out_List_Pages(Sectioned(4), frame, PrintFont{}, {}, 1);
+  ASSERT_EQ(section_first.size(), 1u);
+  EXPECT_EQ(Find_Text(section_first[0], "  c"), nullptr);
+  PrintList long_list = Sectioned(0);
+  for (int i = 0; i < 60; ++i) long_list.rows.push_back({"", "x", "1"});
+  long_list.rows.insert(long_list.rows.end(), 4, {"", "", ""});
+  const auto page_first = Lay_Out_List_Pages(long_list, frame, PrintFont{}, {}, 1);
+  ASSERT_EQ(page_first.size(), 1u);
+  EXPECT_EQ(page_first[0].row_count, 45);
+}
+
 }  // namespace
 }  // namespace ovira

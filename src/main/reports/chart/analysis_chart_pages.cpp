@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "shared/text.h"
+
 namespace ovira {
 
 namespace {
@@ -55,6 +57,14 @@ bool Finish_Chart_Line(ListPage& page, double& y, const PageFrame& frame, bool b
   if (y <= frame.bottom) return false;
   y = kFirstLineTop;
   return true;
+}
+
+std::string Ticked_Classes_Text(const std::vector<std::string>& ticked_captions) {
+  std::string classes = " ";
+  for (const std::string& c : ticked_captions) classes += " + " + c;
+  classes = Trim_Blanks(classes);
+  if (!classes.empty() && classes.front() == '+') classes.erase(0, 1);
+  return classes;
 }
 
 PageFrame Chart_Page_Frame(int orientation, int paper) {

@@ -48,6 +48,10 @@ struct ChartPrint {
   std::uint32_t bar_rgb = 0x0000FF;
 };
 
+// The ticked class captions of a chart page's measure line, joined by
+// " + " behind one blank: " Internal. + Local" (empty when none is ticked).
+std::string Ticked_Classes_Text(const std::vector<std::string>& ticked_captions);
+
 // The next line position: one single-precision step on, kept to 15
 // significant digits so the steps add up as on the printed report.
 double Add_Chart_Step(double y, float step);

@@ -16,11 +16,7 @@ double Round_2(double v) { return std::round(v * 100.0) / 100.0; }
 }  // namespace
 
 std::string Traffic_Measure_Line(const std::string& measure, const std::vector<std::string>& ticked_captions) {
-  std::string classes = " ";
-  for (const std::string& c : ticked_captions) classes += " + " + c;
-  classes = Trim_Blanks(classes);
-  if (!classes.empty() && classes.front() == '+') classes.erase(0, 1);
-  return measure + " : " + classes;
+  return measure + " : " + Ticked_Classes_Text(ticked_captions);
 }
 
 std::vector<ListPage> Lay_Out_Traffic_Chart_Pages(const TrafficChartPrint& chart, const PageFrame& frame,

@@ -99,6 +99,11 @@ std::vector<ListPage> Lay_Out_List_Pages(const PrintList& list, const PageFrame&
   double y = kFirstLineTop;
   bool heading_due = true;
   bool first_page = true;
+  int blank_run = 0;
+  // Each cell of a row is cut where the next one of the same page begins.
+  auto cut_cells = [](ListPage& page, size_t from) {
+    for (size_t t = from; t + 1 < page.texts.size(); ++t) page.texts[t].clip = page.texts[t + 1].x;
+  };
   for (size_t r = 0; r < list.rows.size(); ++r) {
     if (heading_due) {
       if (max_pages > 0 && static_cast<int>(pages.size()) >= max_pages) break;
@@ -110,17 +115,16 @@ std::vector<ListPage> Lay_Out_List_Pages(const PrintList& list, const PageFrame&
       first_page = false;
       heading_due = false;
     }
-    ListPage& page = pages.back();
     const std::vector<std::string>& row = list.rows[r];
-    // The printed cells of the row, then each cut where the next one begins.
-    const size_t row_start = page.texts.size();
+    size_t row_start = pages.back().texts.size();
+    bool ended = false;
     double x = kRowLeft;
-    for (size_t i = 0; i < widths.size(); ++i) {
+    for (size_t i = 0; i < widths.size() && !ended; ++i) {
       const double w = widths[i];
-      if (w <= 0) continue;
       if (x > frame.right) continue;
       std::string text = i < row.size() ? Trim_Blanks(row[i]) : std::string();
-      if (!text.empty()) {
+      const bool blank = text.empty();
+      if (!blank && w > 0) {
         const ColumnAlignment a = list.columns[i].alignment;
         const TextPlace place = a == ColumnAlignment::Right    ? TextPlace::Right
                                 : a == ColumnAlignment::Centre ? TextPlace::Centre
@@ -129,12 +133,30 @@ std::vector<ListPage> Lay_Out_List_Pages(const PrintList& list, const PageFrame&
         if (extras.remove_cover_marks) text = Without_Cover_Marks(std::move(text));
         const std::vector<PrintColour>* fore = r < list.fore.size() ? &list.fore[r] : nullptr;
         const PrintColour colour = fore && i < fore->size() ? (*fore)[i] : kPrintBlue;
-        page.texts.push_back({std::move(text), Round_2(x), Round_2(y), w, 0, s, place, colour});
+        pages.back().texts.push_back({std::move(text), Round_2(x), Round_2(y), w, 0, s, place, colour});
+      }
+      if (static_cast<int>(i) == list.section_column) {
+        blank_run = blank ? blank_run + 1 : 0;
+        if (blank_run >= kSectionBlankRun) {
+          cut_cells(pages.back(), row_start);
+          // The breaking row belongs to the page that is not opened.
+          if (max_pages > 0 && static_cast<int>(pages.size()) >= max_pages) {
+            ended = true;
+            continue;
+          }
+          // A section page: the head and the title block, the breaking row
+          // on the line below it.
+          start_page(true, kFirstLineTop);
+          pages.back().first_row = static_cast<int>(r);
+          y = kFirstLineTop + 3.0 * step;
+          row_start = pages.back().texts.size();
+        }
       }
       x += w;
     }
-    for (size_t t = row_start; t + 1 < page.texts.size(); ++t) page.texts[t].clip = page.texts[t + 1].x;
-    ++page.row_count;
+    if (ended) break;
+    cut_cells(pages.back(), row_start);
+    ++pages.back().row_count;
     y += step;
     if (y > frame.bottom) {
       y = kFirstLineTop;

@@ -88,7 +88,15 @@ struct PrintList {
   // The fore colour of each cell, beside `rows`; a cell without one (a
   // shorter or missing row) is blue.
   std::vector<std::vector<PrintColour>> fore;
+  // A column (index into `columns`) whose blank cells mark the gaps between
+  // the list's sections: from the fourth blank cell in a row on, each blank
+  // one begins a new page with the head and the title block, so a section
+  // after four or more blank rows starts a page of its own. -1: no sections.
+  int section_column = -1;
 };
+
+// Blank cells in a row of the section column that begin a new page.
+inline constexpr int kSectionBlankRun = 4;
 
 // What the frame adds to the font size of its heading lines and title block,
 // and the mark removal of printed cells.
@@ -145,8 +153,10 @@ void Add_Title_Block(ListPage& page, const std::array<std::string, 3>& title, co
                      double size, const PrintExtras& extras);
 
 // Lays the rows out on pages of the frame. max_pages above 0 stops after that
-// many pages (the preview draws one). Positions of cells and title lines are
-// rounded to two decimals.
+// many pages (the preview draws one), at a page end or a section break
+// alike. Positions of cells and title lines are rounded to two decimals.
+// The row that breaks a section stands on the line below the new page's
+// title block; page numbers run on across page and section breaks.
 std::vector<ListPage> Lay_Out_List_Pages(const PrintList& list, const PageFrame& frame, const PrintFont& font,
                                          const PrintExtras& extras, int max_pages = 0);
 
