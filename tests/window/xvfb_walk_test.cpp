@@ -218,6 +218,7 @@ class XvfbWalk : public ::testing::Test {
     for (int attempt = 0; attempt < 4; ++attempt) {
       Choose_Menu_Entry(main_window, menu, down);
       if (Eventually(opened, 15s)) return true;
+      Screenshot("root", "xvfb_menu_" + std::to_string(menu) + "_" + std::to_string(down) + "_missing");
       Keys({"Escape"});
       std::this_thread::sleep_for(500ms);
     }
