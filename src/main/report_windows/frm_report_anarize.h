@@ -33,15 +33,6 @@ class FrmReportAnarize final : public FrmReportWindow {
   FrmReportAnarize(ReportWindowContext context, ReportCriteria criteria, QWidget* parent = nullptr);
   ~FrmReportAnarize() override;
 
-  QPushButton* CmdSetting() const { return cmd_setting_; }
-  QPushButton* CmdExcel() const { return cmd_excel_; }
-  QPushButton* CmdText() const { return cmd_text_; }
-  QPushButton* CmdPreview() const { return cmd_preview_; }
-  QPushButton* CmdPrint() const { return cmd_print_; }
-  QPushButton* CmdRefresh() const { return cmd_refresh_; }
-  QCheckBox* CheckCSVFiles() const { return check_csv_; }
-  QCheckBox* CheckGraphic() const { return check_graphic_; }
-  QCheckBox* CheckTestPrint() const { return check_test_print_; }
   QCheckBox* Check(int n) const { return checks_.at(static_cast<std::size_t>(n - 1)); }  // Check1..Check8
   QComboBox* ComboSort() const { return combo_sort_; }
   ReportChartWidget* Chart() const { return chart_; }
@@ -99,9 +90,6 @@ class FrmReportAnarize final : public FrmReportWindow {
   std::shared_ptr<const AnalysisChartPages> chart_pages_;
   bool chart_shown_ = false;
   int builds_ = 0;
-  QPushButton *cmd_setting_ = nullptr, *cmd_excel_ = nullptr, *cmd_text_ = nullptr, *cmd_preview_ = nullptr,
-              *cmd_print_ = nullptr, *cmd_refresh_ = nullptr;
-  QCheckBox *check_csv_ = nullptr, *check_graphic_ = nullptr, *check_test_print_ = nullptr;
   std::array<QCheckBox*, kAnalyzeClasses> checks_{};
   QComboBox* combo_sort_ = nullptr;
   ReportChartWidget* chart_ = nullptr;

@@ -34,15 +34,6 @@ class FrmReportTraffic final : public FrmReportWindow {
   FrmReportTraffic(ReportWindowContext context, ReportCriteria criteria, QWidget* parent = nullptr);
   ~FrmReportTraffic() override;
 
-  QPushButton* CmdSetting() const { return cmd_setting_; }
-  QPushButton* CmdExcel() const { return cmd_excel_; }
-  QPushButton* CmdText() const { return cmd_text_; }
-  QPushButton* CmdPreview() const { return cmd_preview_; }
-  QPushButton* CmdPrint() const { return cmd_print_; }
-  QPushButton* CmdRefresh() const { return cmd_refresh_; }
-  QCheckBox* CheckCSVFiles() const { return check_csv_; }
-  QCheckBox* CheckTestPrint() const { return check_test_print_; }
-  QCheckBox* CheckGraphic() const { return check_graphic_; }
   ReportChartWidget* Chart() const { return chart_; }
   // True while the chart stands in place of the list.
   bool Chart_Shown() const { return chart_shown_; }
@@ -101,10 +92,7 @@ class FrmReportTraffic final : public FrmReportWindow {
   bool chart_shown_ = false;
   double chart_per_unit_ = 0;  // the shown chart's scale, which its pages print with
   ReportChartWidget* chart_ = nullptr;
-  QCheckBox* check_graphic_ = nullptr;
-  QPushButton *cmd_setting_ = nullptr, *cmd_excel_ = nullptr, *cmd_text_ = nullptr, *cmd_preview_ = nullptr,
-              *cmd_print_ = nullptr, *cmd_refresh_ = nullptr, *command1_ = nullptr;
-  QCheckBox *check_csv_ = nullptr, *check_test_print_ = nullptr;
+  QPushButton* command1_ = nullptr;
   std::array<QCheckBox*, kTrafficViewClasses> checks_{};
   QComboBox* combo_sort_ = nullptr;
   QLineEdit *text1_ = nullptr, *text2_ = nullptr, *text4_ = nullptr;

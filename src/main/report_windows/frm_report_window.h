@@ -25,6 +25,7 @@
 #include "main/startup/main_state.h"
 
 class QBoxLayout;
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class QTableView;
@@ -91,6 +92,18 @@ class FrmReportWindow : public QDialog {
   bool Busy() const { return busy_ > 0; }
   // The registry's close request: ends the run under way, then closes.
   void Request_Close();
+
+  // The band's controls every report window has; the Graphic and "1 page"
+  // boxes are null in a window without them (Billing).
+  QPushButton* CmdSetting() const { return cmd_setting_; }
+  QPushButton* CmdExcel() const { return cmd_excel_; }
+  QPushButton* CmdText() const { return cmd_text_; }
+  QPushButton* CmdPreview() const { return cmd_preview_; }
+  QPushButton* CmdPrint() const { return cmd_print_; }
+  QPushButton* CmdRefresh() const { return cmd_refresh_; }
+  QCheckBox* CheckCSVFiles() const { return check_csv_; }
+  QCheckBox* CheckGraphic() const { return check_graphic_; }
+  QCheckBox* CheckTestPrint() const { return check_test_print_; }
 
   QLabel* LabelJob() const { return label_job_; }
   QLabel* LabelDate() const { return label_date_; }
@@ -187,6 +200,10 @@ class FrmReportWindow : public QDialog {
   MainState& state_;
   // Builds the band of controls above the title lines.
   QWidget* band_ = nullptr;
+  // The band's common controls, made by each window's band.
+  QPushButton *cmd_setting_ = nullptr, *cmd_excel_ = nullptr, *cmd_text_ = nullptr, *cmd_preview_ = nullptr,
+              *cmd_print_ = nullptr, *cmd_refresh_ = nullptr;
+  QCheckBox *check_csv_ = nullptr, *check_graphic_ = nullptr, *check_test_print_ = nullptr;
 
  private:
   void Print_Now();
