@@ -61,18 +61,10 @@ FrmReportAnarize::FrmReportAnarize(ReportWindowContext context, ReportCriteria c
   analysis_.criteria = run().criteria;
   Build_Band();
 
-  // The chart stands where the list stands, hidden until "Graphic".
-  chart_ = new ReportChartWidget(this);
-  chart_->setObjectName(QStringLiteral("Chart"));
-  if (auto* box = qobject_cast<QBoxLayout*>(layout())) box->insertWidget(box->indexOf(List()) + 1, chart_, 1);
-  chart_->hide();
   QPointer<FrmReportAnarize> self(this);
-  chart_->on_use = [self] {
-    if (self) self->state_.run.int_Idle_Minutes = 0;
-  };
-  chart_->on_double_click = [self] {
+  Add_Chart([self] {
     if (self) self->LabelGraphicWallpaper_DblClick();
-  };
+  });
 
   const auto& show = state_.report_show.int_Analyze_Report_Show;
   for (int n = 1; n <= kAnalyzeClasses; ++n) Check(n)->setChecked(show[static_cast<std::size_t>(n)] == 1);
@@ -232,21 +224,7 @@ void FrmReportAnarize::Build_Now() {
 
 void FrmReportAnarize::CheckGraphic_Click() {
   state_.run.int_Idle_Minutes = 0;
-  if (!check_graphic_->isChecked()) {
-    chart_->Hide_Chart();
-    chart_->hide();
-    List()->show();
-    cmd_excel_->setEnabled(true);
-    chart_shown_ = false;
-    return;
-  }
-  cmd_excel_->setEnabled(false);
-  List()->hide();
-  chart_->show();
-  // The chart's lines follow the height it has once it stands in the list's
-  // place.
-  layout()->activate();
-  chart_shown_ = true;
+  if (!Place_Chart_Or_List()) return;
   AnalysisChartSettings s;
   s.measure = Measure();
   for (int n = 1; n <= kAnalyzeClasses; ++n) s.ticked[static_cast<std::size_t>(n - 1)] = Check(n)->isChecked();
@@ -283,28 +261,15 @@ void FrmReportAnarize::Open_Width_Form(bool chart_again) {
 }
 
 PrintList FrmReportAnarize::Print_List() const {
-  PrintList list;
-  list.window = "Analysis";
-  list.company = Company_Name_For_Language(language());
-  list.title = {Trim_Blanks(windowTitle().toStdString()), Title_Line(), LabelDate()->text().toStdString()};
-  const ReportTable& t = run().table;
   // Sub-items 1 to 9; the list's first column never prints.
-  for (std::size_t c = 1; c < static_cast<std::size_t>(kAnalyzeListColumns) && c < t.columns.size(); ++c)
-    list.columns.push_back(Print_Column_Of(t.columns[c]));
-  list.rows.reserve(t.rows.size());
-  for (const ReportRow& r : t.rows) {
-    std::vector<std::string> cells;
-    for (std::size_t c = 1; c <= list.columns.size(); ++c) cells.push_back(r.Cell(c));
-    list.rows.push_back(std::move(cells));
-  }
-  return list;
+  return Headed_Print_List(Print_List_After_First_Column(run().table, kAnalyzeListColumns), Title_Line());
 }
 
 std::vector<ListPage> FrmReportAnarize::Lay_Out_Pages(const PrintJob& job, int max_pages) const {
   if (!chart_shown_ || !chart_pages_) return FrmReportWindow::Lay_Out_Pages(job, max_pages);
   ChartPrint chart;
   chart.company = Company_Name_For_Language(language());
-  chart.title = {Trim_Blanks(windowTitle().toStdString()), Title_Line(), LabelDate()->text().toStdString()};
+  chart.title = Print_Title(Title_Line());
   chart.rows = Chart_Rows_Of(run().table, Measure());
   chart.scale = chart_pages_->scale;
   const ChartLinePlace place = Place_Chart_Line(1, 0, 0, Analysis_Chart_Widths(state_.report_views));

@@ -35,14 +35,11 @@ class FrmReportAnarize final : public FrmReportWindow {
 
   QCheckBox* Check(int n) const { return checks_.at(static_cast<std::size_t>(n - 1)); }  // Check1..Check8
   QComboBox* ComboSort() const { return combo_sort_; }
-  ReportChartWidget* Chart() const { return chart_; }
 
   // The run's loaded calls and last sums (the month files read so far).
   const AnalysisRun& analysis() const { return analysis_; }
   // Builds finished since the opening.
   int builds() const { return builds_; }
-  // True while the chart stands in place of the list.
-  bool Chart_Shown() const { return chart_shown_; }
 
   void CmdRefresh_Click() override;
   void CheckGraphic_Click();
@@ -88,11 +85,9 @@ class FrmReportAnarize final : public FrmReportWindow {
   AnalysisRun analysis_;
   std::string date_caption_;  // the period line without its sort part
   std::shared_ptr<const AnalysisChartPages> chart_pages_;
-  bool chart_shown_ = false;
   int builds_ = 0;
   std::array<QCheckBox*, kAnalyzeClasses> checks_{};
   QComboBox* combo_sort_ = nullptr;
-  ReportChartWidget* chart_ = nullptr;
 };
 
 // The criteria window's Analysis hook: opens the Analysis window with the

@@ -54,18 +54,10 @@ FrmReportTraffic::FrmReportTraffic(ReportWindowContext context, ReportCriteria c
   if (context_.timings.startup_ms == ReportWindowTimings{}.startup_ms) context_.timings.startup_ms = 500;
   Build_Band();
 
-  // The chart stands where the list stands, hidden until "Graphic".
-  chart_ = new ReportChartWidget(this);
-  chart_->setObjectName(QStringLiteral("Chart"));
-  if (auto* box = qobject_cast<QBoxLayout*>(layout())) box->insertWidget(box->indexOf(List()) + 1, chart_, 1);
-  chart_->hide();
-  QPointer<FrmReportTraffic> me(this);
-  chart_->on_use = [me] {
-    if (me) me->state_.run.int_Idle_Minutes = 0;
-  };
-  chart_->on_double_click = [me] {
-    if (me) me->Listview_Billing_DblClick();
-  };
+  QPointer<FrmReportTraffic> self(this);
+  Add_Chart([self] {
+    if (self) self->Listview_Billing_DblClick();
+  });
 
   check_csv_->setChecked(Val_Number(state_.system.str_Export_Data_To_CSV_Only) == 1);
   Set_Label_Job(Analyze_Opening_Label(run().criteria, Thai()));
@@ -77,7 +69,6 @@ FrmReportTraffic::FrmReportTraffic(ReportWindowContext context, ReportCriteria c
   // Busy (the hourglass) until the first build has ended: the user's close
   // is refused meanwhile.
   Begin_Busy();
-  QPointer<FrmReportTraffic> self(this);
   Schedule(context_.timings.startup_ms, [self] {
     if (!self) return;
     self->End_Busy();
@@ -232,19 +223,7 @@ void FrmReportTraffic::Redraw_View() {
 
 void FrmReportTraffic::CheckGraphic_Click() {
   state_.run.int_Idle_Minutes = 0;
-  if (!check_graphic_->isChecked()) {
-    chart_->Hide_Chart();
-    chart_->hide();
-    List()->show();
-    cmd_excel_->setEnabled(true);
-    chart_shown_ = false;
-    return;
-  }
-  cmd_excel_->setEnabled(false);
-  List()->hide();
-  chart_->show();
-  layout()->activate();
-  chart_shown_ = true;
+  if (!Place_Chart_Or_List()) return;
   const ReportViewWidths& views = state_.report_views;
   auto rows = std::make_shared<std::vector<ChartRowText>>(Traffic_Chart_Rows(run().table));
   const double per_unit = Traffic_Chart_Per_Unit(
@@ -299,21 +278,8 @@ void FrmReportTraffic::Command1_Click() {
 }
 
 PrintList FrmReportTraffic::Print_List() const {
-  PrintList list;
-  list.window = "Traffic";
-  list.company = Company_Name_For_Language(language());
-  list.title = {Trim_Blanks(windowTitle().toStdString()), Title_Line(), LabelDate()->text().toStdString()};
-  const ReportTable& t = run().table;
   // Sub-items 1 to 11; the list's first column never prints.
-  for (std::size_t c = 1; c < kTrafficViewCells && c < t.columns.size(); ++c)
-    list.columns.push_back(Print_Column_Of(t.columns[c]));
-  list.rows.reserve(t.rows.size());
-  for (const ReportRow& r : t.rows) {
-    std::vector<std::string> cells;
-    for (std::size_t c = 1; c <= list.columns.size(); ++c) cells.push_back(r.Cell(c));
-    list.rows.push_back(std::move(cells));
-  }
-  return list;
+  return Headed_Print_List(Print_List_After_First_Column(run().table, kTrafficViewCells), Title_Line());
 }
 
 std::vector<ListPage> FrmReportTraffic::Lay_Out_Pages(const PrintJob& job, int max_pages) const {
@@ -325,7 +291,7 @@ std::vector<ListPage> FrmReportTraffic::Lay_Out_Pages(const PrintJob& job, int m
   if (!chart_shown_) return FrmReportWindow::Lay_Out_Pages(held, most);
   TrafficChartPrint chart;
   chart.company = Company_Name_For_Language(language());
-  chart.title = {Trim_Blanks(windowTitle().toStdString()), Title_Line(), LabelDate()->text().toStdString()};
+  chart.title = Print_Title(Title_Line());
   std::vector<std::string> ticked;
   for (int n = 1; n <= kTrafficViewClasses; ++n)
     if (Check(n)->isChecked()) ticked.push_back(Check(n)->text().toStdString());

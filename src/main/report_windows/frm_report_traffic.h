@@ -34,9 +34,6 @@ class FrmReportTraffic final : public FrmReportWindow {
   FrmReportTraffic(ReportWindowContext context, ReportCriteria criteria, QWidget* parent = nullptr);
   ~FrmReportTraffic() override;
 
-  ReportChartWidget* Chart() const { return chart_; }
-  // True while the chart stands in place of the list.
-  bool Chart_Shown() const { return chart_shown_; }
   QCheckBox* Check(int n) const { return checks_.at(static_cast<std::size_t>(n - 1)); }  // Check1..Check8
   QComboBox* ComboSort() const { return combo_sort_; }
   // The Thai edition's "Find >" line; null in the English edition.
@@ -89,9 +86,7 @@ class FrmReportTraffic final : public FrmReportWindow {
   TrafficRun traffic_;
   std::string date_caption_;  // the date line without its measure part
   int builds_ = 0;
-  bool chart_shown_ = false;
   double chart_per_unit_ = 0;  // the shown chart's scale, which its pages print with
-  ReportChartWidget* chart_ = nullptr;
   QPushButton* command1_ = nullptr;
   std::array<QCheckBox*, kTrafficViewClasses> checks_{};
   QComboBox* combo_sort_ = nullptr;

@@ -1,6 +1,7 @@
 #include "main/report_windows/frm_report_window.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include <algorithm>
 
 #include "main/report_windows/frm_menu_setting.h"
+#include "main/report_windows/ui/report_chart_widget.h"
 #include "main/reports/export/frm_browse.h"
 #include "main/startup/print_job.h"
 #include "main/startup/ui/registered_window.h"
@@ -358,11 +360,49 @@ void FrmReportWindow::CmdSetting_Click() {
 PrintList FrmReportWindow::Print_List() const { return Print_List_Of(run_.table, Title_Line(), false); }
 
 PrintList FrmReportWindow::Print_List_Of(const ReportTable& t, const std::string& title_line, bool cell_colours) const {
-  PrintList list = Table_Print_List(t, cell_colours);
+  return Headed_Print_List(Table_Print_List(t, cell_colours), title_line);
+}
+
+PrintList FrmReportWindow::Headed_Print_List(PrintList list, const std::string& title_line) const {
   list.window = kind_.print_name;
   list.company = Company_Name_For_Language(language_);
-  list.title = {Trim_Blanks(windowTitle().toStdString()), title_line, label_date_->text().toStdString()};
+  list.title = Print_Title(title_line);
   return list;
+}
+
+std::array<std::string, 3> FrmReportWindow::Print_Title(const std::string& title_line) const {
+  return {Trim_Blanks(windowTitle().toStdString()), title_line, label_date_->text().toStdString()};
+}
+
+void FrmReportWindow::Add_Chart(std::function<void()> double_click) {
+  chart_ = new ReportChartWidget(this);
+  chart_->setObjectName(QStringLiteral("Chart"));
+  if (auto* box = qobject_cast<QBoxLayout*>(layout())) box->insertWidget(box->indexOf(list_) + 1, chart_, 1);
+  chart_->hide();
+  QPointer<FrmReportWindow> self(this);
+  chart_->on_use = [self] {
+    if (self) self->state_.run.int_Idle_Minutes = 0;
+  };
+  chart_->on_double_click = std::move(double_click);
+}
+
+bool FrmReportWindow::Place_Chart_Or_List() {
+  if (!check_graphic_->isChecked()) {
+    chart_->Hide_Chart();
+    chart_->hide();
+    list_->show();
+    cmd_excel_->setEnabled(true);
+    chart_shown_ = false;
+    return false;
+  }
+  cmd_excel_->setEnabled(false);
+  list_->hide();
+  chart_->show();
+  // The chart's lines follow the height it has once it stands in the list's
+  // place.
+  layout()->activate();
+  chart_shown_ = true;
+  return true;
 }
 
 std::vector<ListPage> FrmReportWindow::Lay_Out_Pages(const PrintJob& job, int max_pages) const {

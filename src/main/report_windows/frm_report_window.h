@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QStyle>
 #include <QTimer>
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,6 +35,7 @@ class QTextEdit;
 namespace ovira {
 
 class AnnounceHost;
+class ReportChartWidget;
 
 // Timer intervals of a report window; tests shorten them.
 struct ReportWindowTimings {
@@ -104,6 +106,10 @@ class FrmReportWindow : public QDialog {
   QCheckBox* CheckCSVFiles() const { return check_csv_; }
   QCheckBox* CheckGraphic() const { return check_graphic_; }
   QCheckBox* CheckTestPrint() const { return check_test_print_; }
+  // The chart of a window with "Graphic" (null without one), and whether it
+  // stands in place of the list.
+  ReportChartWidget* Chart() const { return chart_; }
+  bool Chart_Shown() const { return chart_shown_; }
 
   QLabel* LabelJob() const { return label_job_; }
   QLabel* LabelDate() const { return label_date_; }
@@ -141,6 +147,19 @@ class FrmReportWindow : public QDialog {
   // each cell keeps the colour the list shows it in, else every cell is
   // blue.
   PrintList Print_List_Of(const ReportTable& table, const std::string& title_line, bool cell_colours) const;
+  // A list to print under the window's print name, company and title block.
+  PrintList Headed_Print_List(PrintList list, const std::string& title_line) const;
+  // The title block of printed pages: the caption, the title line and the
+  // date line.
+  std::array<std::string, 3> Print_Title(const std::string& title_line) const;
+
+  // The chart stands where the list stands, hidden until "Graphic"; using it
+  // counts as the user's activity and its double click runs `double_click`.
+  void Add_Chart(std::function<void()> double_click);
+  // "Graphic" as ticked: the chart in the list's place, laid out at the
+  // height it has there, with Excel off; or the chart emptied and the list
+  // back, with Excel on. Answers whether the chart now shows.
+  bool Place_Chart_Or_List();
 
   // Runs work as one busy run: the hourglass shows and the flag is set for
   // its length. False when another run is under way (nothing runs then).
@@ -204,6 +223,8 @@ class FrmReportWindow : public QDialog {
   QPushButton *cmd_setting_ = nullptr, *cmd_excel_ = nullptr, *cmd_text_ = nullptr, *cmd_preview_ = nullptr,
               *cmd_print_ = nullptr, *cmd_refresh_ = nullptr;
   QCheckBox *check_csv_ = nullptr, *check_graphic_ = nullptr, *check_test_print_ = nullptr;
+  ReportChartWidget* chart_ = nullptr;
+  bool chart_shown_ = false;
 
  private:
   void Print_Now();
