@@ -87,35 +87,23 @@ FrmReportAnarize::FrmReportAnarize(ReportWindowContext context, ReportCriteria c
 FrmReportAnarize::~FrmReportAnarize() { Closing_Once(); }
 
 void FrmReportAnarize::Build_Band() {
-  auto* row = new QHBoxLayout(band_);
-  row->setContentsMargins(4, 4, 4, 4);
+  QBoxLayout* row = New_Band_Row();
   auto text = [this](std::string_view name) { return Q(Window_Text(kTexts, name, language())); };
-  auto button = [&](const char* name, QStyle::StandardPixmap icon, const QString& caption = {}) {
-    return Band_Button(row, name, icon, caption);
-  };
-  cmd_setting_ = button("CmdSetting", QStyle::SP_FileDialogDetailedView, text("CmdSetting"));
+  Add_Setting_And_Export_Buttons(row, text("CmdSetting"));
   cmd_setting_->setToolTip(QStringLiteral("Font and printer setting"));
-  cmd_excel_ = button("CmdExcel", QStyle::SP_DialogSaveButton);
-  cmd_text_ = button("CmdText", QStyle::SP_FileIcon);
-  cmd_preview_ = button("CmdPreview", QStyle::SP_FileDialogContentsView);
+  Add_Preview_And_Print_Buttons(row);
   cmd_preview_->setToolTip(QStringLiteral("Preview document to print"));
-  cmd_print_ = button("CmdPrint", QStyle::SP_DialogApplyButton);
   // Until the first Refresh there is nothing to export, preview or print.
   for (QPushButton* b : {cmd_excel_, cmd_text_, cmd_preview_, cmd_print_}) b->setEnabled(false);
 
-  auto box = [&](const char* name) {
-    auto* c = new QCheckBox(text(name), band_);
-    c->setObjectName(QLatin1String(name));
-    connect(c, &QCheckBox::clicked, this, [this] { state_.run.int_Idle_Minutes = 0; });
-    return c;
-  };
+  auto box = [&](const char* name) { return Band_Box(text(name), name); };
   auto* pair = new QGridLayout;
   check_csv_ = box("CheckCSVFiles");
   check_graphic_ = box("CheckGraphic");
   pair->addWidget(check_csv_, 0, 0);
   pair->addWidget(check_graphic_, 1, 0);
   row->addLayout(pair);
-  cmd_refresh_ = button("CmdRefresh", QStyle::SP_BrowserReload, text("CmdRefresh"));
+  cmd_refresh_ = Band_Button(row, "CmdRefresh", QStyle::SP_BrowserReload, text("CmdRefresh"));
   cmd_refresh_->setToolTip(QStringLiteral("Refresh data ..."));
 
   auto* classes = new QGridLayout;
@@ -142,12 +130,9 @@ void FrmReportAnarize::Build_Band() {
   check_test_print_->hide();
   row->addStretch(1);
 
-  connect(cmd_setting_, &QPushButton::clicked, this, [this] { CmdSetting_Click(); });
+  Connect_Band_Buttons();
   connect(cmd_excel_, &QPushButton::clicked, this, [this] { CmdExcel_Click(); });
   connect(cmd_text_, &QPushButton::clicked, this, [this] { CmdText_Click(); });
-  connect(cmd_preview_, &QPushButton::clicked, this, [this] { CmdPreview_Click(); });
-  connect(cmd_print_, &QPushButton::clicked, this, [this] { CmdPrint_Click(); });
-  connect(cmd_refresh_, &QPushButton::clicked, this, [this] { CmdRefresh_Click(); });
   connect(check_graphic_, &QCheckBox::clicked, this, [this] { CheckGraphic_Click(); });
 }
 
@@ -280,15 +265,9 @@ std::vector<ListPage> FrmReportAnarize::Lay_Out_Pages(const PrintJob& job, int m
                              Print_Extras(state_, context_.clock), max_pages);
 }
 
-void FrmReportAnarize::Export(bool excel) {
-  state_.run.int_Idle_Minutes = 0;
-  if (Busy()) return;
-  Export_Table(ReportExportVariant::Analysis, excel, check_csv_->isChecked(), export_chooser, desktop_opener);
-}
+void FrmReportAnarize::CmdText_Click() { Export_Shown(ReportExportVariant::Analysis, false); }
 
-void FrmReportAnarize::CmdText_Click() { Export(false); }
-
-void FrmReportAnarize::CmdExcel_Click() { Export(true); }
+void FrmReportAnarize::CmdExcel_Click() { Export_Shown(ReportExportVariant::Analysis, true); }
 
 // The print button names the printer in use.
 void FrmReportAnarize::Set_Print_Tip() { Show_Printer_Tip(cmd_print_); }

@@ -55,10 +55,6 @@ class FrmReportAnarize final : public FrmReportWindow {
   // The column-width dialog; done gets "Set" when it stored. Empty: the
   // program's dialog (FrmReportAnarizeForm).
   std::function<void(QWidget* owner, std::function<void(const std::string& result)> done)> open_width_form;
-  // The export file chooser and the desktop's spreadsheet opener. Empty: the
-  // program's chooser (FrmBrowse) and the desktop's opener.
-  ExportChooser export_chooser;
-  DesktopOpener desktop_opener;
 
   // The list pages print sub-items 1 to 9 (the list's columns 2 to 10).
   PrintList Print_List() const override;
@@ -79,7 +75,6 @@ class FrmReportAnarize final : public FrmReportWindow {
   // The ten columns take the [Form-Analyze] widths (units of 288 twips).
   void Apply_Column_Widths();
   void Set_Print_Tip();
-  void Export(bool excel);
   void Open_Width_Form(bool chart_again);
 
   AnalysisRun analysis_;

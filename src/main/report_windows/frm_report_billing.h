@@ -71,10 +71,6 @@ class FrmReportBilling final : public FrmReportWindow {
   void CmdText_Click();
   void CmdExcel_Click();
   QPushButton* CmdWaitExcel() const { return cmd_wait_excel_; }
-  // The export file chooser and the desktop's opener; empty: the program's
-  // (FrmBrowse, xdg-open).
-  ExportChooser export_chooser;
-  DesktopOpener desktop_opener;
 
  protected:
   void Window_Closing() override;

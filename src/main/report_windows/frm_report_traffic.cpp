@@ -84,25 +84,14 @@ void FrmReportTraffic::Build_Band() {
   auto* row = new QHBoxLayout;
   column->addLayout(row);
   auto text = [this](std::string_view name) { return Q(Window_Text(kTexts, name, language())); };
-  auto button = [&](const char* name, QStyle::StandardPixmap icon, const QString& caption = {}) {
-    return Band_Button(row, name, icon, caption);
-  };
-  cmd_setting_ = button("CmdSetting", QStyle::SP_FileDialogDetailedView);
+  Add_Setting_And_Export_Buttons(row);
   cmd_setting_->setToolTip(QStringLiteral("Font and printer setting"));
-  cmd_excel_ = button("CmdExcel", QStyle::SP_DialogSaveButton);
   cmd_excel_->setToolTip(QStringLiteral("Export to excel"));
-  cmd_text_ = button("CmdText", QStyle::SP_FileIcon);
   cmd_text_->setToolTip(QStringLiteral("Export to text file"));
-  cmd_preview_ = button("CmdPreview", QStyle::SP_FileDialogContentsView);
+  Add_Preview_And_Print_Buttons(row);
   cmd_preview_->setToolTip(QStringLiteral("Preview document to print"));
-  cmd_print_ = button("CmdPrint", QStyle::SP_DialogApplyButton);
 
-  auto box = [&](const QString& caption, const char* name) {
-    auto* c = new QCheckBox(caption, band_);
-    c->setObjectName(QLatin1String(name));
-    connect(c, &QCheckBox::clicked, this, [this] { state_.run.int_Idle_Minutes = 0; });
-    return c;
-  };
+  auto box = [&](const QString& caption, const char* name) { return Band_Box(caption, name); };
   auto* pair = new QGridLayout;
   check_csv_ = box(text("CheckCSVFiles"), "CheckCSVFiles");
   check_graphic_ = box(text("CheckGraphic"), "CheckGraphic");
@@ -110,7 +99,7 @@ void FrmReportTraffic::Build_Band() {
   pair->addWidget(check_graphic_, 1, 0);
   row->addLayout(pair);
   connect(check_graphic_, &QCheckBox::clicked, this, [this] { CheckGraphic_Click(); });
-  cmd_refresh_ = button("CmdRefresh", QStyle::SP_BrowserReload);
+  cmd_refresh_ = Band_Button(row, "CmdRefresh", QStyle::SP_BrowserReload);
   cmd_refresh_->setToolTip(QStringLiteral("Refresh data ..."));
 
   // Classes 1 to 8 in pairs; Local to Over Sea are ticked at the opening.
@@ -162,12 +151,9 @@ void FrmReportTraffic::Build_Band() {
     connect(command1_, &QPushButton::clicked, this, [this] { Command1_Click(); });
   }
 
-  connect(cmd_setting_, &QPushButton::clicked, this, [this] { CmdSetting_Click(); });
+  Connect_Band_Buttons();
   connect(cmd_excel_, &QPushButton::clicked, this, [this] { CmdExcel_Click(); });
   connect(cmd_text_, &QPushButton::clicked, this, [this] { CmdText_Click(); });
-  connect(cmd_preview_, &QPushButton::clicked, this, [this] { CmdPreview_Click(); });
-  connect(cmd_print_, &QPushButton::clicked, this, [this] { CmdPrint_Click(); });
-  connect(cmd_refresh_, &QPushButton::clicked, this, [this] { CmdRefresh_Click(); });
 }
 
 TrafficViewChoice FrmReportTraffic::Choice() const {
@@ -305,15 +291,9 @@ std::vector<ListPage> FrmReportTraffic::Lay_Out_Pages(const PrintJob& job, int m
                                      Print_Extras(state_, context_.clock), most);
 }
 
-void FrmReportTraffic::Export(bool excel) {
-  state_.run.int_Idle_Minutes = 0;
-  if (Busy()) return;
-  Export_Table(ReportExportVariant::Traffic, excel, check_csv_->isChecked(), export_chooser, desktop_opener);
-}
+void FrmReportTraffic::CmdText_Click() { Export_Shown(ReportExportVariant::Traffic, false); }
 
-void FrmReportTraffic::CmdText_Click() { Export(false); }
-
-void FrmReportTraffic::CmdExcel_Click() { Export(true); }
+void FrmReportTraffic::CmdExcel_Click() { Export_Shown(ReportExportVariant::Traffic, true); }
 
 // The print button names the printer in use.
 void FrmReportTraffic::Set_Print_Tip() { Show_Printer_Tip(cmd_print_); }

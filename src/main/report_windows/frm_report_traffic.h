@@ -61,10 +61,6 @@ class FrmReportTraffic final : public FrmReportWindow {
   // The view dialog; done gets "Set" when it stored. Empty: the program's
   // dialog (FrmReportTrafficForm).
   std::function<void(QWidget* owner, std::function<void(const std::string& result)> done)> open_option_form;
-  // The export file chooser and the desktop's spreadsheet opener. Empty: the
-  // program's chooser (FrmBrowse) and the desktop's opener.
-  ExportChooser export_chooser;
-  DesktopOpener desktop_opener;
 
   // The list pages print sub-items 1 to 11 (the list's columns 2 to 12).
   PrintList Print_List() const override;
@@ -81,7 +77,6 @@ class FrmReportTraffic final : public FrmReportWindow {
   void Build_Now();
   TrafficViewChoice Choice() const;
   void Set_Print_Tip();
-  void Export(bool excel);
 
   TrafficRun traffic_;
   std::string date_caption_;  // the date line without its measure part

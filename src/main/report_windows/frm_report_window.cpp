@@ -169,6 +169,37 @@ QPushButton* FrmReportWindow::Band_Button(QBoxLayout* row, const char* name, QSt
   return b;
 }
 
+QBoxLayout* FrmReportWindow::New_Band_Row() {
+  auto* row = new QHBoxLayout(band_);
+  row->setContentsMargins(4, 4, 4, 4);
+  return row;
+}
+
+void FrmReportWindow::Add_Setting_And_Export_Buttons(QBoxLayout* row, const QString& setting_caption) {
+  cmd_setting_ = Band_Button(row, "CmdSetting", QStyle::SP_FileDialogDetailedView, setting_caption);
+  cmd_excel_ = Band_Button(row, "CmdExcel", QStyle::SP_DialogSaveButton);
+  cmd_text_ = Band_Button(row, "CmdText", QStyle::SP_FileIcon);
+}
+
+void FrmReportWindow::Add_Preview_And_Print_Buttons(QBoxLayout* row, const QString& print_caption) {
+  cmd_preview_ = Band_Button(row, "CmdPreview", QStyle::SP_FileDialogContentsView);
+  cmd_print_ = Band_Button(row, "CmdPrint", QStyle::SP_DialogApplyButton, print_caption);
+}
+
+void FrmReportWindow::Connect_Band_Buttons() {
+  connect(cmd_setting_, &QPushButton::clicked, this, [this] { CmdSetting_Click(); });
+  connect(cmd_preview_, &QPushButton::clicked, this, [this] { CmdPreview_Click(); });
+  connect(cmd_print_, &QPushButton::clicked, this, [this] { CmdPrint_Click(); });
+  connect(cmd_refresh_, &QPushButton::clicked, this, [this] { CmdRefresh_Click(); });
+}
+
+QCheckBox* FrmReportWindow::Band_Box(const QString& caption, const char* name) {
+  auto* c = new QCheckBox(caption, band_);
+  c->setObjectName(QLatin1String(name));
+  connect(c, &QCheckBox::clicked, this, [this] { state_.run.int_Idle_Minutes = 0; });
+  return c;
+}
+
 void FrmReportWindow::Show_Printer_Tip(QWidget* print_button) const {
   print_button->setToolTip(state_.run.str_Current_Printer.empty() ? QPrinterInfo::defaultPrinterName()
                                                                   : Q(state_.run.str_Current_Printer));
@@ -214,6 +245,12 @@ void FrmReportWindow::Export_Table(ReportExportVariant variant, bool excel, bool
     Report_Excel_Button(std::move(request), std::move(services));
   else
     Report_Text_Button(std::move(request), std::move(services));
+}
+
+void FrmReportWindow::Export_Shown(ReportExportVariant variant, bool excel) {
+  state_.run.int_Idle_Minutes = 0;
+  if (Busy()) return;
+  Export_Table(variant, excel, check_csv_->isChecked(), export_chooser, desktop_opener);
 }
 
 void FrmReportWindow::Set_Label_Job(const std::string& text) {

@@ -116,6 +116,11 @@ class FrmReportWindow : public QDialog {
   QTableView* List() const { return list_; }
   ReportTableModel& model() { return model_; }
   QTextEdit* TxtShow() const { return txt_show_; }
+  // The export file chooser and the desktop's spreadsheet opener. Empty: the
+  // program's chooser (FrmBrowse) and the desktop's opener.
+  ExportChooser export_chooser;
+  DesktopOpener desktop_opener;
+
   // The title line as shown: the label with the incomplete mark while the
   // last build left something out.
   std::string Title_Line() const;
@@ -187,6 +192,18 @@ class FrmReportWindow : public QDialog {
   // for its tip, the name without its "Cmd".
   QPushButton* Band_Button(QBoxLayout* row, const char* name, QStyle::StandardPixmap icon,
                            const QString& caption = {});
+  // The band's row of controls, 4 pixels in from the band's edges.
+  QBoxLayout* New_Band_Row();
+  // The band's first buttons: Setting (with its caption), Excel and Text.
+  void Add_Setting_And_Export_Buttons(QBoxLayout* row, const QString& setting_caption = {});
+  // Preview, then Print (with its caption).
+  void Add_Preview_And_Print_Buttons(QBoxLayout* row, const QString& print_caption = {});
+  // Setting, Preview, Print and Refresh run the window's steps once clicked;
+  // Excel and Text are the window's own to connect.
+  void Connect_Band_Buttons();
+  // A box of the band, named `name`; a click on it counts as the user's
+  // activity.
+  QCheckBox* Band_Box(const QString& caption, const char* name);
   // The print button's tip names the printer in use.
   void Show_Printer_Tip(QWidget* print_button) const;
   // The Text (excel false) or Excel button over the run's table. The window
@@ -195,6 +212,10 @@ class FrmReportWindow : public QDialog {
   // file browser; an empty opener: the desktop's.
   void Export_Table(ReportExportVariant variant, bool excel, bool csv_ticked, const ExportChooser& chooser,
                     const DesktopOpener& opener, std::function<void()> ended = {});
+  // The Text (excel false) or Excel button of a window that exports its
+  // list as shown: the run's table with the CSV box as ticked, through the
+  // window's chooser and opener; nothing while the window is at work.
+  void Export_Shown(ReportExportVariant variant, bool excel);
 
   void Set_Label_Job(const std::string& text);
   const std::string& Label_Job() const { return label_job_text_; }
