@@ -22,6 +22,7 @@
 #include "main/report_windows/frm_report_billing.h"
 #include "main/reports/print/frm_list_page_painter.h"
 #include "main/reports/print/frm_preview.h"
+#include "report_windows/report_window_fixture.h"
 #include "reports/billing_fixture.h"
 #include "shared/list_column_layout.h"
 #include "support/event_pump.h"
@@ -33,15 +34,10 @@ namespace {
 using billing_test::fDepEnglish;
 using billing_test::fDepThai;
 using test::Entry;
+using report_window_test::Item_Titles;
+using report_window_test::Shown_Window;
 
 std::string Department(int d) { return "[ PABX ]\\[ Dep" + std::to_string(d) + " ]"; }
-
-template <typename Window>
-Window* Shown_Window() {
-  for (QWidget* w : QApplication::allWidgets())
-    if (auto* d = dynamic_cast<Window*>(w); d && d->isVisible()) return d;
-  return nullptr;
-}
 
 // The pages a PDF holds: its page objects ("/Type /Page", not "/Pages").
 int Pdf_Pages(const std::filesystem::path& file) {
@@ -72,14 +68,6 @@ struct RecordingDevice final : ListPrintDevice {
   std::vector<ListPage> printed, previewed;
   PrintJob last_job;
 };
-
-// The item title line of each item's first page, in document order.
-std::vector<std::string> Item_Titles(const std::vector<ListPage>& pages) {
-  std::vector<std::string> out;
-  for (const ListPage& p : pages)
-    if (p.number == 1) out.push_back(p.texts.at(4).text);
-  return out;
-}
 
 class FrmReportBillingPrintTest : public test::WindowTest {
  protected:

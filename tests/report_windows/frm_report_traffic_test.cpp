@@ -49,44 +49,17 @@ using test::Entry;
 using report_window_test::kSales;
 using report_window_test::kStock;
 using report_window_test::Model_Rows;
+using report_window_test::ExportSpy;
+using report_window_test::FakeDevice;
+using report_window_test::Pdf_Pages;
+using report_window_test::Read_File;
 using report_window_test::Shown_Window;
 using report_window_test::Table_Rows;
 
-std::string Read_File(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-int Pdf_Pages(const std::filesystem::path& file) {
-  const std::string text = Read_File(file);
-  static const std::regex page("/Type\\s*/Page[^s]");
-  return static_cast<int>(std::distance(std::sregex_iterator(text.begin(), text.end(), page), std::sregex_iterator()));
-}
-
-struct FakeDevice final : ListPrintDevice {
-  PrintOutcome Print_Pages(const std::vector<ListPage>& p, const PrintJob& job) override {
-    printed.push_back(p);
-    PrintOutcome out;
-    out.ok = true;
-    out.pages = static_cast<int>(p.size());
-    last_job = job;
-    return out;
-  }
-  void Show_Preview(const ListPage& page, const PrintJob& job) override {
-    previews.push_back(page);
-    last_job = job;
-  }
-  std::vector<std::vector<ListPage>> printed;
-  std::vector<ListPage> previews;
-  PrintJob last_job;
-};
-
-class FrmReportTrafficTest : public test::WindowTest {
+class FrmReportTrafficTest : public report_window_test::ReportWindowTest {
  protected:
   void SetUp() override {
-    test::WindowTest::SetUp();
+    report_window_test::ReportWindowTest::SetUp();
     app.Make_Folder("Record");
     app.Make_Folder("Export");
     app.Make_Folder("Temp");
@@ -118,21 +91,10 @@ class FrmReportTrafficTest : public test::WindowTest {
     device = std::make_unique<QtListPrintDevice>(clock);
   }
 
-  ReportWindowContext Context(ListPrintDevice* d = nullptr) {
-    ReportWindowContext c{state, host, clock, d ? d : device.get(), {}, {}};
-    c.timings = {1, 1, 1, 1, 1};
-    return c;
-  }
-
   FrmBilling* Open_Criteria() {
-    state.report_criteria.str_Report_Kind = "Traffic";
     ReportWindowHooks hooks;
     hooks.traffic = Traffic_Report_Hook([this] { return Context(); });
-    auto* criteria = new FrmBilling({state, host, clock, hooks, 50});
-    Open_Modal(criteria);
-    criteria->TextStartDate()->setText(QStringLiteral("01/03/2024"));
-    criteria->TextEndDate()->setText(QStringLiteral("31/03/2024"));
-    return criteria;
+    return Open_Criteria_Window("Traffic", hooks, "01/03/2024", "31/03/2024");
   }
 
   FrmReportTraffic* Open_Direct(ListPrintDevice* d = nullptr) {
@@ -178,29 +140,6 @@ class FrmReportTrafficTest : public test::WindowTest {
     return Table_Rows(engine.table);
   }
 
-  void Answer_All(bool ok) {
-    for (auto& o : host.open()) ok ? o.model->Ok() : o.model->Cancel();
-    host.Settle();
-  }
-
-  std::vector<std::filesystem::path> Files_In(const char* folder) const {
-    std::vector<std::filesystem::path> out;
-    if (std::filesystem::exists(app / folder))
-      for (const auto& e : std::filesystem::directory_iterator(app / folder)) out.push_back(e.path());
-    std::sort(out.begin(), out.end());
-    return out;
-  }
-
-  static void Close_And_Wait(QWidget* w) {
-    QPointer<QWidget> alive(w);
-    w->close();
-    ASSERT_TRUE(test::Pump_Until([&] { return alive == nullptr; }));
-  }
-
-  FixedClock clock{LocalDateTime{2024, 4, 2, 10, 20, 0}};
-  MainState state;
-  HeadlessAnnounceHost host;
-  std::unique_ptr<QtListPrintDevice> device;
 };
 
 TEST_F(FrmReportTrafficTest, FromTheCriteriaWindowToTheTrafficWindowAndItsRedraws) {
@@ -364,18 +303,9 @@ TEST_F(FrmReportTrafficTest, TheListPrintsToPdfAndPreviewsPageOne) {
 TEST_F(FrmReportTrafficTest, EachExportRouteWritesItsFile) {
   FrmReportTraffic* w = Open_Direct();
   ASSERT_NE(w, nullptr);
-  std::filesystem::path chosen;
-  std::vector<std::string> asked;
-  w->export_chooser = [&](const std::string& base, const std::string& extension,
-                          std::function<void(const std::filesystem::path&)> done) {
-    asked.push_back(base + "." + extension);
-    done(chosen);
-  };
-  std::vector<std::filesystem::path> opened;
-  w->desktop_opener = [&](const std::filesystem::path& file) {
-    opened.push_back(file);
-    return true;
-  };
+  ExportSpy spy;
+  spy.Attach(*w);
+  auto& [chosen, asked, opened] = spy;
   chosen = app / "Export" / "traffic.txt";
   w->CmdText_Click();
   ASSERT_EQ(asked.size(), 1u);

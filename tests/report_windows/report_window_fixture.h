@@ -1,23 +1,44 @@
 #pragma once
 // What the report window tests (Billing, Analysis, Summary, Traffic) share:
 // the two departments of their directory, the logged-in administrator they
-// open the windows as, and the readers of what a window shows.
+// open the windows as, the readers of what a window shows and of the files
+// it writes, a printer that records its pages, and a fixture holding the
+// program's state, its message host and the criteria window.
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
 #include <QWidget>
 #include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "main/report_windows/frm_billing.h"
+#include "main/report_windows/frm_report_window.h"
+#include "main/report_windows/report_window_hooks.h"
 #include "main/reports/engine/report_table.h"
+#include "main/reports/print/frm_list_page_painter.h"
+#include "main/reports/print/list_print_device.h"
 #include "main/startup/main_state.h"
 #include "main/store/database.h"
 #include "main/store/schemas.h"
+#include "platform/clock.h"
+#include "shared/announce.h"
 #include "shared/reload_find_settings.h"
+#include "shared/ui/modal_window.h"
+#include "support/event_pump.h"
+#include "support/window_fixture.h"
 
 namespace ovira::report_window_test {
 
@@ -85,5 +106,139 @@ inline void Open_Directory(const std::filesystem::path& file, MainState& state, 
     ins.exec();
   }
 }
+
+// The bytes of a file.
+inline std::string Read_File(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+// The pages of a PDF file as Qt writes them: one page object each.
+inline int Pdf_Pages(const std::filesystem::path& file) {
+  const std::string text = Read_File(file);
+  static const std::regex page("/Type\\s*/Page[^s]");
+  return static_cast<int>(std::distance(std::sregex_iterator(text.begin(), text.end(), page), std::sregex_iterator()));
+}
+
+// The item title line of each item's first page, in document order.
+inline std::vector<std::string> Item_Titles(const std::vector<ListPage>& pages) {
+  std::vector<std::string> out;
+  for (const ListPage& p : pages)
+    if (p.number == 1) out.push_back(p.texts.at(4).text);
+  return out;
+}
+
+// Records what a window sends to the printer and the preview; with `fail`
+// the printer fails.
+struct FakeDevice final : ListPrintDevice {
+  PrintOutcome Print_Pages(const std::vector<ListPage>& p, const PrintJob& job) override {
+    printed.push_back(p);
+    PrintOutcome out;
+    out.ok = !fail;
+    out.pages = fail ? 0 : static_cast<int>(p.size());
+    if (fail) out.error = "the printer went away";
+    last_job = job;
+    return out;
+  }
+  void Show_Preview(const ListPage& page, const PrintJob& job) override {
+    previews.push_back(page);
+    last_job = job;
+  }
+  bool fail = false;
+  std::vector<std::vector<ListPage>> printed;
+  std::vector<ListPage> previews;
+  PrintJob last_job;
+};
+
+// Stands in for a window's export file chooser, which answers `chosen`, and
+// for the desktop's opener; keeps what the chooser was asked for and the
+// files opened.
+struct ExportSpy {
+  std::filesystem::path chosen;
+  std::vector<std::string> asked;
+  std::vector<std::filesystem::path> opened;
+
+  void Attach(FrmReportWindow& w) {
+    w.export_chooser = [this](const std::string& base, const std::string& extension,
+                              std::function<void(const std::filesystem::path&)> done) {
+      asked.push_back(base + "." + extension);
+      done(chosen);
+    };
+    w.desktop_opener = [this](const std::filesystem::path& file) {
+      opened.push_back(file);
+      return true;
+    };
+  }
+};
+
+// A report window test: the program's state, the message host, a clock at
+// 02/04/2024 10:20:00 and the Qt print device (each test's SetUp makes it).
+class ReportWindowTest : public test::WindowTest {
+ protected:
+  // A window's context over the test's state, every step after 1 ms; the
+  // printer is `d`, or the Qt device.
+  ReportWindowContext Context(ListPrintDevice* d = nullptr) {
+    ReportWindowContext c{state, host, clock, d ? d : device.get(), {}, {}};
+    c.timings = {1, 1, 1, 1, 1};
+    return c;
+  }
+
+  // The criteria window of a `kind` run from `start` to `end`, opening its
+  // report through `hooks`.
+  FrmBilling* Open_Criteria_Window(const char* kind, const ReportWindowHooks& hooks, const char* start,
+                                   const char* end) {
+    state.report_criteria.str_Report_Kind = kind;
+    auto* criteria = new FrmBilling({state, host, clock, hooks, 50});
+    Open_Modal(criteria);
+    criteria->TextStartDate()->setText(QString::fromLatin1(start));
+    criteria->TextEndDate()->setText(QString::fromLatin1(end));
+    return criteria;
+  }
+
+  // A report hook whose windows count their closes in report_closed.
+  OpenReportWindow Counting_Closes(OpenReportWindow open) {
+    return [this, open = std::move(open)](ReportCriteria c, QWidget* owner, std::function<void()> closed) {
+      open(std::move(c), owner, [this, closed = std::move(closed)] {
+        ++report_closed;
+        closed();
+      });
+    };
+  }
+
+  // The texts of the messages open now.
+  std::vector<std::string> Messages() {
+    std::vector<std::string> out;
+    for (const auto& o : host.open()) out.push_back(o.model->message());
+    return out;
+  }
+  // Answers every open message with OK, or with Cancel.
+  void Answer_All(bool ok = true) {
+    for (auto& o : host.open()) ok ? o.model->Ok() : o.model->Cancel();
+    host.Settle();
+  }
+
+  // The files of an <app> folder, sorted; none when it does not exist.
+  std::vector<std::filesystem::path> Files_In(const char* folder) const {
+    std::vector<std::filesystem::path> out;
+    if (std::filesystem::exists(app / folder))
+      for (const auto& e : std::filesystem::directory_iterator(app / folder)) out.push_back(e.path());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+  static void Close_And_Wait(QWidget* w) {
+    QPointer<QWidget> alive(w);
+    w->close();
+    ASSERT_TRUE(test::Pump_Until([&] { return alive == nullptr; }));
+  }
+
+  FixedClock clock{LocalDateTime{2024, 4, 2, 10, 20, 0}};
+  MainState state;
+  HeadlessAnnounceHost host;
+  std::unique_ptr<QtListPrintDevice> device;
+  int report_closed = 0;
+};
 
 }  // namespace ovira::report_window_test
