@@ -50,15 +50,16 @@ using billing_test::fDepEnglish;
 using billing_test::fDepThai;
 using test::Entry;
 using report_window_test::kSales;
+using report_window_test::ExportSpy;
 using report_window_test::kStock;
 using report_window_test::Model_Rows;
 using report_window_test::Shown_Window;
 using report_window_test::Table_Rows;
 
-class FrmReportSummaryTest : public test::WindowTest {
+class FrmReportSummaryTest : public report_window_test::ReportWindowTest {
  protected:
   void SetUp() override {
-    test::WindowTest::SetUp();
+    report_window_test::ReportWindowTest::SetUp();
     app.Make_Folder("Record");
     report_window_test::Log_On_Administrator(state);
     state.system.VAT_AddInReport = "7.00";
@@ -91,43 +92,21 @@ class FrmReportSummaryTest : public test::WindowTest {
     device = std::make_unique<QtListPrintDevice>(clock);
   }
 
-  ReportWindowContext Context() {
-    ReportWindowContext c{state, host, clock, device.get(), {}, {}};
-    c.timings = {1, 1, 1, 1, 1};
-    return c;
-  }
-
   // The criteria window of a Summary run over January to March; its hook
   // opens the Summary window with the test's executor and chooser.
   FrmBilling* Open_Criteria() {
-    state.report_criteria.str_Report_Kind = "Summary";
     ReportWindowHooks hooks;
-    hooks.summary = [this](ReportCriteria c, QWidget* owner, std::function<void()> closed) {
+    hooks.summary = Counting_Closes([this](ReportCriteria c, QWidget* owner, std::function<void()> closed) {
       auto* w = new FrmReportSummary(Context(), std::move(c), timings, owner);
       Attach(w);
-      Open_Report_Window(w, [this, closed = std::move(closed)] {
-        ++report_closed;
-        closed();
-      });
-    };
-    auto* criteria = new FrmBilling({state, host, clock, hooks, 50});
-    Open_Modal(criteria);
-    criteria->TextStartDate()->setText(QStringLiteral("01/01/2024"));
-    criteria->TextEndDate()->setText(QStringLiteral("31/03/2024"));
-    return criteria;
+      Open_Report_Window(w, std::move(closed));
+    });
+    return Open_Criteria_Window("Summary", hooks, "01/01/2024", "31/03/2024");
   }
 
   void Attach(FrmReportSummary* w) {
     w->executor = &reads;
-    w->export_chooser = [this](const std::string& base, const std::string& extension,
-                               std::function<void(const fs::path&)> done) {
-      asked.push_back(base + "." + extension);
-      done(chooser_answer);
-    };
-    w->desktop_opener = [this](const fs::path& file) {
-      opened.push_back(file);
-      return true;
-    };
+    exports.Attach(*w);
   }
 
   FrmReportSummary* Go(FrmBilling* criteria) {
@@ -153,32 +132,12 @@ class FrmReportSummaryTest : public test::WindowTest {
     return t;
   }
 
-  std::vector<std::string> Messages() {
-    std::vector<std::string> out;
-    for (const auto& o : host.open()) out.push_back(o.model->message());
-    return out;
-  }
-  void Answer_All() {
-    for (auto& o : host.open()) o.model->Ok();
-    host.Settle();
-  }
-
-  static void Close_And_Wait(QWidget* w) {
-    QPointer<QWidget> alive(w);
-    w->close();
-    ASSERT_TRUE(test::Pump_Until([&] { return alive == nullptr; }));
-  }
-
-  FixedClock clock{LocalDateTime{2024, 4, 2, 10, 20, 0}};
-  MainState state;
-  HeadlessAnnounceHost host;
-  std::unique_ptr<QtListPrintDevice> device;
   SummaryWindowTimings timings{1, 1, 1, 5, 1, 1};
   test::RecordingSummaryExecutor reads;
-  std::vector<std::string> asked;
-  fs::path chooser_answer;
-  std::vector<fs::path> opened;
-  int report_closed = 0;
+  ExportSpy exports;
+  std::vector<std::string>& asked = exports.asked;
+  fs::path& chooser_answer = exports.chosen;
+  std::vector<fs::path>& opened = exports.opened;
 };
 
 TEST_F(FrmReportSummaryTest, FromTheCriteriaWindowTheListRedrawsFromTheGridAndTheDialCodeUsesTheKeptCopy) {
