@@ -352,50 +352,10 @@ TEST_F(FrmReportAnarizeTest, PreviewShowsPageOneAndAPrinterFailureIsToldOnce) {
 TEST_F(FrmReportAnarizeTest, EachExportRouteWritesItsFile) {
   FrmReportAnarize* w = Open_Direct();
   ASSERT_NE(w, nullptr);
-  ExportSpy spy;
-  spy.Attach(*w);
-  auto& [chosen, asked, opened] = spy;
-
-  // Text: the chooser's default name, then the file.
-  chosen = app / "Export" / "analysis.txt";
-  w->CmdText_Click();
-  ASSERT_EQ(asked.size(), 1u);
-  EXPECT_EQ(asked[0], "Anarize-20240402-102000.txt");
-  const std::string text = Read_File(chosen);
-  EXPECT_NE(text.find("0210000100"), std::string::npos);
-  EXPECT_NE(text.find("Report :  [ All Department ]"), std::string::npos);
-  EXPECT_FALSE(w->Busy());
-  Answer_All(true);
-
-  // Excel with "CSV File" ticked: the CSV file in the Export folder.
-  w->CheckCSVFiles()->setChecked(true);
-  w->CmdExcel_Click();
-  std::vector<std::filesystem::path> csv;
-  for (const auto& f : Files_In("Export"))
-    if (f.extension() == ".CSV" || f.extension() == ".csv") csv.push_back(f);
-  ASSERT_EQ(csv.size(), 1u);
-  EXPECT_NE(Read_File(csv[0]).find("0822222222"), std::string::npos);
-  Answer_All(true);
-
-  // Excel to a sheet file named in the chooser.
-  w->CheckCSVFiles()->setChecked(false);
-  state.system.str_Export_Data_To_XLS_Only = "1";
-  chosen = app / "Export" / "analysis.xlsx";
-  w->CmdExcel_Click();
-  ASSERT_EQ(asked.size(), 2u);
-  EXPECT_EQ(asked[1], "Anarize-20240402-102000.xlsx");
-  ASSERT_TRUE(std::filesystem::exists(chosen));
-  EXPECT_EQ(Read_File(chosen).substr(0, 2), "PK");
-  Answer_All(true);
-
-  // Excel in the desktop's spreadsheet program.
-  state.system.str_Export_Data_To_XLS_Only = "0";
-  w->CmdExcel_Click();
-  ASSERT_EQ(opened.size(), 1u);
-  EXPECT_TRUE(std::filesystem::exists(opened[0]));
-  EXPECT_EQ(opened[0].extension(), ".xlsx");
-  EXPECT_TRUE(host.open().empty()) << "the opened sheet needs no message";
-  EXPECT_FALSE(w->Busy());
+  ASSERT_NO_FATAL_FAILURE(Check_Export_Routes(w, {.file_stem = "analysis",
+                                                  .default_name = "Anarize-20240402-102000",
+                                                  .text_holds = {"0210000100", "Report :  [ All Department ]"},
+                                                  .csv_holds = "0822222222"}));
   Close_And_Wait(w);
 }
 

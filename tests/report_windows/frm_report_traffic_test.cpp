@@ -303,39 +303,10 @@ TEST_F(FrmReportTrafficTest, TheListPrintsToPdfAndPreviewsPageOne) {
 TEST_F(FrmReportTrafficTest, EachExportRouteWritesItsFile) {
   FrmReportTraffic* w = Open_Direct();
   ASSERT_NE(w, nullptr);
-  ExportSpy spy;
-  spy.Attach(*w);
-  auto& [chosen, asked, opened] = spy;
-  chosen = app / "Export" / "traffic.txt";
-  w->CmdText_Click();
-  ASSERT_EQ(asked.size(), 1u);
-  EXPECT_EQ(asked[0], "Traffic-20240402-102000.txt");
-  EXPECT_NE(Read_File(chosen).find("09:00 - 09:59"), std::string::npos);
-  Answer_All(true);
-
-  w->CheckCSVFiles()->setChecked(true);
-  w->CmdExcel_Click();
-  std::vector<std::filesystem::path> csv;
-  for (const auto& f : Files_In("Export"))
-    if (f.extension() == ".CSV" || f.extension() == ".csv") csv.push_back(f);
-  ASSERT_EQ(csv.size(), 1u);
-  EXPECT_NE(Read_File(csv[0]).find("14:00 - 14:59"), std::string::npos);
-  Answer_All(true);
-
-  w->CheckCSVFiles()->setChecked(false);
-  state.system.str_Export_Data_To_XLS_Only = "1";
-  chosen = app / "Export" / "traffic.xlsx";
-  w->CmdExcel_Click();
-  ASSERT_EQ(asked.size(), 2u);
-  EXPECT_EQ(asked[1], "Traffic-20240402-102000.xlsx");
-  EXPECT_EQ(Read_File(chosen).substr(0, 2), "PK");
-  Answer_All(true);
-
-  state.system.str_Export_Data_To_XLS_Only = "0";
-  w->CmdExcel_Click();
-  ASSERT_EQ(opened.size(), 1u);
-  EXPECT_TRUE(std::filesystem::exists(opened[0]));
-  EXPECT_FALSE(w->Busy());
+  ASSERT_NO_FATAL_FAILURE(Check_Export_Routes(w, {.file_stem = "traffic",
+                                                  .default_name = "Traffic-20240402-102000",
+                                                  .text_holds = {"09:00 - 09:59"},
+                                                  .csv_holds = "14:00 - 14:59"}));
   Close_And_Wait(w);
 }
 

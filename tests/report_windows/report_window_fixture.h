@@ -234,6 +234,68 @@ class ReportWindowTest : public test::WindowTest {
     ASSERT_TRUE(test::Pump_Until([&] { return alive == nullptr; }));
   }
 
+  // What a window's export routes write: the files the chooser is given
+  // (<app>/Export/<file_stem>.txt and .xlsx), the chooser's default name
+  // without its extension, and texts the Text and CSV files hold.
+  struct ExportRoutes {
+    std::string file_stem;
+    std::string default_name;
+    std::vector<std::string> text_holds;
+    std::string csv_holds;
+  };
+
+  // The export routes of a window that exports its list as shown: Text to
+  // the chosen file; Excel with "CSV File" ticked into the Export folder;
+  // Excel to a sheet file named in the chooser; Excel in the desktop's
+  // spreadsheet program, with no message. Call under
+  // ASSERT_NO_FATAL_FAILURE.
+  template <typename Window>
+  void Check_Export_Routes(Window* w, const ExportRoutes& want) {
+    ExportSpy spy;
+    spy.Attach(*w);
+    auto& [chosen, asked, opened] = spy;
+
+    // Text: the chooser's default name, then the file.
+    chosen = app / "Export" / (want.file_stem + ".txt");
+    w->CmdText_Click();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], want.default_name + ".txt");
+    const std::string text = Read_File(chosen);
+    for (const std::string& holds : want.text_holds) EXPECT_NE(text.find(holds), std::string::npos) << holds;
+    EXPECT_FALSE(w->Busy());
+    Answer_All(true);
+
+    // Excel with "CSV File" ticked: the CSV file in the Export folder.
+    w->CheckCSVFiles()->setChecked(true);
+    w->CmdExcel_Click();
+    std::vector<std::filesystem::path> csv;
+    for (const auto& f : Files_In("Export"))
+      if (f.extension() == ".CSV" || f.extension() == ".csv") csv.push_back(f);
+    ASSERT_EQ(csv.size(), 1u);
+    EXPECT_NE(Read_File(csv[0]).find(want.csv_holds), std::string::npos);
+    Answer_All(true);
+
+    // Excel to a sheet file named in the chooser.
+    w->CheckCSVFiles()->setChecked(false);
+    state.system.str_Export_Data_To_XLS_Only = "1";
+    chosen = app / "Export" / (want.file_stem + ".xlsx");
+    w->CmdExcel_Click();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1], want.default_name + ".xlsx");
+    ASSERT_TRUE(std::filesystem::exists(chosen));
+    EXPECT_EQ(Read_File(chosen).substr(0, 2), "PK");
+    Answer_All(true);
+
+    // Excel in the desktop's spreadsheet program.
+    state.system.str_Export_Data_To_XLS_Only = "0";
+    w->CmdExcel_Click();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(opened[0]));
+    EXPECT_EQ(opened[0].extension(), ".xlsx");
+    EXPECT_TRUE(host.open().empty()) << "the opened sheet needs no message";
+    EXPECT_FALSE(w->Busy());
+  }
+
   FixedClock clock{LocalDateTime{2024, 4, 2, 10, 20, 0}};
   MainState state;
   HeadlessAnnounceHost host;
