@@ -145,19 +145,8 @@ class FrmReportAnarizeTest : public report_window_test::ReportWindowTest {
 
   // All departments in March.
   static ReportCriteria March_Criteria() {
-    ReportCriteria c;
-    c.str_Report_Kind = "Anarize";
-    c.str_Report_Group = "DEP";
-    c.str_Report_Title = "[ All Department ]";
-    c.str_Report_Select_List.Set(1, "[ All Department ]");
-    c.str_Report_Select_List.Set(2, kSales);
-    c.str_Report_Select_List.Set(3, kStock);
-    c.str_Report_Start_Date = "01/03/2024";
-    c.str_Report_Start_Time = "00:00:00";
-    c.str_Report_End_Date = "31/03/2024";
-    c.str_Report_End_Time = "23:59:59";
-    c.str_Report_PABX = "0";
-    return c;
+    return report_window_test::Department_Run("Anarize", "[ All Department ]",
+                                              {"[ All Department ]", kSales, kStock}, "01/03/2024", "31/03/2024");
   }
 
   bool Wait_Build(FrmReportAnarize* w, int builds) {

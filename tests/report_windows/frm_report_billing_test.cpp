@@ -111,17 +111,8 @@ class FrmReportBillingTest : public report_window_test::ReportWindowTest {
 
   // One department over January alone.
   static ReportCriteria Sales_In_January(std::string pabx) {
-    ReportCriteria c;
-    c.str_Report_Kind = "Billing";
-    c.str_Report_Group = "DEP";
-    c.str_Report_Title = kSales;
-    c.str_Report_Select_List.Set(1, kSales);
-    c.str_Report_Start_Date = "01/01/2024";
-    c.str_Report_Start_Time = "00:00:00";
-    c.str_Report_End_Date = "31/01/2024";
-    c.str_Report_End_Time = "23:59:59";
-    c.str_Report_PABX = std::move(pabx);
-    return c;
+    return report_window_test::Department_Run("Billing", kSales, {kSales}, "01/01/2024", "31/01/2024",
+                                              std::move(pabx));
   }
 
 };

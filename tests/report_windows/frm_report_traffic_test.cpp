@@ -105,18 +105,7 @@ class FrmReportTrafficTest : public report_window_test::ReportWindowTest {
   }
 
   static ReportCriteria March_Criteria() {
-    ReportCriteria c;
-    c.str_Report_Kind = "Traffic";
-    c.str_Report_Group = "DEP";
-    c.str_Report_Title = kSales;
-    c.str_Report_Select_List.Set(1, kSales);
-    c.str_Report_Select_List.Set(2, kSales);
-    c.str_Report_Start_Date = "01/03/2024";
-    c.str_Report_Start_Time = "00:00:00";
-    c.str_Report_End_Date = "31/03/2024";
-    c.str_Report_End_Time = "23:59:59";
-    c.str_Report_PABX = "0";
-    return c;
+    return report_window_test::Department_Run("Traffic", kSales, {kSales, kSales}, "01/03/2024", "31/03/2024");
   }
 
   bool Wait_Build(FrmReportTraffic* w, int builds) {

@@ -73,6 +73,23 @@ inline std::vector<std::vector<std::string>> Table_Rows(const ReportTable& t) {
   return out;
 }
 
+// A department run of `kind`: its title, its selection list from entry 1,
+// whole days from `start` to `end`, in the PABX `pabx` ("0": all).
+inline ReportCriteria Department_Run(std::string kind, std::string title, const std::vector<std::string>& list,
+                                     std::string start, std::string end, std::string pabx = "0") {
+  ReportCriteria c;
+  c.str_Report_Kind = std::move(kind);
+  c.str_Report_Group = "DEP";
+  c.str_Report_Title = std::move(title);
+  for (std::size_t i = 0; i < list.size(); ++i) c.str_Report_Select_List.Set(i + 1, list[i]);
+  c.str_Report_Start_Date = std::move(start);
+  c.str_Report_Start_Time = "00:00:00";
+  c.str_Report_End_Date = std::move(end);
+  c.str_Report_End_Time = "23:59:59";
+  c.str_Report_PABX = std::move(pabx);
+  return c;
+}
+
 // An English administrator logged on at zone 3010 with the first site in
 // use and nothing to find.
 inline void Log_On_Administrator(MainState& state) {
