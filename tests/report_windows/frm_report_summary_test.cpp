@@ -363,16 +363,8 @@ TEST_F(FrmReportSummaryTest, OneDepartmentOffersShowDepOnlyInTheFlatDisplayOnly)
 }
 
 TEST_F(FrmReportSummaryTest, NothingChosenShowsTheReportLabelAndReadsNothing) {
-  ReportCriteria c;
-  c.str_Report_Kind = "Summary";
-  c.str_Report_Group = "DEP";
-  c.str_Report_Title = "[ Some Department ]";
-  c.str_Report_Select_List.Set(1, "[ Some Department ]");
-  c.str_Report_Start_Date = "01/01/2024";
-  c.str_Report_Start_Time = "00:00:00";
-  c.str_Report_End_Date = "31/01/2024";
-  c.str_Report_End_Time = "23:59:59";
-  c.str_Report_PABX = "0";
+  ReportCriteria c = report_window_test::Department_Run("Summary", "[ Some Department ]", {"[ Some Department ]"},
+                                                        "01/01/2024", "31/01/2024");
   c.str_Report_All_Sub_Department = "0";
   auto* w = new FrmReportSummary(Context(), c, timings);
   Attach(w);
