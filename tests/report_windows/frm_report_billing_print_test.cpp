@@ -110,18 +110,10 @@ class FrmReportBillingPrintTest : public test::WindowTest {
   FrmReportBilling* Open() {
     ReportWindowContext c{state, host, clock, device.get(), {}, {}};
     c.timings = {1, 1, 1, 1, 1, 1};
-    ReportCriteria criteria;
-    criteria.str_Report_Kind = "Billing";
-    criteria.str_Report_Group = "DEP";
-    criteria.str_Report_Title = "[ All Department ]";
-    criteria.str_Report_Select_List.Set(1, "[ All Department ]");
-    for (int d = 1; d <= 5; ++d) criteria.str_Report_Select_List.Set(static_cast<std::size_t>(d + 1), Department(d));
-    criteria.str_Report_Start_Date = "01/01/2024";
-    criteria.str_Report_Start_Time = "00:00:00";
-    criteria.str_Report_End_Date = "31/01/2024";
-    criteria.str_Report_End_Time = "23:59:59";
-    criteria.str_Report_PABX = "0";
-    auto* w = new FrmReportBilling(c, std::move(criteria));
+    std::vector<std::string> list{"[ All Department ]"};
+    for (int d = 1; d <= 5; ++d) list.push_back(Department(d));
+    auto* w = new FrmReportBilling(
+        c, report_window_test::Department_Run("Billing", "[ All Department ]", list, "01/01/2024", "31/01/2024"));
     Open_Report_Window(w, {});
     EXPECT_TRUE(Wait_Build(w, 1));
     return w;
