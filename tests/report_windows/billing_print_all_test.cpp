@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "main/report_windows/report_window_steps.h"
+#include "report_windows/report_window_fixture.h"
 #include "reports/billing_fixture.h"
 
 namespace ovira {
@@ -19,6 +20,7 @@ namespace {
 using billing_test::fDepEnglish;
 using billing_test::fDepThai;
 using test::Entry;
+using report_window_test::Item_Titles;
 
 std::string Department(int d) { return "[ PABX ]\\[ Dep" + std::to_string(d) + " ]"; }
 
@@ -39,14 +41,6 @@ struct RecordingDevice final : ListPrintDevice {
   int documents = 0;
   std::vector<ListPage> printed;
 };
-
-// The item title line of each item's first page, in document order.
-std::vector<std::string> Item_Titles(const std::vector<ListPage>& pages) {
-  std::vector<std::string> out;
-  for (const ListPage& p : pages)
-    if (p.number == 1) out.push_back(p.texts.at(4).text);
-  return out;
-}
 
 class BillingPrintAllTest : public billing_test::BillingTest {
  protected:

@@ -50,6 +50,10 @@ using test::Entry;
 using report_window_test::kSales;
 using report_window_test::kStock;
 using report_window_test::Model_Rows;
+using report_window_test::ExportSpy;
+using report_window_test::FakeDevice;
+using report_window_test::Pdf_Pages;
+using report_window_test::Read_File;
 using report_window_test::Shown_Window;
 using report_window_test::Table_Rows;
 
@@ -61,45 +65,10 @@ std::vector<std::string> Destinations(const ReportTable& t) {
   return out;
 }
 
-std::string Read_File(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-// The pages of a PDF file as Qt writes them: one page object each.
-int Pdf_Pages(const std::filesystem::path& file) {
-  const std::string text = Read_File(file);
-  static const std::regex page("/Type\\s*/Page[^s]");
-  return static_cast<int>(std::distance(std::sregex_iterator(text.begin(), text.end(), page), std::sregex_iterator()));
-}
-
-// Records what the window sends to the printer and the preview.
-struct FakeDevice final : ListPrintDevice {
-  PrintOutcome Print_Pages(const std::vector<ListPage>& p, const PrintJob& job) override {
-    printed.push_back(p);
-    PrintOutcome out;
-    out.ok = !fail;
-    out.pages = fail ? 0 : static_cast<int>(p.size());
-    if (fail) out.error = "the printer went away";
-    last_job = job;
-    return out;
-  }
-  void Show_Preview(const ListPage& page, const PrintJob& job) override {
-    previews.push_back(page);
-    last_job = job;
-  }
-  bool fail = false;
-  std::vector<std::vector<ListPage>> printed;
-  std::vector<ListPage> previews;
-  PrintJob last_job;
-};
-
-class FrmReportAnarizeTest : public test::WindowTest {
+class FrmReportAnarizeTest : public report_window_test::ReportWindowTest {
  protected:
   void SetUp() override {
-    test::WindowTest::SetUp();
+    report_window_test::ReportWindowTest::SetUp();
     app.Make_Folder("Record");
     app.Make_Folder("Export");
     app.Make_Folder("Temp");
@@ -133,12 +102,6 @@ class FrmReportAnarizeTest : public test::WindowTest {
     device = std::make_unique<QtListPrintDevice>(clock);
   }
 
-  ReportWindowContext Context(ListPrintDevice* d = nullptr) {
-    ReportWindowContext c{state, host, clock, d ? d : device.get(), {}, {}};
-    c.timings = {1, 1, 1, 1, 1};
-    return c;
-  }
-
   // Counts the reads of the month files; a close may be tried during one.
   MonthCallReader Spy(FrmReportAnarize* w) {
     QPointer<FrmReportAnarize> window(w);
@@ -154,20 +117,9 @@ class FrmReportAnarizeTest : public test::WindowTest {
   }
 
   FrmBilling* Open_Criteria() {
-    state.report_criteria.str_Report_Kind = "Anarize";
     ReportWindowHooks hooks;
-    hooks.analysis = [this, open = Analysis_Report_Hook([this] { return Context(); })](
-                         ReportCriteria c, QWidget* owner, std::function<void()> closed) {
-      open(std::move(c), owner, [this, closed = std::move(closed)] {
-        ++report_closed;
-        closed();
-      });
-    };
-    auto* criteria = new FrmBilling({state, host, clock, hooks, 50});
-    Open_Modal(criteria);
-    criteria->TextStartDate()->setText(QStringLiteral("01/03/2024"));
-    criteria->TextEndDate()->setText(QStringLiteral("31/03/2024"));
-    return criteria;
+    hooks.analysis = Counting_Closes(Analysis_Report_Hook([this] { return Context(); }));
+    return Open_Criteria_Window("Anarize", hooks, "01/03/2024", "31/03/2024");
   }
 
   // "Report ....": the window opens; the spy is in place before its first
@@ -193,19 +145,8 @@ class FrmReportAnarizeTest : public test::WindowTest {
 
   // All departments in March.
   static ReportCriteria March_Criteria() {
-    ReportCriteria c;
-    c.str_Report_Kind = "Anarize";
-    c.str_Report_Group = "DEP";
-    c.str_Report_Title = "[ All Department ]";
-    c.str_Report_Select_List.Set(1, "[ All Department ]");
-    c.str_Report_Select_List.Set(2, kSales);
-    c.str_Report_Select_List.Set(3, kStock);
-    c.str_Report_Start_Date = "01/03/2024";
-    c.str_Report_Start_Time = "00:00:00";
-    c.str_Report_End_Date = "31/03/2024";
-    c.str_Report_End_Time = "23:59:59";
-    c.str_Report_PABX = "0";
-    return c;
+    return report_window_test::Department_Run("Anarize", "[ All Department ]",
+                                              {"[ All Department ]", kSales, kStock}, "01/03/2024", "31/03/2024");
   }
 
   bool Wait_Build(FrmReportAnarize* w, int builds) {
@@ -218,30 +159,6 @@ class FrmReportAnarizeTest : public test::WindowTest {
     ASSERT_TRUE(Wait_Build(w, builds + 1));
   }
 
-  void Answer_All(bool ok) {
-    for (auto& o : host.open()) ok ? o.model->Ok() : o.model->Cancel();
-    host.Settle();
-  }
-
-  std::vector<std::filesystem::path> Files_In(const char* folder) const {
-    std::vector<std::filesystem::path> out;
-    if (std::filesystem::exists(app / folder))
-      for (const auto& e : std::filesystem::directory_iterator(app / folder)) out.push_back(e.path());
-    std::sort(out.begin(), out.end());
-    return out;
-  }
-
-  static void Close_And_Wait(QWidget* w) {
-    QPointer<QWidget> alive(w);
-    w->close();
-    ASSERT_TRUE(test::Pump_Until([&] { return alive == nullptr; }));
-  }
-
-  FixedClock clock{LocalDateTime{2024, 4, 2, 10, 20, 0}};
-  MainState state;
-  HeadlessAnnounceHost host;
-  std::unique_ptr<QtListPrintDevice> device;
-  int report_closed = 0;
   int reads = 0;
   bool close_during_read = false;
   bool close_refused = false;
@@ -424,59 +341,10 @@ TEST_F(FrmReportAnarizeTest, PreviewShowsPageOneAndAPrinterFailureIsToldOnce) {
 TEST_F(FrmReportAnarizeTest, EachExportRouteWritesItsFile) {
   FrmReportAnarize* w = Open_Direct();
   ASSERT_NE(w, nullptr);
-  std::filesystem::path chosen;
-  std::vector<std::string> asked;
-  w->export_chooser = [&](const std::string& base, const std::string& extension,
-                          std::function<void(const std::filesystem::path&)> done) {
-    asked.push_back(base + "." + extension);
-    done(chosen);
-  };
-  std::vector<std::filesystem::path> opened;
-  w->desktop_opener = [&](const std::filesystem::path& file) {
-    opened.push_back(file);
-    return true;
-  };
-
-  // Text: the chooser's default name, then the file.
-  chosen = app / "Export" / "analysis.txt";
-  w->CmdText_Click();
-  ASSERT_EQ(asked.size(), 1u);
-  EXPECT_EQ(asked[0], "Anarize-20240402-102000.txt");
-  const std::string text = Read_File(chosen);
-  EXPECT_NE(text.find("0210000100"), std::string::npos);
-  EXPECT_NE(text.find("Report :  [ All Department ]"), std::string::npos);
-  EXPECT_FALSE(w->Busy());
-  Answer_All(true);
-
-  // Excel with "CSV File" ticked: the CSV file in the Export folder.
-  w->CheckCSVFiles()->setChecked(true);
-  w->CmdExcel_Click();
-  std::vector<std::filesystem::path> csv;
-  for (const auto& f : Files_In("Export"))
-    if (f.extension() == ".CSV" || f.extension() == ".csv") csv.push_back(f);
-  ASSERT_EQ(csv.size(), 1u);
-  EXPECT_NE(Read_File(csv[0]).find("0822222222"), std::string::npos);
-  Answer_All(true);
-
-  // Excel to a sheet file named in the chooser.
-  w->CheckCSVFiles()->setChecked(false);
-  state.system.str_Export_Data_To_XLS_Only = "1";
-  chosen = app / "Export" / "analysis.xlsx";
-  w->CmdExcel_Click();
-  ASSERT_EQ(asked.size(), 2u);
-  EXPECT_EQ(asked[1], "Anarize-20240402-102000.xlsx");
-  ASSERT_TRUE(std::filesystem::exists(chosen));
-  EXPECT_EQ(Read_File(chosen).substr(0, 2), "PK");
-  Answer_All(true);
-
-  // Excel in the desktop's spreadsheet program.
-  state.system.str_Export_Data_To_XLS_Only = "0";
-  w->CmdExcel_Click();
-  ASSERT_EQ(opened.size(), 1u);
-  EXPECT_TRUE(std::filesystem::exists(opened[0]));
-  EXPECT_EQ(opened[0].extension(), ".xlsx");
-  EXPECT_TRUE(host.open().empty()) << "the opened sheet needs no message";
-  EXPECT_FALSE(w->Busy());
+  ASSERT_NO_FATAL_FAILURE(Check_Export_Routes(w, {.file_stem = "analysis",
+                                                  .default_name = "Anarize-20240402-102000",
+                                                  .text_holds = {"0210000100", "Report :  [ All Department ]"},
+                                                  .csv_holds = "0822222222"}));
   Close_And_Wait(w);
 }
 

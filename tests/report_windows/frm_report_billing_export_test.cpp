@@ -23,6 +23,7 @@
 #include "main/report_windows/frm_report_billing.h"
 #include "main/store/database.h"
 #include "main/store/schemas.h"
+#include "report_windows/report_window_fixture.h"
 #include "reports/billing_fixture.h"
 #include "reports/export/xlsx_read_back.h"
 #include "shared/settings_file.h"
@@ -115,18 +116,9 @@ class FrmReportBillingExportTest : public test::WindowTest {
   }
 
   static ReportCriteria Five_Departments() {
-    ReportCriteria c;
-    c.str_Report_Kind = "Billing";
-    c.str_Report_Group = "DEP";
-    c.str_Report_Title = "[ Some Department ]";
-    c.str_Report_Select_List.Set(1, "[ Some Department ]");
-    for (int n = 1; n <= 5; ++n) c.str_Report_Select_List.Set(static_cast<std::size_t>(n + 1), Department(n));
-    c.str_Report_Start_Date = "01/01/2024";
-    c.str_Report_Start_Time = "00:00:00";
-    c.str_Report_End_Date = "29/02/2024";
-    c.str_Report_End_Time = "23:59:59";
-    c.str_Report_PABX = "0";
-    return c;
+    std::vector<std::string> list{"[ Some Department ]"};
+    for (int n = 1; n <= 5; ++n) list.push_back(Department(n));
+    return report_window_test::Department_Run("Billing", "[ Some Department ]", list, "01/01/2024", "29/02/2024");
   }
 
   // The window over the five departments, standing on the third.

@@ -22,6 +22,7 @@
 #include "main/report_windows/frm_report_billing.h"
 #include "main/reports/print/frm_list_page_painter.h"
 #include "main/reports/print/frm_preview.h"
+#include "report_windows/report_window_fixture.h"
 #include "reports/billing_fixture.h"
 #include "shared/list_column_layout.h"
 #include "support/event_pump.h"
@@ -33,15 +34,10 @@ namespace {
 using billing_test::fDepEnglish;
 using billing_test::fDepThai;
 using test::Entry;
+using report_window_test::Item_Titles;
+using report_window_test::Shown_Window;
 
 std::string Department(int d) { return "[ PABX ]\\[ Dep" + std::to_string(d) + " ]"; }
-
-template <typename Window>
-Window* Shown_Window() {
-  for (QWidget* w : QApplication::allWidgets())
-    if (auto* d = dynamic_cast<Window*>(w); d && d->isVisible()) return d;
-  return nullptr;
-}
 
 // The pages a PDF holds: its page objects ("/Type /Page", not "/Pages").
 int Pdf_Pages(const std::filesystem::path& file) {
@@ -72,14 +68,6 @@ struct RecordingDevice final : ListPrintDevice {
   std::vector<ListPage> printed, previewed;
   PrintJob last_job;
 };
-
-// The item title line of each item's first page, in document order.
-std::vector<std::string> Item_Titles(const std::vector<ListPage>& pages) {
-  std::vector<std::string> out;
-  for (const ListPage& p : pages)
-    if (p.number == 1) out.push_back(p.texts.at(4).text);
-  return out;
-}
 
 class FrmReportBillingPrintTest : public test::WindowTest {
  protected:
@@ -122,18 +110,10 @@ class FrmReportBillingPrintTest : public test::WindowTest {
   FrmReportBilling* Open() {
     ReportWindowContext c{state, host, clock, device.get(), {}, {}};
     c.timings = {1, 1, 1, 1, 1, 1};
-    ReportCriteria criteria;
-    criteria.str_Report_Kind = "Billing";
-    criteria.str_Report_Group = "DEP";
-    criteria.str_Report_Title = "[ All Department ]";
-    criteria.str_Report_Select_List.Set(1, "[ All Department ]");
-    for (int d = 1; d <= 5; ++d) criteria.str_Report_Select_List.Set(static_cast<std::size_t>(d + 1), Department(d));
-    criteria.str_Report_Start_Date = "01/01/2024";
-    criteria.str_Report_Start_Time = "00:00:00";
-    criteria.str_Report_End_Date = "31/01/2024";
-    criteria.str_Report_End_Time = "23:59:59";
-    criteria.str_Report_PABX = "0";
-    auto* w = new FrmReportBilling(c, std::move(criteria));
+    std::vector<std::string> list{"[ All Department ]"};
+    for (int d = 1; d <= 5; ++d) list.push_back(Department(d));
+    auto* w = new FrmReportBilling(
+        c, report_window_test::Department_Run("Billing", "[ All Department ]", list, "01/01/2024", "31/01/2024"));
     Open_Report_Window(w, {});
     EXPECT_TRUE(Wait_Build(w, 1));
     return w;

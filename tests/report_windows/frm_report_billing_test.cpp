@@ -52,10 +52,10 @@ void Pump_For(int ms) {
   while (std::chrono::steady_clock::now() < end) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-class FrmReportBillingTest : public test::WindowTest {
+class FrmReportBillingTest : public report_window_test::ReportWindowTest {
  protected:
   void SetUp() override {
-    test::WindowTest::SetUp();
+    report_window_test::ReportWindowTest::SetUp();
     app.Make_Folder("Record");
     app.Write("Setting/Form.ini", Default_Form_Ini());
     Load_Form_Layout(state.list_layout);
@@ -89,28 +89,11 @@ class FrmReportBillingTest : public test::WindowTest {
     device = std::make_unique<QtListPrintDevice>(clock);
   }
 
-  ReportWindowContext Context() {
-    ReportWindowContext c{state, host, clock, device.get(), {}, {}};
-    c.timings = {1, 1, 1, 1, 1};
-    return c;
-  }
-
   // The criteria window of a Billing run over January to March.
   FrmBilling* Open_Criteria() {
-    state.report_criteria.str_Report_Kind = "Billing";
     ReportWindowHooks hooks;
-    hooks.billing = Billing_Report_Hook([this] { return Context(); });
-    hooks.billing = [this, open = hooks.billing](ReportCriteria c, QWidget* owner, std::function<void()> closed) {
-      open(std::move(c), owner, [this, closed = std::move(closed)] {
-        ++report_closed;
-        closed();
-      });
-    };
-    auto* criteria = new FrmBilling({state, host, clock, hooks, 50});
-    Open_Modal(criteria);
-    criteria->TextStartDate()->setText(QStringLiteral("01/01/2024"));
-    criteria->TextEndDate()->setText(QStringLiteral("31/03/2024"));
-    return criteria;
+    hooks.billing = Counting_Closes(Billing_Report_Hook([this] { return Context(); }));
+    return Open_Criteria_Window("Billing", hooks, "01/01/2024", "31/03/2024");
   }
 
   FrmReportBilling* Go(FrmBilling* criteria, int builds = 1) {
@@ -124,50 +107,14 @@ class FrmReportBillingTest : public test::WindowTest {
     return test::Pump_Until([&] { return w->builds() >= builds && !w->Busy(); });
   }
 
-  // The free-text messages shown so far, and answers the open ones.
-  std::vector<std::string> Messages() {
-    std::vector<std::string> out;
-    for (const auto& o : host.open()) out.push_back(o.model->message());
-    return out;
-  }
-  void Answer_All(bool ok) {
-    for (auto& o : host.open()) ok ? o.model->Ok() : o.model->Cancel();
-    host.Settle();
-  }
-
-  std::vector<std::filesystem::path> Pdfs() const {
-    std::vector<std::filesystem::path> out;
-    if (std::filesystem::exists(app / "Print"))
-      for (const auto& e : std::filesystem::directory_iterator(app / "Print")) out.push_back(e.path());
-    return out;
-  }
+  std::vector<std::filesystem::path> Pdfs() const { return Files_In("Print"); }
 
   // One department over January alone.
   static ReportCriteria Sales_In_January(std::string pabx) {
-    ReportCriteria c;
-    c.str_Report_Kind = "Billing";
-    c.str_Report_Group = "DEP";
-    c.str_Report_Title = kSales;
-    c.str_Report_Select_List.Set(1, kSales);
-    c.str_Report_Start_Date = "01/01/2024";
-    c.str_Report_Start_Time = "00:00:00";
-    c.str_Report_End_Date = "31/01/2024";
-    c.str_Report_End_Time = "23:59:59";
-    c.str_Report_PABX = std::move(pabx);
-    return c;
+    return report_window_test::Department_Run("Billing", kSales, {kSales}, "01/01/2024", "31/01/2024",
+                                              std::move(pabx));
   }
 
-  static void Close_And_Wait(QWidget* w) {
-    QPointer<QWidget> alive(w);
-    w->close();
-    ASSERT_TRUE(test::Pump_Until([&] { return alive == nullptr; }));
-  }
-
-  FixedClock clock{LocalDateTime{2024, 4, 2, 10, 20, 0}};
-  MainState state;
-  HeadlessAnnounceHost host;
-  std::unique_ptr<QtListPrintDevice> device;
-  int report_closed = 0;
 };
 
 TEST_F(FrmReportBillingTest, FromTheCriteriaWindowToTheBillingWindowAndItsSteps) {

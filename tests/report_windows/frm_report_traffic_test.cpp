@@ -49,44 +49,17 @@ using test::Entry;
 using report_window_test::kSales;
 using report_window_test::kStock;
 using report_window_test::Model_Rows;
+using report_window_test::ExportSpy;
+using report_window_test::FakeDevice;
+using report_window_test::Pdf_Pages;
+using report_window_test::Read_File;
 using report_window_test::Shown_Window;
 using report_window_test::Table_Rows;
 
-std::string Read_File(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-int Pdf_Pages(const std::filesystem::path& file) {
-  const std::string text = Read_File(file);
-  static const std::regex page("/Type\\s*/Page[^s]");
-  return static_cast<int>(std::distance(std::sregex_iterator(text.begin(), text.end(), page), std::sregex_iterator()));
-}
-
-struct FakeDevice final : ListPrintDevice {
-  PrintOutcome Print_Pages(const std::vector<ListPage>& p, const PrintJob& job) override {
-    printed.push_back(p);
-    PrintOutcome out;
-    out.ok = true;
-    out.pages = static_cast<int>(p.size());
-    last_job = job;
-    return out;
-  }
-  void Show_Preview(const ListPage& page, const PrintJob& job) override {
-    previews.push_back(page);
-    last_job = job;
-  }
-  std::vector<std::vector<ListPage>> printed;
-  std::vector<ListPage> previews;
-  PrintJob last_job;
-};
-
-class FrmReportTrafficTest : public test::WindowTest {
+class FrmReportTrafficTest : public report_window_test::ReportWindowTest {
  protected:
   void SetUp() override {
-    test::WindowTest::SetUp();
+    report_window_test::ReportWindowTest::SetUp();
     app.Make_Folder("Record");
     app.Make_Folder("Export");
     app.Make_Folder("Temp");
@@ -118,21 +91,10 @@ class FrmReportTrafficTest : public test::WindowTest {
     device = std::make_unique<QtListPrintDevice>(clock);
   }
 
-  ReportWindowContext Context(ListPrintDevice* d = nullptr) {
-    ReportWindowContext c{state, host, clock, d ? d : device.get(), {}, {}};
-    c.timings = {1, 1, 1, 1, 1};
-    return c;
-  }
-
   FrmBilling* Open_Criteria() {
-    state.report_criteria.str_Report_Kind = "Traffic";
     ReportWindowHooks hooks;
     hooks.traffic = Traffic_Report_Hook([this] { return Context(); });
-    auto* criteria = new FrmBilling({state, host, clock, hooks, 50});
-    Open_Modal(criteria);
-    criteria->TextStartDate()->setText(QStringLiteral("01/03/2024"));
-    criteria->TextEndDate()->setText(QStringLiteral("31/03/2024"));
-    return criteria;
+    return Open_Criteria_Window("Traffic", hooks, "01/03/2024", "31/03/2024");
   }
 
   FrmReportTraffic* Open_Direct(ListPrintDevice* d = nullptr) {
@@ -143,18 +105,7 @@ class FrmReportTrafficTest : public test::WindowTest {
   }
 
   static ReportCriteria March_Criteria() {
-    ReportCriteria c;
-    c.str_Report_Kind = "Traffic";
-    c.str_Report_Group = "DEP";
-    c.str_Report_Title = kSales;
-    c.str_Report_Select_List.Set(1, kSales);
-    c.str_Report_Select_List.Set(2, kSales);
-    c.str_Report_Start_Date = "01/03/2024";
-    c.str_Report_Start_Time = "00:00:00";
-    c.str_Report_End_Date = "31/03/2024";
-    c.str_Report_End_Time = "23:59:59";
-    c.str_Report_PABX = "0";
-    return c;
+    return report_window_test::Department_Run("Traffic", kSales, {kSales, kSales}, "01/03/2024", "31/03/2024");
   }
 
   bool Wait_Build(FrmReportTraffic* w, int builds) {
@@ -178,29 +129,6 @@ class FrmReportTrafficTest : public test::WindowTest {
     return Table_Rows(engine.table);
   }
 
-  void Answer_All(bool ok) {
-    for (auto& o : host.open()) ok ? o.model->Ok() : o.model->Cancel();
-    host.Settle();
-  }
-
-  std::vector<std::filesystem::path> Files_In(const char* folder) const {
-    std::vector<std::filesystem::path> out;
-    if (std::filesystem::exists(app / folder))
-      for (const auto& e : std::filesystem::directory_iterator(app / folder)) out.push_back(e.path());
-    std::sort(out.begin(), out.end());
-    return out;
-  }
-
-  static void Close_And_Wait(QWidget* w) {
-    QPointer<QWidget> alive(w);
-    w->close();
-    ASSERT_TRUE(test::Pump_Until([&] { return alive == nullptr; }));
-  }
-
-  FixedClock clock{LocalDateTime{2024, 4, 2, 10, 20, 0}};
-  MainState state;
-  HeadlessAnnounceHost host;
-  std::unique_ptr<QtListPrintDevice> device;
 };
 
 TEST_F(FrmReportTrafficTest, FromTheCriteriaWindowToTheTrafficWindowAndItsRedraws) {
@@ -364,48 +292,10 @@ TEST_F(FrmReportTrafficTest, TheListPrintsToPdfAndPreviewsPageOne) {
 TEST_F(FrmReportTrafficTest, EachExportRouteWritesItsFile) {
   FrmReportTraffic* w = Open_Direct();
   ASSERT_NE(w, nullptr);
-  std::filesystem::path chosen;
-  std::vector<std::string> asked;
-  w->export_chooser = [&](const std::string& base, const std::string& extension,
-                          std::function<void(const std::filesystem::path&)> done) {
-    asked.push_back(base + "." + extension);
-    done(chosen);
-  };
-  std::vector<std::filesystem::path> opened;
-  w->desktop_opener = [&](const std::filesystem::path& file) {
-    opened.push_back(file);
-    return true;
-  };
-  chosen = app / "Export" / "traffic.txt";
-  w->CmdText_Click();
-  ASSERT_EQ(asked.size(), 1u);
-  EXPECT_EQ(asked[0], "Traffic-20240402-102000.txt");
-  EXPECT_NE(Read_File(chosen).find("09:00 - 09:59"), std::string::npos);
-  Answer_All(true);
-
-  w->CheckCSVFiles()->setChecked(true);
-  w->CmdExcel_Click();
-  std::vector<std::filesystem::path> csv;
-  for (const auto& f : Files_In("Export"))
-    if (f.extension() == ".CSV" || f.extension() == ".csv") csv.push_back(f);
-  ASSERT_EQ(csv.size(), 1u);
-  EXPECT_NE(Read_File(csv[0]).find("14:00 - 14:59"), std::string::npos);
-  Answer_All(true);
-
-  w->CheckCSVFiles()->setChecked(false);
-  state.system.str_Export_Data_To_XLS_Only = "1";
-  chosen = app / "Export" / "traffic.xlsx";
-  w->CmdExcel_Click();
-  ASSERT_EQ(asked.size(), 2u);
-  EXPECT_EQ(asked[1], "Traffic-20240402-102000.xlsx");
-  EXPECT_EQ(Read_File(chosen).substr(0, 2), "PK");
-  Answer_All(true);
-
-  state.system.str_Export_Data_To_XLS_Only = "0";
-  w->CmdExcel_Click();
-  ASSERT_EQ(opened.size(), 1u);
-  EXPECT_TRUE(std::filesystem::exists(opened[0]));
-  EXPECT_FALSE(w->Busy());
+  ASSERT_NO_FATAL_FAILURE(Check_Export_Routes(w, {.file_stem = "traffic",
+                                                  .default_name = "Traffic-20240402-102000",
+                                                  .text_holds = {"09:00 - 09:59"},
+                                                  .csv_holds = "14:00 - 14:59"}));
   Close_And_Wait(w);
 }
 

@@ -229,51 +229,62 @@ class XvfbWalk : public ::testing::Test {
   }
   fs::path Screenshot(const std::string& window, const std::string& name) { return x_.Screenshot(window, name); }
 
+  // One report's walk: its criteria window, the other reports' criteria
+  // windows a click on the command bar may open instead, its report window
+  // and the pictures taken.
+  struct ReportWalk {
+    std::string criteria_title;
+    std::string others;
+    std::string report_title;
+    std::string picture;                // the report window once its first build is done
+    std::string criteria_picture = {};  // the criteria window before "Report ....", when asked
+    const char* print_test = nullptr;   // the [PrintPages] key read "0" while the report is open
+  };
+
   // A report button of the command bar opens its criteria window, whose
   // "Report ...." button (at its bottom right) opens the report window; a
   // picture of it is taken once its first build is done, then Escape closes
   // both. A click that opens another report's criteria window is answered
-  // with Escape and the next place is tried.
-  void Open_Report(const std::string& main_window, const std::string& criteria_title, const std::string& others,
-                   const std::string& report_title, const std::string& picture) {
+  // with Escape and the next place is tried. Call under
+  // ASSERT_NO_FATAL_FAILURE.
+  void Open_Report(const std::string& main_window, const ReportWalk& walk) {
     std::string criteria;
     for (int x = 12; x < 420 && criteria.empty(); x += 16) {
       Focus(main_window);
       Xdo({"mousemove", "--window", QString::fromStdString(main_window), QString::number(x), "44", "click", "1"});
       std::string other;
       Eventually([&] {
-        criteria = Window_Named(criteria_title);
-        other = Window_Named(others);
+        criteria = Window_Named(walk.criteria_title);
+        other = Window_Named(walk.others);
         return !criteria.empty() || !other.empty();
       }, 2s);
       if (!other.empty()) {
         Focus(other);
         Keys({"Escape"});
-        ASSERT_TRUE(Eventually([&] { return Window_Named(others).empty(); }, 30s));
+        ASSERT_TRUE(Eventually([&] { return Window_Named(walk.others).empty(); }, 30s));
       }
     }
-    ASSERT_FALSE(criteria.empty()) << "no button opens " << criteria_title;
+    ASSERT_FALSE(criteria.empty()) << "no button opens " << walk.criteria_title;
     std::this_thread::sleep_for(500ms);
-    const std::string shape = Xdo({"getwindowgeometry", "--shell", QString::fromStdString(criteria)});
-    auto value = [&](const std::string& key) {
-      const size_t at = shape.find(key + "=");
-      return at == std::string::npos ? 0 : std::stoi(shape.substr(at + key.size() + 1));
-    };
-    Focus(criteria);
-    Xdo({"mousemove", "--window", QString::fromStdString(criteria), QString::number(value("WIDTH") - 70),
-         QString::number(value("HEIGHT") - 22), "click", "1"});
+    if (!walk.criteria_picture.empty()) {
+      EXPECT_FALSE(Screenshot(criteria, walk.criteria_picture).empty());
+    }
+    Click_Report_Button(criteria);
     std::string report;
-    ASSERT_TRUE(Eventually([&] { return !(report = Window_Named(report_title)).empty(); }, 30s))
+    ASSERT_TRUE(Eventually([&] { return !(report = Window_Named(walk.report_title)).empty(); }, 30s))
         << test::Diag_Logs(app_.path());
     std::this_thread::sleep_for(2000ms);  // the month list and the first build
     ASSERT_TRUE(Answer_Messages());
-    EXPECT_FALSE(Screenshot(report, picture).empty());
+    EXPECT_FALSE(Screenshot(report, walk.picture).empty());
+    if (walk.print_test) {
+      EXPECT_EQ(Ini("PrintPages", walk.print_test), "0");
+    }
     Focus(report);
     Keys({"Escape"});
-    ASSERT_TRUE(Eventually([&] { return Window_Named(report_title).empty(); }, 30s));
+    ASSERT_TRUE(Eventually([&] { return Window_Named(walk.report_title).empty(); }, 30s));
     Focus(criteria);
     Keys({"Escape"});
-    ASSERT_TRUE(Eventually([&] { return Window_Named(criteria_title).empty(); }, 30s));
+    ASSERT_TRUE(Eventually([&] { return Window_Named(walk.criteria_title).empty(); }, 30s));
   }
 
   // The call fed by the exchange has been taken in: its record is in the
@@ -417,87 +428,37 @@ TEST_F(XvfbWalk, LogOnSwitchLanguageOpenTheMenuWindowsAndLogOff) {
   // it. The report buttons stand at the left of the command bar, in the
   // order Detail, Analysis, Summary: a click that opens another report's
   // criteria window is answered with Escape and the next place is tried.
-  std::string criteria;
-  for (int x = 12; x < 420 && criteria.empty(); x += 16) {
-    Focus(main_window);
-    Xdo({"mousemove", "--window", QString::fromStdString(main_window), QString::number(x), "44", "click", "1"});
-    std::string other;
-    Eventually([&] {
-      criteria = Window_Named("Summary Report");
-      other = Window_Named("(Billing|Analyze) Report");
-      return !criteria.empty() || !other.empty();
-    }, 2s);
-    if (!other.empty()) {
-      Focus(other);
-      Keys({"Escape"});
-      ASSERT_TRUE(Eventually([&] { return Window_Named("(Billing|Analyze) Report").empty(); }, 30s));
-    }
-  }
-  ASSERT_FALSE(criteria.empty()) << "no Summary button found on the command bar";
-  std::this_thread::sleep_for(500ms);
-  EXPECT_FALSE(Screenshot(criteria, "xvfb_criteria_english").empty());
   // Its "Report ...." button (at the window's bottom right) opens the
   // Summary window; Escape closes each.
-  Click_Report_Button(criteria);
-  std::string summary;
-  const std::string summary_title = "^ Summary Report - \\[ ALL PABX \\]$";
-  ASSERT_TRUE(Eventually([&] { return !(summary = Window_Named(summary_title)).empty(); }, 30s)) << diag();
-  std::this_thread::sleep_for(1500ms);  // the first build
-  ASSERT_TRUE(Answer_Messages());
-  EXPECT_FALSE(Screenshot(summary, "xvfb_summary_english").empty());
-  EXPECT_EQ(Ini("PrintPages", "PrintTest1"), "0");
-  Focus(summary);
-  Keys({"Escape"});
-  ASSERT_TRUE(Eventually([&] { return Window_Named("^ Summary Report - ").empty(); }, 30s));
-  Focus(criteria);
-  Keys({"Escape"});
-  ASSERT_TRUE(Eventually([&] { return Window_Named("Summary Report").empty(); }, 30s));
+  ASSERT_NO_FATAL_FAILURE(Open_Report(main_window, {.criteria_title = "Summary Report",
+                                                    .others = "(Billing|Analyze) Report",
+                                                    .report_title = "^ Summary Report - \\[ ALL PABX \\]$",
+                                                    .picture = "xvfb_summary_english",
+                                                    .criteria_picture = "xvfb_criteria_english",
+                                                    .print_test = "PrintTest1"}));
 
   // The Detail button opens the Billing criteria window; its "Report ...."
   // button (at the window's bottom right) opens the Billing window.
-  std::string billing_criteria;
-  for (int x = 12; x < 420 && billing_criteria.empty(); x += 16) {
-    Focus(main_window);
-    Xdo({"mousemove", "--window", QString::fromStdString(main_window), QString::number(x), "44", "click", "1"});
-    std::string other;
-    Eventually([&] {
-      billing_criteria = Window_Named("^ Billing Report [.]+$");
-      other = Window_Named("(Summary|Analyze) Report");
-      return !billing_criteria.empty() || !other.empty();
-    }, 2s);
-    if (!other.empty()) {
-      Focus(other);
-      Keys({"Escape"});
-      ASSERT_TRUE(Eventually([&] { return Window_Named("(Summary|Analyze) Report").empty(); }, 30s));
-    }
-  }
-  ASSERT_FALSE(billing_criteria.empty()) << "no Detail button found on the command bar";
-  std::this_thread::sleep_for(500ms);
-  Click_Report_Button(billing_criteria);
-  std::string billing;
-  ASSERT_TRUE(Eventually([&] { return !(billing = Window_Named("^Billing Report - \\[ ALL PABX \\]$")).empty(); }, 30s))
-      << diag();
-  std::this_thread::sleep_for(1500ms);  // the first build
-  ASSERT_TRUE(Answer_Messages());
-  EXPECT_FALSE(Screenshot(billing, "xvfb_billing_english").empty());
-  EXPECT_EQ(Ini("PrintPages", "PrintTest2"), "0");
-  Focus(billing);
-  Keys({"Escape"});
-  ASSERT_TRUE(Eventually([&] { return Window_Named("^Billing Report - ").empty(); }, 30s));
-  Focus(billing_criteria);
-  Keys({"Escape"});
-  ASSERT_TRUE(Eventually([&] { return Window_Named("^ Billing Report [.]+$").empty(); }, 30s));
+  ASSERT_NO_FATAL_FAILURE(Open_Report(main_window, {.criteria_title = "^ Billing Report [.]+$",
+                                                    .others = "(Summary|Analyze) Report",
+                                                    .report_title = "^Billing Report - \\[ ALL PABX \\]$",
+                                                    .picture = "xvfb_billing_english",
+                                                    .print_test = "PrintTest2"}));
 
   // The Analysis button opens the Analysis criteria window, and its
   // "Report ...." button the Analysis window.
-  Open_Report(main_window, "^ Analyze Report [.]+$", "(Summary|Billing) Report", "^Analyze Report - \\[ ALL PABX \\]$",
-              "xvfb_analysis_english");
+  ASSERT_NO_FATAL_FAILURE(Open_Report(main_window, {.criteria_title = "^ Analyze Report [.]+$",
+                                                    .others = "(Summary|Billing) Report",
+                                                    .report_title = "^Analyze Report - \\[ ALL PABX \\]$",
+                                                    .picture = "xvfb_analysis_english"}));
   EXPECT_EQ(Ini("PrintPages", "PrintTest3"), "0");
 
   // The Traffic button opens the Traffic criteria window, and its
   // "Report ...." button the Traffic window.
-  Open_Report(main_window, "^ Traffic Report [.]+$", "(Summary|Billing|Analyze) Report",
-              "^Traffic Report - \\[ ALL PABX \\]$", "xvfb_traffic_english");
+  ASSERT_NO_FATAL_FAILURE(Open_Report(main_window, {.criteria_title = "^ Traffic Report [.]+$",
+                                                    .others = "(Summary|Billing|Analyze) Report",
+                                                    .report_title = "^Traffic Report - \\[ ALL PABX \\]$",
+                                                    .picture = "xvfb_traffic_english"}));
   EXPECT_EQ(Ini("PrintPages", "PrintTest4"), "0");
 
   // Log off with Ctrl+O, and on again for Exit (the administrator's alone).

@@ -61,18 +61,10 @@ FrmReportAnarize::FrmReportAnarize(ReportWindowContext context, ReportCriteria c
   analysis_.criteria = run().criteria;
   Build_Band();
 
-  // The chart stands where the list stands, hidden until "Graphic".
-  chart_ = new ReportChartWidget(this);
-  chart_->setObjectName(QStringLiteral("Chart"));
-  if (auto* box = qobject_cast<QBoxLayout*>(layout())) box->insertWidget(box->indexOf(List()) + 1, chart_, 1);
-  chart_->hide();
   QPointer<FrmReportAnarize> self(this);
-  chart_->on_use = [self] {
-    if (self) self->state_.run.int_Idle_Minutes = 0;
-  };
-  chart_->on_double_click = [self] {
+  Add_Chart([self] {
     if (self) self->LabelGraphicWallpaper_DblClick();
-  };
+  });
 
   const auto& show = state_.report_show.int_Analyze_Report_Show;
   for (int n = 1; n <= kAnalyzeClasses; ++n) Check(n)->setChecked(show[static_cast<std::size_t>(n)] == 1);
@@ -95,35 +87,23 @@ FrmReportAnarize::FrmReportAnarize(ReportWindowContext context, ReportCriteria c
 FrmReportAnarize::~FrmReportAnarize() { Closing_Once(); }
 
 void FrmReportAnarize::Build_Band() {
-  auto* row = new QHBoxLayout(band_);
-  row->setContentsMargins(4, 4, 4, 4);
+  QBoxLayout* row = New_Band_Row();
   auto text = [this](std::string_view name) { return Q(Window_Text(kTexts, name, language())); };
-  auto button = [&](const char* name, QStyle::StandardPixmap icon, const QString& caption = {}) {
-    return Band_Button(row, name, icon, caption);
-  };
-  cmd_setting_ = button("CmdSetting", QStyle::SP_FileDialogDetailedView, text("CmdSetting"));
+  Add_Setting_And_Export_Buttons(row, text("CmdSetting"));
   cmd_setting_->setToolTip(QStringLiteral("Font and printer setting"));
-  cmd_excel_ = button("CmdExcel", QStyle::SP_DialogSaveButton);
-  cmd_text_ = button("CmdText", QStyle::SP_FileIcon);
-  cmd_preview_ = button("CmdPreview", QStyle::SP_FileDialogContentsView);
+  Add_Preview_And_Print_Buttons(row);
   cmd_preview_->setToolTip(QStringLiteral("Preview document to print"));
-  cmd_print_ = button("CmdPrint", QStyle::SP_DialogApplyButton);
   // Until the first Refresh there is nothing to export, preview or print.
   for (QPushButton* b : {cmd_excel_, cmd_text_, cmd_preview_, cmd_print_}) b->setEnabled(false);
 
-  auto box = [&](const char* name) {
-    auto* c = new QCheckBox(text(name), band_);
-    c->setObjectName(QLatin1String(name));
-    connect(c, &QCheckBox::clicked, this, [this] { state_.run.int_Idle_Minutes = 0; });
-    return c;
-  };
+  auto box = [&](const char* name) { return Band_Box(text(name), name); };
   auto* pair = new QGridLayout;
   check_csv_ = box("CheckCSVFiles");
   check_graphic_ = box("CheckGraphic");
   pair->addWidget(check_csv_, 0, 0);
   pair->addWidget(check_graphic_, 1, 0);
   row->addLayout(pair);
-  cmd_refresh_ = button("CmdRefresh", QStyle::SP_BrowserReload, text("CmdRefresh"));
+  cmd_refresh_ = Band_Button(row, "CmdRefresh", QStyle::SP_BrowserReload, text("CmdRefresh"));
   cmd_refresh_->setToolTip(QStringLiteral("Refresh data ..."));
 
   auto* classes = new QGridLayout;
@@ -150,12 +130,9 @@ void FrmReportAnarize::Build_Band() {
   check_test_print_->hide();
   row->addStretch(1);
 
-  connect(cmd_setting_, &QPushButton::clicked, this, [this] { CmdSetting_Click(); });
+  Connect_Band_Buttons();
   connect(cmd_excel_, &QPushButton::clicked, this, [this] { CmdExcel_Click(); });
   connect(cmd_text_, &QPushButton::clicked, this, [this] { CmdText_Click(); });
-  connect(cmd_preview_, &QPushButton::clicked, this, [this] { CmdPreview_Click(); });
-  connect(cmd_print_, &QPushButton::clicked, this, [this] { CmdPrint_Click(); });
-  connect(cmd_refresh_, &QPushButton::clicked, this, [this] { CmdRefresh_Click(); });
   connect(check_graphic_, &QCheckBox::clicked, this, [this] { CheckGraphic_Click(); });
 }
 
@@ -232,21 +209,7 @@ void FrmReportAnarize::Build_Now() {
 
 void FrmReportAnarize::CheckGraphic_Click() {
   state_.run.int_Idle_Minutes = 0;
-  if (!check_graphic_->isChecked()) {
-    chart_->Hide_Chart();
-    chart_->hide();
-    List()->show();
-    cmd_excel_->setEnabled(true);
-    chart_shown_ = false;
-    return;
-  }
-  cmd_excel_->setEnabled(false);
-  List()->hide();
-  chart_->show();
-  // The chart's lines follow the height it has once it stands in the list's
-  // place.
-  layout()->activate();
-  chart_shown_ = true;
+  if (!Place_Chart_Or_List()) return;
   AnalysisChartSettings s;
   s.measure = Measure();
   for (int n = 1; n <= kAnalyzeClasses; ++n) s.ticked[static_cast<std::size_t>(n - 1)] = Check(n)->isChecked();
@@ -283,28 +246,15 @@ void FrmReportAnarize::Open_Width_Form(bool chart_again) {
 }
 
 PrintList FrmReportAnarize::Print_List() const {
-  PrintList list;
-  list.window = "Analysis";
-  list.company = Company_Name_For_Language(language());
-  list.title = {Trim_Blanks(windowTitle().toStdString()), Title_Line(), LabelDate()->text().toStdString()};
-  const ReportTable& t = run().table;
   // Sub-items 1 to 9; the list's first column never prints.
-  for (std::size_t c = 1; c < static_cast<std::size_t>(kAnalyzeListColumns) && c < t.columns.size(); ++c)
-    list.columns.push_back(Print_Column_Of(t.columns[c]));
-  list.rows.reserve(t.rows.size());
-  for (const ReportRow& r : t.rows) {
-    std::vector<std::string> cells;
-    for (std::size_t c = 1; c <= list.columns.size(); ++c) cells.push_back(r.Cell(c));
-    list.rows.push_back(std::move(cells));
-  }
-  return list;
+  return Headed_Print_List(Print_List_After_First_Column(run().table, kAnalyzeListColumns), Title_Line());
 }
 
 std::vector<ListPage> FrmReportAnarize::Lay_Out_Pages(const PrintJob& job, int max_pages) const {
   if (!chart_shown_ || !chart_pages_) return FrmReportWindow::Lay_Out_Pages(job, max_pages);
   ChartPrint chart;
   chart.company = Company_Name_For_Language(language());
-  chart.title = {Trim_Blanks(windowTitle().toStdString()), Title_Line(), LabelDate()->text().toStdString()};
+  chart.title = Print_Title(Title_Line());
   chart.rows = Chart_Rows_Of(run().table, Measure());
   chart.scale = chart_pages_->scale;
   const ChartLinePlace place = Place_Chart_Line(1, 0, 0, Analysis_Chart_Widths(state_.report_views));
@@ -315,15 +265,9 @@ std::vector<ListPage> FrmReportAnarize::Lay_Out_Pages(const PrintJob& job, int m
                              Print_Extras(state_, context_.clock), max_pages);
 }
 
-void FrmReportAnarize::Export(bool excel) {
-  state_.run.int_Idle_Minutes = 0;
-  if (Busy()) return;
-  Export_Table(ReportExportVariant::Analysis, excel, check_csv_->isChecked(), export_chooser, desktop_opener);
-}
+void FrmReportAnarize::CmdText_Click() { Export_Shown(ReportExportVariant::Analysis, false); }
 
-void FrmReportAnarize::CmdText_Click() { Export(false); }
-
-void FrmReportAnarize::CmdExcel_Click() { Export(true); }
+void FrmReportAnarize::CmdExcel_Click() { Export_Shown(ReportExportVariant::Analysis, true); }
 
 // The print button names the printer in use.
 void FrmReportAnarize::Set_Print_Tip() { Show_Printer_Tip(cmd_print_); }

@@ -33,25 +33,13 @@ class FrmReportAnarize final : public FrmReportWindow {
   FrmReportAnarize(ReportWindowContext context, ReportCriteria criteria, QWidget* parent = nullptr);
   ~FrmReportAnarize() override;
 
-  QPushButton* CmdSetting() const { return cmd_setting_; }
-  QPushButton* CmdExcel() const { return cmd_excel_; }
-  QPushButton* CmdText() const { return cmd_text_; }
-  QPushButton* CmdPreview() const { return cmd_preview_; }
-  QPushButton* CmdPrint() const { return cmd_print_; }
-  QPushButton* CmdRefresh() const { return cmd_refresh_; }
-  QCheckBox* CheckCSVFiles() const { return check_csv_; }
-  QCheckBox* CheckGraphic() const { return check_graphic_; }
-  QCheckBox* CheckTestPrint() const { return check_test_print_; }
   QCheckBox* Check(int n) const { return checks_.at(static_cast<std::size_t>(n - 1)); }  // Check1..Check8
   QComboBox* ComboSort() const { return combo_sort_; }
-  ReportChartWidget* Chart() const { return chart_; }
 
   // The run's loaded calls and last sums (the month files read so far).
   const AnalysisRun& analysis() const { return analysis_; }
   // Builds finished since the opening.
   int builds() const { return builds_; }
-  // True while the chart stands in place of the list.
-  bool Chart_Shown() const { return chart_shown_; }
 
   void CmdRefresh_Click() override;
   void CheckGraphic_Click();
@@ -67,10 +55,6 @@ class FrmReportAnarize final : public FrmReportWindow {
   // The column-width dialog; done gets "Set" when it stored. Empty: the
   // program's dialog (FrmReportAnarizeForm).
   std::function<void(QWidget* owner, std::function<void(const std::string& result)> done)> open_width_form;
-  // The export file chooser and the desktop's spreadsheet opener. Empty: the
-  // program's chooser (FrmBrowse) and the desktop's opener.
-  ExportChooser export_chooser;
-  DesktopOpener desktop_opener;
 
   // The list pages print sub-items 1 to 9 (the list's columns 2 to 10).
   PrintList Print_List() const override;
@@ -91,20 +75,14 @@ class FrmReportAnarize final : public FrmReportWindow {
   // The ten columns take the [Form-Analyze] widths (units of 288 twips).
   void Apply_Column_Widths();
   void Set_Print_Tip();
-  void Export(bool excel);
   void Open_Width_Form(bool chart_again);
 
   AnalysisRun analysis_;
   std::string date_caption_;  // the period line without its sort part
   std::shared_ptr<const AnalysisChartPages> chart_pages_;
-  bool chart_shown_ = false;
   int builds_ = 0;
-  QPushButton *cmd_setting_ = nullptr, *cmd_excel_ = nullptr, *cmd_text_ = nullptr, *cmd_preview_ = nullptr,
-              *cmd_print_ = nullptr, *cmd_refresh_ = nullptr;
-  QCheckBox *check_csv_ = nullptr, *check_graphic_ = nullptr, *check_test_print_ = nullptr;
   std::array<QCheckBox*, kAnalyzeClasses> checks_{};
   QComboBox* combo_sort_ = nullptr;
-  ReportChartWidget* chart_ = nullptr;
 };
 
 // The criteria window's Analysis hook: opens the Analysis window with the

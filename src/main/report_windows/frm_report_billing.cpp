@@ -101,26 +101,14 @@ FrmReportBilling::FrmReportBilling(ReportWindowContext context, ReportCriteria c
 FrmReportBilling::~FrmReportBilling() { Closing_Once(); }
 
 void FrmReportBilling::Build_Band() {
-  auto* row = new QHBoxLayout(band_);
-  row->setContentsMargins(4, 4, 4, 4);
+  QBoxLayout* row = New_Band_Row();
   auto text = [this](std::string_view name) { return Q(Window_Text(kTexts, name, language())); };
-  auto button = [&](const char* name, QStyle::StandardPixmap icon, const QString& caption = {}) {
-    return Band_Button(row, name, icon, caption);
-  };
-  cmd_setting_ = button("CmdSetting", QStyle::SP_FileDialogDetailedView, text("CmdSetting"));
-  cmd_excel_ = button("CmdExcel", QStyle::SP_DialogSaveButton);
-  cmd_text_ = button("CmdText", QStyle::SP_FileIcon);
-  cmd_left_ = button("CmdReportLeft", QStyle::SP_ArrowLeft);
-  cmd_right_ = button("CmdReportRight", QStyle::SP_ArrowRight);
-  cmd_preview_ = button("CmdPreview", QStyle::SP_FileDialogContentsView);
-  cmd_print_ = button("CmdPrint", QStyle::SP_DialogApplyButton, text("CmdPrint"));
+  Add_Setting_And_Export_Buttons(row, text("CmdSetting"));
+  cmd_left_ = Band_Button(row, "CmdReportLeft", QStyle::SP_ArrowLeft);
+  cmd_right_ = Band_Button(row, "CmdReportRight", QStyle::SP_ArrowRight);
+  Add_Preview_And_Print_Buttons(row, text("CmdPrint"));
 
-  auto box = [&](const char* name) {
-    auto* c = new QCheckBox(text(name), band_);
-    c->setObjectName(QLatin1String(name));
-    connect(c, &QCheckBox::clicked, this, [this] { state_.run.int_Idle_Minutes = 0; });
-    return c;
-  };
+  auto box = [&](const char* name) { return Band_Box(text(name), name); };
   auto* pair = new QGridLayout;
   check_csv_ = box("CheckCSVFiles");
   check_print_all_ = box("CheckPrintAll");
@@ -129,7 +117,7 @@ void FrmReportBilling::Build_Band() {
   pair->addWidget(check_csv_, 0, 0);
   pair->addWidget(check_print_all_, 1, 0);
   row->addLayout(pair);
-  cmd_refresh_ = button("CmdRefresh", QStyle::SP_BrowserReload, text("CmdRefresh"));
+  cmd_refresh_ = Band_Button(row, "CmdRefresh", QStyle::SP_BrowserReload, text("CmdRefresh"));
 
   auto* classes = new QGridLayout;
   for (int n = 1; n <= 10; ++n) {
@@ -156,12 +144,9 @@ void FrmReportBilling::Build_Band() {
   row->addWidget(dial_code_);
   row->addStretch(1);
 
-  connect(cmd_setting_, &QPushButton::clicked, this, [this] { CmdSetting_Click(); });
+  Connect_Band_Buttons();
   connect(cmd_left_, &QPushButton::clicked, this, [this] { CmdReportLeft_Click(); });
   connect(cmd_right_, &QPushButton::clicked, this, [this] { CmdReportRight_Click(); });
-  connect(cmd_preview_, &QPushButton::clicked, this, [this] { CmdPreview_Click(); });
-  connect(cmd_print_, &QPushButton::clicked, this, [this] { CmdPrint_Click(); });
-  connect(cmd_refresh_, &QPushButton::clicked, this, [this] { CmdRefresh_Click(); });
   connect(Check(10), &QCheckBox::clicked, this, [this] { Check10_Click(); });
   connect(dial_code_, &QComboBox::currentIndexChanged, this, [this] {
     // A choice made while the window is being filled does not rebuild.

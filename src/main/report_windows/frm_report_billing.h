@@ -31,15 +31,8 @@ class FrmReportBilling final : public FrmReportWindow {
   FrmReportBilling(ReportWindowContext context, ReportCriteria criteria, QWidget* parent = nullptr);
   ~FrmReportBilling() override;
 
-  QPushButton* CmdSetting() const { return cmd_setting_; }
-  QPushButton* CmdExcel() const { return cmd_excel_; }
-  QPushButton* CmdText() const { return cmd_text_; }
   QPushButton* CmdReportLeft() const { return cmd_left_; }
   QPushButton* CmdReportRight() const { return cmd_right_; }
-  QPushButton* CmdPreview() const { return cmd_preview_; }
-  QPushButton* CmdPrint() const { return cmd_print_; }
-  QPushButton* CmdRefresh() const { return cmd_refresh_; }
-  QCheckBox* CheckCSVFiles() const { return check_csv_; }
   QCheckBox* CheckPrintAll() const { return check_print_all_; }
   QCheckBox* Check(int n) const { return checks_.at(static_cast<std::size_t>(n - 1)); }  // Check1..Check10
   QComboBox* CmbDialCode() const { return dial_code_; }
@@ -78,10 +71,6 @@ class FrmReportBilling final : public FrmReportWindow {
   void CmdText_Click();
   void CmdExcel_Click();
   QPushButton* CmdWaitExcel() const { return cmd_wait_excel_; }
-  // The export file chooser and the desktop's opener; empty: the program's
-  // (FrmBrowse, xdg-open).
-  ExportChooser export_chooser;
-  DesktopOpener desktop_opener;
 
  protected:
   void Window_Closing() override;
@@ -129,9 +118,8 @@ class FrmReportBilling final : public FrmReportWindow {
   bool ready_ = false;
   int reload_generation_ = 0;
   int builds_ = 0;
-  QPushButton *cmd_setting_ = nullptr, *cmd_excel_ = nullptr, *cmd_text_ = nullptr, *cmd_left_ = nullptr,
-              *cmd_right_ = nullptr, *cmd_preview_ = nullptr, *cmd_print_ = nullptr, *cmd_refresh_ = nullptr;
-  QCheckBox *check_csv_ = nullptr, *check_print_all_ = nullptr;
+  QPushButton *cmd_left_ = nullptr, *cmd_right_ = nullptr;
+  QCheckBox* check_print_all_ = nullptr;
   std::array<QCheckBox*, 10> checks_{};
   QComboBox* dial_code_ = nullptr;
   std::unique_ptr<BillingPrintAll> print_all_;

@@ -53,15 +53,6 @@ class FrmReportSummary final : public FrmReportWindow {
                    QWidget* parent = nullptr);
   ~FrmReportSummary() override;
 
-  QPushButton* CmdSetting() const { return cmd_setting_; }
-  QPushButton* CmdExcel() const { return cmd_excel_; }
-  QPushButton* CmdText() const { return cmd_text_; }
-  QPushButton* CmdPreview() const { return cmd_preview_; }
-  QPushButton* CmdPrint() const { return cmd_print_; }
-  QPushButton* CmdRefresh() const { return cmd_refresh_; }
-  QCheckBox* CheckCSVFiles() const { return check_csv_; }
-  QCheckBox* CheckTestPrint() const { return check_test_print_; }
-  QCheckBox* CheckGraphic() const { return check_graphic_; }
   QCheckBox* CheckVAT() const { return check_vat_; }
   QCheckBox* Check(int n) const;  // Check1..Check10 and Check13
   QRadioButton* Option(int n) const { return options_.at(static_cast<std::size_t>(n - 1)); }  // Option1..4
@@ -114,10 +105,6 @@ class FrmReportSummary final : public FrmReportWindow {
 
   // The month reads go through this executor (none: the planner's own).
   SummaryReadExecutor* executor = nullptr;
-  // The export file chooser (empty: the program's chooser window) and the
-  // desktop's spreadsheet program (empty: the default opener).
-  ExportChooser export_chooser;
-  DesktopOpener desktop_opener;
   // The option window; done gets "Set" when it saved. Empty: the program's
   // window (FrmReportSummaryForm).
   std::function<void(QWidget* owner, std::function<void(const std::string& result)> done)> open_option_window;
@@ -175,9 +162,7 @@ class FrmReportSummary final : public FrmReportWindow {
   bool exporting_ = false;
   int builds_ = 0, list_fills_ = 0, fast_refreshes_ = 0;
 
-  QPushButton *cmd_setting_ = nullptr, *cmd_excel_ = nullptr, *cmd_text_ = nullptr, *cmd_preview_ = nullptr,
-              *cmd_print_ = nullptr, *cmd_refresh_ = nullptr;
-  QCheckBox *check_csv_ = nullptr, *check_test_print_ = nullptr, *check_graphic_ = nullptr, *check_vat_ = nullptr;
+  QCheckBox* check_vat_ = nullptr;
   std::array<QCheckBox*, 13> checks_{};
   std::array<QRadioButton*, 4> options_{};
   QComboBox* dial_code_ = nullptr;

@@ -54,18 +54,10 @@ FrmReportTraffic::FrmReportTraffic(ReportWindowContext context, ReportCriteria c
   if (context_.timings.startup_ms == ReportWindowTimings{}.startup_ms) context_.timings.startup_ms = 500;
   Build_Band();
 
-  // The chart stands where the list stands, hidden until "Graphic".
-  chart_ = new ReportChartWidget(this);
-  chart_->setObjectName(QStringLiteral("Chart"));
-  if (auto* box = qobject_cast<QBoxLayout*>(layout())) box->insertWidget(box->indexOf(List()) + 1, chart_, 1);
-  chart_->hide();
-  QPointer<FrmReportTraffic> me(this);
-  chart_->on_use = [me] {
-    if (me) me->state_.run.int_Idle_Minutes = 0;
-  };
-  chart_->on_double_click = [me] {
-    if (me) me->Listview_Billing_DblClick();
-  };
+  QPointer<FrmReportTraffic> self(this);
+  Add_Chart([self] {
+    if (self) self->Listview_Billing_DblClick();
+  });
 
   check_csv_->setChecked(Val_Number(state_.system.str_Export_Data_To_CSV_Only) == 1);
   Set_Label_Job(Analyze_Opening_Label(run().criteria, Thai()));
@@ -77,7 +69,6 @@ FrmReportTraffic::FrmReportTraffic(ReportWindowContext context, ReportCriteria c
   // Busy (the hourglass) until the first build has ended: the user's close
   // is refused meanwhile.
   Begin_Busy();
-  QPointer<FrmReportTraffic> self(this);
   Schedule(context_.timings.startup_ms, [self] {
     if (!self) return;
     self->End_Busy();
@@ -93,25 +84,14 @@ void FrmReportTraffic::Build_Band() {
   auto* row = new QHBoxLayout;
   column->addLayout(row);
   auto text = [this](std::string_view name) { return Q(Window_Text(kTexts, name, language())); };
-  auto button = [&](const char* name, QStyle::StandardPixmap icon, const QString& caption = {}) {
-    return Band_Button(row, name, icon, caption);
-  };
-  cmd_setting_ = button("CmdSetting", QStyle::SP_FileDialogDetailedView);
+  Add_Setting_And_Export_Buttons(row);
   cmd_setting_->setToolTip(QStringLiteral("Font and printer setting"));
-  cmd_excel_ = button("CmdExcel", QStyle::SP_DialogSaveButton);
   cmd_excel_->setToolTip(QStringLiteral("Export to excel"));
-  cmd_text_ = button("CmdText", QStyle::SP_FileIcon);
   cmd_text_->setToolTip(QStringLiteral("Export to text file"));
-  cmd_preview_ = button("CmdPreview", QStyle::SP_FileDialogContentsView);
+  Add_Preview_And_Print_Buttons(row);
   cmd_preview_->setToolTip(QStringLiteral("Preview document to print"));
-  cmd_print_ = button("CmdPrint", QStyle::SP_DialogApplyButton);
 
-  auto box = [&](const QString& caption, const char* name) {
-    auto* c = new QCheckBox(caption, band_);
-    c->setObjectName(QLatin1String(name));
-    connect(c, &QCheckBox::clicked, this, [this] { state_.run.int_Idle_Minutes = 0; });
-    return c;
-  };
+  auto box = [&](const QString& caption, const char* name) { return Band_Box(caption, name); };
   auto* pair = new QGridLayout;
   check_csv_ = box(text("CheckCSVFiles"), "CheckCSVFiles");
   check_graphic_ = box(text("CheckGraphic"), "CheckGraphic");
@@ -119,7 +99,7 @@ void FrmReportTraffic::Build_Band() {
   pair->addWidget(check_graphic_, 1, 0);
   row->addLayout(pair);
   connect(check_graphic_, &QCheckBox::clicked, this, [this] { CheckGraphic_Click(); });
-  cmd_refresh_ = button("CmdRefresh", QStyle::SP_BrowserReload);
+  cmd_refresh_ = Band_Button(row, "CmdRefresh", QStyle::SP_BrowserReload);
   cmd_refresh_->setToolTip(QStringLiteral("Refresh data ..."));
 
   // Classes 1 to 8 in pairs; Local to Over Sea are ticked at the opening.
@@ -171,12 +151,9 @@ void FrmReportTraffic::Build_Band() {
     connect(command1_, &QPushButton::clicked, this, [this] { Command1_Click(); });
   }
 
-  connect(cmd_setting_, &QPushButton::clicked, this, [this] { CmdSetting_Click(); });
+  Connect_Band_Buttons();
   connect(cmd_excel_, &QPushButton::clicked, this, [this] { CmdExcel_Click(); });
   connect(cmd_text_, &QPushButton::clicked, this, [this] { CmdText_Click(); });
-  connect(cmd_preview_, &QPushButton::clicked, this, [this] { CmdPreview_Click(); });
-  connect(cmd_print_, &QPushButton::clicked, this, [this] { CmdPrint_Click(); });
-  connect(cmd_refresh_, &QPushButton::clicked, this, [this] { CmdRefresh_Click(); });
 }
 
 TrafficViewChoice FrmReportTraffic::Choice() const {
@@ -232,19 +209,7 @@ void FrmReportTraffic::Redraw_View() {
 
 void FrmReportTraffic::CheckGraphic_Click() {
   state_.run.int_Idle_Minutes = 0;
-  if (!check_graphic_->isChecked()) {
-    chart_->Hide_Chart();
-    chart_->hide();
-    List()->show();
-    cmd_excel_->setEnabled(true);
-    chart_shown_ = false;
-    return;
-  }
-  cmd_excel_->setEnabled(false);
-  List()->hide();
-  chart_->show();
-  layout()->activate();
-  chart_shown_ = true;
+  if (!Place_Chart_Or_List()) return;
   const ReportViewWidths& views = state_.report_views;
   auto rows = std::make_shared<std::vector<ChartRowText>>(Traffic_Chart_Rows(run().table));
   const double per_unit = Traffic_Chart_Per_Unit(
@@ -299,21 +264,8 @@ void FrmReportTraffic::Command1_Click() {
 }
 
 PrintList FrmReportTraffic::Print_List() const {
-  PrintList list;
-  list.window = "Traffic";
-  list.company = Company_Name_For_Language(language());
-  list.title = {Trim_Blanks(windowTitle().toStdString()), Title_Line(), LabelDate()->text().toStdString()};
-  const ReportTable& t = run().table;
   // Sub-items 1 to 11; the list's first column never prints.
-  for (std::size_t c = 1; c < kTrafficViewCells && c < t.columns.size(); ++c)
-    list.columns.push_back(Print_Column_Of(t.columns[c]));
-  list.rows.reserve(t.rows.size());
-  for (const ReportRow& r : t.rows) {
-    std::vector<std::string> cells;
-    for (std::size_t c = 1; c <= list.columns.size(); ++c) cells.push_back(r.Cell(c));
-    list.rows.push_back(std::move(cells));
-  }
-  return list;
+  return Headed_Print_List(Print_List_After_First_Column(run().table, kTrafficViewCells), Title_Line());
 }
 
 std::vector<ListPage> FrmReportTraffic::Lay_Out_Pages(const PrintJob& job, int max_pages) const {
@@ -325,7 +277,7 @@ std::vector<ListPage> FrmReportTraffic::Lay_Out_Pages(const PrintJob& job, int m
   if (!chart_shown_) return FrmReportWindow::Lay_Out_Pages(held, most);
   TrafficChartPrint chart;
   chart.company = Company_Name_For_Language(language());
-  chart.title = {Trim_Blanks(windowTitle().toStdString()), Title_Line(), LabelDate()->text().toStdString()};
+  chart.title = Print_Title(Title_Line());
   std::vector<std::string> ticked;
   for (int n = 1; n <= kTrafficViewClasses; ++n)
     if (Check(n)->isChecked()) ticked.push_back(Check(n)->text().toStdString());
@@ -339,15 +291,9 @@ std::vector<ListPage> FrmReportTraffic::Lay_Out_Pages(const PrintJob& job, int m
                                      Print_Extras(state_, context_.clock), most);
 }
 
-void FrmReportTraffic::Export(bool excel) {
-  state_.run.int_Idle_Minutes = 0;
-  if (Busy()) return;
-  Export_Table(ReportExportVariant::Traffic, excel, check_csv_->isChecked(), export_chooser, desktop_opener);
-}
+void FrmReportTraffic::CmdText_Click() { Export_Shown(ReportExportVariant::Traffic, false); }
 
-void FrmReportTraffic::CmdText_Click() { Export(false); }
-
-void FrmReportTraffic::CmdExcel_Click() { Export(true); }
+void FrmReportTraffic::CmdExcel_Click() { Export_Shown(ReportExportVariant::Traffic, true); }
 
 // The print button names the printer in use.
 void FrmReportTraffic::Set_Print_Tip() { Show_Printer_Tip(cmd_print_); }

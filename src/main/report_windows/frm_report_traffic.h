@@ -34,18 +34,6 @@ class FrmReportTraffic final : public FrmReportWindow {
   FrmReportTraffic(ReportWindowContext context, ReportCriteria criteria, QWidget* parent = nullptr);
   ~FrmReportTraffic() override;
 
-  QPushButton* CmdSetting() const { return cmd_setting_; }
-  QPushButton* CmdExcel() const { return cmd_excel_; }
-  QPushButton* CmdText() const { return cmd_text_; }
-  QPushButton* CmdPreview() const { return cmd_preview_; }
-  QPushButton* CmdPrint() const { return cmd_print_; }
-  QPushButton* CmdRefresh() const { return cmd_refresh_; }
-  QCheckBox* CheckCSVFiles() const { return check_csv_; }
-  QCheckBox* CheckTestPrint() const { return check_test_print_; }
-  QCheckBox* CheckGraphic() const { return check_graphic_; }
-  ReportChartWidget* Chart() const { return chart_; }
-  // True while the chart stands in place of the list.
-  bool Chart_Shown() const { return chart_shown_; }
   QCheckBox* Check(int n) const { return checks_.at(static_cast<std::size_t>(n - 1)); }  // Check1..Check8
   QComboBox* ComboSort() const { return combo_sort_; }
   // The Thai edition's "Find >" line; null in the English edition.
@@ -73,10 +61,6 @@ class FrmReportTraffic final : public FrmReportWindow {
   // The view dialog; done gets "Set" when it stored. Empty: the program's
   // dialog (FrmReportTrafficForm).
   std::function<void(QWidget* owner, std::function<void(const std::string& result)> done)> open_option_form;
-  // The export file chooser and the desktop's spreadsheet opener. Empty: the
-  // program's chooser (FrmBrowse) and the desktop's opener.
-  ExportChooser export_chooser;
-  DesktopOpener desktop_opener;
 
   // The list pages print sub-items 1 to 11 (the list's columns 2 to 12).
   PrintList Print_List() const override;
@@ -93,18 +77,12 @@ class FrmReportTraffic final : public FrmReportWindow {
   void Build_Now();
   TrafficViewChoice Choice() const;
   void Set_Print_Tip();
-  void Export(bool excel);
 
   TrafficRun traffic_;
   std::string date_caption_;  // the date line without its measure part
   int builds_ = 0;
-  bool chart_shown_ = false;
   double chart_per_unit_ = 0;  // the shown chart's scale, which its pages print with
-  ReportChartWidget* chart_ = nullptr;
-  QCheckBox* check_graphic_ = nullptr;
-  QPushButton *cmd_setting_ = nullptr, *cmd_excel_ = nullptr, *cmd_text_ = nullptr, *cmd_preview_ = nullptr,
-              *cmd_print_ = nullptr, *cmd_refresh_ = nullptr, *command1_ = nullptr;
-  QCheckBox *check_csv_ = nullptr, *check_test_print_ = nullptr;
+  QPushButton* command1_ = nullptr;
   std::array<QCheckBox*, kTrafficViewClasses> checks_{};
   QComboBox* combo_sort_ = nullptr;
   QLineEdit *text1_ = nullptr, *text2_ = nullptr, *text4_ = nullptr;

@@ -1,6 +1,7 @@
 #include "main/report_windows/frm_report_window.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include <algorithm>
 
 #include "main/report_windows/frm_menu_setting.h"
+#include "main/report_windows/ui/report_chart_widget.h"
 #include "main/reports/export/frm_browse.h"
 #include "main/startup/print_job.h"
 #include "main/startup/ui/registered_window.h"
@@ -167,6 +169,37 @@ QPushButton* FrmReportWindow::Band_Button(QBoxLayout* row, const char* name, QSt
   return b;
 }
 
+QBoxLayout* FrmReportWindow::New_Band_Row() {
+  auto* row = new QHBoxLayout(band_);
+  row->setContentsMargins(4, 4, 4, 4);
+  return row;
+}
+
+void FrmReportWindow::Add_Setting_And_Export_Buttons(QBoxLayout* row, const QString& setting_caption) {
+  cmd_setting_ = Band_Button(row, "CmdSetting", QStyle::SP_FileDialogDetailedView, setting_caption);
+  cmd_excel_ = Band_Button(row, "CmdExcel", QStyle::SP_DialogSaveButton);
+  cmd_text_ = Band_Button(row, "CmdText", QStyle::SP_FileIcon);
+}
+
+void FrmReportWindow::Add_Preview_And_Print_Buttons(QBoxLayout* row, const QString& print_caption) {
+  cmd_preview_ = Band_Button(row, "CmdPreview", QStyle::SP_FileDialogContentsView);
+  cmd_print_ = Band_Button(row, "CmdPrint", QStyle::SP_DialogApplyButton, print_caption);
+}
+
+void FrmReportWindow::Connect_Band_Buttons() {
+  connect(cmd_setting_, &QPushButton::clicked, this, [this] { CmdSetting_Click(); });
+  connect(cmd_preview_, &QPushButton::clicked, this, [this] { CmdPreview_Click(); });
+  connect(cmd_print_, &QPushButton::clicked, this, [this] { CmdPrint_Click(); });
+  connect(cmd_refresh_, &QPushButton::clicked, this, [this] { CmdRefresh_Click(); });
+}
+
+QCheckBox* FrmReportWindow::Band_Box(const QString& caption, const char* name) {
+  auto* c = new QCheckBox(caption, band_);
+  c->setObjectName(QLatin1String(name));
+  connect(c, &QCheckBox::clicked, this, [this] { state_.run.int_Idle_Minutes = 0; });
+  return c;
+}
+
 void FrmReportWindow::Show_Printer_Tip(QWidget* print_button) const {
   print_button->setToolTip(state_.run.str_Current_Printer.empty() ? QPrinterInfo::defaultPrinterName()
                                                                   : Q(state_.run.str_Current_Printer));
@@ -212,6 +245,12 @@ void FrmReportWindow::Export_Table(ReportExportVariant variant, bool excel, bool
     Report_Excel_Button(std::move(request), std::move(services));
   else
     Report_Text_Button(std::move(request), std::move(services));
+}
+
+void FrmReportWindow::Export_Shown(ReportExportVariant variant, bool excel) {
+  state_.run.int_Idle_Minutes = 0;
+  if (Busy()) return;
+  Export_Table(variant, excel, check_csv_->isChecked(), export_chooser, desktop_opener);
 }
 
 void FrmReportWindow::Set_Label_Job(const std::string& text) {
@@ -358,11 +397,49 @@ void FrmReportWindow::CmdSetting_Click() {
 PrintList FrmReportWindow::Print_List() const { return Print_List_Of(run_.table, Title_Line(), false); }
 
 PrintList FrmReportWindow::Print_List_Of(const ReportTable& t, const std::string& title_line, bool cell_colours) const {
-  PrintList list = Table_Print_List(t, cell_colours);
+  return Headed_Print_List(Table_Print_List(t, cell_colours), title_line);
+}
+
+PrintList FrmReportWindow::Headed_Print_List(PrintList list, const std::string& title_line) const {
   list.window = kind_.print_name;
   list.company = Company_Name_For_Language(language_);
-  list.title = {Trim_Blanks(windowTitle().toStdString()), title_line, label_date_->text().toStdString()};
+  list.title = Print_Title(title_line);
   return list;
+}
+
+std::array<std::string, 3> FrmReportWindow::Print_Title(const std::string& title_line) const {
+  return {Trim_Blanks(windowTitle().toStdString()), title_line, label_date_->text().toStdString()};
+}
+
+void FrmReportWindow::Add_Chart(std::function<void()> double_click) {
+  chart_ = new ReportChartWidget(this);
+  chart_->setObjectName(QStringLiteral("Chart"));
+  if (auto* box = qobject_cast<QBoxLayout*>(layout())) box->insertWidget(box->indexOf(list_) + 1, chart_, 1);
+  chart_->hide();
+  QPointer<FrmReportWindow> self(this);
+  chart_->on_use = [self] {
+    if (self) self->state_.run.int_Idle_Minutes = 0;
+  };
+  chart_->on_double_click = std::move(double_click);
+}
+
+bool FrmReportWindow::Place_Chart_Or_List() {
+  if (!check_graphic_->isChecked()) {
+    chart_->Hide_Chart();
+    chart_->hide();
+    list_->show();
+    cmd_excel_->setEnabled(true);
+    chart_shown_ = false;
+    return false;
+  }
+  cmd_excel_->setEnabled(false);
+  list_->hide();
+  chart_->show();
+  // The chart's lines follow the height it has once it stands in the list's
+  // place.
+  layout()->activate();
+  chart_shown_ = true;
+  return true;
 }
 
 std::vector<ListPage> FrmReportWindow::Lay_Out_Pages(const PrintJob& job, int max_pages) const {

@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QStyle>
 #include <QTimer>
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,6 +26,7 @@
 #include "main/startup/main_state.h"
 
 class QBoxLayout;
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class QTableView;
@@ -33,6 +35,7 @@ class QTextEdit;
 namespace ovira {
 
 class AnnounceHost;
+class ReportChartWidget;
 
 // Timer intervals of a report window; tests shorten them.
 struct ReportWindowTimings {
@@ -92,11 +95,32 @@ class FrmReportWindow : public QDialog {
   // The registry's close request: ends the run under way, then closes.
   void Request_Close();
 
+  // The band's controls every report window has; the Graphic and "1 page"
+  // boxes are null in a window without them (Billing).
+  QPushButton* CmdSetting() const { return cmd_setting_; }
+  QPushButton* CmdExcel() const { return cmd_excel_; }
+  QPushButton* CmdText() const { return cmd_text_; }
+  QPushButton* CmdPreview() const { return cmd_preview_; }
+  QPushButton* CmdPrint() const { return cmd_print_; }
+  QPushButton* CmdRefresh() const { return cmd_refresh_; }
+  QCheckBox* CheckCSVFiles() const { return check_csv_; }
+  QCheckBox* CheckGraphic() const { return check_graphic_; }
+  QCheckBox* CheckTestPrint() const { return check_test_print_; }
+  // The chart of a window with "Graphic" (null without one), and whether it
+  // stands in place of the list.
+  ReportChartWidget* Chart() const { return chart_; }
+  bool Chart_Shown() const { return chart_shown_; }
+
   QLabel* LabelJob() const { return label_job_; }
   QLabel* LabelDate() const { return label_date_; }
   QTableView* List() const { return list_; }
   ReportTableModel& model() { return model_; }
   QTextEdit* TxtShow() const { return txt_show_; }
+  // The export file chooser and the desktop's spreadsheet opener. Empty: the
+  // program's chooser (FrmBrowse) and the desktop's opener.
+  ExportChooser export_chooser;
+  DesktopOpener desktop_opener;
+
   // The title line as shown: the label with the incomplete mark while the
   // last build left something out.
   std::string Title_Line() const;
@@ -128,6 +152,19 @@ class FrmReportWindow : public QDialog {
   // each cell keeps the colour the list shows it in, else every cell is
   // blue.
   PrintList Print_List_Of(const ReportTable& table, const std::string& title_line, bool cell_colours) const;
+  // A list to print under the window's print name, company and title block.
+  PrintList Headed_Print_List(PrintList list, const std::string& title_line) const;
+  // The title block of printed pages: the caption, the title line and the
+  // date line.
+  std::array<std::string, 3> Print_Title(const std::string& title_line) const;
+
+  // The chart stands where the list stands, hidden until "Graphic"; using it
+  // counts as the user's activity and its double click runs `double_click`.
+  void Add_Chart(std::function<void()> double_click);
+  // "Graphic" as ticked: the chart in the list's place, laid out at the
+  // height it has there, with Excel off; or the chart emptied and the list
+  // back, with Excel on. Answers whether the chart now shows.
+  bool Place_Chart_Or_List();
 
   // Runs work as one busy run: the hourglass shows and the flag is set for
   // its length. False when another run is under way (nothing runs then).
@@ -155,6 +192,18 @@ class FrmReportWindow : public QDialog {
   // for its tip, the name without its "Cmd".
   QPushButton* Band_Button(QBoxLayout* row, const char* name, QStyle::StandardPixmap icon,
                            const QString& caption = {});
+  // The band's row of controls, 4 pixels in from the band's edges.
+  QBoxLayout* New_Band_Row();
+  // The band's first buttons: Setting (with its caption), Excel and Text.
+  void Add_Setting_And_Export_Buttons(QBoxLayout* row, const QString& setting_caption = {});
+  // Preview, then Print (with its caption).
+  void Add_Preview_And_Print_Buttons(QBoxLayout* row, const QString& print_caption = {});
+  // Setting, Preview, Print and Refresh run the window's steps once clicked;
+  // Excel and Text are the window's own to connect.
+  void Connect_Band_Buttons();
+  // A box of the band, named `name`; a click on it counts as the user's
+  // activity.
+  QCheckBox* Band_Box(const QString& caption, const char* name);
   // The print button's tip names the printer in use.
   void Show_Printer_Tip(QWidget* print_button) const;
   // The Text (excel false) or Excel button over the run's table. The window
@@ -163,6 +212,10 @@ class FrmReportWindow : public QDialog {
   // file browser; an empty opener: the desktop's.
   void Export_Table(ReportExportVariant variant, bool excel, bool csv_ticked, const ExportChooser& chooser,
                     const DesktopOpener& opener, std::function<void()> ended = {});
+  // The Text (excel false) or Excel button of a window that exports its
+  // list as shown: the run's table with the CSV box as ticked, through the
+  // window's chooser and opener; nothing while the window is at work.
+  void Export_Shown(ReportExportVariant variant, bool excel);
 
   void Set_Label_Job(const std::string& text);
   const std::string& Label_Job() const { return label_job_text_; }
@@ -187,6 +240,12 @@ class FrmReportWindow : public QDialog {
   MainState& state_;
   // Builds the band of controls above the title lines.
   QWidget* band_ = nullptr;
+  // The band's common controls, made by each window's band.
+  QPushButton *cmd_setting_ = nullptr, *cmd_excel_ = nullptr, *cmd_text_ = nullptr, *cmd_preview_ = nullptr,
+              *cmd_print_ = nullptr, *cmd_refresh_ = nullptr;
+  QCheckBox *check_csv_ = nullptr, *check_graphic_ = nullptr, *check_test_print_ = nullptr;
+  ReportChartWidget* chart_ = nullptr;
+  bool chart_shown_ = false;
 
  private:
   void Print_Now();

@@ -18,86 +18,53 @@ const SettingRow<ReportViewWidths>* Row_Of(const ReportWidthTable& table, std::s
 }  // namespace
 
 const ReportWidthTable& Analyze_Width_Table() {
-  static const ReportWidthTable table = [] {
-    ReportWidthTable t;
-    t.object_name = "FrmReportAnarizeForm";
-    t.section = "Form-Analyze";
-    t.thai_caption = " รายงานวิเคราะห์การหมุนเบอร์ปลายทางขององค์กร ...";
-    t.english_caption = " Analyze Report Form ...";
-    t.thai_font = "Tahoma";
-    t.english_font = "MS Sans Serif";
-    t.fields = {
-        {"Anarize_View_2", "กั้นหน้า", "Start Space", 1800, 480},
-        {"Anarize_View_3", "ลำดับ", "Item", 1800, 1080},
-        {"Anarize_View_4", "ช่องว่าง", "Space", 1800, 1680},
-        {"Anarize_View_5", "เบอร์ปลายทาง", "Destination", 1800, 2280},
-        {"Anarize_View_6", "จำนวนครั้ง", "Calls", 4320, 480},
-        {"Anarize_View_7", "โทรติด", "Connect", 4320, 1080},
-        {"Anarize_View_8", "โทรไม่ติด", "Miscall", 4320, 1680},
-        {"Anarize_View_9", "รวมเงิน", "Cost", 4320, 2280},
-        {"Anarize_View_10", "รวมเวลา", "Time", 4320, 2880},
-    };
-    t.thai_first_column_left = 1680;
-    t.thai_cancel_left = 4680;
-    t.client_width = 6255;
-    t.client_height = 4665;
-    t.frame_left = 240;
-    t.frame_top = 120;
-    t.frame_width = 5775;
-    t.frame_height = 3735;
-    t.field_width = 975;
-    t.field_height = 315;
-    t.label_width = 1500;
-    t.buttons_top = 4080;
-    t.ok_left = 3240;
-    t.cancel_left = 4560;
-    t.button_width = 1215;
-    t.button_height = 375;
-    return t;
-  }();
+  static const ReportWidthTable table{
+      .object_name = "FrmReportAnarizeForm",
+      .section = "Form-Analyze",
+      .thai_caption = " รายงานวิเคราะห์การหมุนเบอร์ปลายทางขององค์กร ...",
+      .english_caption = " Analyze Report Form ...",
+      .fields = {{"Anarize_View_2", "กั้นหน้า", "Start Space", 1800, 480},
+                 {"Anarize_View_3", "ลำดับ", "Item", 1800, 1080},
+                 {"Anarize_View_4", "ช่องว่าง", "Space", 1800, 1680},
+                 {"Anarize_View_5", "เบอร์ปลายทาง", "Destination", 1800, 2280},
+                 {"Anarize_View_6", "จำนวนครั้ง", "Calls", 4320, 480},
+                 {"Anarize_View_7", "โทรติด", "Connect", 4320, 1080},
+                 {"Anarize_View_8", "โทรไม่ติด", "Miscall", 4320, 1680},
+                 {"Anarize_View_9", "รวมเงิน", "Cost", 4320, 2280},
+                 {"Anarize_View_10", "รวมเวลา", "Time", 4320, 2880}},
+      .thai_first_column_left = 1680, .thai_cancel_left = 4680,
+      .client_width = 6255, .client_height = 4665,
+      .frame_width = 5775, .frame_height = 3735,
+      .field_width = 975, .label_width = 1500,
+      .buttons_top = 4080, .ok_left = 3240,
+  };
   return table;
 }
 
 const ReportWidthTable& Summary_Width_Table() {
-  static const ReportWidthTable table = [] {
-    ReportWidthTable t;
-    t.object_name = "FrmReportSummaryForm";
-    t.section = "Form-Summary";
-    t.thai_caption = " รายงานยอดรวมการใช้โทรศัพท์ ...";
-    t.english_caption = " Summary Report Form ...";
-    t.thai_font = "Tahoma";
-    t.english_font = "MS Sans Serif";
-    t.fields = {
-        {"Sum_View_2", "กั้นหน้า", "Start Sace", 1800, 360},
-        {"Sum_View_3", "รายการ", "Item", 1800, 960},
-        {"Sum_View_4", "ช่องว่าง", "Space", 1800, 1560},
-        {"Sum_View_5", "โทรภายใน", "Internal", 1800, 2160},
-        {"Sum_View_6", "โทรเข้า", "Incoming", 1800, 2760},
-        {"Sum_View_7", "โทรในจังหวัด", "Local", 1800, 3360},
-        {"Sum_View_8", "โทรมือถือ", "Mobile", 4680, 360},
-        {"Sum_View_9", "โทรต่างจังหวัด", "Long Dx", 4680, 960},
-        {"Sum_View_10", "โทรต่างประเทศ", "Over Sea.", 4680, 1560},
-        {"Sum_View_11", "Tie Line", "Tie Line", 4680, 2160},
-        {"Sum_View_12", "Telnet", "Telnet", 4680, 2760},
-        {"Sum_View_13", "รวมทั้งหมด", "Total", 4680, 3360},
-    };
-    t.client_width = 6015;
-    t.client_height = 4905;
-    t.frame_left = 240;
-    t.frame_top = 120;
-    t.frame_width = 5535;
-    t.frame_height = 3975;
-    t.field_width = 855;
-    t.field_height = 315;
-    t.label_width = 1620;
-    t.buttons_top = 4320;
-    t.ok_left = 3120;
-    t.cancel_left = 4560;
-    t.button_width = 1215;
-    t.button_height = 375;
-    t.max_whole_units = 40;
-    return t;
-  }();
+  static const ReportWidthTable table{
+      .object_name = "FrmReportSummaryForm",
+      .section = "Form-Summary",
+      .thai_caption = " รายงานยอดรวมการใช้โทรศัพท์ ...",
+      .english_caption = " Summary Report Form ...",
+      .fields = {{"Sum_View_2", "กั้นหน้า", "Start Sace", 1800, 360},
+                 {"Sum_View_3", "รายการ", "Item", 1800, 960},
+                 {"Sum_View_4", "ช่องว่าง", "Space", 1800, 1560},
+                 {"Sum_View_5", "โทรภายใน", "Internal", 1800, 2160},
+                 {"Sum_View_6", "โทรเข้า", "Incoming", 1800, 2760},
+                 {"Sum_View_7", "โทรในจังหวัด", "Local", 1800, 3360},
+                 {"Sum_View_8", "โทรมือถือ", "Mobile", 4680, 360},
+                 {"Sum_View_9", "โทรต่างจังหวัด", "Long Dx", 4680, 960},
+                 {"Sum_View_10", "โทรต่างประเทศ", "Over Sea.", 4680, 1560},
+                 {"Sum_View_11", "Tie Line", "Tie Line", 4680, 2160},
+                 {"Sum_View_12", "Telnet", "Telnet", 4680, 2760},
+                 {"Sum_View_13", "รวมทั้งหมด", "Total", 4680, 3360}},
+      .client_width = 6015, .client_height = 4905,
+      .frame_width = 5535, .frame_height = 3975,
+      .field_width = 855, .label_width = 1620,
+      .buttons_top = 4320, .ok_left = 3120,
+      .max_whole_units = 40,
+  };
   return table;
 }
 

@@ -25,24 +25,26 @@ struct ReportWidthField {
 };
 
 // A width dialog: its section, captions and fields, and the window's
-// measures in twips.
+// measures in twips. The width dialogs share their fonts, the frame's
+// corner, the fields' height, the buttons' size and the Cancel button's
+// place; the defaults hold those.
 struct ReportWidthTable {
   std::string_view object_name;  // the window's name
   std::string_view section;      // "Form-Analyze"
   std::string_view thai_caption;
   std::string_view english_caption;
-  std::string_view thai_font;
-  std::string_view english_font;
+  std::string_view thai_font = "Tahoma";
+  std::string_view english_font = "MS Sans Serif";
   std::vector<ReportWidthField> fields;
   // The Thai edition's first column of fields and its Cancel button sit
-  // slightly differently.
+  // slightly differently (0: as in the English edition).
   int thai_first_column_left = 0;
   int thai_cancel_left = 0;
   int client_width = 0, client_height = 0;
-  int frame_left = 0, frame_top = 0, frame_width = 0, frame_height = 0;
-  int field_width = 0, field_height = 0;
+  int frame_left = 240, frame_top = 120, frame_width = 0, frame_height = 0;
+  int field_width = 0, field_height = 315;
   int label_width = 0;  // each label ends just left of its field
-  int buttons_top = 0, ok_left = 0, cancel_left = 0, button_width = 0, button_height = 0;
+  int buttons_top = 0, ok_left = 0, cancel_left = 4560, button_width = 1215, button_height = 375;
   // Above 0: every field must hold a whole number from 0 to this many
   // units, or "OK" writes nothing (0: any text is taken).
   int max_whole_units = 0;

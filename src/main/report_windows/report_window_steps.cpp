@@ -91,6 +91,18 @@ PrintList Table_Print_List(const ReportTable& t, bool cell_colours) {
   return list;
 }
 
+PrintList Print_List_After_First_Column(const ReportTable& t, std::size_t end) {
+  PrintList list;
+  for (std::size_t c = 1; c < end && c < t.columns.size(); ++c) list.columns.push_back(Print_Column_Of(t.columns[c]));
+  list.rows.reserve(t.rows.size());
+  for (const ReportRow& r : t.rows) {
+    std::vector<std::string> cells;
+    for (std::size_t c = 1; c <= list.columns.size(); ++c) cells.push_back(r.Cell(c));
+    list.rows.push_back(std::move(cells));
+  }
+  return list;
+}
+
 std::string Refresh_Label(std::string_view label, std::string_view title, std::string_view dial_code,
                           std::string_view language) {
   const std::string trimmed = Trim_Blanks(label);

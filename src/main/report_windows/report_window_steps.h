@@ -48,6 +48,10 @@ PrintColumn Print_Column_Of(const ReportColumn& column);
 // in, else every cell prints blue.
 PrintList Table_Print_List(const ReportTable& table, bool cell_colours);
 
+// The columns 1 to end - 1 of a report table (shown or not) and their
+// cells, every cell blue: the lists whose first column never prints.
+PrintList Print_List_After_First_Column(const ReportTable& table, std::size_t end);
+
 // The title label after Refresh: up to the first "-->" of the trimmed label,
 // then "-->> Dial : " and the choice; a label without "-->" is made again
 // from the title.
