@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "main/email/email_queue.h"
+#include "main/email/mail_sender.h"
+#include "shared/email_settings.h"
 #include "main/store/call_store.h"
 #include "store/store_entries.h"
 #include "support/event_pump.h"
@@ -64,7 +66,9 @@ TEST_F(DetailReportTest, TheBuildKeepsItsRowsCallsAndFiles) {
 
 TEST_F(DetailReportTest, TheMailStepLeavesNoFileAndAnswersFromTheEventLoop) {
   test::Widget_App();
-  ProgramDetailReportMail mail(inputs);
+  MailSender sender;
+  EmailConfig config;
+  ProgramDetailReportMail mail(sender, config, inputs, app / "Setting/Configuration.ini");
   EmailScheduleRun run;
   run.number = 4;
   run.file_type = "TXT";
@@ -77,7 +81,8 @@ TEST_F(DetailReportTest, TheMailStepLeavesNoFileAndAnswersFromTheEventLoop) {
   mail.Send_Detail(run, [&](bool, const std::string&) { ++results; }, [&] { done = true; });
   EXPECT_FALSE(done);
   ASSERT_TRUE(test::Pump_Until([&] { return done; }));
-  EXPECT_EQ(results, 1);
+  EXPECT_EQ(results, 0) << "no item has an address";
+  EXPECT_TRUE(app.Diag_Has("mail", "Item-3 (< 102 >) has no address in [EmailUser] and is not mailed"));
   EXPECT_FALSE(fs::exists(app / "Detail-Item-Sch4-1.txt"));
   EXPECT_FALSE(fs::exists(app / "Detail-Item-Sch4-2.txt"));
   EXPECT_TRUE(mail.build().run.items.empty());

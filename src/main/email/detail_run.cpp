@@ -20,6 +20,14 @@ DetailColumns Detail_Columns(const ListColumnLayout& layout, std::string_view st
   const std::array<double, 21> widths = List_Column_Widths(layout);
   const auto titles = List_Title_Row(layout, str_Language);
   DetailColumns c;
+  for (int k = 1; k <= kListColumns; ++k) {
+    const auto at = static_cast<std::size_t>(k);
+    const std::string text = Trim_Blanks(layout.int_List_Column_Field[at]);
+    const bool whole = !text.empty() && text.size() <= 2 &&
+                       text.find_first_not_of("0123456789") == std::string::npos;
+    const int f = whole ? std::stoi(text) : 0;
+    c.field[at] = f >= 1 && f <= kListColumns ? f : kListColumns;
+  }
   for (int k = 2; k <= kListColumns; ++k) {
     const auto at = static_cast<std::size_t>(k);
     if (widths[at] == 0) continue;

@@ -27,6 +27,9 @@ struct DetailColumns {
   // Entry k (1..20) stands for list column k. Column 1 is never shown: the
   // files put the row number in its place.
   std::array<bool, kListColumns + 1> shown{};
+  // The field (1..20) list column k shows; a field that is not a whole
+  // number from 1 to 20 counts as field 20, the department.
+  std::array<int, kListColumns + 1> field{};
   int count = 0;  // how many columns are shown
   // The position, counted from 1 among the shown columns, of the column
   // titled "Total" or "รวมเงิน" (the last when several are); the count when
