@@ -59,6 +59,14 @@ bool Starts_With_Zero(std::string_view v) { return !v.empty() && v.front() == '0
 
 bool Csv_Form(std::string_view file_type) { return file_type == "CSV"; }
 
+// A line break or tab inside a value would split the row or shift its
+// cells in a text file: each becomes a blank.
+std::string One_Line(std::string v) {
+  for (char& ch : v)
+    if (ch == '\r' || ch == '\n' || ch == '\t') ch = ' ';
+  return v;
+}
+
 }  // namespace
 
 std::string_view Detail_Class_Caption(int c, bool thai) {
@@ -133,7 +141,7 @@ std::vector<std::string> Detail_Call_Line(const DetailRun& run, const CallRow& c
   // caption and the sheet has a column for each.
   for (int k = 2; k <= kListColumns; ++k) {
     const auto at = static_cast<std::size_t>(k);
-    if (run.columns.shown[at]) line.push_back(Detail_Cell(call, run.columns.field[at], options));
+    if (run.columns.shown[at]) line.push_back(One_Line(Detail_Cell(call, run.columns.field[at], options)));
   }
   return line;
 }
