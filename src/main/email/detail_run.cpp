@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/diag_log.h"
 #include "shared/text.h"
 
 namespace ovira {
@@ -14,7 +15,17 @@ bool Layout_Was_Read(const ListColumnLayout& layout) {
   return false;
 }
 
+// yyyymmdd of "dd/mm/yyyy"; the run has checked the form.
+std::string Day_Key(const std::string& d) {
+  return d.size() == 10 ? d.substr(6, 4) + d.substr(3, 2) + d.substr(0, 2) : d;
+}
+
 }  // namespace
+
+bool Detail_Period_Is_Empty(const CustomerPeriod& p) {
+  // Times are "hh:mm:ss", so their texts order as the times do.
+  return Day_Key(p.end_date) + p.end_time < Day_Key(p.start_date) + p.start_time;
+}
 
 DetailColumns Detail_Columns(const ListColumnLayout& layout, std::string_view str_Language) {
   const std::array<double, 21> widths = List_Column_Widths(layout);
@@ -87,6 +98,12 @@ DetailRun Prepare_Detail_Run(int n, std::string_view file_type, bool thai, const
   run.period = Schedule_Period(n, run.schedule, today);
   if (run.period.kind.empty()) {
     run.failure = run.period.failure;
+    return run;
+  }
+  if (run.period.customer && Detail_Period_Is_Empty(*run.period.customer)) {
+    Diag_Log(DiagEvent::Mail, "schedule " + std::to_string(n) + ": the period " + run.period.customer->start_date +
+                                  " " + run.period.customer->start_time + " to " + run.period.customer->end_date +
+                                  " " + run.period.customer->end_time + " holds no time; nothing is built or mailed");
     return run;
   }
   run.months = Schedule_Month_Slices(run.period.customer, run.period.auto_month);

@@ -92,12 +92,18 @@ struct DetailRunInputs {
   const Clock* clock = nullptr;  // nullptr: the program's clock
 };
 
+// A Customer period that ends before it starts (an earlier end month, a
+// later start day in one month, or an earlier end time on one day): it
+// holds no call, so nothing is built or mailed for it.
+bool Detail_Period_Is_Empty(const CustomerPeriod& period);
+
 // Lays out schedule n's run: the columns, one row per non-empty item (row r
 // keeps its item's key, so a gap in the keys never moves a file to another
 // item), the file names and the period. `failure` is set, and nothing may be
 // built, for a file type other than "TXT", "CSV" and "XLS", a DateTime other
 // than "Auto" and "Customer", or a Customer period whose days or times
-// cannot be read. A schedule without items is a run without rows.
+// cannot be read. A schedule without items, or whose period is empty, is a
+// run without rows: nothing is built or mailed and the queue goes on.
 DetailRun Prepare_Detail_Run(int n, std::string_view file_type, bool thai, const DetailRunInputs& inputs = {});
 
 }  // namespace ovira
