@@ -163,7 +163,11 @@ TEST_F(EmailQueueRun, DetailItemsAreMailedOneByOneToTheirOwnAddresses) {
             "[Schedule-3]\r\nType=Detail\r\nReport=Ext\r\nLang=ENG\r\nAFile=TXT\r\nItem-1=< 101 >\r\n"
             "Item-3=< 102 >\r\nItem-5=< 103 >\r\nDateTime=Auto\r\nSendEmailTo=Auto\r\nCall-1=1\r\n"
             "[Schedule-5]\r\nType=Detail\r\nReport=Ext\r\nLang=ENG\r\nAFile=CSV\r\nItem-1=< 102 >\r\n"
-            "Item-2=< 104 >\r\nDateTime=Auto\r\nSendEmailTo=Auto\r\nCall-1=1\r\n");
+            "Item-2=< 104 >\r\nDateTime=Auto\r\nSendEmailTo=Auto\r\nCall-1=1\r\n"
+            // A trunk group's label is not mailed to a fixed recipient; its
+            // trunk is.
+            "[Schedule-7]\r\nType=Detail\r\nReport=Trk\r\nLang=ENG\r\nAFile=XLS\r\nItem-1=[ All Trunk ]\r\n"
+            "Item-2=< 701 >\r\nDateTime=Auto\r\nSendEmailTo=boss7@example.com\r\nCall-1=1\r\n");
   app.Write("Setting/Configuration.ini",
             "[EmailUser]\n101=desk@example.com\n102=nobody@example.com\n103=store@example.com\n");
   const int before = sink_->count();
@@ -171,10 +175,15 @@ TEST_F(EmailQueueRun, DetailItemsAreMailedOneByOneToTheirOwnAddresses) {
   EXPECT_EQ(Log_Lines(), (std::vector<std::string>{"15/02/2024 08:00:05 : OK [ Schedule 03 ] -> Auto",
                                                    "15/02/2024 08:00:05 : BAD ! [ Schedule 03 ] -> Auto",
                                                    "15/02/2024 08:00:05 : OK [ Schedule 03 ] -> Auto",
-                                                   "15/02/2024 08:00:05 : BAD ! [ Schedule 05 ] -> Auto"}));
+                                                   "15/02/2024 08:00:05 : BAD ! [ Schedule 05 ] -> Auto",
+                                                   "15/02/2024 08:00:05 : OK [ Schedule 07 ] -> boss7@example.com"}));
   EXPECT_TRUE(app.Diag_Has("mail", "schedule 3: the detail mail of Item-3 failed: "));
   EXPECT_TRUE(app.Diag_Has("mail", "schedule 5: Item-2 (< 104 >) has no address in [EmailUser] and is not mailed"));
-  ASSERT_EQ(sink_->count(), before + 2);
+  ASSERT_EQ(sink_->count(), before + 3);
+  EXPECT_NE(Read_File(sink_->out() / ("msg-" + std::to_string(before + 3) + ".eml"))
+                .value_or("")
+                .find("filename=\"Detail-Item-Sch7-2.xlsx\""),
+            std::string::npos);
   struct Sent {
     const char* to;
     const char* file;
