@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "main/email/email_queue.h"
@@ -62,6 +63,31 @@ TEST_F(DetailReportTest, TheBuildKeepsItsRowsCallsAndFiles) {
   const std::string file = app.Read("Detail-Item-Sch4-2.txt");
   EXPECT_NE(file.find("\tMonth  1  Year  2024\n"), std::string::npos) << file;
   EXPECT_NE(file.find("\tSelected by Extensions  :  < 102 >\n"), std::string::npos) << file;
+}
+
+// The account code column shows whose code a call used while nobody is
+// logged on, and the code itself while the administrator is; the state is
+// read when the schedule is built.
+TEST_F(DetailReportTest, AccountCodesFollowTheLogOnAtTheMomentOfTheBuild) {
+  layout.int_List_Column_Show[7] = "1";
+  layout.int_List_Column_Size[7] = "10";
+  SummaryBuildSwitches switches;
+  switches.bMaster = false;
+  using namespace test;
+  ASSERT_TRUE(Store_Call_Entries(std::vector<std::string>{Entry(
+                                     {{fUser, "101"}, {fDestype, "1"}, {7, "98765"}, {fNameEnglish, "Front Desk"}})},
+                                 CallStoreInputs{switches})
+                  .ok);
+  std::string log_on = "NO";
+  inputs.str_Admin_Log_On = &log_on;
+  for (const auto& [state, shown, hidden] : {std::tuple{"NO", "\t< Front Desk >\t", "98765"},
+                                            std::tuple{"YES", "\t98765\t", "< Front Desk >"}}) {
+    log_on = state;
+    Do_Email_Detail_Reports(4, "TXT", false, inputs);
+    const std::string file = app.Read("Detail-Item-Sch4-1.txt");
+    EXPECT_NE(file.find(shown), std::string::npos) << state << "\n" << file;
+    EXPECT_EQ(file.find(hidden), std::string::npos) << state << "\n" << file;
+  }
 }
 
 TEST_F(DetailReportTest, TheMailStepLeavesNoFileAndAnswersFromTheEventLoop) {
