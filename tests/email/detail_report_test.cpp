@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "main/email/email_queue.h"
@@ -88,6 +89,17 @@ TEST_F(DetailReportTest, AccountCodesFollowTheLogOnAtTheMomentOfTheBuild) {
     EXPECT_NE(file.find(shown), std::string::npos) << state << "\n" << file;
     EXPECT_EQ(file.find(hidden), std::string::npos) << state << "\n" << file;
   }
+}
+
+// An item's address is stored under the item without its two first and two
+// last characters, counted as characters, not bytes.
+TEST(DetailRecipientKey, TheItemWithoutItsEnds) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"< 101 >", "101"},          {"[ Sales ]", "Sales"}, {"< 101 > : Front Desk", "101 > : Front De"},
+      {"[ ขายส่ง ]", "ขายส่ง"}, {"<  >", ""},              {"abcde", "c"},
+      {"", ""},
+  };
+  for (const auto& [item, key] : cases) EXPECT_EQ(Detail_Recipient_Key(item), key) << item;
 }
 
 TEST_F(DetailReportTest, TheMailStepLeavesNoFileAndAnswersFromTheEventLoop) {
