@@ -5,9 +5,13 @@
 
 #include <filesystem>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "main/email/email_queue.h"
+#include "main/email/mail_sender.h"
+#include "shared/email_settings.h"
 #include "main/store/call_store.h"
 #include "store/store_entries.h"
 #include "support/event_pump.h"
@@ -62,9 +66,47 @@ TEST_F(DetailReportTest, TheBuildKeepsItsRowsCallsAndFiles) {
   EXPECT_NE(file.find("\tSelected by Extensions  :  < 102 >\n"), std::string::npos) << file;
 }
 
+// The account code column shows whose code a call used while nobody is
+// logged on, and the code itself while the administrator is; the state is
+// read when the schedule is built.
+TEST_F(DetailReportTest, AccountCodesFollowTheLogOnAtTheMomentOfTheBuild) {
+  layout.int_List_Column_Show[7] = "1";
+  layout.int_List_Column_Size[7] = "10";
+  SummaryBuildSwitches switches;
+  switches.bMaster = false;
+  using namespace test;
+  ASSERT_TRUE(Store_Call_Entries(std::vector<std::string>{Entry(
+                                     {{fUser, "101"}, {fDestype, "1"}, {7, "98765"}, {fNameEnglish, "Front Desk"}})},
+                                 CallStoreInputs{switches})
+                  .ok);
+  std::string log_on = "NO";
+  inputs.str_Admin_Log_On = &log_on;
+  for (const auto& [state, shown, hidden] : {std::tuple{"NO", "\t< Front Desk >\t", "98765"},
+                                            std::tuple{"YES", "\t98765\t", "< Front Desk >"}}) {
+    log_on = state;
+    Do_Email_Detail_Reports(4, "TXT", false, inputs);
+    const std::string file = app.Read("Detail-Item-Sch4-1.txt");
+    EXPECT_NE(file.find(shown), std::string::npos) << state << "\n" << file;
+    EXPECT_EQ(file.find(hidden), std::string::npos) << state << "\n" << file;
+  }
+}
+
+// An item's address is stored under the item without its two first and two
+// last characters, counted as characters, not bytes.
+TEST(DetailRecipientKey, TheItemWithoutItsEnds) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"< 101 >", "101"},          {"[ Sales ]", "Sales"}, {"< 101 > : Front Desk", "101 > : Front De"},
+      {"[ ขายส่ง ]", "ขายส่ง"}, {"<  >", ""},              {"abcde", "c"},
+      {"", ""},
+  };
+  for (const auto& [item, key] : cases) EXPECT_EQ(Detail_Recipient_Key(item), key) << item;
+}
+
 TEST_F(DetailReportTest, TheMailStepLeavesNoFileAndAnswersFromTheEventLoop) {
   test::Widget_App();
-  ProgramDetailReportMail mail(inputs);
+  MailSender sender;
+  EmailConfig config;
+  ProgramDetailReportMail mail(sender, config, inputs, app / "Setting/Configuration.ini");
   EmailScheduleRun run;
   run.number = 4;
   run.file_type = "TXT";
@@ -77,7 +119,8 @@ TEST_F(DetailReportTest, TheMailStepLeavesNoFileAndAnswersFromTheEventLoop) {
   mail.Send_Detail(run, [&](bool, const std::string&) { ++results; }, [&] { done = true; });
   EXPECT_FALSE(done);
   ASSERT_TRUE(test::Pump_Until([&] { return done; }));
-  EXPECT_EQ(results, 1);
+  EXPECT_EQ(results, 0) << "no item has an address";
+  EXPECT_TRUE(app.Diag_Has("mail", "Item-3 (< 102 >) has no address in [EmailUser] and is not mailed"));
   EXPECT_FALSE(fs::exists(app / "Detail-Item-Sch4-1.txt"));
   EXPECT_FALSE(fs::exists(app / "Detail-Item-Sch4-2.txt"));
   EXPECT_TRUE(mail.build().run.items.empty());

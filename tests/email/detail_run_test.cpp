@@ -84,6 +84,33 @@ TEST_F(DetailRunTest, CustomerPeriodFromTheDayOfTheRun) {
   EXPECT_EQ(run.months[0].last_date, 99999999);
 }
 
+// The month files of a Customer period, from the start month to the end
+// month, at most 120; a period that ends before it starts holds nothing.
+TEST(DetailMonths, MonthFilesOfAPeriodAndPeriodsThatHoldNothing) {
+  struct Case {
+    CustomerPeriod period;
+    bool empty;
+    std::vector<std::string> first_and_last;  // of the month files
+    std::size_t count;
+  } cases[] = {
+      {{"26/01/2025", "00:00:00", "25/02/2025", "23:59:59"}, false, {"Report-012025.db", "Report-022025.db"}, 2},
+      {{"15/12/2024", "00:00:00", "10/01/2025", "23:59:59"}, false, {"Report-122024.db", "Report-012025.db"}, 2},
+      {{"05/03/2025", "08:00:00", "05/03/2025", "18:00:00"}, false, {"Report-032025.db", "Report-032025.db"}, 1},
+      {{"01/01/2010", "00:00:00", "31/12/2024", "23:59:59"}, false, {"Report-012010.db", "Report-122019.db"}, 120},
+      {{"10/03/2025", "00:00:00", "05/03/2025", "23:59:59"}, true, {}, 0},
+      {{"05/03/2025", "18:00:00", "05/03/2025", "08:00:00"}, true, {}, 0},
+      {{"01/03/2025", "00:00:00", "28/02/2025", "23:59:59"}, true, {}, 0},
+  };
+  for (const Case& c : cases) {
+    const std::string what = c.period.start_date + " " + c.period.start_time + " - " + c.period.end_date;
+    EXPECT_EQ(Detail_Period_Is_Empty(c.period), c.empty) << what;
+    if (c.empty) continue;
+    const std::vector<std::string> files = Customer_Month_Files(c.period);
+    ASSERT_EQ(files.size(), c.count) << what;
+    EXPECT_EQ((std::vector<std::string>{files.front(), files.back()}), c.first_and_last) << what;
+  }
+}
+
 // Such schedules are logged as failed by the queue and nothing is built.
 TEST_F(DetailRunTest, AScheduleThatCannotBeBuiltSaysWhy) {
   struct Case {

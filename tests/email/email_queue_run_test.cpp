@@ -1,4 +1,5 @@
 #include <QByteArray>
+#include <QJsonArray>
 #include <QListWidget>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -146,6 +147,65 @@ TEST_F(EmailQueueRun, ADetailScheduleWithUnreadableDaysIsLoggedAndTheRunGoesOn) 
                                                    "15/02/2024 08:00:05 : BAD ! [ Schedule 04 ] -> boss4@example.com",
                                                    "15/02/2024 08:00:05 : OK [ Schedule 06 ] -> boss6@example.com"}));
   EXPECT_TRUE(app.Diag_Has("mail", "schedule 4 has a period that cannot be read"));
+  for (const auto& e : fs::directory_iterator(app.path()))
+    EXPECT_NE(e.path().filename().string().rfind("Detail-Item-", 0), 0u) << e.path();
+}
+
+// Two Detail schedules that mail each item to the address stored for it.
+// Schedule 3's item keys have gaps (1, 3, 5) and the second item's address
+// is refused by the server; schedule 5's second item has no address. Each
+// item's own file reaches its own address, the attempts are logged in item
+// order with the failure's reason in the diagnostic log, the item without an
+// address is named there, and no detail file is left.
+TEST_F(EmailQueueRun, DetailItemsAreMailedOneByOneToTheirOwnAddresses) {
+  state.email.str_Email_Port = sink_->port("plain");
+  app.Write("Setting/Schedule.ini",
+            "[Schedule-3]\r\nType=Detail\r\nReport=Ext\r\nLang=ENG\r\nAFile=TXT\r\nItem-1=< 101 >\r\n"
+            "Item-3=< 102 >\r\nItem-5=< 103 >\r\nDateTime=Auto\r\nSendEmailTo=Auto\r\nCall-1=1\r\n"
+            "[Schedule-5]\r\nType=Detail\r\nReport=Ext\r\nLang=ENG\r\nAFile=CSV\r\nItem-1=< 102 >\r\n"
+            "Item-2=< 104 >\r\nDateTime=Auto\r\nSendEmailTo=Auto\r\nCall-1=1\r\n"
+            // A trunk group's label is not mailed to a fixed recipient; its
+            // trunk is.
+            "[Schedule-7]\r\nType=Detail\r\nReport=Trk\r\nLang=ENG\r\nAFile=XLS\r\nItem-1=[ All Trunk ]\r\n"
+            "Item-2=< 701 >\r\nDateTime=Auto\r\nSendEmailTo=boss7@example.com\r\nCall-1=1\r\n");
+  app.Write("Setting/Configuration.ini",
+            "[EmailUser]\n101=desk@example.com\n102=nobody@example.com\n103=store@example.com\n");
+  const int before = sink_->count();
+  Run();
+  EXPECT_EQ(Log_Lines(), (std::vector<std::string>{"15/02/2024 08:00:05 : OK [ Schedule 03 ] -> Auto",
+                                                   "15/02/2024 08:00:05 : BAD ! [ Schedule 03 ] -> Auto",
+                                                   "15/02/2024 08:00:05 : OK [ Schedule 03 ] -> Auto",
+                                                   "15/02/2024 08:00:05 : BAD ! [ Schedule 05 ] -> Auto",
+                                                   "15/02/2024 08:00:05 : OK [ Schedule 07 ] -> boss7@example.com"}));
+  EXPECT_TRUE(app.Diag_Has("mail", "schedule 3: the detail mail of Item-3 failed: "));
+  EXPECT_TRUE(app.Diag_Has("mail", "schedule 5: Item-2 (< 104 >) has no address in [EmailUser] and is not mailed"));
+  ASSERT_EQ(sink_->count(), before + 3);
+  EXPECT_NE(Read_File(sink_->out() / ("msg-" + std::to_string(before + 3) + ".eml"))
+                .value_or("")
+                .find("filename=\"Detail-Item-Sch7-2.xlsx\""),
+            std::string::npos);
+  struct Sent {
+    const char* to;
+    const char* file;
+    const char* holds;
+  };
+  const Sent sent[] = {{"desk@example.com", "Detail-Item-Sch3-1.txt", "12.50"},
+                       {"store@example.com", "Detail-Item-Sch3-3.txt", "0.00"}};
+  for (int i = 0; i < 2; ++i) {
+    const int n = before + 1 + i;
+    EXPECT_EQ(sink_->Envelope(n).value("rcpt_tos").toArray().first().toString().toStdString(), sent[i].to);
+    const std::string eml = Read_File(sink_->out() / ("msg-" + std::to_string(n) + ".eml")).value_or("");
+    const auto at = eml.find(std::string("filename=\"") + sent[i].file + "\"");
+    ASSERT_NE(at, std::string::npos) << sent[i].file;
+    const auto body = eml.find("\r\n\r\n", at) + 4;
+    const std::string bytes =
+        QByteArray::fromBase64(QByteArray::fromStdString(eml.substr(body, eml.find("\r\n--", body) - body)))
+            .toStdString();
+    EXPECT_NE(bytes.find("\tSelected by Extensions  :  " + std::string(i == 0 ? "< 101 >" : "< 103 >")),
+              std::string::npos)
+        << bytes;
+    EXPECT_NE(bytes.find(sent[i].holds), std::string::npos) << bytes;
+  }
   for (const auto& e : fs::directory_iterator(app.path()))
     EXPECT_NE(e.path().filename().string().rfind("Detail-Item-", 0), 0u) << e.path();
 }

@@ -1,5 +1,12 @@
 #include "main/email/detail_report.h"
 
+#include <SQLiteCpp/Database.h>
+
+#include <memory>
+
+#include "main/store/database.h"
+#include "main/store/directory_database.h"
+#include "platform/app_path.h"
 #include "platform/diag_log.h"
 
 namespace ovira {
@@ -13,6 +20,30 @@ DetailBuild Do_Email_Detail_Reports(int n, std::string_view file_type, bool thai
     Diag_Log(DiagEvent::Mail, "schedule " + std::to_string(n) + ": the calls of " + f.month_file +
                                   " are left out of the detail files: " + f.reason);
   Write_Detail_Headings(build.run, inputs.headings);
+
+  DetailSectionInputs sections;
+  sections.admin_logged_on = inputs.str_Admin_Log_On && *inputs.str_Admin_Log_On == "YES";
+  // The directory is opened only when a member list is asked for.
+  std::shared_ptr<SQLite::Database> directory;
+  sections.members = inputs.members ? inputs.members
+                                    : ScheduleItemMatcher::MemberLoader(
+                                          [&directory](std::string_view kind, std::string_view item) {
+                                            if (!directory)
+                                              directory = Open_Database(DataPhone_File(), DbAccess::ReadOnly);
+                                            return kind == "Dep" ? Department_Members(*directory, item)
+                                                                 : Trunk_Group_Members(*directory, item);
+                                          });
+  Add_Detail_Sections(build.run, build.records, sections);
+  directory.reset();
+
+  const std::filesystem::path folder = inputs.headings.folder.empty() ? App_Path() : inputs.headings.folder;
+  for (std::size_t r = 0; r < build.run.items.size(); ++r) {
+    DetailItem& item = build.run.items[r];
+    if (!item.made || Write_Detail_Item_File(build.run, item, folder)) continue;
+    item.made = false;
+    Diag_Log(DiagEvent::Mail, "schedule " + std::to_string(n) + ": the detail file of row " + std::to_string(r + 1) +
+                                  " (Item-" + std::to_string(item.key) + ") could not be written; that item is left out");
+  }
   return build;
 }
 

@@ -6,6 +6,7 @@
 
 #include "main/email/detail_headings.h"
 #include "main/email/detail_records.h"
+#include "main/email/detail_rows.h"
 #include "main/email/detail_run.h"
 
 namespace ovira {
@@ -14,6 +15,12 @@ struct DetailReportInputs {
   DetailRunInputs run;
   DetailHeadingInputs headings;
   MonthReadOptions read;
+  // The program's log-on state, read at the moment of the build: "YES"
+  // while the administrator is logged on. None: nobody is.
+  const std::string* str_Admin_Log_On = nullptr;
+  // The members of a lone department or trunk group; empty function: read
+  // from the directory, opened only when asked.
+  ScheduleItemMatcher::MemberLoader members;
 };
 
 struct DetailBuild {
@@ -21,7 +28,8 @@ struct DetailBuild {
   DetailRecords records;  // the period's calls by class
 };
 
-// Builds schedule n in its file type and language. Nothing is read or made
+// Builds schedule n in its file type and language: the headings, then the
+// ticked classes' sections, each item's file written whole. Nothing is read or made
 // when the run cannot go on (see Prepare_Detail_Run); months that cannot be
 // read and item files that cannot be made are logged and left out.
 DetailBuild Do_Email_Detail_Reports(int n, std::string_view file_type, bool thai,

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/diag_log.h"
 #include "shared/text.h"
 
 namespace ovira {
@@ -14,12 +15,30 @@ bool Layout_Was_Read(const ListColumnLayout& layout) {
   return false;
 }
 
+// yyyymmdd of "dd/mm/yyyy"; the run has checked the form.
+std::string Day_Key(const std::string& d) {
+  return d.size() == 10 ? d.substr(6, 4) + d.substr(3, 2) + d.substr(0, 2) : d;
+}
+
 }  // namespace
+
+bool Detail_Period_Is_Empty(const CustomerPeriod& p) {
+  // Times are "hh:mm:ss", so their texts order as the times do.
+  return Day_Key(p.end_date) + p.end_time < Day_Key(p.start_date) + p.start_time;
+}
 
 DetailColumns Detail_Columns(const ListColumnLayout& layout, std::string_view str_Language) {
   const std::array<double, 21> widths = List_Column_Widths(layout);
   const auto titles = List_Title_Row(layout, str_Language);
   DetailColumns c;
+  for (int k = 1; k <= kListColumns; ++k) {
+    const auto at = static_cast<std::size_t>(k);
+    const std::string text = Trim_Blanks(layout.int_List_Column_Field[at]);
+    const bool whole = !text.empty() && text.size() <= 2 &&
+                       text.find_first_not_of("0123456789") == std::string::npos;
+    const int f = whole ? std::stoi(text) : 0;
+    c.field[at] = f >= 1 && f <= kListColumns ? f : kListColumns;
+  }
   for (int k = 2; k <= kListColumns; ++k) {
     const auto at = static_cast<std::size_t>(k);
     if (widths[at] == 0) continue;
@@ -79,6 +98,12 @@ DetailRun Prepare_Detail_Run(int n, std::string_view file_type, bool thai, const
   run.period = Schedule_Period(n, run.schedule, today);
   if (run.period.kind.empty()) {
     run.failure = run.period.failure;
+    return run;
+  }
+  if (run.period.customer && Detail_Period_Is_Empty(*run.period.customer)) {
+    Diag_Log(DiagEvent::Mail, "schedule " + std::to_string(n) + ": the period " + run.period.customer->start_date +
+                                  " " + run.period.customer->start_time + " to " + run.period.customer->end_date +
+                                  " " + run.period.customer->end_time + " holds no time; nothing is built or mailed");
     return run;
   }
   run.months = Schedule_Month_Slices(run.period.customer, run.period.auto_month);

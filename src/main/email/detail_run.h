@@ -27,6 +27,9 @@ struct DetailColumns {
   // Entry k (1..20) stands for list column k. Column 1 is never shown: the
   // files put the row number in its place.
   std::array<bool, kListColumns + 1> shown{};
+  // The field (1..20) list column k shows; a field that is not a whole
+  // number from 1 to 20 counts as field 20, the department.
+  std::array<int, kListColumns + 1> field{};
   int count = 0;  // how many columns are shown
   // The position, counted from 1 among the shown columns, of the column
   // titled "Total" or "รวมเงิน" (the last when several are); the count when
@@ -89,12 +92,18 @@ struct DetailRunInputs {
   const Clock* clock = nullptr;  // nullptr: the program's clock
 };
 
+// A Customer period that ends before it starts (an earlier end month, a
+// later start day in one month, or an earlier end time on one day): it
+// holds no call, so nothing is built or mailed for it.
+bool Detail_Period_Is_Empty(const CustomerPeriod& period);
+
 // Lays out schedule n's run: the columns, one row per non-empty item (row r
 // keeps its item's key, so a gap in the keys never moves a file to another
 // item), the file names and the period. `failure` is set, and nothing may be
 // built, for a file type other than "TXT", "CSV" and "XLS", a DateTime other
 // than "Auto" and "Customer", or a Customer period whose days or times
-// cannot be read. A schedule without items is a run without rows.
+// cannot be read. A schedule without items, or whose period is empty, is a
+// run without rows: nothing is built or mailed and the queue goes on.
 DetailRun Prepare_Detail_Run(int n, std::string_view file_type, bool thai, const DetailRunInputs& inputs = {});
 
 }  // namespace ovira

@@ -10,6 +10,7 @@
 #include "platform/app_path.h"
 #include "platform/diag_log.h"
 #include "platform/ini_file.h"
+#include "shared/settings_file.h"
 #include "shared/text.h"
 
 namespace ovira {
@@ -58,23 +59,117 @@ std::string ProgramDetailReportMail::Build_Detail(const EmailScheduleRun& run) {
   return build_.run.failure;
 }
 
+std::string Detail_Recipient_Key(std::string_view item) {
+  // Characters, not bytes: a Thai label loses whole letters.
+  const QString text = QString::fromUtf8(item.data(), static_cast<qsizetype>(item.size()));
+  const QList<uint> points = text.toUcs4();
+  if (points.size() < 5) return {};
+  const QList<uint> key = points.mid(2, points.size() - 4);
+  return QString::fromUcs4(reinterpret_cast<const char32_t*>(key.data()), key.size()).toStdString();
+}
+
+namespace {
+
+// One mail of a detail mail step.
+struct DetailMailJob {
+  std::string recipient;
+  std::string attachment;  // full path
+  std::string item;        // the words of subject and body
+  int key = 0;
+};
+
+// The step's mails, sent one after another; the files are deleted once the
+// last has answered.
+struct DetailMailStep {
+  int number = 0;
+  std::string send_to;
+  std::vector<DetailMailJob> jobs;
+  std::vector<std::filesystem::path> files;
+  std::size_t next = 0;
+  std::function<void(bool, const std::string&)> result;
+  std::function<void()> done;
+};
+
+void Delete_Detail_Files(const std::vector<std::filesystem::path>& files) {
+  for (const std::filesystem::path& f : files) {
+    std::error_code ec;
+    std::filesystem::remove(f, ec);  // a file already gone is fine
+  }
+}
+
+void Send_Next_Detail_Mail(MailSender& sender, const EmailConfig& config, std::shared_ptr<DetailMailStep> step) {
+  if (step->next >= step->jobs.size()) {
+    Delete_Detail_Files(step->files);
+    if (step->done) step->done();
+    return;
+  }
+  const DetailMailJob& job = step->jobs[step->next];
+  Do_Send_Report_Email(sender, config, job.recipient, job.attachment, job.item,
+                       [&sender, &config, step](const std::string& answer) {
+                         const DetailMailJob& sent = step->jobs[step->next];
+                         const bool ok = Trim_Blanks(answer) == "OK";
+                         if (!ok)
+                           Diag_Log(DiagEvent::Mail, "schedule " + std::to_string(step->number) +
+                                                         ": the detail mail of Item-" + std::to_string(sent.key) +
+                                                         " failed: " + answer);
+                         if (step->result) step->result(ok, step->send_to);
+                         ++step->next;
+                         Send_Next_Detail_Mail(sender, config, step);
+                       });
+}
+
+}  // namespace
+
 void ProgramDetailReportMail::Send_Detail(const EmailScheduleRun& run,
                                           std::function<void(bool, const std::string&)> result,
                                           std::function<void()> done) {
   const std::filesystem::path folder = inputs_.headings.folder.empty() ? App_Path() : inputs_.headings.folder;
-  for (const DetailItem& item : build_.run.items) {
-    if (const auto path = Detail_File_Path(folder, item.file_name)) {
-      std::error_code ec;
-      std::filesystem::remove(*path, ec);
+  auto step = std::make_shared<DetailMailStep>();
+  step->number = run.number;
+  step->send_to = Trim_Blanks(run.send_to);
+  step->result = std::move(result);
+  step->done = std::move(done);
+  const std::string tag = "schedule " + std::to_string(run.number) + ": ";
+  const bool by_item = step->send_to == "Auto";
+  IniSnapshot users;
+  if (by_item) {
+    try {
+      users = IniSnapshot::Read(configuration_file_.empty() ? Configuration_Ini() : configuration_file_);
+    } catch (...) {
+      Diag_Log(DiagEvent::Mail, tag + "the mail addresses could not be read: " + What(std::current_exception()));
     }
   }
+  for (const DetailItem& item : build_.run.items) {
+    const std::optional<std::filesystem::path> path = Detail_File_Path(folder, item.file_name);
+    if (!path) continue;
+    step->files.push_back(*path);
+    const std::string about = "Item-" + std::to_string(item.key) + " (" + item.text + ")";
+    if (!item.made) {
+      Diag_Log(DiagEvent::Mail, tag + about + " has no file and is not mailed");
+      continue;
+    }
+    DetailMailJob job{step->send_to, path->string(), item.text, item.key};
+    if (by_item) {
+      job.recipient = Trim_Blanks(users.Get("EmailUser", Detail_Recipient_Key(item.text), ""));
+      if (job.recipient.empty()) {
+        Diag_Log(DiagEvent::Mail, tag + about + " has no address in [EmailUser] and is not mailed");
+        continue;
+      }
+    } else if (build_.run.schedule.Report == "Trk" && item.text.rfind('[', 0) == 0) {
+      continue;  // a trunk group's label: its trunks are the schedule's items
+    }
+    step->jobs.push_back(std::move(job));
+  }
   build_ = DetailBuild{};
-  Diag_Log(DiagEvent::Mail, "schedule " + std::to_string(run.number) + ": detail files are not mailed yet");
-  // Answered from the event loop, as a sender answers.
-  QTimer::singleShot(0, [result = std::move(result), done = std::move(done), send_to = run.send_to] {
-    if (result) result(false, send_to);
-    if (done) done();
-  });
+  if (step->jobs.empty()) {
+    // Answered from the event loop, as a sender answers.
+    QTimer::singleShot(0, &sender_, [step] {
+      Delete_Detail_Files(step->files);
+      if (step->done) step->done();
+    });
+    return;
+  }
+  Send_Next_Detail_Mail(sender_, config_, step);
 }
 
 EmailQueueRunner::EmailQueueRunner(MainRunState& run, SummaryReportMail& summary, DetailReportMail& detail,

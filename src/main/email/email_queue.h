@@ -88,11 +88,16 @@ class ProgramSummaryReportMail final : public SummaryReportMail {
 };
 
 // The program's Detail reports: the build of Do_Email_Detail_Reports, kept
-// until its mails are done. The item files are not mailed yet: the mail step
-// deletes them and logs the schedule as not sent.
+// until its mails are done, then one mail per item, one after another, each
+// item's own file to the schedule's recipient or, for "Auto", to the
+// address [EmailUser] holds for the item. Every built file is deleted
+// afterwards, mailed or not.
 class ProgramDetailReportMail final : public DetailReportMail {
  public:
-  explicit ProgramDetailReportMail(DetailReportInputs inputs = {}) : inputs_(std::move(inputs)) {}
+  ProgramDetailReportMail(MailSender& sender, const EmailConfig& config, DetailReportInputs inputs = {},
+                          std::filesystem::path configuration_file = {})
+      : sender_(sender), config_(config), inputs_(std::move(inputs)),
+        configuration_file_(std::move(configuration_file)) {}
   std::string Build_Detail(const EmailScheduleRun& run) override;
   void Send_Detail(const EmailScheduleRun& run, std::function<void(bool, const std::string&)> result,
                    std::function<void()> done) override;
@@ -100,9 +105,17 @@ class ProgramDetailReportMail final : public DetailReportMail {
   const DetailBuild& build() const { return build_; }
 
  private:
+  MailSender& sender_;
+  const EmailConfig& config_;
   DetailReportInputs inputs_;
+  std::filesystem::path configuration_file_;  // empty: <app>/Setting/Configuration.ini
   DetailBuild build_;
 };
+
+// The key under which [EmailUser] holds an item's address: the item
+// without its first two and last two characters ("< 101 >" gives "101",
+// "[ Sales ]" gives "Sales"); empty for an item of fewer than five.
+std::string Detail_Recipient_Key(std::string_view item);
 
 // One run of the queue. The main window has set the work state "QMail" and
 // str_Email_Schedule_Number ("0" for an automatic run, the schedule picked

@@ -18,8 +18,11 @@ SummaryReportInputs Summary_Inputs(const Clock& clock) {
 }
 
 // Detail files take their columns from the layout the live list shows.
-DetailReportInputs Detail_Inputs(const MainSettings& settings, const Clock& clock) {
+DetailReportInputs Detail_Inputs(const MainRunState& run, const MainSettings& settings, const Clock& clock) {
   DetailReportInputs inputs;
+  // Account codes show as stored only while the administrator is logged on
+  // when the schedule is built.
+  inputs.str_Admin_Log_On = &run.str_Admin_Log_On;
   inputs.run.layout = &settings.list_layout;
   inputs.run.clock = &clock;
   return inputs;
@@ -33,7 +36,7 @@ FrmQEMailSend::FrmQEMailSend(MainRunState& run, const MainSettings& settings, co
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
       sender_(options),
       summary_(sender_, settings.email, Summary_Inputs(clock)),
-      detail_(detail ? std::move(detail) : std::make_unique<ProgramDetailReportMail>(Detail_Inputs(settings, clock))) {
+      detail_(detail ? std::move(detail) : std::make_unique<ProgramDetailReportMail>(sender_, settings.email, Detail_Inputs(run, settings, clock))) {
   setObjectName(QStringLiteral("FrmQEMailSend"));
   setModal(true);
   Paint_Back_Colour(this, settings.appearance.int_Back_Color);
