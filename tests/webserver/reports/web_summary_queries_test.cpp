@@ -312,6 +312,37 @@ TEST_F(WebSummaryQueriesTest, RowRulesAndSkippedCallsAreLoggedOncePerRequest) {
   EXPECT_EQ(lines, 1u);
 }
 
+TEST(WebSummaryOptions, OptionsFromTheSummaryFields) {
+  struct Case {
+    std::vector<std::string> fields;
+    int measure;
+    bool sub, vat, data_only, sort, class1, class2;
+  } cases[] = {
+      {{}, 0, false, false, false, false, false, false},
+      {{"REPORT=REP1", "SUM1=x"}, 0, false, false, false, false, true, false},
+      {{"REPORT=REP2", "SUMSUB=OK", "OPT1=on"}, 1, true, true, false, false, false, false},
+      {{"REPORT=REP3", "SUMSUB=ok", "OPT2=on", "SUM2=OK"}, 2, false, false, true, false, false, true},
+      {{"REPORT=REP4", "OPT3=on"}, 3, false, false, false, true, false, false},
+      {{"REPORT=rep4"}, 0, false, false, false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    WebReportRequest r;
+    r.items = {"CMD_SUMMARY_SUB"};
+    r.items.insert(r.items.end(), c.fields.begin(), c.fields.end());
+    const std::optional<WebReportCriteria> criteria = Read_Web_Report_Criteria(r);
+    ASSERT_TRUE(criteria);
+    const WebSummaryOptions o = Web_Summary_Options_Of(r, *criteria);
+    const std::string what = c.fields.empty() ? "no fields" : c.fields[0];
+    EXPECT_EQ(o.measure, c.measure) << what;
+    EXPECT_EQ(o.all_sub_department, c.sub) << what;
+    EXPECT_EQ(o.vat, c.vat) << what;
+    EXPECT_EQ(o.data_only, c.data_only) << what;
+    EXPECT_EQ(o.sort, c.sort) << what;
+    EXPECT_EQ(o.shown[0], c.class1) << what;
+    EXPECT_EQ(o.shown[1], c.class2) << what;
+  }
+}
+
 TEST(WebCallRecord, TheRowRulesOfTheReportLanguage) {
   CallRow stored;
   stored.User = "101";
