@@ -69,9 +69,13 @@ int Web_Report_Criteria(const uint8_t* data, size_t size) {
     if (c.has_value() != Web_Report_Target_Allowed(r)) std::abort();
     if (!c) continue;
     // Nothing outside the session's scope is ever selected.
+    // The whole scope lists its departments; any other target is its only item.
     const SelectionList& list = c->str_Web_Select_List;
-    for (size_t i = 2; i <= list.Last(); ++i)
-      if (list.Entry(i).starts_with("[ PABX ]") && !Path_Within_Scope(list.Entry(i), r.own_scope)) std::abort();
+    for (size_t i = 2; i <= list.Last(); ++i) {
+      const bool all = c->str_Web_Report_Title == kAllDepartmentLabel;
+      if (all ? !Path_Within_Scope(list.Entry(i), r.own_scope) : list.Entry(i) != c->str_Web_Report_Title)
+        std::abort();
+    }
     if (c->str_Web_Report_Title.starts_with("[") && c->str_Web_Report_Title != kAllDepartmentLabel &&
         !Path_Within_Scope(Department_Full_Path(c->str_Web_Report_Title), r.own_scope))
       std::abort();

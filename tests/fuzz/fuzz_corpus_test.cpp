@@ -116,6 +116,7 @@ std::vector<std::pair<std::string, std::string>> Seeds() {
                    "\x04MENU=&CODE=ALL&PABXCODE=ALL&DATE1=1-2-2024&TIME1=8.5.0&DATE2=05+%2F+11+%2F+2567&TIME2=8;30&SUM1=OK"s});
   seeds.push_back({"web_report_criteria/seed-scope",
                    "\x01MENU=%5B+Stock+%5D&PABXCODE=PABX-1&DATE1=1%5C2%5C2024&TIME1=08..15..00"s});
+  seeds.push_back({"web_report_criteria/seed-label", "\x04MENU=[ PABX ]\0\0\x01\x01"s});
   seeds.push_back({"web_report_criteria/seed-extension",
                    "\x03MENU=%3C+1002+%3E&CODE=0%27%25_%5C&PABXCODE=PABX-3&DATE1=&TIME1=%zz&menu=x"s});
   return seeds;
