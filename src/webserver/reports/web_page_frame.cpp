@@ -81,25 +81,25 @@ HtmlPage Web_Report_Page_Head(WebReportKind kind, const WebReportCriteria& c, co
 }
 
 void WebPageParts::Start(const HtmlPage& head) {
-  parts_.assign(1, head);
-  rows_ = 0;
+  str_Web_Page_Parts_.assign(1, head);
+  int_Web_Page_Part_Rows_ = 0;
 }
 
-void WebPageParts::Add(const HtmlPage& piece) { parts_.back().Add(piece); }
+void WebPageParts::Add(const HtmlPage& piece) { str_Web_Page_Parts_.back().Add(piece); }
 
 void WebPageParts::Add_Row(const HtmlPage& row) {
-  parts_.back().Add(row);
-  if (++rows_ >= kRowsPerPart) Next_Part();
+  str_Web_Page_Parts_.back().Add(row);
+  if (++int_Web_Page_Part_Rows_ >= kRowsPerPart) Next_Part();
 }
 
 void WebPageParts::Next_Part() {
-  parts_.emplace_back();
-  rows_ = 0;
+  str_Web_Page_Parts_.emplace_back();
+  int_Web_Page_Part_Rows_ = 0;
 }
 
 HtmlPage WebPageParts::Joined() const {
   HtmlPage all;
-  for (const HtmlPage& part : parts_) all.Add(part);
+  for (const HtmlPage& part : str_Web_Page_Parts_) all.Add(part);
   return all;
 }
 

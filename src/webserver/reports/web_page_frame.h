@@ -34,13 +34,14 @@ class WebPageParts {
   // One table row; after the 100th row of a piece the next one begins.
   void Add_Row(const HtmlPage& row);
   void Next_Part();
-  size_t Parts() const { return parts_.size(); }
+  // The number of the piece being written (int_Web_Page_Part).
+  size_t Parts() const { return str_Web_Page_Parts_.size(); }
   // The pieces in order.
   HtmlPage Joined() const;
 
  private:
-  std::vector<HtmlPage> parts_{1};
-  int rows_ = 0;
+  std::vector<HtmlPage> str_Web_Page_Parts_{1};
+  int int_Web_Page_Part_Rows_ = 0;  // rows in the current piece
 };
 
 // The line that names a month file the run could not read.

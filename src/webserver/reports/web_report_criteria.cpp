@@ -161,7 +161,7 @@ std::optional<WebReportRequest> Web_Report_Request_Of(WebSessions& sessions, con
   r.List1 = call.List1;
   r.title_thai = pages.str_Web_Title_Thai();
   r.title_english = pages.str_Web_Title_English();
-  r.foot = pages.str_Web_Foot();
+  r.str_Web_Foot = pages.str_Web_Foot();
   return r;
 }
 
@@ -173,6 +173,7 @@ WebReportEntry Web_Report_Entry(WebSessions& sessions, WebPages& pages, WebRepor
     request->clock = clock;
     if (!Web_Report_Target_Allowed(*request)) return report_pages.Page_Department(call.session_key);
     if (WebSession* session = sessions.Session(call.session_key)) {
+      session->str_Web_Last_Choice = request->Field("MENU");
       const WebFormDates dates = Web_Report_Dates(*request);
       session->str_Web_Last_Date1 = dates.date1;
       session->str_Web_Last_Time1 = dates.time1;

@@ -28,7 +28,7 @@ struct WebReportRequest {
   // when it has chosen none, else the extensions of its department.
   std::vector<std::string> List1;
   std::string title_thai, title_english;  // the company names of the page heading
-  HtmlPage foot;                          // the server's page end
+  HtmlPage str_Web_Foot;                  // the server's page end
   const Clock* clock = nullptr;           // none: the program's clock
 
   // A form field: the first of that name (letter case ignored), decoded and
@@ -98,8 +98,8 @@ using WebFamilyReport = std::function<std::optional<std::string>(const WebReport
 
 // Hooks a family report into the report dispatch: the request value is made
 // from the session alone; a refused target answers with the department
-// page; otherwise the request's dates are kept for the session's next form
-// before the report runs (a report that fails leaves them kept).
+// page; otherwise the request's choice and dates are kept for the session's
+// next form before the report runs (a report that fails leaves them kept).
 WebReportEntry Web_Report_Entry(WebSessions& sessions, WebPages& pages, WebReportPages& report_pages,
                                 WebFamilyReport report, const Clock* clock = nullptr);
 

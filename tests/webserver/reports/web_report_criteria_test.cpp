@@ -242,6 +242,7 @@ TEST_F(WebReportEntryTest, EveryFamilyRefusesATargetOutsideTheScopeWithTheDepart
     // The session keeps the normalised dates for its next form.
     EXPECT_EQ(s->str_Web_Last_Date1, "01/02/2024") << f.family;
     EXPECT_EQ(s->str_Web_Last_Time1, "08:05:0") << f.family;
+    EXPECT_EQ(s->str_Web_Last_Choice, "[ Sales ]\\[ East ]") << f.family;
   }
 }
 
