@@ -18,6 +18,7 @@ constexpr std::array kTargets = {
     FuzzTarget{"http_framer", &Http_Framer},
     FuzzTarget{"http_grammar", &Http_Grammar},
     FuzzTarget{"web_report_form", &Web_Report_Form},
+    FuzzTarget{"web_report_criteria", &Web_Report_Criteria},
 };
 }  // namespace
 

@@ -56,5 +56,10 @@ int Http_Grammar(const uint8_t* data, size_t size);
 // leaves only dates and times of the right shape; the English one changes
 // nothing; no text reaches a page with a markup character.
 int Web_Report_Form(const uint8_t* data, size_t size);
+// First byte: bit 0 a session limited to Sales, bit 1 a chosen department,
+// bit 2 Thai; the rest: a report form's fields joined by "&". Every family
+// refuses exactly the targets outside the scope, selects nothing outside it,
+// and leaves no separator it normalises in a date or time.
+int Web_Report_Criteria(const uint8_t* data, size_t size);
 
 }  // namespace ovira::fuzz

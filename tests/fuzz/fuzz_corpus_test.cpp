@@ -110,6 +110,15 @@ std::vector<std::pair<std::string, std::string>> Seeds() {
   seeds.push_back({"web_report_form/seed-faults", "\0" "9;;30--00\0<b>\"x\"</b>\0\0[ Sales ]\\..\\[ Stock ]"s});
   seeds.push_back(
       {"web_report_form/seed-shapes", "2026-01-05\0" "9:5:0\0" "01/02/2026\0aa:bb:cc\0ALL DEPARTMENT\0extra\0"s});
+  // A report form's fields: a session's scope in the first byte, then the
+  // fields of a form the criteria reader takes, refuses or normalises.
+  seeds.push_back({"web_report_criteria/seed-whole",
+                   "\x04MENU=&CODE=ALL&PABXCODE=ALL&DATE1=1-2-2024&TIME1=8.5.0&DATE2=05+%2F+11+%2F+2567&TIME2=8;30&SUM1=OK"s});
+  seeds.push_back({"web_report_criteria/seed-scope",
+                   "\x01MENU=%5B+Stock+%5D&PABXCODE=PABX-1&DATE1=1%5C2%5C2024&TIME1=08..15..00"s});
+  seeds.push_back({"web_report_criteria/seed-label", "\x04MENU=[ PABX ]\0\0\x01\x01"s});
+  seeds.push_back({"web_report_criteria/seed-extension",
+                   "\x03MENU=%3C+1002+%3E&CODE=0%27%25_%5C&PABXCODE=PABX-3&DATE1=&TIME1=%zz&menu=x"s});
   return seeds;
 }
 

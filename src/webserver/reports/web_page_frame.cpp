@@ -1,0 +1,127 @@
+#include "webserver/reports/web_page_frame.h"
+
+#include <cstdio>
+
+namespace ovira {
+
+namespace {
+
+struct KindTexts {
+  Markup action;
+  Markup title_thai, title_english;  // the title line's opening
+  Markup date_thai, date_english;    // the date line's opening
+  Markup ending;                     // E: the end of the frame's lines
+  Markup all_sites_ending;           // " PABX" and E
+};
+
+// The Analysis and Billing lines are one cell across the 13 columns of
+// their blocks; the Summary's are a text cell and an empty one.
+const KindTexts& Texts_Of(WebReportKind kind) {
+  static const KindTexts summary{"CMD_SUMMARY_SUB_REPORT",
+                                 "        <TR><TD Align=Left><H5> รายงานสรุปยอดรวมการใช้โทรศัพท์  -  ",
+                                 "        <TR><TD Align=Left><H5> Summary Report  -  ",
+                                 "        <TR><TD Align=Left><H5> รายงาน ",
+                                 "        <TR><TD Align=Left><H5> Report ",
+                                 "</H5></TD><TD></TD></TR>",
+                                 " PABX</H5></TD><TD></TD></TR>"};
+  static const KindTexts analysis{"CMD_ANALYZE_SUB_REPORT",
+                                  "        <TR><TD Colspan=\"13\" Align=Left><H5> รายงานวิเคราะห์การใช้โทรศัพท์  -  ",
+                                  "        <TR><TD Colspan=\"13\" Align=Left><H5> Analyze Report  -  ",
+                                  "        <TR><TD Colspan=\"13\" Align=Left><H5> รายงาน ",
+                                  "        <TR><TD Colspan=\"13\" Align=Left><H5> Report ",
+                                  "</H5></TD></TR>",
+                                  " PABX</H5></TD></TR>"};
+  static const KindTexts billing{"CMD_BILLING_SUB_REPORT",
+                                 "        <TR><TD Colspan=\"13\" Align=Left><H5> รายงานรายละเอียดการใช้โทรศัพท์  -  ",
+                                 "        <TR><TD Colspan=\"13\" Align=Left><H5> Billing Report  -  ",
+                                 "        <TR><TD Colspan=\"13\" Align=Left><H5> รายงาน ",
+                                 "        <TR><TD Colspan=\"13\" Align=Left><H5> Report ",
+                                 "</H5></TD></TR>",
+                                 " PABX</H5></TD></TR>"};
+  switch (kind) {
+    case WebReportKind::Summary:
+      return summary;
+    case WebReportKind::Analysis:
+      return analysis;
+    case WebReportKind::Billing:
+      break;
+  }
+  return billing;
+}
+
+std::string Stamp(const LocalDateTime& now) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%02d/%02d/%04d %02d:%02d:%02d", now.day, now.month, now.year, now.hour,
+                now.minute, now.second);
+  return buf;
+}
+
+}  // namespace
+
+HtmlPage Web_Report_Page_Head(WebReportKind kind, const WebReportCriteria& c, const WebReportRequest& request,
+                              const LocalDateTime& now) {
+  const KindTexts& t = Texts_Of(kind);
+  const bool thai = c.Thai();
+  HtmlPage p;
+  p.Line("<HTML>").Line("<HEAD><TITLE> Ovira System </TITLE></HEAD> ").Line("<BODY BGCOLOR=#FFFFFF>").Line("<BR>");
+  // The company names come from the settings, so they are escaped too.
+  p.Raw("<Center><Font Face=\"Tahoma\"><H3> ")
+      .Text(thai ? request.title_thai : request.title_english)
+      .Line(" </H3></Center><BR>");
+  p.Raw("<FORM NAME=\"INPUT\" ACTION=\"").Raw(t.action).Line("\" METHOD=\"GET\">");
+  p.Line("        <Table Border=\"0\" Align=Center><Caption></Caption>");
+  p.Raw(thai ? t.title_thai : t.title_english).Text(c.str_Web_PABX_Code);
+  p.Line(c.str_Web_PABX_Code == "ALL" ? t.all_sites_ending : t.ending);
+  p.Raw(thai ? t.date_thai : t.date_english).Text(Stamp(now)).Line(t.ending);
+  if (kind != WebReportKind::Summary) {
+    p.Raw("        <TR><TD Colspan=\"13\" Align=Left><H5>").Text(c.str_Web_Heading_Item).Line(t.ending);
+    p.Raw("        <TR><TD Colspan=\"13\" Align=Left><H5>").Text(c.str_Web_Heading_Period).Line(t.ending);
+  }
+  return p;
+}
+
+void WebPageParts::Start(const HtmlPage& head) {
+  str_Web_Page_Parts_.assign(1, head);
+  int_Web_Page_Part_Rows_ = 0;
+}
+
+void WebPageParts::Add(const HtmlPage& piece) { str_Web_Page_Parts_.back().Add(piece); }
+
+void WebPageParts::Add_Row(const HtmlPage& row) {
+  str_Web_Page_Parts_.back().Add(row);
+  if (++int_Web_Page_Part_Rows_ >= kRowsPerPart) Next_Part();
+}
+
+void WebPageParts::Next_Part() {
+  str_Web_Page_Parts_.emplace_back();
+  int_Web_Page_Part_Rows_ = 0;
+}
+
+HtmlPage WebPageParts::Joined() const {
+  HtmlPage all;
+  for (const HtmlPage& part : str_Web_Page_Parts_) all.Add(part);
+  return all;
+}
+
+HtmlPage Web_Unread_Month_Line(const MonthReadFailure& failure, bool thai) {
+  HtmlPage p;
+  p.Raw("        <BR><H5>");
+  if (thai)
+    p.Raw("อ่านไฟล์เดือน ").Text(failure.month_file).Raw(" ไม่ได้ รายงานนี้จึงไม่ครบ");
+  else
+    p.Raw("The month file ").Text(failure.month_file).Raw(" could not be read; this report is incomplete.");
+  return p.Line("</H5>");
+}
+
+std::string Close_Web_Report_Page(WebReportKind kind, const HtmlPage& body, const MonthReadOutcome& read, bool thai,
+                                  const HtmlPage& foot) {
+  HtmlPage p;
+  p.Add(body).Line("        </Table><BR>");
+  if (kind == WebReportKind::Summary) p.Line("        <BR>");
+  p.Line("        </FORM> ");
+  for (const MonthReadFailure& f : read.failed) p.Add(Web_Unread_Month_Line(f, thai));
+  p.Add(foot);
+  return p.Take();
+}
+
+}  // namespace ovira

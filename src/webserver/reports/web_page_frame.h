@@ -1,0 +1,56 @@
+#pragma once
+// The frame of every web report page: the head with the company heading,
+// an inert form, one centred table with the title and date lines, and the
+// closing. Every text that is not a constant of the frame is escaped.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "main/reports/engine/month_reader.h"
+#include "platform/clock.h"
+#include "webserver/html_page.h"
+#include "webserver/reports/web_report_criteria.h"
+
+namespace ovira {
+
+enum class WebReportKind { Summary, Analysis, Billing };
+
+// Lines 1 to 9 of a report page: the document head, the heading (the Thai
+// company name for a Thai run), the form, the table, the title line with
+// the site choice and the date line with `now`. The Analysis and Billing
+// heads go on with the description and period lines.
+HtmlPage Web_Report_Page_Head(WebReportKind kind, const WebReportCriteria& criteria, const WebReportRequest& request,
+                              const LocalDateTime& now);
+
+// The pieces the long pages are written into: a row writer moves on to a
+// new piece after every 100 rows, and the pieces are joined once at the end.
+class WebPageParts {
+ public:
+  static constexpr int kRowsPerPart = 100;
+  // The head makes the first piece; nothing written before stays.
+  void Start(const HtmlPage& head);
+  // A line that is not a table row.
+  void Add(const HtmlPage& piece);
+  // One table row; after the 100th row of a piece the next one begins.
+  void Add_Row(const HtmlPage& row);
+  void Next_Part();
+  // The number of the piece being written (int_Web_Page_Part).
+  size_t Parts() const { return str_Web_Page_Parts_.size(); }
+  // The pieces in order.
+  HtmlPage Joined() const;
+
+ private:
+  std::vector<HtmlPage> str_Web_Page_Parts_{1};
+  int int_Web_Page_Part_Rows_ = 0;  // rows in the current piece
+};
+
+// The line that names a month file the run could not read.
+HtmlPage Web_Unread_Month_Line(const MonthReadFailure& failure, bool thai);
+
+// The page finished: the body (the head and the rows), the report's
+// closing lines, one line for each month file that could not be read, and
+// the server's foot.
+std::string Close_Web_Report_Page(WebReportKind kind, const HtmlPage& body, const MonthReadOutcome& read, bool thai,
+                                  const HtmlPage& foot);
+
+}  // namespace ovira
