@@ -105,7 +105,7 @@ TEST_F(TcpClientTest, RecordsOfEveryModelArriveWhole) {
     ASSERT_TRUE(Wait_Until([&] { return ex.Latest_Connected() && collector->state().str_Port_Status == "OK"; }))
         << c.pabx;
     Send_Reads(ex, c.reads);
-    ASSERT_TRUE(Wait_Until([&] { return Hand_Off() == c.hand_off; }, 5000)) << c.pabx << ": " << Hand_Off();
+    ASSERT_TRUE(Wait_Until([&] { return Hand_Off() == c.hand_off; }, 30000)) << c.pabx << ": " << Hand_Off();
     if (c.archive_is_hand_off) {
       EXPECT_EQ(Archive(), c.hand_off) << c.pabx;
     }

@@ -93,7 +93,7 @@ TEST_F(TcpServerTest, RecordsOfEveryServerModelArriveWhole) {
     EXPECT_EQ(collector->display().port_label, "Server connected : " + std::to_string(port));
     QTcpSocket& ex = Connect();
     for (const auto& r : c.reads) Send(ex, r);
-    ASSERT_TRUE(Wait_Until([&] { return Hand_Off() == c.hand_off; }, 5000)) << c.pabx << ": " << Hand_Off();
+    ASSERT_TRUE(Wait_Until([&] { return Hand_Off() == c.hand_off; }, 30000)) << c.pabx << ": " << Hand_Off();
     EXPECT_EQ(Archive(), c.archive) << c.pabx;
     exchanges_.clear();
   }

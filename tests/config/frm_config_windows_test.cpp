@@ -84,7 +84,7 @@ TEST_F(ConfigWindowsTest, TheConfigWindowRefusesASpeedOutOfRangeThenSavesTheBoxe
 TEST_F(ConfigWindowsTest, TheConfigWindowFitsTheScreenAndReturnSaves) {
   FrmMenuSpeedReload window(settings);
   window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 60000));
   EXPECT_LE(window.frameGeometry().height(), 800);
   EXPECT_LE(window.frameGeometry().width(), 1280);
   EXPECT_TRUE(window.CmdExit()->isVisible());

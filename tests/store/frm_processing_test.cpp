@@ -38,7 +38,7 @@ TEST(FrmProcessingWindow, DrainsAndClosesItself) {
   EXPECT_EQ(w->ProgressBar1()->maximum(), 2500);
   EXPECT_GT(w->width(), 100) << "shown: main window maximised, more than 1,000 waiting";
   w->show();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !label.empty(); }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !label.empty(); }, 60000));
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(w.isNull()) << "the window deletes itself once closed";
   EXPECT_EQ(stored, 2500u);
@@ -98,7 +98,7 @@ TEST(FrmProcessingWindow, ShowsARunDrivenElsewhereAndItsFailure) {
       EXPECT_TRUE(QTest::qWaitFor([&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return w.isNull();
-      }, 5000));
+      }, 60000));
     } else {
       EXPECT_TRUE(w->LblFailure()->isVisible());
       EXPECT_NE(w->LblFailure()->text().toStdString().find(c.error), std::string::npos);

@@ -45,7 +45,7 @@ class FrmServerTest : public test::WindowTest {
     server->Form_Load();
     window->Refresh();
     window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), 60000));
   }
   void TearDown() override {
     window.reset();

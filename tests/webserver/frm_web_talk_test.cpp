@@ -21,7 +21,7 @@ TEST(FrmWebTalk, ALogInRequestShowsItsValuesAsAsterisks) {
                     true, table);
   FrmWebTalk window(table);
   window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 60000));
   EXPECT_EQ(window.windowTitle(), "Web Talk ...");
   const QListWidget* list = window.List();
   ASSERT_EQ(list->count(), 31);

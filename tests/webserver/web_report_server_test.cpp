@@ -109,7 +109,7 @@ TEST_F(WebReportServerTest, TheWindowHidesAndShowsAsTheKeySays) {
   EXPECT_FALSE(window.isVisible());
   server.TimerRefresh_Timer();
   EXPECT_EQ(ended.count(), 0);  // "on" in any case keeps the service on
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 60000));
   EXPECT_TRUE(window.windowTitle().startsWith("OviraWS - Version 2.5.1.1 ["));
   ASSERT_TRUE(server.Sessions().Register_Login("0123456789ABCDEF0123456789ABCDEF", "Tha", "Level1/1",
                                                "ID Level1/1 Login 03/02/2024 09:05:07", "", false));

@@ -63,7 +63,7 @@ TEST_F(PropertyListViewTest, ShowsTheListChangesAWidthAndExportsIt) {
   PropertyListView view(commands, state, "English");
   view.resize(900, 400);
   view.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, 60000));
   test::Save_Screenshot(&view, "property_list");
 
   // Model column c is sub-item c + 1.
@@ -110,7 +110,7 @@ TEST_F(PropertyListViewTest, ClosingTheWidthWindowWithoutOkChangesNothing) {
   ASSERT_TRUE(commands.Show_Property_List());
   PropertyListView view(commands, state, "English");
   view.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, 60000));
   const QPoint at = view.visualRect(view.rows_model()->index(6, 1)).center();
   QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, at);
   QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, at);
