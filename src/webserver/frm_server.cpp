@@ -19,6 +19,7 @@
 
 #include "shared/ui/modal_window.h"
 #include "shared/ui/screen_units.h"
+#include "webserver/frm_ram.h"
 #include "webserver/frm_web_talk.h"
 #include "webserver/web_report_server.h"
 
@@ -257,9 +258,9 @@ void FrmServer::Build_Full_View() {
   auto* command3 = Named_Button(full_panel_, "Command3", "@ strWebTalk");
   connect(command3, &QPushButton::clicked, this,
           [this] { Open_Modal(new FrmWebTalk(server_.Server().Requests(), this)); });
-  // The record array window is not part of this server yet.
   auto* command4 = Named_Button(full_panel_, "Command4", "RAM");
-  command4->setEnabled(false);
+  connect(command4, &QPushButton::clicked, this,
+          [this] { Open_Modal(new FrmRam(server_.Summary_Snapshot(), this)); });
 
   auto* received = new QVBoxLayout;
   auto* received_head = new QHBoxLayout;

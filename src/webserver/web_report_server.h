@@ -12,6 +12,7 @@
 #include "webserver/web_report_dispatch.h"
 #include "webserver/web_server.h"
 #include "webserver/web_sessions.h"
+#include "webserver/web_summary_snapshot.h"
 #include "webserver/web_timings.h"
 
 namespace ovira {
@@ -64,6 +65,9 @@ class WebReportServer : public QObject {
   WebDispatcher& Dispatcher() { return dispatcher_; }
   WebReportDispatch& Reports() { return reports_; }
   WebServer& Server() { return *server_; }
+  // The copy of the last Summary request's grids that the record array
+  // window shows.
+  WebSummarySnapshot& Summary_Snapshot() { return summary_snapshot_; }
   const std::string& str_Server_Title() const { return title_; }
   const std::string& str_Window_Shown_State() const { return shown_state_; }
   const std::string& str_Web_VAT() const { return vat_; }
@@ -98,6 +102,7 @@ class WebReportServer : public QObject {
   std::string first_refresh_done_;
   std::string vat_;
   WebReportDispatch reports_{pages_, sessions_, vat_};
+  WebSummarySnapshot summary_snapshot_;
   QTimer refresh_, auto_close_, logout_, lamp_;
 };
 

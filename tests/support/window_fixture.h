@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QString>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -33,6 +34,19 @@ inline std::vector<std::string> Model_Column(const QAbstractItemModel& model, in
   std::vector<std::string> out;
   for (int r = 0; r < model.rowCount(); ++r) out.push_back(model.index(r, column).data().toString().toStdString());
   return out;
+}
+
+// A child of the window by its object name; a failure of the test when the
+// window has none.
+template <class W>
+W* Find_Named(const QWidget* window, const char* name) {
+  W* w = window->findChild<W*>(name);
+  EXPECT_NE(w, nullptr) << name;
+  return w;
+}
+// A left click on the named child.
+inline void Click_Named(const QWidget* window, const char* name) {
+  QTest::mouseClick(Find_Named<QWidget>(window, name), Qt::LeftButton);
 }
 
 // The folder of the build tree where window tests leave their pictures.

@@ -26,6 +26,8 @@
 #include "platform/ini_file.h"
 #include "support/event_pump.h"
 #include "support/window_fixture.h"
+#include "summary_snapshot_fixture.h"
+#include "webserver/frm_ram.h"
 #include "webserver/web_report_server.h"
 
 namespace ovira {
@@ -54,11 +56,9 @@ class FrmServerTest : public test::WindowTest {
   }
   template <class W>
   W* Find(const char* name) const {
-    W* w = window->findChild<W*>(name);
-    EXPECT_NE(w, nullptr) << name;
-    return w;
+    return test::Find_Named<W>(window.get(), name);
   }
-  void Click(const char* name) const { QTest::mouseClick(Find<QWidget>(name), Qt::LeftButton); }
+  void Click(const char* name) const { test::Click_Named(window.get(), name); }
   // Answers the open input box (empty: Cancel) and waits until it is gone.
   void Answer_Box(const char* answer) const {
     QInputDialog* box = nullptr;
@@ -70,6 +70,16 @@ class FrmServerTest : public test::WindowTest {
       box->reject();
     }
     ASSERT_TRUE(test::Pump_Until([&] { return window->findChild<QInputDialog*>("InputBox") == nullptr; }));
+  }
+  // The start page the server answers on the browser's connection.
+  static std::string Start_Page(QTcpSocket& browser) {
+    browser.write("GET /CMD_PAGE?TIMEREF=1 HTTP/1.1\r\n\r\n");
+    std::string got;
+    EXPECT_TRUE(test::Pump_Until([&] {
+      got += browser.readAll().toStdString();
+      return got.find("</HTML>") != std::string::npos;
+    }));
+    return got;
   }
   std::unique_ptr<QTcpSocket> Browser() const {
     auto s = std::make_unique<QTcpSocket>();
@@ -175,20 +185,10 @@ TEST_F(FrmServerTest, TheLifetimeAndLanguageBoxesChangeTheServerAndLetRequestsTh
   // language set there chooses the start page.
   Click("Command6");
   std::unique_ptr<QTcpSocket> browser = Browser();
-  browser->write("GET /CMD_PAGE?TIMEREF=1 HTTP/1.1\r\n\r\n");
-  std::string got;
-  EXPECT_TRUE(test::Pump_Until([&] {
-    got += browser->readAll().toStdString();
-    return got.find("</HTML>") != std::string::npos;
-  }));
+  std::string got = Start_Page(*browser);
   EXPECT_NE(got.find("ACTION=\"CMD_LOGIN\""), std::string::npos);
   Answer_Box("2");
-  browser->write("GET /CMD_PAGE?TIMEREF=1 HTTP/1.1\r\n\r\n");
-  got.clear();
-  EXPECT_TRUE(test::Pump_Until([&] {
-    got += browser->readAll().toStdString();
-    return got.find("</HTML>") != std::string::npos;
-  }));
+  got = Start_Page(*browser);
   EXPECT_NE(got.find("ACTION=\"CMD_LOGIN_ENG\""), std::string::npos);
 }
 
@@ -293,6 +293,23 @@ TEST_F(FrmServerTest, TheTestPanelSendsItsAnswerOnlyOnAnOpenConnection) {
     box->close();
     ASSERT_TRUE(test::Pump_Until([&] { return window->findChild<QMessageBox*>("SendFailedBox") == nullptr; }));
   }
+}
+
+TEST_F(FrmServerTest, TheRamButtonOpensTheRecordArrayWindowAndRequestsGoOn) {
+  for (int i = 0; i < 5; ++i) Click("Label6");
+  ASSERT_TRUE(window->Full_View());
+  const test::SummaryGridPair grids = test::Summary_Grid_Pair();
+  server->Summary_Snapshot().Keep(grids.data, grids.sort_copy);
+  Click("Command4");
+  FrmRam* ram = nullptr;
+  ASSERT_TRUE(test::Pump_Until([&] { return (ram = window->findChild<FrmRam*>()) != nullptr && ram->isVisible(); }));
+  EXPECT_EQ(ram->findChild<QLineEdit*>("Text2")->text().toStdString(), grids.data.Row(1).label);
+
+  // While the window is open the server answers browsers.
+  std::unique_ptr<QTcpSocket> browser = Browser();
+  EXPECT_NE(Start_Page(*browser).find("</HTML>"), std::string::npos);
+  ram->close();
+  EXPECT_TRUE(test::Pump_Until([&] { return window->findChild<FrmRam*>() == nullptr; }));
 }
 
 TEST_F(FrmServerTest, PicturesOfBothViewsWithThaiAndEnglishTexts) {
