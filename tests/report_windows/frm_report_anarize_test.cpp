@@ -99,7 +99,6 @@ class FrmReportAnarizeTest : public report_window_test::ReportWindowTest {
     ASSERT_TRUE(Store_Call_Entries(march, CallStoreInputs{switches}).ok);
     Write_Ini_String("PrintPages", "PrintTest3", "1", Configuration_Ini());
     state.appearance.PrintTest3 = "1";
-    device = std::make_unique<QtListPrintDevice>(clock);
   }
 
   // Counts the reads of the month files; a close may be tried during one.

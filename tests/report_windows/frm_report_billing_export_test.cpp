@@ -7,16 +7,13 @@
 // no file; a cancelled chooser writes nothing.
 #include <QCheckBox>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -38,17 +35,11 @@ namespace fs = std::filesystem;
 using billing_test::fDepEnglish;
 using billing_test::fDepThai;
 using test::Entry;
+using report_window_test::Read_File;
 
 std::string Department(int n) { return "[ PABX ]\\[ D" + std::to_string(n) + " ]"; }
 std::string Dialled(int n) { return "555000" + std::to_string(n); }
 const std::vector<std::string> kAllFive{Dialled(1), Dialled(2), Dialled(3), Dialled(4), Dialled(5)};
-
-std::string Read_File(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // The dialled numbers of the fixture in the order a file holds them (an
 // apostrophe before one is no matter here).
@@ -76,10 +67,10 @@ std::vector<std::string> Dialled_In_Sheet(const fs::path& file) {
   return Dialled_In(text);
 }
 
-class FrmReportBillingExportTest : public test::WindowTest {
+class FrmReportBillingExportTest : public report_window_test::ReportWindowTest {
  protected:
   void SetUp() override {
-    test::WindowTest::SetUp();
+    report_window_test::ReportWindowTest::SetUp();
     app.Make_Folder("Record");
     app.Write("Setting/Form.ini", Default_Form_Ini());
     Load_Form_Layout(state.list_layout);
@@ -123,8 +114,9 @@ class FrmReportBillingExportTest : public test::WindowTest {
 
   // The window over the five departments, standing on the third.
   FrmReportBilling* Open_On_Third() {
-    ReportWindowContext c{state, host, clock, nullptr, {}, {}};
-    c.timings = {1, 1, 1, 1, 1};
+    // Nothing here prints.
+    ReportWindowContext c = Context();
+    c.print_device = nullptr;
     auto* w = new FrmReportBilling(c, Five_Departments());
     Open_Report_Window(w, {});
     EXPECT_TRUE(Wait_Build(w, 1));
@@ -172,7 +164,8 @@ class FrmReportBillingExportTest : public test::WindowTest {
     EXPECT_TRUE(w->CmdWaitExcel()->isHidden());
   }
 
-  // The messages shown since the last call, answered.
+  // The messages shown since the last call, answered (in place of the
+  // fixture's, which leaves them open).
   std::vector<std::string> Messages() {
     std::vector<std::string> out;
     for (auto& o : host.open()) {
@@ -183,12 +176,6 @@ class FrmReportBillingExportTest : public test::WindowTest {
     return out;
   }
 
-  static void Close_And_Wait(QWidget* w) {
-    QPointer<QWidget> alive(w);
-    w->close();
-    ASSERT_TRUE(test::Pump_Until([&] { return alive == nullptr; }));
-  }
-
   std::vector<std::string> Csv_Files() const {
     std::vector<std::string> out;
     for (const std::string& n : test::Folder_Names(app / "Export"))
@@ -196,9 +183,6 @@ class FrmReportBillingExportTest : public test::WindowTest {
     return out;
   }
 
-  FixedClock clock{LocalDateTime{2024, 4, 2, 10, 20, 0}};
-  MainState state;
-  HeadlessAnnounceHost host;
   std::vector<std::string> asked;  // what the chooser was asked for
   std::string answer = "Billing";  // the name the chooser gives; empty: cancelled
   bool opener_works = true;

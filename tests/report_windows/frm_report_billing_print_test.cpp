@@ -11,9 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -35,44 +32,15 @@ using billing_test::fDepEnglish;
 using billing_test::fDepThai;
 using test::Entry;
 using report_window_test::Item_Titles;
+using report_window_test::Pdf_Pages;
 using report_window_test::Shown_Window;
 
 std::string Department(int d) { return "[ PABX ]\\[ Dep" + std::to_string(d) + " ]"; }
 
-// The pages a PDF holds: its page objects ("/Type /Page", not "/Pages").
-int Pdf_Pages(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  const std::string pdf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  int n = 0;
-  for (std::size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1))
-    if (at + 11 >= pdf.size() || pdf[at + 11] != 's') ++n;
-  return n;
-}
-
-// The program's device, keeping what it was handed.
-struct RecordingDevice final : ListPrintDevice {
-  explicit RecordingDevice(const Clock& clock) : real(clock) {}
-  PrintOutcome Print_Pages(const std::vector<ListPage>& pages, const PrintJob& job) override {
-    ++documents;
-    printed = pages;
-    last_job = job;
-    return real.Print_Pages(pages, job);
-  }
-  void Show_Preview(const ListPage& page, const PrintJob& job) override {
-    previewed.push_back(page);
-    last_job = job;
-    real.Show_Preview(page, job);
-  }
-  QtListPrintDevice real;
-  int documents = 0;
-  std::vector<ListPage> printed, previewed;
-  PrintJob last_job;
-};
-
-class FrmReportBillingPrintTest : public test::WindowTest {
+class FrmReportBillingPrintTest : public report_window_test::ReportWindowTest {
  protected:
   void SetUp() override {
-    test::WindowTest::SetUp();
+    report_window_test::ReportWindowTest::SetUp();
     app.Make_Folder("Record");
     app.Write("Setting/Form.ini", Default_Form_Ini());
     Load_Form_Layout(state.list_layout);
@@ -104,12 +72,11 @@ class FrmReportBillingPrintTest : public test::WindowTest {
     SummaryBuildSwitches switches;
     switches.bMaster = false;
     ASSERT_TRUE(Store_Call_Entries(calls, CallStoreInputs{switches}).ok);
-    device = std::make_unique<RecordingDevice>(clock);
   }
 
   FrmReportBilling* Open() {
-    ReportWindowContext c{state, host, clock, device.get(), {}, {}};
-    c.timings = {1, 1, 1, 1, 1, 1};
+    ReportWindowContext c = Context();
+    c.timings.print_all_ms = 1;
     std::vector<std::string> list{"[ All Department ]"};
     for (int d = 1; d <= 5; ++d) list.push_back(Department(d));
     auto* w = new FrmReportBilling(
@@ -137,23 +104,7 @@ class FrmReportBillingPrintTest : public test::WindowTest {
     QTest::mouseClick(choice->Command1(), Qt::LeftButton);
   }
 
-  std::vector<std::filesystem::path> Pdfs() const {
-    std::vector<std::filesystem::path> out;
-    if (std::filesystem::exists(app / "Print"))
-      for (const auto& e : std::filesystem::directory_iterator(app / "Print")) out.push_back(e.path());
-    return out;
-  }
-
-  static void Close_And_Wait(QWidget* w) {
-    QPointer<QWidget> alive(w);
-    w->close();
-    ASSERT_TRUE(test::Pump_Until([&] { return alive == nullptr; }));
-  }
-
-  FixedClock clock{LocalDateTime{2024, 4, 2, 10, 20, 0}};
-  MainState state;
-  HeadlessAnnounceHost host;
-  std::unique_ptr<RecordingDevice> device;
+  std::vector<std::filesystem::path> Pdfs() const { return Files_In("Print"); }
 };
 
 TEST_F(FrmReportBillingPrintTest, AllReportFromTheThirdItemPrintsEveryItemInOrderIntoOnePdf) {

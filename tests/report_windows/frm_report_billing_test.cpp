@@ -86,7 +86,6 @@ class FrmReportBillingTest : public report_window_test::ReportWindowTest {
     app.Write("Record/Report-022024.db", std::string(4096, 'x'));
     Write_Ini_String("PrintPages", "PrintTest2", "1", Configuration_Ini());
     state.appearance.PrintTest2 = "1";
-    device = std::make_unique<QtListPrintDevice>(clock);
   }
 
   // The criteria window of a Billing run over January to March.

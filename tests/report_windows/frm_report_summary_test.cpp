@@ -12,7 +12,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -25,9 +24,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,38 +54,13 @@ namespace fs = std::filesystem;
 using billing_test::fDepEnglish;
 using billing_test::fDepThai;
 using test::Entry;
+using report_window_test::ExportSpy;
 using report_window_test::kSales;
 using report_window_test::kStock;
+using report_window_test::Pdf_Pages;
 using report_window_test::Model_Rows;
 using report_window_test::Shown_Window;
 using report_window_test::Table_Rows;
-
-// The pages a PDF holds: its page objects ("/Type /Page", not "/Pages").
-int Pdf_Pages(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  const std::string pdf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  int n = 0;
-  for (std::size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1))
-    if (at + 11 >= pdf.size() || pdf[at + 11] != 's') ++n;
-  return n;
-}
-
-// The program's device for printing, keeping what it printed; previews are
-// kept only.
-struct RecordingDevice final : ListPrintDevice {
-  explicit RecordingDevice(const Clock& clock) : real(clock) {}
-  PrintOutcome Print_Pages(const std::vector<ListPage>& pages, const PrintJob& job) override {
-    printed = pages;
-    last = real.Print_Pages(pages, job);
-    ++documents;
-    return last;
-  }
-  void Show_Preview(const ListPage& page, const PrintJob&) override { previewed.push_back(page); }
-  QtListPrintDevice real;
-  int documents = 0;
-  std::vector<ListPage> printed, previewed;
-  PrintOutcome last;
-};
 
 void Wheel(QWidget* target, int angle) {
   const QPointF at(target->width() / 2.0, target->height() / 2.0);
@@ -98,10 +69,12 @@ void Wheel(QWidget* target, int angle) {
   QApplication::sendEvent(target, &e);
 }
 
-class FrmReportSummaryTest : public test::WindowTest {
+class FrmReportSummaryTest : public report_window_test::ReportWindowTest {
  protected:
   void SetUp() override {
-    test::WindowTest::SetUp();
+    report_window_test::ReportWindowTest::SetUp();
+    // Previews are looked at through the pages kept, with no preview window.
+    device->show_previews = false;
     app.Make_Folder("Record");
     report_window_test::Log_On_Administrator(state);
     state.system.VAT_AddInReport = "7.00";
@@ -123,7 +96,6 @@ class FrmReportSummaryTest : public test::WindowTest {
                                          Call(kStock, "301", "4"),
                                          Call(kSales, "201", "3", "1", "", "02/03/2024")};
     ASSERT_TRUE(Store_Call_Entries(calls, CallStoreInputs{switches}).ok);
-    device = std::make_unique<RecordingDevice>(clock);
   }
 
   static std::string Call(const std::string& dep, std::string user, std::string destype, std::string show = "1",
@@ -146,43 +118,21 @@ class FrmReportSummaryTest : public test::WindowTest {
     return device->last;
   }
 
-  ReportWindowContext Context() {
-    ReportWindowContext c{state, host, clock, device.get(), {}, {}};
-    c.timings = {1, 1, 1, 1, 1};
-    return c;
-  }
-
   // The criteria window of a Summary run over January to March; its hook
   // opens the Summary window with the test's executor and chooser.
   FrmBilling* Open_Criteria() {
-    state.report_criteria.str_Report_Kind = "Summary";
     ReportWindowHooks hooks;
-    hooks.summary = [this](ReportCriteria c, QWidget* owner, std::function<void()> closed) {
+    hooks.summary = Counting_Closes([this](ReportCriteria c, QWidget* owner, std::function<void()> closed) {
       auto* w = new FrmReportSummary(Context(), std::move(c), timings, owner);
       Attach(w);
-      Open_Report_Window(w, [this, closed = std::move(closed)] {
-        ++report_closed;
-        closed();
-      });
-    };
-    auto* criteria = new FrmBilling({state, host, clock, hooks, 50});
-    Open_Modal(criteria);
-    criteria->TextStartDate()->setText(QStringLiteral("01/01/2024"));
-    criteria->TextEndDate()->setText(QStringLiteral("31/03/2024"));
-    return criteria;
+      Open_Report_Window(w, std::move(closed));
+    });
+    return Open_Criteria_Window("Summary", hooks, "01/01/2024", "31/03/2024");
   }
 
   void Attach(FrmReportSummary* w) {
     w->executor = &reads;
-    w->export_chooser = [this](const std::string& base, const std::string& extension,
-                               std::function<void(const fs::path&)> done) {
-      asked.push_back(base + "." + extension);
-      done(chooser_answer);
-    };
-    w->desktop_opener = [this](const fs::path& file) {
-      opened.push_back(file);
-      return true;
-    };
+    exports.Attach(*w);
   }
 
   FrmReportSummary* Go(FrmBilling* criteria) {
@@ -208,32 +158,12 @@ class FrmReportSummaryTest : public test::WindowTest {
     return t;
   }
 
-  std::vector<std::string> Messages() {
-    std::vector<std::string> out;
-    for (const auto& o : host.open()) out.push_back(o.model->message());
-    return out;
-  }
-  void Answer_All() {
-    for (auto& o : host.open()) o.model->Ok();
-    host.Settle();
-  }
-
-  static void Close_And_Wait(QWidget* w) {
-    QPointer<QWidget> alive(w);
-    w->close();
-    ASSERT_TRUE(test::Pump_Until([&] { return alive == nullptr; }));
-  }
-
-  FixedClock clock{LocalDateTime{2024, 4, 2, 10, 20, 0}};
-  MainState state;
-  HeadlessAnnounceHost host;
-  std::unique_ptr<RecordingDevice> device;
   SummaryWindowTimings timings{1, 1, 1, 5, 1, 1};
   test::RecordingSummaryExecutor reads;
-  std::vector<std::string> asked;
-  fs::path chooser_answer;
-  std::vector<fs::path> opened;
-  int report_closed = 0;
+  ExportSpy exports;
+  std::vector<std::string>& asked = exports.asked;
+  fs::path& chooser_answer = exports.chosen;
+  std::vector<fs::path>& opened = exports.opened;
 };
 
 TEST_F(FrmReportSummaryTest, FromTheCriteriaWindowTheListRedrawsFromTheGridAndTheDialCodeUsesTheKeptCopy) {
@@ -412,17 +342,8 @@ TEST_F(FrmReportSummaryTest, ADamagedMonthIsNamedTheTitleMarkedAndTheWindowStays
 
 TEST_F(FrmReportSummaryTest, OneDepartmentOffersShowDepOnlyInTheFlatDisplayOnly) {
   auto one = [](const std::string& sub) {
-    ReportCriteria c;
-    c.str_Report_Kind = "Summary";
-    c.str_Report_Group = "DEP";
-    c.str_Report_Title = kSales;
-    c.str_Report_Select_List.Set(1, kSales);
+    ReportCriteria c = report_window_test::Department_Run("Summary", kSales, {kSales}, "01/01/2024", "31/01/2024");
     c.str_Report_Select_List.Append(kSales);
-    c.str_Report_Start_Date = "01/01/2024";
-    c.str_Report_Start_Time = "00:00:00";
-    c.str_Report_End_Date = "31/01/2024";
-    c.str_Report_End_Time = "23:59:59";
-    c.str_Report_PABX = "0";
     c.str_Report_All_Sub_Department = sub;
     return c;
   };
@@ -459,16 +380,8 @@ TEST_F(FrmReportSummaryTest, OneDepartmentOffersShowDepOnlyInTheFlatDisplayOnly)
 }
 
 TEST_F(FrmReportSummaryTest, NothingChosenShowsTheReportLabelAndReadsNothing) {
-  ReportCriteria c;
-  c.str_Report_Kind = "Summary";
-  c.str_Report_Group = "DEP";
-  c.str_Report_Title = "[ Some Department ]";
-  c.str_Report_Select_List.Set(1, "[ Some Department ]");
-  c.str_Report_Start_Date = "01/01/2024";
-  c.str_Report_Start_Time = "00:00:00";
-  c.str_Report_End_Date = "31/01/2024";
-  c.str_Report_End_Time = "23:59:59";
-  c.str_Report_PABX = "0";
+  ReportCriteria c = report_window_test::Department_Run("Summary", "[ Some Department ]", {"[ Some Department ]"},
+                                                        "01/01/2024", "31/01/2024");
   c.str_Report_All_Sub_Department = "0";
   auto* w = new FrmReportSummary(Context(), c, timings);
   Attach(w);

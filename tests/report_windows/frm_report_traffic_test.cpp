@@ -88,7 +88,6 @@ class FrmReportTrafficTest : public report_window_test::ReportWindowTest {
     march.push_back(call("06/03/2024", "11:00", "6", "250.00", "1"));
     march.push_back(call("07/03/2024", "11:30", "3", "0.00", "0"));
     ASSERT_TRUE(Store_Call_Entries(march, CallStoreInputs{switches}).ok);
-    device = std::make_unique<QtListPrintDevice>(clock);
   }
 
   FrmBilling* Open_Criteria() {

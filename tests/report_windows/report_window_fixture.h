@@ -169,6 +169,32 @@ struct FakeDevice final : ListPrintDevice {
   PrintJob last_job;
 };
 
+// The program's device for printing, keeping what a window hands it: the
+// pages of the last document, every preview page and the last job. The
+// document still goes to the Qt device (a PDF on a machine without a
+// printer); previews reach its preview window only with `show_previews`.
+struct RecordingDevice final : ListPrintDevice {
+  explicit RecordingDevice(const Clock& clock) : real(clock) {}
+  PrintOutcome Print_Pages(const std::vector<ListPage>& pages, const PrintJob& job) override {
+    ++documents;
+    printed = pages;
+    last_job = job;
+    last = real.Print_Pages(pages, job);
+    return last;
+  }
+  void Show_Preview(const ListPage& page, const PrintJob& job) override {
+    previewed.push_back(page);
+    last_job = job;
+    if (show_previews) real.Show_Preview(page, job);
+  }
+  QtListPrintDevice real;
+  bool show_previews = true;
+  int documents = 0;
+  std::vector<ListPage> printed, previewed;
+  PrintJob last_job;
+  PrintOutcome last;
+};
+
 // Stands in for a window's export file chooser, which answers `chosen`, and
 // for the desktop's opener; keeps what the chooser was asked for and the
 // files opened.
@@ -191,11 +217,16 @@ struct ExportSpy {
 };
 
 // A report window test: the program's state, the message host, a clock at
-// 02/04/2024 10:20:00 and the Qt print device (each test's SetUp makes it).
+// 02/04/2024 10:20:00 and the recording print device.
 class ReportWindowTest : public test::WindowTest {
  protected:
+  void SetUp() override {
+    test::WindowTest::SetUp();
+    device = std::make_unique<RecordingDevice>(clock);
+  }
+
   // A window's context over the test's state, every step after 1 ms; the
-  // printer is `d`, or the Qt device.
+  // printer is `d`, or the recording device.
   ReportWindowContext Context(ListPrintDevice* d = nullptr) {
     ReportWindowContext c{state, host, clock, d ? d : device.get(), {}, {}};
     c.timings = {1, 1, 1, 1, 1};
@@ -316,7 +347,7 @@ class ReportWindowTest : public test::WindowTest {
   FixedClock clock{LocalDateTime{2024, 4, 2, 10, 20, 0}};
   MainState state;
   HeadlessAnnounceHost host;
-  std::unique_ptr<QtListPrintDevice> device;
+  std::unique_ptr<RecordingDevice> device;
   int report_closed = 0;
 };
 

@@ -65,21 +65,12 @@ FrmReportWidthForm::FrmReportWidthForm(const ReportWidthTable& table, ReportView
     labels_.push_back(label);
   }
 
-  auto button = [&](const char* name, const char* caption, int left) {
-    auto* b = new QPushButton(QLatin1String(caption), this);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(px(left), px(table_.buttons_top), px(table_.button_width), px(table_.button_height));
-    return b;
-  };
-  ok_ = button("Command1", "OK", table_.ok_left);
-  cancel_ = button("CmdCancel", "Cancel",
-                   thai && table_.thai_cancel_left > 0 ? table_.thai_cancel_left : table_.cancel_left);
-  // Enter cancels: Cancel is the default button, and OK never takes its place.
-  ok_->setAutoDefault(false);
-  cancel_->setAutoDefault(true);
-  cancel_->setDefault(true);
-  connect(ok_, &QPushButton::clicked, this, [this] { Command1_Click(); });
-  connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+  const DialogButtons buttons =
+      Add_Ok_Cancel_Buttons(this, table_.buttons_top, table_.button_width, table_.button_height, table_.ok_left,
+                            thai && table_.thai_cancel_left > 0 ? table_.thai_cancel_left : table_.cancel_left,
+                            [this] { Command1_Click(); });
+  ok_ = buttons.ok;
+  cancel_ = buttons.cancel;
 
   if (close_after_ms > 0) Self_Close_After(this, close_after_ms);
 }
@@ -109,16 +100,29 @@ void FrmReportWidthForm::Command1_Click() {
   accept();
 }
 
+DialogButtons Add_Ok_Cancel_Buttons(QDialog* dialog, int top, int width, int height, int ok_left, int cancel_left,
+                                    std::function<void()> ok) {
+  auto button = [&](const char* name, const char* caption, int left) {
+    auto* b = new QPushButton(QLatin1String(caption), dialog);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(Twips_To_Px(dialog, left), Twips_To_Px(dialog, top), Twips_To_Px(dialog, width),
+                   Twips_To_Px(dialog, height));
+    return b;
+  };
+  DialogButtons out;
+  out.ok = button("Command1", "OK", ok_left);
+  out.cancel = button("CmdCancel", "Cancel", cancel_left);
+  out.ok->setAutoDefault(false);
+  out.cancel->setAutoDefault(true);
+  out.cancel->setDefault(true);
+  QObject::connect(out.ok, &QPushButton::clicked, dialog, std::move(ok));
+  QObject::connect(out.cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+  return out;
+}
+
 void Open_Anarize_Form(MainState& state, QWidget* owner, std::function<void(const std::string& result)> done,
                        int close_after_ms) {
-  state.run.str_Dialog_Set.clear();
-  auto* form = new FrmReportAnarizeForm(state.report_views, state.appearance.int_Back_Color,
-                                        state.system_keys.str_Language, close_after_ms, owner);
-  if (owner) form->setWindowFlags(form->windowFlags() | Qt::Dialog);
-  Open_Modal(form, [&state, done = std::move(done)](const std::string& result) {
-    state.run.str_Dialog_Set = result;
-    if (done) done(result);
-  });
+  Open_Report_Dialog<FrmReportAnarizeForm>(state, owner, std::move(done), close_after_ms);
 }
 
 }  // namespace ovira

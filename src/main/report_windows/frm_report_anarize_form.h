@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "main/report_windows/report_width_table.h"
@@ -21,6 +22,31 @@ class QLineEdit;
 class QPushButton;
 
 namespace ovira {
+
+// The "OK" (Command1) and "Cancel" (CmdCancel) buttons of a report list's
+// dialog, placed in twips. Enter cancels: Cancel is the default button and
+// OK never takes its place. OK runs `ok`; Cancel rejects the dialog.
+struct DialogButtons {
+  QPushButton* ok = nullptr;
+  QPushButton* cancel = nullptr;
+};
+DialogButtons Add_Ok_Cancel_Buttons(QDialog* dialog, int top, int width, int height, int ok_left, int cancel_left,
+                                    std::function<void()> ok);
+
+// Opens a report list's dialog `Form` over a report window: str_Dialog_Set
+// is emptied first and, once the dialog has closed, holds its answer ("Set"
+// after "OK"), which done also receives.
+template <typename Form>
+void Open_Report_Dialog(MainState& state, QWidget* owner, std::function<void(const std::string& result)> done,
+                        int close_after_ms) {
+  state.run.str_Dialog_Set.clear();
+  auto* form = new Form(state.report_views, state.appearance.int_Back_Color, state.system_keys.str_Language,
+                        close_after_ms, owner);
+  Open_Modal(form, [&state, done = std::move(done)](const std::string& result) {
+    state.run.str_Dialog_Set = result;
+    if (done) done(result);
+  });
+}
 
 class FrmReportWidthForm : public QDialog {
  public:

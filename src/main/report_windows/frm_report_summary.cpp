@@ -91,24 +91,19 @@ FrmReportSummary::FrmReportSummary(ReportWindowContext context, ReportCriteria c
   str_Report_Job_Text_ = Report_Prefix(language()) + run().criteria.str_Report_Title;
 
   Build_Band();
-  // The graph stands where the list stands, hidden until "Graphic".
-  chart_ = new ReportChartWidget(this);
+  // The graph stands where the list stands, hidden until "Graphic"; its
+  // double click opens the option window as the list's does.
+  {
+    QPointer<FrmReportSummary> me(this);
+    Add_Chart([me] {
+      if (me) me->Listview_Billing_DblClick();
+    });
+  }
   chart_->setObjectName(QStringLiteral("ReportGraph"));
-  if (auto* box = qobject_cast<QBoxLayout*>(layout())) box->insertWidget(box->indexOf(List()) + 1, chart_, 1);
-  chart_->hide();
   // Item names read from the left, totals from the right.
   for (int k = 1; k <= kChartMaxLines; ++k) {
     chart_->LblItem(k)->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     chart_->LblTotal(k)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  }
-  {
-    QPointer<FrmReportSummary> me(this);
-    chart_->on_use = [me] {
-      if (me) me->state_.run.int_Idle_Minutes = 0;
-    };
-    chart_->on_double_click = [me] {
-      if (me) me->Listview_Billing_DblClick();
-    };
   }
   Fill_Dial_Code_Combo();
   Restore_Boxes();
@@ -133,27 +128,13 @@ FrmReportSummary::~FrmReportSummary() { Closing_Once(); }
 QCheckBox* FrmReportSummary::Check(int n) const { return checks_.at(Check_Index(n)); }
 
 void FrmReportSummary::Build_Band() {
-  auto* row = new QHBoxLayout(band_);
-  row->setContentsMargins(4, 4, 4, 4);
+  QBoxLayout* row = New_Band_Row();
   auto text = [this](std::string_view name) { return Q(Window_Text(kTexts, name, language())); };
   // Setting, Refresh and Print carry their captions; the export and
   // preview buttons their pictures, with the caption as the tip.
-  auto button = [&](const char* name, QStyle::StandardPixmap icon, bool caption = true) {
-    QPushButton* b = Band_Button(row, name, icon, caption ? text(name) : QString());
-    b->setToolTip(text(name));
-    return b;
-  };
-  auto box = [&](const char* name) {
-    auto* c = new QCheckBox(text(name), band_);
-    c->setObjectName(QLatin1String(name));
-    connect(c, &QCheckBox::clicked, this, [this] { state_.run.int_Idle_Minutes = 0; });
-    return c;
-  };
-  cmd_setting_ = button("CmdSetting", QStyle::SP_FileDialogDetailedView);
-  cmd_excel_ = button("CmdExcel", QStyle::SP_DialogSaveButton, false);
-  cmd_text_ = button("CmdText", QStyle::SP_FileIcon, false);
-  cmd_preview_ = button("CmdPreview", QStyle::SP_FileDialogContentsView, false);
-  cmd_print_ = button("CmdPrint", QStyle::SP_DialogApplyButton);
+  Add_Setting_And_Export_Buttons(row, text("CmdSetting"));
+  Add_Preview_And_Print_Buttons(row, text("CmdPrint"));
+  auto box = [&](const char* name) { return Band_Box(text(name), name); };
 
   auto* switches = new QGridLayout;
   check_csv_ = box("CheckCSVFiles");
@@ -164,7 +145,9 @@ void FrmReportSummary::Build_Band() {
   switches->addWidget(check_test_print_, 1, 0);
   switches->addWidget(check_graphic_, 2, 0);
   row->addLayout(switches);
-  cmd_refresh_ = button("CmdRefresh", QStyle::SP_BrowserReload);
+  cmd_refresh_ = Band_Button(row, "CmdRefresh", QStyle::SP_BrowserReload, text("CmdRefresh"));
+  for (QPushButton* b : {cmd_setting_, cmd_excel_, cmd_text_, cmd_preview_, cmd_print_, cmd_refresh_})
+    b->setToolTip(text(b->objectName().toStdString()));
 
   auto* measures = new QGridLayout;
   for (int n = 1; n <= 4; ++n) {
@@ -217,12 +200,9 @@ void FrmReportSummary::Build_Band() {
   row->addLayout(last);
   row->addStretch(1);
 
-  connect(cmd_setting_, &QPushButton::clicked, this, [this] { CmdSetting_Click(); });
+  Connect_Band_Buttons();
   connect(cmd_excel_, &QPushButton::clicked, this, [this] { CmdExcel_Click(); });
   connect(cmd_text_, &QPushButton::clicked, this, [this] { CmdText_Click(); });
-  connect(cmd_preview_, &QPushButton::clicked, this, [this] { CmdPreview_Click(); });
-  connect(cmd_print_, &QPushButton::clicked, this, [this] { CmdPrint_Click(); });
-  connect(cmd_refresh_, &QPushButton::clicked, this, [this] { CmdRefresh_Click(); });
   connect(dial_code_, &QComboBox::currentIndexChanged, this, [this] { CmbDialCode_Click(); });
   // The sheet button rests while the graph shows.
   connect(check_graphic_, &QCheckBox::toggled, this, [this](bool on) { cmd_excel_->setEnabled(!on); });
@@ -607,19 +587,7 @@ void FrmReportSummary::Graph_Follows_List() {
 
 void FrmReportSummary::CheckGraphic_Click() {
   state_.run.int_Idle_Minutes = 0;
-  if (!check_graphic_->isChecked()) {
-    chart_->Hide_Chart();
-    chart_->hide();
-    List()->show();
-    cmd_excel_->setEnabled(true);
-    chart_shown_ = false;
-    return;
-  }
-  cmd_excel_->setEnabled(false);
-  List()->hide();
-  chart_->show();
-  layout()->activate();
-  chart_shown_ = true;
+  if (!Place_Chart_Or_List()) return;
 
   const SummaryListOptions o = List_Options();
   auto g = std::make_shared<ShownGraph>();

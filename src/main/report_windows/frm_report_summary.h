@@ -58,9 +58,6 @@ class FrmReportSummary final : public FrmReportWindow {
   QRadioButton* Option(int n) const { return options_.at(static_cast<std::size_t>(n - 1)); }  // Option1..4
   QComboBox* CmbDialCode() const { return dial_code_; }
   QFrame* Shape1() const { return shape1_; }
-  ReportChartWidget* Chart() const { return chart_; }
-  // True while the graph stands in place of the list.
-  bool Chart_Shown() const { return chart_shown_; }
 
   // The window's state as its steps read it.
   bool Form_Ready() const { return bForm_Ready_; }
@@ -167,8 +164,6 @@ class FrmReportSummary final : public FrmReportWindow {
   std::array<QRadioButton*, 4> options_{};
   QComboBox* dial_code_ = nullptr;
   QFrame* shape1_ = nullptr;
-  ReportChartWidget* chart_ = nullptr;
-  bool chart_shown_ = false;
   std::shared_ptr<const ShownGraph> graph_;
 };
 

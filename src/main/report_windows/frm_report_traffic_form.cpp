@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "main/report_windows/frm_report_anarize_form.h"
 #include "main/report_windows/traffic_window_steps.h"
 #include "shared/ui/screen_units.h"
 
@@ -87,18 +88,10 @@ FrmReportTrafficForm::FrmReportTrafficForm(ReportViewWidths& views, const std::s
     options_[static_cast<std::size_t>(n - 1)] = option;
   }
 
-  ok_ = new QPushButton(QStringLiteral("OK"), this);
-  ok_->setObjectName(QStringLiteral("Command1"));
-  ok_->setGeometry(px(3720), px(2880), px(1215), px(375));
-  cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-  cancel_->setObjectName(QStringLiteral("CmdCancel"));
-  cancel_->setGeometry(px(t.cancel_left), px(2880), px(1215), px(375));
-  // Enter cancels: Cancel is the default button.
-  ok_->setAutoDefault(false);
-  cancel_->setAutoDefault(true);
-  cancel_->setDefault(true);
-  connect(ok_, &QPushButton::clicked, this, [this] { Command1_Click(); });
-  connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+  const DialogButtons buttons =
+      Add_Ok_Cancel_Buttons(this, 2880, 1215, 375, 3720, t.cancel_left, [this] { Command1_Click(); });
+  ok_ = buttons.ok;
+  cancel_ = buttons.cancel;
   if (close_after_ms > 0) Self_Close_After(this, close_after_ms);
 }
 
@@ -120,13 +113,7 @@ void FrmReportTrafficForm::Command1_Click() {
 
 void Open_Traffic_Form(MainState& state, QWidget* owner, std::function<void(const std::string& result)> done,
                        int close_after_ms) {
-  state.run.str_Dialog_Set.clear();
-  auto* form = new FrmReportTrafficForm(state.report_views, state.appearance.int_Back_Color,
-                                        state.system_keys.str_Language, close_after_ms, owner);
-  Open_Modal(form, [&state, done = std::move(done)](const std::string& result) {
-    state.run.str_Dialog_Set = result;
-    if (done) done(result);
-  });
+  Open_Report_Dialog<FrmReportTrafficForm>(state, owner, std::move(done), close_after_ms);
 }
 
 }  // namespace ovira
