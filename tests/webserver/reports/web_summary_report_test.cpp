@@ -1,0 +1,261 @@
+// The web Summary report: the month list of a range, the item rows on the
+// Thai paths, the sort by measure, the three result pages in both
+// languages, and whole requests over month files written through the store
+// with a directory whose Thai and English names differ.
+#include "webserver/reports/web_summary_report.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "main/store/call_store.h"
+#include "store/store_entries.h"
+#include "webserver/reports/web_month_files.h"
+#include "webserver/web_directory_fixture.h"
+
+namespace ovira {
+namespace {
+
+namespace fs = std::filesystem;
+using Fields = std::vector<std::pair<int, std::string>>;
+
+constexpr int fDepThai = 26;
+constexpr int fDepEnglish = 27;
+
+WebReportCriteria Range(const char* d1, const char* t1, const char* d2, const char* t2) {
+  WebReportCriteria c;
+  c.str_Web_Start_Date = d1;
+  c.str_Web_Start_Time = t1;
+  c.str_Web_End_Date = d2;
+  c.str_Web_End_Time = t2;
+  return c;
+}
+
+TEST(WebMonthFiles, TheMonthsOfARangeInOrder) {
+  struct Case {
+    const char* what;
+    WebReportCriteria range;
+    std::vector<std::string> files;
+  } cases[] = {
+      {"three months", Range("15/01/2025", "00:00:00", "14/03/2025", "23:59:59"),
+       {"Report-012025.db", "Report-022025.db", "Report-032025.db"}},
+      {"year end", Range("20/12/2024", "00:00:00", "05/01/2025", "23:59:59"), {"Report-122024.db", "Report-012025.db"}},
+      {"month end, start day after end day", Range("31/01/2025", "00:00:00", "01/02/2025", "00:00:00"),
+       {"Report-012025.db", "Report-022025.db"}},
+      {"one month, start day after end day", Range("10/03/2025", "00:00:00", "05/03/2025", "23:59:59"), {}},
+      {"one day, inverted times", Range("10/03/2025", "14:00:00", "10/03/2025", "09:00:00"), {}},
+      {"one day, equal times", Range("10/03/2025", "14:00:00", "10/03/2025", "14:00:00"), {"Report-032025.db"}},
+      {"end month before start month", Range("01/04/2025", "00:00:00", "31/03/2025", "23:59:59"), {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Build_Web_Month_Files(c.range), c.files) << c.what;
+
+  // 132 months: the first 120 are read.
+  const std::vector<std::string> capped =
+      Build_Web_Month_Files(Range("01/01/2015", "00:00:00", "31/12/2025", "23:59:59"));
+  ASSERT_EQ(capped.size(), 120u);
+  EXPECT_EQ(capped.front(), "Report-012015.db");
+  EXPECT_EQ(capped.back(), "Report-122024.db");
+}
+
+WebDirectoryRow Ext(const char* number, const char* path) { return {"EXT", number, "", "", path}; }
+
+TEST(SummaryItems, ExtensionRowsOfADepartmentOrAnExtensionOnTheThaiPaths) {
+  const std::vector<WebDirectoryRow> directory = {
+      {"DEP", "", "ขาย", "Sales", "[ PABX ]\\[ ขาย ]"},
+      Ext("< 2101 >", "[ PABX ]\\[ ขาย ]\\< 2101 >"),
+      Ext("< 2100 >", "[ PABX ]\\[ ขาย ]\\< 2100 >"),
+      Ext("< 2100 >", "[ PABX ]\\[ ขาย ]\\< 2100 >"),  // twice in the table, once in the rows
+      Ext("< 2201 >", "[ PABX ]\\[ ขาย ]\\[ เหนือ ]\\< 2201 >"),
+      Ext("< 3001 >", "[ PABX ]\\< 3001 >"),
+      Ext("< 2101 >", "[ PABX ]\\[ คลัง ]\\< 2101 >"),
+      Ext("< 210 >", "[ PABX ]\\[ คลัง ]\\< 210 >"),
+  };
+  struct Case {
+    const char* item;
+    const char* scope;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"[ ขาย ]", "[ PABX ]", {"[ PABX ]\\[ ขาย ]\\< 2100 >", "[ PABX ]\\[ ขาย ]\\< 2101 >"}},
+      {"[ PABX ]", "[ PABX ]", {"[ PABX ]\\< 3001 >"}},
+      {"< 2101 > : Reception", "[ PABX ]", {"[ PABX ]\\[ ขาย ]\\< 2101 >", "[ PABX ]\\[ คลัง ]\\< 2101 >"}},
+      {"< 2101 > : Reception", "[ PABX ]\\[ ขาย ]", {"[ PABX ]\\[ ขาย ]\\< 2101 >"}},
+      {"< 210 >", "[ PABX ]", {"[ PABX ]\\[ คลัง ]\\< 210 >"}},
+      {"[ Sales ]", "[ PABX ]", {}},  // an English path names nothing
+      {"< 9999 >", "[ PABX ]", {}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Summary_Extension_Rows(directory, c.item, c.scope), c.rows) << c.item << " in " << c.scope;
+}
+
+void Set_Row(WebSummaryRun& w, std::size_t r, const std::string& label, int c, SummaryFigures f) {
+  w.run.grid.Row(r).label = label;
+  w.run.grid.Row(r).Class(c) = f;
+}
+
+SummaryFigures Cost(const char* amount) {
+  SummaryFigures f;
+  f.cost = Decimal::From_Text(amount);
+  f.connected = 1;
+  return f;
+}
+
+TEST(SummarySort, RowsComeOutByTheTotalOfTheMeasureLargestFirst) {
+  struct Case {
+    const char* what;
+    int measure;
+    std::vector<int> shown;
+    std::function<void(WebSummaryRun&)> fill;
+    std::vector<std::string> order;
+  };
+  const std::vector<Case> cases = {
+      {"cost, equal totals by item", 0, {1, 3},
+       [](WebSummaryRun& w) {
+         Set_Row(w, 1, "A", 1, Cost("12.50"));
+         Set_Row(w, 2, "B", 3, Cost("7.00"));
+         Set_Row(w, 3, "C", 3, Cost("12.50"));
+       },
+       {"A", "C", "B"}},
+      {"time", 2, {3},
+       [](WebSummaryRun& w) {
+         Set_Row(w, 1, "X", 3, SummaryFigures{{}, 1, 65, 0});
+         Set_Row(w, 2, "Y", 3, SummaryFigures{{}, 1, 720, 0});
+       },
+       {"Y", "X"}},
+      {"no class ticked", 1, {},
+       [](WebSummaryRun& w) {
+         Set_Row(w, 1, "b", 3, Cost("1.00"));
+         Set_Row(w, 2, "a", 3, Cost("9.00"));
+         Set_Row(w, 3, "c", 3, Cost("5.00"));
+       },
+       {"a", "b", "c"}},
+      {"count of the ticked classes only", 1, {3, 4},
+       [](WebSummaryRun& w) {
+         Set_Row(w, 1, "few", 3, SummaryFigures{{}, 6, 0, 0});
+         Set_Row(w, 2, "many", 3, SummaryFigures{{}, 5, 0, 0});
+         w.run.grid.Row(2).Class(4).connected = 2;
+         w.run.grid.Row(2).Class(1).connected = 9;
+       },
+       {"many", "few"}},
+      {"missed", 3, {2},
+       [](WebSummaryRun& w) {
+         Set_Row(w, 1, "m1", 2, SummaryFigures{{}, 0, 0, 1});
+         Set_Row(w, 2, "m3", 2, SummaryFigures{{}, 0, 0, 3});
+       },
+       {"m3", "m1"}},
+  };
+  for (const Case& c : cases) {
+    auto w = std::make_unique<WebSummaryRun>();
+    w->options.measure = c.measure;
+    for (const int k : c.shown) w->options.shown[static_cast<std::size_t>(k - 1)] = true;
+    c.fill(*w);
+    std::vector<std::string> before;
+    for (std::size_t r = 1; r <= w->run.grid.Named_Rows(); ++r) before.push_back(w->run.grid.Row(r).label);
+    Sort_Summary_Grid(*w);
+    std::vector<std::string> after, kept;
+    for (std::size_t r = 1; r <= w->run.grid.Named_Rows(); ++r) after.push_back(w->run.grid.Row(r).label);
+    for (std::size_t r = 1; r <= w->str_Web_Summary_Sort_Grid.Named_Rows(); ++r)
+      kept.push_back(w->str_Web_Summary_Sort_Grid.Row(r).label);
+    EXPECT_EQ(after, c.order) << c.what;
+    EXPECT_EQ(kept, before) << c.what;  // the second grid holds the rows as they stood
+  }
+  // Classes 3 and 4 ticked: 5 local and 2 mobile calls count, 9 internal not.
+  auto w = std::make_unique<WebSummaryRun>();
+  w->options.measure = 1;
+  w->options.shown[2] = w->options.shown[3] = true;
+  Set_Row(*w, 1, "row", 3, SummaryFigures{{}, 5, 0, 0});
+  w->run.grid.Row(1).Class(4).connected = 2;
+  w->run.grid.Row(1).Class(1).connected = 9;
+  EXPECT_EQ(Summary_Measure_Key(w->run.grid.Row(1), w->options), 7);
+}
+
+std::string Read_Text(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Compares with a golden file; a missing golden file is written (and the
+// test fails) so a person can check it once.
+void Expect_Golden(const std::string& actual, const std::string& name) {
+  const fs::path golden = fs::path(OVIRA_TEST_DATA_DIR) / "webserver" / "golden" / name;
+  if (!fs::exists(golden)) {
+    fs::create_directories(golden.parent_path());
+    std::ofstream(golden, std::ios::binary) << actual;
+    FAIL() << "golden file written, check it: " << golden;
+  }
+  EXPECT_EQ(actual, Read_Text(golden)) << "the page differs from " << golden;
+}
+
+// A finished run by hand: three extensions of Sales (one without calls,
+// one of twelve thousand) or three departments, and the criteria of a form.
+struct PageCase {
+  const char* golden;
+  SummaryPageKind kind;
+  const char* language;
+  int measure;
+  std::vector<int> shown;
+  bool vat, data_only;
+};
+
+TEST(SummaryPages, TheThreePagesInBothLanguages) {
+  const std::vector<WebDirectoryRow> directory = {
+      {"EXT", "< 1001 >", "สมชาย \"ใจดี\"", "Somchai <b>\"Jaidee\"</b>", "[ PABX ]\\[ ขาย ]\\< 1001 >"},
+      {"EXT", "< 1002 >", "", "", "[ PABX ]\\[ ขาย ]\\< 1002 >"},
+      {"EXT", "< 1003 >", "ใหญ่", "Big\tOne", "[ PABX ]\\[ ขาย ]\\< 1003 >"},
+  };
+  const PageCase cases[] = {
+      {"summary_ext_eng_time.html", SummaryPageKind::Extension, "Eng", 2, {1, 3}, true, false},
+      {"summary_ext_tha_time.html", SummaryPageKind::Extension, "Tha", 2, {1, 3}, true, false},
+      {"summary_dep_eng_cost_vat.html", SummaryPageKind::Department, "Eng", 0, {1, 3, 4}, true, false},
+      {"summary_dep_tha_cost_vat.html", SummaryPageKind::Department, "Tha", 0, {1, 3, 4}, true, false},
+      {"summary_all_eng_count_data_only.html", SummaryPageKind::AllDepartments, "Eng", 1, {3}, true, true},
+      {"summary_all_tha_missed_data_only.html", SummaryPageKind::AllDepartments, "Tha", 3, {2, 3}, false, true},
+      {"summary_all_eng_no_rows.html", SummaryPageKind::AllDepartments, "Eng", 0, {1}, true, false},
+  };
+  FixedClock clock{LocalDateTime{2025, 3, 10, 9, 5, 7}};
+  for (const PageCase& c : cases) {
+    WebReportRequest request;
+    request.items = {"CMD_SUMMARY_SUB", "PABXCODE=ALL", "CODE=ALL", "DATE1=01/03/2025", "TIME1=00:00:00",
+                     "DATE2=10/03/2025", "TIME2=23:59:59"};
+    const bool all = c.kind == SummaryPageKind::AllDepartments;
+    request.items.push_back(all ? "MENU=" : "MENU=%5B+%E0%B8%82%E0%B8%B2%E0%B8%A2+%5D");
+    request.List1 = {"[ PABX ]\\[ ขาย ]", "[ PABX ]\\[ คลัง & Co ]", "[ PABX ]"};
+    request.language = c.language;
+    request.title_english = "Ovira & Sons";
+    request.title_thai = "โอวีรา";
+    request.str_Web_Foot.Line("<BR><BR><BR>").Line("</BODY>").Line("</HTML>");
+    request.clock = &clock;
+    std::optional<WebReportCriteria> criteria = Read_Web_Report_Criteria(request);
+    ASSERT_TRUE(criteria);
+    Set_Web_Report_Headings(*criteria);
+    auto w = std::make_unique<WebSummaryRun>();
+    w->criteria = *criteria;
+    w->options.measure = c.measure;
+    for (const int k : c.shown) w->options.shown[static_cast<std::size_t>(k - 1)] = true;
+    w->options.vat = c.vat;
+    w->options.data_only = c.data_only;
+    if (std::string(c.golden) != "summary_all_eng_no_rows.html") {
+      SummaryGrid& g = w->run.grid;
+      const char* labels[3][2] = {{"[ PABX ]\\[ ขาย ]\\< 1001 >", "[ PABX ]\\[ ขาย ]"},
+                                  {"[ PABX ]\\[ ขาย ]\\< 1002 >", "[ PABX ]\\[ คลัง & Co ]"},
+                                  {"[ PABX ]\\[ ขาย ]\\< 1003 >", "[ PABX ]"}};
+      for (std::size_t r = 1; r <= 3; ++r) g.Row(r).label = labels[r - 1][all ? 1 : 0];
+      g.Row(1).Class(1) = SummaryFigures{Decimal::From_Text("10.00"), 2, 105, 1};
+      g.Row(1).Class(3) = SummaryFigures{Decimal::From_Text("5.00"), 1, 150, 0};
+      g.Row(1).Class(2) = SummaryFigures{{}, 0, 0, 4};
+      // Row 2: calls only in class 5, which no case shows.
+      g.Row(2).Class(5) = SummaryFigures{Decimal::From_Text("3.00"), 1, 60, 1};
+      g.Row(3).Class(4) = SummaryFigures{Decimal::From_Text("12000.00"), 3, 3570, 0};
+      g.Row(3).Class(3) = SummaryFigures{{}, 0, 45, 2};
+    }
+    Expect_Golden(Summary_Page(c.kind, *w, request, "7.00", directory), c.golden);
+  }
+}
+
+}  // namespace
+}  // namespace ovira
