@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -254,6 +256,133 @@ TEST(SummaryPages, TheThreePagesInBothLanguages) {
       g.Row(3).Class(3) = SummaryFigures{{}, 0, 45, 2};
     }
     Expect_Golden(Summary_Page(c.kind, *w, request, "7.00", directory), c.golden);
+  }
+}
+
+// Whole requests over month files written through the store, with the
+// directory of the web tests (Thai and English names and paths differ).
+class WebSummaryRequestTest : public test::WebDirectoryTest {
+ protected:
+  void SetUp() override {
+    WebDirectoryTest::SetUp();
+    app.Make_Folder("Record");
+    switches.bMaster = false;  // the month files alone
+  }
+  void Store(const std::vector<std::string>& entries) {
+    ASSERT_TRUE(Store_Call_Entries(entries, CallStoreInputs{switches}).ok);
+  }
+  // A call of an extension placed in a department given by its Thai and
+  // English paths; the stored department text is the English one.
+  static std::string Call(const std::string& thai_dep, const std::string& english_dep, const std::string& user,
+                          int destype, const char* total, const char* show = "1") {
+    const std::string thai = thai_dep + "\\< " + user + " >";
+    const std::string english = english_dep + "\\< " + user + " >";
+    return test::Entry_Of(Fields{{test::fUser, user},
+                                 {test::fDepartment, english},
+                                 {fDepEnglish, english},
+                                 {fDepThai, thai},
+                                 {test::fDestype, std::to_string(destype)},
+                                 {test::fTotal, total},
+                                 {test::fShow, show}});
+  }
+  WebReportRequest Request(const std::string& language, std::vector<std::string> fields) {
+    WebReportRequest r;
+    r.items = {"CMD_SUMMARY_SUB"};
+    for (std::string& f : fields) r.items.push_back(std::move(f));
+    for (const char* f : {"PABXCODE=ALL", "CODE=ALL", "DATE1=01/01/2024", "TIME1=00:00:00", "DATE2=31/01/2024",
+                          "TIME2=23:59:59", "SUM1=OK", "SUM2=OK", "SUM3=OK", "SUM4=OK", "SUM5=OK", "SUM6=OK",
+                          "SUM7=OK", "SUM8=OK"})
+      r.items.push_back(f);
+    r.language = language;
+    return r;
+  }
+  // The page of a request, with its grids kept.
+  std::string Report(const WebReportRequest& r) {
+    labels.clear();
+    std::optional<std::string> page = Web_Summary_Report(r, "7.00", [this](const SummaryGrid& g, const SummaryGrid&) {
+      grid = std::make_unique<SummaryGrid>(g);
+      for (std::size_t i = 1; i <= g.Named_Rows(); ++i) labels.push_back(g.Row(i).label);
+    });
+    EXPECT_TRUE(page);
+    return page.value_or("");
+  }
+
+  SummaryBuildSwitches switches;
+  std::unique_ptr<SummaryGrid> grid;
+  std::vector<std::string> labels;
+};
+
+TEST_F(WebSummaryRequestTest, AllDepartmentsSumTheSameWithUpToTenAndWithMoreThanTenDepartments) {
+  std::vector<std::string> entries, departments;
+  for (int n = 1; n <= 12; ++n) {
+    const std::string thai = "[ PABX ]\\[ ฝ่าย " + std::to_string(n) + " ]";
+    const std::string english = "[ PABX ]\\[ Unit " + std::to_string(n) + " ]";
+    departments.push_back(thai);
+    for (int i = 0; i < 5; ++i) {
+      const std::string cents = std::to_string(100 * n + 7 * i);
+      entries.push_back(Call(thai, english, std::to_string(100 * n + i % 2), 1 + (n + i) % 8,
+                             (cents.substr(0, cents.size() - 2) + "." + cents.substr(cents.size() - 2)).c_str(),
+                             i == 3 ? "0" : "1"));
+    }
+    // A call of a sub-department counts for neither.
+    entries.push_back(Call(thai + "\\[ Sub ]", english + "\\[ Sub ]", "9" + std::to_string(n), 3, "50.00"));
+  }
+  entries.push_back(Call("[ PABX ]", "[ PABX ]", "900", 3, "2.00"));
+  Store(entries);
+
+  const std::vector<std::string> few = {departments[0], departments[4], departments[11], "[ PABX ]"};
+  std::vector<std::string> many = departments;
+  many.push_back("[ PABX ]");
+  WebReportRequest r = Request("Eng", {});
+  r.List1 = few;
+  Report(r);
+  ASSERT_EQ(labels.size(), 4u);
+  const SummaryGrid by_department = *grid;
+  r.List1 = many;
+  Report(r);
+  ASSERT_EQ(labels.size(), 13u);
+  for (std::size_t i = 1; i <= few.size(); ++i) {
+    const std::size_t row = grid->Find_Label(few[i - 1]);
+    ASSERT_NE(row, 0u) << few[i - 1];
+    EXPECT_FALSE(Summary_Row_Total(by_department.Row(i)).Is_Zero()) << few[i - 1];
+    for (int c = 1; c <= 9; ++c)
+      EXPECT_EQ(grid->Row(row).Class(c), by_department.Row(i).Class(c)) << few[i - 1] << ", class " << c;
+  }
+}
+
+TEST_F(WebSummaryRequestTest, DepartmentAndExtensionReportsWhereThaiAndEnglishNamesDiffer) {
+  const std::string sales = "[ PABX ]\\[ Sales ]", sales_english = "[ PABX ]\\[ Sales Dept ]";
+  Store({Call(sales, sales_english, "1001", 3, "1.25"), Call(sales, sales_english, "1001", 3, "2.50"),
+         Call(sales, sales_english, "1002", 4, "4.00"),
+         Call(sales + "\\[ East ]", sales_english + "\\[ Eastern ]", "1101", 3, "10.00")});
+  struct Case {
+    const char* what;
+    const char* language;
+    std::vector<std::string> fields;
+    std::vector<std::string> rows;       // the grid after the request
+    std::vector<std::string> on_page;    // texts the page shows
+  } cases[] = {
+      {"department, English", "Eng", {"MENU=%5B+Sales+%5D"},
+       {sales + "\\< 1001 >", sales + "\\< 1002 >"},
+       {"<H5>&lt; 1001 &gt; : Somchai &quot;Jaidee&quot; 100%</H5></TD><TD></TD>", "<H5>3.75</H5>",
+        "<H5>&lt; 1002 &gt; : No Thai Name</H5></TD><TD></TD>", "<H5>Record Total 2 </H5>", "<H5>7.75</H5>"}},
+      {"department, Thai", "Tha", {"MENU=%5B+Sales+%5D"},
+       {sales + "\\< 1001 >", sales + "\\< 1002 >"},
+       {"<H5>&lt; 1001 &gt; : สมชาย &quot;ใจดี&quot; 100%</H5>", "<H5>&lt; 1002 &gt;</H5>", "<H5>รายการทั้งหมด 2 </H5>"}},
+      {"department sorted by cost", "Eng", {"MENU=%5B+Sales+%5D", "OPT3=OK"},
+       {sales + "\\< 1002 >", sales + "\\< 1001 >"},
+       {"<H5>4.00</H5>"}},
+      {"extension", "Eng", {"MENU=%3C+1001+%3E+%3A+x", "OPT3=OK"},
+       {sales + "\\< 1001 >"},
+       {"<H5>&lt; 1001 &gt; : Somchai &quot;Jaidee&quot; 100%</H5>", "<H5>3.75</H5>", "<H5>Record Total 1 </H5>"}},
+  };
+  for (const Case& c : cases) {
+    WebReportRequest r = Request(c.language, c.fields);
+    r.List1 = {"< 1001 > : x", "< 1002 >"};
+    const std::string page = Report(r);
+    EXPECT_EQ(labels, c.rows) << c.what;
+    for (const std::string& text : c.on_page) EXPECT_NE(page.find(text), std::string::npos) << c.what << ": " << text;
+    EXPECT_EQ(page.find("10.00"), std::string::npos) << c.what;  // East is another department
   }
 }
 
