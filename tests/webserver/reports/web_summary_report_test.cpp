@@ -6,15 +6,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "main/reports/engine/summary_list.h"
 #include "main/store/call_store.h"
+#include "shared/text.h"
 #include "store/store_entries.h"
 #include "webserver/reports/web_month_files.h"
 #include "webserver/web_directory_fixture.h"
@@ -307,29 +311,39 @@ class WebSummaryRequestTest : public test::WebDirectoryTest {
     return page.value_or("");
   }
 
+  // Twelve departments (Thai and English paths differ) with calls of every
+  // class, connected and missed, a sub-department's call for each and one
+  // call at the root; their Thai paths.
+  std::vector<std::string> Store_Twelve_Departments() {
+    std::vector<std::string> entries, departments;
+    for (int n = 1; n <= 12; ++n) {
+      const std::string thai = "[ PABX ]\\[ ฝ่าย " + std::to_string(n) + " ]";
+      const std::string english = "[ PABX ]\\[ Unit " + std::to_string(n) + " ]";
+      departments.push_back(thai);
+      english_of[thai] = english;
+      for (int i = 0; i < 5; ++i) {
+        const std::string cents = std::to_string(100 * n + 7 * i);
+        entries.push_back(Call(thai, english, std::to_string(100 * n + i % 2), 1 + (n + i) % 8,
+                               (cents.substr(0, cents.size() - 2) + "." + cents.substr(cents.size() - 2)).c_str(),
+                               i == 3 ? "0" : "1"));
+      }
+      // A call of a sub-department counts for neither.
+      entries.push_back(Call(thai + "\\[ Sub ]", english + "\\[ Sub ]", "9" + std::to_string(n), 3, "50.00"));
+    }
+    entries.push_back(Call("[ PABX ]", "[ PABX ]", "900", 3, "2.00"));
+    english_of["[ PABX ]"] = "[ PABX ]";
+    Store(entries);
+    return departments;
+  }
+
   SummaryBuildSwitches switches;
+  std::map<std::string, std::string> english_of;  // Thai path to English path
   std::unique_ptr<SummaryGrid> grid;
   std::vector<std::string> labels;
 };
 
 TEST_F(WebSummaryRequestTest, AllDepartmentsSumTheSameWithUpToTenAndWithMoreThanTenDepartments) {
-  std::vector<std::string> entries, departments;
-  for (int n = 1; n <= 12; ++n) {
-    const std::string thai = "[ PABX ]\\[ ฝ่าย " + std::to_string(n) + " ]";
-    const std::string english = "[ PABX ]\\[ Unit " + std::to_string(n) + " ]";
-    departments.push_back(thai);
-    for (int i = 0; i < 5; ++i) {
-      const std::string cents = std::to_string(100 * n + 7 * i);
-      entries.push_back(Call(thai, english, std::to_string(100 * n + i % 2), 1 + (n + i) % 8,
-                             (cents.substr(0, cents.size() - 2) + "." + cents.substr(cents.size() - 2)).c_str(),
-                             i == 3 ? "0" : "1"));
-    }
-    // A call of a sub-department counts for neither.
-    entries.push_back(Call(thai + "\\[ Sub ]", english + "\\[ Sub ]", "9" + std::to_string(n), 3, "50.00"));
-  }
-  entries.push_back(Call("[ PABX ]", "[ PABX ]", "900", 3, "2.00"));
-  Store(entries);
-
+  const std::vector<std::string> departments = Store_Twelve_Departments();
   const std::vector<std::string> few = {departments[0], departments[4], departments[11], "[ PABX ]"};
   std::vector<std::string> many = departments;
   many.push_back("[ PABX ]");
@@ -384,6 +398,65 @@ TEST_F(WebSummaryRequestTest, DepartmentAndExtensionReportsWhereThaiAndEnglishNa
     for (const std::string& text : c.on_page) EXPECT_NE(page.find(text), std::string::npos) << c.what << ": " << text;
     EXPECT_EQ(page.find("10.00"), std::string::npos) << c.what;  // East is another department
   }
+}
+
+// The windows' Summary over the same month: its grid from its own
+// per-department query on the stored department texts, and its list; the
+// web page shows the same figures.
+TEST_F(WebSummaryRequestTest, AWholeMonthOverAllSitesShowsTheFiguresOfTheWindowsSummary) {
+  std::vector<std::string> departments = Store_Twelve_Departments();
+  departments.push_back("[ PABX ]");
+  WebReportRequest r = Request("Eng", {"REPORT=REP1", "OPT1=OK"});
+  r.List1 = departments;
+  const std::string page = Report(r);
+  ASSERT_EQ(labels.size(), departments.size());
+
+  auto engine = std::make_unique<WebSummaryRun>();
+  std::optional<WebReportCriteria> criteria = Read_Web_Report_Criteria(r);
+  ASSERT_TRUE(criteria);
+  Set_Web_Report_Headings(*criteria);
+  Start_Web_Summary_Run(*engine, *criteria);
+  engine->inputs.str_Language = "English";
+  for (std::size_t row = 1; row <= labels.size(); ++row) {
+    engine->run.grid.Row(row).label = labels[row - 1];
+    const std::string english = english_of.at(labels[row - 1]);
+    Walk_Web_Summary_Months(*engine, [&](SummarySlice s, const std::string& f) {
+      Do_Sum_Raw_Department_Row(engine->run, engine->inputs, row, english, s, f);
+    });
+  }
+  SummaryListOptions o;
+  o.show_vat = true;
+  o.vat_add_in_report = "7.00";
+  SummaryListState web_state, engine_state;
+  ReportTable web_list, engine_list;
+  Fill_Summary_List(*grid, o, web_state, web_list);
+  Fill_Summary_List(engine->run.grid, o, engine_state, engine_list);
+  ASSERT_EQ(web_list.rows.size(), engine_list.rows.size());
+  for (std::size_t i = 0; i < web_list.rows.size(); ++i)
+    for (int cell = Summary_Class_Cell(1); cell <= kSummaryWithVatCell; ++cell)
+      EXPECT_EQ(web_list.rows[i].Cell(cell), engine_list.rows[i].Cell(cell)) << "row " << i << ", cell " << cell;
+  EXPECT_FALSE(engine_list.grand_total.cost.Is_Zero());
+  EXPECT_EQ(web_list.grand_total, engine_list.grand_total);
+
+  // The page's totals row: the money of the list's Total row per class and
+  // in all; its VAT columns add up the rows' rounded amounts, where the
+  // list works them out from its total.
+  const auto total_row = std::find_if(engine_list.rows.begin(), engine_list.rows.end(),
+                                      [](const ReportRow& row) { return row.kind == RowKind::Total; });
+  ASSERT_NE(total_row, engine_list.rows.end());
+  const ReportRow& total = *total_row;
+  std::string expected = "<H5>Record Total " + std::to_string(labels.size()) + " </H5></TD><TD></TD>";
+  for (int cell = Summary_Class_Cell(1); cell <= kSummaryTotalCell; ++cell)
+    expected += "<TD><H5>" + (total.Cell(cell).empty() ? std::string("-") : total.Cell(cell)) + "</H5></TD><TD></TD>";
+  Decimal vat, with_vat;
+  for (const ReportRow& row : engine_list.rows) {
+    if (row.kind != RowKind::Item) continue;
+    vat += Decimal::From_Text(Remove_Every(row.Cell(kSummaryVatCell), ","));
+    with_vat += Decimal::From_Text(Remove_Every(row.Cell(kSummaryWithVatCell), ","));
+  }
+  expected += "<TD><H5>" + vat.Format_Grouped() + "</H5></TD><TD></TD><TD><H5>" + with_vat.Format_Grouped() + "</H5>";
+  EXPECT_NE(Decimal::From_Text(total.Cell(kSummaryVatCell)), vat);  // the fixture shows the two rules apart
+  EXPECT_NE(page.find(expected), std::string::npos) << expected << "\n" << page;
 }
 
 }  // namespace
