@@ -303,9 +303,11 @@ class WebSummaryRequestTest : public test::WebDirectoryTest {
   // The page of a request, with its grids kept.
   std::string Report(const WebReportRequest& r) {
     labels.clear();
-    std::optional<std::string> page = Web_Summary_Report(r, "7.00", [this](const SummaryGrid& g, const SummaryGrid&) {
+    kept_labels.clear();
+    std::optional<std::string> page = Web_Summary_Report(r, "7.00", [this](const SummaryGrid& g, const SummaryGrid& kept) {
       grid = std::make_unique<SummaryGrid>(g);
       for (std::size_t i = 1; i <= g.Named_Rows(); ++i) labels.push_back(g.Row(i).label);
+      for (std::size_t i = 1; i <= kept.Named_Rows(); ++i) kept_labels.push_back(kept.Row(i).label);
     });
     EXPECT_TRUE(page);
     return page.value_or("");
@@ -339,7 +341,8 @@ class WebSummaryRequestTest : public test::WebDirectoryTest {
   SummaryBuildSwitches switches;
   std::map<std::string, std::string> english_of;  // Thai path to English path
   std::unique_ptr<SummaryGrid> grid;
-  std::vector<std::string> labels;
+  std::vector<std::string> labels;       // the grid handed on at the end of the request
+  std::vector<std::string> kept_labels;  // the rows as they stood before the sort
 };
 
 TEST_F(WebSummaryRequestTest, AllDepartmentsSumTheSameWithUpToTenAndWithMoreThanTenDepartments) {
@@ -374,20 +377,25 @@ TEST_F(WebSummaryRequestTest, DepartmentAndExtensionReportsWhereThaiAndEnglishNa
     const char* language;
     std::vector<std::string> fields;
     std::vector<std::string> rows;       // the grid after the request
+    std::vector<std::string> kept;       // the rows before the sort; none when not sorted
     std::vector<std::string> on_page;    // texts the page shows
   } cases[] = {
       {"department, English", "Eng", {"MENU=%5B+Sales+%5D"},
        {sales + "\\< 1001 >", sales + "\\< 1002 >"},
+       {},
        {"<H5>&lt; 1001 &gt; : Somchai &quot;Jaidee&quot; 100%</H5></TD><TD></TD>", "<H5>3.75</H5>",
         "<H5>&lt; 1002 &gt; : No Thai Name</H5></TD><TD></TD>", "<H5>Record Total 2 </H5>", "<H5>7.75</H5>"}},
       {"department, Thai", "Tha", {"MENU=%5B+Sales+%5D"},
        {sales + "\\< 1001 >", sales + "\\< 1002 >"},
+       {},
        {"<H5>&lt; 1001 &gt; : สมชาย &quot;ใจดี&quot; 100%</H5>", "<H5>&lt; 1002 &gt;</H5>", "<H5>รายการทั้งหมด 2 </H5>"}},
       {"department sorted by cost", "Eng", {"MENU=%5B+Sales+%5D", "OPT3=OK"},
        {sales + "\\< 1002 >", sales + "\\< 1001 >"},
+       {sales + "\\< 1001 >", sales + "\\< 1002 >"},
        {"<H5>4.00</H5>"}},
       {"extension", "Eng", {"MENU=%3C+1001+%3E+%3A+x", "OPT3=OK"},
        {sales + "\\< 1001 >"},
+       {},  // one extension is never sorted
        {"<H5>&lt; 1001 &gt; : Somchai &quot;Jaidee&quot; 100%</H5>", "<H5>3.75</H5>", "<H5>Record Total 1 </H5>"}},
   };
   for (const Case& c : cases) {
@@ -395,6 +403,7 @@ TEST_F(WebSummaryRequestTest, DepartmentAndExtensionReportsWhereThaiAndEnglishNa
     r.List1 = {"< 1001 > : x", "< 1002 >"};
     const std::string page = Report(r);
     EXPECT_EQ(labels, c.rows) << c.what;
+    EXPECT_EQ(kept_labels, c.kept) << c.what;
     for (const std::string& text : c.on_page) EXPECT_NE(page.find(text), std::string::npos) << c.what << ": " << text;
     EXPECT_EQ(page.find("10.00"), std::string::npos) << c.what;  // East is another department
   }
