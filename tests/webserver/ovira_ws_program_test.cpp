@@ -662,10 +662,12 @@ TEST_F(OviraWsProgram, CurlFetchesTheThreeSummaryPagesInBothLanguages) {
       {"/CMD_LOGIN_ENG",
        {{"ALL+DEPARTMENT", "&MENU=&SUM1=OK&SUM3=OK&SUM4=OK&SUM5=OK&SUM6=OK&REPORT=REP1&OPT1=OK",
          "curl_summary_eng_all_cost_vat.html"},
-        {"%5B+Sales+%5D", "&MENU=%5B+Sales+%5D&SUM3=OK&SUM4=OK&REPORT=REP2&OPT3=OK", "curl_summary_eng_dep_count_sorted.html"},
+        {"%5B+Sales+%5D", "&MENU=%5B+Sales+%5D&SUM3=OK&SUM4=OK&REPORT=REP2&OPT3=OK",
+         "curl_summary_eng_dep_count_sorted.html"},
         {"%5B+Sales+%5D", "&MENU=%3C+1001+%3E&SUM3=OK&SUM4=OK&REPORT=REP3", "curl_summary_eng_ext_time.html"}}},
       {"/CMD_LOGIN",
-       {{"ALL+DEPARTMENT", "&MENU=&SUM1=OK&SUM3=OK&SUM4=OK&REPORT=REP4&OPT2=OK", "curl_summary_tha_all_missed_data_only.html"},
+       {{"ALL+DEPARTMENT", "&MENU=&SUM1=OK&SUM3=OK&SUM4=OK&REPORT=REP4&OPT2=OK",
+         "curl_summary_tha_all_missed_data_only.html"},
         {"%5B+Sales+%5D", "&MENU=%5B+Sales+%5D&SUM3=OK&SUM4=OK&REPORT=REP1&OPT1=OK&OPT3=OK",
          "curl_summary_tha_dep_cost_vat_sorted.html"},
         {"%5B+Sales+%5D", "&MENU=%3C+1001+%3E&SUM3=OK&REPORT=REP1&OPT1=OK", "curl_summary_tha_ext_cost_vat.html"}}},
@@ -686,7 +688,8 @@ TEST_F(OviraWsProgram, CurlFetchesTheThreeSummaryPagesInBothLanguages) {
                                           "&BUTTON=++Report++")});
       EXPECT_EQ(report.exit_code, 0) << page.golden;
       const std::string actual = std::regex_replace(report.out, stamp, "dd/mm/yyyy hh:mm:ss");
-      const std::filesystem::path golden = std::filesystem::path(OVIRA_TEST_DATA_DIR) / "webserver" / "golden" / page.golden;
+      const std::filesystem::path golden =
+          std::filesystem::path(OVIRA_TEST_DATA_DIR) / "webserver" / "golden" / page.golden;
       if (!std::filesystem::exists(golden)) {
         std::ofstream(golden, std::ios::binary) << actual;
         ADD_FAILURE() << "golden file written, check it: " << golden;

@@ -265,7 +265,8 @@ std::string Summary_Page(SummaryPageKind kind, const WebSummaryRun& w, const Web
   }
 
   p.Raw("        <TR Align=Right>");
-  p.Raw(thai ? Markup("<TD Align=Left><H5>รายการ</H5></TD><TD></TD>") : Markup("<TD Align=Left><H5>Report</H5></TD><TD></TD>"));
+  p.Raw(thai ? Markup("<TD Align=Left><H5>รายการ</H5></TD><TD></TD>")
+              : Markup("<TD Align=Left><H5>Report</H5></TD><TD></TD>"));
   for (const int k : shown) p.Raw(thai ? kClassHeads[k - 1].thai : kClassHeads[k - 1].english);
   p.Raw(thai ? Markup("<TD><H5>รวม</H5></TD><TD></TD>") : Markup("<TD><H5>Total</H5></TD><TD></TD>"));
   if (vat_shown) {

@@ -304,11 +304,12 @@ class WebSummaryRequestTest : public test::WebDirectoryTest {
   std::string Report(const WebReportRequest& r) {
     labels.clear();
     kept_labels.clear();
-    std::optional<std::string> page = Web_Summary_Report(r, "7.00", [this](const SummaryGrid& g, const SummaryGrid& kept) {
+    const auto keep = [this](const SummaryGrid& g, const SummaryGrid& kept) {
       grid = std::make_unique<SummaryGrid>(g);
       for (std::size_t i = 1; i <= g.Named_Rows(); ++i) labels.push_back(g.Row(i).label);
       for (std::size_t i = 1; i <= kept.Named_Rows(); ++i) kept_labels.push_back(kept.Row(i).label);
-    });
+    };
+    std::optional<std::string> page = Web_Summary_Report(r, "7.00", keep);
     EXPECT_TRUE(page);
     return page.value_or("");
   }
