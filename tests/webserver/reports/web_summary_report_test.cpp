@@ -208,6 +208,32 @@ struct PageCase {
   bool vat, data_only;
 };
 
+// The request of a page test: a form for Sales or for all departments.
+WebReportRequest Page_Request(bool all, const char* language) {
+  static const FixedClock clock{LocalDateTime{2025, 3, 10, 9, 5, 7}};
+  WebReportRequest request;
+  request.items = {"CMD_SUMMARY_SUB", "PABXCODE=ALL", "CODE=ALL", "DATE1=01/03/2025", "TIME1=00:00:00",
+                   "DATE2=10/03/2025", "TIME2=23:59:59"};
+  request.items.push_back(all ? "MENU=" : "MENU=%5B+%E0%B8%82%E0%B8%B2%E0%B8%A2+%5D");
+  request.List1 = {"[ PABX ]\\[ ขาย ]", "[ PABX ]\\[ คลัง & Co ]", "[ PABX ]"};
+  request.language = language;
+  request.title_english = "Ovira & Sons";
+  request.title_thai = "โอวีรา";
+  request.str_Web_Foot.Line("<BR><BR><BR>").Line("</BODY>").Line("</HTML>");
+  request.clock = &clock;
+  return request;
+}
+
+// A run with the criteria of the request and an empty grid.
+std::unique_ptr<WebSummaryRun> Page_Run(const WebReportRequest& request) {
+  std::optional<WebReportCriteria> criteria = Read_Web_Report_Criteria(request);
+  if (!criteria) return nullptr;
+  Set_Web_Report_Headings(*criteria);
+  auto w = std::make_unique<WebSummaryRun>();
+  w->criteria = *criteria;
+  return w;
+}
+
 TEST(SummaryPages, TheThreePagesInBothLanguages) {
   const std::vector<WebDirectoryRow> directory = {
       {"EXT", "< 1001 >", "สมชาย \"ใจดี\"", "Somchai <b>\"Jaidee\"</b>", "[ PABX ]\\[ ขาย ]\\< 1001 >"},
@@ -223,24 +249,11 @@ TEST(SummaryPages, TheThreePagesInBothLanguages) {
       {"summary_all_tha_missed_data_only.html", SummaryPageKind::AllDepartments, "Tha", 3, {2, 3}, false, true},
       {"summary_all_eng_no_rows.html", SummaryPageKind::AllDepartments, "Eng", 0, {1}, true, false},
   };
-  FixedClock clock{LocalDateTime{2025, 3, 10, 9, 5, 7}};
   for (const PageCase& c : cases) {
-    WebReportRequest request;
-    request.items = {"CMD_SUMMARY_SUB", "PABXCODE=ALL", "CODE=ALL", "DATE1=01/03/2025", "TIME1=00:00:00",
-                     "DATE2=10/03/2025", "TIME2=23:59:59"};
     const bool all = c.kind == SummaryPageKind::AllDepartments;
-    request.items.push_back(all ? "MENU=" : "MENU=%5B+%E0%B8%82%E0%B8%B2%E0%B8%A2+%5D");
-    request.List1 = {"[ PABX ]\\[ ขาย ]", "[ PABX ]\\[ คลัง & Co ]", "[ PABX ]"};
-    request.language = c.language;
-    request.title_english = "Ovira & Sons";
-    request.title_thai = "โอวีรา";
-    request.str_Web_Foot.Line("<BR><BR><BR>").Line("</BODY>").Line("</HTML>");
-    request.clock = &clock;
-    std::optional<WebReportCriteria> criteria = Read_Web_Report_Criteria(request);
-    ASSERT_TRUE(criteria);
-    Set_Web_Report_Headings(*criteria);
-    auto w = std::make_unique<WebSummaryRun>();
-    w->criteria = *criteria;
+    const WebReportRequest request = Page_Request(all, c.language);
+    std::unique_ptr<WebSummaryRun> w = Page_Run(request);
+    ASSERT_TRUE(w);
     w->options.measure = c.measure;
     for (const int k : c.shown) w->options.shown[static_cast<std::size_t>(k - 1)] = true;
     w->options.vat = c.vat;
@@ -261,6 +274,27 @@ TEST(SummaryPages, TheThreePagesInBothLanguages) {
     }
     Expect_Golden(Summary_Page(c.kind, *w, request, "7.00", directory), c.golden);
   }
+}
+
+TEST(SummaryPages, TheRowCapAndAPageWithoutShownClasses) {
+  const WebReportRequest request = Page_Request(true, "Eng");
+  std::unique_ptr<WebSummaryRun> w = Page_Run(request);
+  ASSERT_TRUE(w);
+  for (std::size_t r = 1; r <= 9995; ++r) {
+    w->run.grid.Row(r).label = "[ PABX ]\\[ D" + std::to_string(r) + " ]";
+    w->run.grid.Row(r).Class(3) = Cost("1.00");
+  }
+  // No class shown: the Total column alone, "-" in every row.
+  std::string page = Summary_Page(SummaryPageKind::AllDepartments, *w, request, "7.00", {});
+  EXPECT_NE(page.find("<H5>[ D9992 ]</H5></TD><TD></TD><TD><H5>-</H5></TD><TD></TD></TR>"), std::string::npos);
+  EXPECT_EQ(page.find("[ D9993 ]"), std::string::npos);
+  EXPECT_NE(page.find("<H5>Record Total 9992 </H5></TD><TD></TD><TD><H5>-</H5></TD><TD></TD></TR>"),
+            std::string::npos);
+  EXPECT_EQ(page.find("Local"), std::string::npos);
+  // Shown, the class adds up the written rows only.
+  w->options.shown[2] = true;
+  page = Summary_Page(SummaryPageKind::AllDepartments, *w, request, "7.00", {});
+  EXPECT_NE(page.find("<H5>Record Total 9992 </H5></TD><TD></TD><TD><H5>9,992.00</H5>"), std::string::npos);
 }
 
 // Whole requests over month files written through the store, with the
