@@ -7,6 +7,7 @@
 #include "platform/display_check.h"
 #include "platform/stop_signals.h"
 #include "webserver/frm_server.h"
+#include "webserver/reports/web_summary_report.h"
 #include "webserver/web_report_server.h"
 #include "webserver/web_timings.h"
 
@@ -23,6 +24,12 @@ int main(int argc, char* argv[]) {
 
   ovira::WebReportServer server(ovira::Web_Timings_From_Environment());
   ovira::FrmServer window(server);
+  // The record array window shows a copy of each Summary request's grids.
+  server.Reports().Set_Report_Entry(
+      "SUM", ovira::Web_Summary_Entry(server.Sessions(), server.Pages(), server.Reports().Pages(), server.str_Web_VAT(),
+                                      [&server](const ovira::SummaryGrid& grid, const ovira::SummaryGrid& sort_grid) {
+                                        server.Summary_Snapshot().Keep(grid, sort_grid);
+                                      }));
   QObject::connect(&server, &ovira::WebReportServer::End_Program, &app, [] { QCoreApplication::exit(0); });
   server.Form_Load();
   ovira::Install_Stop_Signals([&server](int) {

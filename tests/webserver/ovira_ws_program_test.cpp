@@ -20,10 +20,13 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "main/store/call_store.h"
 #include "main/users/frm_change_password.h"
 #include "main/users/frm_menu_user_account.h"
 #include "platform/file_io.h"
@@ -33,6 +36,7 @@
 #include "shared/settings_file.h"
 #include "shared/ui/modal_window.h"
 #include "shared/user_levels.h"
+#include "store/store_entries.h"
 #include "support/event_pump.h"
 #include "support/road_records.h"
 #include "support/temp_app.h"
@@ -611,6 +615,102 @@ TEST_F(OviraWsProgram, ADepartmentPageMakesTheRunningMainProgramStoreItsWaitingC
   EXPECT_TRUE(waiting);
   EXPECT_NE(department.out.find("ACTION=\"CMD_SUMMARY\""), std::string::npos) << department.out;
   EXPECT_TRUE(stored) << app.Read_Diag_Log();
+}
+
+// The Summary pages as a logged-on browser fetches them, in both languages,
+// compared with golden pages (the date line's stamp aside).
+TEST_F(OviraWsProgram, CurlFetchesTheThreeSummaryPagesInBothLanguages) {
+  app.Make_Folder("Record");
+  test::Write_Web_Directory(app.path());
+  const auto call = [](const std::string& thai_dep, const std::string& english_dep, const std::string& user,
+                       int destype, const char* total, const char* show, const char* minutes) {
+    const std::string thai = thai_dep + "\\< " + user + " >", english = english_dep + "\\< " + user + " >";
+    return test::Entry_Of({{test::fUser, user}, {test::fDepartment, english}, {27, english}, {26, thai},
+                           {test::fDestype, std::to_string(destype)}, {test::fTotal, total}, {test::fShow, show},
+                           {test::fLongMin, minutes}});
+  };
+  const std::string sales = "[ PABX ]\\[ Sales ]", sales_english = "[ PABX ]\\[ Sales Dept ]";
+  const std::string stock = "[ PABX ]\\[ Stock ]", stock_english = "[ PABX ]\\[ Warehouse ]";
+  const std::vector<std::string> entries = {
+      call(sales, sales_english, "1001", 3, "1.25", "1", "1:05"),
+      call(sales, sales_english, "1001", 3, "2.50", "1", "2:30"),
+      call(sales, sales_english, "1002", 4, "4.00", "1", "0:40"),
+      call(sales, sales_english, "1002", 4, "0.00", "0", "0:00"),
+      call(stock, stock_english, "2001", 1, "12000.00", "1", "59:30"),
+      call(sales + "\\[ East ]", sales_english + "\\[ Eastern ]", "1101", 5, "3.00", "1", "0:45"),
+      call("[ PABX ]", "[ PABX ]", "3001", 6, "0.50", "1", "0:10")};
+  SummaryBuildSwitches switches;
+  switches.bMaster = false;
+  ASSERT_TRUE(Store_Call_Entries(entries, CallStoreInputs{switches}).ok);
+  const IniEntry keys[] = {{"Systems", "str_Level_Login_Action_Status", "1"},
+                           {"Systems", "VAT_AddInReport", "7.00"},
+                           {"Level1", "1", Hash_Password("sum-word").value_or("") + "|[ PABX ]"}};
+  ASSERT_TRUE(Ini_Put(Configuration_Ini(), keys));
+  ASSERT_TRUE(Run(port));
+
+  const std::string range =
+      "&CODE=ALL&PABXCODE=ALL&DATE1=01%2F01%2F2024&TIME1=00%3A00%3A00&DATE2=31%2F01%2F2024&TIME2=23%3A59%3A59";
+  struct Page {
+    const char* department;  // the department page's choice
+    const char* fields;      // the report form's own fields
+    const char* golden;
+  };
+  const struct Language {
+    const char* log_in;
+    std::vector<Page> pages;
+  } languages[] = {
+      {"/CMD_LOGIN_ENG",
+       {{"ALL+DEPARTMENT", "&MENU=&SUM1=OK&SUM3=OK&SUM4=OK&SUM5=OK&SUM6=OK&REPORT=REP1&OPT1=OK",
+         "curl_summary_eng_all_cost_vat.html"},
+        {"%5B+Sales+%5D", "&MENU=%5B+Sales+%5D&SUM3=OK&SUM4=OK&REPORT=REP2&OPT3=OK",
+         "curl_summary_eng_dep_count_sorted.html"},
+        {"%5B+Sales+%5D", "&MENU=%3C+1001+%3E&SUM3=OK&SUM4=OK&REPORT=REP3", "curl_summary_eng_ext_time.html"}}},
+      {"/CMD_LOGIN",
+       {{"ALL+DEPARTMENT", "&MENU=&SUM1=OK&SUM3=OK&SUM4=OK&REPORT=REP4&OPT2=OK",
+         "curl_summary_tha_all_missed_data_only.html"},
+        {"%5B+Sales+%5D", "&MENU=%5B+Sales+%5D&SUM3=OK&SUM4=OK&REPORT=REP1&OPT1=OK&OPT3=OK",
+         "curl_summary_tha_dep_cost_vat_sorted.html"},
+        {"%5B+Sales+%5D", "&MENU=%3C+1001+%3E&SUM3=OK&REPORT=REP1&OPT1=OK", "curl_summary_tha_ext_cost_vat.html"}}},
+  };
+  const std::regex stamp("\\d\\d/\\d\\d/\\d\\d\\d\\d \\d\\d:\\d\\d:\\d\\d");
+  for (const Language& language : languages) {
+    const CurlResult login = Curl({"--data", "TIMEREF=1&LOGIN=%40sum-word&PASSWORD=%40sum-word", Url(language.log_in)});
+    const std::string before_key = "NAME=\"LOGINUSER\" VALUE=\"";
+    const size_t at = login.out.find(before_key);
+    ASSERT_NE(at, std::string::npos) << login.out;
+    const std::string key = login.out.substr(at + before_key.size(), 32);
+    Curl({Url("/CMD_MAINMENU?LOGINUSER=" + key + "&TIMEREF=2&MENU=Summary+Report+")});
+    for (const Page& page : language.pages) {
+      const CurlResult form = Curl({Url("/CMD_SUMMARY?LOGINUSER=" + key + "&TIMEREF=3&MENU=" + page.department +
+                                        "&Button=++++OK++++")});
+      EXPECT_NE(form.out.find("CMD_SUMMARY_SUB"), std::string::npos) << form.out;
+      const CurlResult report = Curl({Url("/CMD_SUMMARY_SUB?LOGINUSER=" + key + "&TIMEREF=4" + range + page.fields +
+                                          "&BUTTON=++Report++")});
+      EXPECT_EQ(report.exit_code, 0) << page.golden;
+      const std::string actual = std::regex_replace(report.out, stamp, "dd/mm/yyyy hh:mm:ss");
+      const std::filesystem::path golden =
+          std::filesystem::path(OVIRA_TEST_DATA_DIR) / "webserver" / "golden" / page.golden;
+      if (!std::filesystem::exists(golden)) {
+        std::ofstream(golden, std::ios::binary) << actual;
+        ADD_FAILURE() << "golden file written, check it: " << golden;
+        continue;
+      }
+      std::ifstream in(golden, std::ios::binary);
+      std::stringstream expected;
+      expected << in.rdbuf();
+      EXPECT_EQ(actual, expected.str()) << "the page differs from " << golden;
+    }
+    // One session per account: the next log-in comes after this log-out.
+    Curl({Url("/CMD_MAINMENU?LOGINUSER=" + key + "&TIMEREF=5&MENU=Log+Out")});
+  }
+  // The sub-department display has no page: the browser gets the main menu.
+  const CurlResult login = Curl({"--data", "TIMEREF=1&LOGIN=%40sum-word&PASSWORD=%40sum-word", Url("/CMD_LOGIN_ENG")});
+  const size_t at = login.out.find("NAME=\"LOGINUSER\" VALUE=\"");
+  ASSERT_NE(at, std::string::npos);
+  const std::string key = login.out.substr(at + 24, 32);
+  Curl({Url("/CMD_MAINMENU?LOGINUSER=" + key + "&TIMEREF=2&MENU=Summary+Report+")});
+  const CurlResult sub = Curl({Url("/CMD_SUMMARY_SUB?LOGINUSER=" + key + "&TIMEREF=4" + range + "&SUMSUB=OK")});
+  EXPECT_NE(sub.out.find("ACTION=\"CMD_MAINMENU\""), std::string::npos) << sub.out;
 }
 
 }  // namespace

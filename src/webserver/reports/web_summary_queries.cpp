@@ -2,6 +2,7 @@
 
 #include "shared/text.h"
 #include "shared/user_levels.h"
+#include "webserver/reports/web_month_files.h"
 
 namespace ovira {
 
@@ -20,6 +21,15 @@ void Run_Web_Query(WebSummaryRun& w, SummarySlice slice, const std::string& mont
                    SummaryTarget target) {
   Add_Web_Scope_Clause(item, w.criteria);
   Run_Summary_Raw_Query(w.run, w.inputs, slice, month_file, item, Web_Target(w.criteria, std::move(target)));
+}
+
+// The calls of the extensions placed directly in a department, by the
+// Thai path: the department path followed by a backslash and the
+// extension's "<".
+CallQuery Department_Calls(std::string_view department) {
+  CallQuery q;
+  q.begins_with.push_back({"DepThai", std::string(department) + "\\<"});
+  return q;
 }
 
 }  // namespace
@@ -49,7 +59,10 @@ void Start_Web_Summary_Run(WebSummaryRun& w, const WebReportCriteria& criteria) 
   w.run.str_Build_Mode = w.str_Web_Item_Kind;
   w.run.str_Space_Filter = criteria.str_Web_Space;
   w.run.dial_code = criteria.str_Web_Dial_Code;
-  w.inputs.str_Language = criteria.str_Web_Language;
+  // Items and calls meet on the Thai paths whatever the page's language:
+  // the department tree, the item rows and DepThai all carry them, while the
+  // English names may differ.
+  w.inputs.str_Language = "Thai";
   Clear_Find_Criteria(w.inputs.find);
   Start_Summary_Build(w.run);
   w.str_Web_Summary_Sort_Grid.Clear();
@@ -84,19 +97,16 @@ void Add_Web_Scope_Clause(CallQuery& query, const WebReportCriteria& criteria) {
 
 void Query_Summary_Department(WebSummaryRun& w, std::string_view department, SummarySlice slice,
                               const std::string& month_file) {
-  CallQuery q;
-  q.equals.push_back({"Department", std::string(department)});
-  Run_Web_Query(w, slice, month_file, std::move(q), [](SummaryRun& run, const CallRow& call) {
-    return run.grid.Find_Label(call.Department);
+  Run_Web_Query(w, slice, month_file, Department_Calls(department), [](SummaryRun& run, const CallRow& call) {
+    return run.grid.Find_Label(Trim_Blanks(call.DepThai));
   });
 }
 
 void Query_Summary_Department_Row(WebSummaryRun& w, std::size_t row, std::string_view department,
                                   SummarySlice slice, const std::string& month_file) {
   w.run.grid.Row(row);  // a row outside the grid is refused before any file is read
-  CallQuery q;
-  q.equals.push_back({"Department", std::string(department)});
-  Run_Web_Query(w, slice, month_file, std::move(q), [row](SummaryRun&, const CallRow&) { return row; });
+  Run_Web_Query(w, slice, month_file, Department_Calls(department),
+                [row](SummaryRun&, const CallRow&) { return row; });
 }
 
 void Query_Summary_User_Row(WebSummaryRun& w, std::size_t row, std::string_view extension, SummarySlice slice,
@@ -115,10 +125,8 @@ void Query_Summary_All(WebSummaryRun& w, SummarySlice slice, const std::string& 
 
 void Walk_Web_Summary_Months(WebSummaryRun& w,
                              const std::function<void(SummarySlice slice, const std::string& month_file)>& query) {
-  const ReportWindow range = Report_Window_Of(w.run.criteria);
-  const MonthPlan plan = Plan_Report_Months(range.start_date, range.start_time, range.end_date, range.end_time);
-  for (const MonthSlice& month : plan.months)
-    for (const SummarySlice slice : kSummarySlices) query(slice, month.month_file);
+  for (const std::string& month_file : Build_Web_Month_Files(w.criteria))
+    for (const SummarySlice slice : kSummarySlices) query(slice, month_file);
 }
 
 }  // namespace ovira

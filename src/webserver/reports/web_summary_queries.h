@@ -66,11 +66,13 @@ void Add_Web_Scope_Clause(CallQuery& query, const WebReportCriteria& criteria);
 
 // The four queries over one slice of one month file (a name such as
 // "Report-012024.db").
-// The calls of one department, each to the item row that is its extension's
-// full path; a call without such a row is passed over.
+// Departments and extensions are named by their Thai paths (DepThai of a
+// call), whatever the page's language.
+// The calls of one department's own extensions, each to the item row that
+// is its extension's full path; a call without such a row is passed over.
 void Query_Summary_Department(WebSummaryRun& w, std::string_view department, SummarySlice slice,
                               const std::string& month_file);
-// The calls of one department, all to row `row`.
+// The calls of one department's own extensions, all to row `row`.
 void Query_Summary_Department_Row(WebSummaryRun& w, std::size_t row, std::string_view department,
                                   SummarySlice slice, const std::string& month_file);
 // The calls of one extension number, all to row `row`.

@@ -32,15 +32,20 @@ const std::string kSales = "[ PABX ]\\[ Sales ]";
 const std::string kEast = "[ PABX ]\\[ Sales ]\\[ East ]";
 const std::string kStock = "[ PABX ]\\[ Stock ]";
 
+// The Thai path of a fixture path: other names than the English ones.
+std::string Thai(std::string path) {
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"Sales", "ขาย"}, {"Stock", "คลัง"}}) {
+    for (size_t at; (at = path.find(from)) != std::string::npos;) path.replace(at, from.size(), to);
+  }
+  return path;
+}
+
 // A call of an extension: the stored department in English, the Thai path
-// with other names, so a test sees which one a rule reads.
+// with other names, so a test sees which one a rule reads. Items name the
+// departments by their Thai paths.
 Fields Of_Extension(const std::string& department, const std::string& user) {
   const std::string english = department + "\\< " + user + " >";
-  std::string thai = english;
-  for (const auto& [from, to] : {std::pair<std::string, std::string>{"Sales", "ขาย"}, {"Stock", "คลัง"}}) {
-    for (size_t at; (at = thai.find(from)) != std::string::npos;) thai.replace(at, from.size(), to);
-  }
-  return {{test::fUser, user}, {test::fDepartment, english}, {fDepEnglish, english}, {fDepThai, thai}};
+  return {{test::fUser, user}, {test::fDepartment, english}, {fDepEnglish, english}, {fDepThai, Thai(english)}};
 }
 
 class WebSummaryQueriesTest : public ::testing::Test {
@@ -155,7 +160,7 @@ TEST_F(WebSummaryQueriesTest, TheWalkReadsExactlyTheCallsOfTheRange) {
     w = WebSummaryRun{};
     Start(c.range);
     Walk_Web_Summary_Months(w, [&](SummarySlice slice, const std::string& file) {
-      Query_Summary_Department_Row(w, 1, kSales, slice, file);
+      Query_Summary_Department_Row(w, 1, Thai(kSales), slice, file);
     });
     EXPECT_EQ(w.run.grid.Row(1).Class(3).cost, Decimal::From_Text(std::to_string(c.counted) + ".00")) << c.what;
     EXPECT_TRUE(w.run.read.failed.empty()) << c.what;
@@ -193,7 +198,7 @@ TEST_F(WebSummaryQueriesTest, TheFourQueriesSumAsTheFileDoes) {
   };
   {
     Whole_January();
-    Labels({kSales, kEast, kStock});
+    Labels({Thai(kSales), Thai(kEast), Thai(kStock)});
     Build_Web_Item_Row_Map(w);
     walk([&](SummarySlice s, const std::string& f) { Query_Summary_All(w, s, f); });
     Expect_Row_As_Sql(1, "Department = ?", {kSales}, "all departments, Sales");
@@ -205,7 +210,9 @@ TEST_F(WebSummaryQueriesTest, TheFourQueriesSumAsTheFileDoes) {
     Whole_January();
     const std::string departments[] = {kSales, kEast, kStock};
     for (size_t r = 0; r < 3; ++r)
-      walk([&](SummarySlice s, const std::string& f) { Query_Summary_Department_Row(w, r + 1, departments[r], s, f); });
+      walk([&](SummarySlice s, const std::string& f) {
+        Query_Summary_Department_Row(w, r + 1, Thai(departments[r]), s, f);
+      });
     for (size_t r = 0; r < 3; ++r) Expect_Row_As_Sql(r + 1, "Department = ?", {departments[r]}, "department rows");
   }
   {
@@ -220,8 +227,8 @@ TEST_F(WebSummaryQueriesTest, TheFourQueriesSumAsTheFileDoes) {
     // One department: each call to its extension's row; 102 has no row.
     w = WebSummaryRun{};
     Whole_January();
-    Labels({kSales + "\\< 101 >"});
-    walk([&](SummarySlice s, const std::string& f) { Query_Summary_Department(w, kSales, s, f); });
+    Labels({Thai(kSales) + "\\< 101 >"});
+    walk([&](SummarySlice s, const std::string& f) { Query_Summary_Department(w, Thai(kSales), s, f); });
     Expect_Row_As_Sql(1, "User = ?", {"101"}, "one department");
     EXPECT_EQ(w.run.grid.Named_Rows(), 1u);
   }
@@ -229,7 +236,7 @@ TEST_F(WebSummaryQueriesTest, TheFourQueriesSumAsTheFileDoes) {
     // Site 2 alone.
     w = WebSummaryRun{};
     Start({"DATE1=01/01/2024", "TIME1=00:00:00", "DATE2=31/01/2024", "TIME2=23:59:59", "PABXCODE=PABX-2"});
-    walk([&](SummarySlice s, const std::string& f) { Query_Summary_Department_Row(w, 1, kSales, s, f); });
+    walk([&](SummarySlice s, const std::string& f) { Query_Summary_Department_Row(w, 1, Thai(kSales), s, f); });
     Expect_Row_As_Sql(1, "Department = ? AND Space = '2'", {kSales}, "site 2");
   }
 }
@@ -238,7 +245,7 @@ TEST_F(WebSummaryQueriesTest, AScopedSessionCountsOnlyTheCallsBelowItsDepartment
   Store(Mixed_Month());
   // The scope is the Thai path: "[ PABX ]\[ ขาย ]" holds Sales and East.
   Whole_January("[ PABX ]\\[ ขาย ]");
-  Labels({kSales, kEast, kStock});
+  Labels({Thai(kSales), Thai(kEast), Thai(kStock)});
   Build_Web_Item_Row_Map(w);
   Walk_Web_Summary_Months(w, [&](SummarySlice s, const std::string& f) { Query_Summary_All(w, s, f); });
   Expect_Row_As_Sql(1, "Department = ?", {kSales}, "Sales");
@@ -289,7 +296,7 @@ TEST_F(WebSummaryQueriesTest, RowRulesAndSkippedCallsAreLoggedOncePerRequest) {
     return Entry_Of(f);
   };
   Fields no_mark = Of_Extension(kSales, "101");
-  no_mark.push_back({fDepEnglish, kSales});  // no "<": no department can be told
+  no_mark.push_back({fDepThai, Thai(kSales)});  // no "<": no department can be told
   Fields class_zero = Of_Extension(kSales, "101");
   class_zero.push_back({test::fDestype, "0"});
   Fields class_ten = Of_Extension(kSales, "101");
@@ -299,7 +306,7 @@ TEST_F(WebSummaryQueriesTest, RowRulesAndSkippedCallsAreLoggedOncePerRequest) {
   Store({call(Of_Extension(kSales, "101"), "1.00"), call(no_mark, "2.00"), call(class_zero, "4.00"),
          call(class_ten, "8.00"), call(show_two, "16.00")});
   Whole_January();
-  Labels({kSales});
+  Labels({Thai(kSales)});
   Build_Web_Item_Row_Map(w);
   Walk_Web_Summary_Months(w, [&](SummarySlice s, const std::string& f) { Query_Summary_All(w, s, f); });
   Finish_Web_Summary_Run(w);
@@ -394,7 +401,7 @@ TEST_F(WebSummaryQueriesTest, UnreadMonthsAreNamedOnThePageAndTheOthersRead) {
     Start({"DATE1=01/01/2024", "TIME1=00:00:00", "DATE2=30/04/2024", "TIME2=23:59:59"});
     w.run.read_options.busy_timeout_ms = 50;
     Walk_Web_Summary_Months(w, [&](SummarySlice s, const std::string& f) {
-      Query_Summary_Department_Row(w, 1, kSales, s, f);
+      Query_Summary_Department_Row(w, 1, Thai(kSales), s, f);
     });
     Finish_Web_Summary_Run(w);
   }

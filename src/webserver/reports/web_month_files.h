@@ -1,0 +1,18 @@
+#pragma once
+// The month files a web report reads: one list for every report family,
+// the months of the range in order, at most 120.
+#include <string>
+#include <vector>
+
+#include "webserver/reports/web_report_criteria.h"
+
+namespace ovira {
+
+// The month file names ("Report-MMYYYY.db") from the month of the start
+// date to the month of the end date. None when the range ends before it
+// starts: an earlier end month, an earlier end day within one month, or
+// an earlier end time on one day (an equal time reads that day). A range
+// of more than 120 months keeps its first 120.
+std::vector<std::string> Build_Web_Month_Files(const WebReportCriteria& criteria);
+
+}  // namespace ovira
