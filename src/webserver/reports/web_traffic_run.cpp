@@ -89,11 +89,14 @@ void Label_Web_Traffic_Grids(WebTrafficGrids& g, std::int64_t start_date, std::i
     std::snprintf(buf, sizeof buf, "%02d:00 - %02d:59", h, h);
     g.str_Web_Traffic_Hour_Grid.push_back(TrafficRow{buf, {}});
   }
-  for (std::int64_t d : Traffic_Day_Walk(start_date, end_date)) {
-    // A day met twice (only the end day can be) keeps its first row.
-    g.date_rows.emplace(d, g.str_Web_Traffic_Date_Grid.size());
-    g.str_Web_Traffic_Date_Grid.push_back(TrafficRow{Date_Label(d), {}});
-  }
+  // An end that names no day of the calendar labels no day: there is no
+  // row a call could be counted in.
+  if (Valid_Date_Number(end_date))
+    for (std::int64_t d : Traffic_Day_Walk(start_date, end_date)) {
+      // A day met twice (only the end day can be) keeps its first row.
+      g.date_rows.emplace(d, g.str_Web_Traffic_Date_Grid.size());
+      g.str_Web_Traffic_Date_Grid.push_back(TrafficRow{Date_Label(d), {}});
+    }
   for (const std::string& day : Traffic_Weekday_Labels(thai)) g.str_Web_Traffic_Week_Grid.push_back(TrafficRow{day, {}});
 }
 

@@ -42,7 +42,8 @@ struct WebTrafficGrids {
 
 // The grids emptied and labelled for the range (dates yyyymmdd): the date
 // rows run from the start to the end day, at most 2,000 days walked and
-// then the end day; a start after the end gives the end day alone.
+// then the end day; a start after the end, or one that is no day, gives
+// the end day alone, and an end that is no day gives no date rows.
 void Label_Web_Traffic_Grids(WebTrafficGrids& grids, std::int64_t start_date, std::int64_t end_date, bool thai);
 
 // What became of one call handed to the bucketing.

@@ -7,6 +7,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -110,6 +111,8 @@ TEST(WebTrafficLabels, DateRowsRunFromTheStartToTheEndDay) {
       {"one day", "15/01/2024", "15/01/2024", {"15/01/2024"}, {}, 1},
       {"inverted", "10/05/2024", "09/05/2024", {"09/05/2024"}, {}, 1},
       {"2,001 days exactly", "01/01/2020", "23/06/2025", {"01/01/2020"}, {"22/06/2025", "23/06/2025"}, 2001},
+      {"start is no day", "31/02/2024", "02/03/2024", {"02/03/2024"}, {}, 1},
+      {"end is no day", "01/03/2024", "32/03/2024", {}, {}, 0},
       {"capped", "01/01/2020", "01/01/2030", {"01/01/2020"}, {"22/06/2025", "01/01/2030"}, 2001},
   };
   for (const Case& c : cases) {
@@ -403,6 +406,7 @@ std::vector<std::string> Mixed_Month() {
     f.push_back({test::fDestype, std::to_string(1 + (i * 7) % 9)});
     f.push_back({test::fLongMin, length});
     f.push_back({test::fTotal, i % 10 == 5 ? "-" : money});
+    f.push_back({test::fDialCode, i % 2 == 0 ? "02" : "053"});
     out.push_back(Entry_Of(f));
   }
   return out;
@@ -433,6 +437,7 @@ TEST_F(WebTrafficWalkTest, AFixtureMonthsGridsEqualTheCountsOfTheFile) {
        "DepThai LIKE ?",
        {Thai("[ PABX ]\\[ Sales ]\\%")}},
       {"site 1", {{"PABXCODE=PABX-1"}}, "Space = ''", {}},
+      {"one dial code", {{"CODE=053"}}, "DialCode = '053'", {}},
   };
   for (const Case& c : cases) {
     const WebTrafficRun run = Run_Web_Traffic(Criteria_Of(c.form), Web_Traffic_Options_Of(Request_Of(c.form)));
@@ -450,6 +455,48 @@ TEST_F(WebTrafficWalkTest, AFixtureMonthsGridsEqualTheCountsOfTheFile) {
     Expect_Grid(g.str_Web_Traffic_Week_Grid, [](size_t r) { return static_cast<std::int64_t>(r); },
                 Sql(file, weekday, c.where, c.values), std::string(c.what) + ", weekdays");
   }
+}
+
+TEST_F(WebTrafficWalkTest, EachCallOfARangeOverSeveralMonthsCountsOnce) {
+  const std::string path = "[ PABX ]\\[ Sales ]\\< 101 >";
+  struct Call {
+    const char* date;
+    const char* time;
+    bool in;
+  } calls[] = {{"31/12/2023", "11:59:59", false}, {"31/12/2023", "12:00:00", true},
+               {"31/01/2024", "23:59:59", true},  {"01/02/2024", "00:00:00", true},
+               {"29/02/2024", "10:00:00", true},  {"01/03/2024", "08:00:00", true},
+               {"01/03/2024", "08:00:01", false}};
+  for (const Call& c : calls) {
+    const std::string date = c.date;
+    Store({Entry_Of({{test::fUser, "101"}, {fDepThai, path}, {fDepEnglish, path}, {test::fDate, date},
+                     {test::fLongTime, c.time}},
+                    "Report-" + date.substr(3, 2) + date.substr(6, 4) + ".db")});
+  }
+  const Form form{{"DATE1=31/12/2023", "TIME1=12:00:00", "DATE2=01/03/2024", "TIME2=08:00:00"}};
+  const WebTrafficRun run = Run_Web_Traffic(Criteria_Of(form), Web_Traffic_Options_Of(Request_Of(form)));
+  const WebTrafficGrids& g = run.grids;
+  ASSERT_EQ(g.str_Web_Traffic_Date_Grid.size(), 62u);
+  std::map<std::string, std::int64_t> in_per_day;
+  for (const Call& c : calls) in_per_day[c.date] += c.in ? 1 : 0;
+  for (const auto& [date, count] : in_per_day) {
+    const auto row = std::find_if(g.str_Web_Traffic_Date_Grid.begin(), g.str_Web_Traffic_Date_Grid.end(),
+                                  [&date](const TrafficRow& r) { return r.label == date; });
+    ASSERT_NE(row, g.str_Web_Traffic_Date_Grid.end()) << date;
+    EXPECT_EQ(row->Class(3).connected, count) << date;
+  }
+  std::int64_t hours = 0, weekdays = 0;
+  for (const TrafficRow& r : g.str_Web_Traffic_Hour_Grid) hours += r.Class(3).connected;
+  for (const TrafficRow& r : g.str_Web_Traffic_Week_Grid) weekdays += r.Class(3).connected;
+  EXPECT_EQ(hours, 5);
+  EXPECT_EQ(weekdays, 5);
+  EXPECT_TRUE(run.read.failed.empty());
+
+  // The same range backwards reads no month.
+  const Form backwards{{"DATE1=01/03/2024", "TIME1=08:00:00", "DATE2=31/12/2023", "TIME2=12:00:00"}};
+  const WebTrafficRun none = Run_Web_Traffic(Criteria_Of(backwards), {});
+  EXPECT_EQ(none.read.rows_read, 0u);
+  EXPECT_EQ(Labels(none.grids.str_Web_Traffic_Date_Grid), std::vector<std::string>{"31/12/2023"});
 }
 
 TEST_F(WebTrafficWalkTest, ADamagedMonthIsNamedOnceAndTheOthersRead) {
