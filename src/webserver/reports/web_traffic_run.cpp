@@ -177,4 +177,12 @@ WebTrafficRun Run_Web_Traffic(const WebReportCriteria& criteria, const WebTraffi
   return run;
 }
 
+std::optional<WebTrafficRun> Web_Traffic_Request_Run(const WebReportRequest& request,
+                                                     const MonthReadOptions& read_options) {
+  std::optional<WebReportCriteria> criteria = Read_Web_Report_Criteria(request, Web_Criteria_Options_Of("TRA"));
+  if (!criteria) return std::nullopt;
+  Set_Web_Report_Headings(*criteria);
+  return Run_Web_Traffic(*criteria, Web_Traffic_Options_Of(request), read_options);
+}
+
 }  // namespace ovira

@@ -6,6 +6,7 @@
 // the pages read its grids and the month files it could not read.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -94,5 +95,12 @@ void Finish_Web_Traffic_Run(WebTrafficRun& run);
 // The whole run for one request's criteria: started, walked and finished.
 WebTrafficRun Run_Web_Traffic(const WebReportCriteria& criteria, const WebTrafficOptions& options,
                               const MonthReadOptions& read_options = {});
+
+// The run of one submitted Traffic form: its criteria read with the
+// Traffic options, then the whole run. Nothing when the target lies outside
+// the session's scope or was not offered (the browser gets the department
+// page).
+std::optional<WebTrafficRun> Web_Traffic_Request_Run(const WebReportRequest& request,
+                                                     const MonthReadOptions& read_options = {});
 
 }  // namespace ovira

@@ -518,6 +518,21 @@ TEST_F(WebTrafficWalkTest, ADamagedMonthIsNamedOnceAndTheOthersRead) {
             std::string::npos);
 }
 
+TEST_F(WebTrafficWalkTest, ARequestOutsideItsScopeIsRefusedAndAScopedOneCountsItsOwnCalls) {
+  const std::string sales = "[ PABX ]\\[ Sales ]\\< 101 >", stock = "[ PABX ]\\[ Stock ]\\< 301 >";
+  Store({Entry_Of({{test::fUser, "101"}, {fDepThai, sales}, {fDepEnglish, sales}}),
+         Entry_Of({{test::fUser, "301"}, {fDepThai, stock}, {fDepEnglish, stock}})});
+  // A department outside the scope, or one no form offered.
+  for (const char* menu : {"MENU=%5B+Stock+%5D", "MENU=ALL"})
+    EXPECT_FALSE(Web_Traffic_Request_Run(Request_Of({{menu}, "[ PABX ]\\[ Sales ]"}))) << menu;
+  const std::optional<WebTrafficRun> run =
+      Web_Traffic_Request_Run(Request_Of({{"SHOW=WEEK", "REPORT=CALL"}, "[ PABX ]\\[ Sales ]"}));
+  ASSERT_TRUE(run);
+  EXPECT_EQ(run->options.str_Web_Report_View, "WEEK");
+  EXPECT_EQ(run->str_Web_Report_Department, "[ All Department ]");
+  EXPECT_EQ(run->grids.str_Web_Traffic_Hour_Grid[9].Class(3).connected, 1);  // Sales' call alone
+}
+
 TEST_F(WebTrafficWalkTest, SkippedCallsAreLoggedInOneLine) {
   Fields f = {{test::fUser, "101"}, {fDepThai, "[ PABX ]\\[ Sales ]\\< 101 >"}, {fDepEnglish, "[ PABX ]\\[ Sales ]"}};
   Fields zero = f;
