@@ -308,6 +308,25 @@ TEST_F(WebAnalysisRequestTest, APageOverTwoMonthsNamesTheDamagedOne) {
   EXPECT_EQ(page->find("s2%'"), std::string::npos);
 }
 
+TEST_F(WebAnalysisRequestTest, AMalformedDurationCountsTheCallButNoTime) {
+  Store({Stored("0811", "[ PABX ]\\[ Sales ]", "1001", {{test::fLongMin, "5"}, {test::fTotal, "1,234.50"}}),
+         Stored("0811", "[ PABX ]\\[ Sales ]", "1001", {{test::fLongMin, "0:59"}, {test::fShow, "2"}}),
+         Stored("0811", "[ PABX ]\\[ Sales ]", "1001", {{test::fLongMin, "0:01"}, {test::fTotal, "-"}})});
+  WebReportRequest r = Request("%5B+Sales+%5D", {"PABXCODE=ALL", "CODE=ALL"});
+  std::optional<WebReportCriteria> criteria = Read_Web_Report_Criteria(r, Web_Criteria_Options_Of("ANA"));
+  ASSERT_TRUE(criteria);
+  Set_Web_Report_Headings(*criteria);
+  Set_Analysis_Item(*criteria);
+  auto w = std::make_unique<WebAnalysisRun>();
+  w->criteria = *criteria;
+  Walk_Analyze_Month_Files(*w);
+  const AnalyzeClassSums sums = Sum_Web_Analysis_Class(*w, 3);
+  ASSERT_EQ(sums.rows.size(), 1u);
+  // Show 2 is a missed call whose stored 3.00 still counts; "-" costs nothing;
+  // 0:59 and 0:01 make 1:00.
+  EXPECT_EQ(sums.rows[0].figures, (ReportFigures{3, 2, 1, Decimal::From_Text("1237.50"), 60}));
+}
+
 TEST_F(WebAnalysisRequestTest, AMonthOverAllSitesSumsAsTheEnginesAnalysis) {
   std::vector<std::string> entries;
   for (int i = 0; i < 60; ++i) {
