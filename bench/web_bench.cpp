@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "../tests/support/report_month.h"
@@ -105,6 +106,14 @@ void BM_WebAnalysisSumAndRank(benchmark::State& state) {
     }
   }
   state.counters["numbers"] = static_cast<double>(numbers);
+  // The distinct numbers of the calls, per class, before the row cap.
+  std::size_t distinct = 0;
+  for (const auto& list : w->str_Web_Call_Type_Lines) {
+    std::unordered_set<std::string> seen;
+    for (const ovira::WebAnalysisCall& call : list) seen.insert(call.number);
+    distinct += seen.size();
+  }
+  state.counters["distinct_numbers"] = static_cast<double>(distinct);
   state.SetComplexityN(static_cast<benchmark::IterationCount>(Calls_Of(*w)));
 }
 
