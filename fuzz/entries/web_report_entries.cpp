@@ -8,6 +8,7 @@
 #include "entries/fuzz_entries.h"
 #include "platform/clock.h"
 #include "webserver/html_page.h"
+#include "webserver/reports/web_analysis_report.h"
 #include "webserver/reports/web_report_criteria.h"
 #include "webserver/web_directory.h"
 #include "webserver/web_report_pages.h"
@@ -85,6 +86,17 @@ int Web_Report_Criteria(const uint8_t* data, size_t size) {
       if (d.find_first_of(" \\-") != std::string::npos) std::abort();
     for (const std::string& t : {c->str_Web_Start_Time, c->str_Web_End_Time})
       if (t.find_first_of(" ;.-") != std::string::npos) std::abort();
+    if (family == "ANA") {
+      // Whatever the item, the Analysis reads only the calls below a limited
+      // session's own department.
+      Set_Analysis_Item(*c);
+      const std::optional<CallQuery> q = Analyze_Item_Query(*c);
+      const auto below_scope = [&r](const CallQuery::BeginsWith& b) {
+        return b.column == "DepThai" && b.prefix == r.own_scope + "\\";
+      };
+      if (q && r.own_scope != "[ PABX ]" && std::none_of(q->begins_with.begin(), q->begins_with.end(), below_scope))
+        std::abort();
+    }
   }
   return 0;
 }

@@ -42,6 +42,7 @@
 #include "support/temp_app.h"
 #include "support/widget_app.h"
 #include "web_directory_fixture.h"
+#include "web_golden.h"
 
 namespace ovira {
 namespace {
@@ -711,6 +712,84 @@ TEST_F(OviraWsProgram, CurlFetchesTheThreeSummaryPagesInBothLanguages) {
   Curl({Url("/CMD_MAINMENU?LOGINUSER=" + key + "&TIMEREF=2&MENU=Summary+Report+")});
   const CurlResult sub = Curl({Url("/CMD_SUMMARY_SUB?LOGINUSER=" + key + "&TIMEREF=4" + range + "&SUMSUB=OK")});
   EXPECT_NE(sub.out.find("ACTION=\"CMD_MAINMENU\""), std::string::npos) << sub.out;
+}
+
+// The Analysis pages as logged-on browsers fetch them: a whole-exchange
+// account in both languages, and an account limited to Sales whose page
+// over all departments holds only the calls below Sales.
+TEST_F(OviraWsProgram, CurlFetchesAnalysisPagesInBothLanguagesAndWithinTheAccountsScope) {
+  app.Make_Folder("Record");
+  test::Write_Web_Directory(app.path());
+  const auto call = [](const std::string& dep, const std::string& user, const char* number, int destype,
+                       const char* total, const char* show, const char* minutes) {
+    const std::string path = dep + "\\< " + user + " >";
+    return test::Entry_Of({{test::fUser, user}, {test::fDialNumber, number}, {test::fDepartment, path},
+                           {27, path}, {26, path}, {test::fDestype, std::to_string(destype)},
+                           {test::fTotal, total}, {test::fShow, show}, {test::fLongMin, minutes}});
+  };
+  const std::string sales = "[ PABX ]\\[ Sales ]", stock = "[ PABX ]\\[ Stock ]";
+  const std::vector<std::string> entries = {
+      call(sales, "1001", "021111111", 3, "1.25", "1", "1:05"),
+      call(sales, "1001", "021111111", 3, "2.50", "1", "2:30"),
+      call(sales, "1002", "0812222222", 4, "4.00", "1", "0:40"),
+      call(sales, "1002", "0812222222", 4, "0.00", "0", "0:00"),
+      call(sales, "1001", "029%'<b>", 3, "9.00", "1", "0:05"),
+      call(stock, "2001", "0013334444", 6, "1200.00", "1", "59:30"),
+      call(stock, "2001", "021111111", 3, "0.75", "1", "0:20"),
+      call(sales + "\\[ East ]", "1101", "025555555", 3, "3.00", "1", "0:45"),
+      call("[ PABX ]", "3001", "026666666", 3, "0.50", "1", "0:10")};
+  SummaryBuildSwitches switches;
+  switches.bMaster = false;
+  ASSERT_TRUE(Store_Call_Entries(entries, CallStoreInputs{switches}).ok);
+  const IniEntry keys[] = {{"Systems", "str_Level_Login_Action_Status", "1"},
+                           {"Level1", "1", Hash_Password("ana-word").value_or("") + "|[ PABX ]"},
+                           {"Level1", "2", Hash_Password("part-word").value_or("") + "|[ PABX ]\\[ Sales ]"}};
+  ASSERT_TRUE(Ini_Put(Configuration_Ini(), keys));
+  ASSERT_TRUE(Run(port));
+
+  const std::string range =
+      "&CODE=ALL&PABXCODE=ALL&DATE1=01%2F01%2F2024&TIME1=00%3A00%3A00&DATE2=31%2F01%2F2024&TIME2=23%3A59%3A59";
+  const struct Page {
+    const char* log_in;
+    const char* word;
+    const char* department;  // the department page's choice
+    const char* fields;      // the report form's own fields
+    const char* golden;
+  } pages[] = {
+      {"/CMD_LOGIN_ENG", "ana-word", "ALL+DEPARTMENT", "&MENU=&SUM3=OK&SUM4=OK&SUM6=OK&SORT=COST",
+       "curl_analysis_eng_all_cost.html"},
+      {"/CMD_LOGIN_ENG", "ana-word", "%5B+Sales+%5D", "&MENU=%5B+Sales+%5D&SUM3=OK&SUM4=OK",
+       "curl_analysis_eng_dep_count.html"},
+      {"/CMD_LOGIN", "ana-word", "%5B+Sales+%5D", "&MENU=%3C+1001+%3E&SUM3=OK&SORT=TIME",
+       "curl_analysis_tha_ext_time.html"},
+      {"/CMD_LOGIN_ENG", "part-word", "ALL+DEPARTMENT",
+       "&MENU=&SUM1=OK&SUM2=OK&SUM3=OK&SUM4=OK&SUM5=OK&SUM6=OK&SUM7=OK&SUM8=OK&SORT=MIS",
+       "curl_analysis_eng_scoped_all_missed.html"},
+  };
+  const std::regex stamp("\\d\\d/\\d\\d/\\d\\d\\d\\d \\d\\d:\\d\\d:\\d\\d");
+  for (const Page& page : pages) {
+    const std::string word = std::string("%40") + page.word;
+    const CurlResult login =
+        Curl({"--data", QString::fromStdString("TIMEREF=1&LOGIN=" + word + "&PASSWORD=" + word), Url(page.log_in)});
+    const std::string before_key = "NAME=\"LOGINUSER\" VALUE=\"";
+    const size_t at = login.out.find(before_key);
+    ASSERT_NE(at, std::string::npos) << login.out;
+    const std::string key = login.out.substr(at + before_key.size(), 32);
+    Curl({Url("/CMD_MAINMENU?LOGINUSER=" + key + "&TIMEREF=2&MENU=Analyze+Report+")});
+    const CurlResult form = Curl({Url("/CMD_SUMMARY?LOGINUSER=" + key + "&TIMEREF=3&MENU=" + page.department +
+                                      "&Button=++++OK++++")});
+    EXPECT_NE(form.out.find("SORT"), std::string::npos) << form.out;
+    const CurlResult report = Curl({Url("/CMD_SUMMARY_SUB?LOGINUSER=" + key + "&TIMEREF=4" + range + page.fields +
+                                        "&BUTTON=++Report++")});
+    EXPECT_EQ(report.exit_code, 0) << page.golden;
+    test::Expect_Golden(std::regex_replace(report.out, stamp, "dd/mm/yyyy hh:mm:ss"), page.golden);
+    if (std::string(page.word) == "part-word") {
+      EXPECT_NE(report.out.find("025555555"), std::string::npos);  // East lies below Sales
+      for (const char* outside : {"0013334444", "026666666"}) EXPECT_EQ(report.out.find(outside), std::string::npos);
+    }
+    // One session per account: the next log-in comes after this log-out.
+    Curl({Url("/CMD_MAINMENU?LOGINUSER=" + key + "&TIMEREF=5&MENU=Log+Out")});
+  }
 }
 
 }  // namespace

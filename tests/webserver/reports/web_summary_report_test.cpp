@@ -22,6 +22,7 @@
 #include "store/store_entries.h"
 #include "webserver/reports/web_month_files.h"
 #include "webserver/web_directory_fixture.h"
+#include "webserver/web_golden.h"
 
 namespace ovira {
 namespace {
@@ -178,24 +179,7 @@ TEST(SummarySort, RowsComeOutByTheTotalOfTheMeasureLargestFirst) {
   EXPECT_EQ(Summary_Measure_Key(w->run.grid.Row(1), w->options), 7);
 }
 
-std::string Read_Text(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// Compares with a golden file; a missing golden file is written (and the
-// test fails) so a person can check it once.
-void Expect_Golden(const std::string& actual, const std::string& name) {
-  const fs::path golden = fs::path(OVIRA_TEST_DATA_DIR) / "webserver" / "golden" / name;
-  if (!fs::exists(golden)) {
-    fs::create_directories(golden.parent_path());
-    std::ofstream(golden, std::ios::binary) << actual;
-    FAIL() << "golden file written, check it: " << golden;
-  }
-  EXPECT_EQ(actual, Read_Text(golden)) << "the page differs from " << golden;
-}
+using test::Expect_Golden;
 
 // A finished run by hand: three extensions of Sales (one without calls,
 // one of twelve thousand) or three departments, and the criteria of a form.

@@ -1,0 +1,31 @@
+#pragma once
+// Golden pages of the web tests, kept under the test data folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace ovira::test {
+
+inline std::string Read_Text(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Compares with a golden file; a missing golden file is written (and the
+// test fails) so a person can check it once.
+inline void Expect_Golden(const std::string& actual, const std::string& name) {
+  const std::filesystem::path golden = std::filesystem::path(OVIRA_TEST_DATA_DIR) / "webserver" / "golden" / name;
+  if (!std::filesystem::exists(golden)) {
+    std::filesystem::create_directories(golden.parent_path());
+    std::ofstream(golden, std::ios::binary) << actual;
+    FAIL() << "golden file written, check it: " << golden;
+  }
+  EXPECT_EQ(actual, Read_Text(golden)) << "the page differs from " << golden;
+}
+
+}  // namespace ovira::test
