@@ -7,6 +7,7 @@
 #include "platform/display_check.h"
 #include "platform/stop_signals.h"
 #include "webserver/frm_server.h"
+#include "webserver/reports/web_billing_report.h"
 #include "webserver/reports/web_summary_report.h"
 #include "webserver/web_report_server.h"
 #include "webserver/web_timings.h"
@@ -30,6 +31,8 @@ int main(int argc, char* argv[]) {
                                       [&server](const ovira::SummaryGrid& grid, const ovira::SummaryGrid& sort_grid) {
                                         server.Summary_Snapshot().Keep(grid, sort_grid);
                                       }));
+  server.Reports().Set_Report_Entry("BIL", ovira::Web_Billing_Entry(server.Sessions(), server.Pages(), server.Reports().Pages(),
+                                                                  [&server] { return server.int_Show_Transfer() == 1; }));
   QObject::connect(&server, &ovira::WebReportServer::End_Program, &app, [] { QCoreApplication::exit(0); });
   server.Form_Load();
   ovira::Install_Stop_Signals([&server](int) {
