@@ -7,12 +7,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "main/store/call_store.h"
 #include "main/store/database.h"
+#include "reports/billing_fixture.h"
 #include "store/store_entries.h"
 #include "support/temp_app.h"
 
@@ -371,5 +373,77 @@ TEST_F(WebBillingPageTest, ADamagedMonthIsNamedAndTheOthersRead) {
   EXPECT_NE(page.find("<TD><H5>3.00</H5>"), std::string::npos);
 }
 
+
+// The window's Billing and the web page on one month of mixed calls: the
+// same calls listed per class, the same subtotals and the same total.
+class WebBillingAgainstTheWindowTest : public billing_test::BillingTest {
+ protected:
+  // The amounts of the page's total rows, in order (the subtotals, then the
+  // grand total), and the number of call rows.
+  static std::pair<std::vector<std::string>, size_t> Totals_Of(const std::string& page) {
+    std::vector<std::string> totals;
+    size_t rows = 0;
+    std::istringstream in(page);
+    for (std::string line; std::getline(in, line);) {
+      if (line.starts_with("        <TR Align=Right><TD><H6>")) ++rows;
+      if (!line.starts_with("        <TR Align=Right><TD></TD>")) continue;
+      const size_t at = line.find("<TD><H5>") + 8;
+      totals.push_back(line.substr(at, line.find("</H5>", at) - at));
+    }
+    return {totals, rows};
+  }
+};
+
+TEST_F(WebBillingAgainstTheWindowTest, RowsSubtotalsAndTotalAgree) {
+  std::vector<std::string> entries;
+  for (int i = 0; i < 60; ++i) {
+    const std::string dep = std::string("[ PABX ]\\[ ") + (i % 2 ? "Sales" : "Stock") + " ]\\< " +
+                            std::to_string(100 + i % 5) + " >";
+    char date[16], money[16];
+    std::snprintf(date, sizeof date, "%02d/01/2024", 1 + (i * 7) % 31);
+    std::snprintf(money, sizeof money, "%s%d.%02d", i % 9 == 0 ? "1," : "", (i * 37) % 1000, (i * 13) % 100);
+    entries.push_back(test::Entry({{test::fUser, std::to_string(100 + i % 5)},
+                             {test::fShow, i % 4 == 0 ? "0" : "1"},
+                             {test::fDestype, std::to_string(1 + i % 9)},
+                             {test::fDate, date},
+                             {test::fTotal, money},
+                             {test::fDepartment, dep},
+                             {billing_test::fDepEnglish, dep},
+                             {billing_test::fDepThai, dep}}));
+  }
+  Store(entries);
+  struct Case {
+    const char* what;
+    bool mis_call, mis_call_report;
+    std::vector<std::string> fields;
+  } cases[] = {
+      {"connected calls", false, false, {}},
+      {"with the missed calls", true, false, {"SHOWMIS=OK"}},
+      {"missed calls only", false, true, {"MISONLY=OK"}},
+  };
+  for (const Case& c : cases) {
+    options.mis_call = c.mis_call;
+    options.mis_call_report = c.mis_call_report;
+    run = ReportRun{};
+    run.criteria.str_Report_PABX = "0";
+    Range("01/01/2024", "00:00:00", "31/01/2024", "23:59:59");
+    Select("DIAL", "+", "+");
+    const BillingResult window = Build();
+    std::vector<std::string> expected;
+    for (const auto& r : run.table.rows)
+      if (r.kind == RowKind::Subtotal || r.kind == RowKind::Total) expected.push_back(r.figures.cost.Format_Grouped());
+
+    std::vector<std::string> fields = {"SORT=DIALNUMBER", "SORTNUMBER=%2B"};
+    for (int n = 1; n <= 8; ++n) fields.push_back("SUM" + std::to_string(n) + "=OK");
+    fields.insert(fields.end(), c.fields.begin(), c.fields.end());
+    WebReportRequest request = Request_Of({fields});
+    const std::optional<std::string> page = Web_Billing_Report(request, false);
+    ASSERT_TRUE(page) << c.what;
+    const auto [totals, rows] = Totals_Of(*page);
+    EXPECT_EQ(totals, expected) << c.what;
+    EXPECT_EQ(rows, window.rows_shown) << c.what;
+    EXPECT_GT(rows, 0u) << c.what;
+  }
+}
 }  // namespace
 }  // namespace ovira
