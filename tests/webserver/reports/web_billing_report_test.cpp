@@ -374,6 +374,46 @@ TEST_F(WebBillingPageTest, ADamagedMonthIsNamedAndTheOthersRead) {
 }
 
 
+
+TEST_F(WebBillingPageTest, ManyRowsComeOutInOrderAndAScopedSessionSeesItsOwnCallsOnly) {
+  std::vector<std::string> entries;
+  for (int i = 0; i < 250; ++i) {
+    char dial[16], time[16];
+    std::snprintf(dial, sizeof dial, "02%07d", i);
+    std::snprintf(time, sizeof time, "%02d:%02d:%02d", i / 60 % 24, i % 60, 0);
+    const std::string dep = i % 5 == 0 ? "[ PABX ]\\[ Sales2 ]\\< 301 >" : "[ PABX ]\\[ Sales ]\\< 101 >";
+    entries.push_back(Entry_Of({{test::fUser, i % 5 == 0 ? "301" : "101"},
+                                {test::fDialNumber, dial},
+                                {test::fLongTime, time},
+                                {test::fTotal, "1.00"},
+                                {test::fDepartment, dep},
+                                {fDepEnglish, dep},
+                                {fDepThai, dep}}));
+  }
+  Store(entries);
+  // Every call, numbered 1 to 250 in the order read, across several pieces.
+  const std::string all = Page({{"SUM3=OK"}});
+  size_t last = 0;
+  for (int n = 1; n <= 250; ++n) {
+    const size_t at = all.find("<TD><H6>" + std::to_string(n) + "</H6>");
+    ASSERT_NE(at, std::string::npos) << n;
+    EXPECT_GT(at, last) << n;
+    last = at;
+  }
+  EXPECT_NE(all.find("<TD><H5>250.00</H5>"), std::string::npos);
+
+  // A session of [ Sales ] never sees a call of [ Sales2 ], whatever it types.
+  for (const std::vector<std::string>& fields :
+       {std::vector<std::string>{"SUM3=OK"}, {"SUM3=OK", "SORT=DIALNUMBER", "SORTNUMBER=%2B"},
+        {"SUM3=OK", "SORT=EXTENSION", "SORTNUMBER=301"}}) {
+    const std::string page = Page({fields, "[ PABX ]\\[ Sales ]"});
+    EXPECT_EQ(page.find("<TD Align=Center><H6>301</H6>"), std::string::npos) << fields.back();
+    EXPECT_EQ(page.find("<H6>020000000</H6>"), std::string::npos) << fields.back();  // call 0 is of [ Sales2 ]
+  }
+  const std::string own = Page({{"SUM3=OK", "SORT=DIALNUMBER", "SORTNUMBER=%2B"}, "[ PABX ]\\[ Sales ]"});
+  EXPECT_NE(own.find("<TD><H5>200.00</H5>"), std::string::npos);
+}
+
 // The window's Billing and the web page on one month of mixed calls: the
 // same calls listed per class, the same subtotals and the same total.
 class WebBillingAgainstTheWindowTest : public billing_test::BillingTest {
