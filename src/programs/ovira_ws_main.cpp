@@ -8,6 +8,7 @@
 #include "platform/stop_signals.h"
 #include "webserver/frm_server.h"
 #include "webserver/reports/web_analysis_report.h"
+#include "webserver/reports/web_billing_report.h"
 #include "webserver/reports/web_summary_report.h"
 #include "webserver/web_report_server.h"
 #include "webserver/web_timings.h"
@@ -33,6 +34,8 @@ int main(int argc, char* argv[]) {
                                       }));
   server.Reports().Set_Report_Entry(
       "ANA", ovira::Web_Analysis_Entry(server.Sessions(), server.Pages(), server.Reports().Pages()));
+  server.Reports().Set_Report_Entry("BIL", ovira::Web_Billing_Entry(server.Sessions(), server.Pages(), server.Reports().Pages(),
+                                                                  [&server] { return server.int_Show_Transfer() == 1; }));
   QObject::connect(&server, &ovira::WebReportServer::End_Program, &app, [] { QCoreApplication::exit(0); });
   server.Form_Load();
   ovira::Install_Stop_Signals([&server](int) {

@@ -792,5 +792,73 @@ TEST_F(OviraWsProgram, CurlFetchesAnalysisPagesInBothLanguagesAndWithinTheAccoun
   }
 }
 
+// The Billing pages as a logged-on browser fetches them, in both languages
+// and under the options of the form, compared with golden pages (the date
+// line's stamp aside).
+TEST_F(OviraWsProgram, CurlFetchesBillingPagesInBothLanguages) {
+  app.Make_Folder("Record");
+  test::Write_Web_Directory(app.path());
+  const auto call = [](const std::string& thai_dep, const std::string& english_dep, const std::string& user,
+                       int destype, const char* total, const char* show, const char* dial) {
+    const std::string thai = thai_dep + "\\< " + user + " >", english = english_dep + "\\< " + user + " >";
+    return test::Entry_Of({{test::fUser, user}, {test::fDepartment, english}, {27, english}, {26, thai},
+                           {test::fDestype, std::to_string(destype)}, {test::fTotal, total}, {test::fShow, show},
+                           {test::fDialNumber, dial}, {25, "Bangkok & <Metro>"}, {24, "กรุงเทพ"}});
+  };
+  const std::string sales = "[ PABX ]\\[ Sales ]", sales_english = "[ PABX ]\\[ Sales Dept ]";
+  const std::vector<std::string> entries = {
+      call(sales, sales_english, "1001", 3, "1,234.50", "1", "021234567"),
+      call(sales, sales_english, "1001", 3, "2.50", "0", "021234568"),
+      call(sales, sales_english, "1002", 4, "10.00", "1", "0811330000"),
+      call(sales, sales_english, "1002", 4, "0.00", "0", "0811339999"),
+      call(sales + "\\[ East ]", sales_english + "\\[ Eastern ]", "1101", 3, "3.00", "1", "021111133"),
+      call("[ PABX ]\\[ Stock ]", "[ PABX ]\\[ Warehouse ]", "2001", 3, "5.00", "1", "021234567")};
+  SummaryBuildSwitches switches;
+  switches.bMaster = false;
+  ASSERT_TRUE(Store_Call_Entries(entries, CallStoreInputs{switches}).ok);
+  const IniEntry keys[] = {{"Systems", "str_Level_Login_Action_Status", "1"},
+                           {"Level1", "1", Hash_Password("bil-word").value_or("") + "|[ PABX ]"}};
+  ASSERT_TRUE(Ini_Put(Configuration_Ini(), keys));
+  ASSERT_TRUE(Run(port));
+
+  const std::string range =
+      "&CODE=ALL&PABXCODE=ALL&DATE1=01%2F01%2F2024&TIME1=00%3A00%3A00&DATE2=31%2F01%2F2024&TIME2=23%3A59%3A59";
+  struct Page {
+    const char* fields;  // the report form's own fields
+    const char* golden;
+  };
+  const struct Language {
+    const char* log_in;
+    std::vector<Page> pages;
+  } languages[] = {
+      {"/CMD_LOGIN_ENG",
+       {{"&MENU=%5B+Sales+%5D&SUM3=OK&SUM4=OK", "curl_billing_eng_dep.html"},
+        {"&MENU=%3C+1001+%3E&SUM3=OK&SHOWMIS=OK&SHOWUSERNAME=OK&SHOWGROUPDEP=OK", "curl_billing_eng_ext_all_columns.html"},
+        {"&MENU=%5B+Sales+%5D&SUM3=OK&SUM4=OK&SORT=DIALNUMBER&SORTNUMBER=%2B1133%2B", "curl_billing_eng_dial.html"}}},
+      {"/CMD_LOGIN",
+       {{"&MENU=%5B+Sales+%5D&SUM3=OK&SUM4=OK&MISONLY=OK", "curl_billing_tha_dep_missed_only.html"},
+        {"&MENU=%5B+Sales+%5D&SUM4=OK&SORT=EXTENSION&SORTNUMBER=1002&SHOWGROUPDEP=OK",
+         "curl_billing_tha_typed_extension.html"}}},
+  };
+  const std::regex stamp("\\d\\d/\\d\\d/\\d\\d\\d\\d \\d\\d:\\d\\d:\\d\\d");
+  for (const Language& language : languages) {
+    const CurlResult login = Curl({"--data", "TIMEREF=1&LOGIN=%40bil-word&PASSWORD=%40bil-word", Url(language.log_in)});
+    const std::string before_key = "NAME=\"LOGINUSER\" VALUE=\"";
+    const size_t at = login.out.find(before_key);
+    ASSERT_NE(at, std::string::npos) << login.out;
+    const std::string key = login.out.substr(at + before_key.size(), 32);
+    Curl({Url("/CMD_MAINMENU?LOGINUSER=" + key + "&TIMEREF=2&MENU=Billing+Report+")});
+    for (const Page& page : language.pages) {
+      const CurlResult form =
+          Curl({Url("/CMD_SUMMARY?LOGINUSER=" + key + "&TIMEREF=3&MENU=%5B+Sales+%5D&Button=++++OK++++")});
+      EXPECT_NE(form.out.find("CMD_SUMMARY_SUB"), std::string::npos) << form.out;
+      const CurlResult report = Curl({Url("/CMD_SUMMARY_SUB?LOGINUSER=" + key + "&TIMEREF=4" + range + page.fields +
+                                          "&BUTTON=++Report++")});
+      EXPECT_EQ(report.exit_code, 0) << page.golden;
+      test::Expect_Golden(std::regex_replace(report.out, stamp, "dd/mm/yyyy hh:mm:ss"), page.golden);
+    }
+    Curl({Url("/CMD_MAINMENU?LOGINUSER=" + key + "&TIMEREF=5&MENU=Log+Out")});
+  }
+}
 }  // namespace
 }  // namespace ovira
