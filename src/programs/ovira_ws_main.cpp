@@ -8,6 +8,7 @@
 #include "platform/stop_signals.h"
 #include "webserver/frm_server.h"
 #include "webserver/reports/web_summary_report.h"
+#include "webserver/reports/web_traffic_pages.h"
 #include "webserver/web_report_server.h"
 #include "webserver/web_timings.h"
 
@@ -30,6 +31,8 @@ int main(int argc, char* argv[]) {
                                       [&server](const ovira::SummaryGrid& grid, const ovira::SummaryGrid& sort_grid) {
                                         server.Summary_Snapshot().Keep(grid, sort_grid);
                                       }));
+  server.Reports().Set_Report_Entry(
+      "TRA", ovira::Web_Traffic_Entry(server.Sessions(), server.Pages(), server.Reports().Pages()));
   QObject::connect(&server, &ovira::WebReportServer::End_Program, &app, [] { QCoreApplication::exit(0); });
   server.Form_Load();
   ovira::Install_Stop_Signals([&server](int) {
