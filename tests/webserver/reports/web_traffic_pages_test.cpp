@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "main/reports/engine/call_row.h"
+#include "main/reports/engine/traffic_views.h"
 #include "platform/clock.h"
 
 namespace ovira {
@@ -199,6 +200,57 @@ TEST(WebTrafficPages, FrameRowsAndCaptions) {
               std::string("        <TR Align=Center><TD Colspan=\"1\"><H5>") + c.thai + "</H5></TD></TR>\r\n");
   }
   EXPECT_EQ(Web_Traffic_Blank_Row().str(), "        <TR><TD Colspan=\"1\" Align=Left><H5></H5></TD></TR>\r\n");
+}
+
+// The cells of a page's totals row, after its label.
+std::vector<std::string> Total_Cells(const std::string& page) {
+  std::vector<std::string> cells;
+  const std::string row = Totals_Row(page), open = "<TD><H5>", close = "</H5></TD>";
+  for (std::size_t at = row.find(open, row.find(close)); at != std::string::npos; at = row.find(open, at)) {
+    at += open.size();
+    cells.push_back(row.substr(at, row.find(close, at) - at));
+  }
+  return cells;
+}
+
+// The windows' Traffic list over the same grids: its totals row shows the
+// same class totals and grand total for every view and measure.
+TEST(WebTrafficPages, TotalsEqualThoseOfTheWindowsTrafficViews) {
+  const struct {
+    const char* report;
+    TrafficMeasure measure;
+  } measures[] = {{"COST", TrafficMeasure::Cost},
+                  {"TIME", TrafficMeasure::Time},
+                  {"CALL", TrafficMeasure::Connect},
+                  {"MIS", TrafficMeasure::MisCall}};
+  const struct {
+    const char* show;
+    TrafficView view;
+  } views[] = {{"DATE", TrafficView::Daily}, {"WEEK", TrafficView::Weekly}, {"HOUR", TrafficView::Hours}};
+  const std::array<int, 5> ticked = {1, 2, 3, 4, 8};
+  for (const auto& m : measures) {
+    const WebReportRequest request = Page_Request("Eng", {std::string("REPORT=") + m.report});
+    WebTrafficRun run = Started(request);
+    Add_Fixture_Calls(run);
+    TrafficGrids grids;
+    grids.str_Traffic_Hour_Grid = run.grids.str_Web_Traffic_Hour_Grid;
+    grids.str_Traffic_Day_Grid = run.grids.str_Web_Traffic_Date_Grid;
+    grids.str_Traffic_Weekday_Grid = run.grids.str_Web_Traffic_Week_Grid;
+    TrafficViewChoice choice;
+    choice.measure = static_cast<int>(m.measure);
+    choice.ticked = {true, true, true, true, false, false, false, true};
+    for (const auto& v : views) {
+      SCOPED_TRACE(std::string(m.report) + " " + v.show);
+      run.options.str_Web_Report_View = v.show;
+      ReportTable table;
+      Add_Traffic_View(table, grids, v.view, choice);
+      const std::vector<std::string>& engine = table.rows.back().cells;
+      std::vector<std::string> expected;
+      for (int k : ticked) expected.push_back(engine.at(kTrafficLabelCell + static_cast<std::size_t>(k)));
+      expected.push_back(engine.at(kTrafficTotalCell));
+      EXPECT_EQ(Total_Cells(Web_Traffic_Page(run, request)), expected);
+    }
+  }
 }
 
 }  // namespace
