@@ -764,7 +764,11 @@ TEST_F(OviraWsProgram, CurlFetchesTheTrafficViewsInBothLanguages) {
   } languages[] = {
       {"/CMD_LOGIN_ENG",
        {{range + department + "&SHOW=DATE&REPORT=COST", "curl_traffic_eng_dep_date_cost.html"},
-        {range + "&MENU=&SHOW=HOUR&REPORT=CALL", "curl_traffic_eng_all_hour_call.html"}}},
+        {range + "&MENU=&SHOW=HOUR&REPORT=CALL", "curl_traffic_eng_all_hour_call.html"},
+        // No class ticked: the weekday labels and empty totals alone.
+        {"&CODE=ALL&PABXCODE=ALL&DATE1=30%2F12%2F2024&TIME1=00%3A00%3A00&DATE2=02%2F01%2F2025&TIME2=23%3A59%3A59"
+         "&MENU=&SHOW=WEEK&REPORT=MIS",
+         "curl_traffic_eng_all_week_mis_no_class.html"}}},
       {"/CMD_LOGIN",
        {{range + department + "&SHOW=WEEK&REPORT=TIME", "curl_traffic_tha_dep_week_time.html"},
         {"&CODE=ALL&PABXCODE=ALL&DATE1=31%2F12%2F2024&TIME1=00%3A00%3A00&DATE2=31%2F12%2F2024&TIME2=23%3A59%3A59"
