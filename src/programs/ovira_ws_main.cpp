@@ -10,6 +10,7 @@
 #include "webserver/reports/web_analysis_report.h"
 #include "webserver/reports/web_billing_report.h"
 #include "webserver/reports/web_summary_report.h"
+#include "webserver/reports/web_traffic_pages.h"
 #include "webserver/web_report_server.h"
 #include "webserver/web_timings.h"
 
@@ -36,6 +37,8 @@ int main(int argc, char* argv[]) {
       "ANA", ovira::Web_Analysis_Entry(server.Sessions(), server.Pages(), server.Reports().Pages()));
   server.Reports().Set_Report_Entry("BIL", ovira::Web_Billing_Entry(server.Sessions(), server.Pages(), server.Reports().Pages(),
                                                                   [&server] { return server.int_Show_Transfer() == 1; }));
+  server.Reports().Set_Report_Entry(
+      "TRA", ovira::Web_Traffic_Entry(server.Sessions(), server.Pages(), server.Reports().Pages()));
   QObject::connect(&server, &ovira::WebReportServer::End_Program, &app, [] { QCoreApplication::exit(0); });
   server.Form_Load();
   ovira::Install_Stop_Signals([&server](int) {

@@ -688,18 +688,7 @@ TEST_F(OviraWsProgram, CurlFetchesTheThreeSummaryPagesInBothLanguages) {
       const CurlResult report = Curl({Url("/CMD_SUMMARY_SUB?LOGINUSER=" + key + "&TIMEREF=4" + range + page.fields +
                                           "&BUTTON=++Report++")});
       EXPECT_EQ(report.exit_code, 0) << page.golden;
-      const std::string actual = std::regex_replace(report.out, stamp, "dd/mm/yyyy hh:mm:ss");
-      const std::filesystem::path golden =
-          std::filesystem::path(OVIRA_TEST_DATA_DIR) / "webserver" / "golden" / page.golden;
-      if (!std::filesystem::exists(golden)) {
-        std::ofstream(golden, std::ios::binary) << actual;
-        ADD_FAILURE() << "golden file written, check it: " << golden;
-        continue;
-      }
-      std::ifstream in(golden, std::ios::binary);
-      std::stringstream expected;
-      expected << in.rdbuf();
-      EXPECT_EQ(actual, expected.str()) << "the page differs from " << golden;
+      test::Expect_Golden(std::regex_replace(report.out, stamp, "dd/mm/yyyy hh:mm:ss"), page.golden);
     }
     // One session per account: the next log-in comes after this log-out.
     Curl({Url("/CMD_MAINMENU?LOGINUSER=" + key + "&TIMEREF=5&MENU=Log+Out")});
@@ -860,5 +849,89 @@ TEST_F(OviraWsProgram, CurlFetchesBillingPagesInBothLanguages) {
     Curl({Url("/CMD_MAINMENU?LOGINUSER=" + key + "&TIMEREF=5&MENU=Log+Out")});
   }
 }
+// A fetched report page against its golden page, the date line's stamp
+// masked.
+void Expect_Page_Golden(const std::string& page, const char* name) {
+  static const std::regex stamp("\\d\\d/\\d\\d/\\d\\d\\d\\d \\d\\d:\\d\\d:\\d\\d");
+  test::Expect_Golden(std::regex_replace(page, stamp, "dd/mm/yyyy hh:mm:ss"), name);
+}
+
+// The Traffic pages as a logged-on browser fetches them, over the turn of
+// a year, for a department whose name holds markup characters, compared
+// with golden pages (the date line's stamp aside).
+TEST_F(OviraWsProgram, CurlFetchesTheTrafficViewsInBothLanguages) {
+  app.Make_Folder("Record");
+  test::Write_Web_Directory(app.path());
+  const std::string rd = "[ PABX ]\\[ R&D <2> ]", sales = "[ PABX ]\\[ Sales ]";
+  const auto call = [](const std::string& dep, const char* date, const char* time, int destype, const char* total,
+                       const char* show, const char* minutes) {
+    const std::string month_file = std::string("Report-") + (date + 3)[0] + (date + 3)[1] + (date + 6) + ".db";
+    const std::string path = dep + "\\< 1001 >";
+    return test::Entry_Of({{test::fUser, "1001"}, {test::fDepartment, path}, {27, path}, {26, path},
+                           {test::fDate, date}, {test::fLongTime, time}, {test::fDestype, std::to_string(destype)},
+                           {test::fTotal, total}, {test::fShow, show}, {test::fLongMin, minutes}},
+                          month_file);
+  };
+  const std::vector<std::string> entries = {
+      call(rd, "30/12/2024", "09:15:00", 1, "1234.50", "1", "75:30"),
+      call(rd, "30/12/2024", "09:40:00", 3, "2.00", "1", "1:45"),
+      call(rd, "31/12/2024", "23:59:30", 3, "0.00", "0", "0:00"),
+      call(rd, "01/01/2025", "00:00:00", 4, "3.25", "1", "0:45"),
+      call(sales, "02/01/2025", "12:00:00", 3, "9.00", "1", "1:00"),
+      call(sales, "03/01/2025", "12:00:00", 3, "5.00", "1", "1:00")};
+  SummaryBuildSwitches switches;
+  switches.bMaster = false;
+  ASSERT_TRUE(Store_Call_Entries(entries, CallStoreInputs{switches}).ok);
+  const IniEntry keys[] = {{"Systems", "str_Level_Login_Action_Status", "1"},
+                           {"Level1", "1", Hash_Password("tra-word").value_or("") + "|[ PABX ]"}};
+  ASSERT_TRUE(Ini_Put(Configuration_Ini(), keys));
+  ASSERT_TRUE(Run(port));
+
+  const std::string range =
+      "&CODE=ALL&PABXCODE=ALL&DATE1=30%2F12%2F2024&TIME1=00%3A00%3A00&DATE2=02%2F01%2F2025&TIME2=23%3A59%3A59"
+      "&SUM1=OK&SUM3=OK&SUM4=OK";
+  const std::string department = "&MENU=%5B+R%26D+%3C2%3E+%5D";
+  struct Page {
+    std::string fields;
+    const char* golden;
+  };
+  const struct Language {
+    const char* log_in;
+    std::vector<Page> pages;
+  } languages[] = {
+      {"/CMD_LOGIN_ENG",
+       {{range + department + "&SHOW=DATE&REPORT=COST", "curl_traffic_eng_dep_date_cost.html"},
+        {range + "&MENU=&SHOW=HOUR&REPORT=CALL", "curl_traffic_eng_all_hour_call.html"},
+        // No class ticked: the weekday labels and empty totals alone.
+        {"&CODE=ALL&PABXCODE=ALL&DATE1=30%2F12%2F2024&TIME1=00%3A00%3A00&DATE2=02%2F01%2F2025&TIME2=23%3A59%3A59"
+         "&MENU=&SHOW=WEEK&REPORT=MIS",
+         "curl_traffic_eng_all_week_mis_no_class.html"}}},
+      {"/CMD_LOGIN",
+       {{range + department + "&SHOW=WEEK&REPORT=TIME", "curl_traffic_tha_dep_week_time.html"},
+        {"&CODE=ALL&PABXCODE=ALL&DATE1=31%2F12%2F2024&TIME1=00%3A00%3A00&DATE2=31%2F12%2F2024&TIME2=23%3A59%3A59"
+         "&SUM1=OK&SUM3=OK&MENU=&SHOW=DATE&REPORT=MIS",
+         "curl_traffic_tha_all_one_day_mis.html"}}},
+  };
+  for (const Language& language : languages) {
+    const CurlResult login = Curl({"--data", "TIMEREF=1&LOGIN=%40tra-word&PASSWORD=%40tra-word", Url(language.log_in)});
+    const std::string before_key = "NAME=\"LOGINUSER\" VALUE=\"";
+    const size_t at = login.out.find(before_key);
+    ASSERT_NE(at, std::string::npos) << login.out;
+    const std::string key = login.out.substr(at + before_key.size(), 32);
+    Curl({Url("/CMD_MAINMENU?LOGINUSER=" + key + "&TIMEREF=2&MENU=Traffic+Report+")});
+    for (const Page& page : language.pages) {
+      const CurlResult form =
+          Curl({Url("/CMD_SUMMARY?LOGINUSER=" + key + "&TIMEREF=3&MENU=ALL+DEPARTMENT&Button=++++OK++++")});
+      EXPECT_NE(form.out.find("CMD_SUMMARY_SUB"), std::string::npos) << form.out;
+      const CurlResult report =
+          Curl({Url("/CMD_SUMMARY_SUB?LOGINUSER=" + key + "&TIMEREF=4" + page.fields + "&BUTTON=++Report++")});
+      EXPECT_EQ(report.exit_code, 0) << page.golden;
+      Expect_Page_Golden(report.out, page.golden);
+    }
+    // One session per account: the next log-in comes after this log-out.
+    Curl({Url("/CMD_MAINMENU?LOGINUSER=" + key + "&TIMEREF=5&MENU=Log+Out")});
+  }
+}
+
 }  // namespace
 }  // namespace ovira

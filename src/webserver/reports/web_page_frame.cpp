@@ -12,10 +12,12 @@ struct KindTexts {
   Markup date_thai, date_english;    // the date line's opening
   Markup ending;                     // E: the end of the frame's lines
   Markup all_sites_ending;           // " PABX" and E
+  Markup heading_open;               // the description and period lines' opening
 };
 
 // The Analysis and Billing lines are one cell across the 13 columns of
-// their blocks; the Summary's are a text cell and an empty one.
+// their blocks, the Traffic's one across 8; the Summary's are a text cell
+// and an empty one.
 const KindTexts& Texts_Of(WebReportKind kind) {
   static const KindTexts summary{"CMD_SUMMARY_SUB_REPORT",
                                  "        <TR><TD Align=Left><H5> รายงานสรุปยอดรวมการใช้โทรศัพท์  -  ",
@@ -23,26 +25,39 @@ const KindTexts& Texts_Of(WebReportKind kind) {
                                  "        <TR><TD Align=Left><H5> รายงาน ",
                                  "        <TR><TD Align=Left><H5> Report ",
                                  "</H5></TD><TD></TD></TR>",
-                                 " PABX</H5></TD><TD></TD></TR>"};
+                                 " PABX</H5></TD><TD></TD></TR>",
+                                 ""};
   static const KindTexts analysis{"CMD_ANALYZE_SUB_REPORT",
                                   "        <TR><TD Colspan=\"13\" Align=Left><H5> รายงานวิเคราะห์การใช้โทรศัพท์  -  ",
                                   "        <TR><TD Colspan=\"13\" Align=Left><H5> Analyze Report  -  ",
                                   "        <TR><TD Colspan=\"13\" Align=Left><H5> รายงาน ",
                                   "        <TR><TD Colspan=\"13\" Align=Left><H5> Report ",
                                   "</H5></TD></TR>",
-                                  " PABX</H5></TD></TR>"};
+                                  " PABX</H5></TD></TR>",
+                                  "        <TR><TD Colspan=\"13\" Align=Left><H5>"};
   static const KindTexts billing{"CMD_BILLING_SUB_REPORT",
                                  "        <TR><TD Colspan=\"13\" Align=Left><H5> รายงานรายละเอียดการใช้โทรศัพท์  -  ",
                                  "        <TR><TD Colspan=\"13\" Align=Left><H5> Billing Report  -  ",
                                  "        <TR><TD Colspan=\"13\" Align=Left><H5> รายงาน ",
                                  "        <TR><TD Colspan=\"13\" Align=Left><H5> Report ",
                                  "</H5></TD></TR>",
-                                 " PABX</H5></TD></TR>"};
+                                 " PABX</H5></TD></TR>",
+                                 "        <TR><TD Colspan=\"13\" Align=Left><H5>"};
+  static const KindTexts traffic{"CMD_TRAFFIC_SUB_REPORT",
+                                 "        <TR><TD Colspan=\"8\" Align=Left><H5> รายงานสถิติการใช้โทรศัพท์  -  ",
+                                 "        <TR><TD Colspan=\"8\" Align=Left><H5> Traffic Report  -  ",
+                                 "        <TR><TD Colspan=\"8\" Align=Left><H5> รายงาน ",
+                                 "        <TR><TD Colspan=\"8\" Align=Left><H5> Report ",
+                                 "</H5></TD></TR>",
+                                 " PABX</H5></TD></TR>",
+                                 "        <TR><TD Colspan=\"8\" Align=Left><H5>"};
   switch (kind) {
     case WebReportKind::Summary:
       return summary;
     case WebReportKind::Analysis:
       return analysis;
+    case WebReportKind::Traffic:
+      return traffic;
     case WebReportKind::Billing:
       break;
   }
@@ -74,8 +89,8 @@ HtmlPage Web_Report_Page_Head(WebReportKind kind, const WebReportCriteria& c, co
   p.Line(c.str_Web_PABX_Code == "ALL" ? t.all_sites_ending : t.ending);
   p.Raw(thai ? t.date_thai : t.date_english).Text(Stamp(now)).Line(t.ending);
   if (kind != WebReportKind::Summary) {
-    p.Raw("        <TR><TD Colspan=\"13\" Align=Left><H5>").Text(c.str_Web_Heading_Item).Line(t.ending);
-    p.Raw("        <TR><TD Colspan=\"13\" Align=Left><H5>").Text(c.str_Web_Heading_Period).Line(t.ending);
+    p.Raw(t.heading_open).Text(c.str_Web_Heading_Item).Line(t.ending);
+    p.Raw(t.heading_open).Text(c.str_Web_Heading_Period).Line(t.ending);
   }
   return p;
 }

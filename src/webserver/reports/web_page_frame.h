@@ -13,12 +13,12 @@
 
 namespace ovira {
 
-enum class WebReportKind { Summary, Analysis, Billing };
+enum class WebReportKind { Summary, Analysis, Billing, Traffic };
 
 // Lines 1 to 9 of a report page: the document head, the heading (the Thai
 // company name for a Thai run), the form, the table, the title line with
-// the site choice and the date line with `now`. The Analysis and Billing
-// heads go on with the description and period lines.
+// the site choice and the date line with `now`. The Analysis, Billing and
+// Traffic heads go on with the description and period lines.
 HtmlPage Web_Report_Page_Head(WebReportKind kind, const WebReportCriteria& criteria, const WebReportRequest& request,
                               const LocalDateTime& now);
 
