@@ -1,0 +1,198 @@
+// Every report family and the menus as the server answers them with the
+// real report entries, over a month whose texts hold quotes, "&", Thai text
+// and markup: who gets a page at all, that no text from the data reaches a
+// page unescaped, and that an account limited to Sales never sees a call of
+// another department, whatever the request names.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "main/store/call_store.h"
+#include "store/store_entries.h"
+#include "support/core_app.h"
+#include "web_directory_fixture.h"
+#include "webserver/request_table.h"
+#include "webserver/reports/web_analysis_report.h"
+#include "webserver/reports/web_billing_report.h"
+#include "webserver/reports/web_summary_report.h"
+#include "webserver/reports/web_traffic_pages.h"
+#include "webserver/web_report_server.h"
+
+namespace ovira {
+namespace {
+
+constexpr const char* kThaiKey = "00112233445566778899AABBCCDDEEFF";
+constexpr const char* kMarkup = "<img src=x onerror=\"document.title='hit'\">";
+constexpr const char* kStockNumber = "0013334444";  // only Stock dials it
+constexpr const char* kStockTotal = "1234.56";
+
+WebTimings No_Ticks() {
+  WebTimings t;
+  t.WebIdleClose = t.WebRefreshFirst = t.WebRefresh = t.WebAutoClose = t.WebLogoutTick = t.WebRequestLamp = 0;
+  return t;
+}
+
+bool Has(const std::string& page, const std::string& text) { return page.find(text) != std::string::npos; }
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+struct Family {
+  const char* menu;    // the main menu's choice
+  const char* fields;  // the report form's own fields
+};
+const Family kFamilies[] = {
+    {"Summary+Report+", "&SUM1=OK&SUM3=OK&SUM4=OK&SUM5=OK&SUM6=OK&REPORT=REP1"},
+    {"Analyze+Report+", "&SUM1=OK&SUM2=OK&SUM3=OK&SUM4=OK&SUM5=OK&SUM6=OK&SUM7=OK&SUM8=OK&SORT=COST"},
+    {"Billing+Report+", "&SUM1=OK&SUM2=OK&SUM3=OK&SUM4=OK&SHOWMIS=OK&SHOWUSERNAME=OK&SHOWGROUPDEP=OK"},
+    {"Traffic+Report+", "&SUM1=OK&SUM2=OK&SUM3=OK&SUM4=OK&REPORT=CALL&SHOW=HOUR"},
+};
+
+class WebGuardTest : public test::WebDirectoryTest {
+ protected:
+  void SetUp() override {
+    test::Core_App();
+    WebDirectoryTest::SetUp();
+    app.Make_Folder("Record");
+    Write_Month();
+    server.Reports().Set_Report_Entry(
+        "SUM", Web_Summary_Entry(server.Sessions(), server.Pages(), server.Reports().Pages(), server.str_Web_VAT(),
+                                 [](const SummaryGrid&, const SummaryGrid&) {}));
+    server.Reports().Set_Report_Entry("ANA",
+                                      Web_Analysis_Entry(server.Sessions(), server.Pages(), server.Reports().Pages()));
+    server.Reports().Set_Report_Entry(
+        "BIL", Web_Billing_Entry(server.Sessions(), server.Pages(), server.Reports().Pages(), [] { return true; }));
+    server.Reports().Set_Report_Entry("TRA",
+                                      Web_Traffic_Entry(server.Sessions(), server.Pages(), server.Reports().Pages()));
+    WebSessions& live = server.Sessions();
+    ASSERT_TRUE(live.Register_Login(test::kWholeKey, "Eng", "Account1", "ID Account1", "", true));
+    ASSERT_TRUE(live.Register_Login(kThaiKey, "Tha", "Level1/2", "ID Level1/2", "[ PABX ]", false));
+    ASSERT_TRUE(live.Register_Login(test::kSalesKey, "Tha", "Level1/1", "ID Level1/1", "[ PABX ]\\[ Sales ]", false));
+  }
+
+  // One month written through the store: Sales, a department below it, a
+  // department whose name holds "'" and "&", and Stock, whose calls a
+  // Sales account must never see.
+  void Write_Month() {
+    const auto call = [](const std::string& dep, const std::string& user, const std::string& number,
+                         const char* total, const std::string& name) {
+      const std::string path = dep + "\\< " + user + " >";
+      return test::Entry_Of({{test::fUser, user}, {test::fExtension, user}, {test::fDialNumber, number},
+                             {test::fDepartment, path}, {27, path}, {26, path}, {test::fDestype, "3"},
+                             {test::fTotal, total}, {test::fLongMin, "1:05"}, {test::fNameEnglish, name},
+                             {25, name}, {28, name}});
+    };
+    const std::string sales = "[ PABX ]\\[ Sales ]";
+    const std::vector<std::string> entries = {
+        call(sales, "1001", kMarkup, "1.25", std::string("สมชาย ") + kMarkup),
+        call(sales, "1002", "02&3\"4'5<6", "2.50", "O'Neil & \"Co\" <b>"),
+        call(sales + "\\[ East ]", "1101", "025555555", "3.00", "ตะวันออก <i>"),
+        call("[ PABX ]\\[ O'Neil & Co ]", "4001", "026666666", "0.75", "<script>"),
+        call("[ PABX ]\\[ Stock ]", "2001", kStockNumber, kStockTotal, "คลัง <b>สินค้า</b>"),
+    };
+    SummaryBuildSwitches switches;
+    switches.bMaster = false;
+    ASSERT_TRUE(Store_Call_Entries(entries, CallStoreInputs{switches}).ok);
+  }
+
+  std::string Get(const std::string& path) {
+    return server.Dispatcher().Answer(1, {"GET " + path + " HTTP/1.1\r\nHost: x\r\n\r\n", ""}, false, table).page;
+  }
+  // The main menu's choice, the department page and the report form, as a
+  // browser walks them; `department` and `fields` are sent as they stand.
+  std::string Report(const std::string& key, const Family& family, const std::string& department,
+                     const std::string& fields) {
+    Get("/CMD_MAINMENU?LOGINUSER=" + key + "&TIMEREF=1&MENU=" + family.menu);
+    Get("/CMD_SUMMARY?LOGINUSER=" + key + "&TIMEREF=2&MENU=" + department + "&Button=++++OK++++");
+    return Get("/CMD_SUMMARY_SUB?LOGINUSER=" + key + "&TIMEREF=3" + fields + family.fields +
+               "&PABXCODE=ALL&DATE1=01%2F01%2F2024&TIME1=00%3A00%3A00&DATE2=31%2F01%2F2024&TIME2=23%3A59%3A59"
+               "&BUTTON=++Report++");
+  }
+
+  WebReportServer server{No_Ticks()};
+  RequestTable table;
+};
+
+// No markup from the data reaches a page: every family in both languages,
+// over all departments and over the department whose name holds "&".
+TEST_F(WebGuardTest, NoTextFromTheDataReachesAPageUnescaped) {
+  for (const char* key : {test::kWholeKey, kThaiKey}) {
+    for (const Family& family : kFamilies) {
+      for (const char* department : {"ALL+DEPARTMENT", "%5B+Sales+%5D", "%5B+O%27Neil+%26+Co+%5D"}) {
+        const std::string page = Lower(Report(key, family, department, "&MENU=&CODE=ALL"));
+        const std::string what = std::string(key) + " " + family.menu + " " + department;
+        EXPECT_TRUE(Has(page, "</html>")) << what << "\n" << page;
+        for (const char* raw : {"<img", "onerror=\"", "<script", "<b>", "<i>", "&\"co\"", "3\"4'5<6"})
+          EXPECT_FALSE(Has(page, raw)) << what << " shows " << raw << "\n" << page;
+      }
+    }
+  }
+  // The marked-up dialled number is on the Billing page, escaped.
+  const std::string billing = Report(test::kWholeKey, kFamilies[2], "ALL+DEPARTMENT", "&MENU=&CODE=ALL");
+  EXPECT_TRUE(Has(billing, "&lt;img src=x onerror=&quot;document.title=&#39;hit&#39;&quot;&gt;") ||
+              Has(billing, "&lt;img src=x onerror=&quot;document.title=&#x27;hit&#x27;&quot;&gt;"))
+      << billing;
+}
+
+// An account limited to Sales gets no call of Stock in any family, whatever
+// department, extension or code the request names.
+TEST_F(WebGuardTest, ALimitedAccountSeesOnlyItsDepartmentsCallsInEveryFamily) {
+  const std::string tail(10240, 'x');
+  const std::string crafted[][2] = {
+      // the department page's choice, the report form's fields
+      {"ALL+DEPARTMENT", "&MENU=&CODE=ALL"},
+      {"%5B+Stock+%5D", "&MENU=%5B+Stock+%5D&CODE=ALL"},
+      {"%5B+Sales+%5D", "&MENU=%3C+2001+%3E&CODE=ALL"},
+      {"%5B+Sales+%5D", "&MENU=%5B+Stock+%5D&CODE=ALL"},
+      {"%5B+Sales+%5D", "&MENU=%5B+Sales+%5D%5C..%5C%5B+Stock+%5D&CODE=ALL"},
+      {"ALL+DEPARTMENT", "&MENU=%5B+All+Department+%5D&CODE=ALL"},
+      {"ALL+DEPARTMENT", "&MENU=%5B+PABX+%5D&CODE=ALL"},
+      {"ALL+DEPARTMENT", "&MENU=&CODE=2001"},
+      {"ALL+DEPARTMENT", "&MENU=" + tail + "&CODE=" + tail},
+  };
+  for (const Family& family : kFamilies) {
+    for (const auto& c : crafted) {
+      const std::string page = Report(test::kSalesKey, family, c[0], c[1]);
+      const std::string what = std::string(family.menu) + " " + c[0] + " " + c[1].substr(0, 60);
+      EXPECT_FALSE(Has(page, kStockNumber)) << what << "\n" << page;
+      EXPECT_FALSE(Has(page, kStockTotal)) << what << "\n" << page;
+    }
+  }
+  // The pages above were able to show calls: Sales' own are there, and the
+  // same request of a whole-exchange account does show Stock's call.
+  for (const Family* family : {&kFamilies[1], &kFamilies[2]}) {
+    const std::string own = Report(test::kSalesKey, *family, "ALL+DEPARTMENT", "&MENU=&CODE=ALL");
+    EXPECT_TRUE(Has(own, "025555555")) << family->menu << "\n" << own;
+  }
+  const std::string whole = Report(kThaiKey, kFamilies[2], "ALL+DEPARTMENT", "&MENU=&CODE=ALL");
+  EXPECT_TRUE(Has(whole, kStockNumber)) << whole;
+}
+
+// Only a logged-on key gets a page; anything else gets the start page.
+TEST_F(WebGuardTest, OnlyALoggedOnKeyGetsAPage) {
+  const std::string logged_out = "0F1E2D3C4B5A69788796A5B4C3D2E1F0";
+  ASSERT_TRUE(server.Sessions().Register_Login(logged_out, "Eng", "Account2", "ID Account2", "", true));
+  Get("/CMD_MAINMENU?LOGINUSER=" + logged_out + "&TIMEREF=1&MENU=Log+Out");
+  const std::string start = server.Pages().Show_Start_Page();
+  // The command and its fields after the key.
+  const std::string commands[][2] = {
+      {"/CMD_MAINMENU?", "TIMEREF=1&MENU=Summary+Report+"},
+      {"/CMD_SUMMARY?", "TIMEREF=2&MENU=ALL+DEPARTMENT&Button=++++OK++++"},
+      {"/CMD_SUMMARY_SUB?", "TIMEREF=3&MENU=&CODE=ALL&PABXCODE=ALL&SUM3=OK&BUTTON=++Report++"},
+  };
+  const std::string refused[] = {"", "LOGINUSER=&", "LOGINUSER=9A3F0C7E21B4D8561E0F2A9C7B3D4E58&",
+                                 "LOGINUSER=" + logged_out + "&",
+                                 "LOGINUSER=" + std::string(test::kWholeKey).substr(1) + "&"};
+  for (const auto& command : commands) {
+    for (const std::string& key : refused) EXPECT_EQ(Get(command[0] + key + command[1]), start) << command[0] << key;
+    EXPECT_NE(Get(command[0] + "LOGINUSER=" + test::kWholeKey + "&" + command[1]), start) << command[0];
+  }
+}
+
+}  // namespace
+}  // namespace ovira
