@@ -2,7 +2,8 @@
 // real report entries, over a month whose texts hold quotes, "&", Thai text
 // and markup: who gets a page at all, that no text from the data reaches a
 // page unescaped, and that an account limited to Sales never sees a call of
-// another department, whatever the request names.
+// another department on a report or the monitor page, whatever the
+// request names.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -98,6 +99,14 @@ class WebGuardTest : public test::WebDirectoryTest {
     SummaryBuildSwitches switches;
     switches.bMaster = false;
     ASSERT_TRUE(Store_Call_Entries(entries, CallStoreInputs{switches}).ok);
+    // The live monitor file holds the same calls, one line each, without
+    // the month file that leads a queue entry.
+    std::string monitor;
+    for (const std::string& entry : entries) monitor += entry.substr(entry.find('|') + 1) + "\r\n";
+    app.Write("WebMonitor.txt", monitor);
+  }
+  std::string Monitor(const std::string& key) {
+    return Get("/CMD_MAINMENU?LOGINUSER=" + key + "&TIMEREF=1&MENU=Communication+Monitoring");
   }
 
   std::string Get(const std::string& path) {
@@ -131,6 +140,13 @@ TEST_F(WebGuardTest, NoTextFromTheDataReachesAPageUnescaped) {
           EXPECT_FALSE(Has(page, raw)) << what << " shows " << raw << "\n" << page;
       }
     }
+  }
+  for (const char* key : {test::kWholeKey, kThaiKey}) {
+    const std::string page = Monitor(key);
+    EXPECT_TRUE(Has(page, "CMD_COMMUNICATION_SUB_REPORT")) << key << "\n" << page;
+    EXPECT_TRUE(Has(page, "&lt;img src=x")) << key << "\n" << page;
+    for (const char* raw : {"<img", "onerror=\"", "<script", "<b>", "<i>", "&\"co\"", "3\"4'5<6"})
+      EXPECT_FALSE(Has(Lower(page), raw)) << key << " monitor shows " << raw << "\n" << page;
   }
   // The marked-up dialled number is on the Billing page, escaped.
   const std::string billing = Report(test::kWholeKey, kFamilies[2], "ALL+DEPARTMENT", "&MENU=&CODE=ALL");
@@ -169,6 +185,10 @@ TEST_F(WebGuardTest, ALimitedAccountSeesOnlyItsDepartmentsCallsInEveryFamily) {
     const std::string own = Report(test::kSalesKey, *family, "ALL+DEPARTMENT", "&MENU=&CODE=ALL");
     EXPECT_TRUE(Has(own, "025555555")) << family->menu << "\n" << own;
   }
+  const std::string monitor = Monitor(test::kSalesKey);
+  EXPECT_TRUE(Has(monitor, "025555555")) << monitor;
+  EXPECT_FALSE(Has(monitor, kStockNumber)) << monitor;
+  EXPECT_TRUE(Has(Monitor(kThaiKey), kStockNumber));
   const std::string whole = Report(kThaiKey, kFamilies[2], "ALL+DEPARTMENT", "&MENU=&CODE=ALL");
   EXPECT_TRUE(Has(whole, kStockNumber)) << whole;
 }
