@@ -8,10 +8,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "main/store/call_store.h"
+#include "platform/ini_file.h"
+#include "shared/secrets.h"
 #include "store/store_entries.h"
 #include "support/core_app.h"
 #include "web_directory_fixture.h"
@@ -195,9 +198,18 @@ TEST_F(WebGuardTest, ALimitedAccountSeesOnlyItsDepartmentsCallsInEveryFamily) {
 
 // Only a logged-on key gets a page; anything else gets the start page.
 TEST_F(WebGuardTest, OnlyALoggedOnKeyGetsAPage) {
+  WebSessions& live = server.Sessions();
   const std::string logged_out = "0F1E2D3C4B5A69788796A5B4C3D2E1F0";
-  ASSERT_TRUE(server.Sessions().Register_Login(logged_out, "Eng", "Account2", "ID Account2", "", true));
+  ASSERT_TRUE(live.Register_Login(logged_out, "Eng", "Account2", "ID Account2", "", true));
   Get("/CMD_MAINMENU?LOGINUSER=" + logged_out + "&TIMEREF=1&MENU=Log+Out");
+  // A session whose lifetime ran out while the others' did not.
+  const std::string expired = "ABABABABABABABABCDCDCDCDCDCDCDCD";
+  const long long lifetime = live.Lifetime();
+  live.Set_Lifetime(1);
+  ASSERT_TRUE(live.Register_Login(expired, "Eng", "Account3", "ID Account3", "", true));
+  live.Set_Lifetime(lifetime);
+  live.Tick();
+  live.Tick();
   const std::string start = server.Pages().Show_Start_Page();
   // The command and its fields after the key.
   const std::string commands[][2] = {
@@ -206,12 +218,45 @@ TEST_F(WebGuardTest, OnlyALoggedOnKeyGetsAPage) {
       {"/CMD_SUMMARY_SUB?", "TIMEREF=3&MENU=&CODE=ALL&PABXCODE=ALL&SUM3=OK&BUTTON=++Report++"},
   };
   const std::string refused[] = {"", "LOGINUSER=&", "LOGINUSER=9A3F0C7E21B4D8561E0F2A9C7B3D4E58&",
-                                 "LOGINUSER=" + logged_out + "&",
+                                 "LOGINUSER=" + logged_out + "&", "LOGINUSER=" + expired + "&",
                                  "LOGINUSER=" + std::string(test::kWholeKey).substr(1) + "&"};
   for (const auto& command : commands) {
     for (const std::string& key : refused) EXPECT_EQ(Get(command[0] + key + command[1]), start) << command[0] << key;
     EXPECT_NE(Get(command[0] + "LOGINUSER=" + test::kWholeKey + "&" + command[1]), start) << command[0];
   }
+}
+
+// A log-on word typed into the form reaches no file, log or console text:
+// the settings hold only its hashed value, the request table masks it and
+// the session lists show the account, never the word.
+TEST_F(WebGuardTest, ALogOnWordIsKeptNowhereInClear) {
+  const std::string word = "Lg-Word-4821";
+  const IniEntry keys[] = {{"Systems", "str_Level_Login_Action_Status", "1"},
+                           {"Level3", "2", Hash_Password(word).value_or("") + "|[ PABX ]\\[ Sales ]"}};
+  ASSERT_TRUE(Ini_Put(Configuration_Ini(), keys));
+  const std::string body = "TIMEREF=1&LOGIN=%40" + word + "&PASSWORD=%40" + word;
+  const std::string page =
+      server.Dispatcher()
+          .Answer(4, {"POST /CMD_LOGIN_ENG HTTP/1.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n", body},
+                  false, table)
+          .page;
+  const std::string before_key = "NAME=\"LOGINUSER\" VALUE=\"";
+  const size_t at = page.find(before_key);
+  ASSERT_NE(at, std::string::npos) << page;
+  const std::string key = page.substr(at + before_key.size(), 32);
+  EXPECT_EQ(server.Sessions().Get_Session_Scope(key), "[ PABX ]\\[ Sales ]");
+  std::vector<std::string> console = server.Sessions().List_Action();
+  for (const std::string& line : server.Sessions().List_strKeepLogin()) console.push_back(line);
+  for (const std::string& line : Web_Talk_Lines(table)) console.push_back(line);
+  for (const std::string& item : table.Row(4)) console.push_back(item);
+  Get("/CMD_MAINMENU?LOGINUSER=" + key + "&TIMEREF=2&MENU=Log+Out");
+  EXPECT_FALSE(server.Sessions().Is_Session_Active(key));
+  for (const std::string& line : console) EXPECT_FALSE(Has(line, word)) << line;
+  for (const auto& file : std::filesystem::recursive_directory_iterator(app.path())) {
+    if (!file.is_regular_file()) continue;
+    EXPECT_FALSE(Has(app.Read(std::filesystem::relative(file.path(), app.path()).string()), word)) << file.path();
+  }
+  EXPECT_TRUE(Has(app.Read("Webreport.txt"), "Level3/2"));
 }
 
 }  // namespace
