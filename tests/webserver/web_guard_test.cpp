@@ -4,6 +4,8 @@
 // page unescaped, and that an account limited to Sales never sees a call of
 // another department on a report or the monitor page, whatever the
 // request names.
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -192,6 +194,19 @@ TEST_F(WebGuardTest, ALimitedAccountSeesOnlyItsDepartmentsCallsInEveryFamily) {
   EXPECT_TRUE(Has(monitor, "025555555")) << monitor;
   EXPECT_FALSE(Has(monitor, kStockNumber)) << monitor;
   EXPECT_TRUE(Has(Monitor(kThaiKey), kStockNumber));
+  // The Billing page's grand total is the sum SQL gives over the stored
+  // calls inside each account's scope.
+  SQLite::Database month((app / "Record" / "Report-012024.db").string(), SQLite::OPEN_READONLY);
+  for (const char* key : {test::kSalesKey, kThaiKey}) {
+    SQLite::Statement sum(month, "SELECT printf('%.2f', SUM(CAST(Total AS REAL))) FROM Data WHERE "
+                                 "substr(DepThai, 1, length(?1)) = ?1");
+    sum.bind(1, server.Sessions().Get_Session_Scope(key) + "\\");
+    ASSERT_TRUE(sum.executeStep());
+    std::string total = sum.getColumn(0).getString();
+    for (size_t at = total.find('.'); at > 3; at -= 3) total.insert(at - 3, ",");  // grouped as the page shows it
+    const std::string page = Report(key, kFamilies[2], "ALL+DEPARTMENT", "&MENU=&CODE=ALL");
+    EXPECT_TRUE(Has(page, "<H5>" + total + "</H5>")) << key << " " << total << "\n" << page;
+  }
   const std::string whole = Report(kThaiKey, kFamilies[2], "ALL+DEPARTMENT", "&MENU=&CODE=ALL");
   EXPECT_TRUE(Has(whole, kStockNumber)) << whole;
 }
