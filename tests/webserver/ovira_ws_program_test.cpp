@@ -4,6 +4,9 @@
 
 #include <QComboBox>
 #include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -522,6 +525,83 @@ TEST_F(OviraWsProgram, AHeadlessBrowserTakesTheReportRoadOfALimitedUser) {
   ASSERT_TRUE(browser.waitForFinished(180000));
   EXPECT_EQ(browser.exitCode(), 0);
   EXPECT_EQ(Read_Ini_String(app / "WebRefresh.req", "Refresh", "Action", ""), "ON");
+}
+
+// The Summary road in headless Chromium through the browser's own
+// submissions, for a department whose name holds Thai text, "&" and "'" and
+// an extension whose name holds markup: the department reaches the form
+// encoded, the report shows the stored call with its Thai text intact, and
+// the markup is shown as text, never run.
+TEST_F(OviraWsProgram, AHeadlessBrowserSubmitsTheSummaryFormOfADepartmentWithMarkupInItsNames) {
+  if (!std::filesystem::exists("/usr/bin/chromedriver")) GTEST_SKIP() << "chromium-driver is not installed";
+  app.Make_Folder("Record");
+  test::Write_Web_Directory(app.path());
+  const std::string markup = "<img src=x onerror=\"document.title='hit'\">";
+  const std::string lab = "[ PABX ]\\[ วิจัย R&D 'Lab' ]";
+  const std::string lab_name = "ห้องทดลอง " + markup;
+  {
+    SQLite::Database db((app / "Data" / "DataPhone.db").string(), SQLite::OPEN_READWRITE);
+    SQLite::Statement ins(db,
+                          "INSERT INTO DataExtension (Type, ExtNumber, NameThai, NameEng, InnerFullPathThai, "
+                          "InnerFullPathEng) VALUES (?, ?, ?, ?, ?, ?)");
+    const std::string rows[][6] = {{"Dep", "", "วิจัย R&D 'Lab'", "R&D <Lab>", lab, lab},
+                                   {"Ext", "< 5001 >", lab_name, "Lab & \"Co\"", lab + "\\< 5001 >",
+                                    lab + "\\< 5001 >"}};
+    for (const auto& r : rows) {
+      ins.reset();
+      for (int i = 0; i < 6; ++i) ins.bind(i + 1, r[i]);
+      ins.exec();
+    }
+  }
+  const auto call = [](const std::string& dep, const std::string& user, const std::string& number,
+                       const char* total) {
+    const std::string path = dep + "\\< " + user + " >";
+    return test::Entry_Of({{test::fUser, user}, {test::fDialNumber, number}, {test::fDepartment, path}, {27, path},
+                           {26, path}, {test::fDestype, "3"}, {test::fTotal, total}, {test::fLongMin, "1:05"}});
+  };
+  SummaryBuildSwitches switches;
+  switches.bMaster = false;
+  const std::vector<std::string> entries = {call(lab, "5001", markup, "7.25"), call(lab, "5001", "021111111", "1.50"),
+                                            call("[ PABX ]\\[ Sales ]", "1001", "022222222", "9.75")};
+  ASSERT_TRUE(Store_Call_Entries(entries, CallStoreInputs{switches}).ok);
+  const IniEntry keys[] = {{"Systems", "str_Level_Login_Action_Status", "1"},
+                           {"Systems", "OviraWSSystemLanguage", "2"},
+                           {"Level1", "1", Hash_Password("lab-word").value_or("") + "|[ PABX ]"}};
+  ASSERT_TRUE(Ini_Put(Configuration_Ini(), keys));
+  ASSERT_TRUE(Run(port, "WebRefreshFirst=100"));
+
+  const std::string findings_file = (app / "Temp" / "browser_findings.json").string();
+  QProcess browser;
+  browser.setProcessChannelMode(QProcess::ForwardedChannels);
+  browser.start("/usr/bin/python3",
+                {QString(OVIRA_TEST_DATA_DIR) + "/webserver/browser_summary_markup.py", Url(""), "lab-word",
+                 QString::fromStdString("[ วิจัย R&D 'Lab' ]"), QString::fromStdString(findings_file),
+                 QString(OVIRA_BINARY_DIR) + "/browser_summary_markup.png"});
+  ASSERT_TRUE(browser.waitForStarted(10000));
+  ASSERT_TRUE(browser.waitForFinished(180000));
+  ASSERT_EQ(browser.exitCode(), 0);
+  const QJsonObject seen = QJsonDocument::fromJson(QByteArray::fromStdString(app.Read("Temp/browser_findings.json"))).object();
+  const auto text = [&seen](const char* name) { return seen.value(name).toString().toStdString(); };
+  EXPECT_EQ(text("log_in_url").find("PASSWORD"), std::string::npos) << text("log_in_url");
+  EXPECT_TRUE(seen.value("departments").toArray().contains(QString::fromStdString("[ วิจัย R&D 'Lab' ]")));
+  EXPECT_TRUE(seen.value("department_sent").toBool()) << text("form_url");
+  EXPECT_LT(text("form_url").find("LOGINUSER="), text("form_url").find("MENU=")) << text("form_url");
+  EXPECT_NE(text("report_url").find("DATE1=01%2F01%2F2024"), std::string::npos) << text("report_url");
+  // The markup never ran: the title stands, and no image or script came
+  // from the data.
+  EXPECT_EQ(text("report_title"), text("title"));
+  EXPECT_EQ(seen.value("images").toInt(-1), 0);
+  EXPECT_EQ(seen.value("scripts").toInt(-1), 0);
+  const std::string body = text("body_text");
+  EXPECT_NE(body.find("ห้องทดลอง " + markup), std::string::npos) << body;
+  EXPECT_NE(body.find("8.75"), std::string::npos) << text("report_url");  // the extension's two calls
+  EXPECT_EQ(body.find("9.75"), std::string::npos) << body;  // Sales' call is not in the department
+  bool lab_row = false;
+  for (const QJsonValue& row : seen.value("rows").toArray()) {
+    for (const QJsonValue& cell : row.toArray())
+      lab_row = lab_row || cell.toString().toStdString().find("< 5001 >") != std::string::npos;
+  }
+  EXPECT_TRUE(lab_row) << body;
 }
 
 // The dialled numbers stored in a month database; none while the file is

@@ -1,0 +1,89 @@
+#!/usr/bin/python3
+"""Takes the Summary road in headless Chromium through the browser's own
+submissions: the English log-in form (POST), the main menu's Summary Report,
+a department whose name holds Thai text, "&" and "'", the report form with
+a typed date range, and its Report button.
+Arguments: the server's base address, a log-on word, the department's
+option text, the JSON file for the findings and the screenshot file.
+Writes what it saw as JSON and exits 0; exits 1 when the road breaks."""
+import json
+import shutil
+import sys
+import tempfile
+import urllib.parse
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.support.ui import Select
+
+from browser_log_in import submit, wait_for
+from browser_report_road import choose_menu, press
+
+
+def type_into(driver, name, text):
+    box = driver.find_element(By.NAME, name)
+    box.clear()
+    box.send_keys(text)
+
+
+def main():
+    base, word, department, findings_file, screenshot = sys.argv[1:6]
+    profile = tempfile.mkdtemp(prefix="ovira-chromium-")
+    options = webdriver.ChromeOptions()
+    for a in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage", "--no-first-run",
+              "--disable-background-networking", "--disable-component-update", "--disable-sync", "--disable-quic",
+              "--user-data-dir=" + profile):
+        options.add_argument(a)
+    driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+    findings = {}
+    try:
+        driver.get(base + "/")
+        wait_for(driver, "Welcome to - Ovira System Web Service", "welcome page")
+        findings["title"] = driver.title
+        submit(driver)
+        wait_for(driver, "Please insert User and Password", "English log-in page")
+        type_into(driver, "LOGIN", "@" + word)
+        type_into(driver, "PASSWORD", "@" + word)
+        submit(driver)
+        wait_for(driver, "Please select menu for do report", "main menu")
+        # A POST leaves its fields out of the address.
+        findings["log_in_url"] = driver.current_url
+
+        choose_menu(driver, "Summary Report")
+        submit(driver)
+        wait_for(driver, "Please select Department for do Report", "department page")
+        findings["departments"] = [o.text for o in Select(driver.find_element(By.NAME, "MENU")).options]
+        choose_menu(driver, department)
+        press(driver, "OK")
+        wait_for(driver, "CMD_SUMMARY_SUB", "report form")
+        findings["form_url"] = driver.current_url
+        findings["department_sent"] = "MENU=" + urllib.parse.quote_plus(department, safe="") in driver.current_url
+        findings["extensions"] = [o.text for o in Select(driver.find_element(By.NAME, "MENU")).options]
+
+        type_into(driver, "DATE1", "01/01/2024")
+        type_into(driver, "DATE2", "31/01/2024")
+        press(driver, "Report")
+        wait_for(driver, "</table>", "report page")
+        wait_for(driver, "CMD_SUMMARY_SUB_REPORT", "report page")
+        findings["report_url"] = driver.current_url
+        findings["rows"] = [[cell.text for cell in row.find_elements(By.TAG_NAME, "td")]
+                            for row in driver.find_elements(By.TAG_NAME, "tr")]
+        findings["report_title"] = driver.title
+        findings["images"] = driver.execute_script("return document.images.length")
+        findings["scripts"] = driver.execute_script("return document.scripts.length")
+        findings["body_text"] = driver.find_element(By.TAG_NAME, "body").text
+        driver.save_screenshot(screenshot)
+    except Exception as e:  # pylint: disable=broad-except
+        print("browser Summary road failed at:", repr(e), "\n", driver.current_url, "\n", driver.page_source)
+        return 1
+    finally:
+        driver.quit()
+        shutil.rmtree(profile, ignore_errors=True)
+    with open(findings_file, "w", encoding="utf-8") as out:
+        json.dump(findings, out, ensure_ascii=False)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
