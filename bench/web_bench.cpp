@@ -8,9 +8,16 @@
 // the number of calls, so a step that grew faster than the calls shows. The
 // month's count of distinct numbers (summed over the classes) is a counter.
 //
+// The Summary page of every department and of one division over the same
+// month, built as the report dispatch builds it for a logged-on session (the
+// request's fields read by name, the session's scope, the page written), with
+// the engine's raw Summary of the month beside it in the same run.
+//
 // The month is stored once through the call store into a cached folder
 // under the system's temporary folder; storing it is not timed.
 #include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
 
 #include <memory>
 #include <optional>
@@ -20,6 +27,8 @@
 
 #include "../tests/support/report_month.h"
 #include "webserver/reports/web_analysis_report.h"
+#include "webserver/reports/web_summary_report.h"
+#include "webserver/web_report_server.h"
 
 namespace {
 
@@ -127,8 +136,69 @@ void BM_WebAnalysisPage(benchmark::State& state) {
   state.SetComplexityN(static_cast<benchmark::IterationCount>(Calls_Of(*w)));
 }
 
+QCoreApplication& Qt_App() {
+  static int argc = 1;
+  static char name[] = "web_bench";
+  static char* argv[] = {name, nullptr};
+  static QCoreApplication* app = new QCoreApplication(argc, argv);
+  return *app;
+}
+
+ovira::WebTimings No_Timers() {
+  ovira::WebTimings t;
+  t.WebIdleClose = t.WebRefreshFirst = t.WebRefresh = t.WebAutoClose = t.WebLogoutTick = t.WebRequestLamp = 0;
+  return t;
+}
+
+void Web_Summary_Page(benchmark::State& state, const std::string& menu) {
+  if (!ovira::test::Cached_Report_Month(kShape)) {
+    state.SkipWithError("the month could not be stored");
+    return;
+  }
+  Qt_App();
+  ovira::WebReportServer server(No_Timers());
+  const std::string key = server.Sessions().Make_Session_Key();
+  server.Sessions().Register_Login(key, "Eng", "Level1/1", "ID bench", "", false);
+  server.Sessions().Register_Main(key, "SUM");
+  const ovira::WebReportEntry entry =
+      ovira::Web_Summary_Entry(server.Sessions(), server.Pages(), server.Reports().Pages(), server.str_Web_VAT(), {},
+                               &ovira::test::Report_Month_Clock());
+  const std::vector<std::string> items = {
+      "CMD_SUMMARY_SUB", "LOGINUSER=" + key, "TIMEREF=4", "MENU=" + menu, "CODE=ALL", "PABXCODE=ALL",
+      "DATE1=01%2F01%2F2024", "TIME1=00%3A00%3A00", "DATE2=31%2F01%2F2024", "TIME2=23%3A59%3A59", "SUM1=OK",
+      "SUM2=OK", "SUM3=OK", "SUM4=OK", "SUM5=OK", "SUM6=OK", "SUM7=OK", "SUM8=OK", "REPORT=REP1", "BUTTON=++Report++"};
+  const ovira::WebRequest request{1, items};
+  const std::vector<std::string> departments = ovira::test::Report_Month_Departments(kShape);
+  std::size_t bytes = 0;
+  for (auto _ : state) bytes = entry(ovira::WebReportCall{request, key, departments}).size();
+  state.counters["page_bytes"] = static_cast<double>(bytes);
+  state.counters["pages_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_WebSummaryPageAllDepartments(benchmark::State& state) { Web_Summary_Page(state, ""); }
+void BM_WebSummaryPageOneDivision(benchmark::State& state) { Web_Summary_Page(state, "%5B+Division+1+%5D"); }
+
+// The engine's Summary of the month from the raw calls: what the web page
+// is held against.
+void BM_SummaryMonthRaw(benchmark::State& state) {
+  if (!ovira::test::Cached_Report_Month(kShape)) {
+    state.SkipWithError("the month could not be stored");
+    return;
+  }
+  for (auto _ : state) {
+    ovira::test::SummaryMonthReport report;
+    ovira::test::Run_Summary_Month_Report(kShape, ovira::test::MonthSource::Raw, report);
+    benchmark::DoNotOptimize(report.run.table.rows.data());
+  }
+  state.counters["calls"] = static_cast<double>(kShape.calls);
+}
+
 }  // namespace
 
+BENCHMARK(BM_SummaryMonthRaw)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WebSummaryPageAllDepartments)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WebSummaryPageOneDivision)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WebAnalysisWalk)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_WebAnalysisSumAndRank)->Arg(8)->Arg(4)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_WebAnalysisPage)->Arg(8)->Arg(4)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->Complexity();
+

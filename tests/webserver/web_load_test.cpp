@@ -1,0 +1,353 @@
+// The whole report server (its pages, sessions and connection slots) in the
+// test process, driven by plain loopback sockets: requests over the size
+// limits, a request sent byte by byte, requests that never end, a thousand
+// idle connections, and fifty keep-alive browsers at once. After each, the
+// slots, the sessions and the process's open descriptors must be back where
+// they started. Counts are fixed and every wait is for a condition.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "main/store/call_store.h"
+#include "platform/clock.h"
+#include "platform/ini_file.h"
+#include "shared/secrets.h"
+#include "shared/settings_file.h"
+#include "store/store_entries.h"
+#include "support/event_pump.h"
+#include "support/window_fixture.h"
+#include "web_directory_fixture.h"
+#include "webserver/http/request_framer.h"
+#include "webserver/reports/web_summary_report.h"
+#include "webserver/web_report_server.h"
+
+namespace ovira {
+namespace {
+
+size_t Open_Descriptors() {
+  size_t n = 0;
+  std::error_code ec;
+  for (auto it = std::filesystem::directory_iterator("/proc/self/fd", ec);
+       !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+    ++n;
+  return n;
+}
+
+uint16_t Free_Port() {
+  QTcpServer probe;
+  probe.listen(QHostAddress::Any, 0);
+  return probe.serverPort();
+}
+
+// A browser on one keep-alive connection: sends a request, collects the
+// answer and knows when a whole page (its Content-Length) has arrived.
+class Browser {
+ public:
+  explicit Browser(uint16_t port) {
+    QObject::connect(&socket_, &QTcpSocket::readyRead, [this] {
+      const QByteArray b = socket_.readAll();
+      got_.append(b.constData(), static_cast<size_t>(b.size()));
+      Take_Pages();
+    });
+    QObject::connect(&socket_, &QTcpSocket::disconnected, [this] { closed = true; });
+    QObject::connect(&socket_, &QTcpSocket::connected, [this] {
+      if (!pending_.empty()) Send(std::exchange(pending_, std::string()));
+    });
+    socket_.connectToHost(QHostAddress::LocalHost, port);
+  }
+  bool Connected() const { return socket_.state() == QAbstractSocket::ConnectedState; }
+  // Bytes sent before the connection is made wait for it.
+  void Send(std::string_view text) {
+    if (!Connected()) {
+      pending_.append(text);
+      return;
+    }
+    socket_.write(text.data(), static_cast<qint64>(text.size()));
+    socket_.flush();
+  }
+  void Close() { socket_.abort(); }
+
+  std::vector<std::string> pages;  // whole bodies, in order
+  bool closed = false;
+  bool broken = false;  // an answer whose header could not be read
+  std::function<void()> on_page;
+
+ private:
+  void Take_Pages() {
+    for (;;) {
+      const size_t end = got_.find("\r\n\r\n");
+      if (end == std::string::npos) return;
+      const std::string header = got_.substr(0, end);
+      const size_t at = header.find("\r\nContent-Length: ");
+      if (header.rfind("HTTP/1.1 200 OK\r\n", 0) != 0 || at == std::string::npos) {
+        broken = true;
+        return;
+      }
+      const size_t length = std::stoul(header.substr(at + 18));
+      if (got_.size() < end + 4 + length) return;
+      pages.push_back(got_.substr(end + 4, length));
+      got_.erase(0, end + 4 + length);
+      if (on_page) on_page();
+    }
+  }
+
+  std::string got_;
+  std::string pending_;
+  QTcpSocket socket_;
+};
+
+std::string Post(const std::string& path, const std::string& body) {
+  return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) +
+         "\r\n\r\n" + body;
+}
+std::string Get_Request(const std::string& target) {
+  return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: keep-alive\r\n\r\n";
+}
+std::string Log_In_Body(const std::string& word) {
+  return "TIMEREF=1&LOGIN=%40" + word + "&PASSWORD=%40" + word;
+}
+std::string Key_Of(const std::string& page) {
+  const std::string before = "NAME=\"LOGINUSER\" VALUE=\"";
+  const size_t at = page.find(before);
+  return at == std::string::npos ? std::string() : page.substr(at + before.size(), kSessionKeyDigits);
+}
+bool Is_Start_Page(const std::string& page) { return page.find("ACTION=\"CMD_LOGIN") != std::string::npos; }
+bool Is_Main_Menu(const std::string& page) { return page.find("ACTION=\"CMD_MAINMENU\"") != std::string::npos; }
+
+// <app> with a department directory, a small stored month, level log-on
+// with `accounts` words "load-1", "load-2", …, and the server listening with
+// its timers stopped except the idle close.
+class WebLoadTest : public test::WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    app.Make_Folder("Temp");
+    app.Make_Folder("Record");
+    Set_Program_Clock(&clock);
+  }
+  void TearDown() override {
+    server.reset();
+    Set_Program_Clock(nullptr);
+  }
+  void Start(int accounts, int idle_close_ms) {
+    test::Write_Web_Directory(app.path());
+    const auto call = [](const std::string& user, const char* total) {
+      return test::Entry_Of({{test::fUser, user},
+                             {test::fDepartment, "[ PABX ]\\[ Sales Dept ]\\< " + user + " >"},
+                             {27, "[ PABX ]\\[ Sales Dept ]\\< " + user + " >"},
+                             {26, "[ PABX ]\\[ Sales ]\\< " + user + " >"},
+                             {test::fDestype, "3"},
+                             {test::fTotal, total},
+                             {test::fShow, "1"},
+                             {test::fLongMin, "1:05"}});
+    };
+    SummaryBuildSwitches switches;
+    switches.bMaster = false;
+    const std::vector<std::string> entries = {call("1001", "1.25"), call("1002", "2.50")};
+    ASSERT_TRUE(Store_Call_Entries(entries, CallStoreInputs{switches}).ok);
+    std::vector<IniEntry> keys = {{"Systems", "str_Level_Login_Action_Status", "1"},
+                                  {"Systems", "str_OviraWS_Port_Number", std::to_string(Free_Port())}};
+    for (int n = 1; n <= accounts; ++n)
+      keys.push_back({"Level1", std::to_string(n), Hash_Password("load-" + std::to_string(n)).value_or("") + "|"});
+    ASSERT_TRUE(Ini_Put(Configuration_Ini(), keys));
+    WebTimings t;
+    t.WebRefreshFirst = t.WebRefresh = t.WebAutoClose = t.WebLogoutTick = t.WebRequestLamp = 0;
+    t.WebIdleClose = idle_close_ms;
+    server = std::make_unique<WebReportServer>(t);
+    server->Reports().Set_Report_Entry(
+        "SUM", Web_Summary_Entry(server->Sessions(), server->Pages(), server->Reports().Pages(), server->str_Web_VAT()));
+    server->Form_Load();
+    ASSERT_TRUE(server->Server().Listening());
+    descriptors_before = Open_Descriptors();
+  }
+  uint16_t Port() const { return server->Server().Port(); }
+  // Slots free, only `sessions` sessions, no descriptor left open.
+  void Expect_Back_Where_Started(int sessions) {
+    EXPECT_TRUE(test::Pump_Until([&] { return server->Server().Connection_Count() == 0; }))
+        << server->Server().Connection_Count() << " slots taken";
+    EXPECT_EQ(server->Sessions().Count(), sessions);
+    EXPECT_TRUE(test::Pump_Until([&] { return Open_Descriptors() <= descriptors_before; }))
+        << Open_Descriptors() << " descriptors open, " << descriptors_before << " before";
+    // A new browser still gets the welcome page.
+    Browser b(Port());
+    b.Send(Get_Request("/"));
+    EXPECT_TRUE(test::Pump_Until([&] { return !b.pages.empty(); }));
+  }
+
+  FixedClock clock{LocalDateTime::From(std::chrono::sys_days{std::chrono::year{2024} / 2 / 3}, 9, 5, 7)};
+  std::unique_ptr<WebReportServer> server;
+  size_t descriptors_before = 0;
+};
+
+TEST_F(WebLoadTest, OversizeRequestsGetTheStartPageAndACloseAndLogNobodyIn) {
+  Start(1, 60000);
+  const std::string log_in = Log_In_Body("load-1");
+  const std::string cases[] = {
+      // A valid log-in behind a header section over the limit.
+      "POST /CMD_LOGIN_ENG HTTP/1.1\r\nX-Pad: " + std::string(http::kMaxHeaderBytes, 'a') +
+          "\r\nContent-Length: " + std::to_string(log_in.size()) + "\r\n\r\n" + log_in,
+      // A valid log-in followed by more body than allowed.
+      Post("/CMD_LOGIN_ENG", log_in + "&X=" + std::string(http::kMaxBodyBytes, 'b')),
+      // A request line alone over the limit, never ended.
+      "GET /" + std::string(http::kMaxHeaderBytes + 1, 'c'),
+  };
+  for (const std::string& request : cases) {
+    Browser b(Port());
+    b.Send(request);
+    ASSERT_TRUE(test::Pump_Until([&] { return b.closed; })) << request.substr(0, 40);
+    EXPECT_FALSE(b.broken);
+    ASSERT_EQ(b.pages.size(), 1u) << request.substr(0, 40);
+    EXPECT_TRUE(Is_Start_Page(b.pages[0])) << b.pages[0];
+  }
+  Expect_Back_Where_Started(0);
+}
+
+TEST_F(WebLoadTest, ALogInSentByteByByteIsAnsweredOnceWithTheMainMenu) {
+  Start(1, 60000);
+  Browser b(Port());
+  ASSERT_TRUE(test::Pump_Until([&] { return b.Connected(); }));
+  const std::string request = Post("/CMD_LOGIN_ENG", Log_In_Body("load-1"));
+  for (size_t i = 0; i + 1 < request.size(); ++i) {
+    b.Send(request.substr(i, 1));
+    QCoreApplication::processEvents();
+  }
+  EXPECT_TRUE(b.pages.empty());
+  b.Send(request.substr(request.size() - 1));
+  ASSERT_TRUE(test::Pump_Until([&] { return !b.pages.empty(); }));
+  EXPECT_TRUE(Is_Main_Menu(b.pages[0])) << b.pages[0];
+  EXPECT_EQ(server->Sessions().Count(), 1);
+  EXPECT_FALSE(b.closed);
+  b.Close();
+  Expect_Back_Where_Started(1);
+}
+
+// A thousand connections, a fifth of them with a request that never ends,
+// fill every slot; one more is turned away; the server itself closes the idle
+// ones, without an answer, and every slot comes back.
+TEST_F(WebLoadTest, AThousandIdleOrUnfinishedConnectionsAreClosedByTheServerAndGiveBackTheirSlots) {
+  const int connections = kMaxConnectionSlots;
+  rlimit limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+  // Both ends of every connection live in this process.
+  const rlim_t needed = static_cast<rlim_t>(2 * connections + 200);
+  if (limit.rlim_cur < needed && limit.rlim_max >= needed) {
+    limit.rlim_cur = needed;
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
+  if (limit.rlim_cur < needed) GTEST_SKIP() << "descriptor limit " << limit.rlim_cur << " below " << needed;
+  Start(1, 20000);
+
+  std::vector<std::unique_ptr<Browser>> browsers;
+  // In batches, so the listener's backlog never overflows.
+  for (int n = 0; n < connections; n += 50) {
+    for (int i = n; i < n + 50 && i < connections; ++i) browsers.push_back(std::make_unique<Browser>(Port()));
+    ASSERT_TRUE(test::Pump_Until([&] { return server->Server().Connection_Count() == static_cast<int>(browsers.size()); }))
+        << server->Server().Connection_Count() << " of " << browsers.size();
+  }
+  for (size_t i = 0; i < browsers.size(); i += 10) {
+    browsers[i]->Send("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+    browsers[i + 1]->Send("POST /CMD_LOGIN_ENG HTTP/1.1\r\nContent-Length: 100\r\n\r\nTIMEREF=1");
+  }
+  Browser extra(Port());
+  EXPECT_TRUE(test::Pump_Until([&] { return extra.closed; }));
+  EXPECT_TRUE(extra.pages.empty());
+
+  EXPECT_TRUE(test::Pump_Until([&] {
+    for (const auto& b : browsers)
+      if (!b->closed) return false;
+    return true;
+  }));
+  for (const auto& b : browsers) EXPECT_TRUE(b->pages.empty() && !b->broken);
+  browsers.clear();
+  Expect_Back_Where_Started(0);
+}
+
+// Fifty browsers at once, twenty requests each on one keep-alive connection:
+// the welcome page, the log-in, the report choice, the report form and a
+// small Summary page. Every request gets a whole page of the right kind.
+// Checking a word against the stored hashes is slow on purpose, so five
+// browsers log in through the form; the others send the log-in form empty
+// (and get the start page) and use sessions registered beforehand.
+TEST_F(WebLoadTest, FiftyKeepAliveBrowsersGetEveryPageWhole) {
+  constexpr int kBrowsers = 50;
+  constexpr int kLogIns = 5;
+  constexpr size_t kRequests = 20;
+  Start(kLogIns, 60000);
+  const std::string range =
+      "&CODE=ALL&PABXCODE=ALL&DATE1=01%2F01%2F2024&TIME1=00%3A00%3A00&DATE2=31%2F01%2F2024&TIME2=23%3A59%3A59";
+  const auto next = [&](const std::string& key, size_t n) -> std::string {
+    if (n == 0) return Get_Request("/");
+    if (n == 2) return Get_Request("/CMD_MAINMENU?LOGINUSER=" + key + "&TIMEREF=2&MENU=Summary+Report+");
+    if (n % 3 == 0)
+      return Get_Request("/CMD_SUMMARY?LOGINUSER=" + key + "&TIMEREF=3&MENU=ALL+DEPARTMENT&Button=++++OK++++");
+    if (n % 3 == 1) return Get_Request("/");
+    return Get_Request("/CMD_SUMMARY_SUB?LOGINUSER=" + key + "&TIMEREF=4" + range +
+                       "&MENU=&SUM1=OK&SUM3=OK&SUM4=OK&REPORT=REP1&BUTTON=++Report++");
+  };
+  struct Road {
+    std::unique_ptr<Browser> browser;
+    std::string key;
+    std::vector<std::string> wrong;
+  };
+  std::vector<Road> roads(kBrowsers);
+  for (int i = kLogIns; i < kBrowsers; ++i) {
+    Road& r = roads[static_cast<size_t>(i)];
+    r.key = server->Sessions().Make_Session_Key();
+    ASSERT_TRUE(server->Sessions().Register_Login(r.key, "Eng", "Level2/" + std::to_string(i),
+                                                  "ID " + std::to_string(i), "", false));
+  }
+  for (int i = 0; i < kBrowsers; ++i) {
+    Road& r = roads[static_cast<size_t>(i)];
+    r.browser = std::make_unique<Browser>(Port());
+    Browser& b = *r.browser;
+    const bool logs_in = i < kLogIns;
+    b.on_page = [&r, &b, &next, i, logs_in] {
+      const size_t n = b.pages.size() - 1;
+      const std::string& page = b.pages.back();
+      bool right = true;
+      if (n == 0 || (n > 2 && n % 3 == 1)) right = page.find("Welcome to") != std::string::npos;
+      if (n == 1 && logs_in) {
+        r.key = Key_Of(page);
+        right = Is_Main_Menu(page) && r.key.size() == kSessionKeyDigits;
+      }
+      if (n == 1 && !logs_in) right = Is_Start_Page(page);
+      if (n > 2 && n % 3 == 0) right = page.find("CMD_SUMMARY_SUB") != std::string::npos;
+      if (n > 2 && n % 3 == 2) right = page.find("3.75") != std::string::npos;  // the two stored calls
+      if (!right) r.wrong.push_back(std::to_string(n) + ": " + page.substr(0, 300));
+      if (n + 1 == 1)
+        b.Send(logs_in ? Post("/CMD_LOGIN_ENG", Log_In_Body("load-" + std::to_string(i + 1)))
+                       : Post("/CMD_LOGIN_ENG", "TIMEREF=1&LOGIN=&PASSWORD="));
+      else if (n + 1 < kRequests)
+        b.Send(next(r.key, n + 1));
+    };
+  }
+  for (Road& r : roads) r.browser->Send(next("", 0));
+  EXPECT_TRUE(test::Pump_Until([&] {
+    for (const Road& r : roads)
+      if (r.browser->pages.size() < kRequests && !r.browser->closed && !r.browser->broken) return false;
+    return true;
+  }));
+  for (const Road& r : roads) {
+    EXPECT_EQ(r.browser->pages.size(), kRequests);
+    EXPECT_FALSE(r.browser->closed);
+    EXPECT_FALSE(r.browser->broken);
+    EXPECT_TRUE(r.wrong.empty()) << r.wrong.front();
+  }
+  EXPECT_EQ(server->Server().Connection_Count(), kBrowsers);
+  for (Road& r : roads) r.browser->Close();
+  roads.clear();
+  Expect_Back_Where_Started(kBrowsers);
+}
+
+}  // namespace
+}  // namespace ovira
