@@ -188,12 +188,7 @@ void Walk_Analyze_Month_Files(WebAnalysisRun& w) {
   w.read = {};
   const std::optional<CallQuery> query = Analyze_Item_Query(w.criteria);
   if (!query) return;
-  ReportCriteria range_of;
-  range_of.str_Report_Start_Date = w.criteria.str_Web_Start_Date;
-  range_of.str_Report_Start_Time = w.criteria.str_Web_Start_Time;
-  range_of.str_Report_End_Date = w.criteria.str_Web_End_Date;
-  range_of.str_Report_End_Time = w.criteria.str_Web_End_Time;
-  const ReportWindow range = Report_Window_Of(range_of);
+  const ReportWindow range = Web_Report_Window(w.criteria);
   std::vector<MonthSlice> slices;
   for (const std::string& month_file : Build_Web_Month_Files(w.criteria))
     for (const SummarySlice slice : kSummarySlices)

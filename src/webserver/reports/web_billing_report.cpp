@@ -23,15 +23,6 @@ std::string Replace_All(std::string text, std::string_view from, std::string_vie
   return text;
 }
 
-ReportWindow Range_Of(const WebReportCriteria& criteria) {
-  ReportCriteria c;
-  c.str_Report_Start_Date = criteria.str_Web_Start_Date;
-  c.str_Report_Start_Time = criteria.str_Web_Start_Time;
-  c.str_Report_End_Date = criteria.str_Web_End_Date;
-  c.str_Report_End_Time = criteria.str_Web_End_Time;
-  return Report_Window_Of(c);
-}
-
 struct ColumnHead {
   Markup opening;
   Markup english, thai;
@@ -227,7 +218,7 @@ void Start_Web_Billing_Run(WebBillingRun& run, const WebReportCriteria& criteria
   run.criteria = criteria;
   run.options = options;
   run.columns = WebBillingColumns{criteria.Thai(), options.Show_Name(), show_transfer, options.Show_Group_Dep()};
-  run.range = Range_Of(criteria);
+  run.range = Web_Report_Window(criteria);
   for (auto& list : run.str_Web_Call_Type_Lines) list.clear();
   run.read = {};
   const std::string choice = Trim_Blanks(criteria.str_Web_Select_List.Entry(1));

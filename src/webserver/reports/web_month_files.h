@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "main/reports/engine/call_filters.h"
 #include "webserver/reports/web_report_criteria.h"
 
 namespace ovira {
@@ -14,5 +15,9 @@ namespace ovira {
 // an earlier end time on one day (an equal time reads that day). A range
 // of more than 120 months keeps its first 120.
 std::vector<std::string> Build_Web_Month_Files(const WebReportCriteria& criteria);
+
+// The range of the form's dates and times as the report windows read it,
+// so every web family plans and filters over the same window.
+ReportWindow Web_Report_Window(const WebReportCriteria& criteria);
 
 }  // namespace ovira

@@ -24,16 +24,6 @@ std::string Date_Label(std::int64_t yyyymmdd) {
   return buf;
 }
 
-// The same range the month list is planned over.
-ReportWindow Range_Of(const WebReportCriteria& criteria) {
-  ReportCriteria c;
-  c.str_Report_Start_Date = criteria.str_Web_Start_Date;
-  c.str_Report_Start_Time = criteria.str_Web_Start_Time;
-  c.str_Report_End_Date = criteria.str_Web_End_Date;
-  c.str_Report_End_Time = criteria.str_Web_End_Time;
-  return Report_Window_Of(c);
-}
-
 // The target of the run from the form's choice: an extension is cut to its
 // bracketed number ("< 1234 > : Reception" counts "< 1234 >"); a department
 // label is made the full path the calls carry.
@@ -109,7 +99,7 @@ void Start_Web_Traffic_Run(WebTrafficRun& run, const WebReportCriteria& criteria
   run = WebTrafficRun{};
   run.criteria = criteria;
   run.options = options;
-  run.range = Range_Of(criteria);
+  run.range = Web_Report_Window(criteria);
   run.str_Web_Report_Department = Target_Of(criteria);
   Label_Web_Traffic_Grids(run.grids, run.range.start_date, run.range.end_date, criteria.Thai());
 }
