@@ -117,6 +117,8 @@ std::vector<std::pair<std::string, std::string>> Seeds() {
   seeds.push_back({"web_report_criteria/seed-scope",
                    "\x01MENU=%5B+Stock+%5D&PABXCODE=PABX-1&DATE1=1%5C2%5C2024&TIME1=08..15..00"s});
   seeds.push_back({"web_report_criteria/seed-label", "\x04MENU=[ PABX ]\0\0\x01\x01"s});
+  // The whole-scope label sent as a choice lists the scope's departments.
+  seeds.push_back({"web_report_criteria/seed-all-department-chosen", "\x04MENU=[ All Department ]"s});
   seeds.push_back({"web_report_criteria/seed-extension",
                    "\x03MENU=%3C+1002+%3E&CODE=0%27%25_%5C&PABXCODE=PABX-3&DATE1=&TIME1=%zz&menu=x"s});
   return seeds;

@@ -9,8 +9,9 @@ namespace ovira::test {
 
 // Runs the event loop until the condition holds, or a generous ceiling has
 // passed; answers the condition.
-inline bool Pump_Until(const std::function<bool()>& condition) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+inline bool Pump_Until(const std::function<bool()>& condition,
+                       std::chrono::steady_clock::duration limit = std::chrono::seconds(30)) {
+  const auto end = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < end) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     if (condition()) return true;

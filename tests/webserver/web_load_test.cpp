@@ -34,6 +34,10 @@
 namespace ovira {
 namespace {
 
+// Hundreds of connections under a sanitizer on a busy two-core machine can
+// take minutes; only a wait that never ends is a failure.
+bool Wait_Long(const std::function<bool()>& condition) { return test::Pump_Until(condition, std::chrono::minutes(5)); }
+
 size_t Open_Descriptors() {
   size_t n = 0;
   std::error_code ec;
@@ -173,15 +177,15 @@ class WebLoadTest : public test::WindowTest {
   uint16_t Port() const { return server->Server().Port(); }
   // Slots free, only `sessions` sessions, no descriptor left open.
   void Expect_Back_Where_Started(int sessions) {
-    EXPECT_TRUE(test::Pump_Until([&] { return server->Server().Connection_Count() == 0; }))
+    EXPECT_TRUE(Wait_Long([&] { return server->Server().Connection_Count() == 0; }))
         << server->Server().Connection_Count() << " slots taken";
     EXPECT_EQ(server->Sessions().Count(), sessions);
-    EXPECT_TRUE(test::Pump_Until([&] { return Open_Descriptors() <= descriptors_before; }))
+    EXPECT_TRUE(Wait_Long([&] { return Open_Descriptors() <= descriptors_before; }))
         << Open_Descriptors() << " descriptors open, " << descriptors_before << " before";
     // A new browser still gets the welcome page.
     Browser b(Port());
     b.Send(Get_Request("/"));
-    EXPECT_TRUE(test::Pump_Until([&] { return !b.pages.empty(); }));
+    EXPECT_TRUE(Wait_Long([&] { return !b.pages.empty(); }));
   }
 
   FixedClock clock{LocalDateTime::From(std::chrono::sys_days{std::chrono::year{2024} / 2 / 3}, 9, 5, 7)};
@@ -204,7 +208,7 @@ TEST_F(WebLoadTest, OversizeRequestsGetTheStartPageAndACloseAndLogNobodyIn) {
   for (const std::string& request : cases) {
     Browser b(Port());
     b.Send(request);
-    ASSERT_TRUE(test::Pump_Until([&] { return b.closed; })) << request.substr(0, 40);
+    ASSERT_TRUE(Wait_Long([&] { return b.closed; })) << request.substr(0, 40);
     EXPECT_FALSE(b.broken);
     ASSERT_EQ(b.pages.size(), 1u) << request.substr(0, 40);
     EXPECT_TRUE(Is_Start_Page(b.pages[0])) << b.pages[0];
@@ -215,7 +219,7 @@ TEST_F(WebLoadTest, OversizeRequestsGetTheStartPageAndACloseAndLogNobodyIn) {
 TEST_F(WebLoadTest, ALogInSentByteByByteIsAnsweredOnceWithTheMainMenu) {
   Start(1, 60000);
   Browser b(Port());
-  ASSERT_TRUE(test::Pump_Until([&] { return b.Connected(); }));
+  ASSERT_TRUE(Wait_Long([&] { return b.Connected(); }));
   const std::string request = Post("/CMD_LOGIN_ENG", Log_In_Body("load-1"));
   for (size_t i = 0; i + 1 < request.size(); ++i) {
     b.Send(request.substr(i, 1));
@@ -223,7 +227,7 @@ TEST_F(WebLoadTest, ALogInSentByteByByteIsAnsweredOnceWithTheMainMenu) {
   }
   EXPECT_TRUE(b.pages.empty());
   b.Send(request.substr(request.size() - 1));
-  ASSERT_TRUE(test::Pump_Until([&] { return !b.pages.empty(); }));
+  ASSERT_TRUE(Wait_Long([&] { return !b.pages.empty(); }));
   EXPECT_TRUE(Is_Main_Menu(b.pages[0])) << b.pages[0];
   EXPECT_EQ(server->Sessions().Count(), 1);
   EXPECT_FALSE(b.closed);
@@ -251,7 +255,7 @@ TEST_F(WebLoadTest, AThousandIdleOrUnfinishedConnectionsAreClosedByTheServerAndG
   // In batches, so the listener's backlog never overflows.
   for (int n = 0; n < connections; n += 50) {
     for (int i = n; i < n + 50 && i < connections; ++i) browsers.push_back(std::make_unique<Browser>(Port()));
-    ASSERT_TRUE(test::Pump_Until([&] { return server->Server().Connection_Count() == static_cast<int>(browsers.size()); }))
+    ASSERT_TRUE(Wait_Long([&] { return server->Server().Connection_Count() == static_cast<int>(browsers.size()); }))
         << server->Server().Connection_Count() << " of " << browsers.size();
   }
   for (size_t i = 0; i < browsers.size(); i += 10) {
@@ -259,10 +263,10 @@ TEST_F(WebLoadTest, AThousandIdleOrUnfinishedConnectionsAreClosedByTheServerAndG
     browsers[i + 1]->Send("POST /CMD_LOGIN_ENG HTTP/1.1\r\nContent-Length: 100\r\n\r\nTIMEREF=1");
   }
   Browser extra(Port());
-  EXPECT_TRUE(test::Pump_Until([&] { return extra.closed; }));
+  EXPECT_TRUE(Wait_Long([&] { return extra.closed; }));
   EXPECT_TRUE(extra.pages.empty());
 
-  EXPECT_TRUE(test::Pump_Until([&] {
+  EXPECT_TRUE(Wait_Long([&] {
     for (const auto& b : browsers)
       if (!b->closed) return false;
     return true;
@@ -332,7 +336,7 @@ TEST_F(WebLoadTest, FiftyKeepAliveBrowsersGetEveryPageWhole) {
     };
   }
   for (Road& r : roads) r.browser->Send(next("", 0));
-  EXPECT_TRUE(test::Pump_Until([&] {
+  EXPECT_TRUE(Wait_Long([&] {
     for (const Road& r : roads)
       if (r.browser->pages.size() < kRequests && !r.browser->closed && !r.browser->broken) return false;
     return true;

@@ -108,7 +108,9 @@ std::optional<WebReportCriteria> Read_Web_Report_Criteria(const WebReportRequest
 
   std::string choice = request.Field("MENU");
   if (choice.empty()) choice = Chosen_Department_Label(request.report_scope);
-  if (choice.empty()) {
+  // "[ All Department ]" sent as a choice means the same as no choice: the
+  // departments of the session's own scope.
+  if (choice.empty() || Trim_Blanks(choice) == kAllDepartmentLabel) {
     c.str_Web_Report_Title = std::string(kAllDepartmentLabel);
     c.str_Web_Select_List.Set(1, c.str_Web_Report_Title);
     // The departments of the session's own scope, never more.
