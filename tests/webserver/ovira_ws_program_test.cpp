@@ -92,6 +92,7 @@ class OviraWsProgram : public ::testing::Test {
     app.Make_Folder("Temp");
   }
   ~OviraWsProgram() override {
+    End_Ovira();
     if (process.state() != QProcess::NotRunning) {
       process.terminate();
       if (!process.waitForFinished(10000)) process.kill();
@@ -109,6 +110,10 @@ class OviraWsProgram : public ::testing::Test {
     if (!timings.empty()) env.insert("OVIRA_TIMINGS", QString::fromStdString(timings));
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::ForwardedChannels);
+    if (!output_file.empty()) {
+      process.setStandardOutputFile(QString::fromStdString(output_file.string()));
+      process.setStandardErrorFile(QString::fromStdString(output_file.string()), QIODevice::Append);
+    }
     process.start(QString::fromStdString(kProgram.string()), {});
     if (!process.waitForStarted(10000)) return false;
     // Listening is announced in the diagnostic log.
@@ -116,8 +121,81 @@ class OviraWsProgram : public ::testing::Test {
   }
   QString Url(const std::string& path) const { return QString::fromStdString("http://127.0.0.1:" + port + path); }
 
+  // The built Ovira on this installation, with OviraWS and the collectors
+  // beside it as an installation lays them out, its web server on `port`
+  // and switched on. `keys` go into Configuration.ini first; `timings` are
+  // added to the short start-up ones. The web server's heartbeat watch stays
+  // off unless the timings make Ovira's midnight timer tick fast.
+  bool Start_Ovira(const std::vector<IniEntry>& keys, const std::string& timings) {
+    const std::filesystem::path build = OVIRA_BINARY_DIR;
+    std::filesystem::create_symlink(build / "Ovira", app / "Ovira");
+    std::filesystem::create_symlink(kProgram, app / "OviraWS");
+    for (int n = 1; n <= 4; ++n)
+      std::filesystem::create_symlink(build / "Corvex", app / ("Corvex" + std::to_string(n)));
+    std::vector<IniEntry> all = {{"FixSerial", "IPServerPort", std::to_string(Free_Port())},
+                                 {"Systems", "str_OviraWS_Port_Number", port},
+                                 {"Systems", "OviraWSAction", "ON"},
+                                 {"Systems", "OviraWSServerOnChk", "99"}};
+    all.insert(all.end(), keys.begin(), keys.end());
+    if (!Ini_Put(Configuration_Ini(), all)) return false;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("OVIRA_HOME", QString::fromStdString(app.path().string()));
+    env.insert("XDG_CONFIG_HOME", QString::fromStdString((app / "xdg").string()));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("OVIRA_TIMINGS", QString::fromStdString("StartWaitTicks=1,TimerOpenAppStep=20,CloseSettle=0,"
+                                                       "AnnounceTimeout=50,WebRefreshFirst=100," +
+                                                       timings));
+    ovira.setProcessEnvironment(env);
+    ovira.setProcessChannelMode(QProcess::ForwardedChannels);
+    ovira.start(QString::fromStdString((app / "Ovira").string()), {});
+    return ovira.waitForStarted(10000);
+  }
+  // Ovira stopped as a service stop does it, then whatever it started.
+  void End_Ovira() {
+    if (ovira.state() == QProcess::NotRunning) return;
+    ovira.terminate();
+    if (!ovira.waitForFinished(30000)) ovira.kill();
+    ovira.waitForFinished(5000);
+    for (const char* name : {"OviraWS", "Corvex1", "Corvex2", "Corvex3", "Corvex4"})
+      for (long pid : Registered_Instances(name)) ::kill(static_cast<pid_t>(pid), SIGKILL);
+  }
+  // Collector 1 takes records in the exchange's own layout over TCP.
+  static std::vector<IniEntry> Site_One_Keys() {
+    return {{"Corvex1", "Use", "IP"},           {"Corvex1", "IP", "127.0.0.1"},
+            {"Corvex1", "IPPort", std::to_string(Free_Port())},
+            {"Corvex1", "Port", "1"},           {"Corvex1", "Pabx", "SIEMENS HICOM 150"},
+            {"Corvex1", "MultiAction", "1"},    {"Systems", "intStepToGetData", "1"}};
+  }
+  // The log-in page's session key, empty when the log-in failed.
+  static std::string Session_Key(const std::string& page) {
+    const std::string before_key = "NAME=\"LOGINUSER\" VALUE=\"";
+    const size_t at = page.find(before_key);
+    return at == std::string::npos ? std::string() : page.substr(at + before_key.size(), 32);
+  }
+
+  // A page of the web session of a level log-on word (sent as "@word").
+  // Ovira's watchdog restarts a server that a busy machine kept from its
+  // heartbeat, and the new server knows no session: its start page means
+  // log in again and ask once more.
+  std::string Session_Page(const std::string& word, const std::string& query) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      if (session_key.empty())
+        session_key = Session_Key(
+            Curl({"--data", QString::fromStdString("TIMEREF=1&LOGIN=%40" + word + "&PASSWORD=%40" + word),
+                  Url("/CMD_LOGIN_ENG")})
+                .out);
+      const std::string page = Curl({Url("/CMD_MAINMENU?LOGINUSER=" + session_key + "&TIMEREF=1&" + query)}).out;
+      if (!session_key.empty() && page.find("ACTION=\"CMD_LOGIN") == std::string::npos) return page;
+      session_key.clear();
+    }
+    return {};
+  }
+
   test::TempApp app;
   QProcess process;
+  QProcess ovira;
+  std::string session_key;
+  std::filesystem::path output_file;  // where OviraWS's own output goes; forwarded when empty
   std::string port = std::to_string(Free_Port());
 };
 
@@ -295,6 +373,9 @@ TEST_F(OviraWsProgram, CurlLogsInWithAWordAndAPasswordSetInTheWindowsAndGetsTheM
     ASSERT_EQ(result, "Save");
   }
   Write_Ini_String("Systems", "str_Level_Login_Action_Status", "1", Configuration_Ini());
+  // The program's own output is kept among the installation's files, so the
+  // search at the end covers it too.
+  output_file = app / "ws-output.txt";
   ASSERT_TRUE(Run(port, "WebRefreshFirst=100"));
   const std::string field = "%40" + word;
   const CurlResult wrong =
@@ -307,10 +388,8 @@ TEST_F(OviraWsProgram, CurlLogsInWithAWordAndAPasswordSetInTheWindowsAndGetsTheM
   EXPECT_NE(r.out.find("ACTION=\"CMD_MAINMENU\""), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Please select menu for do report"), std::string::npos);
   // The key of the new session leads back to the main menu.
-  const std::string before_key = "NAME=\"LOGINUSER\" VALUE=\"";
-  const size_t at = r.out.find(before_key);
-  ASSERT_NE(at, std::string::npos);
-  const std::string key = r.out.substr(at + before_key.size(), 32);
+  const std::string key = Session_Key(r.out);
+  ASSERT_FALSE(key.empty());
   const CurlResult menu = Curl({Url("/CMD_MAINMENU?LOGINUSER=" + key + "&TIMEREF=1&MENU=-----")});
   EXPECT_NE(menu.out.find("ACTION=\"CMD_MAINMENU\""), std::string::npos) << menu.out;
   const CurlResult out = Curl({Url("/CMD_MAINMENU?LOGINUSER=" + key + "&TIMEREF=1&MENU=Log+Out")});
@@ -337,41 +416,13 @@ TEST_F(OviraWsProgram, CurlLogsInWithAWordAndAPasswordSetInTheWindowsAndGetsTheM
 // With Ovira running and short timings, a killed server stops its
 // heartbeat and Ovira's watchdog starts it again.
 TEST_F(OviraWsProgram, TheMainProgramsWatchdogStartsAKilledServerAgain) {
-  const std::filesystem::path build = OVIRA_BINARY_DIR;
-  std::filesystem::create_symlink(build / "Ovira", app / "Ovira");
-  std::filesystem::create_symlink(kProgram, app / "OviraWS");
-  for (int n = 1; n <= 4; ++n)
-    std::filesystem::create_symlink(build / "Corvex", app / ("Corvex" + std::to_string(n)));
-  const IniEntry keys[] = {{"FixSerial", "IPServerPort", std::to_string(Free_Port())},
-                           {"Systems", "str_OviraWS_Port_Number", port},
-                           {"Systems", "OviraWSAction", "ON"},
-                           {"Systems", "OviraWSServerOnChk", "99"}};
-  ASSERT_TRUE(Ini_Put(Configuration_Ini(), keys));
-  QProcess ovira;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("OVIRA_HOME", QString::fromStdString(app.path().string()));
-  env.insert("XDG_CONFIG_HOME", QString::fromStdString((app / "xdg").string()));
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  env.insert("OVIRA_TIMINGS",
-             "StartWaitTicks=1,TimerOpenAppStep=20,CloseSettle=0,AnnounceTimeout=50,TimerMidnight=200,"
-             "WebAutoClose=100,WebRefreshFirst=100,WebRefresh=200");
-  ovira.setProcessEnvironment(env);
-  ovira.setProcessChannelMode(QProcess::ForwardedChannels);
-  ovira.start(QString::fromStdString((app / "Ovira").string()), {});
-  ASSERT_TRUE(ovira.waitForStarted(10000));
-  auto end_all = [&] {
-    ovira.terminate();
-    Finished(ovira);
-    for (const char* name : {"OviraWS", "Corvex1", "Corvex2", "Corvex3", "Corvex4"})
-      for (long pid : Registered_Instances(name)) ::kill(static_cast<pid_t>(pid), SIGKILL);
-  };
+  ASSERT_TRUE(Start_Ovira({}, "TimerMidnight=200,WebAutoClose=100,WebRefresh=200"));
   std::vector<long> first;
   const bool started = test::Pump_Until([&] { return (first = Registered_Instances("OviraWS")).size() == 1; });
   // The watch begins with the server's first heartbeat.
   const bool beating = started && test::Pump_Until([] {
     return Read_Ini_String(Configuration_Ini(), "Systems", "OviraWSServerOnChk", "") != "99";
   });
-  if (!beating) end_all();
   ASSERT_TRUE(beating) << app.Read_Diag_Log();
   ::kill(static_cast<pid_t>(first.front()), SIGKILL);
   std::vector<long> again;
@@ -383,7 +434,7 @@ TEST_F(OviraWsProgram, TheMainProgramsWatchdogStartsAKilledServerAgain) {
   const bool answers = restarted && test::Pump_Until([&] {
     return Curl({"-i", Url("/")}).out.rfind("HTTP/1.1 200 OK", 0) == 0;
   });
-  end_all();
+  End_Ovira();
   EXPECT_TRUE(restarted) << app.Read_Diag_Log();
   EXPECT_TRUE(answers);
 }
@@ -392,53 +443,15 @@ TEST_F(OviraWsProgram, TheMainProgramsWatchdogStartsAKilledServerAgain) {
 // server it started: each page is built from the file as Ovira last
 // rewrote it, and only a live session gets it.
 TEST_F(OviraWsProgram, TheMonitorPageFollowsTheFileARunningOviraRewrites) {
-  const std::filesystem::path build = OVIRA_BINARY_DIR;
-  std::filesystem::create_symlink(build / "Ovira", app / "Ovira");
-  std::filesystem::create_symlink(kProgram, app / "OviraWS");
-  for (int n = 1; n <= 4; ++n)
-    std::filesystem::create_symlink(build / "Corvex", app / ("Corvex" + std::to_string(n)));
-  const IniEntry keys[] = {{"FixSerial", "IPServerPort", std::to_string(Free_Port())},
-                           {"Corvex1", "Use", "IP"},
-                           {"Corvex1", "IP", "127.0.0.1"},
-                           {"Corvex1", "IPPort", std::to_string(Free_Port())},
-                           {"Corvex1", "Port", "1"},
-                           {"Corvex1", "Pabx", "SIEMENS HICOM 150"},
-                           {"Corvex1", "MultiAction", "1"},
-                           {"Systems", "intStepToGetData", "1"},
-                           {"Systems", "str_OviraWS_Port_Number", port},
-                           {"Systems", "OviraWSAction", "ON"},
-                           {"Systems", "OviraWSServerOnChk", "99"},
-                           {"Systems", "OviraWSSystemLanguage", "2"},
+  std::vector<IniEntry> keys = Site_One_Keys();
+  keys.insert(keys.end(), {{"Systems", "OviraWSSystemLanguage", "2"},
                            {"Systems", "str_Level_Login_Action_Status", "1"},
-                           {"Level1", "1", Hash_Password("monitor-word").value_or("") + "|[ PABX ]"}};
-  ASSERT_TRUE(Ini_Put(Configuration_Ini(), keys));
-  QProcess ovira;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("OVIRA_HOME", QString::fromStdString(app.path().string()));
-  env.insert("XDG_CONFIG_HOME", QString::fromStdString((app / "xdg").string()));
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  env.insert("OVIRA_TIMINGS",
-             "StartWaitTicks=1,TimerOpenAppStep=20,CloseSettle=0,AnnounceTimeout=50,TimerMidnight=200,"
-             "WebRefreshFirst=100,WebRefresh=200");
-  ovira.setProcessEnvironment(env);
-  ovira.setProcessChannelMode(QProcess::ForwardedChannels);
-  ovira.start(QString::fromStdString((app / "Ovira").string()), {});
-  ASSERT_TRUE(ovira.waitForStarted(10000));
-  auto end_all = [&] {
-    ovira.terminate();
-    Finished(ovira);
-    for (const char* name : {"OviraWS", "Corvex1", "Corvex2", "Corvex3", "Corvex4"})
-      for (long pid : Registered_Instances(name)) ::kill(static_cast<pid_t>(pid), SIGKILL);
-  };
+                           {"Level1", "1", Hash_Password("monitor-word").value_or("") + "|[ PABX ]"}});
+  // Ovira rewrites the monitor file at each midnight-timer tick.
+  ASSERT_TRUE(Start_Ovira(keys, "TimerMidnight=1000,WebRefresh=200"));
   const bool serving = test::Pump_Until([&] { return Curl({"-i", Url("/")}).out.rfind("HTTP/1.1 200 OK", 0) == 0; });
-  const CurlResult login = Curl({"--data", "TIMEREF=1&LOGIN=%40monitor-word&PASSWORD=%40monitor-word",
-                                 Url("/CMD_LOGIN_ENG")});
-  const std::string before_key = "NAME=\"LOGINUSER\" VALUE=\"";
-  const size_t at = login.out.find(before_key);
-  const std::string key = at == std::string::npos ? std::string() : login.out.substr(at + before_key.size(), 32);
-  if (!serving || key.empty()) end_all();
   ASSERT_TRUE(serving) << app.Read_Diag_Log();
-  ASSERT_FALSE(key.empty()) << login.out;
+  ASSERT_NE(Session_Page("monitor-word", "MENU=-----"), "");
 
   // Records in the exchange's own layout, dated today.
   const std::time_t now = std::time(nullptr);
@@ -458,25 +471,25 @@ TEST_F(OviraWsProgram, TheMonitorPageFollowsTheFileARunningOviraRewrites) {
     put(77, "ABC");
     return line + "\r\n";
   };
-  const QString monitor = Url("/CMD_MAINMENU?LOGINUSER=" + key + "&TIMEREF=1&MENU=Communication+Monitoring");
+  const std::string monitor = "MENU=Communication+Monitoring";
   bool seen_first = false, seen_both = false;
   std::string page;
   if (Append_File_Self_Locked(app / "Temp1.Tmp", record("022345699"))) {
     seen_first = test::Pump_Until([&] {
-      page = Curl({monitor}).out;
+      page = Session_Page("monitor-word", monitor);
       return page.find(">022345699<") != std::string::npos;
     });
   }
   if (seen_first && Append_File_Self_Locked(app / "Temp1.Tmp", record("022345700"))) {
     seen_both = test::Pump_Until([&] {
-      page = Curl({monitor}).out;
+      page = Session_Page("monitor-word", monitor);
       return page.find(">022345700<") != std::string::npos;
     });
   }
   const std::string stranger =
       Curl({Url("/CMD_MAINMENU?LOGINUSER=0123456789ABCDEF0123456789ABCDEF&TIMEREF=1&MENU=Communication+Monitoring")})
           .out;
-  end_all();
+  End_Ovira();
   ASSERT_TRUE(seen_first) << page << app.Read_Diag_Log();
   ASSERT_TRUE(seen_both) << page;
   // Newest first, as the main program wrote them.
@@ -624,47 +637,14 @@ std::vector<std::string> Stored_Dial_Numbers(const std::filesystem::path& month)
 // taken call waits in its queue until a browser opens a department page,
 // whose request file makes Ovira store the call and remove the file.
 TEST_F(OviraWsProgram, ADepartmentPageMakesTheRunningMainProgramStoreItsWaitingCalls) {
-  const std::filesystem::path build = OVIRA_BINARY_DIR;
-  std::filesystem::create_symlink(build / "Ovira", app / "Ovira");
-  std::filesystem::create_symlink(kProgram, app / "OviraWS");
-  for (int n = 1; n <= 4; ++n)
-    std::filesystem::create_symlink(build / "Corvex", app / ("Corvex" + std::to_string(n)));
-  const IniEntry keys[] = {{"FixSerial", "IPServerPort", std::to_string(Free_Port())},
-                           {"Corvex1", "Use", "IP"},
-                           {"Corvex1", "IP", "127.0.0.1"},
-                           {"Corvex1", "IPPort", std::to_string(Free_Port())},
-                           {"Corvex1", "Port", "1"},
-                           {"Corvex1", "Pabx", "SIEMENS HICOM 150"},
-                           {"Corvex1", "MultiAction", "1"},
-                           {"Systems", "intStepToGetData", "1"},
-                           {"Systems", "str_Save_Database_After_Analyze_Suddenly", "0"},
-                           {"Systems", "str_OviraWS_Port_Number", port},
-                           {"Systems", "OviraWSAction", "ON"},
-                           {"Systems", "OviraWSServerOnChk", "99"},
+  std::vector<IniEntry> keys = Site_One_Keys();
+  keys.insert(keys.end(), {{"Systems", "str_Save_Database_After_Analyze_Suddenly", "0"},
                            {"Systems", "str_Level_Login_Action_Status", "1"},
-                           {"Level1", "1", Hash_Password("store-word").value_or("") + "|[ PABX ]"}};
-  ASSERT_TRUE(Ini_Put(Configuration_Ini(), keys));
-  QProcess ovira;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("OVIRA_HOME", QString::fromStdString(app.path().string()));
-  env.insert("XDG_CONFIG_HOME", QString::fromStdString((app / "xdg").string()));
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  env.insert("OVIRA_TIMINGS",
-             "StartWaitTicks=1,TimerOpenAppStep=20,CloseSettle=0,AnnounceTimeout=50,TimerMidnight=200,"
-             "WebAutoClose=100,WebRefreshFirst=100");
-  ovira.setProcessEnvironment(env);
-  ovira.setProcessChannelMode(QProcess::ForwardedChannels);
-  ovira.start(QString::fromStdString((app / "Ovira").string()), {});
-  ASSERT_TRUE(ovira.waitForStarted(10000));
-  auto end_all = [&] {
-    ovira.terminate();
-    Finished(ovira);
-    for (const char* name : {"OviraWS", "Corvex1", "Corvex2", "Corvex3", "Corvex4"})
-      for (long pid : Registered_Instances(name)) ::kill(static_cast<pid_t>(pid), SIGKILL);
-  };
+                           {"Level1", "1", Hash_Password("store-word").value_or("") + "|[ PABX ]"}});
+  // Ovira rewrites the monitor file at each midnight-timer tick.
+  ASSERT_TRUE(Start_Ovira(keys, "TimerMidnight=1000,WebAutoClose=100,WebRefresh=200"));
   auto answering = [&] { return Curl({"-i", Url("/")}).out.rfind("HTTP/1.1 200 OK", 0) == 0; };
   const bool serving = test::Pump_Until(answering) || test::Pump_Until(answering);
-  if (!serving) end_all();
   ASSERT_TRUE(serving) << app.Read_Diag_Log();
 
   const std::time_t now = std::time(nullptr);
@@ -680,21 +660,15 @@ TEST_F(OviraWsProgram, ADepartmentPageMakesTheRunningMainProgramStoreItsWaitingC
   const bool taken = test::Pump_Until([&] { return app.Read("WebMonitor.txt").find("|022345699|") != std::string::npos; });
   const bool waiting = taken && Stored_Dial_Numbers(month).empty();
 
-  const std::string field = "%40store-word";
-  const CurlResult login = Curl({"--data", QString::fromStdString("TIMEREF=1&LOGIN=" + field + "&PASSWORD=" + field),
-                                 Url("/CMD_LOGIN_ENG")});
-  const std::string before_key = "NAME=\"LOGINUSER\" VALUE=\"";
-  const size_t at = login.out.find(before_key);
-  const std::string key = at == std::string::npos ? "" : login.out.substr(at + before_key.size(), 32);
-  const CurlResult department = Curl({Url("/CMD_MAINMENU?LOGINUSER=" + key + "&TIMEREF=1&MENU=Summary+Report+")});
+  const std::string department = Session_Page("store-word", "MENU=Summary+Report+");
   const bool stored = test::Pump_Until([&] {
     return Stored_Dial_Numbers(month) == std::vector<std::string>{"022345699"} &&
            !std::filesystem::exists(app / "WebRefresh.req");
   });
-  end_all();
+  End_Ovira();
   EXPECT_TRUE(taken) << app.Read_Diag_Log();
   EXPECT_TRUE(waiting);
-  EXPECT_NE(department.out.find("ACTION=\"CMD_SUMMARY\""), std::string::npos) << department.out;
+  EXPECT_NE(department.find("ACTION=\"CMD_SUMMARY\""), std::string::npos) << department;
   EXPECT_TRUE(stored) << app.Read_Diag_Log();
 }
 
@@ -756,10 +730,8 @@ TEST_F(OviraWsProgram, CurlFetchesTheThreeSummaryPagesInBothLanguages) {
   const std::regex stamp("\\d\\d/\\d\\d/\\d\\d\\d\\d \\d\\d:\\d\\d:\\d\\d");
   for (const Language& language : languages) {
     const CurlResult login = Curl({"--data", "TIMEREF=1&LOGIN=%40sum-word&PASSWORD=%40sum-word", Url(language.log_in)});
-    const std::string before_key = "NAME=\"LOGINUSER\" VALUE=\"";
-    const size_t at = login.out.find(before_key);
-    ASSERT_NE(at, std::string::npos) << login.out;
-    const std::string key = login.out.substr(at + before_key.size(), 32);
+    const std::string key = Session_Key(login.out);
+    ASSERT_FALSE(key.empty()) << login.out;
     Curl({Url("/CMD_MAINMENU?LOGINUSER=" + key + "&TIMEREF=2&MENU=Summary+Report+")});
     for (const Page& page : language.pages) {
       const CurlResult form = Curl({Url("/CMD_SUMMARY?LOGINUSER=" + key + "&TIMEREF=3&MENU=" + page.department +
@@ -840,10 +812,8 @@ TEST_F(OviraWsProgram, CurlFetchesAnalysisPagesInBothLanguagesAndWithinTheAccoun
     const std::string word = std::string("%40") + page.word;
     const CurlResult login =
         Curl({"--data", QString::fromStdString("TIMEREF=1&LOGIN=" + word + "&PASSWORD=" + word), Url(page.log_in)});
-    const std::string before_key = "NAME=\"LOGINUSER\" VALUE=\"";
-    const size_t at = login.out.find(before_key);
-    ASSERT_NE(at, std::string::npos) << login.out;
-    const std::string key = login.out.substr(at + before_key.size(), 32);
+    const std::string key = Session_Key(login.out);
+    ASSERT_FALSE(key.empty()) << login.out;
     Curl({Url("/CMD_MAINMENU?LOGINUSER=" + key + "&TIMEREF=2&MENU=Analyze+Report+")});
     const CurlResult form = Curl({Url("/CMD_SUMMARY?LOGINUSER=" + key + "&TIMEREF=3&MENU=" + page.department +
                                       "&Button=++++OK++++")});
@@ -912,10 +882,8 @@ TEST_F(OviraWsProgram, CurlFetchesBillingPagesInBothLanguages) {
   const std::regex stamp("\\d\\d/\\d\\d/\\d\\d\\d\\d \\d\\d:\\d\\d:\\d\\d");
   for (const Language& language : languages) {
     const CurlResult login = Curl({"--data", "TIMEREF=1&LOGIN=%40bil-word&PASSWORD=%40bil-word", Url(language.log_in)});
-    const std::string before_key = "NAME=\"LOGINUSER\" VALUE=\"";
-    const size_t at = login.out.find(before_key);
-    ASSERT_NE(at, std::string::npos) << login.out;
-    const std::string key = login.out.substr(at + before_key.size(), 32);
+    const std::string key = Session_Key(login.out);
+    ASSERT_FALSE(key.empty()) << login.out;
     Curl({Url("/CMD_MAINMENU?LOGINUSER=" + key + "&TIMEREF=2&MENU=Billing+Report+")});
     for (const Page& page : language.pages) {
       const CurlResult form =
@@ -994,10 +962,8 @@ TEST_F(OviraWsProgram, CurlFetchesTheTrafficViewsInBothLanguages) {
   };
   for (const Language& language : languages) {
     const CurlResult login = Curl({"--data", "TIMEREF=1&LOGIN=%40tra-word&PASSWORD=%40tra-word", Url(language.log_in)});
-    const std::string before_key = "NAME=\"LOGINUSER\" VALUE=\"";
-    const size_t at = login.out.find(before_key);
-    ASSERT_NE(at, std::string::npos) << login.out;
-    const std::string key = login.out.substr(at + before_key.size(), 32);
+    const std::string key = Session_Key(login.out);
+    ASSERT_FALSE(key.empty()) << login.out;
     Curl({Url("/CMD_MAINMENU?LOGINUSER=" + key + "&TIMEREF=2&MENU=Traffic+Report+")});
     for (const Page& page : language.pages) {
       const CurlResult form =
