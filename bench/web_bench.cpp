@@ -15,10 +15,34 @@
 //
 // The month is stored once through the call store into a cached folder
 // under the system's temporary folder; storing it is not timed.
+//
+// The welcome page over loopback: the report server runs on its own thread
+// with its own event loop on a fresh temporary <app>, and a plain socket
+// client on the benchmark's thread asks for "/" and reads each whole answer,
+// on one keep-alive connection and with a new connection per page. Every
+// wait of the client has a time limit, so a server that stops answering ends
+// the benchmark with an error instead of hanging it.
+#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
 
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -193,6 +217,210 @@ void BM_SummaryMonthRaw(benchmark::State& state) {
   state.counters["calls"] = static_cast<double>(kShape.calls);
 }
 
+// A fresh <app> for the welcome page's server: OVIRA_HOME points at it
+// while the object lives; the old value comes back afterwards.
+class WelcomeApp {
+ public:
+  WelcomeApp() {
+    std::string name = (std::filesystem::temp_directory_path() / "ovira-web-bench-XXXXXX").string();
+    if (!::mkdtemp(name.data())) return;
+    root_ = name;
+    std::error_code ec;
+    std::filesystem::create_directories(root_ / "Setting", ec);
+    std::filesystem::create_directories(root_ / "Temp", ec);
+    std::filesystem::create_directories(root_ / "Run", ec);
+    // Port 0: the system picks a free one; the server reports which.
+    std::ofstream(root_ / "Setting" / "Configuration.ini") << "[Systems]\r\nstr_OviraWS_Port_Number=0\r\n";
+    if (const char* home = std::getenv("OVIRA_HOME")) old_home_ = home;
+    had_home_ = std::getenv("OVIRA_HOME") != nullptr;
+    ::setenv("OVIRA_HOME", root_.c_str(), 1);
+  }
+  ~WelcomeApp() {
+    if (root_.empty()) return;
+    if (had_home_)
+      ::setenv("OVIRA_HOME", old_home_.c_str(), 1);
+    else
+      ::unsetenv("OVIRA_HOME");
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+  }
+  WelcomeApp(const WelcomeApp&) = delete;
+  WelcomeApp& operator=(const WelcomeApp&) = delete;
+  bool Ready() const { return !root_.empty(); }
+
+ private:
+  std::filesystem::path root_;
+  std::string old_home_;
+  bool had_home_ = false;
+};
+
+// The report server with its timers stopped, made, started and ended on its
+// own thread, whose event loop serves the connections.
+class WelcomeServerThread : public QThread {
+ public:
+  // The port listened on, 0 when the server did not start listening; none
+  // when it did not report within the time limit.
+  std::optional<uint16_t> Port(std::chrono::seconds limit) {
+    if (port_.wait_for(limit) != std::future_status::ready) return std::nullopt;
+    return port_.get();
+  }
+
+ protected:
+  void run() override {
+    ovira::WebReportServer server(No_Timers());
+    server.Form_Load();
+    listening_.set_value(server.Server().Listening() ? server.Server().Port() : 0);
+    exec();
+  }
+
+ private:
+  std::promise<uint16_t> listening_;
+  std::future<uint16_t> port_ = listening_.get_future();
+};
+
+constexpr int kClientWaitSeconds = 10;
+
+// A loopback client socket whose every send, receive and connect gives up
+// after the wait limit.
+class LoopbackClient {
+ public:
+  ~LoopbackClient() { Close(); }
+  bool Connect(uint16_t port) {
+    Close();
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd_ < 0) return false;
+    const timeval limit{kClientWaitSeconds, 0};
+    const int one = 1;
+    ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+    ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    got_.clear();
+    return ::connect(fd_, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0;
+  }
+  void Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+  bool Send(const std::string& text) {
+    size_t sent = 0;
+    while (sent < text.size()) {
+      const ssize_t n = ::send(fd_, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      sent += static_cast<size_t>(n);
+    }
+    return true;
+  }
+  // One whole page answer: its body, or an empty text with `error` set when
+  // the answer was not a page, the connection closed early or the wait
+  // limit passed.
+  std::string Read_Page(std::string& error) {
+    size_t end = std::string::npos;
+    while ((end = got_.find("\r\n\r\n")) == std::string::npos)
+      if (!Receive(error)) return {};
+    if (got_.rfind("HTTP/1.1 200 OK\r\n", 0) != 0) {
+      error = "the answer is not a page: " + got_.substr(0, got_.find("\r\n"));
+      return {};
+    }
+    const std::string_view header(got_.data(), end);
+    const size_t at = header.find("\r\nContent-Length: ");
+    if (at == std::string_view::npos) {
+      error = "the page answer has no Content-Length";
+      return {};
+    }
+    const size_t length = std::strtoul(got_.c_str() + at + 18, nullptr, 10);
+    while (got_.size() < end + 4 + length)
+      if (!Receive(error)) return {};
+    std::string body = got_.substr(end + 4, length);
+    got_.erase(0, end + 4 + length);
+    return body;
+  }
+
+ private:
+  bool Receive(std::string& error) {
+    char buffer[65536];
+    for (;;) {
+      const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+      if (n > 0) {
+        got_.append(buffer, static_cast<size_t>(n));
+        return true;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n == 0)
+        error = "the server closed the connection before the whole page";
+      else if (errno == EAGAIN || errno == EWOULDBLOCK)
+        error = "no answer within " + std::to_string(kClientWaitSeconds) + " s";
+      else
+        error = std::string("receive failed: ") + std::strerror(errno);
+      return false;
+    }
+  }
+
+  int fd_ = -1;
+  std::string got_;
+};
+
+const std::string kWelcomeRequest = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: keep-alive\r\n\r\n";
+
+// Pages per second of "/" through the server's own HTTP layer; `fresh`
+// opens a new connection for every page.
+void Welcome_Page(benchmark::State& state, bool fresh) {
+  Qt_App();
+  WelcomeApp app;
+  if (!app.Ready()) {
+    state.SkipWithError("no temporary folder for the server");
+    return;
+  }
+  WelcomeServerThread server;
+  server.start();
+  const std::optional<uint16_t> port = server.Port(std::chrono::seconds(30));
+  std::string error;
+  std::string page;
+  size_t bytes = 0;
+  LoopbackClient client;
+  if (!port || *port == 0) {
+    error = port ? "the server is not listening" : "the server did not start within 30 s";
+  } else if (!client.Connect(*port) || !client.Send(kWelcomeRequest)) {
+    error = "the first connection failed";
+  } else if (page = client.Read_Page(error); error.empty() && page.find("Welcome to - Ovira") == std::string::npos) {
+    error = "\"/\" did not answer the welcome page";
+  }
+  bool skipped = false;
+  if (error.empty()) {
+    bytes = page.size();
+    for (auto _ : state) {
+      if (fresh && !client.Connect(*port)) error = "a connection failed";
+      else if (!client.Send(kWelcomeRequest)) error = "a request could not be sent";
+      else client.Read_Page(error);
+      if (!error.empty()) {
+        state.SkipWithError(error.c_str());
+        skipped = true;
+        break;
+      }
+    }
+  }
+  client.Close();
+  server.quit();
+  if (!server.wait(QDeadlineTimer(std::chrono::seconds(30)))) {
+    // Ending the process is the only way out; better than hanging.
+    std::fprintf(stderr, "web_bench: the server thread did not end\n");
+    std::_Exit(1);
+  }
+  if (!error.empty()) {
+    if (!skipped) state.SkipWithError(error.c_str());
+    return;
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.counters["page_bytes"] = static_cast<double>(bytes);
+}
+
+void BM_WelcomePageKeepAlive(benchmark::State& state) { Welcome_Page(state, false); }
+void BM_WelcomePageNewConnection(benchmark::State& state) { Welcome_Page(state, true); }
+
 }  // namespace
 
 BENCHMARK(BM_SummaryMonthRaw)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -201,4 +429,5 @@ BENCHMARK(BM_WebSummaryPageOneDivision)->Iterations(2)->UseRealTime()->Unit(benc
 BENCHMARK(BM_WebAnalysisWalk)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_WebAnalysisSumAndRank)->Arg(8)->Arg(4)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_WebAnalysisPage)->Arg(8)->Arg(4)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->Complexity();
-
+BENCHMARK(BM_WelcomePageKeepAlive)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WelcomePageNewConnection)->UseRealTime()->Unit(benchmark::kMicrosecond);
