@@ -155,6 +155,7 @@ class WebGuardTest : public test::WebDirectoryTest {
     test::Core_App();
     WebDirectoryTest::SetUp();
     app.Make_Folder("Record");
+    Write_Twin_Extension();
     Write_Month();
     server.Reports().Set_Report_Entry(
         "SUM", Web_Summary_Entry(server.Sessions(), server.Pages(), server.Reports().Pages(), server.str_Web_VAT(),
@@ -169,6 +170,17 @@ class WebGuardTest : public test::WebDirectoryTest {
     ASSERT_TRUE(live.Register_Login(test::kWholeKey, "Eng", "Account1", "ID Account1", "", true));
     ASSERT_TRUE(live.Register_Login(kThaiKey, "Tha", "Level1/2", "ID Level1/2", "[ PABX ]", false));
     ASSERT_TRUE(live.Register_Login(test::kSalesKey, "Tha", "Level1/1", "ID Level1/1", "[ PABX ]\\[ Sales ]", false));
+  }
+
+  // Stock's extension on another site with the number of a Sales one.
+  void Write_Twin_Extension() {
+    SQLite::Database directory((app / "Data" / "DataPhone.db").string(), SQLite::OPEN_READWRITE);
+    SQLite::Statement ins(directory,
+                          "INSERT INTO DataExtension (Type, ExtNumber, NameThai, NameEng, InnerFullPathThai, "
+                          "InnerFullPathEng) VALUES ('Ext', '< 1001 >', 'คลัง', 'Store', ?, ?)");
+    ins.bind(1, "[ PABX ]\\[ Stock ]\\< 1001 >");
+    ins.bind(2, "[ PABX ]\\[ Warehouse ]\\< 1001 >");
+    ins.exec();
   }
 
   // One month written through the store: Sales, a department below it, a
