@@ -166,7 +166,9 @@ std::optional<WebReportRequest> Web_Report_Request_Of(WebSessions& sessions, con
   r.List1 = call.List1;
   // The whole-scope label names the session's departments, also on a form
   // made for one department, whose list holds that department's extensions.
-  if (r.Field("MENU") == kAllDepartmentLabel) r.List1 = Departments_For_Session(sessions, call.session_key);
+  if (r.Field("MENU") == kAllDepartmentLabel) {
+    r.List1 = Departments_For_Session(sessions, call.session_key);
+  }
   r.title_thai = pages.str_Web_Title_Thai();
   r.title_english = pages.str_Web_Title_English();
   r.str_Web_Foot = pages.str_Web_Foot();

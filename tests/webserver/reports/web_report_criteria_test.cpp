@@ -83,8 +83,8 @@ TEST(WebReportCriteria, TheTargetGivesTheLabelAndTheSelectionList) {
       // A list that would reach outside the scope is cut to it.
       {"all departments of a scope", Request({"MENU="}, "[ PABX ]\\[ Sales ]", "", departments),
        "[ All Department ]", sales},
-      {"the whole-scope label of a scope", Request({"MENU=%5B+All+Department+%5D"}, "[ PABX ]\\[ Sales ]", "", departments),
-       "[ All Department ]", sales},
+      {"the whole-scope label of a scope",
+       Request({"MENU=%5B+All+Department+%5D"}, "[ PABX ]\\[ Sales ]", "", departments), "[ All Department ]", sales},
       {"chosen department", Request({}, "[ PABX ]", "[ PABX ]\\[Sales]\\[North]\\<"), "[Sales]\\[North]",
        {"[Sales]\\[North]"}},
       {"chosen root", Request({}, "[ PABX ]", "[ PABX ]\\<"), "[ PABX ]", {"[ PABX ]"}},
