@@ -109,14 +109,15 @@ bool Get_Department_Tree(WebSessions& sessions, std::string_view key, std::strin
   return true;
 }
 
+std::vector<std::string> Departments_For_Session(WebSessions& sessions, std::string_view key) {
+  if (!sessions.Session(key)) return {};
+  return Departments_Of_Scope(Read_Web_Directory(), sessions.Get_Session_Scope(key));
+}
+
 std::vector<std::string> Report_List_For_Session(WebSessions& sessions, std::string_view key) {
-  std::vector<std::string> list;
   const WebSession* session = sessions.Session(key);
-  if (!session) return list;
-  if (session->report_scope.empty()) {
-    Get_Department_Tree(sessions, key, "", list);
-    return list;
-  }
+  if (!session) return {};
+  if (session->report_scope.empty()) return Departments_For_Session(sessions, key);
   return Extensions_Of_Scope(Read_Web_Directory(), session->report_scope);
 }
 

@@ -61,6 +61,10 @@ std::vector<std::string> Extensions_Of_Scope(const std::vector<WebDirectoryRow>&
 bool Get_Department_Tree(WebSessions& sessions, std::string_view key, std::string_view choice,
                          std::vector<std::string>& List1);
 
+// The department paths the session may report on, whatever department it
+// has chosen; none for an unknown session.
+std::vector<std::string> Departments_For_Session(WebSessions& sessions, std::string_view key);
+
 // The selection list a report of the session reads: the extensions of its
 // chosen department, or, when it has chosen none, its departments (as
 // Get_Department_Tree with an empty choice makes it).

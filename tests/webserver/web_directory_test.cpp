@@ -84,6 +84,9 @@ TEST_F(WebDirectory, TheReportListFollowsTheSessionsChosenDepartment) {
   List list;
   ASSERT_TRUE(Get_Department_Tree(sessions, test::kSalesKey, "[ Sales ]\\[ East ]", list));
   EXPECT_EQ(Report_List_For_Session(sessions, test::kSalesKey), List{"< 1101 > : ตะวันออก"});
+  // Its departments stay at hand after the choice.
+  EXPECT_EQ(Departments_For_Session(sessions, test::kSalesKey), kSalesDepartments);
+  EXPECT_EQ(Departments_For_Session(sessions, "nobody"), List{});
   EXPECT_EQ(Report_List_For_Session(sessions, test::kWholeKey), kAllDepartments);
   EXPECT_EQ(Report_List_For_Session(sessions, "nobody"), List{});
 }

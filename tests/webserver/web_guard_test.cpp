@@ -3,13 +3,15 @@
 // and markup: who gets a page at all, that no text from the data reaches a
 // page unescaped, and that an account limited to Sales never sees a call of
 // another department on a report or the monitor page, whatever the
-// request names.
+// request names, with every total of its pages the sum SQL gives over its
+// own stored calls.
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -34,6 +36,10 @@ constexpr const char* kThaiKey = "00112233445566778899AABBCCDDEEFF";
 constexpr const char* kMarkup = "<img src=x onerror=\"document.title='hit'\">";
 constexpr const char* kStockNumber = "0013334444";  // only Stock dials it
 constexpr const char* kStockTotal = "1234.56";
+// Stock's call from an extension of another site that has a Sales
+// extension's number: only the department tells it apart.
+constexpr const char* kTwinNumber = "0019998888";
+constexpr const char* kTwinTotal = "987.65";
 
 WebTimings No_Ticks() {
   WebTimings t;
@@ -59,12 +65,97 @@ const Family kFamilies[] = {
     {"Traffic+Report+", "&SUM1=OK&SUM2=OK&SUM3=OK&SUM4=OK&REPORT=CALL&SHOW=HOUR"},
 };
 
+// What the Sales account sends: the department page's choice, the report
+// form's MENU and CODE as they stand, and the DepThai text that the calls a
+// report covers begin with (none: the request is refused).
+struct Crafted {
+  std::string choice, menu, code;
+  const char* covers;
+};
+std::vector<Crafted> Crafted_Requests() {
+  const std::string tail(10240, 'x');
+  return {
+      {"ALL+DEPARTMENT", "", "ALL", "[ PABX ]\\[ Sales ]\\"},
+      {"%5B+Stock+%5D", "%5B+Stock+%5D", "ALL", nullptr},
+      {"%5B+Sales+%5D", "%3C+2001+%3E", "ALL", nullptr},
+      {"%5B+Sales+%5D", "%5B+Stock+%5D", "ALL", nullptr},
+      // Read as a department below Sales; it holds no call.
+      {"%5B+Sales+%5D", "%5B+Sales+%5D%5C..%5C%5B+Stock+%5D", "ALL", "[ PABX ]\\[ Sales ]\\..\\[ Stock ]\\<"},
+      {"ALL+DEPARTMENT", "%5B+All+Department+%5D", "ALL", "[ PABX ]\\[ Sales ]\\"},
+      {"%5B+Sales+%5D", "%5B+All+Department+%5D", "ALL", "[ PABX ]\\[ Sales ]\\"},
+      {"ALL+DEPARTMENT", "%5B+PABX+%5D", "ALL", nullptr},
+      {"ALL+DEPARTMENT", "", "2001", "[ PABX ]\\[ Sales ]\\"},
+      {"ALL+DEPARTMENT", tail, tail, nullptr},
+      {"%5B+Sales+%5D", "", "ALL", "[ PABX ]\\[ Sales ]\\<"},
+      {"%5B+Sales+%5D", "%3C+1001+%3E", "ALL", "[ PABX ]\\[ Sales ]\\< 1001 >"},
+      {"ALL+DEPARTMENT", "%5B+Sales+%5D%5C%5B+East+%5D", "ALL", "[ PABX ]\\[ Sales ]\\[ East ]\\<"},
+  };
+}
+
+// The figures a totals cell shows.
+enum class Sum { Calls, Connected, Missed, Cost, Time };
+
+// A report page and where its totals are: the row after `after` that
+// begins with `marker`, whose last cells hold `sums`.
+struct TotalsPage {
+  Family family;
+  const char* after;
+  const char* marker;
+  std::vector<Sum> sums;
+  bool answered_only;     // cost and time are those of answered calls
+  bool dash_for_nothing;  // a total of nothing shows "-"
+};
+constexpr const char* kSummaryTotal = "<H5>รายการทั้งหมด ";
+constexpr const char* kTrafficTotal = "<H5> รวม ";
+const TotalsPage kTotalsPages[] = {
+    {kFamilies[0], "", kSummaryTotal, {Sum::Cost}, true, true},
+    {{"Summary+Report+", "&SUM1=OK&SUM3=OK&SUM4=OK&SUM5=OK&SUM6=OK&REPORT=REP2"}, "", kSummaryTotal,
+     {Sum::Connected}, true, true},
+    {{"Summary+Report+", "&SUM1=OK&SUM3=OK&SUM4=OK&SUM5=OK&SUM6=OK&REPORT=REP3"}, "", kSummaryTotal,
+     {Sum::Time}, true, true},
+    {{"Summary+Report+", "&SUM1=OK&SUM3=OK&SUM4=OK&SUM5=OK&SUM6=OK&REPORT=REP4"}, "", kSummaryTotal,
+     {Sum::Missed}, true, true},
+    // The fixture's calls are all local calls.
+    {kFamilies[1], "โทรในจังหวัด.", "<H5> รวมทั้งหมด ",
+     {Sum::Calls, Sum::Connected, Sum::Missed, Sum::Cost, Sum::Time}, false, false},
+    {kFamilies[3], "", kTrafficTotal, {Sum::Connected}, true, true},
+    {{"Traffic+Report+", "&SUM1=OK&SUM2=OK&SUM3=OK&SUM4=OK&REPORT=MIS&SHOW=DATE"}, "", kTrafficTotal,
+     {Sum::Missed}, true, true},
+    {{"Traffic+Report+", "&SUM1=OK&SUM2=OK&SUM3=OK&SUM4=OK&REPORT=COST&SHOW=WEEK"}, "", kTrafficTotal,
+     {Sum::Cost}, true, true},
+    {{"Traffic+Report+", "&SUM1=OK&SUM2=OK&SUM3=OK&SUM4=OK&REPORT=TIME&SHOW=HOUR"}, "", kTrafficTotal,
+     {Sum::Time}, true, true},
+};
+
+// "1234567.50" as a page shows it: "1,234,567.50".
+std::string Grouped(std::string number) {
+  const size_t point = std::min(number.find('.'), number.size());
+  for (size_t at = point; at > 3; at -= 3) number.insert(at - 3, ",");
+  return number;
+}
+
+// The texts of the cells of a page's totals row, after its first cell.
+std::vector<std::string> Totals_Row(const std::string& page, const std::string& after, const std::string& marker) {
+  std::vector<std::string> cells;
+  const size_t from = page.find(after);
+  const size_t row = from == std::string::npos ? from : page.find(marker, from);
+  if (row == std::string::npos) return cells;
+  const size_t end = std::min(page.find('\n', row), page.size());
+  for (size_t at = page.find("</H5>", row); (at = page.find("<H5>", at)) < end;) {
+    const size_t close = page.find("</H5>", at);
+    cells.push_back(page.substr(at + 4, close - at - 4));
+    at = close;
+  }
+  return cells;
+}
+
 class WebGuardTest : public test::WebDirectoryTest {
  protected:
   void SetUp() override {
     test::Core_App();
     WebDirectoryTest::SetUp();
     app.Make_Folder("Record");
+    Write_Twin_Extension();
     Write_Month();
     server.Reports().Set_Report_Entry(
         "SUM", Web_Summary_Entry(server.Sessions(), server.Pages(), server.Reports().Pages(), server.str_Web_VAT(),
@@ -81,25 +172,40 @@ class WebGuardTest : public test::WebDirectoryTest {
     ASSERT_TRUE(live.Register_Login(test::kSalesKey, "Tha", "Level1/1", "ID Level1/1", "[ PABX ]\\[ Sales ]", false));
   }
 
+  // Stock's extension on another site with the number of a Sales one.
+  void Write_Twin_Extension() {
+    SQLite::Database directory((app / "Data" / "DataPhone.db").string(), SQLite::OPEN_READWRITE);
+    SQLite::Statement ins(directory,
+                          "INSERT INTO DataExtension (Type, ExtNumber, NameThai, NameEng, InnerFullPathThai, "
+                          "InnerFullPathEng) VALUES ('Ext', '< 1001 >', 'คลัง', 'Store', ?, ?)");
+    ins.bind(1, "[ PABX ]\\[ Stock ]\\< 1001 >");
+    ins.bind(2, "[ PABX ]\\[ Warehouse ]\\< 1001 >");
+    ins.exec();
+  }
+
   // One month written through the store: Sales, a department below it, a
   // department whose name holds "'" and "&", and Stock, whose calls a
   // Sales account must never see.
   void Write_Month() {
     const auto call = [](const std::string& dep, const std::string& user, const std::string& number,
-                         const char* total, const std::string& name) {
+                         const char* total, const std::string& name, const char* length = "1:05",
+                         const char* show = "1") {
       const std::string path = dep + "\\< " + user + " >";
-      return test::Entry_Of({{test::fUser, user}, {test::fExtension, user}, {test::fDialNumber, number},
-                             {test::fDepartment, path}, {27, path}, {26, path}, {test::fDestype, "3"},
-                             {test::fTotal, total}, {test::fLongMin, "1:05"}, {test::fNameEnglish, name},
-                             {25, name}, {28, name}});
+      return test::Entry_Of({{test::fShow, show}, {test::fUser, user}, {test::fExtension, user},
+                             {test::fDialNumber, number}, {test::fDepartment, path}, {27, path}, {26, path},
+                             {test::fDestype, "3"}, {test::fTotal, total}, {test::fLongMin, length},
+                             {test::fNameEnglish, name}, {25, name}, {28, name}});
     };
     const std::string sales = "[ PABX ]\\[ Sales ]";
     const std::vector<std::string> entries = {
         call(sales, "1001", kMarkup, "1.25", std::string("สมชาย ") + kMarkup),
-        call(sales, "1002", "02&3\"4'5<6", "2.50", "O'Neil & \"Co\" <b>"),
-        call(sales + "\\[ East ]", "1101", "025555555", "3.00", "ตะวันออก <i>"),
-        call("[ PABX ]\\[ O'Neil & Co ]", "4001", "026666666", "0.75", "<script>"),
-        call("[ PABX ]\\[ Stock ]", "2001", kStockNumber, kStockTotal, "คลัง <b>สินค้า</b>"),
+        call(sales, "1002", "02&3\"4'5<6", "2.50", "O'Neil & \"Co\" <b>", "12:30"),
+        call(sales, "1002", "027777777", "0.00", "O'Neil & \"Co\" <b>", "0:00", "0"),  // not answered
+        call(sales + "\\[ East ]", "1101", "025555555", "3.00", "ตะวันออก <i>", "0:45"),
+        // not answered, yet charged: some reports count it, some do not
+        call("[ PABX ]\\[ O'Neil & Co ]", "4001", "026666666", "0.75", "<script>", "0:20", "0"),
+        call("[ PABX ]\\[ Stock ]", "2001", kStockNumber, kStockTotal, "คลัง <b>สินค้า</b>", "59:59"),
+        call("[ PABX ]\\[ Stock ]", "1001", kTwinNumber, kTwinTotal, "คลัง", "7:07"),
     };
     SummaryBuildSwitches switches;
     switches.bMaster = false;
@@ -163,25 +269,12 @@ TEST_F(WebGuardTest, NoTextFromTheDataReachesAPageUnescaped) {
 // An account limited to Sales gets no call of Stock in any family, whatever
 // department, extension or code the request names.
 TEST_F(WebGuardTest, ALimitedAccountSeesOnlyItsDepartmentsCallsInEveryFamily) {
-  const std::string tail(10240, 'x');
-  const std::string crafted[][2] = {
-      // the department page's choice, the report form's fields
-      {"ALL+DEPARTMENT", "&MENU=&CODE=ALL"},
-      {"%5B+Stock+%5D", "&MENU=%5B+Stock+%5D&CODE=ALL"},
-      {"%5B+Sales+%5D", "&MENU=%3C+2001+%3E&CODE=ALL"},
-      {"%5B+Sales+%5D", "&MENU=%5B+Stock+%5D&CODE=ALL"},
-      {"%5B+Sales+%5D", "&MENU=%5B+Sales+%5D%5C..%5C%5B+Stock+%5D&CODE=ALL"},
-      {"ALL+DEPARTMENT", "&MENU=%5B+All+Department+%5D&CODE=ALL"},
-      {"ALL+DEPARTMENT", "&MENU=%5B+PABX+%5D&CODE=ALL"},
-      {"ALL+DEPARTMENT", "&MENU=&CODE=2001"},
-      {"ALL+DEPARTMENT", "&MENU=" + tail + "&CODE=" + tail},
-  };
   for (const Family& family : kFamilies) {
-    for (const auto& c : crafted) {
-      const std::string page = Report(test::kSalesKey, family, c[0], c[1]);
-      const std::string what = std::string(family.menu) + " " + c[0] + " " + c[1].substr(0, 60);
-      EXPECT_FALSE(Has(page, kStockNumber)) << what << "\n" << page;
-      EXPECT_FALSE(Has(page, kStockTotal)) << what << "\n" << page;
+    for (const Crafted& c : Crafted_Requests()) {
+      const std::string page = Report(test::kSalesKey, family, c.choice, "&MENU=" + c.menu + "&CODE=" + c.code);
+      const std::string what = std::string(family.menu) + " " + c.choice + " " + c.menu.substr(0, 60);
+      for (const char* stock : {kStockNumber, kStockTotal, kTwinNumber, kTwinTotal})
+        EXPECT_FALSE(Has(page, stock)) << what << " shows " << stock << "\n" << page;
     }
   }
   // The pages above were able to show calls: Sales' own are there, and the
@@ -202,13 +295,89 @@ TEST_F(WebGuardTest, ALimitedAccountSeesOnlyItsDepartmentsCallsInEveryFamily) {
                                  "substr(DepThai, 1, length(?1)) = ?1");
     sum.bind(1, server.Sessions().Get_Session_Scope(key) + "\\");
     ASSERT_TRUE(sum.executeStep());
-    std::string total = sum.getColumn(0).getString();
-    for (size_t at = total.find('.'); at > 3; at -= 3) total.insert(at - 3, ",");  // grouped as the page shows it
+    const std::string total = Grouped(sum.getColumn(0).getString());
     const std::string page = Report(key, kFamilies[2], "ALL+DEPARTMENT", "&MENU=&CODE=ALL");
     EXPECT_TRUE(Has(page, "<H5>" + total + "</H5>")) << key << " " << total << "\n" << page;
   }
   const std::string whole = Report(kThaiKey, kFamilies[2], "ALL+DEPARTMENT", "&MENU=&CODE=ALL");
   EXPECT_TRUE(Has(whole, kStockNumber)) << whole;
+}
+
+// Every total of the Summary, Analysis and Traffic pages the Sales account
+// gets is the sum SQL gives over the stored calls inside its scope and the
+// report's target, whatever the request names; a request for a target
+// outside the scope gets the department page and no totals at all. The
+// same pages of a whole-exchange account do count Stock's calls.
+TEST_F(WebGuardTest, ALimitedAccountsTotalsAreTheSumsOfItsOwnStoredCalls) {
+  SQLite::Database month((app / "Record" / "Report-012024.db").string(), SQLite::OPEN_READONLY);
+  // Calls, answered, not answered, then cost and seconds of all calls and
+  // of the answered ones.
+  SQLite::Statement sums(month,
+                         "WITH c AS (SELECT Show = '1' AS answered, CAST(Total AS REAL) AS cost, "
+                         "CAST(substr(LongMin, 1, instr(LongMin, ':') - 1) AS INTEGER) * 60 + "
+                         "CAST(substr(LongMin, instr(LongMin, ':') + 1) AS INTEGER) AS seconds FROM Data "
+                         "WHERE substr(DepThai, 1, length(?1)) = ?1 AND substr(DepThai, 1, length(?2)) = ?2 "
+                         "AND (?3 = 'ALL' OR trim(DialCode) = ?3)) "
+                         "SELECT COUNT(*), TOTAL(answered), TOTAL(NOT answered), printf('%.2f', TOTAL(cost)), "
+                         "TOTAL(seconds), printf('%.2f', TOTAL(cost * answered)), TOTAL(seconds * answered) FROM c");
+  // What the totals cells should show for the calls inside `scope` that
+  // begin with `covers` and carry the dial code.
+  const auto expected = [&](const std::string& scope, const std::string& covers, const std::string& code,
+                            const TotalsPage& totals) {
+    sums.reset();
+    sums.bind(1, scope + "\\");
+    sums.bind(2, covers);
+    sums.bind(3, code);
+    std::vector<std::string> cells;
+    if (!sums.executeStep()) return cells;
+    const auto whole = [&](int column) { return static_cast<std::int64_t>(sums.getColumn(column).getDouble()); };
+    const int sum_of = totals.answered_only ? 5 : 3;  // the cost's column, then the seconds'
+    const std::int64_t seconds = whole(sum_of + 1);
+    for (const Sum s : totals.sums) {
+      std::string text;
+      bool nothing = false;
+      if (s == Sum::Cost) {
+        text = Grouped(sums.getColumn(sum_of).getString());
+        nothing = text == "0.00";
+      } else if (s == Sum::Time) {
+        text = std::to_string(seconds / 60) + ":" + (seconds % 60 < 10 ? "0" : "") + std::to_string(seconds % 60);
+        nothing = seconds == 0;
+      } else {  // the calls, connected and missed columns, in the order of Sum
+        const std::int64_t n = whole(static_cast<int>(s));
+        text = Grouped(std::to_string(n));
+        nothing = n == 0;
+      }
+      cells.push_back(nothing && totals.dash_for_nothing ? "-" : text);
+    }
+    return cells;
+  };
+  const auto last_cells = [](std::vector<std::string> row, size_t n) {
+    return row.size() < n ? row : std::vector<std::string>(row.end() - static_cast<std::ptrdiff_t>(n), row.end());
+  };
+  const std::string sales = server.Sessions().Get_Session_Scope(test::kSalesKey);
+  for (const TotalsPage& totals : kTotalsPages) {
+    for (const Crafted& c : Crafted_Requests()) {
+      const std::string page =
+          Report(test::kSalesKey, totals.family, c.choice, "&MENU=" + c.menu + "&CODE=" + c.code);
+      const std::string what = std::string(totals.family.menu) + totals.family.fields + " " + c.choice + " " +
+                               c.menu.substr(0, 60) + " " + c.code.substr(0, 8);
+      const std::vector<std::string> row = Totals_Row(page, totals.after, totals.marker);
+      if (!c.covers) {
+        EXPECT_TRUE(row.empty()) << what << "\n" << page;
+        EXPECT_TRUE(Has(page, "ACTION=\"CMD_SUMMARY\" ")) << what << "\n" << page;
+        continue;
+      }
+      EXPECT_EQ(last_cells(row, totals.sums.size()), expected(sales, c.covers, c.code, totals))
+          << what << "\n" << page;
+    }
+  }
+  // The whole exchange: every call, Stock's as well.
+  for (const TotalsPage& totals : kTotalsPages) {
+    const std::string page = Report(kThaiKey, totals.family, "ALL+DEPARTMENT", "&MENU=&CODE=ALL");
+    const std::vector<std::string> all = expected("[ PABX ]", "[ PABX ]\\", "ALL", totals);
+    EXPECT_EQ(last_cells(Totals_Row(page, totals.after, totals.marker), totals.sums.size()), all)
+        << totals.family.fields << "\n" << page;
+  }
 }
 
 // Only a logged-on key gets a page; anything else gets the start page.

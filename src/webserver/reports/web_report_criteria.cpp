@@ -47,6 +47,9 @@ std::string Chosen_Department_Path(std::string_view report_scope) {
 }
 
 bool Menu_Target_Allowed(const WebReportRequest& r, const std::string& choice) {
+  // The whole-scope label reaches only the departments inside the session's
+  // own scope, whatever that scope is.
+  if (choice == kAllDepartmentLabel) return true;
   if (choice.starts_with("<")) {
     // An extension only as the form offered it: one of the chosen
     // department's extensions.
@@ -161,6 +164,11 @@ std::optional<WebReportRequest> Web_Report_Request_Of(WebSessions& sessions, con
   r.own_scope = sessions.Get_Session_Scope(call.session_key);
   r.report_scope = session->report_scope;
   r.List1 = call.List1;
+  // The whole-scope label names the session's departments, also on a form
+  // made for one department, whose list holds that department's extensions.
+  if (r.Field("MENU") == kAllDepartmentLabel) {
+    r.List1 = Departments_For_Session(sessions, call.session_key);
+  }
   r.title_thai = pages.str_Web_Title_Thai();
   r.title_english = pages.str_Web_Title_English();
   r.str_Web_Foot = pages.str_Web_Foot();

@@ -83,6 +83,8 @@ TEST(WebReportCriteria, TheTargetGivesTheLabelAndTheSelectionList) {
       // A list that would reach outside the scope is cut to it.
       {"all departments of a scope", Request({"MENU="}, "[ PABX ]\\[ Sales ]", "", departments),
        "[ All Department ]", sales},
+      {"the whole-scope label of a scope",
+       Request({"MENU=%5B+All+Department+%5D"}, "[ PABX ]\\[ Sales ]", "", departments), "[ All Department ]", sales},
       {"chosen department", Request({}, "[ PABX ]", "[ PABX ]\\[Sales]\\[North]\\<"), "[Sales]\\[North]",
        {"[Sales]\\[North]"}},
       {"chosen root", Request({}, "[ PABX ]", "[ PABX ]\\<"), "[ PABX ]", {"[ PABX ]"}},
@@ -117,6 +119,8 @@ TEST(WebReportCriteria, TargetsOutsideTheScopeOrNotOfferedAreRefused) {
       {"MENU=%5B+PABX+%5D", "[ PABX ]", "", true},
       {"MENU=%5B+Sales+%5Dx", "[ PABX ]\\[ Sales ]", "", false},
       {"MENU=%5B+Sales+%5D", "[ PABX ]\\[ Sales ]", "", true},
+      {"MENU=%5B+All+Department+%5D", "[ PABX ]\\[ Sales ]", "", true},  // the departments of the scope
+      {"MENU=%5B+All+Department+%5D", "[ PABX ]\\[ Sales ]", "[ PABX ]\\[ Sales ]\\<", true},
       {"MENU=%3C+2001+%3E", "[ PABX ]\\[ Sales ]", "[ PABX ]\\[ Sales ]\\<", false},  // Stock's extension
       {"MENU=%3C+1002+%3E", "[ PABX ]\\[ Sales ]", "[ PABX ]\\[ Sales ]\\<", true},
       {"MENU=%3C+1002", "[ PABX ]\\[ Sales ]", "[ PABX ]\\[ Sales ]\\<", false},
