@@ -173,17 +173,35 @@ class OviraWsProgram : public ::testing::Test {
     return at == std::string::npos ? std::string() : page.substr(at + before_key.size(), 32);
   }
 
+  // The session key of a level log-on word (sent as "@word") logged in
+  // through a language's log-in command; empty when the log-in failed.
+  std::string Log_In_Word(const std::string& command, const std::string& word) {
+    return Session_Key(Curl({"--data", QString::fromStdString("TIMEREF=1&LOGIN=%40" + word + "&PASSWORD=%40" + word),
+                             Url(command)})
+                           .out);
+  }
+  void Log_Out(const std::string& key) { Curl({Url("/CMD_MAINMENU?LOGINUSER=" + key + "&TIMEREF=5&MENU=Log+Out")}); }
+  // A report as a browser of the session reaches it once its family is
+  // chosen: the form the department page's choice opens, then the page the
+  // form's fields ask for.
+  struct ReportFetch {
+    CurlResult form;
+    CurlResult report;
+  };
+  ReportFetch Fetch_Report(const std::string& key, const std::string& choice, const std::string& fields) {
+    ReportFetch r;
+    r.form = Curl({Url("/CMD_SUMMARY?LOGINUSER=" + key + "&TIMEREF=3&MENU=" + choice + "&Button=++++OK++++")});
+    r.report = Curl({Url("/CMD_SUMMARY_SUB?LOGINUSER=" + key + "&TIMEREF=4" + fields + "&BUTTON=++Report++")});
+    return r;
+  }
+
   // A page of the web session of a level log-on word (sent as "@word").
   // Ovira's watchdog restarts a server that a busy machine kept from its
   // heartbeat, and the new server knows no session: its start page means
   // log in again and ask once more.
   std::string Session_Page(const std::string& word, const std::string& query) {
     for (int attempt = 0; attempt < 3; ++attempt) {
-      if (session_key.empty())
-        session_key = Session_Key(
-            Curl({"--data", QString::fromStdString("TIMEREF=1&LOGIN=%40" + word + "&PASSWORD=%40" + word),
-                  Url("/CMD_LOGIN_ENG")})
-                .out);
+      if (session_key.empty()) session_key = Log_In_Word("/CMD_LOGIN_ENG", word);
       const std::string page = Curl({Url("/CMD_MAINMENU?LOGINUSER=" + session_key + "&TIMEREF=1&" + query)}).out;
       if (!session_key.empty() && page.find("ACTION=\"CMD_LOGIN") == std::string::npos) return page;
       session_key.clear();
@@ -672,6 +690,17 @@ TEST_F(OviraWsProgram, ADepartmentPageMakesTheRunningMainProgramStoreItsWaitingC
   EXPECT_TRUE(stored) << app.Read_Diag_Log();
 }
 
+// A fetched report page against its golden page, the date line's stamp
+// masked.
+void Expect_Page_Golden(const std::string& page, const char* name) {
+  static const std::regex stamp("\\d\\d/\\d\\d/\\d\\d\\d\\d \\d\\d:\\d\\d:\\d\\d");
+  test::Expect_Golden(std::regex_replace(page, stamp, "dd/mm/yyyy hh:mm:ss"), name);
+}
+
+// The report form's site, dial code and range: the whole of January 2024.
+constexpr const char* kJanuary2024 =
+    "&CODE=ALL&PABXCODE=ALL&DATE1=01%2F01%2F2024&TIME1=00%3A00%3A00&DATE2=31%2F01%2F2024&TIME2=23%3A59%3A59";
+
 // The Summary pages as a logged-on browser fetches them, in both languages,
 // compared with golden pages (the date line's stamp aside).
 TEST_F(OviraWsProgram, CurlFetchesTheThreeSummaryPagesInBothLanguages) {
@@ -703,8 +732,7 @@ TEST_F(OviraWsProgram, CurlFetchesTheThreeSummaryPagesInBothLanguages) {
   ASSERT_TRUE(Ini_Put(Configuration_Ini(), keys));
   ASSERT_TRUE(Run(port));
 
-  const std::string range =
-      "&CODE=ALL&PABXCODE=ALL&DATE1=01%2F01%2F2024&TIME1=00%3A00%3A00&DATE2=31%2F01%2F2024&TIME2=23%3A59%3A59";
+  const std::string range = kJanuary2024;
   struct Page {
     const char* department;  // the department page's choice
     const char* fields;      // the report form's own fields
@@ -727,29 +755,22 @@ TEST_F(OviraWsProgram, CurlFetchesTheThreeSummaryPagesInBothLanguages) {
          "curl_summary_tha_dep_cost_vat_sorted.html"},
         {"%5B+Sales+%5D", "&MENU=%3C+1001+%3E&SUM3=OK&REPORT=REP1&OPT1=OK", "curl_summary_tha_ext_cost_vat.html"}}},
   };
-  const std::regex stamp("\\d\\d/\\d\\d/\\d\\d\\d\\d \\d\\d:\\d\\d:\\d\\d");
   for (const Language& language : languages) {
-    const CurlResult login = Curl({"--data", "TIMEREF=1&LOGIN=%40sum-word&PASSWORD=%40sum-word", Url(language.log_in)});
-    const std::string key = Session_Key(login.out);
-    ASSERT_FALSE(key.empty()) << login.out;
+    const std::string key = Log_In_Word(language.log_in, "sum-word");
+    ASSERT_FALSE(key.empty());
     Curl({Url("/CMD_MAINMENU?LOGINUSER=" + key + "&TIMEREF=2&MENU=Summary+Report+")});
     for (const Page& page : language.pages) {
-      const CurlResult form = Curl({Url("/CMD_SUMMARY?LOGINUSER=" + key + "&TIMEREF=3&MENU=" + page.department +
-                                        "&Button=++++OK++++")});
-      EXPECT_NE(form.out.find("CMD_SUMMARY_SUB"), std::string::npos) << form.out;
-      const CurlResult report = Curl({Url("/CMD_SUMMARY_SUB?LOGINUSER=" + key + "&TIMEREF=4" + range + page.fields +
-                                          "&BUTTON=++Report++")});
-      EXPECT_EQ(report.exit_code, 0) << page.golden;
-      test::Expect_Golden(std::regex_replace(report.out, stamp, "dd/mm/yyyy hh:mm:ss"), page.golden);
+      const ReportFetch fetched = Fetch_Report(key, page.department, range + page.fields);
+      EXPECT_NE(fetched.form.out.find("CMD_SUMMARY_SUB"), std::string::npos) << fetched.form.out;
+      EXPECT_EQ(fetched.report.exit_code, 0) << page.golden;
+      Expect_Page_Golden(fetched.report.out, page.golden);
     }
     // One session per account: the next log-in comes after this log-out.
-    Curl({Url("/CMD_MAINMENU?LOGINUSER=" + key + "&TIMEREF=5&MENU=Log+Out")});
+    Log_Out(key);
   }
   // The sub-department display has no page: the browser gets the main menu.
-  const CurlResult login = Curl({"--data", "TIMEREF=1&LOGIN=%40sum-word&PASSWORD=%40sum-word", Url("/CMD_LOGIN_ENG")});
-  const size_t at = login.out.find("NAME=\"LOGINUSER\" VALUE=\"");
-  ASSERT_NE(at, std::string::npos);
-  const std::string key = login.out.substr(at + 24, 32);
+  const std::string key = Log_In_Word("/CMD_LOGIN_ENG", "sum-word");
+  ASSERT_FALSE(key.empty());
   Curl({Url("/CMD_MAINMENU?LOGINUSER=" + key + "&TIMEREF=2&MENU=Summary+Report+")});
   const CurlResult sub = Curl({Url("/CMD_SUMMARY_SUB?LOGINUSER=" + key + "&TIMEREF=4" + range + "&SUMSUB=OK")});
   EXPECT_NE(sub.out.find("ACTION=\"CMD_MAINMENU\""), std::string::npos) << sub.out;
@@ -788,8 +809,7 @@ TEST_F(OviraWsProgram, CurlFetchesAnalysisPagesInBothLanguagesAndWithinTheAccoun
   ASSERT_TRUE(Ini_Put(Configuration_Ini(), keys));
   ASSERT_TRUE(Run(port));
 
-  const std::string range =
-      "&CODE=ALL&PABXCODE=ALL&DATE1=01%2F01%2F2024&TIME1=00%3A00%3A00&DATE2=31%2F01%2F2024&TIME2=23%3A59%3A59";
+  const std::string range = kJanuary2024;
   const struct Page {
     const char* log_in;
     const char* word;
@@ -807,27 +827,21 @@ TEST_F(OviraWsProgram, CurlFetchesAnalysisPagesInBothLanguagesAndWithinTheAccoun
        "&MENU=&SUM1=OK&SUM2=OK&SUM3=OK&SUM4=OK&SUM5=OK&SUM6=OK&SUM7=OK&SUM8=OK&SORT=MIS",
        "curl_analysis_eng_scoped_all_missed.html"},
   };
-  const std::regex stamp("\\d\\d/\\d\\d/\\d\\d\\d\\d \\d\\d:\\d\\d:\\d\\d");
   for (const Page& page : pages) {
-    const std::string word = std::string("%40") + page.word;
-    const CurlResult login =
-        Curl({"--data", QString::fromStdString("TIMEREF=1&LOGIN=" + word + "&PASSWORD=" + word), Url(page.log_in)});
-    const std::string key = Session_Key(login.out);
-    ASSERT_FALSE(key.empty()) << login.out;
+    const std::string key = Log_In_Word(page.log_in, page.word);
+    ASSERT_FALSE(key.empty()) << page.word;
     Curl({Url("/CMD_MAINMENU?LOGINUSER=" + key + "&TIMEREF=2&MENU=Analyze+Report+")});
-    const CurlResult form = Curl({Url("/CMD_SUMMARY?LOGINUSER=" + key + "&TIMEREF=3&MENU=" + page.department +
-                                      "&Button=++++OK++++")});
-    EXPECT_NE(form.out.find("SORT"), std::string::npos) << form.out;
-    const CurlResult report = Curl({Url("/CMD_SUMMARY_SUB?LOGINUSER=" + key + "&TIMEREF=4" + range + page.fields +
-                                        "&BUTTON=++Report++")});
+    const ReportFetch fetched = Fetch_Report(key, page.department, range + page.fields);
+    EXPECT_NE(fetched.form.out.find("SORT"), std::string::npos) << fetched.form.out;
+    const CurlResult& report = fetched.report;
     EXPECT_EQ(report.exit_code, 0) << page.golden;
-    test::Expect_Golden(std::regex_replace(report.out, stamp, "dd/mm/yyyy hh:mm:ss"), page.golden);
+    Expect_Page_Golden(report.out, page.golden);
     if (std::string(page.word) == "part-word") {
       EXPECT_NE(report.out.find("025555555"), std::string::npos);  // East lies below Sales
       for (const char* outside : {"0013334444", "026666666"}) EXPECT_EQ(report.out.find(outside), std::string::npos);
     }
     // One session per account: the next log-in comes after this log-out.
-    Curl({Url("/CMD_MAINMENU?LOGINUSER=" + key + "&TIMEREF=5&MENU=Log+Out")});
+    Log_Out(key);
   }
 }
 
@@ -860,8 +874,7 @@ TEST_F(OviraWsProgram, CurlFetchesBillingPagesInBothLanguages) {
   ASSERT_TRUE(Ini_Put(Configuration_Ini(), keys));
   ASSERT_TRUE(Run(port));
 
-  const std::string range =
-      "&CODE=ALL&PABXCODE=ALL&DATE1=01%2F01%2F2024&TIME1=00%3A00%3A00&DATE2=31%2F01%2F2024&TIME2=23%3A59%3A59";
+  const std::string range = kJanuary2024;
   struct Page {
     const char* fields;  // the report form's own fields
     const char* golden;
@@ -879,31 +892,19 @@ TEST_F(OviraWsProgram, CurlFetchesBillingPagesInBothLanguages) {
         {"&MENU=%5B+Sales+%5D&SUM4=OK&SORT=EXTENSION&SORTNUMBER=1002&SHOWGROUPDEP=OK",
          "curl_billing_tha_typed_extension.html"}}},
   };
-  const std::regex stamp("\\d\\d/\\d\\d/\\d\\d\\d\\d \\d\\d:\\d\\d:\\d\\d");
   for (const Language& language : languages) {
-    const CurlResult login = Curl({"--data", "TIMEREF=1&LOGIN=%40bil-word&PASSWORD=%40bil-word", Url(language.log_in)});
-    const std::string key = Session_Key(login.out);
-    ASSERT_FALSE(key.empty()) << login.out;
+    const std::string key = Log_In_Word(language.log_in, "bil-word");
+    ASSERT_FALSE(key.empty());
     Curl({Url("/CMD_MAINMENU?LOGINUSER=" + key + "&TIMEREF=2&MENU=Billing+Report+")});
     for (const Page& page : language.pages) {
-      const CurlResult form =
-          Curl({Url("/CMD_SUMMARY?LOGINUSER=" + key + "&TIMEREF=3&MENU=%5B+Sales+%5D&Button=++++OK++++")});
-      EXPECT_NE(form.out.find("CMD_SUMMARY_SUB"), std::string::npos) << form.out;
-      const CurlResult report = Curl({Url("/CMD_SUMMARY_SUB?LOGINUSER=" + key + "&TIMEREF=4" + range + page.fields +
-                                          "&BUTTON=++Report++")});
-      EXPECT_EQ(report.exit_code, 0) << page.golden;
-      test::Expect_Golden(std::regex_replace(report.out, stamp, "dd/mm/yyyy hh:mm:ss"), page.golden);
+      const ReportFetch fetched = Fetch_Report(key, "%5B+Sales+%5D", range + page.fields);
+      EXPECT_NE(fetched.form.out.find("CMD_SUMMARY_SUB"), std::string::npos) << fetched.form.out;
+      EXPECT_EQ(fetched.report.exit_code, 0) << page.golden;
+      Expect_Page_Golden(fetched.report.out, page.golden);
     }
-    Curl({Url("/CMD_MAINMENU?LOGINUSER=" + key + "&TIMEREF=5&MENU=Log+Out")});
+    Log_Out(key);
   }
 }
-// A fetched report page against its golden page, the date line's stamp
-// masked.
-void Expect_Page_Golden(const std::string& page, const char* name) {
-  static const std::regex stamp("\\d\\d/\\d\\d/\\d\\d\\d\\d \\d\\d:\\d\\d:\\d\\d");
-  test::Expect_Golden(std::regex_replace(page, stamp, "dd/mm/yyyy hh:mm:ss"), name);
-}
-
 // The Traffic pages as a logged-on browser fetches them, over the turn of
 // a year, for a department whose name holds markup characters, compared
 // with golden pages (the date line's stamp aside).
@@ -961,21 +962,17 @@ TEST_F(OviraWsProgram, CurlFetchesTheTrafficViewsInBothLanguages) {
          "curl_traffic_tha_all_one_day_mis.html"}}},
   };
   for (const Language& language : languages) {
-    const CurlResult login = Curl({"--data", "TIMEREF=1&LOGIN=%40tra-word&PASSWORD=%40tra-word", Url(language.log_in)});
-    const std::string key = Session_Key(login.out);
-    ASSERT_FALSE(key.empty()) << login.out;
+    const std::string key = Log_In_Word(language.log_in, "tra-word");
+    ASSERT_FALSE(key.empty());
     Curl({Url("/CMD_MAINMENU?LOGINUSER=" + key + "&TIMEREF=2&MENU=Traffic+Report+")});
     for (const Page& page : language.pages) {
-      const CurlResult form =
-          Curl({Url("/CMD_SUMMARY?LOGINUSER=" + key + "&TIMEREF=3&MENU=ALL+DEPARTMENT&Button=++++OK++++")});
-      EXPECT_NE(form.out.find("CMD_SUMMARY_SUB"), std::string::npos) << form.out;
-      const CurlResult report =
-          Curl({Url("/CMD_SUMMARY_SUB?LOGINUSER=" + key + "&TIMEREF=4" + page.fields + "&BUTTON=++Report++")});
-      EXPECT_EQ(report.exit_code, 0) << page.golden;
-      Expect_Page_Golden(report.out, page.golden);
+      const ReportFetch fetched = Fetch_Report(key, "ALL+DEPARTMENT", page.fields);
+      EXPECT_NE(fetched.form.out.find("CMD_SUMMARY_SUB"), std::string::npos) << fetched.form.out;
+      EXPECT_EQ(fetched.report.exit_code, 0) << page.golden;
+      Expect_Page_Golden(fetched.report.out, page.golden);
     }
     // One session per account: the next log-in comes after this log-out.
-    Curl({Url("/CMD_MAINMENU?LOGINUSER=" + key + "&TIMEREF=5&MENU=Log+Out")});
+    Log_Out(key);
   }
 }
 
