@@ -173,6 +173,14 @@ class OviraWsProgram : public ::testing::Test {
     return at == std::string::npos ? std::string() : page.substr(at + before_key.size(), 32);
   }
 
+  // A report month written through the store, the month summaries left to
+  // the readers.
+  bool Store_Report_Month(const std::vector<std::string>& entries) {
+    app.Make_Folder("Record");
+    SummaryBuildSwitches switches;
+    switches.bMaster = false;
+    return Store_Call_Entries(entries, CallStoreInputs{switches}).ok;
+  }
   // The session key of a level log-on word (sent as "@word") logged in
   // through a language's log-in command; empty when the log-in failed.
   std::string Log_In_Word(const std::string& command, const std::string& word) {
@@ -565,7 +573,6 @@ TEST_F(OviraWsProgram, AHeadlessBrowserTakesTheReportRoadOfALimitedUser) {
 // the markup is shown as text, never run.
 TEST_F(OviraWsProgram, AHeadlessBrowserSubmitsTheSummaryFormOfADepartmentWithMarkupInItsNames) {
   if (!std::filesystem::exists("/usr/bin/chromedriver")) GTEST_SKIP() << "chromium-driver is not installed";
-  app.Make_Folder("Record");
   test::Write_Web_Directory(app.path());
   const std::string markup = "<img src=x onerror=\"document.title='hit'\">";
   const std::string lab = "[ PABX ]\\[ วิจัย R&D 'Lab' ]";
@@ -590,11 +597,9 @@ TEST_F(OviraWsProgram, AHeadlessBrowserSubmitsTheSummaryFormOfADepartmentWithMar
     return test::Entry_Of({{test::fUser, user}, {test::fDialNumber, number}, {test::fDepartment, path}, {27, path},
                            {26, path}, {test::fDestype, "3"}, {test::fTotal, total}, {test::fLongMin, "1:05"}});
   };
-  SummaryBuildSwitches switches;
-  switches.bMaster = false;
   const std::vector<std::string> entries = {call(lab, "5001", markup, "7.25"), call(lab, "5001", "021111111", "1.50"),
                                             call("[ PABX ]\\[ Sales ]", "1001", "022222222", "9.75")};
-  ASSERT_TRUE(Store_Call_Entries(entries, CallStoreInputs{switches}).ok);
+  ASSERT_TRUE(Store_Report_Month(entries));
   const IniEntry keys[] = {{"Systems", "str_Level_Login_Action_Status", "1"},
                            {"Systems", "OviraWSSystemLanguage", "2"},
                            {"Level1", "1", Hash_Password("lab-word").value_or("") + "|[ PABX ]"}};
@@ -704,7 +709,6 @@ constexpr const char* kJanuary2024 =
 // The Summary pages as a logged-on browser fetches them, in both languages,
 // compared with golden pages (the date line's stamp aside).
 TEST_F(OviraWsProgram, CurlFetchesTheThreeSummaryPagesInBothLanguages) {
-  app.Make_Folder("Record");
   test::Write_Web_Directory(app.path());
   const auto call = [](const std::string& thai_dep, const std::string& english_dep, const std::string& user,
                        int destype, const char* total, const char* show, const char* minutes) {
@@ -723,9 +727,7 @@ TEST_F(OviraWsProgram, CurlFetchesTheThreeSummaryPagesInBothLanguages) {
       call(stock, stock_english, "2001", 1, "12000.00", "1", "59:30"),
       call(sales + "\\[ East ]", sales_english + "\\[ Eastern ]", "1101", 5, "3.00", "1", "0:45"),
       call("[ PABX ]", "[ PABX ]", "3001", 6, "0.50", "1", "0:10")};
-  SummaryBuildSwitches switches;
-  switches.bMaster = false;
-  ASSERT_TRUE(Store_Call_Entries(entries, CallStoreInputs{switches}).ok);
+  ASSERT_TRUE(Store_Report_Month(entries));
   const IniEntry keys[] = {{"Systems", "str_Level_Login_Action_Status", "1"},
                            {"Systems", "VAT_AddInReport", "7.00"},
                            {"Level1", "1", Hash_Password("sum-word").value_or("") + "|[ PABX ]"}};
@@ -780,7 +782,6 @@ TEST_F(OviraWsProgram, CurlFetchesTheThreeSummaryPagesInBothLanguages) {
 // account in both languages, and an account limited to Sales whose page
 // over all departments holds only the calls below Sales.
 TEST_F(OviraWsProgram, CurlFetchesAnalysisPagesInBothLanguagesAndWithinTheAccountsScope) {
-  app.Make_Folder("Record");
   test::Write_Web_Directory(app.path());
   const auto call = [](const std::string& dep, const std::string& user, const char* number, int destype,
                        const char* total, const char* show, const char* minutes) {
@@ -800,9 +801,7 @@ TEST_F(OviraWsProgram, CurlFetchesAnalysisPagesInBothLanguagesAndWithinTheAccoun
       call(stock, "2001", "021111111", 3, "0.75", "1", "0:20"),
       call(sales + "\\[ East ]", "1101", "025555555", 3, "3.00", "1", "0:45"),
       call("[ PABX ]", "3001", "026666666", 3, "0.50", "1", "0:10")};
-  SummaryBuildSwitches switches;
-  switches.bMaster = false;
-  ASSERT_TRUE(Store_Call_Entries(entries, CallStoreInputs{switches}).ok);
+  ASSERT_TRUE(Store_Report_Month(entries));
   const IniEntry keys[] = {{"Systems", "str_Level_Login_Action_Status", "1"},
                            {"Level1", "1", Hash_Password("ana-word").value_or("") + "|[ PABX ]"},
                            {"Level1", "2", Hash_Password("part-word").value_or("") + "|[ PABX ]\\[ Sales ]"}};
@@ -849,7 +848,6 @@ TEST_F(OviraWsProgram, CurlFetchesAnalysisPagesInBothLanguagesAndWithinTheAccoun
 // and under the options of the form, compared with golden pages (the date
 // line's stamp aside).
 TEST_F(OviraWsProgram, CurlFetchesBillingPagesInBothLanguages) {
-  app.Make_Folder("Record");
   test::Write_Web_Directory(app.path());
   const auto call = [](const std::string& thai_dep, const std::string& english_dep, const std::string& user,
                        int destype, const char* total, const char* show, const char* dial) {
@@ -866,9 +864,7 @@ TEST_F(OviraWsProgram, CurlFetchesBillingPagesInBothLanguages) {
       call(sales, sales_english, "1002", 4, "0.00", "0", "0811339999"),
       call(sales + "\\[ East ]", sales_english + "\\[ Eastern ]", "1101", 3, "3.00", "1", "021111133"),
       call("[ PABX ]\\[ Stock ]", "[ PABX ]\\[ Warehouse ]", "2001", 3, "5.00", "1", "021234567")};
-  SummaryBuildSwitches switches;
-  switches.bMaster = false;
-  ASSERT_TRUE(Store_Call_Entries(entries, CallStoreInputs{switches}).ok);
+  ASSERT_TRUE(Store_Report_Month(entries));
   const IniEntry keys[] = {{"Systems", "str_Level_Login_Action_Status", "1"},
                            {"Level1", "1", Hash_Password("bil-word").value_or("") + "|[ PABX ]"}};
   ASSERT_TRUE(Ini_Put(Configuration_Ini(), keys));
@@ -909,7 +905,6 @@ TEST_F(OviraWsProgram, CurlFetchesBillingPagesInBothLanguages) {
 // a year, for a department whose name holds markup characters, compared
 // with golden pages (the date line's stamp aside).
 TEST_F(OviraWsProgram, CurlFetchesTheTrafficViewsInBothLanguages) {
-  app.Make_Folder("Record");
   test::Write_Web_Directory(app.path());
   const std::string rd = "[ PABX ]\\[ R&D <2> ]", sales = "[ PABX ]\\[ Sales ]";
   const auto call = [](const std::string& dep, const char* date, const char* time, int destype, const char* total,
@@ -928,9 +923,7 @@ TEST_F(OviraWsProgram, CurlFetchesTheTrafficViewsInBothLanguages) {
       call(rd, "01/01/2025", "00:00:00", 4, "3.25", "1", "0:45"),
       call(sales, "02/01/2025", "12:00:00", 3, "9.00", "1", "1:00"),
       call(sales, "03/01/2025", "12:00:00", 3, "5.00", "1", "1:00")};
-  SummaryBuildSwitches switches;
-  switches.bMaster = false;
-  ASSERT_TRUE(Store_Call_Entries(entries, CallStoreInputs{switches}).ok);
+  ASSERT_TRUE(Store_Report_Month(entries));
   const IniEntry keys[] = {{"Systems", "str_Level_Login_Action_Status", "1"},
                            {"Level1", "1", Hash_Password("tra-word").value_or("") + "|[ PABX ]"}};
   ASSERT_TRUE(Ini_Put(Configuration_Ini(), keys));
