@@ -17,6 +17,7 @@
 #include "reports/billing_fixture.h"
 #include "store/store_entries.h"
 #include "support/temp_app.h"
+#include "web_report_form.h"
 
 namespace ovira {
 namespace {
@@ -28,25 +29,8 @@ constexpr int fDestinationEnglish = 25;
 constexpr int fDepThai = 26;
 constexpr int fDepEnglish = 27;
 
-struct Form {
-  std::vector<std::string> fields;
-  std::string own_scope = "[ PABX ]";
-  std::string language = "Eng";
-  std::vector<std::string> List1 = {};
-};
-
-WebReportRequest Request_Of(const Form& f) {
-  WebReportRequest r;
-  r.items = {"CMD_SUMMARY_SUB"};
-  for (const std::string& field : f.fields) r.items.push_back(field);
-  for (const char* d : {"PABXCODE=ALL", "CODE=ALL", "DATE1=01/01/2024", "TIME1=00:00:00", "DATE2=31/01/2024",
-                        "TIME2=23:59:59"})
-    r.items.push_back(d);
-  r.language = f.language;
-  r.own_scope = f.own_scope;
-  r.List1 = f.List1;
-  return r;
-}
+using Form = test::ReportForm;
+using test::Request_Of;
 
 WebReportCriteria Criteria_Of(const Form& f) {
   std::optional<WebReportCriteria> c = Read_Web_Report_Criteria(Request_Of(f), Web_Criteria_Options_Of("BIL"));

@@ -18,6 +18,7 @@
 #include "main/store/database.h"
 #include "store/store_entries.h"
 #include "support/temp_app.h"
+#include "web_report_form.h"
 #include "webserver/reports/web_page_frame.h"
 
 namespace ovira {
@@ -29,28 +30,8 @@ using Fields = std::vector<std::pair<int, std::string>>;
 constexpr int fDepThai = 26;
 constexpr int fDepEnglish = 27;
 
-struct Form {
-  std::vector<std::string> fields;
-  std::string own_scope = "[ PABX ]";
-  std::string language = "Eng";
-  std::vector<std::string> List1 = {};
-  std::string report_scope = "";
-};
-
-WebReportRequest Request_Of(const Form& f) {
-  WebReportRequest r;
-  r.items = {"CMD_SUMMARY_SUB"};
-  for (const std::string& field : f.fields) r.items.push_back(field);
-  // The first field of a name counts: the defaults come last.
-  for (const char* d : {"PABXCODE=ALL", "CODE=ALL", "DATE1=01/01/2024", "TIME1=00:00:00", "DATE2=31/01/2024",
-                        "TIME2=23:59:59"})
-    r.items.push_back(d);
-  r.language = f.language;
-  r.own_scope = f.own_scope;
-  r.List1 = f.List1;
-  r.report_scope = f.report_scope;
-  return r;
-}
+using Form = test::ReportForm;
+using test::Request_Of;
 
 WebReportCriteria Criteria_Of(const Form& f) {
   std::optional<WebReportCriteria> c = Read_Web_Report_Criteria(Request_Of(f), Web_Criteria_Options_Of("TRA"));
