@@ -3,7 +3,9 @@
 page, the language page, the English log-in page, the main menu and the
 log-out. Arguments: the server's base address and a log-on word.
 Exits 0 when every page is the one expected, else prints why and exits 1."""
+import shutil
 import sys
+import tempfile
 import time
 
 from selenium import webdriver
@@ -39,12 +41,42 @@ def submit(driver):
     raise AssertionError("no submit button to click")
 
 
+def start_browser():
+    """Headless Chromium through chromium-driver on a fresh profile of its
+    own, quiet towards the network; quit_browser removes the profile."""
+    profile = tempfile.mkdtemp(prefix="ovira-chromium-")
+    options = webdriver.ChromeOptions()
+    for a in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage", "--no-first-run",
+              "--disable-background-networking", "--disable-component-update", "--disable-sync", "--disable-quic",
+              "--user-data-dir=" + profile):
+        options.add_argument(a)
+    try:
+        return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options), profile
+    except Exception:
+        shutil.rmtree(profile, ignore_errors=True)
+        raise
+
+
+def quit_browser(driver, profile):
+    driver.quit()
+    shutil.rmtree(profile, ignore_errors=True)
+
+
+def log_in_english(driver, word):
+    """From the English log-in page to the main menu with a level log-on
+    word, typed into both boxes as "@word"."""
+    wait_for(driver, "Please insert User and Password", "English log-in page")
+    for name in ("LOGIN", "PASSWORD"):
+        box = driver.find_element(By.NAME, name)
+        box.clear()
+        box.send_keys("@" + word)
+    submit(driver)
+    wait_for(driver, "Please select menu for do report", "main menu")
+
+
 def main():
     base, word = sys.argv[1], sys.argv[2]
-    options = webdriver.ChromeOptions()
-    for a in ("--headless=new", "--no-sandbox", "--disable-dev-shm-usage", "--disable-gpu"):
-        options.add_argument(a)
-    driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+    driver, profile = start_browser()
     try:
         driver.get(base + "/")
         wait_for(driver, "Welcome to - Ovira System Web Service", "welcome page")
@@ -53,11 +85,7 @@ def main():
         wait_for(driver, "Select language for Report", "language page")
         Select(driver.find_element(By.NAME, "MENU")).select_by_visible_text("English Report")
         submit(driver)
-        wait_for(driver, "Please insert User and Password", "English log-in page")
-        driver.find_element(By.NAME, "LOGIN").send_keys("@" + word)
-        driver.find_element(By.NAME, "PASSWORD").send_keys("@" + word)
-        submit(driver)
-        wait_for(driver, "Please select menu for do report", "main menu")
+        log_in_english(driver, word)
         assert word not in driver.current_url, "the word stands in the address"
         key = driver.find_element(By.NAME, "LOGINUSER").get_attribute("value")
         assert len(key) == 32, "session key"
@@ -68,7 +96,7 @@ def main():
         print("browser road failed at:", e, "\n", driver.current_url, "\n", driver.page_source)
         return 1
     finally:
-        driver.quit()
+        quit_browser(driver, profile)
     return 0
 
 

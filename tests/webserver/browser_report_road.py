@@ -7,12 +7,10 @@ Arguments: the server's base address and a log-on word.
 Exits 0 when every page is the one expected, else prints why and exits 1."""
 import sys
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import Select
 
-from browser_log_in import submit, wait_for
+from browser_log_in import log_in_english, quit_browser, start_browser, submit, wait_for
 
 
 def press(driver, label):
@@ -30,19 +28,12 @@ def choose_menu(driver, text):
 
 def main():
     base, word = sys.argv[1], sys.argv[2]
-    options = webdriver.ChromeOptions()
-    for a in ("--headless=new", "--no-sandbox", "--disable-dev-shm-usage", "--disable-gpu"):
-        options.add_argument(a)
-    driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+    driver, profile = start_browser()
     try:
         driver.get(base + "/")
         wait_for(driver, "Welcome to - Ovira System Web Service", "welcome page")
         submit(driver)
-        wait_for(driver, "Please insert User and Password", "English log-in page")
-        driver.find_element(By.NAME, "LOGIN").send_keys("@" + word)
-        driver.find_element(By.NAME, "PASSWORD").send_keys("@" + word)
-        submit(driver)
-        wait_for(driver, "Please select menu for do report", "main menu")
+        log_in_english(driver, word)
 
         choose_menu(driver, "Summary Report")
         submit(driver)
@@ -81,7 +72,7 @@ def main():
         print("browser road failed at:", repr(e), "\n", driver.current_url, "\n", driver.page_source)
         return 1
     finally:
-        driver.quit()
+        quit_browser(driver, profile)
     return 0
 
 

@@ -7,17 +7,13 @@ Arguments: the server's base address, a log-on word, the department's
 option text, the JSON file for the findings and the screenshot file.
 Writes what it saw as JSON and exits 0; exits 1 when the road breaks."""
 import json
-import shutil
 import sys
-import tempfile
 import urllib.parse
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import Select
 
-from browser_log_in import submit, wait_for
+from browser_log_in import log_in_english, quit_browser, start_browser, submit, wait_for
 from browser_report_road import choose_menu, press
 
 
@@ -29,24 +25,14 @@ def type_into(driver, name, text):
 
 def main():
     base, word, department, findings_file, screenshot = sys.argv[1:6]
-    profile = tempfile.mkdtemp(prefix="ovira-chromium-")
-    options = webdriver.ChromeOptions()
-    for a in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage", "--no-first-run",
-              "--disable-background-networking", "--disable-component-update", "--disable-sync", "--disable-quic",
-              "--user-data-dir=" + profile):
-        options.add_argument(a)
-    driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+    driver, profile = start_browser()
     findings = {}
     try:
         driver.get(base + "/")
         wait_for(driver, "Welcome to - Ovira System Web Service", "welcome page")
         findings["title"] = driver.title
         submit(driver)
-        wait_for(driver, "Please insert User and Password", "English log-in page")
-        type_into(driver, "LOGIN", "@" + word)
-        type_into(driver, "PASSWORD", "@" + word)
-        submit(driver)
-        wait_for(driver, "Please select menu for do report", "main menu")
+        log_in_english(driver, word)
         # A POST leaves its fields out of the address.
         findings["log_in_url"] = driver.current_url
 
@@ -78,8 +64,7 @@ def main():
         print("browser Summary road failed at:", repr(e), "\n", driver.current_url, "\n", driver.page_source)
         return 1
     finally:
-        driver.quit()
-        shutil.rmtree(profile, ignore_errors=True)
+        quit_browser(driver, profile)
     with open(findings_file, "w", encoding="utf-8") as out:
         json.dump(findings, out, ensure_ascii=False)
     return 0
