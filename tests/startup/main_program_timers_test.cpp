@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +16,7 @@
 #include "main/startup/main_commands.h"
 #include "main/startup/main_program.h"
 #include "parsers/parser_harness.h"
+#include "store/store_fixture.h"
 #include "support/core_app.h"
 #include "support/event_pump.h"
 #include "support/settings_fixture.h"
@@ -392,12 +392,7 @@ TEST_F(ProgramTimersTest, HandOffLinesBecomeRowsOfTheMonthDatabase) {
 
   const auto month = app / "Record" / "Report-122026.db";
   auto stored_numbers = [&] {
-    std::vector<std::string> out;
-    if (!std::filesystem::exists(month) || !state.pending_queue.entries.empty()) return out;
-    SQLite::Database db(month.string(), SQLite::OPEN_READONLY);
-    SQLite::Statement q(db, "SELECT DialNumber FROM Data ORDER BY rowid");
-    while (q.executeStep()) out.push_back(q.getColumn(0).getString());
-    return out;
+    return state.pending_queue.entries.empty() ? test::Stored_Dial_Numbers(month) : std::vector<std::string>{};
   };
   ASSERT_TRUE(Pump_Until([&] { return stored_numbers().size() == 3; }));
   EXPECT_EQ(stored_numbers(), (std::vector<std::string>{"022345611", "022345612", "022345613"}));

@@ -28,6 +28,7 @@
 #include "platform/ini_file.h"
 #include "platform/local_addresses.h"
 #include "shared/settings_file.h"
+#include "store/store_fixture.h"
 #include "support/temp_app.h"
 
 extern char** environ;
@@ -38,21 +39,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// The dialled numbers stored in a month database so far, in row order; none
-// while the file is missing or busy.
-std::vector<std::string> Stored_Dial_Numbers(const fs::path& month) {
-  std::vector<std::string> out;
-  std::error_code ec;
-  if (!fs::exists(month, ec)) return out;
-  try {
-    SQLite::Database db(month.string(), SQLite::OPEN_READONLY);
-    db.setBusyTimeout(2000);
-    SQLite::Statement q(db, "SELECT DialNumber FROM Data ORDER BY rowid");
-    while (q.executeStep()) out.push_back(q.getColumn(0).getString());
-  } catch (const std::exception&) {
-  }
-  return out;
-}
+using test::Stored_Dial_Numbers;
 
 // Short waits for the program's timers: the start-up runs at the first tick
 // and message windows answer themselves at once.

@@ -7,7 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <SQLiteCpp/SQLiteCpp.h>
 
 #include <fstream>
 #include <set>
@@ -18,6 +17,7 @@
 #include "main/intake/save_schedule.h"
 #include "main/store/call_store.h"
 #include "store_entries.h"
+#include "store_fixture.h"
 #include "support/temp_app.h"
 
 namespace ovira {
@@ -28,11 +28,7 @@ using test::Entry;
 std::string Numbered(int n) { return Entry({{test::fDialNumber, "02" + std::to_string(1000000 + n)}}); }
 
 std::vector<std::string> Dial_Numbers(const test::TempApp& app) {
-  std::vector<std::string> out;
-  SQLite::Database db((app / "Record/Report-012024.db").string(), SQLite::OPEN_READONLY);
-  SQLite::Statement q(db, "SELECT DialNumber FROM Data ORDER BY rowid");
-  while (q.executeStep()) out.push_back(q.getColumn(0).getString());
-  return out;
+  return test::Stored_Dial_Numbers(app / "Record/Report-012024.db");
 }
 
 std::vector<std::string> Expected_Numbers(int count) {

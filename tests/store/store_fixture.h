@@ -39,6 +39,22 @@ inline std::vector<std::vector<Cell>> Rows_Of_File(const std::filesystem::path& 
   return Rows_Of(db, sql);
 }
 
+// The dialled numbers stored in a month database so far, in row order; none
+// while the file is missing or busy (a running program may be writing it).
+inline std::vector<std::string> Stored_Dial_Numbers(const std::filesystem::path& month) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  if (!std::filesystem::exists(month, ec)) return out;
+  try {
+    SQLite::Database db(month.string(), SQLite::OPEN_READONLY);
+    db.setBusyTimeout(2000);
+    SQLite::Statement q(db, "SELECT DialNumber FROM Data ORDER BY rowid");
+    while (q.executeStep()) out.push_back(q.getColumn(0).getString());
+  } catch (const std::exception&) {
+  }
+  return out;
+}
+
 inline std::string Bytes_Of(const std::filesystem::path& file) { return Read_File(file).value_or("<missing>"); }
 
 // Names in a folder, for "no temporary file left behind".

@@ -40,6 +40,7 @@
 #include "shared/ui/modal_window.h"
 #include "shared/user_levels.h"
 #include "store/store_entries.h"
+#include "store/store_fixture.h"
 #include "support/event_pump.h"
 #include "support/road_records.h"
 #include "support/temp_app.h"
@@ -49,6 +50,8 @@
 
 namespace ovira {
 namespace {
+
+using test::Stored_Dial_Numbers;
 
 const std::filesystem::path kProgram = std::filesystem::path(OVIRA_BINARY_DIR) / "OviraWS";
 
@@ -638,22 +641,6 @@ TEST_F(OviraWsProgram, AHeadlessBrowserSubmitsTheSummaryFormOfADepartmentWithMar
       lab_row = lab_row || cell.toString().toStdString().find("< 5001 >") != std::string::npos;
   }
   EXPECT_TRUE(lab_row) << body;
-}
-
-// The dialled numbers stored in a month database; none while the file is
-// missing or busy.
-std::vector<std::string> Stored_Dial_Numbers(const std::filesystem::path& month) {
-  std::vector<std::string> out;
-  std::error_code ec;
-  if (!std::filesystem::exists(month, ec)) return out;
-  try {
-    SQLite::Database db(month.string(), SQLite::OPEN_READONLY);
-    db.setBusyTimeout(2000);
-    SQLite::Statement q(db, "SELECT DialNumber FROM Data ORDER BY rowid");
-    while (q.executeStep()) out.push_back(q.getColumn(0).getString());
-  } catch (const std::exception&) {
-  }
-  return out;
 }
 
 // Ovira running with its store after each intake batch switched off: a
