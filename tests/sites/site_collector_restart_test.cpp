@@ -114,7 +114,8 @@ TEST_F(CollectorRestartTest, AnInactiveSiteIsOnlyClosed) {
 TEST_F(CollectorRestartTest, ACopyThatStaysIsNotJoinedByAnother) {
   std::filesystem::create_directories(Instance_Folder());
   QProcess stand_in;
-  stand_in.start("python3", {"-c",
+  stand_in.setProcessChannelMode(QProcess::ForwardedChannels);  // a failing stand-in says why
+  stand_in.start("/usr/bin/python3", {"-c",
                              "import os, socket, sys\n"
                              "s = socket.socket(socket.AF_UNIX)\n"
                              "s.bind(os.path.join(sys.argv[1], 'Corvex3-%d' % os.getpid()))\n"
@@ -124,7 +125,9 @@ TEST_F(CollectorRestartTest, ACopyThatStaysIsNotJoinedByAnother) {
                              "    c.close()\n",
                              QString::fromStdString(Instance_Folder().string())});
   ASSERT_TRUE(stand_in.waitForStarted(10000));
-  ASSERT_TRUE(test::Pump_Until([] { return Only_Copy() != 0; }));
+  ASSERT_TRUE(test::Pump_Until([] { return Only_Copy() != 0; }))
+      << Registered_Instances("Corvex3").size() << " copies registered; the stand-in is "
+      << (stand_in.state() == QProcess::Running ? "running" : "gone");
   bool done = false;
   bool started = true;
   Restart_Collector(

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -14,6 +15,13 @@ inline std::string Read_Text(const std::filesystem::path& file) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// A page without the second it was made in (the value of its TIMEREF
+// field), so that two pages made a moment apart compare equal.
+inline std::string Without_Time_Ref(const std::string& page) {
+  static const std::regex stamp("NAME=\"TIMEREF\" VALUE=\"\\d{8}-\\d{6}\"");
+  return std::regex_replace(page, stamp, "NAME=\"TIMEREF\" VALUE=\"\"");
 }
 
 // Compares with a golden file; a missing golden file is written (and the

@@ -22,6 +22,7 @@
 #include "store/store_entries.h"
 #include "support/core_app.h"
 #include "web_directory_fixture.h"
+#include "web_golden.h"
 #include "webserver/request_table.h"
 #include "webserver/reports/web_analysis_report.h"
 #include "webserver/reports/web_billing_report.h"
@@ -394,7 +395,7 @@ TEST_F(WebGuardTest, OnlyALoggedOnKeyGetsAPage) {
   live.Set_Lifetime(lifetime);
   live.Tick();
   live.Tick();
-  const std::string start = server.Pages().Show_Start_Page();
+  const std::string start = test::Without_Time_Ref(server.Pages().Show_Start_Page());
   // The command and its fields after the key.
   const std::string commands[][2] = {
       {"/CMD_MAINMENU?", "TIMEREF=1&MENU=Summary+Report+"},
@@ -405,8 +406,10 @@ TEST_F(WebGuardTest, OnlyALoggedOnKeyGetsAPage) {
                                  "LOGINUSER=" + logged_out + "&", "LOGINUSER=" + expired + "&",
                                  "LOGINUSER=" + std::string(test::kWholeKey).substr(1) + "&"};
   for (const auto& command : commands) {
-    for (const std::string& key : refused) EXPECT_EQ(Get(command[0] + key + command[1]), start) << command[0] << key;
-    EXPECT_NE(Get(command[0] + "LOGINUSER=" + test::kWholeKey + "&" + command[1]), start) << command[0];
+    for (const std::string& key : refused)
+      EXPECT_EQ(test::Without_Time_Ref(Get(command[0] + key + command[1])), start) << command[0] << key;
+    EXPECT_NE(test::Without_Time_Ref(Get(command[0] + "LOGINUSER=" + test::kWholeKey + "&" + command[1])), start)
+        << command[0];
   }
 }
 

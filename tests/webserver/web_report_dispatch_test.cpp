@@ -15,6 +15,7 @@
 #include "platform/ini_file.h"
 #include "support/core_app.h"
 #include "web_directory_fixture.h"
+#include "web_golden.h"
 #include "webserver/http/request_grammar.h"
 #include "webserver/request_table.h"
 #include "webserver/web_report_server.h"
@@ -73,7 +74,8 @@ class WebReportDispatchTest : public test::WebDirectoryTest {
                "&TIMEREF=1&MENU=&CODE=02&PABXCODE=ALL&DATE1=01%2F02%2F2024&BUTTON=" + button);
   }
   std::string& Scope(const char* key) { return server.Sessions().Session(key)->report_scope; }
-  std::string Start_Page() { return server.Pages().Show_Start_Page(); }
+  // The start page without its stamp: compare Without_Time_Ref(page) to it.
+  std::string Start_Page() { return test::Without_Time_Ref(server.Pages().Show_Start_Page()); }
 
   WebReportServer server{No_Ticks()};
   RequestTable table;
@@ -97,7 +99,7 @@ TEST_F(WebReportDispatchTest, AReportChoiceOnTheMainMenuLeadsToTheDepartmentPage
   // The main menu reads the extension names afresh.
   EXPECT_TRUE(Is_Main_Menu(Menu(test::kWholeKey, "-----")));
   EXPECT_EQ(server.Pages().str_Web_Extension_Names().Get_Extension_Name_Web("1001"), "สมชาย \"ใจดี\" 100%");
-  EXPECT_EQ(Menu("00000000000000000000000000000000", "Summary+Report+"), Start_Page());
+  EXPECT_EQ(test::Without_Time_Ref(Menu("00000000000000000000000000000000", "Summary+Report+")), Start_Page());
 }
 
 // A user whose account is limited to Sales reaches nothing outside Sales,
@@ -203,7 +205,7 @@ TEST_F(WebReportDispatchTest, ButtonsAndFamiliesChooseTheAnswer) {
     if (answer == "department") EXPECT_TRUE(Is_Department_Page(page));
     else if (answer == "form") EXPECT_TRUE(Is_Report_Form(page));
     else if (answer == "menu") EXPECT_TRUE(Is_Main_Menu(page));
-    else if (answer == "start") EXPECT_EQ(page, start);
+    else if (answer == "start") EXPECT_EQ(test::Without_Time_Ref(page), start);
     else EXPECT_EQ(page, answer);
   }
 }
@@ -229,7 +231,7 @@ TEST_F(WebReportDispatchTest, AReportThatFailsGetsTheStartPageAndIsLogged) {
     throw std::runtime_error("month file locked");
   });
   Menu(test::kWholeKey, "Analyze+Report+");
-  EXPECT_EQ(Report(test::kWholeKey), Start_Page());
+  EXPECT_EQ(test::Without_Time_Ref(Report(test::kWholeKey)), Start_Page());
   EXPECT_TRUE(app.Diag_Has("web", "CMD_SUMMARY_SUB could not be answered: month file locked"));
   // The server goes on.
   EXPECT_TRUE(Is_Department_Page(Menu(test::kWholeKey, "Analyze+Report+")));
