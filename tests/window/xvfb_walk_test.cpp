@@ -200,10 +200,12 @@ class XvfbWalk : public ::testing::Test {
   void Keys(const QStringList& keys) { x_.Keys(keys); }
   // Opens the n-th top-level menu (0 the first) with a click on the first and
   // arrow keys, then walks down `down` entries and chooses it.
-  void Choose_Menu_Entry(const std::string& main_window, int menu, int down) {
+  // `settle` is the time the menu is given to open before the keys go.
+  void Choose_Menu_Entry(const std::string& main_window, int menu, int down,
+                         std::chrono::milliseconds settle = 300ms) {
     Focus(main_window);
     Xdo({"mousemove", "--window", QString::fromStdString(main_window), "25", "10", "click", "1"});
-    std::this_thread::sleep_for(300ms);
+    std::this_thread::sleep_for(settle);
     QStringList keys;
     for (int i = 0; i < menu; ++i) keys << "Right";
     for (int i = 0; i < down; ++i) keys << "Down";
@@ -212,11 +214,12 @@ class XvfbWalk : public ::testing::Test {
   }
   // Chooses a menu entry until what it opens shows: on a busy machine the
   // keys may reach the window before its menu is open, so a menu left open
-  // is closed with Escape and the entry chosen again.
+  // is closed with Escape and the entry chosen again, the menu given longer
+  // to open each time.
   bool Choose_Menu_Entry_Until(const std::string& main_window, int menu, int down,
                                const std::function<bool()>& opened) {
-    for (int attempt = 0; attempt < 4; ++attempt) {
-      Choose_Menu_Entry(main_window, menu, down);
+    for (const std::chrono::milliseconds settle : {300ms, 1000ms, 2000ms, 4000ms, 8000ms}) {
+      Choose_Menu_Entry(main_window, menu, down, settle);
       if (Eventually(opened, 15s)) return true;
       Screenshot("root", "xvfb_menu_" + std::to_string(menu) + "_" + std::to_string(down) + "_missing");
       Keys({"Escape"});
