@@ -113,13 +113,18 @@ TEST_F(CollectorRestartTest, AnInactiveSiteIsOnlyClosed) {
 // alone: no second copy is started beside it, and the log says so.
 TEST_F(CollectorRestartTest, ACopyThatStaysIsNotJoinedByAnother) {
   std::filesystem::create_directories(Instance_Folder());
+  // Like a real program, the stand-in shows its socket only once it listens:
+  // a bound socket that does not listen yet is taken for a left-over and
+  // removed.
   QProcess stand_in;
   stand_in.setProcessChannelMode(QProcess::ForwardedChannels);  // a failing stand-in says why
   stand_in.start("/usr/bin/python3", {"-c",
                              "import os, socket, sys\n"
                              "s = socket.socket(socket.AF_UNIX)\n"
-                             "s.bind(os.path.join(sys.argv[1], 'Corvex3-%d' % os.getpid()))\n"
+                             "path = os.path.join(sys.argv[1], 'Corvex3-%d' % os.getpid())\n"
+                             "s.bind(path + '.new')\n"
                              "s.listen(8)\n"
+                             "os.rename(path + '.new', path)\n"
                              "while True:\n"
                              "    c, _ = s.accept()\n"
                              "    c.close()\n",
