@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QProcess>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +15,7 @@
 #include <string>
 
 #include "setup/setup_media.h"
+#include "support/lay_out_app.h"
 
 namespace ovira::test {
 
@@ -90,14 +90,7 @@ class SetupHomeTest : public ::testing::Test {
 
   // The media as scripts/build lays it out, from the programs of this
   // build; empty on success, else the script's complaint.
-  std::string Lay_Out_Built_Media() {
-    QProcess layout;
-    layout.start(QString(OVIRA_SOURCE_DIR) + "/scripts/lay-out-app",
-                 {QString(OVIRA_BINARY_DIR), QString::fromStdString(media_.string())});
-    if (!layout.waitForFinished(300000)) return "scripts/lay-out-app did not finish";
-    if (layout.exitCode() != 0) return "scripts/lay-out-app: " + layout.readAllStandardError().toStdString();
-    return {};
-  }
+  std::string Lay_Out_Built_Media() { return Lay_Out_Built_App(media_); }
 
   std::filesystem::path root_, home_, media_;
   std::vector<std::pair<std::string, std::pair<std::string, bool>>> kept_;

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
+#include <tuple>
+#include <vector>
 
 #include "main/rating/longdx_matrix.h"
 #include "main/rating/mobile_block_plan.h"
@@ -121,8 +124,8 @@ TEST_F(DeliveredRateFiles, EveryMobileBlockGroupHasARow) {
 }
 
 // A lookup takes the first row whose prefix begins the number, so no row may
-// stand behind a shorter prefix that begins its own; every prefix is the
-// access code and digits; one destination, one group.
+// stand behind a shorter prefix that begins its own; every prefix is a
+// carrier's access code and digits; one destination, one group.
 TEST_F(DeliveredRateFiles, InternationalPrefixesAreNeverShadowed) {
   const auto& rows = tables.International.rows;
   std::map<std::string, std::string> group_of_name;
@@ -131,7 +134,9 @@ TEST_F(DeliveredRateFiles, InternationalPrefixesAreNeverShadowed) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const std::string& prefix = rows[i].Cell(5);
     EXPECT_TRUE(prefixes.insert(prefix).second) << "twice: " << prefix;
-    EXPECT_TRUE(prefix.starts_with("001") && prefix.size() > 3) << prefix;
+    EXPECT_TRUE(std::ranges::any_of(tools::kInternationalAccessCodes, [&](std::string_view access) {
+      return prefix.starts_with(access) && prefix.size() > access.size();
+    })) << prefix;
     EXPECT_EQ(prefix.find_first_not_of("0123456789"), std::string::npos) << prefix;
     for (std::size_t j = 0; j < i; ++j)
       EXPECT_FALSE(prefix.starts_with(rows[j].Cell(5))) << prefix << " behind " << rows[j].Cell(5);
@@ -142,6 +147,29 @@ TEST_F(DeliveredRateFiles, InternationalPrefixesAreNeverShadowed) {
     EXPECT_FALSE(rows[i].Cell(1).empty());
   }
   EXPECT_GT(group_of_name.size(), 200u) << "the countries of the world";
+}
+
+// Whichever carrier's access code a caller dials, the same countries answer
+// to the same country codes, under the same names and groups, and each
+// carrier's rows stand together in the carriers' order.
+TEST_F(DeliveredRateFiles, EveryCarrierReachesTheSameCountries) {
+  using Destination = std::tuple<std::string, std::string, std::string, std::string>;  // digits, names, group
+  std::map<std::string, std::vector<Destination>> behind;
+  std::vector<std::string> block_order;
+  for (const CodeRow& row : tables.International.rows) {
+    const std::string& prefix = row.Cell(5);
+    const auto access = std::ranges::find_if(tools::kInternationalAccessCodes,
+                                             [&](std::string_view code) { return prefix.starts_with(code); });
+    ASSERT_NE(access, tools::kInternationalAccessCodes.end()) << prefix;
+    const std::string code(*access);
+    if (block_order.empty() || block_order.back() != code) block_order.push_back(code);
+    behind[code].emplace_back(prefix.substr(code.size()), row.Cell(1), row.Cell(2), row.Cell(7));
+  }
+  EXPECT_EQ(block_order, std::vector<std::string>(tools::kInternationalAccessCodes.begin(),
+                                                  tools::kInternationalAccessCodes.end()));
+  const std::vector<Destination>& first = behind["001"];
+  EXPECT_NE(std::ranges::find(first, Destination{"44", "สหราชอาณาจักร", "United Kingdom", "4128"}), first.end());
+  for (const auto& [code, destinations] : behind) EXPECT_EQ(destinations, first) << "behind " << code;
 }
 
 // The start-up names the unpriced international table until one rate is set.

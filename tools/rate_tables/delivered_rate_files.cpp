@@ -84,20 +84,29 @@ std::string Mobile_Text() {
 // first row whose prefix begins the number.
 std::string Prefix_Order_Key(const std::string& prefix) { return prefix + "~"; }
 
+// Every country behind every carrier's access code, each carrier's rows
+// together in the order of the carriers; a destination keeps one group
+// whichever carrier carries the call. No access code begins another, so the
+// prefix order within a carrier's rows is the whole table's.
 std::string International_Text() {
   std::vector<std::string> names;  // group 4001 onwards, in data order
-  std::vector<Row> rows;
+  std::vector<Row> countries;
   for (const CountryCode& c : Country_Codes()) {
     auto at = std::find(names.begin(), names.end(), c.english);
     if (at == names.end()) at = names.insert(names.end(), std::string(c.english));
     const std::size_t group = 4001 + static_cast<std::size_t>(at - names.begin());
     if (group > 4999) throw std::logic_error("more international groups than group codes");
-    rows.push_back({std::string(c.thai), std::string(c.english), std::string(kInternationalAccess) + std::string(c.digits),
-                    std::to_string(group)});
+    countries.push_back({std::string(c.thai), std::string(c.english), std::string(c.digits), std::to_string(group)});
   }
-  std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+  std::stable_sort(countries.begin(), countries.end(), [](const Row& a, const Row& b) {
     return Prefix_Order_Key(a.number) < Prefix_Order_Key(b.number);
   });
+  std::vector<Row> rows;
+  for (std::string_view access : kInternationalAccessCodes)
+    for (Row row : countries) {
+      row.number.insert(0, access);
+      rows.push_back(std::move(row));
+    }
   return Lines(rows);
 }
 
