@@ -85,6 +85,23 @@ int Free_Port() {
   return ntohs(addr.sin_port);
 }
 
+// A socket listening on a free loopback port, its port in *port; -1 when
+// it could not be made.
+int Loopback_Listener(int* port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 8) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+    if (fd >= 0) ::close(fd);
+    return -1;
+  }
+  *port = ntohs(addr.sin_port);
+  return fd;
+}
+
 bool Can_Connect(const std::string& address, int port) {
   int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in addr{};
@@ -321,16 +338,9 @@ TEST_F(OviraProgram, AMissingCollectorOfTheFirstFourSitesEndsTheStart) {
 TEST_F(OviraProgram, AnExchangesRecordsBecomeRowsOfTheMonthDatabase) {
   // The exchange: a plain listening socket that prints three records to
   // whoever connects.
-  int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  int exchange_port = 0;
+  int listener = Loopback_Listener(&exchange_port);
   ASSERT_GE(listener, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  ASSERT_EQ(::listen(listener, 4), 0);
-  socklen_t len = sizeof addr;
-  ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
-  const int exchange_port = ntohs(addr.sin_port);
 
   const std::time_t now = std::time(nullptr);
   std::tm today{};
@@ -727,14 +737,9 @@ TEST_F(OviraProgram, ATakenCallIsInTheWebMonitorFileAndInTheSavedRing) {
 // "BAD !" with the cause in the diagnostic log, and its attachment is gone.
 TEST_F(OviraProgram, AStopSignalWhileAMailWaitsOnASilentServerEndsAtOnce) {
   // Connections are taken by the system's backlog and never answered.
-  const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  ASSERT_EQ(::listen(silent, 8), 0);
-  socklen_t len = sizeof addr;
-  ::getsockname(silent, reinterpret_cast<sockaddr*>(&addr), &len);
+  int silent_port = 0;
+  const int silent = Loopback_Listener(&silent_port);
+  ASSERT_GE(silent, 0);
   // The mail day and hour are now; an hour about to turn is waited out.
   std::time_t t = std::time(nullptr);
   std::tm now{};
@@ -746,7 +751,7 @@ TEST_F(OviraProgram, AStopSignalWhileAMailWaitsOnASilentServerEndsAtOnce) {
   }
   app_.Write("Setting/Configuration.ini",
              "[FixSerial]\r\nIPServerPort=" + std::to_string(port_) +
-                 "\r\n[EmailConfig]\r\nAttach=1\r\nSMTP=127.0.0.1\r\nPort=" + std::to_string(ntohs(addr.sin_port)) +
+                 "\r\n[EmailConfig]\r\nAttach=1\r\nSMTP=127.0.0.1\r\nPort=" + std::to_string(silent_port) +
                  "\r\nSender=call-accounting@example.com\r\n[EmailSendTime]\r\natDate=" + std::to_string(now.tm_mday) +
                  "\r\natTime=" + std::to_string(now.tm_hour) + "\r\n");
   app_.Write("Setting/Schedule.ini",
