@@ -1,9 +1,13 @@
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QListWidget>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -13,6 +17,7 @@
 #include "main/startup/main_commands.h"
 #include "main/startup/main_program.h"
 #include "main/startup/main_state.h"
+#include "main/startup/main_timers.h"
 #include "main/store/call_store.h"
 #include "platform/file_io.h"
 #include "shared/announce.h"
@@ -30,21 +35,10 @@ namespace fs = std::filesystem;
 // The program with its commands on a fresh <app> holding a month of calls
 // and two Summary schedules; the e-mail button runs the queue window as the
 // main window does, against the test mail server.
-class EmailQueueRun : public ::testing::Test {
- public:
-  static void SetUpTestSuite() {
-    test::Widget_App();
-    sink_ = new test::Sink;
-  }
-  static void TearDownTestSuite() {
-    delete sink_;
-    sink_ = nullptr;
-  }
-  static inline test::Sink* sink_ = nullptr;
-
+class EmailQueueRun : public test::With_Sink<::testing::Test> {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(sink_->ok()) << "the test mail server did not start";
+    With_Sink::SetUp();
     for (const char* f : {"Record", "Setting", "Temp"}) app.Make_Folder(f);
     SummaryBuildSwitches switches;
     using namespace test;
@@ -92,6 +86,53 @@ class EmailQueueRun : public ::testing::Test {
     // The window has gone.
     test::Pump_Until([&] { return owner.findChildren<FrmQEMailSend*>().empty(); });
     EXPECT_TRUE(owner.findChildren<FrmQEMailSend*>().empty());
+  }
+
+  // The program of one start, its commands opening the queue window as the
+  // main window does. The window goes first at the end, as the main
+  // window's children do.
+  struct Started {
+    explicit Started(EmailQueueRun& t)
+        : program(t.state, t.host, t.clock, t.timings, MainWindowHooks{}), commands(program) {
+      options = Mail_Sender_Options(t.timings);
+      options.ca_file = sink_->ca();
+      commands.run_email_queue = [this, &t] {
+        queue = Open_Email_Queue_Window(commands, t.state, t.clock, t.timings, &owner, options);
+      };
+    }
+    // The minute timer's tick in the mail hour.
+    void Tick() { Midnight_Timer_Tick(program.state(), program.clock(), program.seams().midnight); }
+    MainProgram program;
+    MainCommands commands;
+    MailSenderOptions options;
+    QWidget owner;
+    QPointer<FrmQEMailSend> queue;
+  };
+
+  // The program's memory after a restart: nothing of the run before.
+  void Restart_Memory() {
+    state.main_timers = MainTimerState{};
+    state.run = MainRunState{};
+    state.run.str_Work_State = "Make_Ready";
+  }
+
+  // The text of the attachment of received mail n.
+  static std::string Attachment(int n, const std::string& name) {
+    const std::string eml = Read_File(sink_->out() / ("msg-" + std::to_string(n) + ".eml")).value_or("");
+    const auto at = eml.find("filename=\"" + name + "\"");
+    if (at == std::string::npos) return {};
+    const auto body = eml.find("\r\n\r\n", at) + 4;
+    return QByteArray::fromBase64(QByteArray::fromStdString(eml.substr(body, eml.find("\r\n--", body) - body)))
+        .toStdString();
+  }
+
+  // No report file is left in <app>.
+  void Expect_No_Report_File() {
+    for (const auto& e : fs::directory_iterator(app.path())) {
+      const std::string name = e.path().filename().string();
+      EXPECT_NE(name.rfind("Detail-Item-", 0), 0u) << name;
+      EXPECT_NE(name.rfind("Report-", 0), 0u) << name;
+    }
   }
 
   std::vector<std::string> Log_Lines() {
@@ -216,6 +257,144 @@ TEST_F(EmailQueueRun, AServerThatNeverAnswersLogsBothAsFailedAndTheRunStillEnds)
   EXPECT_EQ(Log_Lines(), (std::vector<std::string>{"15/02/2024 08:00:05 : BAD ! [ Schedule 02 ] -> boss2@example.com",
                                                    "15/02/2024 08:00:05 : BAD ! [ Schedule 06 ] -> boss6@example.com"}));
   for (const std::string& name : Summary_Attachment_Names()) EXPECT_FALSE(fs::exists(app / name)) << name;
+}
+
+// Stopping the program while its mail run waits on a server that accepts
+// the connection and never answers (time-outs far beyond the test's limit):
+// the stop lets go at once while the program's timer goes on; the mail that
+// did not go out is logged "BAD !" with the cause in the diagnostic log, and
+// no report file is left, whether the mail was under way or its schedule
+// was built and waited for its mail step.
+TEST_F(EmailQueueRun, StoppingTheProgramDuringARunLetsGoAtOnceLogsTheMailAndLeavesNoFile) {
+  const std::string summary =
+      "[Schedule-2]\r\nType=Summary\r\nReport=Ext\r\nLang=ENG\r\nAFile=XLS\r\nItem-1=< 101 >\r\nDateTime=Auto\r\n"
+      "SendEmailTo=boss2@example.com\r\nCall-1=1\r\n";
+  const std::string detail =
+      "[Schedule-3]\r\nType=Detail\r\nReport=Ext\r\nLang=ENG\r\nAFile=XLS\r\nItem-1=< 101 >\r\nItem-2=< 102 >\r\n"
+      "DateTime=Auto\r\nSendEmailTo=boss3@example.com\r\nCall-1=1\r\n";
+  const std::string bad2 = "15/02/2024 08:00:05 : BAD ! [ Schedule 02 ] -> boss2@example.com";
+  const std::string bad3 = "15/02/2024 08:00:05 : BAD ! [ Schedule 03 ] -> boss3@example.com";
+  struct Case {
+    const char* name;
+    std::string schedules;
+    int mail_pause;         // from a build to its mail step
+    const char* waits_for;  // the file that waits for its mail step; none: a mail is under way
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {"a Summary mail under way", summary, 5, nullptr, {bad2}},
+      {"a Summary built, its mail step not begun", summary, 600000, "Report-Auto.xlsx", {bad2}},
+      // The second item's mail fails at once: the run is stopped.
+      {"Detail mails under way", detail, 5, nullptr, {bad3, bad3}},
+  };
+  state.email.str_Email_Port = sink_->port("silent");
+  timings.MailConnectTimeout = timings.MailTransferTimeout = timings.MailLowSpeedTime = 600000;
+  for (const Case& c : cases) {
+    app.Write("Setting/Schedule.ini", c.schedules);
+    fs::remove(app / "Temp/Log-202402.ini");
+    timings.Timer_Do_Send_Email_Summary = timings.Timer_Do_Send_Email_Detail = c.mail_pause;
+    Started p(*this);
+    p.commands.CmdDoSendEmail_Click();
+    ASSERT_TRUE(test::Pump_Until([&] {
+      return c.waits_for ? fs::exists(app / c.waits_for) : p.queue && p.queue->sender().busy() > 0;
+    })) << c.name;
+    int ticks = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+    tick.start(10);
+    test::Pump_Until([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_GT(ticks, 0) << c.name;
+    QElapsedTimer clock;
+    clock.start();
+    // What the stop signal's handler runs once the program has started.
+    p.program.Run_Shutdown_Steps();
+    EXPECT_LT(clock.elapsed(), 1000) << c.name;
+    const int after = ticks;
+    test::Pump_Until([] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_GT(ticks, after) << c.name;
+    EXPECT_EQ(Log_Lines(), c.lines) << c.name;
+    EXPECT_TRUE(app.Diag_Has("mail", "the program is closing")) << c.name;
+    Expect_No_Report_File();
+    EXPECT_EQ(state.run.str_Work_State, "Make_Ready") << c.name;
+  }
+}
+
+// A Summary and a Detail schedule over December and January, December's
+// month file damaged: each mail still goes out with January's calls, its
+// report title carries the incomplete mark naming the damaged file, the
+// queue log says "BAD !" and the diagnostic log names the file.
+TEST_F(EmailQueueRun, AMonthFileThatCannotBeReadIsNamedInTheMailedTitleAndLoggedBad) {
+  state.email.str_Email_Port = sink_->port("plain");
+  app.Write("Record/Report-122023.db", "this was a month of calls before the disk failed");
+  const std::string period =
+      "DateTime=Customer\r\nStartDate=01\r\nStartTime=00:00:00\r\nEndDate=31\r\nEndTime=23:59:59\r\nCall-1=1\r\n";
+  app.Write("Setting/Schedule.ini",
+            "[Schedule-2]\r\nType=Summary\r\nReport=Ext\r\nLang=ENG\r\nAFile=TXT\r\nItem-1=< 101 >\r\n"
+            "Item-2=< 102 >\r\nSendEmailTo=boss2@example.com\r\n" +
+                period +
+                "[Schedule-3]\r\nType=Detail\r\nReport=Ext\r\nLang=ENG\r\nAFile=CSV\r\nItem-1=< 101 >\r\n"
+                "SendEmailTo=boss3@example.com\r\n" +
+                period);
+  const int before = sink_->count();
+  Run();
+  ASSERT_EQ(sink_->count(), before + 2);
+  const std::string mark = "(incomplete): Report-122023.db could not be read";
+  struct Mail {
+    const char* file;
+    const char* title;
+  } mails[] = {{"Report-Customer.txt", "Summary Report "}, {"Detail-Item-Sch3-1.csv", "Detail Billing Report "}};
+  for (int i = 0; i < 2; ++i) {
+    const std::string text = Attachment(before + 1 + i, mails[i].file);
+    EXPECT_NE(text.find(mails[i].title + mark), std::string::npos) << text;
+    EXPECT_NE(text.find("12.50"), std::string::npos) << "the readable month's calls: " << text;
+  }
+  EXPECT_EQ(Log_Lines(), (std::vector<std::string>{"15/02/2024 08:00:05 : BAD ! [ Schedule 02 ] -> boss2@example.com",
+                                                   "15/02/2024 08:00:05 : BAD ! [ Schedule 03 ] -> boss3@example.com"}));
+  EXPECT_TRUE(app.Diag_Has("mail", "summary mail went out incomplete: Report-122023.db could not be read"));
+  EXPECT_TRUE(app.Diag_Has("mail", "the detail mail of Item-1 went out incomplete: Report-122023.db could not be read"));
+  Expect_No_Report_File();
+}
+
+// The monthly run outlives a restart within its send hour: a run stopped
+// after its first mail sends only the rest at the next start, and once a
+// run has ended a further start sends nothing.
+TEST_F(EmailQueueRun, ARestartWithinTheSendHourSendsEachMonthlyMailOnce) {
+  state.email.str_Email_Port = sink_->port("plain");
+  state.email_send_time = {"15", "8"};
+  timings.TimerActionQEmail = 1500;  // room to stop the run between its two schedules
+  const std::string ok2 = "15/02/2024 08:00:05 : OK [ Schedule 02 ] -> boss2@example.com";
+  const int before = sink_->count();
+  {
+    Started p(*this);
+    p.Tick();
+    ASSERT_TRUE(test::Pump_Until([&] { return !Log_Lines().empty(); }));
+    p.program.Run_Shutdown_Steps();
+  }
+  EXPECT_EQ(Log_Lines(), std::vector<std::string>{ok2});
+  EXPECT_EQ(sink_->count(), before + 1);
+
+  Restart_Memory();
+  {
+    Started p(*this);
+    p.Tick();
+    ASSERT_TRUE(test::Pump_Until([&] { return state.run.str_Work_State == "QMail"; }));
+    ASSERT_TRUE(test::Pump_Until([&] { return state.run.bCmdDoSendEmail_Enabled; }));
+  }
+  EXPECT_EQ(Log_Lines(), (std::vector<std::string>{ok2, "15/02/2024 08:00:05 : OK [ Schedule 06 ] -> boss6@example.com"}));
+  ASSERT_EQ(sink_->count(), before + 2);
+  EXPECT_EQ(sink_->Envelope(before + 2).value("rcpt_tos").toArray().first().toString(), "boss6@example.com");
+
+  Restart_Memory();
+  clock.Set(LocalDateTime{2024, 2, 15, 8, 40, 0});
+  {
+    Started p(*this);
+    p.Tick();
+    test::Pump_Until([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_NE(state.run.str_Work_State, "QMail");
+  }
+  EXPECT_EQ(sink_->count(), before + 2);
+  EXPECT_EQ(Log_Lines().size(), 2u);
+  EXPECT_TRUE(app.Diag_Has("mail", "the monthly mail run of 202402 has already gone out"));
 }
 
 TEST_F(EmailQueueRun, TheWindowShowsTheRunsListAndClosesAtItsEnd) {

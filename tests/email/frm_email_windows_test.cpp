@@ -2,14 +2,17 @@
 // with QTest: what the boxes show, the keys each "SAVE" writes (the
 // password only ever as a sealed value), and a picture of each window.
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -21,6 +24,7 @@
 #include "shared/email_settings.h"
 #include "shared/secrets.h"
 #include "support/event_pump.h"
+#include "support/smtp_sink.h"
 #include "support/window_fixture.h"
 
 namespace ovira {
@@ -163,6 +167,90 @@ TEST_F(EmailWindowsTest, TheTestButtonAsksForAnAddressAndShowsTheMailsAnswer) {
   host.Settle();
   QTest::qWait(50);
   EXPECT_TRUE(host.open().empty());
+}
+
+// The test mail against the test mail server, with values typed into the
+// window and never saved.
+class EmailConfigTestMail : public test::With_Sink<EmailWindowsTest> {
+ protected:
+  void Type_Server(FrmEmailConfig& window, const std::string& port_kind) {
+    Type(window.Text6(), "127.0.0.1");
+    Type(window.Text1(), QString::fromStdString(sink_->port(port_kind)));
+    Type(window.Text7(), "call-accounting@example.com");
+  }
+  // TEST, with the address typed into the question.
+  void Test_To(FrmEmailConfig& window, const char* address) {
+    QTest::mouseClick(window.CmdTestEmail(), Qt::LeftButton);
+    ASSERT_EQ(host.open().size(), 1u);
+    host.open()[0].model->Set_Input_Text(address);
+    host.open()[0].model->Ok();
+    host.Settle();
+  }
+};
+
+TEST_F(EmailConfigTestMail, TheTestMailGoesToTheServerTypedAndAFailureLogsItsCause) {
+  struct Case {
+    const char* to;
+    const char* shown;       // the message window's text
+    const char* diag;        // in the diagnostic log; none for a mail that went out
+  } cases[] = {
+      {"boss@example.com", "OK", nullptr},
+      {"nobody@example.com", "Send e-mail error encountered >  ......... Error",
+       "the test mail to nobody@example.com failed: "},
+  };
+  const std::string saved = Read_File(app / "Setting/Configuration.ini").value_or("");
+  for (const Case& c : cases) {
+    FrmEmailConfig window(settings, &announce, &host);
+    window.show();
+    Type_Server(window, "plain");
+    const int before = sink_->count();
+    Test_To(window, c.to);
+    ASSERT_TRUE(test::Pump_Until([&] { return !host.open().empty(); })) << c.to;
+    EXPECT_NE(host.open()[0].model->message().find(c.shown), std::string::npos) << host.open()[0].model->message();
+    host.open()[0].model->Ok();
+    host.Settle();
+    if (c.diag) {
+      EXPECT_EQ(sink_->count(), before);
+      const auto lines = test::Diag_Texts(app.path(), "mail");
+      ASSERT_FALSE(lines.empty());
+      EXPECT_NE(lines.back().find(c.diag), std::string::npos) << lines.back();
+      EXPECT_NE(lines.back().find("550"), std::string::npos) << "the server's refusal: " << lines.back();
+    } else {
+      ASSERT_EQ(sink_->count(), before + 1);
+      EXPECT_EQ(sink_->Envelope(before + 1).value("rcpt_tos").toVariant().toStringList(),
+                QStringList{"boss@example.com"});
+    }
+  }
+  // Nothing was saved.
+  EXPECT_EQ(settings.email.str_Email_SMTP, "smtp.example.com");
+  EXPECT_EQ(Read_File(app / "Setting/Configuration.ini").value_or(""), saved);
+}
+
+// Closing the window while its test mail waits on a server that never
+// answers ends the mail at once; the program's timer goes on, no message
+// window opens, and the cause is in the diagnostic log.
+TEST_F(EmailConfigTestMail, ClosingTheWindowDuringATestMailLetsGoAtOnce) {
+  auto* window = new FrmEmailConfig(settings, &announce, &host);
+  window->show();
+  Type_Server(*window, "silent");
+  int ticks = 0;
+  QTimer tick;
+  QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+  tick.start(10);
+  Test_To(*window, "boss@example.com");
+  ASSERT_TRUE(test::Pump_Until([&] { return window->mail_sender().busy() == 1; }));
+  test::Pump_Until([] { return false; }, std::chrono::milliseconds(300));
+  QElapsedTimer clock;
+  clock.start();
+  delete window;
+  EXPECT_LT(clock.elapsed(), 1000);
+  const int after = ticks;
+  test::Pump_Until([] { return false; }, std::chrono::milliseconds(100));
+  EXPECT_GT(after, 10) << "the timer ticked while the mail waited";
+  EXPECT_GT(ticks, after);
+  EXPECT_TRUE(host.open().empty());
+  EXPECT_TRUE(app.Diag_Has("mail", "the test mail to boss@example.com failed: the mail settings window was closed "
+                                   "before the test mail went out"));
 }
 
 TEST_F(EmailWindowsTest, TheRecipientWindowCleansBlanksReplacesANameAndRefusesListBreakingNames) {

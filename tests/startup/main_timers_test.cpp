@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "main/startup/main_state.h"
+#include "main/startup/monthly_mail_guard.h"
 #include "support/settings_fixture.h"
 
 namespace ovira {
@@ -150,6 +151,34 @@ TEST_F(MainTimersTest, OnceGuardsHoldForTheMinuteAndTheHourAndOpenAgainAfter) {
   log.email_enabled = true;
   Tick(At(2026, 4, 1, 2, 1));
   EXPECT_EQ(log.mails, 1);
+}
+
+// The monthly run's guard lives on disk: after a restart (fresh memory)
+// within the hour, a run that began and did not end runs again with the
+// mails it sent still noted; once it has ended it does not run again; the
+// next month starts with nothing noted.
+TEST_F(MainTimersTest, TheMonthlyRunsGuardOnDiskOutlivesARestart) {
+  app.Make_Folder("Temp");
+  Tick(At(2026, 3, 1, 2, 0));
+  EXPECT_EQ(log.mails, 1);
+  EXPECT_EQ(s.run.str_Email_Monthly_Run, "202603");
+  ASSERT_TRUE(Note_Monthly_Mail_Sent("202603", Summary_Mail_Name(4)));
+
+  s.main_timers = {};
+  Tick(At(2026, 3, 1, 2, 30));
+  EXPECT_EQ(log.mails, 2) << "a run that did not end runs again";
+  EXPECT_TRUE(Load_Monthly_Mail_Guard().Sent_In("202603", "Schedule-4"));
+
+  ASSERT_TRUE(End_Monthly_Mail_Run("202603"));
+  s.main_timers = {};
+  Tick(At(2026, 3, 1, 2, 45));
+  EXPECT_EQ(log.mails, 2) << "a run that ended does not";
+  EXPECT_TRUE(app.Diag_Has("mail", "the monthly mail run of 202603 has already gone out"));
+
+  Tick(At(2026, 3, 5, 14, 7));  // an ordinary tick opens the hour's guard
+  Tick(At(2026, 4, 1, 2, 0));
+  EXPECT_EQ(log.mails, 3);
+  EXPECT_FALSE(Load_Monthly_Mail_Guard().Sent_In("202604", "Schedule-4"));
 }
 
 TEST_F(MainTimersTest, TheDailyResetClearsTheDayAndLogsOffOnlyWhenReady) {

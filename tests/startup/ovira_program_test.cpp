@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -82,6 +83,23 @@ int Free_Port() {
   ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
   ::close(fd);
   return ntohs(addr.sin_port);
+}
+
+// A socket listening on a free loopback port, its port in *port; -1 when
+// it could not be made.
+int Loopback_Listener(int* port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 8) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+    if (fd >= 0) ::close(fd);
+    return -1;
+  }
+  *port = ntohs(addr.sin_port);
+  return fd;
 }
 
 bool Can_Connect(const std::string& address, int port) {
@@ -320,16 +338,9 @@ TEST_F(OviraProgram, AMissingCollectorOfTheFirstFourSitesEndsTheStart) {
 TEST_F(OviraProgram, AnExchangesRecordsBecomeRowsOfTheMonthDatabase) {
   // The exchange: a plain listening socket that prints three records to
   // whoever connects.
-  int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  int exchange_port = 0;
+  int listener = Loopback_Listener(&exchange_port);
   ASSERT_GE(listener, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  ASSERT_EQ(::listen(listener, 4), 0);
-  socklen_t len = sizeof addr;
-  ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
-  const int exchange_port = ntohs(addr.sin_port);
 
   const std::time_t now = std::time(nullptr);
   std::tm today{};
@@ -718,6 +729,64 @@ TEST_F(OviraProgram, ATakenCallIsInTheWebMonitorFileAndInTheSavedRing) {
   EXPECT_EQ(saved.rfind("1||", 0), 0u) << saved;
   EXPECT_NE(saved.find("|022345699|"), std::string::npos) << saved;
   EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 1) << saved;
+}
+
+// A stop signal while the monthly mail run waits on a server that accepts
+// the connection and never answers (its time-outs ten minutes long): the
+// program ends at once instead of waiting on the server, the mail is logged
+// "BAD !" with the cause in the diagnostic log, and its attachment is gone.
+TEST_F(OviraProgram, AStopSignalWhileAMailWaitsOnASilentServerEndsAtOnce) {
+  // Connections are taken by the system's backlog and never answered.
+  int silent_port = 0;
+  const int silent = Loopback_Listener(&silent_port);
+  ASSERT_GE(silent, 0);
+  // The mail day and hour are now; an hour about to turn is waited out.
+  std::time_t t = std::time(nullptr);
+  std::tm now{};
+  ::localtime_r(&t, &now);
+  if (now.tm_min == 59) {
+    std::this_thread::sleep_for(std::chrono::seconds(62 - now.tm_sec));
+    t = std::time(nullptr);
+    ::localtime_r(&t, &now);
+  }
+  app_.Write("Setting/Configuration.ini",
+             "[FixSerial]\r\nIPServerPort=" + std::to_string(port_) +
+                 "\r\n[EmailConfig]\r\nAttach=1\r\nSMTP=127.0.0.1\r\nPort=" + std::to_string(silent_port) +
+                 "\r\nSender=call-accounting@example.com\r\n[EmailSendTime]\r\natDate=" + std::to_string(now.tm_mday) +
+                 "\r\natTime=" + std::to_string(now.tm_hour) + "\r\n");
+  app_.Write("Setting/Schedule.ini",
+             "[Schedule-2]\r\nType=Summary\r\nReport=Ext\r\nLang=ENG\r\nAFile=XLS\r\nItem-1=< 101 >\r\n"
+             "DateTime=Auto\r\nSendEmailTo=boss@example.com\r\nCall-1=1\r\n");
+  env_.back() = std::string(kFastTimings) +
+                ",TimerMidnight=200,TimerDoSendQEmail=50,TimerQEmailStart=50,TimerActionQEmail=50,"
+                "Timer_Do_Send_Email_Summary=50,MailConnectTimeout=600000,MailTransferTimeout=600000,"
+                "MailLowSpeedTime=600000";
+  auto program = Start();
+  // The mail's connection waits in the backlog.
+  ASSERT_TRUE(Eventually([&] {
+    pollfd p{silent, POLLIN, 0};
+    return ::poll(&p, 1, 0) == 1 || !program->Running();
+  })) << Diag_Text(app_.path());
+  ASSERT_TRUE(program->Running()) << Output();
+  std::this_thread::sleep_for(300ms);
+  EXPECT_TRUE(fs::exists(app_ / "Report-Auto.xlsx"));
+
+  const auto stop = std::chrono::steady_clock::now();
+  program->Signal(SIGTERM);
+  ASSERT_TRUE(Eventually([&] { return !program->Running(); }));
+  // Far below the mail's time-outs; the program's own shutdown steps take
+  // their time on a loaded machine.
+  EXPECT_LT(std::chrono::steady_clock::now() - stop, 10s);
+  EXPECT_EQ(program->Exit_Code(), 0) << Output();
+  char month[32];
+  std::snprintf(month, sizeof month, "%04d%02d", now.tm_year + 1900, now.tm_mon + 1);
+  const std::string log = Read_Text(app_ / ("Temp/Log-" + std::string(month) + ".ini"));
+  EXPECT_NE(log.find(" : BAD ! [ Schedule 02 ] -> boss@example.com\r\n"), std::string::npos) << log;
+  EXPECT_NE(Diag_Text(app_.path()).find("summary mail failed: Send e-mail error encountered > the program is closing"),
+            std::string::npos)
+      << Diag_Text(app_.path());
+  EXPECT_FALSE(fs::exists(app_ / "Report-Auto.xlsx"));
+  ::close(silent);
 }
 
 }  // namespace

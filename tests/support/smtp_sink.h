@@ -15,6 +15,8 @@
 #include <map>
 #include <string>
 
+#include "support/widget_app.h"
+
 namespace ovira::test {
 
 inline constexpr const char* kUser = "mailer@example.com";
@@ -98,5 +100,30 @@ class Sink {
   QProcess server_;
   std::map<std::string, int> ports_;
   bool ok_ = false;
+};
+
+// A fixture whose test suite shares one test mail server: started (with the
+// program's widget application) before the suite's first test, ended after
+// its last; each test fails at once when it did not start.
+template <class Fixture>
+class With_Sink : public Fixture {
+ public:
+  static void SetUpTestSuite() {
+    Fixture::SetUpTestSuite();
+    Widget_App();
+    sink_ = new Sink;
+  }
+  static void TearDownTestSuite() {
+    delete sink_;
+    sink_ = nullptr;
+    Fixture::TearDownTestSuite();
+  }
+  static inline Sink* sink_ = nullptr;
+
+ protected:
+  void SetUp() override {
+    Fixture::SetUp();
+    ASSERT_TRUE(sink_->ok()) << "the test mail server did not start";
+  }
 };
 }  // namespace ovira::test

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "main/email/summary_attachment.h"
 #include "main/store/database.h"
 #include "main/store/directory_database.h"
 #include "platform/app_path.h"
@@ -19,6 +20,7 @@ DetailBuild Do_Email_Detail_Reports(int n, std::string_view file_type, bool thai
   for (const MonthReadFailure& f : build.records.read.failed)
     Diag_Log(DiagEvent::Mail, "schedule " + std::to_string(n) + ": the calls of " + f.month_file +
                                   " are left out of the detail files: " + f.reason);
+  build.run.unread_months = Unread_Month_Files(build.records.read);
   Write_Detail_Headings(build.run, inputs.headings);
 
   DetailSectionInputs sections;

@@ -78,6 +78,9 @@ struct DetailRun {
   std::vector<MonthSlice> months;  // the month files of the period and what is read of each
   DetailColumns columns;
   std::vector<DetailItem> items;
+  // The month files that could not be read (", " between), named in every
+  // file's title with the incomplete mark; empty when all were read.
+  std::string unread_months;
   // Why nothing may be built for the schedule; empty when the run goes on.
   std::string failure;
 };

@@ -23,22 +23,39 @@ EmailConfigModel::EmailConfigModel(EmailConfig& config) : config_(config) {
   password_stored = !config.str_Email_Password.empty() && !password_unreadable;
 }
 
-std::optional<std::string> EmailConfigModel::Save() {
-  const auto& group = Email_Config_Group();
-  const SettingEntryCheck port_check = Check_Setting_Entry(*group.Find("EmailConfig", "Port"), port);
-  if (!port_check.ok) return "The mail server port: " + port_check.refusal;
-  EmailConfig& c = config_;
+EmailConfig EmailConfigModel::Shown() const {
+  EmailConfig c = config_;
   c.str_Email_Attach = attach ? "1" : "0";
   c.str_Email_SMTP = smtp;
   c.str_Email_Sender = sender;
   c.str_Email_User = sender;
-  c.str_Email_Port = port_check.value;
+  c.str_Email_Port = port;
   c.str_Email_Sender_Name = sender_name;
   c.str_Email_Subject = subject;
   c.str_Email_Body1 = body1;
   c.str_Email_Body2 = body2;
   c.str_Email_Body3 = body3;
   c.int_Email_SSL = ssl ? 1 : 0;
+  if (new_password) {
+    c.str_Email_Password = Trim_Blanks(*new_password);
+    c.bEmail_Password_Unreadable = false;
+  }
+  return c;
+}
+
+std::optional<std::string> EmailConfigModel::Save() {
+  const auto& group = Email_Config_Group();
+  const SettingEntryCheck port_check = Check_Setting_Entry(*group.Find("EmailConfig", "Port"), port);
+  if (!port_check.ok) return "The mail server port: " + port_check.refusal;
+  EmailConfig& c = config_;
+  {
+    // The password is stored below, only once it could be sealed.
+    EmailConfig next = Shown();
+    next.str_Email_Port = port_check.value;
+    next.str_Email_Password = c.str_Email_Password;
+    next.bEmail_Password_Unreadable = c.bEmail_Password_Unreadable;
+    c = std::move(next);
+  }
   std::vector<const SettingKey*> rows;
   std::vector<std::string> texts;
   auto put = [&](const char* key, const std::string& text) {

@@ -20,6 +20,11 @@ class EmailConfigModel {
   bool password_unreadable = false;         // stored but cannot be opened: to be typed again
   std::optional<std::string> new_password;  // typed; nothing keeps the stored one
 
+  // The settings as the window shows them now, saved or not: the boxes over
+  // the settings in memory, a typed password over the stored one. Nothing
+  // is checked or stored here.
+  EmailConfig Shown() const;
+
   // Into memory and into [EmailConfig], the keys in one write. Refused,
   // with the reason to show and nothing changed, when the port is not a
   // whole number from 1 to 65535.

@@ -3,10 +3,12 @@
 #include <cmath>
 #include <exception>
 #include <system_error>
+#include <utility>
 
 #include "main/email/email_log.h"
 #include "main/email/mail_sender.h"
 #include "main/email/schedule_file.h"
+#include "main/startup/monthly_mail_guard.h"
 #include "platform/app_path.h"
 #include "platform/diag_log.h"
 #include "platform/ini_file.h"
@@ -88,6 +90,8 @@ struct DetailMailStep {
   std::size_t next = 0;
   std::function<void(bool, const std::string&)> result;
   std::function<void()> done;
+  std::function<void(int)> item_sent;
+  std::string unread;  // the month files that could not be read, when any
 };
 
 void Delete_Detail_Files(const std::vector<std::filesystem::path>& files) {
@@ -107,11 +111,16 @@ void Send_Next_Detail_Mail(MailSender& sender, const EmailConfig& config, std::s
   Do_Send_Report_Email(sender, config, job.recipient, job.attachment, job.item,
                        [&sender, &config, step](const std::string& answer) {
                          const DetailMailJob& sent = step->jobs[step->next];
-                         const bool ok = Trim_Blanks(answer) == "OK";
-                         if (!ok)
-                           Diag_Log(DiagEvent::Mail, "schedule " + std::to_string(step->number) +
-                                                         ": the detail mail of Item-" + std::to_string(sent.key) +
-                                                         " failed: " + answer);
+                         const std::string about = "schedule " + std::to_string(step->number) +
+                                                   ": the detail mail of Item-" + std::to_string(sent.key);
+                         const bool went = Trim_Blanks(answer) == "OK";
+                         if (!went) Diag_Log(DiagEvent::Mail, about + " failed: " + answer);
+                         // A mail without some of its calls is no success.
+                         if (went && !step->unread.empty())
+                           Diag_Log(DiagEvent::Mail, about + " went out incomplete: " + step->unread +
+                                                         " could not be read");
+                         const bool ok = went && step->unread.empty();
+                         if (ok && step->item_sent) step->item_sent(sent.key);
                          if (step->result) step->result(ok, step->send_to);
                          ++step->next;
                          Send_Next_Detail_Mail(sender, config, step);
@@ -129,6 +138,8 @@ void ProgramDetailReportMail::Send_Detail(const EmailScheduleRun& run,
   step->send_to = Trim_Blanks(run.send_to);
   step->result = std::move(result);
   step->done = std::move(done);
+  step->item_sent = run.item_sent;
+  step->unread = Unread_Month_Files(build_.records.read);
   const std::string tag = "schedule " + std::to_string(run.number) + ": ";
   const bool by_item = step->send_to == "Auto";
   IniSnapshot users;
@@ -148,6 +159,10 @@ void ProgramDetailReportMail::Send_Detail(const EmailScheduleRun& run,
       Diag_Log(DiagEvent::Mail, tag + about + " has no file and is not mailed");
       continue;
     }
+    if (run.item_sent_before && run.item_sent_before(item.key)) {
+      Diag_Log(DiagEvent::Mail, tag + about + " went out before the restart and is not mailed again");
+      continue;
+    }
     DetailMailJob job{step->send_to, path->string(), item.text, item.key};
     if (by_item) {
       job.recipient = Trim_Blanks(users.Get("EmailUser", Detail_Recipient_Key(item.text), ""));
@@ -163,13 +178,22 @@ void ProgramDetailReportMail::Send_Detail(const EmailScheduleRun& run,
   build_ = DetailBuild{};
   if (step->jobs.empty()) {
     // Answered from the event loop, as a sender answers.
-    QTimer::singleShot(0, &sender_, [step] {
+    sender_.Later([step] {
       Delete_Detail_Files(step->files);
       if (step->done) step->done();
     });
     return;
   }
   Send_Next_Detail_Mail(sender_, config_, step);
+}
+
+void ProgramDetailReportMail::Discard_Detail() {
+  const std::filesystem::path folder = inputs_.headings.folder.empty() ? App_Path() : inputs_.headings.folder;
+  std::vector<std::filesystem::path> files;
+  for (const DetailItem& item : build_.run.items)
+    if (const std::optional<std::filesystem::path> path = Detail_File_Path(folder, item.file_name)) files.push_back(*path);
+  Delete_Detail_Files(files);
+  build_ = DetailBuild{};
 }
 
 EmailQueueRunner::EmailQueueRunner(MainRunState& run, SummaryReportMail& summary, DetailReportMail& detail,
@@ -200,9 +224,37 @@ int EmailQueueRunner::armed() const {
 }
 
 void EmailQueueRunner::Arm(QTimer& timer, int ms) {
+  // A stopped run arms nothing, whatever answers still come in.
+  if (stopped_) return;
   // A pause of 0 still moves the step to the event loop, so a run never
   // stands still and never recurses.
   timer.start(ms > 0 ? ms : 0);
+}
+
+std::string EmailQueueRunner::Monthly_Month() const {
+  return run_.str_Email_Queue_Mode == "Auto" ? run_.str_Email_Monthly_Run : std::string();
+}
+
+void EmailQueueRunner::Stop(const std::string& why) {
+  if (stopped_ || ended_) return;
+  stopped_ = true;
+  for (QTimer* t : {&TimerStart, &TimerActionQEmail, &Timer_Do_Send_Email_Summary, &Timer_Do_Send_Email_Detail})
+    t->stop();
+  const Waiting waiting = std::exchange(waiting_, Waiting::None);
+  if (waiting == Waiting::None) return;
+  const int n = current_.number;
+  Diag_Log(DiagEvent::Mail, "schedule " + std::to_string(n) + " is not mailed: " + why);
+  try {
+    if (waiting == Waiting::Summary_Mail && !report_.attachment.empty()) {
+      std::error_code ec;
+      std::filesystem::remove(report_.attachment, ec);
+    }
+    if (waiting == Waiting::Detail_Mail) detail_.Discard_Detail();
+  } catch (...) {
+    Diag_Log(DiagEvent::Mail, "schedule " + std::to_string(n) + ": its files could not be deleted: " +
+                                  What(std::current_exception()));
+  }
+  Log_Result(n, false, current_.send_to);
 }
 
 void EmailQueueRunner::List(const std::string& line) {
@@ -286,6 +338,19 @@ void EmailQueueRunner::Do_Run_Email_Schedule(int n) {
     Diag_Log(DiagEvent::Mail, "schedule " + std::to_string(n) + " could not be read: " + What(std::current_exception()));
   }
   const std::string tag = "schedule " + std::to_string(n) + ": ";
+  // A monthly run taken up again after a restart sends only what has not
+  // gone out yet.
+  const std::string month = Monthly_Month();
+  if (!month.empty()) {
+    current_.item_sent_before = [n, month, guard = std::make_shared<MonthlyMailGuard>(Load_Monthly_Mail_Guard())](
+                                    int key) { return guard->Sent_In(month, Detail_Mail_Name(n, key)); };
+    current_.item_sent = [n, month](int key) { Note_Monthly_Mail_Sent(month, Detail_Mail_Name(n, key)); };
+    if (type == "Summary" && Load_Monthly_Mail_Guard().Sent_In(month, Summary_Mail_Name(n))) {
+      List(clock_.Now().General() + " : Schedule-" + std::to_string(n) + " went out before; not sent again");
+      Mail_Step_Done();
+      return;
+    }
+  }
   if (type == "Summary") {
     try {
       report_ = summary_.Build_Summary(current_);
@@ -295,6 +360,7 @@ void EmailQueueRunner::Do_Run_Email_Schedule(int n) {
       Diag_Log(DiagEvent::Mail, tag + report_.failure);
     }
     // Without an attachment the mail step logs the schedule as failed.
+    waiting_ = Waiting::Summary_Mail;
     Arm(Timer_Do_Send_Email_Summary, timings_.summary_mail);
     return;
   }
@@ -306,6 +372,7 @@ void EmailQueueRunner::Do_Run_Email_Schedule(int n) {
       failure = "the build failed: " + What(std::current_exception());
     }
     if (failure.empty()) {
+      waiting_ = Waiting::Detail_Mail;
       Arm(Timer_Do_Send_Email_Detail, timings_.detail_mail);
       return;
     }
@@ -319,6 +386,7 @@ void EmailQueueRunner::Do_Run_Email_Schedule(int n) {
 
 void EmailQueueRunner::Timer_Do_Send_Email_Summary_Timer() {
   Timer_Do_Send_Email_Summary.stop();
+  waiting_ = Waiting::None;
   run_.int_Idle_Minutes = 0;
   if (Schedule_Number(run_.str_Email_Schedule_Number) > kScheduleSlots) {
     run_.bCmdDoSendEmail_Enabled = true;
@@ -335,10 +403,12 @@ void EmailQueueRunner::Do_Email_Send_Summary() {
   const int n = current_.number;
   std::weak_ptr<int> alive = alive_;
   auto answered = std::make_shared<bool>(false);
-  auto done = [this, alive, answered, n](const std::string& result) {
+  auto done = [this, alive, answered, n, month = Monthly_Month()](const std::string& result) {
     if (alive.expired() || *answered) return;
     *answered = true;
-    Log_Result(n, Trim_Blanks(result) == "OK", current_.send_to);
+    const bool ok = Trim_Blanks(result) == "OK";
+    if (ok && !month.empty()) Note_Monthly_Mail_Sent(month, Summary_Mail_Name(n));
+    Log_Result(n, ok, current_.send_to);
     Mail_Step_Done();
   };
   try {
@@ -355,6 +425,7 @@ void EmailQueueRunner::Do_Email_Send_Summary() {
 
 void EmailQueueRunner::Timer_Do_Send_Email_Detail_Timer() {
   Timer_Do_Send_Email_Detail.stop();
+  waiting_ = Waiting::None;
   run_.int_Idle_Minutes = 0;
   const int n = current_.number;
   std::weak_ptr<int> alive = alive_;

@@ -42,6 +42,11 @@ struct EmailScheduleRun {
   std::string file_type;       // AFile trimmed and upper-cased: "TXT", "CSV" or "XLS"
   std::string period_kind;     // DateTime trimmed: "Auto" or "Customer"
   std::string send_to;         // SendEmailTo trimmed
+  // In a monthly run taken up again after a restart: whether the item's
+  // mail went out before (it is not sent again); empty function: none did.
+  std::function<bool(int item_key)> item_sent_before;
+  // Told of every item whose mail went out "OK" (a monthly run notes it).
+  std::function<void(int item_key)> item_sent;
 };
 
 // A Summary schedule's build and mail.
@@ -69,6 +74,8 @@ class DetailReportMail {
   virtual void Send_Detail(const EmailScheduleRun& run,
                            std::function<void(bool ok, const std::string& send_to)> result,
                            std::function<void()> done) = 0;
+  // The run stops before the mails of the last build: its files go.
+  virtual void Discard_Detail() {}
 };
 
 // The program's Summary mail: the attachment built and written by
@@ -101,6 +108,7 @@ class ProgramDetailReportMail final : public DetailReportMail {
   std::string Build_Detail(const EmailScheduleRun& run) override;
   void Send_Detail(const EmailScheduleRun& run, std::function<void(bool, const std::string&)> result,
                    std::function<void()> done) override;
+  void Discard_Detail() override;
   // The last build (empty before the first and after its mail step).
   const DetailBuild& build() const { return build_; }
 
@@ -134,6 +142,12 @@ class EmailQueueRunner {
 
   // Arms the first step.
   void Start();
+  // Stops the run at once: no timer stays armed, and a schedule built but
+  // not yet handed to its mail is logged "BAD !" with `why` in the
+  // diagnostic log and its files deleted. A mail already under way is its
+  // sender's to stop (MailSender::Stop_All), first.
+  void Stop(const std::string& why);
+  bool stopped() const { return stopped_; }
 
   // The timers' events (public so that tests can drive the run).
   void TimerStart_Timer();
@@ -160,6 +174,8 @@ class EmailQueueRunner {
   void Mail_Step_Done();
   void List(const std::string& line);
   void Arm(QTimer& timer, int ms);
+  // The month of a monthly run under way ("yyyymm"), else empty.
+  std::string Monthly_Month() const;
 
   MainRunState& run_;
   SummaryReportMail& summary_;
@@ -172,6 +188,9 @@ class EmailQueueRunner {
   SummaryReportOutcome report_;
   std::vector<std::string> lines_;
   bool ended_ = false;
+  bool stopped_ = false;
+  // A build whose mail step is armed and has not begun.
+  enum class Waiting { None, Summary_Mail, Detail_Mail } waiting_ = Waiting::None;
   // Outlives callbacks that arrive after the runner has gone; each mail
   // step's callback counts once.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);

@@ -17,9 +17,8 @@
 namespace ovira {
 
 FrmEmailConfig::FrmEmailConfig(MainSettings& settings, AnnounceState* announce, AnnounceHost* host,
-                               MailSender* sender)
-    : EmailDialog(settings, announce, host), model_(settings.email), mail_(sender) {
-  if (!mail_) mail_ = new MailSender(Mail_Sender_Options(), this);
+                               MailSenderOptions options)
+    : EmailDialog(settings, announce, host), model_(settings.email), mail_(std::move(options)) {
   setWindowTitle(QStringLiteral(" E-Mail Configuration ..."));
   auto* layout = new QVBoxLayout(this);
   auto* frame = new QGroupBox(QStringLiteral(" Email Setting"), this);
@@ -83,7 +82,13 @@ FrmEmailConfig::FrmEmailConfig(MainSettings& settings, AnnounceState* announce, 
   Finish_Layout();
 }
 
-void FrmEmailConfig::Save_Clicked() {
+FrmEmailConfig::~FrmEmailConfig() {
+  // A test mail under way ends now, without a message window.
+  closing_ = true;
+  mail_.Stop_All("the mail settings window was closed before the test mail went out");
+}
+
+void FrmEmailConfig::Take_Boxes() {
   model_.attach = attach_->isChecked();
   model_.smtp = Email_Text(smtp_);
   model_.port = Email_Text(port_);
@@ -95,6 +100,10 @@ void FrmEmailConfig::Save_Clicked() {
   model_.body3 = Email_Text(body_[2]);
   model_.ssl = ssl_->isChecked();
   model_.new_password = password_->New_Secret();
+}
+
+void FrmEmailConfig::Save_Clicked() {
+  Take_Boxes();
   if (const std::optional<std::string> refusal = model_.Save()) {
     Tell(*refusal);
     return;
@@ -111,10 +120,11 @@ void FrmEmailConfig::Test_Clicked() {
                       if (!self) return;
                       const std::string address = Trim_Blanks(self->announce_->str_Announce_Input);
                       if (address.empty()) return;
-                      // The mail goes with the settings in memory, not the boxes.
-                      Do_Send_Test_Email(*self->mail_, self->settings_.email, address,
+                      // The values on screen are tested, saved or not.
+                      self->Take_Boxes();
+                      Do_Send_Test_Email(self->mail_, self->model_.Shown(), address,
                                          [self](const std::string& result) {
-                                           if (self) self->Tell(result);
+                                           if (self && !self->closing_) self->Tell(result);
                                          });
                     });
 }

@@ -13,11 +13,14 @@ class QPushButton;
 namespace ovira {
 
 // " E-Mail Configuration ...": the mail server settings and the test mail.
+// The test mail goes with the values the window shows, saved or not, through
+// the window's own sender; closing the window ends a test mail under way at
+// once (its cause in the diagnostic log).
 class FrmEmailConfig final : public EmailDialog {
  public:
-  // sender: the one the test mail goes through (its own when null).
   explicit FrmEmailConfig(MainSettings& settings, AnnounceState* announce = nullptr, AnnounceHost* host = nullptr,
-                          MailSender* sender = nullptr);
+                          MailSenderOptions options = Mail_Sender_Options());
+  ~FrmEmailConfig() override;
   QCheckBox* Check3() const { return attach_; }
   QLineEdit* Text6() const { return smtp_; }
   QLineEdit* Text1() const { return port_; }
@@ -31,13 +34,17 @@ class FrmEmailConfig final : public EmailDialog {
   QLineEdit* Text12() const { return body_[2]; }
   QPushButton* CmdTestEmail() const { return test_; }
   QPushButton* Command1() const { return save_; }
+  // The sender of the test mail.
+  const MailSender& mail_sender() const { return mail_; }
 
  private:
+  void Take_Boxes();
   void Save_Clicked();
   void Test_Clicked();
 
   EmailConfigModel model_;
-  MailSender* mail_ = nullptr;
+  MailSender mail_;
+  bool closing_ = false;
   QCheckBox* attach_ = nullptr;
   QLineEdit* smtp_ = nullptr;
   QLineEdit* port_ = nullptr;

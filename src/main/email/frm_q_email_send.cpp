@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QListWidget>
+#include <QPointer>
 
 #include "main/startup/main_commands.h"
 #include "main/startup/main_state.h"
@@ -60,15 +61,31 @@ FrmQEMailSend::FrmQEMailSend(MainRunState& run, const MainSettings& settings, co
   runner_->Start();
 }
 
+void FrmQEMailSend::Stop_Run(const std::string& why) {
+  // The mail under way answers first, to the runner that logs it; then the
+  // runner stops what waits for its mail step.
+  sender_.Stop_All(why);
+  runner_->Stop(why);
+  if (isVisible()) done(QDialog::Rejected);
+}
+
 // The runner goes first: its timers and callbacks reach the sender and the list.
-FrmQEMailSend::~FrmQEMailSend() { runner_.reset(); }
+FrmQEMailSend::~FrmQEMailSend() {
+  sender_.Stop_All("the mail run's window was closed before the mail went out");
+  runner_->Stop("the mail run's window was closed before the mail went out");
+  runner_.reset();
+}
 
 FrmQEMailSend* Open_Email_Queue_Window(MainCommands& commands, MainState& state, const Clock& clock,
                                        const MainTimings& timings, QWidget* parent, MailSenderOptions options) {
   auto* queue = new FrmQEMailSend(state.run, state, clock, Email_Queue_Timings(timings), std::move(options), nullptr,
                                   parent);
   queue->setAttribute(Qt::WA_DeleteOnClose);
-  QObject::connect(queue, &QDialog::finished, queue, [&commands] { commands.Email_Queue_Done(); });
+  QObject::connect(queue, &QDialog::finished, queue,
+                   [&commands](int result) { commands.Email_Queue_Done(result == QDialog::Accepted); });
+  commands.stop_email_queue = [window = QPointer<FrmQEMailSend>(queue)](const std::string& why) {
+    if (window) window->Stop_Run(why);
+  };
   queue->open();
   return queue;
 }

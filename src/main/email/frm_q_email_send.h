@@ -17,7 +17,10 @@ struct MainSettings;
 // The queue window: borderless and modal, it shows the run's list while its
 // runner steps through the schedules, and closes itself when the run ends.
 // The Summary mails go through its own sender; Detail schedules through
-// `detail` (none: the program's detail reports).
+// `detail` (none: the program's detail reports). Closing it, or stopping
+// the run, ends the mail under way at once: it and the schedule waiting for
+// its mail are logged "BAD !" with the cause in the diagnostic log, and
+// their files are deleted.
 class FrmQEMailSend final : public QDialog {
  public:
   FrmQEMailSend(MainRunState& run, const MainSettings& settings, const Clock& clock, EmailQueueTimings timings,
@@ -27,6 +30,10 @@ class FrmQEMailSend final : public QDialog {
 
   QListWidget* ListEmailAction() const { return list_; }
   EmailQueueRunner& runner() { return *runner_; }
+  const MailSender& sender() const { return sender_; }
+
+  // Stops the run (see above) and closes the window as not finished.
+  void Stop_Run(const std::string& why);
 
  private:
   MailSender sender_;
@@ -38,7 +45,8 @@ class FrmQEMailSend final : public QDialog {
 
 // The e-mail button's run: the queue window opened modally over `parent`
 // (deleted when it closes); its end makes the program ready again through
-// Email_Queue_Done. MainCommands::run_email_queue calls this.
+// Email_Queue_Done, and while it is open the commands' stop_email_queue
+// stops it. MainCommands::run_email_queue calls this.
 FrmQEMailSend* Open_Email_Queue_Window(MainCommands& commands, MainState& state, const Clock& clock,
                                        const MainTimings& timings, QWidget* parent,
                                        MailSenderOptions options);

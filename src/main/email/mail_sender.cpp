@@ -4,6 +4,9 @@
 
 #include <QSocketNotifier>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <charconv>
 
@@ -14,6 +17,8 @@
 namespace ovira {
 
 struct MailSender::Transfer {
+  MailSender* owner = nullptr;
+  std::vector<int> sockets;  // every socket opened for it
   CURL* easy = nullptr;
   curl_slist* recipients = nullptr;
   std::string message;
@@ -39,6 +44,20 @@ struct MailSenderCurl {
       sender->timer_.start(static_cast<int>(std::min<long>(timeout_ms, 24L * 3600 * 1000)));
     }
     return 0;
+  }
+  // The sender knows every socket of its transfers, so that it can cut a
+  // transfer off without libcurl waiting on the server.
+  static curl_socket_t Open_Socket(void* data, curlsocktype, curl_sockaddr* address) {
+    auto* t = static_cast<MailSender::Transfer*>(data);
+    const int fd = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    if (fd < 0) return CURL_SOCKET_BAD;
+    t->sockets.push_back(fd);
+    t->owner->sockets_.insert(fd);
+    return fd;
+  }
+  static int Close_Socket(void* self, curl_socket_t fd) {
+    static_cast<MailSender*>(self)->sockets_.erase(fd);
+    return ::close(fd);
   }
   static size_t Read(char* buffer, size_t size, size_t count, void* data) {
     auto* t = static_cast<MailSender::Transfer*>(data);
@@ -102,26 +121,84 @@ MailSender::MailSender(MailSenderOptions options, QObject* parent) : QObject(par
   curl_multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
   timer_.setSingleShot(true);
   connect(&timer_, &QTimer::timeout, this, [this] { Act(CURL_SOCKET_TIMEOUT, 0); });
+  later_timer_.setSingleShot(true);
+  connect(&later_timer_, &QTimer::timeout, this, [this] { Run_Later(); });
 }
 
 MailSender::~MailSender() {
+  ending_ = true;
+  // Every socket is shut first: libcurl's last words on a connection (the
+  // end of the message, QUIT) then fail at once instead of waiting for a
+  // server that does not answer.
+  for (int fd : sockets_) ::shutdown(fd, SHUT_RDWR);
   for (auto& [easy, t] : transfers_) curl_multi_remove_handle(multi_, t->easy);
   transfers_.clear();
   watches_.clear();
   curl_multi_cleanup(multi_);
 }
 
+void MailSender::Cut_Off(const Transfer& t) {
+  for (int fd : t.sockets)
+    if (sockets_.count(fd)) ::shutdown(fd, SHUT_RDWR);
+}
+
+void MailSender::Later(std::function<void()> step) {
+  later_.push_back(std::move(step));
+  if (!later_timer_.isActive()) later_timer_.start(0);
+}
+
+void MailSender::Run_Later() {
+  // Only the steps waiting now; those they add wait for the next turn.
+  for (size_t n = later_.size(); n > 0 && !later_.empty(); --n) {
+    std::function<void()> step = std::move(later_.front());
+    later_.pop_front();
+    if (step) step();
+  }
+  if (!later_.empty() && !later_timer_.isActive()) later_timer_.start(0);
+}
+
+void MailSender::Stop_All(const std::string& why) {
+  if (!stopped_) {
+    stopped_ = true;
+    stop_reason_ = why;
+  }
+  // Each answer may send the next mail of its run, which fails at once
+  // now; the loop ends when no answer is left.
+  for (;;) {
+    if (!transfers_.empty()) {
+      auto it = transfers_.begin();
+      std::unique_ptr<Transfer> t = std::move(it->second);
+      transfers_.erase(it);
+      Cut_Off(*t);
+      curl_multi_remove_handle(multi_, t->easy);
+      MailOutcome outcome;
+      outcome.error = why;
+      if (t->done) t->done(outcome);
+      continue;
+    }
+    if (!later_.empty()) {
+      std::function<void()> step = std::move(later_.front());
+      later_.pop_front();
+      if (step) step();
+      continue;
+    }
+    break;
+  }
+  later_timer_.stop();
+}
+
 void MailSender::Fail_Later(std::string error, bool unusable, std::function<void(const MailOutcome&)> done) {
   MailOutcome outcome;
   outcome.error = std::move(error);
   outcome.unusable_settings = unusable;
-  QTimer::singleShot(0, this, [outcome, done = std::move(done)] {
+  Later([outcome, done = std::move(done)] {
     if (done) done(outcome);
   });
 }
 
 void MailSender::Send(const MailServer& server, const std::string& from, const std::vector<std::string>& to,
                       std::string message, std::function<void(const MailOutcome&)> done) {
+  if (stopped_) return Fail_Later(stop_reason_, false, std::move(done));
   const std::optional<int> port = Port_Number(server.port);
   if (!port) return Fail_Later("The mail server port must be a whole number from 1 to 65535.", true, std::move(done));
   if (!Is_Host_Name(server.host)) return Fail_Later("The mail server name is not valid.", false, std::move(done));
@@ -138,6 +215,7 @@ void MailSender::Send(const MailServer& server, const std::string& from, const s
   }
 
   auto t = std::make_unique<Transfer>();
+  t->owner = this;
   t->message = std::move(message);
   t->done = std::move(done);
   CURL* e = curl_easy_init();
@@ -168,6 +246,10 @@ void MailSender::Send(const MailServer& server, const std::string& from, const s
   curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(options_.low_speed_ms / 1000)));
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(e, CURLOPT_OPENSOCKETFUNCTION, &MailSenderCurl::Open_Socket);
+  curl_easy_setopt(e, CURLOPT_OPENSOCKETDATA, t.get());
+  curl_easy_setopt(e, CURLOPT_CLOSESOCKETFUNCTION, &MailSenderCurl::Close_Socket);
+  curl_easy_setopt(e, CURLOPT_CLOSESOCKETDATA, this);
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->error);
   curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
   transfers_[e] = std::move(t);
@@ -181,9 +263,12 @@ void MailSender::Send(const MailServer& server, const std::string& from, const s
 
 void MailSender::Watch_Socket(int fd, int what) {
   Watch& w = watches_[fd];
-  auto drop = [](std::unique_ptr<QSocketNotifier>& n) {
-    // It may be the notifier whose signal is running now.
-    if (n) {
+  auto drop = [ending = ending_](std::unique_ptr<QSocketNotifier>& n) {
+    // It may be the notifier whose signal is running now; while the
+    // sender ends, none is.
+    if (n && ending) {
+      n.reset();
+    } else if (n) {
       n->setEnabled(false);
       n.release()->deleteLater();
     }
@@ -228,6 +313,9 @@ void MailSender::Finish_Done() {
     if (it == transfers_.end()) continue;
     std::unique_ptr<Transfer> t = std::move(it->second);
     transfers_.erase(it);
+    // No connection is kept for later: closing one would wait for the
+    // server's answer to QUIT.
+    Cut_Off(*t);
     MailOutcome outcome;
     outcome.ok = code == CURLE_OK;
     if (!outcome.ok) outcome.error = t->error[0] ? std::string(t->error) : std::string(curl_easy_strerror(code));
@@ -254,7 +342,7 @@ void Do_Send_Email(MailSender& sender, const EmailConfig& config, const MailCont
     if (!bytes) {
       MailOutcome failed;
       failed.error = "The attachment " + file.filename().string() + " cannot be read.";
-      QTimer::singleShot(0, &sender, [failed, done = std::move(done)] {
+      sender.Later([failed, done = std::move(done)] {
         if (done) done(failed);
       });
       return;
@@ -267,9 +355,12 @@ void Do_Send_Email(MailSender& sender, const EmailConfig& config, const MailCont
 
 void Do_Send_Test_Email(MailSender& sender, const EmailConfig& config, std::string_view recipient,
                         std::function<void(const std::string&)> done) {
-  Do_Send_Email(sender, config, Test_Mail(recipient), [done = std::move(done)](const MailOutcome& o) {
-    if (done) done(o.ok ? std::string("OK") : std::string("Send e-mail error encountered >  ......... Error"));
-  });
+  Do_Send_Email(sender, config, Test_Mail(recipient),
+                [to = std::string(Trim_Blanks(recipient)), done = std::move(done)](const MailOutcome& o) {
+                  // The message window shows no cause; the diagnostic log keeps it.
+                  if (!o.ok) Diag_Log(DiagEvent::Mail, "the test mail to " + to + " failed: " + o.error);
+                  if (done) done(o.ok ? std::string("OK") : std::string("Send e-mail error encountered >  ......... Error"));
+                });
 }
 
 void Do_Send_Report_Email(MailSender& sender, const EmailConfig& config, std::string_view recipient,

@@ -2,8 +2,10 @@
 #include <QObject>
 #include <QTimer>
 
+#include <deque>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,6 +58,11 @@ MailServer Mail_Server(const EmailConfig& config);
 // always later, from the event loop, never from within Send. The callback
 // must not delete the sender itself (deleteLater does). Verification of the
 // server's certificate and name is always on.
+//
+// Nothing the sender does waits on the network, its end included: a mail
+// still under way is cut off by shutting its sockets, so that libcurl's
+// closing words to a server that does not answer fail at once instead of
+// waiting out the time-outs.
 class MailSender final : public QObject {
  public:
   explicit MailSender(MailSenderOptions options = Mail_Sender_Options(), QObject* parent = nullptr);
@@ -69,6 +76,19 @@ class MailSender final : public QObject {
   // Mails under way.
   size_t busy() const { return transfers_.size(); }
 
+  // Runs `step` from the event loop, after the answers already waiting; a
+  // Stop_All runs it at once. Answers of the sender's users that are not a
+  // transfer's go this way, so that a stop reaches them too.
+  void Later(std::function<void()> step);
+
+  // Ends every mail at once, before this returns: each under way is cut off
+  // and answers with `why` as its error, every answer still waiting is
+  // given, and a mail sent from within those answers fails at once with
+  // `why`. Afterwards the sender takes no more mails (each fails with
+  // `why`). The owner of a transfer calls this before it goes.
+  void Stop_All(const std::string& why);
+  bool stopped() const { return stopped_; }
+
  private:
   struct Transfer;
   struct Watch {
@@ -79,12 +99,22 @@ class MailSender final : public QObject {
   void Act(int fd, int events);
   void Finish_Done();
   void Fail_Later(std::string error, bool unusable, std::function<void(const MailOutcome&)> done);
+  void Run_Later();
+  // Shuts the sockets opened for the transfer, so that nothing more is
+  // waited for on them.
+  void Cut_Off(const Transfer& t);
 
   MailSenderOptions options_;
   void* multi_ = nullptr;
   QTimer timer_;
   std::map<int, Watch> watches_;
   std::map<void*, std::unique_ptr<Transfer>> transfers_;
+  std::set<int> sockets_;  // opened by libcurl for this sender and not closed yet
+  std::deque<std::function<void()>> later_;
+  QTimer later_timer_;
+  bool stopped_ = false;
+  std::string stop_reason_;
+  bool ending_ = false;  // the destructor runs
 };
 
 // The mail operations of the program. Each answers through `done` with
@@ -94,7 +124,8 @@ class MailSender final : public QObject {
 // before the callers' own wording.
 void Do_Send_Email(MailSender& sender, const EmailConfig& config, const MailContent& content,
                    std::function<void(const MailOutcome&)> done);
-// The test mail of the mail settings window.
+// The test mail of the mail settings window; a failure's cause goes to the
+// diagnostic log.
 void Do_Send_Test_Email(MailSender& sender, const EmailConfig& config, std::string_view recipient,
                         std::function<void(const std::string&)> done);
 // A report mail with its attachment (a bare file name is in the program

@@ -1,13 +1,12 @@
 #include "main/email/summary_attachment.h"
 
-#include <QTimer>
-
 #include <exception>
 #include <system_error>
 #include <utility>
 
 #include "main/email/mail_sender.h"
 #include "main/email/schedule_file.h"
+#include "main/reports/engine/report_table.h"
 #include "main/reports/export/csv_export.h"
 #include "platform/app_path.h"
 #include "platform/diag_log.h"
@@ -96,7 +95,19 @@ std::string_view Summary_Class_Caption(int c, bool thai) {
   return thai ? thai_names[c - 1] : english[c - 1];
 }
 
-SummaryCostTable Summary_Cost_Table(const SummaryCostInputs& in) {
+std::string Unread_Month_Files(const MonthReadOutcome& read) {
+  std::string names;
+  for (const MonthReadFailure& f : read.failed) names += (names.empty() ? "" : ", ") + f.month_file;
+  return names;
+}
+
+std::string Incomplete_Title(std::string_view title, std::string_view unread_months) {
+  std::string t(title);
+  if (unread_months.empty()) return t;
+  return t + " " + std::string(kIncompleteMark) + ": " + std::string(unread_months) + " could not be read";
+}
+
+SummaryCostTable Summary_Cost_Table(const SummaryCostInputs& in, std::string_view unread_months) {
   static const SummaryGrid empty_grid;
   const SummaryGrid& grid = in.grid ? *in.grid : empty_grid;
   SummaryCostTable t;
@@ -107,7 +118,8 @@ SummaryCostTable Summary_Cost_Table(const SummaryCostInputs& in) {
   const Selection sel = Selection_Of(grid, in.report, in.thai);
   t.lines.push_back(Line(Kind::Blank));
   t.lines.push_back(Line(Kind::Text, Trim_Blanks(in.company)));
-  t.lines.push_back(Line(Kind::Text, in.thai ? "รายงานสรุปยอดรวมการใช้โทรศัพท์" : "Summary Report"));
+  t.lines.push_back(
+      Line(Kind::Text, Incomplete_Title(in.thai ? "รายงานสรุปยอดรวมการใช้โทรศัพท์" : "Summary Report", unread_months)));
   t.lines.push_back(Line(Kind::Text, in.period_line));
   t.lines.push_back(sel.present ? Line(Kind::Text, sel.text) : Line(Kind::Missing));
   t.lines.push_back(Line(Kind::Blank));
@@ -257,7 +269,7 @@ SummaryReportOutcome Do_Email_Summary_Report(int n, const SummaryReportInputs& i
     in.company = inputs.company ? inputs.company(thai) : Company_Name_For_Language(thai ? "Thai" : "English");
     in.period_line = out.data.period ? Customer_Period_Line(*out.data.period, thai)
                                      : Auto_Period_Line(out.data.auto_month, thai);
-    const SummaryCostTable table = Summary_Cost_Table(in);
+    const SummaryCostTable table = Summary_Cost_Table(in, Unread_Month_Files(out.data.read));
     const std::filesystem::path path = folder / name;
     bool written = false;
     if (file_type == "TXT")
@@ -283,16 +295,21 @@ SummaryReportOutcome Do_Email_Summary_Report(int n, const SummaryReportInputs& i
 void Do_Email_Send_Summary(MailSender& sender, const EmailConfig& config, std::string_view recipient,
                            const SummaryReportOutcome& report, std::function<void(const std::string&)> done) {
   if (report.attachment.empty()) {
-    QTimer::singleShot(0, &sender, [done = std::move(done)] { done("BAD !"); });
+    sender.Later([done = std::move(done)] { done("BAD !"); });
     return;
   }
   const std::filesystem::path file = report.attachment;
   Do_Send_Report_Email(sender, config, Trim_Blanks(recipient), file.string(), "Summary Group",
-                       [file, done = std::move(done)](const std::string& result) {
+                       [file, unread = Unread_Month_Files(report.data.read),
+                        done = std::move(done)](const std::string& result) {
                          std::error_code ec;
                          std::filesystem::remove(file, ec);
-                         if (Trim_Blanks(result) != "OK") Diag_Log(DiagEvent::Mail, "summary mail failed: " + result);
-                         done(Trim_Blanks(result) == "OK" ? "OK" : "BAD !");
+                         const bool went = Trim_Blanks(result) == "OK";
+                         if (!went) Diag_Log(DiagEvent::Mail, "summary mail failed: " + result);
+                         // Recipients could not tell missing calls from none.
+                         if (went && !unread.empty())
+                           Diag_Log(DiagEvent::Mail, "summary mail went out incomplete: " + unread + " could not be read");
+                         done(went && unread.empty() ? "OK" : "BAD !");
                        });
 }
 

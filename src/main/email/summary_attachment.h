@@ -30,6 +30,13 @@ std::string Customer_Period_Line(const CustomerPeriod& period, bool thai);
 // The name of call class 1..8 in a heading.
 std::string_view Summary_Class_Caption(int c, bool thai);
 
+// The month files a read could not read, ", " between them; empty when it
+// read every file it found.
+std::string Unread_Month_Files(const MonthReadOutcome& read);
+// A report's title with the windows' incomplete mark and the month files
+// that could not be read; the title alone when there are none.
+std::string Incomplete_Title(std::string_view title, std::string_view unread_months);
+
 struct SummaryCostInputs {
   const SummaryGrid* grid = nullptr;
   SummaryClassTicks ticked{};  // Call-k exactly "1"
@@ -59,7 +66,9 @@ struct SummaryCostTable {
 // zero and negative costs show "-" but still count to the row total. Every
 // total is rounded to two decimals as it is added to; the grand total sums
 // the row totals.
-SummaryCostTable Summary_Cost_Table(const SummaryCostInputs& in);
+// The month files that could not be read are named in the title, with the
+// incomplete mark.
+SummaryCostTable Summary_Cost_Table(const SummaryCostInputs& in, std::string_view unread_months = {});
 
 // The three layouts of the table.
 ExportLines Summary_Text_Lines(const SummaryCostTable& table);
@@ -98,7 +107,9 @@ SummaryReportOutcome Do_Email_Summary_Report(int n, const SummaryReportInputs& i
 // with the words "Summary Group", then deleted whatever the outcome. `done`
 // gets "OK" or "BAD !"; it is called from the event loop, never from within
 // this call. Without an attachment nothing is sent and the answer is
-// "BAD !" (the reason goes to the diagnostic log).
+// "BAD !" (the reason goes to the diagnostic log); a report that went out
+// without the calls of a month file that could not be read answers "BAD !"
+// too.
 void Do_Email_Send_Summary(MailSender& sender, const EmailConfig& config, std::string_view recipient,
                            const SummaryReportOutcome& report, std::function<void(const std::string&)> done);
 

@@ -133,6 +133,9 @@ class MainCommands {
   // has finished, which makes the program ready and returns to the live
   // list.
   std::function<void()> run_email_queue;
+  // Stops the queue run under way at once (its window fills it while it is
+  // open): the mails not sent are logged with `why`.
+  std::function<void(const std::string& why)> stop_email_queue;
 
   void CmdScanData_Click();
   void CmdDetail_Click();
@@ -152,7 +155,9 @@ class MainCommands {
   void CmdSizeRight_Click();
   void Command1_Click() {}
   void CmdDoSendEmail_Click();
-  void Email_Queue_Done();
+  // The queue run is over: run_ended when it walked to its end, false when
+  // it was stopped.
+  void Email_Queue_Done(bool run_ended = true);
   // The trunk names kept in the leg rings, mapped again after the trunk
   // table changed.
   void Rename_Leg_Ring_Trunks();
@@ -252,6 +257,7 @@ class MainCommands {
   // The program's hooks that this object filled, emptied again at its end.
   bool filled_log_off_ = false;
   bool filled_mail_ = false;
+  bool filled_stop_mail_ = false;
   // A maintenance word's window is open; the log-on's close waits for it.
   bool role_window_open_ = false;
   std::function<void()> after_role_window_;

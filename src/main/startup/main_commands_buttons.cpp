@@ -7,6 +7,7 @@
 #include "main/intake/trunk_lookup.h"
 #include "main/startup/main_commands.h"
 #include "main/startup/main_timings.h"
+#include "main/startup/monthly_mail_guard.h"
 #include "main/startup/work_modes.h"
 #include "platform/diag_log.h"
 #include "platform/ini_file.h"
@@ -53,6 +54,12 @@ MainCommands::MainCommands(MainProgram& program) : program_(program) {
     seams.midnight.send_mail = [this] { CmdDoSendEmail_Click(); };
     filled_mail_ = true;
   }
+  if (!seams.Stop_Mail_Run) {
+    seams.Stop_Mail_Run = [this](const std::string& why) {
+      if (stop_email_queue) stop_email_queue(why);
+    };
+    filled_stop_mail_ = true;
+  }
 }
 
 MainCommands::~MainCommands() {
@@ -62,6 +69,7 @@ MainCommands::~MainCommands() {
     seams.midnight.email_button_enabled = {};
     seams.midnight.send_mail = {};
   }
+  if (filled_stop_mail_) seams.Stop_Mail_Run = {};
 }
 
 bool MainCommands::Open(Window window, WindowDone done) {
@@ -382,7 +390,10 @@ void MainCommands::Show_Size_Buttons() {
 
 void MainCommands::CmdDoSendEmail_Click() {
   MainRunState& run = program_.state().run;
-  if (!run.bMnuQEmail_Enabled) return;
+  if (!run.bMnuQEmail_Enabled) {
+    run.str_Email_Monthly_Run.clear();
+    return;
+  }
   run.bCmdDoSendEmail_Enabled = false;
   Arm_Timer(TimerDoSendQEmail, program_.timings().TimerDoSendQEmail);
   program_.Refresh();
@@ -403,17 +414,22 @@ void MainCommands::TimerDoSendQEmail_Timer() {
     return;
   }
   Diag_Log(DiagEvent::Mail, "the mail queue is not available; nothing was sent");
-  Email_Queue_Done();
+  Email_Queue_Done(false);
 }
 
-void MainCommands::Email_Queue_Done() {
+void MainCommands::Email_Queue_Done(bool run_ended) {
   MainRunState& run = program_.state().run;
+  // A monthly run that was stopped before its end runs again at the next
+  // start within its hour.
+  if (!run.str_Email_Monthly_Run.empty() && run_ended) End_Monthly_Mail_Run(run.str_Email_Monthly_Run);
+  run.str_Email_Monthly_Run.clear();
   // Whatever happened in the run, the program is ready again.
   run.str_Work_State = "Make_Ready";
   run.bBusy = false;
   run.bCmdDoSendEmail_Enabled = true;
-  // Back to the live list with polling on.
-  CmdScanData_Click();
+  // Back to the live list with polling on; after the shutdown nothing
+  // starts the intake again.
+  if (!program_.shutdown_done()) CmdScanData_Click();
 }
 
 }  // namespace ovira

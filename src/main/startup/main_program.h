@@ -74,6 +74,9 @@ struct MainProgramSeams {
   MidnightHooks midnight;
   // The log-off of the menu (MnuLogoff_Click), for the idle log-off.
   std::function<void()> Log_Off;
+  // Stops a mail run under way at once (the shutdown's first step): its
+  // mails not sent are logged as failed with `why`, their files deleted.
+  std::function<void(const std::string& why)> Stop_Mail_Run;
   // Replaces TimerReload's own handling of its commands other than "FIRST"
   // (upper-cased); empty: the program's own (reload batch, list redraws).
   std::function<void(const std::string& command)> Deferred_Action;

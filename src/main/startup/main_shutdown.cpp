@@ -33,6 +33,10 @@ void MainProgram::Run_Shutdown_Steps() {
     Guarded(DiagEvent::Shutdown, name, body);
   };
   TimerPoolingSource.stop();
+  // A mail waiting on its server must not hold the end up.
+  step("stop the mail run", [&] {
+    if (seams_.Stop_Mail_Run) seams_.Stop_Mail_Run("the program is closing");
+  });
   // A batch in hand has already left its hand-off files: its lines are
   // parsed and queued now, or they would be lost with the program.
   step("finish the batch in hand", [&] {

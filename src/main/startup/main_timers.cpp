@@ -5,6 +5,7 @@
 
 #include "main/parsers/record_format_table.h"
 #include "main/startup/main_state.h"
+#include "main/startup/monthly_mail_guard.h"
 #include "platform/app_path.h"
 #include "platform/diag_log.h"
 #include "platform/file_io.h"
@@ -161,7 +162,13 @@ MidnightCase Midnight_Timer_Tick(MainState& s, const Clock& clock, const Midnigh
   if (Monthly_Mail_Due(s.email_send_time.str_Email_Send_Day, s.email_send_time.str_Email_Send_Hour, now)) {
     if (t.str_Email_Run_Done.empty()) {
       t.str_Email_Run_Done = "OK";
-      if (hooks.email_button_enabled && hooks.email_button_enabled()) {
+      // The guard on disk outlives a restart within the hour.
+      const std::string month = Mail_Run_Month(now);
+      if (Load_Monthly_Mail_Guard().done_month == month) {
+        Diag_Log(DiagEvent::Mail, "the monthly mail run of " + month + " has already gone out; it is not sent again");
+      } else if (hooks.email_button_enabled && hooks.email_button_enabled()) {
+        s.run.str_Email_Monthly_Run = month;
+        Begin_Monthly_Mail_Run(month);
         Call(hooks.send_mail);
       } else {
         Diag_Log(DiagEvent::Mail, "the monthly mail run is skipped: a queued mail run is still going");

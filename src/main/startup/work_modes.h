@@ -63,6 +63,9 @@ struct MainRunState {
   std::string str_Email_Queue_Mode = "Auto";
   std::string str_Email_Manual_Schedule;
   std::string str_Email_Schedule_Number = "0";  // the schedule under way; above 100 when the run ends
+  // "yyyymm" while the queue run asked for is the monthly run of that month
+  // (its mails are noted in the run's guard on disk); empty otherwise.
+  std::string str_Email_Monthly_Run;
   std::string str_Show_Anarize;          // "Yes"/"No": the analysis button is shown
   std::string CmdPrintMain_ToolTip;
   int int_Paper_Size_Code = 9;    // 9 A4, 1 Letter
