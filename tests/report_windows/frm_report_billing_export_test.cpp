@@ -125,12 +125,10 @@ class FrmReportBillingExportTest : public report_window_test::ReportWindowTest {
       asked.push_back(base + "." + extension);
       done(answer.empty() ? fs::path() : app / (answer + "." + extension));
     };
-    w->desktop_opener = [this](const fs::path& file) {
+    w->desktop_opener = [this](const fs::path& file, OpenAnswer answer) {
       ++opened;
-      if (!opener_works) return false;
-      shown_sheet = app / "shown.xlsx";
-      fs::copy_file(file, shown_sheet, fs::copy_options::overwrite_existing);
-      return true;
+      shown_sheet = file;
+      answer(opener);
     };
     Step_To(w, 3);
     return w;
@@ -185,7 +183,7 @@ class FrmReportBillingExportTest : public report_window_test::ReportWindowTest {
 
   std::vector<std::string> asked;  // what the chooser was asked for
   std::string answer = "Billing";  // the name the chooser gives; empty: cancelled
-  bool opener_works = true;
+  OpenOutcome opener = OpenOutcome::Opened;  // what the desktop's opener answers
   int opened = 0;
   fs::path shown_sheet;
   fs::path picture;  // the window during a run, for a person to look at
@@ -214,18 +212,32 @@ TEST_F(FrmReportBillingExportTest, TheButtonsExportTheItemShown) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_NE(shown[0].find("Summary-102000.CSV"), std::string::npos);
 
-  // The desktop route shows the sheet and says nothing.
+  // The desktop route: the sheet in Export/ under the chooser's default
+  // name, shown, nothing said.
+  const fs::path kept = app / "Export" / "Report-20240402-102000.xlsx";
   w->CheckCSVFiles()->setChecked(false);
   Press(w, w->CmdExcel(), false);
   EXPECT_EQ(opened, 1);
-  EXPECT_EQ(Dialled_In_Sheet(shown_sheet), std::vector<std::string>{Dialled(3)});
-  EXPECT_EQ(test::Xlsx_Cells(shown_sheet).at("B2"), "Ovira Co");
+  EXPECT_EQ(shown_sheet, kept);
+  EXPECT_EQ(Dialled_In_Sheet(kept), std::vector<std::string>{Dialled(3)});
+  EXPECT_EQ(test::Xlsx_Cells(kept).at("B2"), "Ovira Co");
   EXPECT_TRUE(Messages().empty());
 
-  // An opener that fails: the chooser, then the sheet file; the setting
-  // stays as it was after the item alone.
-  opener_works = false;
+  // An opener that fails: the sheet stays in Export/ (a new name beside the
+  // first) and the user is told where; the setting stays as it was.
+  opener = OpenOutcome::Failed;
   asked.clear();
+  Press(w, w->CmdExcel(), false);
+  EXPECT_TRUE(asked.empty());
+  EXPECT_EQ(shown_sheet, app / "Export" / "Report-20240402-102000-2.xlsx");
+  EXPECT_EQ(Dialled_In_Sheet(shown_sheet), std::vector<std::string>{Dialled(3)});
+  EXPECT_EQ(state.system.str_Export_Data_To_XLS_Only, "0");
+  shown = Messages();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find("< " + shown_sheet.string() + " >"), std::string::npos) << shown[0];
+
+  // No opener at all: the chooser, then the sheet file.
+  opener = OpenOutcome::Missing;
   Press(w, w->CmdExcel(), false);
   EXPECT_EQ(asked, std::vector<std::string>{"Report-20240402-102000.xlsx"});
   EXPECT_EQ(Dialled_In_Sheet(app / "Billing.xlsx"), std::vector<std::string>{Dialled(3)});
@@ -249,15 +261,17 @@ TEST_F(FrmReportBillingExportTest, AllReportWritesItemsOneToFiveByEveryRoute) {
   FrmReportBilling* w = Open_On_Third();
   const struct {
     const char* route;
-    bool text, csv, opener_works;
+    bool text, csv;
+    OpenOutcome opener;
     const char* xls_only;
     std::vector<std::string> asked;
   } cases[] = {
-      {"text", true, false, true, "0", {"Report-20240402-102000.txt"}},
-      {"csv", false, true, true, "1", {}},
-      {"sheet file", false, false, true, "1", {"Report-20240402-102000.xlsx"}},
-      {"desktop", false, false, true, "0", {}},
-      {"desktop failing", false, false, false, "0", {"Report-20240402-102000.xlsx"}},
+      {"text", true, false, OpenOutcome::Opened, "0", {"Report-20240402-102000.txt"}},
+      {"csv", false, true, OpenOutcome::Opened, "1", {}},
+      {"sheet file", false, false, OpenOutcome::Opened, "1", {"Report-20240402-102000.xlsx"}},
+      {"desktop", false, false, OpenOutcome::Opened, "0", {}},
+      {"desktop failing", false, false, OpenOutcome::Failed, "0", {}},
+      {"no desktop opener", false, false, OpenOutcome::Missing, "0", {"Report-20240402-102000.xlsx"}},
   };
   std::string run_text;
   for (const auto& c : cases) {
@@ -266,7 +280,8 @@ TEST_F(FrmReportBillingExportTest, AllReportWritesItemsOneToFiveByEveryRoute) {
       if (e.path().filename().string().rfind("Billing.", 0) == 0) fs::remove(e.path());
     asked.clear();
     opened = 0;
-    opener_works = c.opener_works;
+    opener = c.opener;
+    fs::remove_all(app / "Export");
     state.system.str_Export_Data_To_XLS_Only = c.xls_only;
     w->CheckCSVFiles()->setChecked(c.csv);
     Step_To(w, 3);
@@ -276,7 +291,7 @@ TEST_F(FrmReportBillingExportTest, AllReportWritesItemsOneToFiveByEveryRoute) {
     std::vector<std::string> in_file;
     if (c.text) in_file = Dialled_In(run_text = Read_File(app / "Billing.txt"));
     else if (c.csv) in_file = Dialled_In(Read_File(app / "Export" / Csv_Files().back()));
-    else if (c.opener_works && std::string(c.xls_only) == "0") in_file = Dialled_In_Sheet(shown_sheet);
+    else if (c.opener != OpenOutcome::Missing && std::string(c.xls_only) == "0") in_file = Dialled_In_Sheet(shown_sheet);
     else in_file = Dialled_In_Sheet(app / "Billing.xlsx");
     EXPECT_EQ(in_file, kAllFive);
     // The window goes on to the last item.
@@ -292,10 +307,13 @@ TEST_F(FrmReportBillingExportTest, AllReportWritesItemsOneToFiveByEveryRoute) {
       ASSERT_EQ(shown.size(), 1u);
       EXPECT_NE(shown[0].find("Create and save file Completed"), std::string::npos) << shown[0];
     }
+    if (c.opener != OpenOutcome::Missing && std::string(c.xls_only) == "0" && !c.text && !c.csv) {
+      EXPECT_EQ(shown_sheet, app / "Export" / "Report-20240402-102000.xlsx");
+    }
   }
   EXPECT_FALSE(picture.empty());
-  // The failed opener of a run leaves the file route in force for the rest
-  // of the program's run (not written to the settings file).
+  // A run without an opener leaves the file route in force for the rest of
+  // the program's run (not written to the settings file).
   EXPECT_EQ(state.system.str_Export_Data_To_XLS_Only, "1");
   EXPECT_EQ(Read_Ini_String(Configuration_Ini(), "Systems", "str_Export_Data_To_XLS_Only", "unset"), "unset");
   opened = 0;

@@ -209,9 +209,9 @@ struct ExportSpy {
       asked.push_back(base + "." + extension);
       done(chosen);
     };
-    w.desktop_opener = [this](const std::filesystem::path& file) {
+    w.desktop_opener = [this](const std::filesystem::path& file, OpenAnswer answer) {
       opened.push_back(file);
-      return true;
+      answer(OpenOutcome::Opened);
     };
   }
 };

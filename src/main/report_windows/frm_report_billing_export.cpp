@@ -131,15 +131,20 @@ void FrmReportBilling::CmdExcel_Click() {
   }
   const bool all = check_print_all_->isChecked();
   Export_Items([self, all, sheet_file](ExportItems items) {
-    if (!self) return;
+    if (!self || !Billing_Export_Has_Rows(items)) return;
     const DesktopOpener opener = self->desktop_opener ? self->desktop_opener : Default_Desktop_Opener();
-    if (Open_Billing_Sheet_In_Desktop(self->Export_Heading(), items, App_Path(), opener).outcome !=
-        ExportOutcome::Failed)
-      return;
-    // No spreadsheet program took the sheet: the file route instead. After
-    // a run, every later sheet export of this program run takes it at once.
+    const std::filesystem::path file =
+        Claim_Desktop_Sheet_File(App_Path(), Export_Base_Name("Report", self->context_.clock.Now()));
+    const DesktopRoute route = Show_Sheet_In_Desktop(
+        file, "Sheet1", Billing_Desktop_Sheet(self->Export_Heading(), items), opener, [self, file](OpenOutcome o) {
+          if (self && o != OpenOutcome::Opened) self->Tell_Export(Desktop_Sheet_Kept(file));
+        });
+    if (route == DesktopRoute::Handed) return;
+    // No spreadsheet program to show the sheet: the file route instead.
+    // After a run, every later sheet export of this program run takes it at
+    // once.
     if (all) self->state_.system.str_Export_Data_To_XLS_Only = "1";
-    Diag_Log(DiagEvent::Export, "no spreadsheet program opened the Billing sheet; the sheet file is asked for");
+    Diag_Log(DiagEvent::Export, "no spreadsheet program for the Billing sheet; the sheet file is asked for");
     sheet_file(std::move(items));
   });
 }
