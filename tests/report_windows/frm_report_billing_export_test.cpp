@@ -11,9 +11,12 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -106,18 +109,28 @@ class FrmReportBillingExportTest : public report_window_test::ReportWindowTest {
     ASSERT_TRUE(Store_Call_Entries(february, CallStoreInputs{switches}).ok);
   }
 
-  static ReportCriteria Five_Departments() {
-    std::vector<std::string> list{"[ Some Department ]"};
-    for (int n = 1; n <= 5; ++n) list.push_back(Department(n));
-    return report_window_test::Department_Run("Billing", "[ Some Department ]", list, "01/01/2024", "29/02/2024");
-  }
+  static ReportCriteria Five_Departments() { return Departments(5); }
 
   // The window over the five departments, standing on the third.
   FrmReportBilling* Open_On_Third() {
+    FrmReportBilling* w = Open_Over(Five_Departments());
+    Step_To(w, 3);
+    return w;
+  }
+
+  // The window over the first `n` departments of a selection.
+  static ReportCriteria Departments(int n) {
+    std::vector<std::string> list{"[ Some Department ]"};
+    for (int d = 1; d <= n; ++d) list.push_back(Department(d));
+    return report_window_test::Department_Run("Billing", "[ Some Department ]", list, "01/01/2024", "29/02/2024");
+  }
+
+  // The window over a selection, standing on its first item.
+  FrmReportBilling* Open_Over(ReportCriteria criteria) {
     // Nothing here prints.
     ReportWindowContext c = Context();
     c.print_device = nullptr;
-    auto* w = new FrmReportBilling(c, Five_Departments());
+    auto* w = new FrmReportBilling(c, std::move(criteria));
     Open_Report_Window(w, {});
     EXPECT_TRUE(Wait_Build(w, 1));
     w->export_chooser = [this](const std::string& base, const std::string& extension,
@@ -130,7 +143,6 @@ class FrmReportBillingExportTest : public report_window_test::ReportWindowTest {
       shown_sheet = file;
       answer(opener);
     };
-    Step_To(w, 3);
     return w;
   }
 
@@ -330,6 +342,44 @@ TEST_F(FrmReportBillingExportTest, AllReportWritesItemsOneToFiveByEveryRoute) {
   for (int n = 2; n <= 5; ++n)
     EXPECT_NE(text.find("\n\t\n\t\n\tReport :  [ D" + std::to_string(n) + " ]  -->> Dial : ALL\n"), std::string::npos)
         << n;
+  Close_And_Wait(w);
+}
+
+// Three items, the middle one cannot be built: every route of the run
+// names it and writes the other two.
+TEST_F(FrmReportBillingExportTest, AllReportNamesAnItemThatCannotBeBuiltAndWritesTheOthers) {
+  FrmReportBilling* w = Open_Over(Departments(3));
+  w->build_run_item = [this](ReportRun& run) {
+    if (run.criteria.str_Report_Title == Department(2)) throw std::runtime_error("the month file is locked");
+    BillingDisplay display;
+    display.layout = state.list_layout;
+    return Do_Build_Billing_Report(run, Report_Inputs_Of(state, clock), Billing_Options_Of(state.report_show),
+                                   display);
+  };
+  const struct {
+    const char* route;
+    bool text, csv;
+  } cases[] = {{"text", true, false}, {"csv", false, true}, {"desktop", false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.route);
+    fs::remove_all(app / "Export");
+    w->CheckCSVFiles()->setChecked(c.csv);
+    Step_To(w, 1);
+    Press(w, c.text ? w->CmdText() : w->CmdExcel(), true);
+    std::vector<std::string> in_file;
+    if (c.text) in_file = Dialled_In(Read_File(app / "Billing.txt"));
+    else if (c.csv) in_file = Dialled_In(Read_File(app / "Export" / Csv_Files().back()));
+    else in_file = Dialled_In_Sheet(shown_sheet);
+    EXPECT_EQ(in_file, (std::vector<std::string>{Dialled(1), Dialled(3)}));
+    const std::vector<std::string> shown = Messages();
+    ASSERT_EQ(shown.size(), c.csv || c.text ? 2u : 1u);
+    EXPECT_NE(shown[0].find("These items were not exported :"), std::string::npos) << shown[0];
+    EXPECT_NE(shown[0].find("[ D2 ] (the month file is locked)"), std::string::npos) << shown[0];
+    EXPECT_EQ(shown[0].find("D1"), std::string::npos) << shown[0];
+    if (shown.size() > 1) {
+      EXPECT_NE(shown[1].find("Create and save file Completed"), std::string::npos) << shown[1];
+    }
+  }
   Close_And_Wait(w);
 }
 

@@ -74,11 +74,12 @@ class FrmReportBillingPrintTest : public report_window_test::ReportWindowTest {
     ASSERT_TRUE(Store_Call_Entries(calls, CallStoreInputs{switches}).ok);
   }
 
-  FrmReportBilling* Open() {
+  // The window over the first `departments` departments.
+  FrmReportBilling* Open(int departments = 5) {
     ReportWindowContext c = Context();
     c.timings.print_all_ms = 1;
     std::vector<std::string> list{"[ All Department ]"};
-    for (int d = 1; d <= 5; ++d) list.push_back(Department(d));
+    for (int d = 1; d <= departments; ++d) list.push_back(Department(d));
     auto* w = new FrmReportBilling(
         c, report_window_test::Department_Run("Billing", "[ All Department ]", list, "01/01/2024", "31/01/2024"));
     Open_Report_Window(w, {});
@@ -135,7 +136,15 @@ TEST_F(FrmReportBillingPrintTest, AllReportFromTheThirdItemPrintsEveryItemInOrde
   EXPECT_FALSE(w->CmdWaitPrinting()->isVisible());
   EXPECT_EQ(state.run.int_Orientation_Code, 2);
   EXPECT_EQ(state.run.int_Paper_Size_Code, 1);
-  EXPECT_TRUE(host.open().empty()) << "every item printed";
+  // Every item printed; the one message names the PDF written in the
+  // printer's place.
+  const std::vector<std::filesystem::path> written = Pdfs();
+  ASSERT_EQ(written.size(), 1u);
+  ASSERT_EQ(host.open().size(), 1u);
+  EXPECT_NE(host.open()[0].model->message().find(written[0].string()), std::string::npos)
+      << host.open()[0].model->message();
+  host.open()[0].model->Ok();
+  host.Settle();
 
   ASSERT_EQ(device->documents, 1);
   EXPECT_EQ(device->last_job.orientation, 2);
@@ -161,7 +170,7 @@ TEST_F(FrmReportBillingPrintTest, AllReportFromTheThirdItemPrintsEveryItemInOrde
 
 TEST_F(FrmReportBillingPrintTest, FillLeavesOutTheItemWithoutCostAndAFailedItemIsNamed) {
   FrmReportBilling* w = Open();
-  w->build_print_item = [this](ReportRun& run) {
+  w->build_run_item = [this](ReportRun& run) {
     if (run.criteria.str_Report_Title == Department(4)) throw std::runtime_error("the month file is locked");
     BillingDisplay display;
     display.layout = state.list_layout;
@@ -176,18 +185,45 @@ TEST_F(FrmReportBillingPrintTest, FillLeavesOutTheItemWithoutCostAndAFailedItemI
                                       "Report :  [ Dep5 ]  -->> Dial : ALL"}));
   ASSERT_EQ(Pdfs().size(), 1u);
   EXPECT_EQ(Pdf_Pages(Pdfs()[0]), static_cast<int>(device->printed.size()));
-  ASSERT_EQ(host.open().size(), 1u);
-  const std::string message = host.open()[0].model->message();
+  // The PDF is named, then the item left out.
+  ASSERT_EQ(host.open().size(), 2u);
+  EXPECT_NE(host.open()[0].model->message().find(Pdfs()[0].string()), std::string::npos);
+  const std::string message = host.open()[1].model->message();
   EXPECT_NE(message.find("These items were not printed :"), std::string::npos) << message;
   EXPECT_NE(message.find("[ Dep4 ] (the month file is locked)"), std::string::npos) << message;
   EXPECT_EQ(message.find("Dep2"), std::string::npos) << message;
-  host.open()[0].model->Ok();
+  for (auto& open : host.open()) open.model->Ok();
   host.Settle();
   // The missed call of Dep5 is printed red.
   bool red = false;
   for (const PageText& t : device->printed.back().texts)
     if (t.text.find("0899999999") != std::string::npos) red = t.fore == 0x0000FF;
   EXPECT_TRUE(red);
+  Close_And_Wait(w);
+}
+
+// Three items, the middle one cannot be built: the other two print into
+// the PDF, which is named, and the middle one is named as not printed.
+TEST_F(FrmReportBillingPrintTest, AllReportOfThreeNamesTheMiddleItemThatCannotBeBuilt) {
+  FrmReportBilling* w = Open(3);
+  w->build_run_item = [this](ReportRun& run) {
+    if (run.criteria.str_Report_Title == Department(2)) throw std::runtime_error("the month file is locked");
+    BillingDisplay display;
+    display.layout = state.list_layout;
+    return Do_Build_Billing_Report(run, Report_Inputs_Of(state, clock), Billing_Options_Of(state.report_show),
+                                   display);
+  };
+  Print_All(w, false);
+  ASSERT_TRUE(test::Pump_Until([&] { return !w->Printing_All() && !w->Busy(); }));
+  EXPECT_EQ(Item_Titles(device->printed),
+            (std::vector<std::string>{"Report :  [ Dep1 ]", "Report :  [ Dep3 ]  -->> Dial : ALL"}));
+  ASSERT_EQ(Pdfs().size(), 1u);
+  ASSERT_EQ(host.open().size(), 2u);
+  EXPECT_NE(host.open()[0].model->message().find(Pdfs()[0].string()), std::string::npos);
+  EXPECT_NE(host.open()[1].model->message().find("[ Dep2 ] (the month file is locked)"), std::string::npos)
+      << host.open()[1].model->message();
+  for (auto& open : host.open()) open.model->Ok();
+  host.Settle();
   Close_And_Wait(w);
 }
 

@@ -6,6 +6,7 @@
 // a list without rows.
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -69,6 +70,9 @@ struct ReportExportServices {
   DesktopOpener opener;
   // Runs once with what the export did, before any message is answered.
   std::function<void(const ExportResult&)> done;
+  // Held for as long as the export may still speak (the owner of `host`):
+  // the desktop's opener may answer after the window has gone.
+  std::shared_ptr<const void> keep_alive;
 };
 
 // The Text button: the chooser for "<prefix>yyyymmdd-hhmmss.txt", then the
