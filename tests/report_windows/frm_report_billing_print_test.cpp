@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -21,6 +23,7 @@
 #include "main/reports/print/frm_preview.h"
 #include "report_windows/report_window_fixture.h"
 #include "reports/billing_fixture.h"
+#include "shared/frm_announce.h"
 #include "shared/list_column_layout.h"
 #include "support/event_pump.h"
 #include "support/window_fixture.h"
@@ -244,6 +247,50 @@ TEST_F(FrmReportBillingPrintTest, TheChoiceClosedWithoutOkPrintsNothing) {
   EXPECT_EQ(device->documents, 0);
   EXPECT_TRUE(Pdfs().empty());
   Close_And_Wait(w);
+}
+
+// On the screen, the report window's messages are its own windows: the
+// print question over a maximised report stays in front of it instead of
+// sending it behind the windows under it, and without any printer it names
+// the PDF file the pages go to. A picture of each language is kept.
+TEST_F(FrmReportBillingPrintTest, MessagesBelongToTheReportWindowAndTheQuestionNamesThePdf) {
+  const int back_colour = 0xFFFFFF;
+  QtAnnounceHost screen_host(nullptr, back_colour);
+  state.run.str_Current_Printer.clear();
+  state.run.CmdPrintMain_ToolTip.clear();
+  for (const char* language : {"English", "Thai"}) {
+    SCOPED_TRACE(language);
+    state.system_keys.str_Language = language;
+    ReportWindowContext c = Context();
+    ReportWindowContext on_screen{state, screen_host, clock, c.print_device, c.timings, {}};
+    std::vector<std::string> list{"[ All Department ]"};
+    for (int d = 1; d <= 3; ++d) list.push_back(Department(d));
+    auto* w = new FrmReportBilling(
+        on_screen,
+        report_window_test::Department_Run("Billing", "[ All Department ]", list, "01/01/2024", "31/01/2024"));
+    Open_Report_Window(w, {});
+    ASSERT_TRUE(Wait_Build(w, 1));
+    w->CmdPrint_Click();
+    FrmAnnounceMsg* question = nullptr;
+    ASSERT_TRUE(test::Pump_Until([&] { return (question = Shown_Window<FrmAnnounceMsg>()) != nullptr; }));
+    EXPECT_EQ(question->parentWidget(), w);
+    EXPECT_NE(question->model().message().find("Printer : PDF file in Print/"), std::string::npos)
+        << question->model().message();
+    // The report with its question, as the user sees them.
+    test::Pump_Until([&] { return question->isVisible(); });
+    QPixmap picture = w->grab();
+    {
+      QPainter painter(&picture);
+      painter.drawPixmap(question->mapToGlobal(QPoint(0, 0)) - w->mapToGlobal(QPoint(0, 0)), question->grab());
+    }
+    const auto file = test::Test_Artefacts_Folder() / (std::string("billing_print_question_") + language + ".png");
+    EXPECT_TRUE(picture.save(QString::fromStdString(file.string()), "PNG"));
+    QPointer<FrmAnnounceMsg> gone(question);
+    question->Command2()->click();
+    ASSERT_TRUE(test::Pump_Until([&] { return gone == nullptr; }));
+    EXPECT_EQ(device->documents, 0) << "Cancel prints nothing";
+    Close_And_Wait(w);
+  }
 }
 
 // The preview's first page, in each language, kept as pictures to look at:
