@@ -349,13 +349,8 @@ TEST_F(FrmReportBillingExportTest, AllReportWritesItemsOneToFiveByEveryRoute) {
 // names it and writes the other two.
 TEST_F(FrmReportBillingExportTest, AllReportNamesAnItemThatCannotBeBuiltAndWritesTheOthers) {
   FrmReportBilling* w = Open_Over(Departments(3));
-  w->build_run_item = [this](ReportRun& run) {
-    if (run.criteria.str_Report_Title == Department(2)) throw std::runtime_error("the month file is locked");
-    BillingDisplay display;
-    display.layout = state.list_layout;
-    return Do_Build_Billing_Report(run, Report_Inputs_Of(state, clock), Billing_Options_Of(state.report_show),
-                                   display);
-  };
+  w->build_run_item =
+      report_window_test::Billing_Build_Failing_On(state, clock, Department(2), "the month file is locked");
   const struct {
     const char* route;
     bool text, csv;

@@ -173,13 +173,8 @@ TEST_F(FrmReportBillingPrintTest, AllReportFromTheThirdItemPrintsEveryItemInOrde
 
 TEST_F(FrmReportBillingPrintTest, FillLeavesOutTheItemWithoutCostAndAFailedItemIsNamed) {
   FrmReportBilling* w = Open();
-  w->build_run_item = [this](ReportRun& run) {
-    if (run.criteria.str_Report_Title == Department(4)) throw std::runtime_error("the month file is locked");
-    BillingDisplay display;
-    display.layout = state.list_layout;
-    return Do_Build_Billing_Report(run, Report_Inputs_Of(state, clock), Billing_Options_Of(state.report_show),
-                                   display);
-  };
+  w->build_run_item =
+      report_window_test::Billing_Build_Failing_On(state, clock, Department(4), "the month file is locked");
   Print_All(w, true);
   ASSERT_TRUE(test::Pump_Until([&] { return !w->Printing_All() && !w->Busy(); }));
   // Dep2 costs nothing; Dep4 could not be built.
@@ -209,13 +204,8 @@ TEST_F(FrmReportBillingPrintTest, FillLeavesOutTheItemWithoutCostAndAFailedItemI
 // the PDF, which is named, and the middle one is named as not printed.
 TEST_F(FrmReportBillingPrintTest, AllReportOfThreeNamesTheMiddleItemThatCannotBeBuilt) {
   FrmReportBilling* w = Open(3);
-  w->build_run_item = [this](ReportRun& run) {
-    if (run.criteria.str_Report_Title == Department(2)) throw std::runtime_error("the month file is locked");
-    BillingDisplay display;
-    display.layout = state.list_layout;
-    return Do_Build_Billing_Report(run, Report_Inputs_Of(state, clock), Billing_Options_Of(state.report_show),
-                                   display);
-  };
+  w->build_run_item =
+      report_window_test::Billing_Build_Failing_On(state, clock, Department(2), "the month file is locked");
   Print_All(w, false);
   ASSERT_TRUE(test::Pump_Until([&] { return !w->Printing_All() && !w->Busy(); }));
   EXPECT_EQ(Item_Titles(device->printed),
