@@ -60,11 +60,16 @@ class QtAnnounceHost final : public AnnounceHost {
   QtAnnounceHost(QWidget* parent, const int& back_color, QIcon icon = {})
       : parent_(parent), back_color_(back_color), icon_(std::move(icon)) {}
   void Show(std::shared_ptr<AnnounceDialogModel> model, std::function<void()> on_closed) override;
+  // A host of the same look whose windows belong to `owner`: they stay in
+  // front of it, and it stays in front of the windows behind it.
+  std::shared_ptr<QtAnnounceHost> Over(QWidget* owner) const {
+    return std::make_shared<QtAnnounceHost>(owner, back_color_, icon_);
+  }
   // The last window shown while it is open (tests).
   FrmAnnounceMsg* last() const { return last_.data(); }
 
  private:
-  QWidget* parent_;
+  QPointer<QWidget> parent_;  // none once it is gone: the window stands alone
   const int& back_color_;
   QIcon icon_;
   QPointer<FrmAnnounceMsg> last_;

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -334,6 +335,28 @@ TEST_F(FrmReportAnarizeTest, PreviewShowsPageOneAndAPrinterFailureIsToldOnce) {
   EXPECT_NE(host.open()[0].model->message().find("Printer error. Please check printer again ... ? "), std::string::npos);
   EXPECT_EQ(state.run.int_Orientation_Code, kLandscape);
   Answer_All(true);
+  Close_And_Wait(w);
+}
+
+// A designed column title wider than its column ("Space" over the narrow
+// spacer columns) is left out of the header rather than shown cut; its tip
+// still holds it, and a title that fits shows.
+TEST_F(FrmReportAnarizeTest, AColumnTitleThatDoesNotFitIsLeftOutOfTheHeader) {
+  FrmReportAnarize* w = Open_Direct();
+  ASSERT_NE(w, nullptr);
+  const QAbstractItemModel& m = w->model();
+  int spacers = 0;
+  for (int c = 0; c < m.columnCount(); ++c) {
+    const QString tip = m.headerData(c, Qt::Horizontal, Qt::ToolTipRole).toString();
+    const QString shown = m.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    if (tip == "Space") {
+      ++spacers;
+      EXPECT_TRUE(shown.isEmpty()) << "column " << c << " is " << w->List()->columnWidth(c) << " px";
+    } else if (tip == "Number" || tip == "Call_Number" || tip == "Money") {
+      EXPECT_EQ(shown, tip);
+    }
+  }
+  EXPECT_EQ(spacers, 2);
   Close_And_Wait(w);
 }
 

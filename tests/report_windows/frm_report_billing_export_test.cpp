@@ -11,9 +11,12 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -106,18 +109,28 @@ class FrmReportBillingExportTest : public report_window_test::ReportWindowTest {
     ASSERT_TRUE(Store_Call_Entries(february, CallStoreInputs{switches}).ok);
   }
 
-  static ReportCriteria Five_Departments() {
-    std::vector<std::string> list{"[ Some Department ]"};
-    for (int n = 1; n <= 5; ++n) list.push_back(Department(n));
-    return report_window_test::Department_Run("Billing", "[ Some Department ]", list, "01/01/2024", "29/02/2024");
-  }
+  static ReportCriteria Five_Departments() { return Departments(5); }
 
   // The window over the five departments, standing on the third.
   FrmReportBilling* Open_On_Third() {
+    FrmReportBilling* w = Open_Over(Five_Departments());
+    Step_To(w, 3);
+    return w;
+  }
+
+  // The window over the first `n` departments of a selection.
+  static ReportCriteria Departments(int n) {
+    std::vector<std::string> list{"[ Some Department ]"};
+    for (int d = 1; d <= n; ++d) list.push_back(Department(d));
+    return report_window_test::Department_Run("Billing", "[ Some Department ]", list, "01/01/2024", "29/02/2024");
+  }
+
+  // The window over a selection, standing on its first item.
+  FrmReportBilling* Open_Over(ReportCriteria criteria) {
     // Nothing here prints.
     ReportWindowContext c = Context();
     c.print_device = nullptr;
-    auto* w = new FrmReportBilling(c, Five_Departments());
+    auto* w = new FrmReportBilling(c, std::move(criteria));
     Open_Report_Window(w, {});
     EXPECT_TRUE(Wait_Build(w, 1));
     w->export_chooser = [this](const std::string& base, const std::string& extension,
@@ -125,14 +138,11 @@ class FrmReportBillingExportTest : public report_window_test::ReportWindowTest {
       asked.push_back(base + "." + extension);
       done(answer.empty() ? fs::path() : app / (answer + "." + extension));
     };
-    w->desktop_opener = [this](const fs::path& file) {
+    w->desktop_opener = [this](const fs::path& file, OpenAnswer answer) {
       ++opened;
-      if (!opener_works) return false;
-      shown_sheet = app / "shown.xlsx";
-      fs::copy_file(file, shown_sheet, fs::copy_options::overwrite_existing);
-      return true;
+      shown_sheet = file;
+      answer(opener);
     };
-    Step_To(w, 3);
     return w;
   }
 
@@ -185,7 +195,7 @@ class FrmReportBillingExportTest : public report_window_test::ReportWindowTest {
 
   std::vector<std::string> asked;  // what the chooser was asked for
   std::string answer = "Billing";  // the name the chooser gives; empty: cancelled
-  bool opener_works = true;
+  OpenOutcome opener = OpenOutcome::Opened;  // what the desktop's opener answers
   int opened = 0;
   fs::path shown_sheet;
   fs::path picture;  // the window during a run, for a person to look at
@@ -214,18 +224,32 @@ TEST_F(FrmReportBillingExportTest, TheButtonsExportTheItemShown) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_NE(shown[0].find("Summary-102000.CSV"), std::string::npos);
 
-  // The desktop route shows the sheet and says nothing.
+  // The desktop route: the sheet in Export/ under the chooser's default
+  // name, shown, nothing said.
+  const fs::path kept = app / "Export" / "Report-20240402-102000.xlsx";
   w->CheckCSVFiles()->setChecked(false);
   Press(w, w->CmdExcel(), false);
   EXPECT_EQ(opened, 1);
-  EXPECT_EQ(Dialled_In_Sheet(shown_sheet), std::vector<std::string>{Dialled(3)});
-  EXPECT_EQ(test::Xlsx_Cells(shown_sheet).at("B2"), "Ovira Co");
+  EXPECT_EQ(shown_sheet, kept);
+  EXPECT_EQ(Dialled_In_Sheet(kept), std::vector<std::string>{Dialled(3)});
+  EXPECT_EQ(test::Xlsx_Cells(kept).at("B2"), "Ovira Co");
   EXPECT_TRUE(Messages().empty());
 
-  // An opener that fails: the chooser, then the sheet file; the setting
-  // stays as it was after the item alone.
-  opener_works = false;
+  // An opener that fails: the sheet stays in Export/ (a new name beside the
+  // first) and the user is told where; the setting stays as it was.
+  opener = OpenOutcome::Failed;
   asked.clear();
+  Press(w, w->CmdExcel(), false);
+  EXPECT_TRUE(asked.empty());
+  EXPECT_EQ(shown_sheet, app / "Export" / "Report-20240402-102000-2.xlsx");
+  EXPECT_EQ(Dialled_In_Sheet(shown_sheet), std::vector<std::string>{Dialled(3)});
+  EXPECT_EQ(state.system.str_Export_Data_To_XLS_Only, "0");
+  shown = Messages();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find("< " + shown_sheet.string() + " >"), std::string::npos) << shown[0];
+
+  // No opener at all: the chooser, then the sheet file.
+  opener = OpenOutcome::Missing;
   Press(w, w->CmdExcel(), false);
   EXPECT_EQ(asked, std::vector<std::string>{"Report-20240402-102000.xlsx"});
   EXPECT_EQ(Dialled_In_Sheet(app / "Billing.xlsx"), std::vector<std::string>{Dialled(3)});
@@ -249,15 +273,17 @@ TEST_F(FrmReportBillingExportTest, AllReportWritesItemsOneToFiveByEveryRoute) {
   FrmReportBilling* w = Open_On_Third();
   const struct {
     const char* route;
-    bool text, csv, opener_works;
+    bool text, csv;
+    OpenOutcome opener;
     const char* xls_only;
     std::vector<std::string> asked;
   } cases[] = {
-      {"text", true, false, true, "0", {"Report-20240402-102000.txt"}},
-      {"csv", false, true, true, "1", {}},
-      {"sheet file", false, false, true, "1", {"Report-20240402-102000.xlsx"}},
-      {"desktop", false, false, true, "0", {}},
-      {"desktop failing", false, false, false, "0", {"Report-20240402-102000.xlsx"}},
+      {"text", true, false, OpenOutcome::Opened, "0", {"Report-20240402-102000.txt"}},
+      {"csv", false, true, OpenOutcome::Opened, "1", {}},
+      {"sheet file", false, false, OpenOutcome::Opened, "1", {"Report-20240402-102000.xlsx"}},
+      {"desktop", false, false, OpenOutcome::Opened, "0", {}},
+      {"desktop failing", false, false, OpenOutcome::Failed, "0", {}},
+      {"no desktop opener", false, false, OpenOutcome::Missing, "0", {"Report-20240402-102000.xlsx"}},
   };
   std::string run_text;
   for (const auto& c : cases) {
@@ -266,7 +292,8 @@ TEST_F(FrmReportBillingExportTest, AllReportWritesItemsOneToFiveByEveryRoute) {
       if (e.path().filename().string().rfind("Billing.", 0) == 0) fs::remove(e.path());
     asked.clear();
     opened = 0;
-    opener_works = c.opener_works;
+    opener = c.opener;
+    fs::remove_all(app / "Export");
     state.system.str_Export_Data_To_XLS_Only = c.xls_only;
     w->CheckCSVFiles()->setChecked(c.csv);
     Step_To(w, 3);
@@ -276,7 +303,7 @@ TEST_F(FrmReportBillingExportTest, AllReportWritesItemsOneToFiveByEveryRoute) {
     std::vector<std::string> in_file;
     if (c.text) in_file = Dialled_In(run_text = Read_File(app / "Billing.txt"));
     else if (c.csv) in_file = Dialled_In(Read_File(app / "Export" / Csv_Files().back()));
-    else if (c.opener_works && std::string(c.xls_only) == "0") in_file = Dialled_In_Sheet(shown_sheet);
+    else if (c.opener != OpenOutcome::Missing && std::string(c.xls_only) == "0") in_file = Dialled_In_Sheet(shown_sheet);
     else in_file = Dialled_In_Sheet(app / "Billing.xlsx");
     EXPECT_EQ(in_file, kAllFive);
     // The window goes on to the last item.
@@ -292,10 +319,13 @@ TEST_F(FrmReportBillingExportTest, AllReportWritesItemsOneToFiveByEveryRoute) {
       ASSERT_EQ(shown.size(), 1u);
       EXPECT_NE(shown[0].find("Create and save file Completed"), std::string::npos) << shown[0];
     }
+    if (c.opener != OpenOutcome::Missing && std::string(c.xls_only) == "0" && !c.text && !c.csv) {
+      EXPECT_EQ(shown_sheet, app / "Export" / "Report-20240402-102000.xlsx");
+    }
   }
   EXPECT_FALSE(picture.empty());
-  // The failed opener of a run leaves the file route in force for the rest
-  // of the program's run (not written to the settings file).
+  // A run without an opener leaves the file route in force for the rest of
+  // the program's run (not written to the settings file).
   EXPECT_EQ(state.system.str_Export_Data_To_XLS_Only, "1");
   EXPECT_EQ(Read_Ini_String(Configuration_Ini(), "Systems", "str_Export_Data_To_XLS_Only", "unset"), "unset");
   opened = 0;
@@ -312,6 +342,39 @@ TEST_F(FrmReportBillingExportTest, AllReportWritesItemsOneToFiveByEveryRoute) {
   for (int n = 2; n <= 5; ++n)
     EXPECT_NE(text.find("\n\t\n\t\n\tReport :  [ D" + std::to_string(n) + " ]  -->> Dial : ALL\n"), std::string::npos)
         << n;
+  Close_And_Wait(w);
+}
+
+// Three items, the middle one cannot be built: every route of the run
+// names it and writes the other two.
+TEST_F(FrmReportBillingExportTest, AllReportNamesAnItemThatCannotBeBuiltAndWritesTheOthers) {
+  FrmReportBilling* w = Open_Over(Departments(3));
+  w->build_run_item =
+      report_window_test::Billing_Build_Failing_On(state, clock, Department(2), "the month file is locked");
+  const struct {
+    const char* route;
+    bool text, csv;
+  } cases[] = {{"text", true, false}, {"csv", false, true}, {"desktop", false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.route);
+    fs::remove_all(app / "Export");
+    w->CheckCSVFiles()->setChecked(c.csv);
+    Step_To(w, 1);
+    Press(w, c.text ? w->CmdText() : w->CmdExcel(), true);
+    std::vector<std::string> in_file;
+    if (c.text) in_file = Dialled_In(Read_File(app / "Billing.txt"));
+    else if (c.csv) in_file = Dialled_In(Read_File(app / "Export" / Csv_Files().back()));
+    else in_file = Dialled_In_Sheet(shown_sheet);
+    EXPECT_EQ(in_file, (std::vector<std::string>{Dialled(1), Dialled(3)}));
+    const std::vector<std::string> shown = Messages();
+    ASSERT_EQ(shown.size(), c.csv || c.text ? 2u : 1u);
+    EXPECT_NE(shown[0].find("These items were not exported :"), std::string::npos) << shown[0];
+    EXPECT_NE(shown[0].find("[ D2 ] (the month file is locked)"), std::string::npos) << shown[0];
+    EXPECT_EQ(shown[0].find("D1"), std::string::npos) << shown[0];
+    if (shown.size() > 1) {
+      EXPECT_NE(shown[1].find("Create and save file Completed"), std::string::npos) << shown[1];
+    }
+  }
   Close_And_Wait(w);
 }
 

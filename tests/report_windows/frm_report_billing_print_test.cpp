@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -21,6 +23,7 @@
 #include "main/reports/print/frm_preview.h"
 #include "report_windows/report_window_fixture.h"
 #include "reports/billing_fixture.h"
+#include "shared/frm_announce.h"
 #include "shared/list_column_layout.h"
 #include "support/event_pump.h"
 #include "support/window_fixture.h"
@@ -74,11 +77,12 @@ class FrmReportBillingPrintTest : public report_window_test::ReportWindowTest {
     ASSERT_TRUE(Store_Call_Entries(calls, CallStoreInputs{switches}).ok);
   }
 
-  FrmReportBilling* Open() {
+  // The window over the first `departments` departments.
+  FrmReportBilling* Open(int departments = 5) {
     ReportWindowContext c = Context();
     c.timings.print_all_ms = 1;
     std::vector<std::string> list{"[ All Department ]"};
-    for (int d = 1; d <= 5; ++d) list.push_back(Department(d));
+    for (int d = 1; d <= departments; ++d) list.push_back(Department(d));
     auto* w = new FrmReportBilling(
         c, report_window_test::Department_Run("Billing", "[ All Department ]", list, "01/01/2024", "31/01/2024"));
     Open_Report_Window(w, {});
@@ -135,7 +139,15 @@ TEST_F(FrmReportBillingPrintTest, AllReportFromTheThirdItemPrintsEveryItemInOrde
   EXPECT_FALSE(w->CmdWaitPrinting()->isVisible());
   EXPECT_EQ(state.run.int_Orientation_Code, 2);
   EXPECT_EQ(state.run.int_Paper_Size_Code, 1);
-  EXPECT_TRUE(host.open().empty()) << "every item printed";
+  // Every item printed; the one message names the PDF written in the
+  // printer's place.
+  const std::vector<std::filesystem::path> written = Pdfs();
+  ASSERT_EQ(written.size(), 1u);
+  ASSERT_EQ(host.open().size(), 1u);
+  EXPECT_NE(host.open()[0].model->message().find(written[0].string()), std::string::npos)
+      << host.open()[0].model->message();
+  host.open()[0].model->Ok();
+  host.Settle();
 
   ASSERT_EQ(device->documents, 1);
   EXPECT_EQ(device->last_job.orientation, 2);
@@ -161,13 +173,8 @@ TEST_F(FrmReportBillingPrintTest, AllReportFromTheThirdItemPrintsEveryItemInOrde
 
 TEST_F(FrmReportBillingPrintTest, FillLeavesOutTheItemWithoutCostAndAFailedItemIsNamed) {
   FrmReportBilling* w = Open();
-  w->build_print_item = [this](ReportRun& run) {
-    if (run.criteria.str_Report_Title == Department(4)) throw std::runtime_error("the month file is locked");
-    BillingDisplay display;
-    display.layout = state.list_layout;
-    return Do_Build_Billing_Report(run, Report_Inputs_Of(state, clock), Billing_Options_Of(state.report_show),
-                                   display);
-  };
+  w->build_run_item =
+      report_window_test::Billing_Build_Failing_On(state, clock, Department(4), "the month file is locked");
   Print_All(w, true);
   ASSERT_TRUE(test::Pump_Until([&] { return !w->Printing_All() && !w->Busy(); }));
   // Dep2 costs nothing; Dep4 could not be built.
@@ -176,18 +183,40 @@ TEST_F(FrmReportBillingPrintTest, FillLeavesOutTheItemWithoutCostAndAFailedItemI
                                       "Report :  [ Dep5 ]  -->> Dial : ALL"}));
   ASSERT_EQ(Pdfs().size(), 1u);
   EXPECT_EQ(Pdf_Pages(Pdfs()[0]), static_cast<int>(device->printed.size()));
-  ASSERT_EQ(host.open().size(), 1u);
-  const std::string message = host.open()[0].model->message();
+  // The PDF is named, then the item left out.
+  ASSERT_EQ(host.open().size(), 2u);
+  EXPECT_NE(host.open()[0].model->message().find(Pdfs()[0].string()), std::string::npos);
+  const std::string message = host.open()[1].model->message();
   EXPECT_NE(message.find("These items were not printed :"), std::string::npos) << message;
   EXPECT_NE(message.find("[ Dep4 ] (the month file is locked)"), std::string::npos) << message;
   EXPECT_EQ(message.find("Dep2"), std::string::npos) << message;
-  host.open()[0].model->Ok();
+  for (auto& open : host.open()) open.model->Ok();
   host.Settle();
   // The missed call of Dep5 is printed red.
   bool red = false;
   for (const PageText& t : device->printed.back().texts)
     if (t.text.find("0899999999") != std::string::npos) red = t.fore == 0x0000FF;
   EXPECT_TRUE(red);
+  Close_And_Wait(w);
+}
+
+// Three items, the middle one cannot be built: the other two print into
+// the PDF, which is named, and the middle one is named as not printed.
+TEST_F(FrmReportBillingPrintTest, AllReportOfThreeNamesTheMiddleItemThatCannotBeBuilt) {
+  FrmReportBilling* w = Open(3);
+  w->build_run_item =
+      report_window_test::Billing_Build_Failing_On(state, clock, Department(2), "the month file is locked");
+  Print_All(w, false);
+  ASSERT_TRUE(test::Pump_Until([&] { return !w->Printing_All() && !w->Busy(); }));
+  EXPECT_EQ(Item_Titles(device->printed),
+            (std::vector<std::string>{"Report :  [ Dep1 ]", "Report :  [ Dep3 ]  -->> Dial : ALL"}));
+  ASSERT_EQ(Pdfs().size(), 1u);
+  ASSERT_EQ(host.open().size(), 2u);
+  EXPECT_NE(host.open()[0].model->message().find(Pdfs()[0].string()), std::string::npos);
+  EXPECT_NE(host.open()[1].model->message().find("[ Dep2 ] (the month file is locked)"), std::string::npos)
+      << host.open()[1].model->message();
+  for (auto& open : host.open()) open.model->Ok();
+  host.Settle();
   Close_And_Wait(w);
 }
 
@@ -208,6 +237,50 @@ TEST_F(FrmReportBillingPrintTest, TheChoiceClosedWithoutOkPrintsNothing) {
   EXPECT_EQ(device->documents, 0);
   EXPECT_TRUE(Pdfs().empty());
   Close_And_Wait(w);
+}
+
+// On the screen, the report window's messages are its own windows: the
+// print question over a maximised report stays in front of it instead of
+// sending it behind the windows under it, and without any printer it names
+// the PDF file the pages go to. A picture of each language is kept.
+TEST_F(FrmReportBillingPrintTest, MessagesBelongToTheReportWindowAndTheQuestionNamesThePdf) {
+  const int back_colour = 0xFFFFFF;
+  QtAnnounceHost screen_host(nullptr, back_colour);
+  state.run.str_Current_Printer.clear();
+  state.run.CmdPrintMain_ToolTip.clear();
+  for (const char* language : {"English", "Thai"}) {
+    SCOPED_TRACE(language);
+    state.system_keys.str_Language = language;
+    ReportWindowContext c = Context();
+    ReportWindowContext on_screen{state, screen_host, clock, c.print_device, c.timings, {}};
+    std::vector<std::string> list{"[ All Department ]"};
+    for (int d = 1; d <= 3; ++d) list.push_back(Department(d));
+    auto* w = new FrmReportBilling(
+        on_screen,
+        report_window_test::Department_Run("Billing", "[ All Department ]", list, "01/01/2024", "31/01/2024"));
+    Open_Report_Window(w, {});
+    ASSERT_TRUE(Wait_Build(w, 1));
+    w->CmdPrint_Click();
+    FrmAnnounceMsg* question = nullptr;
+    ASSERT_TRUE(test::Pump_Until([&] { return (question = Shown_Window<FrmAnnounceMsg>()) != nullptr; }));
+    EXPECT_EQ(question->parentWidget(), w);
+    EXPECT_NE(question->model().message().find("Printer : PDF file in Print/"), std::string::npos)
+        << question->model().message();
+    // The report with its question, as the user sees them.
+    test::Pump_Until([&] { return question->isVisible(); });
+    QPixmap picture = w->grab();
+    {
+      QPainter painter(&picture);
+      painter.drawPixmap(question->mapToGlobal(QPoint(0, 0)) - w->mapToGlobal(QPoint(0, 0)), question->grab());
+    }
+    const auto file = test::Test_Artefacts_Folder() / (std::string("billing_print_question_") + language + ".png");
+    EXPECT_TRUE(picture.save(QString::fromStdString(file.string()), "PNG"));
+    QPointer<FrmAnnounceMsg> gone(question);
+    question->Command2()->click();
+    ASSERT_TRUE(test::Pump_Until([&] { return gone == nullptr; }));
+    EXPECT_EQ(device->documents, 0) << "Cancel prints nothing";
+    Close_And_Wait(w);
+  }
 }
 
 // The preview's first page, in each language, kept as pictures to look at:

@@ -21,12 +21,14 @@
 #include <memory>
 #include <regex>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "main/report_windows/frm_billing.h"
 #include "main/report_windows/frm_report_window.h"
 #include "main/report_windows/report_window_hooks.h"
+#include "main/reports/engine/billing_report.h"
 #include "main/reports/engine/report_table.h"
 #include "main/reports/print/frm_list_page_painter.h"
 #include "main/reports/print/list_print_device.h"
@@ -195,6 +197,20 @@ struct RecordingDevice final : ListPrintDevice {
   PrintOutcome last;
 };
 
+// The Billing build of each item of an "All Report" run, over the program's
+// state and report switches, that fails for the item titled `failing` with
+// `why`.
+inline std::function<BillingResult(ReportRun&)> Billing_Build_Failing_On(MainState& state, const Clock& clock,
+                                                                         std::string failing, std::string why) {
+  return [&state, &clock, failing = std::move(failing), why = std::move(why)](ReportRun& run) {
+    if (run.criteria.str_Report_Title == failing) throw std::runtime_error(why);
+    BillingDisplay display;
+    display.layout = state.list_layout;
+    return Do_Build_Billing_Report(run, Report_Inputs_Of(state, clock), Billing_Options_Of(state.report_show),
+                                   display);
+  };
+}
+
 // Stands in for a window's export file chooser, which answers `chosen`, and
 // for the desktop's opener; keeps what the chooser was asked for and the
 // files opened.
@@ -209,9 +225,9 @@ struct ExportSpy {
       asked.push_back(base + "." + extension);
       done(chosen);
     };
-    w.desktop_opener = [this](const std::filesystem::path& file) {
+    w.desktop_opener = [this](const std::filesystem::path& file, OpenAnswer answer) {
       opened.push_back(file);
-      return true;
+      answer(OpenOutcome::Opened);
     };
   }
 };

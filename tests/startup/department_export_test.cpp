@@ -71,20 +71,40 @@ TEST_F(DepartmentExportTest, OneVisibleColumnStillGetsTheHeadingInItsCell) {
             (std::map<std::string, std::string>{{"A1", "1"}, {"B4", "ACME Co."}, {"A5", "Sales"}, {"A6", " "}}));
 }
 
-TEST_F(DepartmentExportTest, DesktopRouteOpensATemporarySheetAndFallsBackToTheFile) {
-  std::filesystem::path opened;
-  auto r = Export_Department_Sheet(source, app.path(), kToday, false, [&](const std::filesystem::path& f) {
-    opened = f;
-    return true;
-  });
-  EXPECT_EQ(r.outcome, DepartmentExportOutcome::Opened);
-  EXPECT_EQ(opened.parent_path(), app / "Temp");
-  EXPECT_EQ(test::Xlsx_Cells(opened).at("B3"), "ACME Co.");  // no column-name row on this route
-  EXPECT_FALSE(std::filesystem::exists(app / "Department-List 2024-03-05.xlsx"));
-
-  r = Export_Department_Sheet(source, app.path(), kToday, false, [](const std::filesystem::path&) { return false; });
-  EXPECT_EQ(r.outcome, DepartmentExportOutcome::Written);
-  EXPECT_TRUE(std::filesystem::exists(app / "Department-List 2024-03-05.xlsx"));
+// The desktop route writes the list's file first and hands it over; the
+// file stays whatever the program does, and is named when it was not shown.
+// Without a program the file route writes it with its column-name row.
+TEST_F(DepartmentExportTest, DesktopRouteKeepsTheFileAndNamesItUnlessShown) {
+  const auto file = app / "Department-List 2024-03-05.xlsx";
+  const struct {
+    OpenOutcome answer;
+    DepartmentExportOutcome outcome;
+    bool named;
+    const char* b3;  // the company's row moves down one on the file route
+  } cases[] = {
+      {OpenOutcome::Opened, DepartmentExportOutcome::Opened, false, "ACME Co."},
+      {OpenOutcome::Failed, DepartmentExportOutcome::Opened, true, "ACME Co."},
+      {OpenOutcome::Unknown, DepartmentExportOutcome::Opened, true, "ACME Co."},
+      {OpenOutcome::Missing, DepartmentExportOutcome::Written, false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.answer));
+    std::filesystem::remove(file);
+    std::vector<std::filesystem::path> named;
+    const auto r = Export_Department_Sheet(
+        source, app.path(), kToday, false,
+        [&](const std::filesystem::path& f, OpenAnswer answer) {
+          EXPECT_EQ(f, file);
+          EXPECT_TRUE(std::filesystem::exists(f)) << "written before it is handed over";
+          answer(c.answer);
+        },
+        [&](const DepartmentExportResult& kept) { named.push_back(kept.file); });
+    EXPECT_EQ(r.outcome, c.outcome);
+    EXPECT_EQ(r.file, file);
+    const auto cells = test::Xlsx_Cells(file);
+    EXPECT_EQ(cells.count("B3") ? cells.at("B3") : "", c.b3);
+    EXPECT_EQ(named, c.named ? std::vector<std::filesystem::path>{file} : std::vector<std::filesystem::path>{});
+  }
 }
 
 TEST_F(DepartmentExportTest, NothingToExportWritesNothing) {
@@ -163,14 +183,31 @@ TEST_F(DepartmentExportCommandTest, SheetFileRouteNamesTheFile) {
   MainCommands commands(*program);
   ASSERT_TRUE(commands.Show_Property_List());
   state.system.str_Export_Data_To_XLS_Only = "1";
-  commands.Department_Export_Chosen("Excel", [](const std::filesystem::path&) -> bool {
+  commands.Department_Export_Chosen("Excel", [](const std::filesystem::path&, OpenAnswer) {
     ADD_FAILURE() << "the desktop route is not taken";
-    return false;
   });
   const auto file = app / "Department-List 2024-03-05.xlsx";
   EXPECT_EQ(test::Xlsx_Cells(file).at("B4"), "ACME Co.");
   ASSERT_EQ(host.open().size(), 1u);
   EXPECT_NE(Messages()[0].find(file.string()), std::string::npos);
+}
+
+// The spreadsheet program answers after the export has ended: a sheet it
+// did not show is named then; the file-route message says where it is.
+TEST_F(DepartmentExportCommandTest, ASheetTheProgramDidNotShowIsNamedWhenItAnswers) {
+  MainCommands commands(*program);
+  ASSERT_TRUE(commands.Show_Property_List());
+  OpenAnswer later;
+  commands.Department_Export_Chosen("Excel", [&](const std::filesystem::path&, OpenAnswer answer) {
+    later = std::move(answer);
+  });
+  const auto file = app / "Department-List 2024-03-05.xlsx";
+  EXPECT_TRUE(std::filesystem::exists(file));
+  EXPECT_TRUE(host.open().empty());
+  ASSERT_TRUE(later);
+  later(OpenOutcome::Unknown);
+  ASSERT_EQ(host.open().size(), 1u);
+  EXPECT_NE(Messages()[0].find("< " + file.string() + " >"), std::string::npos) << Messages()[0];
 }
 
 TEST_F(DepartmentExportCommandTest, NoChoiceExportsNothing) {

@@ -292,6 +292,13 @@ TEST_F(MainCommandsLabels, PrintConfirmationPrintsOnOkAndSetsThePaperBack) {
   EXPECT_EQ(state.announce.str_Announce_Line3, "Sure to print ?");
   Answer(false);
   EXPECT_TRUE(device.printed.empty());
+  // Without any printer the question names where the pages go instead.
+  state.run.str_Current_Printer.clear();
+  state.run.CmdPrintMain_ToolTip.clear();
+  commands->Confirm_Print_Live_List();
+  EXPECT_EQ(state.announce.str_Announce_Line1, "Printer : PDF file in Print/");
+  Answer(false);
+  state.run.str_Current_Printer = "Front Desk";
 
   commands->Confirm_Print_Live_List();
   Answer(true);

@@ -142,6 +142,15 @@ TEST_F(UserWindows, UserAccountShowsOnlyWhetherAWordIsSetAndSavesTheTable) {
   EXPECT_EQ(app.Read_Diag_Log().find("level-three"), std::string::npos);
 }
 
+// The Thai edition says in Thai whether a word is set.
+TEST_F(UserWindows, TheThaiUserAccountSaysInThaiWhetherAWordIsSet) {
+  auto* box = Open(new FrmMenuUserAccount(user_levels.UserLevelTable, {}, "Thai"));
+  EXPECT_EQ(box->Rows().Cell(0, 1), "ตั้งแล้ว");
+  EXPECT_EQ(box->Rows().Cell(1, 1), "ยังไม่ได้ตั้ง");
+  test::Save_Screenshot(box, "frm_menu_user_account_thai");
+  box->CmdCancel()->click();
+}
+
 // A word refused by the account window, and a save that cannot reach the
 // file, are told in the window, which stays open with the edits.
 TEST_F(UserWindows, UserAccountTellsARefusedWordAndAFailedSave) {

@@ -1,11 +1,17 @@
-// Every window the main window's menus and buttons open, in both languages:
-// each fits a 1280 x 800 screen, and no label shows less than its text (cut
-// or elided). A picture of each window is left for a person to look at.
+// Every window the main window's menus and buttons open, in both languages,
+// and the windows those open in turn (the backup settings of the Config
+// window, the report lists' option windows): each fits a 1280 x 800 screen,
+// no label shows less than its text (cut or elided), and every button shows
+// whole, scrolled to where its window scrolls. A picture of each window is
+// left for a person to look at.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextDocument>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -17,6 +23,10 @@
 #include <string>
 #include <vector>
 
+#include "main/config/frm_menu_speed_reload.h"
+#include "main/report_windows/frm_report_anarize_form.h"
+#include "main/report_windows/frm_report_summary_form.h"
+#include "main/report_windows/frm_report_traffic_form.h"
 #include "main/startup/main_texts.h"
 #include "main/store/database.h"
 #include "main/store/schemas.h"
@@ -68,8 +78,30 @@ std::string Name_Of(const QWidget* w) {
          w->window()->windowTitle().toStdString() + "\"";
 }
 
-// What does not fit in one window: the window against the screen, and each
-// shown label whose text needs more room than the label has.
+// The part of `w` that shows, in its window's coordinates: its rectangle
+// clipped by every widget it lies in. The scroll areas it lies in are first
+// scrolled to it, in the directions they offer a scroll bar in.
+QRect Shown_Part(QWidget* w) {
+  QWidget* window = w->window();
+  for (QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget()) {
+    auto* area = qobject_cast<QScrollArea*>(p);
+    if (!area || !area->widget() || !area->widget()->isAncestorOf(w)) continue;
+    area->ensureWidgetVisible(w, 0, 0);
+    if (area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff) area->horizontalScrollBar()->setValue(0);
+    if (area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff) area->verticalScrollBar()->setValue(0);
+  }
+  QRect shown(w->mapTo(window, QPoint(0, 0)), w->size());
+  for (QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+    shown &= QRect(p == window ? QPoint(0, 0) : p->mapTo(window, QPoint(0, 0)), p->size());
+    if (p == window) break;
+  }
+  return shown;
+}
+
+// What does not fit in one window: the window against the screen, each
+// shown label whose text needs more room than the label has, and each shown
+// button whose caption lies partly outside what shows of the widgets around
+// it.
 std::vector<std::string> Fit_Problems(QWidget* window) {
   std::vector<std::string> out;
   // A maximised window takes the screen it is on, whatever its size.
@@ -96,6 +128,20 @@ std::vector<std::string> Fit_Problems(QWidget* window) {
     if (needed > room.width() + 1)
       out.push_back(Name_Of(label) + " \"" + label->text().toStdString() + "\" needs " + std::to_string(needed) +
                     " px, has " + std::to_string(room.width()));
+  }
+  for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+    if (!button->isVisibleTo(window) || button->size().isEmpty()) continue;
+    // What must show: the button from its top left corner, as far as it
+    // needs for its caption and mark (a box wider than that may lose the
+    // empty rest).
+    const QRect shown = Shown_Part(button);  // scrolled to it first
+    const QSize hint = button->sizeHint();
+    const QRect needed(button->mapTo(window, QPoint(0, 0)),
+                       QSize(std::min(button->width(), hint.width()), std::min(button->height(), hint.height())));
+    if (!shown.adjusted(-1, -1, 1, 1).contains(needed))
+      out.push_back(Name_Of(button) + " \"" + button->text().toStdString() + "\" shows " +
+                    std::to_string(std::max(0, shown.width())) + " x " + std::to_string(std::max(0, shown.height())) +
+                    " px of " + std::to_string(button->width()) + " x " + std::to_string(button->height()));
   }
   return out;
 }
@@ -182,11 +228,69 @@ class EveryWindowFits : public test::WindowTest {
       test::Pump_Until([&] { return opened->isVisible(); });
       QCoreApplication::processEvents();
       opened_[language].insert(entry);
-      test::Save_Screenshot(opened, "every_window_" + language + "_" + entry);
-      for (const std::string& p : Fit_Problems(opened)) problems_.push_back(language + " " + entry + ": " + p);
+      Check(opened, language, entry);
+      if (auto* config = dynamic_cast<FrmMenuSpeedReload*>(opened)) Walk_Config(config, language, entry);
     }
     Close_New_Windows();
     test::Pump_Until([&] { return Settled(); });
+  }
+
+  void Check(QWidget* opened, const std::string& language, const std::string& name) {
+    test::Save_Screenshot(opened, "every_window_" + language + "_" + name);
+    for (const std::string& p : Fit_Problems(opened)) problems_.push_back(language + " " + name + ": " + p);
+  }
+
+  // The window `open` shows over those shown before, once it shows.
+  QWidget* Open_Over(const std::function<void()>& open) {
+    const std::set<QWidget*> before = Shown_Windows();
+    open();
+    QWidget* opened = nullptr;
+    Pump_Briefly([&] {
+      for (QWidget* w : Shown_Windows())
+        if (!before.count(w)) opened = w;
+      return opened != nullptr;
+    });
+    if (opened) test::Pump_Until([&] { return opened->isVisible(); });
+    QCoreApplication::processEvents();
+    return opened;
+  }
+
+  // The Config window with "Backup" ticked shows the button to the backup
+  // settings, and that button opens them.
+  void Walk_Config(FrmMenuSpeedReload* config, const std::string& language, const std::string& entry) {
+    auto* backup = config->findChild<QCheckBox*>(QStringLiteral("Check17"));
+    ASSERT_NE(backup, nullptr);
+    backup->setChecked(true);
+    QCoreApplication::processEvents();
+    Check(config, language, entry + "_backup_ticked");
+    auto* button = config->findChild<QPushButton*>(QStringLiteral("Command1"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible());
+    QWidget* settings = Open_Over([&] { button->click(); });
+    ASSERT_NE(settings, nullptr) << "the backup settings open";
+    opened_[language].insert(entry + "_backup");
+    Check(settings, language, entry + "_backup");
+  }
+
+  // The report lists' option windows, opened over the main window as the
+  // report windows open them over theirs.
+  void Walk_Report_Options(const std::string& language) {
+    const std::pair<const char*, std::function<void()>> forms[] = {
+        {"SummaryForm", [&] { Open_Summary_Form(state, window.get()); }},
+        {"AnarizeForm", [&] { Open_Anarize_Form(state, window.get()); }},
+        {"TrafficForm", [&] { Open_Traffic_Form(state, window.get()); }},
+    };
+    for (const auto& [name, open] : forms) {
+      SCOPED_TRACE(name);
+      before_ = Shown_Windows();
+      QWidget* form = Open_Over(open);
+      EXPECT_NE(form, nullptr);
+      if (form) {
+        opened_[language].insert(name);
+        Check(form, language, name);
+      }
+      Close_New_Windows();
+    }
   }
 
   void Walk_All(const std::string& language) {
@@ -206,6 +310,7 @@ class EveryWindowFits : public test::WindowTest {
       SCOPED_TRACE(name);
       Walk(name, language, [&] { button->click(); });
     }
+    Walk_Report_Options(language);
   }
 
   FixedClock clock{LocalDateTime{2026, 12, 15, 10, 20, 0}};

@@ -59,6 +59,11 @@ FrmMenuSpeedReload::FrmMenuSpeedReload(MainSettings& settings, AnnounceState* an
         backup_ = new QPushButton(QStringLiteral("Config"), options);
         backup_->setAutoDefault(false);
         backup_->setObjectName(QStringLiteral("Command1"));
+        // Its column keeps its room while it is hidden, so ticking
+        // "Backup" shows it whole.
+        QSizePolicy keep = backup_->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        backup_->setSizePolicy(keep);
         grid->addWidget(backup_, row - 1, 2);
       }
       continue;
@@ -93,9 +98,10 @@ FrmMenuSpeedReload::FrmMenuSpeedReload(MainSettings& settings, AnnounceState* an
   Show_State();
   // As tall as the options need, but never taller than the screen leaves
   // room for (a 1280 x 800 screen included).
-  // As wide as the options, beside the scroll bar they may need.
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setMinimumWidth(options->sizeHint().width() + scroll->verticalScrollBar()->sizeHint().width() + 4);
+  scroll_ = scroll;
+  options_ = options;
+  Fit_Options_Width();
   const QScreen* screen = this->screen();
   const int room = std::min(screen ? screen->availableGeometry().height() : 800, 800) - 80;
   const int wanted = options->sizeHint().height() + save_->sizeHint().height() + 3 * layout->spacing() +
@@ -120,6 +126,12 @@ void FrmMenuSpeedReload::Show_State() {
     if (labels_.count(o.control)) labels_[o.control]->setVisible(shown);
   }
   backup_->setVisible(model_.Ticked("Check17"));
+  // A caption that grew when ticked widens the options.
+  if (scroll_) Fit_Options_Width();
+}
+
+void FrmMenuSpeedReload::Fit_Options_Width() {
+  scroll_->setMinimumWidth(options_->sizeHint().width() + scroll_->verticalScrollBar()->sizeHint().width() + 4);
 }
 
 void FrmMenuSpeedReload::Save_Clicked() {

@@ -11,6 +11,8 @@
 class QLabel;
 class QPushButton;
 
+class QScrollArea;
+
 namespace ovira {
 
 // The configuration window: one check box or box per option of the model,
@@ -40,6 +42,11 @@ class FrmMenuSpeedReload final : public QDialog {
   std::map<std::string, QLabel*> labels_;
   QPushButton* save_ = nullptr;
   QPushButton* backup_ = nullptr;
+  QScrollArea* scroll_ = nullptr;
+  QWidget* options_ = nullptr;
+  // Keeps the options as wide as they are now, beside the scroll bar they
+  // may need (the scroll area never scrolls sideways).
+  void Fit_Options_Width();
   int back_color_ = 0;
   AnnounceState own_announce_;
   std::unique_ptr<QtAnnounceHost> own_host_;

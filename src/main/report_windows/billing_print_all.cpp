@@ -4,7 +4,6 @@
 #include <stdexcept>
 
 #include "main/report_windows/report_window_steps.h"
-#include "platform/diag_log.h"
 
 namespace ovira {
 
@@ -16,48 +15,36 @@ void Leave_Out_Last_Rows(PrintList& list, std::size_t n) {
 
 BillingPrintAll::BillingPrintAll(const ReportCriteria& criteria, std::string_view language, std::string dial_code,
                                  bool fill, PrintJob job, PrintExtras extras, Services services)
-    : criteria_(criteria), stepping_(criteria_, language, services.stepping), dial_code_(std::move(dial_code)),
-      fill_(fill), job_(std::move(job)), extras_(std::move(extras)), services_(std::move(services)) {
-  // A selection that names nothing to build (a trunk group without trunks)
-  // has no item to print.
-  done_ = !stepping_.Set_Up();
-}
+    : fill_(fill), job_(std::move(job)), extras_(std::move(extras)), print_list_(std::move(services.print_list)),
+      walk_(criteria, language, std::move(dial_code),
+            BillingItemWalk::Services{std::move(services.stepping), std::move(services.build),
+                                      [this](const ReportRun& run, const std::string& label) { Lay_Out(run, label); },
+                                      {}}) {}
 
 bool BillingPrintAll::Step() {
-  if (done_) return false;
-  Take_Item();
-  if (!stepping_.Next(dial_code_)) done_ = true;
-  return !done_;
+  if (walk_.Done()) return false;
+  taking_ = BillingPrintItem{};
+  taking_.first_page = static_cast<int>(pages_.size());
+  const bool more = walk_.Step();
+  const BillingWalkItem& walked = walk_.items().back();
+  taking_.title = walked.title;
+  taking_.failure = walked.failure;
+  items_.push_back(std::move(taking_));
+  return more;
 }
 
-void BillingPrintAll::Take_Item() {
-  BillingPrintItem item;
-  item.title = Shown_Report_Title(criteria_.str_Report_Title);
-  item.first_page = static_cast<int>(pages_.size());
-  try {
-    ReportRun run;
-    run.criteria = criteria_;
-    std::string label = stepping_.view().label;
-    if (!services_.build) throw std::runtime_error("no report build");
-    const std::string caption = services_.build(run);
-    if (!caption.empty()) label = caption;
-    for (const std::string& n : run.table.notices)
-      if (std::find(notices_.begin(), notices_.end(), n) == notices_.end()) notices_.push_back(n);
-    if (fill_ && Format_Money(run.table.grand_total.cost) == "0.00") {
-      item.without_cost = true;
-    } else {
-      PrintList list = services_.print_list(run.table, label);
-      Leave_Out_Last_Rows(list, kBillingTrailingRows);
-      if (list.rows.empty()) throw std::runtime_error("the report holds no rows");
-      std::vector<ListPage> laid = Lay_Out_Item_Pages(list, job_.frame, job_.font, extras_, sheet_number_);
-      item.pages = static_cast<int>(laid.size());
-      for (ListPage& p : laid) pages_.push_back(std::move(p));
-    }
-  } catch (const std::exception& e) {
-    item.failure = e.what();
-    Diag_Log(DiagEvent::Print, "billing item " + item.title + " left out of the print: " + item.failure);
+void BillingPrintAll::Lay_Out(const ReportRun& run, const std::string& label) {
+  if (fill_ && Format_Money(run.table.grand_total.cost) == "0.00") {
+    taking_.without_cost = true;
+    return;
   }
-  items_.push_back(std::move(item));
+  if (!print_list_) throw std::runtime_error("no print list");
+  PrintList list = print_list_(run.table, label);
+  Leave_Out_Last_Rows(list, kBillingTrailingRows);
+  if (list.rows.empty()) throw std::runtime_error("the report holds no rows");
+  std::vector<ListPage> laid = Lay_Out_Item_Pages(list, job_.frame, job_.font, extras_, sheet_number_);
+  taking_.pages = static_cast<int>(laid.size());
+  for (ListPage& p : laid) pages_.push_back(std::move(p));
 }
 
 PrintOutcome BillingPrintAll::Print(ListPrintDevice& device) const {
@@ -78,12 +65,6 @@ std::vector<std::string> BillingPrintAll::Not_Printed(const PrintOutcome& outcom
       out.push_back(item.title + " (the printer stopped)");
     }
   }
-  return out;
-}
-
-std::string Joined_Texts(const std::vector<std::string>& texts) {
-  std::string out;
-  for (const std::string& t : texts) out += (out.empty() ? "" : " ; ") + t;
   return out;
 }
 

@@ -1,19 +1,16 @@
 #pragma once
-// "All Report" printing of the Billing window, without widgets: every item
-// of the selection in the selection's order, whatever item the window
-// shows, each built on its own run copy and laid out after the one before;
-// then all pages go to the printer as one document. With "FILL" an item
-// whose grand total reads 0.00 is left out. An item that cannot be built or
-// laid out is left out too and named when the run ends; the others print.
-// The window takes one item per timer tick, so that it paints between
-// items.
+// "All Report" printing of the Billing window, without widgets: the item
+// walk (billing_item_walk.h) lays each item out after the one before; then
+// all pages go to the printer as one document. With "FILL" an item whose
+// grand total reads 0.00 is left out. An item that cannot be built or laid
+// out is left out too and named when the run ends; the others print.
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "main/report_windows/billing_item_stepping.h"
+#include "main/report_windows/billing_item_walk.h"
 #include "main/reports/engine/report_run.h"
 #include "main/reports/print/list_print_device.h"
 
@@ -51,10 +48,13 @@ class BillingPrintAll {
   // window's own criteria are left as they are. fill: "FILL" was answered.
   BillingPrintAll(const ReportCriteria& criteria, std::string_view language, std::string dial_code, bool fill,
                   PrintJob job, PrintExtras extras, Services services);
+  // The walk hands items to this object.
+  BillingPrintAll(const BillingPrintAll&) = delete;
+  BillingPrintAll& operator=(const BillingPrintAll&) = delete;
 
   // Builds and lays out the next item; false once no item is left.
   bool Step();
-  bool Done() const { return done_; }
+  bool Done() const { return walk_.Done(); }
 
   // Prints every laid-out page as one document; nothing when there is none.
   PrintOutcome Print(ListPrintDevice& device) const;
@@ -62,7 +62,7 @@ class BillingPrintAll {
   // when the printer failed, those whose pages it did not print in full.
   std::vector<std::string> Not_Printed(const PrintOutcome& outcome) const;
   // What the builds could not read (their notices), once each.
-  const std::vector<std::string>& notices() const { return notices_; }
+  const std::vector<std::string>& notices() const { return walk_.notices(); }
 
   const std::vector<ListPage>& pages() const { return pages_; }
   const std::vector<BillingPrintItem>& items() const { return items_; }
@@ -70,23 +70,18 @@ class BillingPrintAll {
   int sheet_number() const { return sheet_number_; }
 
  private:
-  void Take_Item();
+  // Lays the built item out after the pages before it.
+  void Lay_Out(const ReportRun& run, const std::string& label);
 
-  ReportCriteria criteria_;  // the run's own copy, rewritten by its stepping
-  BillingItemStepping stepping_;
-  std::string dial_code_;
   bool fill_ = false;
   PrintJob job_;
   PrintExtras extras_;
-  Services services_;
-  bool done_ = false;
+  std::function<PrintList(const ReportTable& table, const std::string& label)> print_list_;
   int sheet_number_ = 0;
   std::vector<ListPage> pages_;
   std::vector<BillingPrintItem> items_;
-  std::vector<std::string> notices_;
+  BillingPrintItem taking_;  // the item under way
+  BillingItemWalk walk_;
 };
-
-// Texts of a message line, " ; " between them.
-std::string Joined_Texts(const std::vector<std::string>& texts);
 
 }  // namespace ovira

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPointer>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QStyle>
 #include <QTableView>
@@ -75,6 +76,13 @@ FrmReportAnarize::FrmReportAnarize(ReportWindowContext context, ReportCriteria c
   LabelDate()->setText(Q(date_caption_));
   Set_Print_Tip();
   connect(List(), &QTableView::doubleClicked, this, [this] { Listview_Billing_DblClick(); });
+  // The designed titles of the narrow spacer columns ("Space") would show
+  // cut; the heading rows are what the user reads.
+  model().title_fits = [list = List()](int column, const QString& title) {
+    const QHeaderView* header = list->horizontalHeader();
+    const int room = header->sectionSize(column) - 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin);
+    return header->fontMetrics().horizontalAdvance(title) <= room;
+  };
 
   // Busy (the hourglass) until the month files are listed: the user's close
   // is refused meanwhile.

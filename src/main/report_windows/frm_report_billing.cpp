@@ -76,7 +76,7 @@ BillingItemStepping::Services Stepping_Services(MainState& state, AnnounceHost& 
 
 FrmReportBilling::FrmReportBilling(ReportWindowContext context, ReportCriteria criteria, QWidget* parent)
     : FrmReportWindow(context, std::move(criteria), Billing_Kind(context.state), parent),
-      stepping_(run().criteria, language(), Stepping_Services(context.state, context.host)) {
+      stepping_(run().criteria, language(), Stepping_Services(context_.state, Host())) {
   setObjectName(Thai() ? QStringLiteral("FrmThaiReportBilling") : QStringLiteral("FrmEngReportBilling"));
   // The Thai edition rebuilds sooner after Refresh.
   if (Thai() && context_.timings.refresh_ms == ReportWindowTimings{}.refresh_ms) context_.timings.refresh_ms = 100;

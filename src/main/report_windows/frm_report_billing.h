@@ -52,12 +52,13 @@ class FrmReportBilling final : public FrmReportWindow {
   void Listview_Billing_DblClick();
 
   // "All Report" printing: the banner shown while it runs (none before the
-  // first run), whether it runs, and the build of each item on its own run
-  // copy (empty: the window's build with the boxes as they stood when the
-  // run began).
+  // first run) and whether it runs.
   QPushButton* CmdWaitPrinting() const { return cmd_wait_printing_; }
   bool Printing_All() const { return print_all_ != nullptr; }
-  std::function<BillingResult(ReportRun& run)> build_print_item;
+  // The build of each item of an "All Report" print or export, on its own
+  // run copy (empty: the window's build with the boxes as they stood when
+  // the run began).
+  std::function<BillingResult(ReportRun& run)> build_run_item;
   // The list on paper: each cell in its list colour; the Thai edition
   // leaves the three trailing blank rows out.
   PrintList Print_List() const override;
@@ -91,6 +92,8 @@ class FrmReportBilling final : public FrmReportWindow {
   BillingDisplay Display() const;
   void Set_Column_One_Width();
   void Set_Print_Tip();
+  // The build the "All Report" walks give each item: its caption, or empty.
+  std::function<std::string(ReportRun&)> Run_Item_Build() const;
   void Start_Print_All(bool fill);
   void Print_All_Tick();
   void Finish_Print_All();

@@ -1,16 +1,19 @@
 // The Billing window's Text and Excel buttons. Each exports the item shown;
 // with "All Report" ticked, every item of the selection from the first to
-// the last, whatever item is shown, into one file. Such a run builds each
-// item on a copy of the run, with a stepping machine of its own, one item
+// the last, whatever item is shown, into one file. Such a run is the item
+// walk the print of every item takes too (billing_item_walk.h), one item
 // per turn of the event loop, while the window keeps its list and shows the
 // notice "Export to File. Please wait !" with the busy flag set; afterwards
-// the window shows the last item. The file is written once every item is
-// built, so a run that ends early leaves no file behind.
+// the window shows the last item. An item that cannot be built is left out
+// and named; the file is written once every item is walked, so a run that
+// is ended early leaves no file behind.
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+
+#include <stdexcept>
 
 #include "main/report_windows/frm_report_billing.h"
 #include "main/reports/export/frm_browse.h"
@@ -24,14 +27,13 @@ namespace ovira {
 namespace {
 
 constexpr std::string_view kClickOk = "Click OK to continue ...";
+constexpr std::string_view kNotExported = "These items were not exported :";
 
 }  // namespace
 
 struct FrmReportBilling::ExportRun {
-  ReportRun run;  // a copy of the window's run: its criteria follow the run's item
-  std::unique_ptr<BillingItemStepping> stepping;
-  std::string label;  // the title line of the item to build next
-  ExportItems items;
+  ExportItems items;  // the items taken so far
+  std::unique_ptr<BillingItemWalk> walk;
   ExportWrite write;
 };
 
@@ -56,7 +58,7 @@ FrmReportBilling::ExportItems FrmReportBilling::Shown_Export_Items() {
 }
 
 void FrmReportBilling::Tell_Export(const ExportResult& result) {
-  Announce_Export_Result(result, state_.announce, context_.host);
+  Announce_Export_Result(result, state_.announce, Host());
 }
 
 void FrmReportBilling::Choose_Export_File(const std::string& extension,
@@ -66,7 +68,7 @@ void FrmReportBilling::Choose_Export_File(const std::string& extension,
     QPointer<FrmReportBilling> self(this);
     FrmBrowseContext browse{App_Path(), state_.appearance.int_Back_Color, [self](const std::string& text) {
                               if (self)
-                                Show_Announce_Msg(self->state_.announce, self->context_.host, "", text, "", kClickOk,
+                                Show_Announce_Msg(self->state_.announce, self->Host(), "", text, "", kClickOk,
                                                   2);
                             }};
     chooser = Browse_Export_Chooser(std::move(browse), this);
@@ -131,34 +133,50 @@ void FrmReportBilling::CmdExcel_Click() {
   }
   const bool all = check_print_all_->isChecked();
   Export_Items([self, all, sheet_file](ExportItems items) {
-    if (!self) return;
+    if (!self || !Billing_Export_Has_Rows(items)) return;
     const DesktopOpener opener = self->desktop_opener ? self->desktop_opener : Default_Desktop_Opener();
-    if (Open_Billing_Sheet_In_Desktop(self->Export_Heading(), items, App_Path(), opener).outcome !=
-        ExportOutcome::Failed)
-      return;
-    // No spreadsheet program took the sheet: the file route instead. After
-    // a run, every later sheet export of this program run takes it at once.
+    const std::filesystem::path file =
+        Claim_Desktop_Sheet_File(App_Path(), Export_Base_Name("Report", self->context_.clock.Now()));
+    const DesktopRoute route = Show_Sheet_In_Desktop(
+        file, "Sheet1", Billing_Desktop_Sheet(self->Export_Heading(), items), opener, [self, file](OpenOutcome o) {
+          if (self && o != OpenOutcome::Opened) self->Tell_Export(Desktop_Sheet_Kept(file));
+        });
+    if (route == DesktopRoute::Handed) return;
+    // No spreadsheet program to show the sheet: the file route instead.
+    // After a run, every later sheet export of this program run takes it at
+    // once.
     if (all) self->state_.system.str_Export_Data_To_XLS_Only = "1";
-    Diag_Log(DiagEvent::Export, "no spreadsheet program opened the Billing sheet; the sheet file is asked for");
+    Diag_Log(DiagEvent::Export, "no spreadsheet program for the Billing sheet; the sheet file is asked for");
     sheet_file(std::move(items));
   });
 }
 
 void FrmReportBilling::Start_Export_Run(ExportWrite write) {
   if (Busy() || !ready_) return;
-  auto r = std::make_shared<ExportRun>();
-  r->run.criteria = run().criteria;
-  r->stepping = std::make_unique<BillingItemStepping>(r->run.criteria, language(), stepping_.services());
-  r->write = std::move(write);
-  if (!r->stepping->Set_Up()) return;  // a selection without an item to build
   // The first item's title line as the window shows it when it stands there:
   // its own line when it is there now, else the line a step back gives.
-  if (stepping_.index() == r->stepping->first()) {
-    r->label = Label_Job();
-  } else {
-    r->label = r->stepping->view().label;
-    if (r->stepping->Next(Dial_Code()) && r->stepping->Previous(Dial_Code())) r->label = r->stepping->view().label;
-  }
+  ReportCriteria probe_criteria = run().criteria;
+  BillingItemStepping probe(probe_criteria, language(), stepping_.services());
+  if (!probe.Set_Up()) return;  // a selection without an item to build
+  std::string first_label = probe.view().label;
+  if (stepping_.index() == probe.first())
+    first_label = Label_Job();
+  else if (probe.Next(Dial_Code()) && probe.Previous(Dial_Code()))
+    first_label = probe.view().label;
+
+  auto r = std::make_shared<ExportRun>();
+  r->write = std::move(write);
+  BillingItemWalk::Services services;
+  services.stepping = stepping_.services();
+  services.build = Run_Item_Build();
+  services.take = [items = &r->items, layout = state_.list_layout](const ReportRun& item_run,
+                                                                   const std::string& label) {
+    BillingExportItem item = Billing_Export_Item(item_run.table, layout, Title_With_Mark(label, item_run.table));
+    if (item.rows.empty()) throw std::runtime_error("the report holds no rows");
+    items->push_back(std::move(item));
+  };
+  services.first_label = std::move(first_label);
+  r->walk = std::make_unique<BillingItemWalk>(run().criteria, language(), Dial_Code(), std::move(services));
   export_run_ = std::move(r);
   Begin_Busy();
   cmd_wait_excel_->show();
@@ -170,22 +188,8 @@ void FrmReportBilling::Start_Export_Run(ExportWrite write) {
 
 void FrmReportBilling::Export_Run_Step() {
   if (!export_run_) return;
-  ExportRun& r = *export_run_;
   state_.run.int_Idle_Minutes = 0;
-  std::string label = r.label;
-  try {
-    const BillingResult built =
-        Do_Build_Billing_Report(r.run, Report_Inputs_Of(state_, context_.clock), Options(), Display());
-    if (!built.job_caption.empty()) label = built.job_caption;
-  } catch (const std::exception& e) {
-    Diag_Log(DiagEvent::Report, std::string("a Billing item of the export could not be built: ") + e.what());
-    r.run.table = ReportTable();
-  }
-  r.items.push_back(Billing_Export_Item(r.run.table, state_.list_layout, Title_With_Mark(label, r.run.table)));
-  // An item without rows (its build failed) ends the run with nothing written.
-  if (r.items.back().rows.empty()) return End_Export_Run(false);
-  if (!r.stepping->Next(Dial_Code())) return End_Export_Run(true);
-  r.label = r.stepping->view().label;
+  if (!export_run_->walk->Step()) return End_Export_Run(true);
   QPointer<FrmReportBilling> self(this);
   Schedule(0, [self] {
     if (self) self->Export_Run_Step();
@@ -197,8 +201,14 @@ void FrmReportBilling::End_Export_Run(bool complete) {
   cmd_wait_excel_->hide();
   End_Busy();
   if (!complete || !r) return;
-  Diag_Log(DiagEvent::Export, "Billing export run built " + std::to_string(r->items.size()) + " items");
-  r->write(std::move(r->items));
+  const std::vector<std::string> left_out = r->walk->Left_Out();
+  Diag_Log(DiagEvent::Export, "Billing export run took " + std::to_string(r->items.size()) + " items, left out " +
+                                  std::to_string(left_out.size()));
+  // The items left out are named first; the file of the others follows.
+  if (!left_out.empty() || !r->walk->notices().empty())
+    Show_Announce_Msg(state_.announce, Host(), left_out.empty() ? "" : kNotExported, Joined_Texts(left_out),
+                      Joined_Texts(r->walk->notices()), kClickOk, 2);
+  if (!r->items.empty()) r->write(std::move(r->items));
   // The window stands on the last item, as a run of steps would leave it.
   bool moved = false;
   while (stepping_.Next(Dial_Code())) moved = true;

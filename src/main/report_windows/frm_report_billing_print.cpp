@@ -42,20 +42,24 @@ void FrmReportBilling::Print_Confirmed() {
   });
 }
 
+std::function<std::string(ReportRun&)> FrmReportBilling::Run_Item_Build() const {
+  std::function<BillingResult(ReportRun&)> build = build_run_item;
+  if (!build) {
+    build = [options = Options(), display = Display(), inputs = Report_Inputs_Of(state_, context_.clock)](
+                ReportRun& r) { return Do_Build_Billing_Report(r, inputs, options, display); };
+  }
+  return [build](ReportRun& r) { return build(r).job_caption; };
+}
+
 void FrmReportBilling::Start_Print_All(bool fill) {
   state_.run.int_Idle_Minutes = 0;
   // The printer's orientation and paper are put back when the run ends.
   saved_orientation_ = state_.run.int_Orientation_Code;
   saved_paper_ = state_.run.int_Paper_Size_Code;
 
-  std::function<BillingResult(ReportRun&)> build = build_print_item;
-  if (!build) {
-    build = [options = Options(), display = Display(), inputs = Report_Inputs_Of(state_, context_.clock)](
-                ReportRun& r) { return Do_Build_Billing_Report(r, inputs, options, display); };
-  }
   BillingPrintAll::Services services;
   services.stepping = stepping_.services();
-  services.build = [build](ReportRun& r) { return build(r).job_caption; };
+  services.build = Run_Item_Build();
   services.print_list = [this](const ReportTable& table, const std::string& label) {
     return Print_List_Of(table, Title_With_Mark(Without_Line_Breaks(label), table), true);
   };
@@ -118,9 +122,11 @@ void FrmReportBilling::Finish_Print_All() {
                std::to_string(finished->pages().size()) + " pages printed" +
                (out.pdf.empty() ? std::string() : " to " + out.pdf.filename().string()) +
                (out.ok ? std::string() : " (" + out.error + ")"));
+  // Where the pages went without a printer, then what was left out.
+  Tell_Print_To_Pdf(state_.announce, Host(), out);
   const std::vector<std::string> not_printed = finished->Not_Printed(out);
   if (!not_printed.empty() || !finished->notices().empty()) {
-    Show_Announce_Msg(state_.announce, context_.host, not_printed.empty() ? "" : kNotPrinted,
+    Show_Announce_Msg(state_.announce, Host(), not_printed.empty() ? "" : kNotPrinted,
                       Joined_Texts(not_printed), Joined_Texts(finished->notices()), kClickOk, 2);
   }
 

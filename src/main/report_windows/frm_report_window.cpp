@@ -24,6 +24,7 @@
 #include "platform/app_path.h"
 #include "platform/diag_log.h"
 #include "shared/announce.h"
+#include "shared/frm_announce.h"
 #include "shared/property_settings.h"
 #include "shared/text.h"
 #include "shared/ui/screen_units.h"
@@ -71,6 +72,7 @@ FrmReportWindow::FrmReportWindow(ReportWindowContext context, ReportCriteria cri
       language_(state_.system_keys.str_Language == "Thai" ? "Thai" : "English") {
   run_.criteria = std::move(criteria);
   setObjectName(Q(kind_.code));
+  if (auto* screen_host = dynamic_cast<QtAnnounceHost*>(&context_.host)) own_host_ = screen_host->Over(this);
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint);
   if (parent) setWindowIcon(parent->window()->windowIcon());
 
@@ -221,14 +223,16 @@ void FrmReportWindow::Export_Table(ReportExportVariant variant, bool excel, bool
 
   ReportExportServices services;
   services.announce = &state_.announce;
-  services.host = &context_.host;
+  services.host = &Host();
+  services.keep_alive = own_host_;
   if (chooser) {
     services.chooser = chooser;
   } else {
-    // The program's state and host outlive every window.
+    // The program's state outlives every window; the host is held.
     AnnounceState& announce = state_.announce;
-    AnnounceHost& host = context_.host;
-    FrmBrowseContext browse{App_Path(), state_.appearance.int_Back_Color, [&announce, &host](const std::string& t) {
+    AnnounceHost& host = Host();
+    FrmBrowseContext browse{App_Path(), state_.appearance.int_Back_Color,
+                            [&announce, &host, keep = own_host_](const std::string& t) {
                               Show_Announce_Msg(announce, host, "", t, "", std::string(kClickOk), 2);
                             }};
     services.chooser = Browse_Export_Chooser(std::move(browse), this);
@@ -321,7 +325,7 @@ void FrmReportWindow::Show_Build_Result() {
   Show_Table();
   label_job_->setText(Q(Title_Line()));
   const std::string notices = Build_Notices_Text(run_.table);
-  if (!notices.empty()) Show_Announce_Msg(state_.announce, context_.host, "", notices, "", kClickOk, 2);
+  if (!notices.empty()) Show_Announce_Msg(state_.announce, Host(), "", notices, "", kClickOk, 2);
 }
 
 void FrmReportWindow::Request_Close() {
@@ -371,7 +375,7 @@ void FrmReportWindow::LabelJob_DblClick() {
   AnnounceState& a = state_.announce;
   a.str_Announce_Input = windowTitle().toStdString();
   QPointer<FrmReportWindow> self(this);
-  Show_Announce_Code(a, context_.host, "5031NO", [self, &a] {
+  Show_Announce_Code(a, Host(), "5031NO", [self, &a] {
     if (!self || a.str_Announce_Answer != "OK") return;
     const std::string caption = Edited_Caption(a.str_Announce_Input);
     if (!caption.empty()) self->setWindowTitle(Q(caption));
@@ -450,7 +454,7 @@ void FrmReportWindow::CmdPrint_Click() {
   state_.run.int_Idle_Minutes = 0;
   if (Busy()) return;
   QPointer<FrmReportWindow> self(this);
-  Show_Announce_Msg(state_.announce, context_.host, "Printer : " + Print_Question_Printer(state_), "",
+  Show_Announce_Msg(state_.announce, Host(), "Printer : " + Print_Question_Printer(state_), "",
                     "Sure to print ?", kClickOk, 1, [self](bool ok) {
                       if (!self || !ok || self->Busy()) return;
                       self->Print_Confirmed();
@@ -486,12 +490,12 @@ void FrmReportWindow::Print_Now() {
   r.int_Paper_Size_Code = paper;
   if (!out.ok) {
     Diag_Log(DiagEvent::Print, kind_.code + " not printed: " + out.error);
-    Show_Announce_Msg(state_.announce, context_.host, "", kPrinterError, "", kClickOk, 2);
+    Show_Announce_Msg(state_.announce, Host(), "", kPrinterError, "", kClickOk, 2);
     return;
   }
   Diag_Log(DiagEvent::Print, kind_.code + " printed: " + std::to_string(out.pages) + " pages" +
                                  (out.pdf.empty() ? std::string() : " to " + out.pdf.filename().string()));
-  Tell_Print_To_Pdf(state_.announce, context_.host, out);
+  Tell_Print_To_Pdf(state_.announce, Host(), out);
 }
 
 void FrmReportWindow::CmdPreview_Click() {

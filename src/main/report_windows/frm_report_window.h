@@ -217,6 +217,11 @@ class FrmReportWindow : public QDialog {
   // window's chooser and opener; nothing while the window is at work.
   void Export_Shown(ReportExportVariant variant, bool excel);
 
+  // Where the window's messages show: over the window itself on the
+  // screen, so that a maximised report is not sent behind the windows under
+  // it while a message is up; the context's host elsewhere.
+  AnnounceHost& Host() { return own_host_ ? *own_host_ : context_.host; }
+
   void Set_Label_Job(const std::string& text);
   const std::string& Label_Job() const { return label_job_text_; }
   // The settings menu has closed (the printer may have changed).
@@ -250,6 +255,8 @@ class FrmReportWindow : public QDialog {
  private:
   void Print_Now();
 
+  // Shared with exports that may still speak once the window is gone.
+  std::shared_ptr<AnnounceHost> own_host_;
   ReportRun run_;
   ReportWindowKind kind_;
   std::string language_;

@@ -81,13 +81,27 @@ DepartmentExportResult Export_Department_Text(const DepartmentListSource& source
 
 DepartmentExportResult Export_Department_Sheet(const DepartmentListSource& source,
                                                const std::filesystem::path& app_folder, const LocalDateTime& today,
-                                               bool file_only, const DesktopOpener& opener) {
+                                               bool file_only, const DesktopOpener& opener,
+                                               std::function<void(const DepartmentExportResult&)> not_shown) {
   DepartmentExportResult r;
   if (!Has_Rows(source) || Visible_Property_Columns(source.widths).empty()) return r;
-  if (!file_only && Open_Xlsx_In_Desktop(app_folder / "Temp", "Department-List", "Sheet1",
-                                         Department_Sheet_Cells(source, false), opener)) {
-    r.outcome = DepartmentExportOutcome::Opened;
-    return r;
+  if (!file_only) {
+    const auto file = Department_List_File(app_folder, today, ".xlsx");
+    const DesktopRoute route = Show_Sheet_In_Desktop(
+        file, "Sheet1", Department_Sheet_Cells(source, false), opener,
+        [file, not_shown = std::move(not_shown)](OpenOutcome outcome) {
+          if (outcome == OpenOutcome::Opened || !not_shown) return;
+          DepartmentExportResult kept;
+          kept.outcome = DepartmentExportOutcome::Written;
+          kept.file = file;
+          not_shown(kept);
+        });
+    if (route == DesktopRoute::Handed) {
+      r.outcome = DepartmentExportOutcome::Opened;
+      r.file = file;
+      Diag_Log(DiagEvent::Export, "department list handed to the spreadsheet program: " + file.string());
+      return r;
+    }
   }
   r.file = Department_List_File(app_folder, today, ".xlsx");
   if (Write_Xlsx_File(r.file, "Sheet1", Department_Sheet_Cells(source, true))) {

@@ -5,6 +5,7 @@
 // replaces the file). Only the columns whose width is above 0 are written;
 // the row's own text and the margin column 1 never reach the text file.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,11 +51,14 @@ using DepartmentExportResult = ExportResult;
 DepartmentExportResult Export_Department_Text(const DepartmentListSource& source,
                                               const std::filesystem::path& app_folder, const LocalDateTime& today);
 
-// The sheet: unless `file_only`, first through the desktop's spreadsheet
-// program (a temporary file in <app>/Temp); when that fails, or with
-// `file_only`, the .xlsx file beside the program.
+// The sheet: the .xlsx file beside the program; unless `file_only` it is
+// then handed to the desktop's spreadsheet program (Opened, answered
+// later: `not_shown` runs with the written file when the program did not
+// show it, failed or had not answered in time). The file route alone when
+// there is no such program, or with `file_only`.
 DepartmentExportResult Export_Department_Sheet(const DepartmentListSource& source,
                                                const std::filesystem::path& app_folder, const LocalDateTime& today,
-                                               bool file_only, const DesktopOpener& opener);
+                                               bool file_only, const DesktopOpener& opener,
+                                               std::function<void(const DepartmentExportResult&)> not_shown = {});
 
 }  // namespace ovira

@@ -128,7 +128,14 @@ void MainCommands::Department_Export_Chosen(const std::string& choice, const Des
     result = Export_Department_Text(source, App_Path(), today);
   else if (choice == "Excel")
     result = Export_Department_Sheet(source, App_Path(), today, Val_Number(s.system.str_Export_Data_To_XLS_Only) > 0,
-                                     opener);
+                                     opener,
+                                     [this, alive = std::weak_ptr<int>(alive_)](const DepartmentExportResult& kept) {
+                                       if (alive.expired()) return;
+                                       // Not shown: where the file is, as the file route says it.
+                                       MainState& st = program_.state();
+                                       st.announce.str_Announce_Input = kept.file.string();
+                                       Show_Announce_Code(st.announce, program_.host(), "5024NO");
+                                     });
   switch (result.outcome) {
     case DepartmentExportOutcome::Written:
       if (choice == "Text") {

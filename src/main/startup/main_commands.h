@@ -5,6 +5,7 @@
 // menus and labels belong here, not in the window and not in MainProgram.
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -261,6 +262,9 @@ class MainCommands {
   // A maintenance word's window is open; the log-on's close waits for it.
   bool role_window_open_ = false;
   std::function<void()> after_role_window_;
+  // Held by answers that may come after this object is gone (the desktop
+  // opener's); they act only while it lives.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 // The site a status caption names: "PABX [3] : ..." is site 3; "PABX : "

@@ -37,7 +37,9 @@ void Tell_Print_To_Pdf(AnnounceState& announce, AnnounceHost& host, const PrintO
 }
 
 std::string Print_Question_Printer(const MainState& s) {
-  return s.run.str_Current_Printer.empty() ? s.run.CmdPrintMain_ToolTip : s.run.str_Current_Printer;
+  const std::string& printer = s.run.str_Current_Printer.empty() ? s.run.CmdPrintMain_ToolTip : s.run.str_Current_Printer;
+  // No printer at all: the pages go to a PDF file, and the question says so.
+  return printer.empty() ? std::string(kNoPrinterTarget) : printer;
 }
 
 }  // namespace ovira

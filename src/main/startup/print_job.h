@@ -3,6 +3,7 @@
 // orientation and fonts, for every window that prints a list: the main
 // window's lists and the report windows.
 #include <string>
+#include <string_view>
 
 #include "main/reports/print/list_print_device.h"
 #include "main/startup/main_state.h"
@@ -23,8 +24,11 @@ PrintExtras Print_Extras(const MainState& s, const Clock& clock);
 // written in its place (the user otherwise never learns where it went).
 void Tell_Print_To_Pdf(AnnounceState& announce, AnnounceHost& host, const PrintOutcome& out);
 
+// What the print question names without any printer.
+inline constexpr std::string_view kNoPrinterTarget = "PDF file in Print/";
+
 // The printer the print question names: the current one, else the print
-// button's tool tip.
+// button's tool tip, else (no printer) kNoPrinterTarget.
 std::string Print_Question_Printer(const MainState& s);
 
 }  // namespace ovira

@@ -29,7 +29,7 @@ namespace {
 constexpr auto kTexts = std::to_array<WindowText>({
     {"Title", " ตั้งค่าทางสายนอก ...", " Trunk Setting ..."},
     {"PortFrame", " หมายเลขพอร์ต", " Port Number"},
-    {"Status", " Status", " Status"},
+    {"Status", " สถานะ", " Status"},
     {"Name", "ชื่อ", "Name"},
     {"Port", "Port No.", "Port No."},
     {"Zone", "รหัสพื้นที่", "Zone.Code"},

@@ -20,7 +20,7 @@
 namespace ovira {
 namespace {
 
-constexpr std::array<WindowText, 13> kTexts{{
+constexpr std::array<WindowText, 15> kTexts{{
     {"Title", "บัญชีผู้ใช้", "User Account"},
     {"Level", "ระดับ", "Level"},
     {"Entry", "ลำดับ", "Entry"},
@@ -34,6 +34,8 @@ constexpr std::array<WindowText, 13> kTexts{{
     {"Selected", "ขอบเขตที่เลือก", "Scope of the entry"},
     {"WordRefused", "รหัสต้องไม่ว่างและไม่มีเครื่องหมาย |", "The word must not be empty or hold \"|\"."},
     {"SaveFailed", "บันทึกบัญชีผู้ใช้ไม่ได้", "The user accounts could not be saved."},
+    {"WordSet", "ตั้งแล้ว", kWordSet},
+    {"WordNotSet", "ยังไม่ได้ตั้ง", kWordNotSet},
 }};
 
 }  // namespace
@@ -43,6 +45,8 @@ FrmMenuUserAccount::FrmMenuUserAccount(UserLevelTableData& live, std::vector<std
     : live_(live), editor_(live, std::move(departments)) {
   auto text = [language](std::string_view name) { return QString::fromUtf8(Window_Text(kTexts, name, language)); };
   setWindowTitle(text("Title"));
+  word_set_ = Window_Text(kTexts, "WordSet", language);
+  word_not_set_ = Window_Text(kTexts, "WordNotSet", language);
   auto* layout = new QVBoxLayout(this);
   auto* top = new QFormLayout;
   level_ = new QComboBox(this);
@@ -147,7 +151,7 @@ void FrmMenuUserAccount::Fill_Rows() {
   std::vector<TextRow> rows;
   for (int entry = 1; entry <= kEntriesPerLevel; ++entry) {
     const UserLevelEntry& e = editor_.Entry(Level(), entry);
-    rows.push_back({{std::to_string(entry), std::string(editor_.Shown_Word(Level(), entry)),
+    rows.push_back({{std::to_string(entry), editor_.Shown_Word(Level(), entry) == kWordSet ? word_set_ : word_not_set_,
                      e.user.empty() ? std::string() : e.scope},
                     std::nullopt});
   }

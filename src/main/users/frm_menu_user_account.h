@@ -54,6 +54,7 @@ class FrmMenuUserAccount final : public QDialog {
   QPushButton* save_ = nullptr;
   QPushButton* cancel_ = nullptr;
   QLabel* failed_ = nullptr;
+  std::string word_set_, word_not_set_;  // what an entry shows of its word, in the window's language
 };
 
 }  // namespace ovira

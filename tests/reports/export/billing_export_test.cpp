@@ -205,11 +205,14 @@ TEST_F(BillingExportTest, TheSheetFileHasSevenThenThreeHeadingRows) {
 TEST_F(BillingExportTest, TheDesktopSheetIsTheOneTheOpenerGets) {
   const std::vector<BillingExportItem> items = Two_Items();
   std::map<std::string, std::string> cells;
-  const ExportResult r = Open_Billing_Sheet_In_Desktop(heading, items, app.path(), [&](const fs::path& file) {
-    cells = test::Xlsx_Cells(file);
-    return true;
-  });
-  EXPECT_EQ(r.outcome, ExportOutcome::Opened);
+  ASSERT_EQ(Show_Sheet_In_Desktop(app.Make_Folder("Export") / "Report.xlsx", "Sheet1",
+                                  Billing_Desktop_Sheet(heading, items),
+                                  [&](const fs::path& file, OpenAnswer answer) {
+                                    cells = test::Xlsx_Cells(file);
+                                    answer(OpenOutcome::Opened);
+                                  },
+                                  {}),
+            DesktopRoute::Handed);
   EXPECT_EQ(cells.at("B2"), "Ovira Co");
   EXPECT_EQ(cells.at("B4"), "Billing Report - [ ALL PABX ]");
   EXPECT_EQ(cells.at("B5"), "Report :  [ Sales ]");
@@ -222,12 +225,6 @@ TEST_F(BillingExportTest, TheDesktopSheetIsTheOneTheOpenerGets) {
   // No apostrophe is written before a value the CSV file marks.
   EXPECT_EQ(std::count_if(cells.begin(), cells.end(), [](const auto& c) { return c.second.front() == '\''; }), 0);
 
-  // An opener that fails leaves no sheet behind.
-  EXPECT_EQ(Open_Billing_Sheet_In_Desktop(heading, items, app.path(), [](const fs::path&) { return false; }).outcome,
-            ExportOutcome::Failed);
-  const auto names = test::Folder_Names(app / "Temp");
-  EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.ends_with(".xlsx"); }), 1)
-      << "only the sheet the first opener showed stays";
 }
 
 TEST_F(BillingExportTest, FailuresLeaveNoFileAndEmptyListsWriteNothing) {
@@ -254,8 +251,7 @@ TEST_F(BillingExportTest, FailuresLeaveNoFileAndEmptyListsWriteNothing) {
   for (const auto& set : {std::vector<BillingExportItem>{}, with_empty}) {
     EXPECT_EQ(Export_Billing_Text(heading, set, app / "e.txt").outcome, ExportOutcome::Nothing);
     EXPECT_EQ(Export_Billing_Sheet(heading, set, app / "e.xlsx", false).outcome, ExportOutcome::Nothing);
-    EXPECT_EQ(Open_Billing_Sheet_In_Desktop(heading, set, app.path(), [](const fs::path&) { return true; }).outcome,
-              ExportOutcome::Nothing);
+    EXPECT_FALSE(Billing_Export_Has_Rows(set));
   }
   EXPECT_FALSE(fs::exists(app / "e.txt"));
   EXPECT_FALSE(fs::exists(app / "e.xlsx"));

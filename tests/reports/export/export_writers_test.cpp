@@ -66,19 +66,45 @@ INSTANTIATE_TEST_SUITE_P(Targets, ExportFailure,
                          ::testing::Values(FailingTarget{"taken_by_folder", true}, FailingTarget{"no_folder", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(XlsxDesktop, OpensATemporaryFileOrRemovesIt) {
+// The sheet is written before the opener sees it; without an opener, or
+// when the sheet cannot be written, no file is left for the file route.
+TEST(XlsxDesktop, WritesTheSheetBeforeHandingItOver) {
   test::TempApp app;
-  std::filesystem::path opened;
-  ASSERT_TRUE(Open_Xlsx_In_Desktop(app / "Temp", "List", "Sheet1", {{"a"}}, [&](const std::filesystem::path& f) {
-    opened = f;
-    return true;
-  }));
-  EXPECT_TRUE(std::filesystem::exists(opened));
-  EXPECT_EQ(test::Xlsx_Cells(opened).at("A1"), "a");
+  const auto file = app.Make_Folder("Export") / "List.xlsx";
+  std::map<std::string, std::string> seen;
+  std::vector<OpenOutcome> told;
+  EXPECT_EQ(Show_Sheet_In_Desktop(
+                file, "Sheet1", {{"a"}},
+                [&](const std::filesystem::path& f, OpenAnswer answer) {
+                  seen = test::Xlsx_Cells(f);
+                  answer(OpenOutcome::Unknown);
+                },
+                [&](OpenOutcome o) { told.push_back(o); }),
+            DesktopRoute::Handed);
+  EXPECT_EQ(seen.at("A1"), "a");
+  EXPECT_EQ(told, std::vector<OpenOutcome>{OpenOutcome::Unknown});
+  EXPECT_TRUE(std::filesystem::exists(file));
 
-  EXPECT_FALSE(Open_Xlsx_In_Desktop(app / "Temp2", "List", "Sheet1", {{"a"}},
-                                    [](const std::filesystem::path&) { return false; }));
-  EXPECT_TRUE(test::Folder_Names(app / "Temp2").empty());
+  const struct {
+    const char* name;
+    std::filesystem::path file;
+    DesktopOpener opener;
+  } file_routes[] = {
+      {"missing opener", app / "Export" / "m.xlsx",
+       [](const std::filesystem::path&, OpenAnswer answer) { answer(OpenOutcome::Missing); }},
+      {"no opener", app / "Export" / "n.xlsx", {}},
+      {"no folder", app / "gone" / "g.xlsx", [](const std::filesystem::path&, OpenAnswer) {
+         ADD_FAILURE() << "nothing to hand over";
+       }},
+  };
+  for (const auto& c : file_routes) {
+    app.Write("Export/m.xlsx", "");  // claimed names, as the exports claim them
+    app.Write("Export/n.xlsx", "");
+    EXPECT_EQ(Show_Sheet_In_Desktop(c.file, "Sheet1", {{"a"}}, c.opener, [&](OpenOutcome) { ADD_FAILURE(); }),
+              DesktopRoute::FileRoute)
+        << c.name;
+    EXPECT_FALSE(std::filesystem::exists(c.file)) << c.name;
+  }
 }
 
 }  // namespace

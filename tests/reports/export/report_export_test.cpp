@@ -209,12 +209,14 @@ TEST_F(ReportSheets, OneVisibleColumnKeepsTheHeadingsInColumnB) {
 
 TEST_F(ReportSheets, DesktopRouteStartsTheRowsInRowSeven) {
   Cells got;
-  ASSERT_TRUE(Open_Xlsx_In_Desktop(app / "Temp", "Summary", "Sheet1",
-                                   Report_Desktop_Sheet(table, kHeading, ReportExportVariant::Traffic),
-                                   [&](const fs::path& f) {
-                                     got = test::Xlsx_Cells(f);
-                                     return true;
-                                   }));
+  ASSERT_EQ(Show_Sheet_In_Desktop(app.Make_Folder("Export") / "Traffic.xlsx", "Sheet1",
+                                  Report_Desktop_Sheet(table, kHeading, ReportExportVariant::Traffic),
+                                  [&](const fs::path& f, OpenAnswer answer) {
+                                    got = test::Xlsx_Cells(f);
+                                    answer(OpenOutcome::Opened);
+                                  },
+                                  {}),
+            DesktopRoute::Handed);
   // Traffic: sub-items 1..11, sub-item 2 hidden: ten columns.
   Cells want{{"B2", "Ovira Co"}, {"B4", "Summary Report"}, {"B5", " Summary by Department "}, {"B6", " 01/12/2026 "}};
   want.insert({{"A7", "X1"}, {"B7", " "}, {"C7", "two\r\nlines"}, {"D7", "ชื่อ"}, {"E7", "'5:07"}});

@@ -59,7 +59,11 @@ QVariant ReportTableModel::data(const QModelIndex& index, int role) const {
 QVariant ReportTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || !table_ || section < 0 || section >= columnCount()) return {};
   const ReportColumn& c = table_->columns[Table_Column(section)];
-  if (role == Qt::DisplayRole) return QString::fromStdString(c.title);
+  if (role == Qt::ToolTipRole) return QString::fromStdString(c.title);
+  if (role == Qt::DisplayRole) {
+    const QString title = QString::fromStdString(c.title);
+    return title_fits && !title_fits(section, title) ? QString() : title;
+  }
   if (role == Qt::TextAlignmentRole)
     return QVariant::fromValue((c.align == CellAlign::Right    ? Qt::AlignRight
                                 : c.align == CellAlign::Center ? Qt::AlignHCenter

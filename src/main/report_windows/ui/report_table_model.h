@@ -5,6 +5,8 @@
 // copy of the rows), so a table of hundreds of thousands of rows costs the
 // view only the rows it paints. Set the table again after every build.
 #include <QAbstractTableModel>
+
+#include <functional>
 #include <vector>
 
 #include "main/reports/engine/report_table.h"
@@ -31,6 +33,11 @@ class ReportTableModel final : public QAbstractTableModel {
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+  // Whether a column's title fits the column as it is shown now; a title
+  // that does not is left out of the header (its tip still holds it). None:
+  // every title shows.
+  std::function<bool(int shown_column, const QString& title)> title_fits;
 
  private:
   const ReportTable* table_ = nullptr;

@@ -183,16 +183,4 @@ ExportResult Export_Billing_Sheet(const BillingExportHeading& heading, const std
   return Written(file, "5024NO", "sheet");
 }
 
-ExportResult Open_Billing_Sheet_In_Desktop(const BillingExportHeading& heading,
-                                           const std::vector<BillingExportItem>& items,
-                                           const std::filesystem::path& app_folder, const DesktopOpener& opener) {
-  if (!Billing_Export_Has_Rows(items)) return {};
-  ExportResult r;
-  r.outcome = Open_Xlsx_In_Desktop(app_folder / "Temp", "Billing", "Sheet1", Billing_Desktop_Sheet(heading, items),
-                                   opener)
-                  ? ExportOutcome::Opened
-                  : ExportOutcome::Failed;
-  return r;
-}
-
 }  // namespace ovira

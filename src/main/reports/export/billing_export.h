@@ -97,11 +97,4 @@ ExportResult Export_Billing_Csv(const BillingExportHeading& heading, const std::
 ExportResult Export_Billing_Sheet(const BillingExportHeading& heading, const std::vector<BillingExportItem>& items,
                                   const std::filesystem::path& file, bool thai);
 
-// The desktop route: a temporary sheet in <app>/Temp shown by the opener.
-// Opened, or Failed (the caller then takes the file route) when the sheet
-// could not be written or shown.
-ExportResult Open_Billing_Sheet_In_Desktop(const BillingExportHeading& heading,
-                                           const std::vector<BillingExportItem>& items,
-                                           const std::filesystem::path& app_folder, const DesktopOpener& opener);
-
 }  // namespace ovira

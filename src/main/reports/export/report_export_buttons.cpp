@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <memory>
+#include <system_error>
 
+#include "shared/file_helpers.h"
 #include "shared/text.h"
 
 namespace ovira {
@@ -100,13 +102,35 @@ void Report_Excel_Button(ReportExportRequest request, ReportExportServices servi
       break;
   }
   if (request.table.rows.empty()) return Finish({}, services);
-  if (Open_Xlsx_In_Desktop(request.app_folder / "Temp", Variant_Prefix(request.variant), "Sheet1",
-                           Report_Desktop_Sheet(request.table, request.heading, request.variant), services.opener)) {
-    ExportResult opened;
-    opened.outcome = ExportOutcome::Opened;
-    return Finish(opened, services);
-  }
-  Sheet_File_Route(request, services);
+  const std::filesystem::path file =
+      Claim_Desktop_Sheet_File(request.app_folder, Report_Export_Base_Name(request.variant, request.now));
+  const DesktopRoute route = Show_Sheet_In_Desktop(
+      file, "Sheet1", Report_Desktop_Sheet(request.table, request.heading, request.variant), services.opener,
+      [file, services](OpenOutcome outcome) {
+        if (outcome != OpenOutcome::Opened && services.announce && services.host)
+          Announce_Export_Result(Desktop_Sheet_Kept(file), *services.announce, *services.host);
+      });
+  if (route == DesktopRoute::FileRoute) return Sheet_File_Route(request, services);
+  // The window is free again at once; the opener's answer comes on its own.
+  ExportResult handed;
+  handed.outcome = ExportOutcome::Opened;
+  handed.file = file;
+  if (services.done) services.done(handed);
+}
+
+std::filesystem::path Claim_Desktop_Sheet_File(const std::filesystem::path& app_folder, std::string_view base_name) {
+  const std::filesystem::path folder = app_folder / "Export";
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  return Claim_Free_File_Name(folder, base_name, ".xlsx");
+}
+
+ExportResult Desktop_Sheet_Kept(const std::filesystem::path& file) {
+  ExportResult r;
+  r.outcome = ExportOutcome::Written;
+  r.file = file;
+  r.completion_code = "5023NO";
+  return r;
 }
 
 }  // namespace ovira

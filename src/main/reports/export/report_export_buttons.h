@@ -6,6 +6,7 @@
 // a list without rows.
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -26,7 +27,8 @@ using ExportChooser = std::function<void(const std::string& base_name, const std
 enum class ExcelRoute {
   Csv,      // "CSV File" ticked: the CSV file in <app>/Export
   File,     // str_Export_Data_To_XLS_Only above 0: an .xlsx file named in the chooser
-  Desktop,  // else: the desktop's spreadsheet program, the file route when that fails
+  Desktop,  // else: the sheet in <app>/Export, shown by the desktop's spreadsheet
+            // program; the file route when there is none
 };
 ExcelRoute Choose_Excel_Route(bool csv_ticked, std::string_view xls_only);
 
@@ -40,6 +42,15 @@ std::string Export_Base_Name(std::string_view prefix, const LocalDateTime& now);
 // file (the path in the value its code shows), the failure text as a kind 2
 // message; nothing for an export that wrote nothing or opened the sheet.
 void Announce_Export_Result(const ExportResult& result, AnnounceState& state, AnnounceHost& host);
+
+// The desktop route's file: <app>/Export/<base_name>.xlsx, or the first of
+// "-2", "-3" ... that is free, claimed at once (the folder is made when
+// missing); empty when none can be made.
+std::filesystem::path Claim_Desktop_Sheet_File(const std::filesystem::path& app_folder, std::string_view base_name);
+// What the user is told when the spreadsheet program did not show the
+// desktop route's sheet (it failed, or had not answered in time): where the
+// file is, in the CSV route's completion message.
+ExportResult Desktop_Sheet_Kept(const std::filesystem::path& file);
 
 struct ReportExportRequest {
   ReportTable table;  // the list as the window shows it
@@ -59,6 +70,9 @@ struct ReportExportServices {
   DesktopOpener opener;
   // Runs once with what the export did, before any message is answered.
   std::function<void(const ExportResult&)> done;
+  // Held for as long as the export may still speak (the owner of `host`):
+  // the desktop's opener may answer after the window has gone.
+  std::shared_ptr<const void> keep_alive;
 };
 
 // The Text button: the chooser for "<prefix>yyyymmdd-hhmmss.txt", then the
@@ -66,8 +80,11 @@ struct ReportExportServices {
 void Report_Text_Button(ReportExportRequest request, ReportExportServices services);
 
 // The Excel button: the CSV file ("5023NO"), the sheet file named in the
-// chooser ("5024NO"), or the sheet opened in the desktop's spreadsheet
-// program (no message), by Choose_Excel_Route.
+// chooser ("5024NO"), or by Choose_Excel_Route the desktop route: the sheet
+// in <app>/Export under the chooser's default name, handed to the opener
+// without waiting for it; `done` runs once it is handed over, and unless the
+// opener answers Opened the user is told where the file is ("5023NO"). No
+// opener, or a sheet that cannot be written there, takes the chooser.
 void Report_Excel_Button(ReportExportRequest request, ReportExportServices services);
 
 }  // namespace ovira

@@ -1,6 +1,8 @@
 #include "main/reports/export/xlsx_export.h"
 
 #include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
 #include <QString>
 #include <QStringList>
 #include <unistd.h>
@@ -9,9 +11,9 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
-#include <regex>
-#include <vector>
+#include <set>
 #include <system_error>
+#include <vector>
 
 #include "platform/diag_log.h"
 #include "shared/text.h"
@@ -90,64 +92,93 @@ SheetCells With_Numbered_Column_Names(const SheetCells& rows, int columns) {
   return out;
 }
 
+namespace {
+
+// Openers still running, kept (and reachable) until they end; one that
+// outlives the program is neither waited for nor killed.
+std::set<QProcess*>& Running_Openers() {
+  static auto* running = new std::set<QProcess*>;
+  return *running;
+}
+
+void Forget_Opener(QProcess* p) {
+  Running_Openers().erase(p);
+  p->deleteLater();
+}
+
+}  // namespace
+
 DesktopOpener Command_Desktop_Opener(std::string program, int wait_ms) {
-  return [program = std::move(program), wait_ms](const std::filesystem::path& file) {
-    // Openers still running when the wait ended; kept (and reachable) until
-    // a later call finds them ended.
-    static auto* running = new std::vector<std::unique_ptr<QProcess>>;
-    std::erase_if(*running, [](const auto& p) { return p->state() == QProcess::NotRunning || p->waitForFinished(0); });
-    auto p = std::make_unique<QProcess>();
-    p->setProgram(QString::fromStdString(program));
-    p->setArguments({QString::fromStdString(file.string())});
-    p->start();
-    if (!p->waitForStarted(wait_ms)) {
+  return [program = std::move(program), wait_ms](const std::filesystem::path& file, OpenAnswer answer) {
+    const QString found = QStandardPaths::findExecutable(QString::fromStdString(program));
+    if (found.isEmpty()) {
+      Diag_Log(DiagEvent::Export, "no desktop opener: " + program);
+      if (answer) answer(OpenOutcome::Missing);
+      return;
+    }
+    // The first of end, start failure and wait answers; the rest is logged.
+    auto pending = std::make_shared<OpenAnswer>(std::move(answer));
+    auto reply = [pending](OpenOutcome outcome) {
+      if (!*pending) return;
+      OpenAnswer once = std::move(*pending);
+      *pending = nullptr;
+      once(outcome);
+    };
+    auto* p = new QProcess;
+    Running_Openers().insert(p);
+    const std::string name = file.string();
+    QObject::connect(p, &QProcess::finished, p, [p, reply, program, name](int code, QProcess::ExitStatus status) {
+      const bool ok = status == QProcess::NormalExit && code == 0;
+      if (!ok)
+        Diag_Log(DiagEvent::Export,
+                 "desktop opener " + program + " failed (status " + std::to_string(code) + ") for " + name);
+      reply(ok ? OpenOutcome::Opened : OpenOutcome::Failed);
+      Forget_Opener(p);
+    });
+    QObject::connect(p, &QProcess::errorOccurred, p, [p, reply, program](QProcess::ProcessError error) {
+      if (error != QProcess::FailedToStart) return;  // a crash ends through finished
       Diag_Log(DiagEvent::Export, "desktop opener did not start: " + program);
-      return false;
-    }
-    if (!p->waitForFinished(wait_ms)) {
-      running->push_back(std::move(p));
-      return true;
-    }
-    const bool ok = p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0;
-    if (!ok)
-      Diag_Log(DiagEvent::Export, "desktop opener " + program + " failed (status " + std::to_string(p->exitCode()) +
-                                      ") for " + file.string());
-    return ok;
+      reply(OpenOutcome::Failed);
+      Forget_Opener(p);
+    });
+    QTimer::singleShot(wait_ms, p, [reply, program, name] {
+      Diag_Log(DiagEvent::Export, "desktop opener " + program + " still running for " + name);
+      reply(OpenOutcome::Unknown);
+    });
+    p->start(found, {QString::fromStdString(name)});
   };
 }
 
 DesktopOpener Default_Desktop_Opener() { return Command_Desktop_Opener("xdg-open", 5000); }
 
-// <stem>-<process id>-<time stamp>.xlsx, the names Open_Xlsx_In_Desktop gives.
-bool Is_Desktop_Sheet_Name(std::string_view file_name) {
-  static const std::regex name(R"(.+-[0-9]+-[0-9]+\.xlsx)");
-  return std::regex_match(file_name.begin(), file_name.end(), name);
-}
-
-void Remove_Old_Desktop_Sheets(const std::filesystem::path& temp_folder, std::chrono::seconds age) {
-  std::error_code ec;
-  const auto before = std::filesystem::file_time_type::clock::now() - age;
-  for (const auto& entry : std::filesystem::directory_iterator(temp_folder, ec)) {
-    if (!entry.is_regular_file(ec) || !Is_Desktop_Sheet_Name(entry.path().filename().string())) continue;
-    const auto written = entry.last_write_time(ec);
-    if (!ec && written < before) Remove_Quietly(entry.path());
+DesktopRoute Show_Sheet_In_Desktop(const std::filesystem::path& file, std::string_view sheet_name,
+                                   const SheetCells& cells, const DesktopOpener& opener,
+                                   std::function<void(OpenOutcome outcome)> answered) {
+  if (file.empty() || !opener || !Write_Xlsx_File(file, sheet_name, cells)) {
+    if (!file.empty()) Remove_Quietly(file);
+    return DesktopRoute::FileRoute;
   }
-}
-
-bool Open_Xlsx_In_Desktop(const std::filesystem::path& temp_folder, std::string_view stem,
-                          std::string_view sheet_name, const SheetCells& cells, const DesktopOpener& opener) {
-  if (!opener) return false;
-  std::error_code ec;
-  std::filesystem::create_directories(temp_folder, ec);
-  Remove_Old_Desktop_Sheets(temp_folder);
-  const auto stamp = std::chrono::system_clock::now().time_since_epoch().count();
-  const std::filesystem::path file =
-      temp_folder / (std::string(stem) + "-" + std::to_string(::getpid()) + "-" + std::to_string(stamp) + ".xlsx");
-  if (!Write_Xlsx_File(file, sheet_name, cells)) return false;
-  if (opener(file)) return true;
+  // Missing comes before the opener returns; one that comes later finds the
+  // sheet already handed over, and the user is told where it is.
+  struct Turn {
+    bool returned = false;
+    bool missing = false;
+  };
+  auto turn = std::make_shared<Turn>();
+  opener(file, [turn, answered = std::move(answered)](OpenOutcome outcome) {
+    if (outcome == OpenOutcome::Missing) {
+      if (!turn->returned) {
+        turn->missing = true;
+        return;
+      }
+      outcome = OpenOutcome::Failed;
+    }
+    if (answered) answered(outcome);
+  });
+  turn->returned = true;
+  if (!turn->missing) return DesktopRoute::Handed;
   Remove_Quietly(file);
-  Diag_Log(DiagEvent::Export, "no desktop opener for " + file.string());
-  return false;
+  return DesktopRoute::FileRoute;
 }
 
 }  // namespace ovira

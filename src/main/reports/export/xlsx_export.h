@@ -3,7 +3,6 @@
 // string. The workbook is written under a temporary name in the target's
 // folder and renamed over the target only once it closed without error, so
 // a failed write leaves neither a partial file nor the temporary one.
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -28,28 +27,45 @@ bool Write_Xlsx_File(const std::filesystem::path& file, std::string_view sheet_n
 // rows follow.
 SheetCells With_Numbered_Column_Names(const SheetCells& rows, int columns);
 
-// Opens a file with the desktop's opener for its type; true when it was
-// opened. Tests put their own in place.
-using DesktopOpener = std::function<bool(const std::filesystem::path&)>;
+// What the desktop's opener made of a file it was handed.
+enum class OpenOutcome {
+  Opened,   // the opener ended well: the file is shown
+  Failed,   // it ended with another status, was killed or could not run
+  Unknown,  // it was still running when its wait ended
+  Missing,  // there is no opener on this system
+};
+using OpenAnswer = std::function<void(OpenOutcome outcome)>;
 
-// An opener that runs `program` with the file as its one argument and waits
-// up to `wait_ms` for it to end: opened when it ends with exit status 0, or
-// is still running then (an opener that stays with the program it started).
-// One that cannot start, ends with another status or is killed has failed
-// (xdg-open ends with 3 when no program takes the file type).
+// Hands a file to the desktop's opener for its type without waiting for it;
+// the answer runs once, on the program's thread, later or (Missing) before
+// the call returns. Tests put their own in place.
+using DesktopOpener = std::function<void(const std::filesystem::path& file, OpenAnswer answer)>;
+
+// An opener that runs `program` with the file as its one argument: Missing
+// when no such program can be found, else it is started and answers Opened
+// when it ends with exit status 0, Failed when it ends with another status,
+// is killed or cannot start (xdg-open ends with 3 when no program takes the
+// file type), and Unknown when it is still running after `wait_ms` (an
+// opener may stay with the program it started, or take long to fail). A
+// later end is logged only.
 DesktopOpener Command_Desktop_Opener(std::string program, int wait_ms);
-// xdg-open, waited for up to 5 seconds.
+// xdg-open, answered within 5 seconds.
 DesktopOpener Default_Desktop_Opener();
 
-// The "open it in the spreadsheet program" route: the sheet goes to a new
-// temporary .xlsx in `temp_folder` and the opener shows it. False when either
-// failed; a temporary file whose opening failed is removed. The sheets that
-// earlier runs of this route left in the folder are removed once they are
-// an hour old (the program that shows one has read it by then).
-bool Is_Desktop_Sheet_Name(std::string_view file_name);
-void Remove_Old_Desktop_Sheets(const std::filesystem::path& temp_folder,
-                               std::chrono::seconds age = std::chrono::hours(1));
-bool Open_Xlsx_In_Desktop(const std::filesystem::path& temp_folder, std::string_view stem,
-                          std::string_view sheet_name, const SheetCells& cells, const DesktopOpener& opener);
+enum class DesktopRoute {
+  Handed,     // the sheet is in its file and the opener has it
+  FileRoute,  // no file is left: the caller asks for a file instead
+};
+
+// The "open it in the spreadsheet program" route: the sheet is written to
+// `file` first (a name the caller claimed, the export's usual one), so the
+// user has it whatever the opener does, then handed to the opener. The file
+// route when the sheet could not be written or there is no opener (the
+// claimed file is removed). Handed: `answered` runs once with the opener's
+// Opened, Failed or Unknown, possibly before this returns; the caller tells
+// the user where the file is unless it was opened.
+DesktopRoute Show_Sheet_In_Desktop(const std::filesystem::path& file, std::string_view sheet_name,
+                                   const SheetCells& cells, const DesktopOpener& opener,
+                                   std::function<void(OpenOutcome outcome)> answered);
 
 }  // namespace ovira
