@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "main/reports/engine/summary_department_rows.h"
 #include "shared/text.h"
 
 namespace ovira {
@@ -168,12 +169,13 @@ class ListBuilder {
     const std::size_t shown = table_.rows.size() - first_item;
     for (int i = 0; i < 4; ++i) Blank();
     // Every row the list shows for the grid is an item; a row whose name is
-    // not bracketed counts in N but not in the sums.
+    // not bracketed counts in N but not in the sums, but for the row of the
+    // calls without a department.
     BlockSums sums;
     for (std::size_t i = 0; i < table_.rows.size(); ++i) {
       if (!sources_[i]) continue;
       const std::string_view name = Trim_Blanks_View(table_.rows[i].Cell(kSummaryNameCell));
-      if (name.empty() || (name[0] != '[' && name[0] != '<')) continue;
+      if (name.empty() || (name[0] != '[' && name[0] != '<' && !Is_No_Department_Label(name))) continue;
       Total_Item_Row(table_.rows[i], *sources_[i], o_, vat_percent_, sums);
     }
     ReportRow& total = table_.rows[table_.rows.size() - 3];
