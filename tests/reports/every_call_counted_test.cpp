@@ -201,6 +201,18 @@ class EveryCallCountedTest : public test::SummaryStoreTest {
   }
 };
 
+// The store keeps a call's whole department before its extension's own
+// node, names with "<" and ">" included, in the language of the moment.
+TEST_F(EveryCallCountedTest, TheStoreKeepsTheWholeDepartmentOfEveryPath) {
+  SQLite::Database db(Record_File("Report-012024.db").string(), SQLite::OPEN_READONLY);
+  SQLite::Statement q(db, "SELECT User, IFNULL(Department, ''), DepThai FROM Data");
+  std::map<std::string, std::set<std::string>> stored;
+  while (q.executeStep()) stored[q.getColumn(0).getString()].insert(q.getColumn(1).getString());
+  EXPECT_EQ(stored["101"], (std::set<std::string>{kSalesThai, kSalesEnglish}));
+  EXPECT_EQ(stored["5"], (std::set<std::string>{kLabThai, kLabEnglish}));
+  EXPECT_EQ(stored["2141"], (std::set<std::string>{""}));
+}
+
 // The all-departments Summary as the criteria window asks for it (the
 // departments by their Thai paths), in either window language, on each
 // route its planner can take, and each output it has.
