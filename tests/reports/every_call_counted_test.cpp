@@ -40,7 +40,6 @@ namespace {
 using Texts = std::vector<std::string>;
 
 constexpr int fDepThai = 26;
-constexpr int fDepEnglish = 27;
 
 const std::string kSalesThai = "[ PABX ]\\[ ฝ่ายขาย ]";
 const std::string kSalesEnglish = "[ PABX ]\\[ Sales ]";
@@ -115,7 +114,7 @@ class EveryCallCountedTest : public test::SummaryStoreTest {
                                         {test::fDialNumber, Dialled(i)},
                                         {test::fDepartment, e.Path(thai_interface)},
                                         {fDepThai, e.Path(true)},
-                                        {fDepEnglish, e.Path(false)},
+                                        {test::fDepEnglish, e.Path(false)},
                                         {test::fDate, dd + "/01/2024"},
                                         {test::fLongTime, hh + ":15:00"},
                                         {test::fTime, hh + ":15"},
@@ -191,6 +190,23 @@ class EveryCallCountedTest : public test::SummaryStoreTest {
     return Sql("?5 = ?5", "", from, from_time, to, to_time);
   }
 
+  // The all-departments Summary of a range as the criteria window asks for
+  // it: the departments by their Thai paths.
+  static void All_Departments(ReportCriteria& c, const char* from, const char* from_time, const char* to,
+                              const char* to_time, const Texts& departments) {
+    c.str_Report_Kind = "Summary";
+    c.str_Report_Group = "DEP";
+    c.str_Report_Title = "[ All Department ]";
+    c.str_Report_All_Sub_Department = "0";
+    c.str_Report_PABX = "0";
+    c.str_Report_Start_Date = from;
+    c.str_Report_Start_Time = from_time;
+    c.str_Report_End_Date = to;
+    c.str_Report_End_Time = to_time;
+    c.str_Report_Select_List.Set(1, "[ All Department ]");
+    for (const std::string& d : departments) c.str_Report_Select_List.Append(d);
+  }
+
   static void Expect_Row(const SummaryGridRow& row, const Expected& e, const std::string& what) {
     for (int c = 1; c <= 8; ++c) {
       const auto k = static_cast<std::size_t>(c - 1);
@@ -245,18 +261,7 @@ TEST_F(EveryCallCountedTest, TheAllDepartmentsSummaryCountsEveryCallOnEveryRoute
         SCOPED_TRACE(std::string(language) + ", " + route.name + ", " + listing.name);
         inputs.str_Language = language;
         SummaryRun run;
-        ReportCriteria& c = run.criteria;
-        c.str_Report_Kind = "Summary";
-        c.str_Report_Group = "DEP";
-        c.str_Report_Title = "[ All Department ]";
-        c.str_Report_All_Sub_Department = "0";
-        c.str_Report_PABX = "0";
-        c.str_Report_Start_Date = route.from;
-        c.str_Report_Start_Time = route.from_time;
-        c.str_Report_End_Date = route.to;
-        c.str_Report_End_Time = route.to_time;
-        c.str_Report_Select_List.Set(1, "[ All Department ]");
-        for (const std::string& d : listing.departments) c.str_Report_Select_List.Append(d);
+        All_Departments(run.criteria, route.from, route.from_time, route.to, route.to_time, listing.departments);
         SummaryBuildSwitches sw = switches;
         sw.bMaster = route.summary_files;
         test::RecordingSummaryExecutor spy;
@@ -336,21 +341,9 @@ TEST_F(EveryCallCountedTest, TheAllDepartmentsSummaryCountsEveryCallOnEveryRoute
 TEST_F(EveryCallCountedTest, TheRowOfCallsWithoutADepartmentIsShownOnlyWhenThereAreSome) {
   inputs.str_Language = "English";
   SummaryRun run;
-  ReportCriteria& c = run.criteria;
-  c.str_Report_Kind = "Summary";
-  c.str_Report_Group = "DEP";
-  c.str_Report_Title = "[ All Department ]";
-  c.str_Report_All_Sub_Department = "0";
-  c.str_Report_PABX = "0";
   // The morning of 1 January holds calls of Sales (10:15) and Lab (14:15)
   // only; 2141's is at 18:15.
-  c.str_Report_Start_Date = "01/01/2024";
-  c.str_Report_Start_Time = "00:00:00";
-  c.str_Report_End_Date = "01/01/2024";
-  c.str_Report_End_Time = "15:00:00";
-  c.str_Report_Select_List.Set(1, "[ All Department ]");
-  c.str_Report_Select_List.Append(kSalesThai);
-  c.str_Report_Select_List.Append(kLabThai);
+  All_Departments(run.criteria, "01/01/2024", "00:00:00", "01/01/2024", "15:00:00", {kSalesThai, kLabThai});
   SummaryFilePlanner planner(switches);
   Do_Build_Summary_Data(run, inputs, planner);
   EXPECT_EQ(run.grid.Named_Rows(), 2u);
