@@ -207,13 +207,7 @@ void Walk_Summary_Month_Files(WebSummaryRun& w) {
       Walk_Web_Summary_Months(w, [&](SummarySlice s, const std::string& f) { Query_Summary_All(w, s, f); });
     }
   }
-  // The row of calls without a department is shown only when there are some.
-  if (const std::size_t none = w.run.department_rows.No_Department_Row()) {
-    bool any = false;
-    for (int c = 1; c <= kSummaryClasses && !any; ++c)
-      any = w.run.grid.Row(none).Class(c).connected != 0 || w.run.grid.Row(none).Class(c).missed != 0;
-    if (!any) w.run.grid.Row(none) = SummaryGridRow{};
-  }
+  Drop_Empty_No_Department_Row(w.run.grid, w.run.department_rows);
 }
 
 std::int64_t Summary_Measure_Key(const SummaryGridRow& row, const WebSummaryOptions& options) {

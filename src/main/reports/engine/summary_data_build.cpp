@@ -71,15 +71,6 @@ void Add_No_Department_Row(SummaryGrid& grid, const ReportInputs& inputs) {
   if (free <= kSummaryGridRows) grid.Row(free).label = std::string(No_Department_Label(inputs.str_Language));
 }
 
-// The no-department row is shown only when such calls exist in the range.
-void Drop_Empty_No_Department_Row(SummaryGrid& grid, const SummaryDepartmentRows& rows) {
-  const std::size_t r = rows.No_Department_Row();
-  if (r == 0) return;
-  for (int c = 1; c <= kSummaryClasses; ++c)
-    if (grid.Row(r).Class(c).connected != 0 || grid.Row(r).Class(c).missed != 0) return;
-  grid.Row(r) = SummaryGridRow{};
-}
-
 }  // namespace
 
 std::string SummarySourcePlanner::Plan_Sources(SummaryRun& run, const ReportInputs& inputs, const MonthPlan& months) {

@@ -99,4 +99,12 @@ std::vector<std::string> SummaryDepartmentRows::Stored_Names(std::size_t row) co
   return it == names_.end() ? std::vector<std::string>{} : it->second;
 }
 
+void Drop_Empty_No_Department_Row(SummaryGrid& grid, const SummaryDepartmentRows& rows) {
+  const std::size_t r = rows.No_Department_Row();
+  if (r == 0) return;
+  for (int c = 1; c <= kSummaryClasses; ++c)
+    if (grid.Row(r).Class(c).connected != 0 || grid.Row(r).Class(c).missed != 0) return;
+  grid.Row(r) = SummaryGridRow{};
+}
+
 }  // namespace ovira

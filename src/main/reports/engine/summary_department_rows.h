@@ -62,4 +62,8 @@ class SummaryDepartmentRows {
   std::unordered_map<std::size_t, std::vector<std::string>> names_;
 };
 
+// The no-department row is shown only when such calls exist in the range:
+// a row of no calls is cleared (it stands last, so the items stay whole).
+void Drop_Empty_No_Department_Row(SummaryGrid& grid, const SummaryDepartmentRows& rows);
+
 }  // namespace ovira
