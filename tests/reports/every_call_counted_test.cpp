@@ -337,6 +337,40 @@ TEST_F(EveryCallCountedTest, TheAllDepartmentsSummaryCountsEveryCallOnEveryRoute
   }
 }
 
+// The sub-department display of every department: the extensions without
+// a department make the last group, and "All Item Total" is every call.
+TEST_F(EveryCallCountedTest, TheSubDepartmentDisplayOfEveryDepartmentCountsEveryCall) {
+  const Expected every = Every_Call("01/01/2024", "00:00:00", "31/01/2024", "23:59:59");
+  for (const char* language : {"Thai", "English"}) {
+    for (bool summary_files : {true, false}) {
+      SCOPED_TRACE(std::string(language) + (summary_files ? ", summary files" : ", calls"));
+      const bool thai = language == std::string("Thai");
+      inputs.str_Language = language;
+      SummaryRun run;
+      All_Departments(run.criteria, "01/01/2024", "00:00:00", "31/01/2024", "23:59:59",
+                      {thai ? kSalesThai : kSalesEnglish, thai ? kLabThai : kLabEnglish});
+      run.criteria.str_Report_All_Sub_Department = "1";
+      SummaryBuildSwitches sw = switches;
+      sw.bMaster = summary_files;
+      SummaryFilePlanner planner(sw);
+      EXPECT_FALSE(Do_Build_Summary_Data(run, inputs, planner).incomplete);
+      const std::string none_label = thai ? "( ไม่มีแผนก )" : "( No Department )";
+      ASSERT_EQ(run.grid.Named_Rows(), 6u);
+      EXPECT_EQ(run.grid.Row(5).label, none_label);
+      EXPECT_EQ(run.grid.Row(6).label, "< 2141 >");
+      Expect_Row(run.grid.Row(6), No_Department(), "2141");
+      SummaryListOptions o;
+      o.language = language;
+      o.by_department = true;
+      SummaryListState state;
+      ReportTable table;
+      Fill_Summary_List(run.grid, o, state, table);
+      EXPECT_EQ(table.grand_total.cost.Units() / 10000, every.Satang());
+      EXPECT_EQ(state.int_Multi_Dep_Sub_Count, 3u);
+    }
+  }
+}
+
 // A range without calls of extensions without a department shows no such row.
 TEST_F(EveryCallCountedTest, TheRowOfCallsWithoutADepartmentIsShownOnlyWhenThereAreSome) {
   inputs.str_Language = "English";

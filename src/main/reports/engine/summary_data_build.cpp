@@ -71,6 +71,20 @@ void Add_No_Department_Row(SummaryGrid& grid, const ReportInputs& inputs) {
   if (free <= kSummaryGridRows) grid.Row(free).label = std::string(No_Department_Label(inputs.str_Language));
 }
 
+// The sub-department display's group of extensions without a department
+// (the last group) is shown only when its extensions have calls.
+void Drop_Empty_No_Department_Group(SummaryGrid& grid) {
+  const std::size_t named = grid.Named_Rows();
+  std::size_t head = 0;
+  for (std::size_t r = 1; r <= named && head == 0; ++r)
+    if (Is_No_Department_Label(grid.Row(r).label)) head = r;
+  if (head == 0) return;
+  for (std::size_t r = head; r <= named; ++r)
+    for (int c = 1; c <= kSummaryClasses; ++c)
+      if (grid.Row(r).Class(c).connected != 0 || grid.Row(r).Class(c).missed != 0) return;
+  for (std::size_t r = head; r <= named; ++r) grid.Row(r) = SummaryGridRow{};
+}
+
 }  // namespace
 
 std::string SummarySourcePlanner::Plan_Sources(SummaryRun& run, const ReportInputs& inputs, const MonthPlan& months) {
@@ -226,6 +240,7 @@ SummaryBuildResult Do_Build_Summary_Data(SummaryRun& run, const ReportInputs& in
     result.planned = !result.months.months.empty();
     if (result.planned) result.failed_file = planner.Plan_Sources(run, inputs, result.months);
     Drop_Empty_No_Department_Row(run.grid, run.department_rows);
+    if (run.str_Build_Mode == "SUB") Drop_Empty_No_Department_Group(run.grid);
     if (sort_after) Do_Sort_Grid_By_Item(run.grid, inputs);
   }
 

@@ -192,10 +192,10 @@ class ListBuilder {
     const std::size_t named = grid_.Named_Rows();
     for (std::size_t d = 1; d <= named; ++d) {
       const std::string text = Trim_Blanks(grid_.Row(d).label);
-      if (text.back() != ']') {
+      if (!Is_Group_Label(text)) {
         Item(d);
         const std::string next = d < kSummaryGridRows ? Trim_Blanks(grid_.Row(d + 1).label) : std::string();
-        if (next.empty() || next[0] == '[') {
+        if (next.empty() || next[0] == '[' || Is_No_Department_Label(next)) {
           for (int i = 0; i < 4; ++i) Blank();
           Total_Group(start);
         }
@@ -210,10 +210,12 @@ class ListBuilder {
   }
 
  private:
-  bool Ends_With_Bracket(std::size_t d) const {
-    const std::string_view t = Trim_Blanks_View(grid_.Row(d).label);
-    return !t.empty() && t.back() == ']';
+  // A department heads a group, and so does the group of the extensions
+  // without a department.
+  static bool Is_Group_Label(std::string_view t) {
+    return (!t.empty() && t.back() == ']') || Is_No_Department_Label(t);
   }
+  bool Ends_With_Bracket(std::size_t d) const { return Is_Group_Label(Trim_Blanks_View(grid_.Row(d).label)); }
 
   ReportRow& Row(RowKind kind, std::vector<std::string> cells, const SummaryGridRow* src = nullptr) {
     sources_.push_back(src);
