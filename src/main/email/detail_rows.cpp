@@ -173,7 +173,7 @@ void Add_Detail_Sections(DetailRun& run, const DetailRecords& records, const Det
     std::vector<int> counts(run.items.size(), 0);
     std::vector<Decimal> totals(run.items.size());
     for (const CallRow& call : records.by_class[static_cast<std::size_t>(c)]) {
-      std::size_t row = matcher.Row_Of(call.User, call.Trunk, call.Department);
+      std::size_t row = matcher.Row_Of(call.User, call.Trunk, Schedule_Call_Department(call));
       if (row == 0) continue;
       // A row past the schedule's own is a member the matcher listed for a
       // lone department or trunk group: its calls are that item's.

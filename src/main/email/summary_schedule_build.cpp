@@ -11,6 +11,7 @@
 #include "main/store/database.h"
 #include "main/store/directory_database.h"
 #include "platform/diag_log.h"
+#include "shared/department_path.h"
 #include "shared/sorted_list.h"
 #include "shared/text.h"
 
@@ -242,6 +243,11 @@ std::size_t ScheduleItemMatcher::Search(std::string_view user, std::string_view 
   return 0;
 }
 
+std::string Schedule_Call_Department(const CallRow& call) {
+  if (Extension_Node_Of_Path(call.DepThai).empty()) return Trim_Blanks(call.Department);
+  return Department_Of_Path(call.DepThai);
+}
+
 std::string Without_Root_Prefix(std::string label) {
   static const std::string root = "[ PABX ]\\";
   for (std::size_t at; (at = label.find(root)) != std::string::npos;) label.erase(at, root.size());
@@ -287,11 +293,11 @@ SummaryScheduleData Build_Summary_Schedule(int n, const std::filesystem::path& s
   for (const MonthSlice& slice : slices) data.month_files.push_back(slice.month_file);
   CallQuery query;
   query.equals.push_back({"Show", "1"});
-  query.columns = CallColumns::Of({"Show", "User", "Trunk", "Total", "Department", "Destype"});
+  query.columns = CallColumns::Of({"Show", "User", "Trunk", "Total", "Department", "DepThai", "Destype"});
   data.read = Read_Month_Calls(
       slices, query,
       [&](const CallRow& call) {
-        const std::size_t r = matcher.Row_Of(call.User, call.Trunk, call.Department);
+        const std::size_t r = matcher.Row_Of(call.User, call.Trunk, Schedule_Call_Department(call));
         if (r == 0 || call.Destype < 1 || call.Destype > kSummaryTickedClasses) return true;
         Decimal& cost = data.grid.Row(r).Class(call.Destype).cost;
         cost = (cost + call.Total).Round(2);

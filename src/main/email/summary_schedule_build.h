@@ -118,6 +118,12 @@ class ScheduleItemMatcher {
   std::unordered_map<std::string, std::size_t> found_;
 };
 
+// The department a schedule matches a call by: the department part of its
+// Thai path (everything before its extension's own node), whatever the
+// language was when the call was stored, since the items are Thai paths; a
+// call without a Thai path falls back on its stored department.
+std::string Schedule_Call_Department(const CallRow& call);
+
 // "[ PABX ]\" taken out of an item label, wherever it stands.
 std::string Without_Root_Prefix(std::string label);
 

@@ -7,6 +7,7 @@
 #include "main/store/store_parts.h"
 #include "shared/decimal.h"
 #include "shared/duration_text.h"
+#include "shared/department_path.h"
 #include "shared/text.h"
 
 namespace ovira {
@@ -130,9 +131,9 @@ void Adjust_Data_Values(EntryFields& f) {
     if (trimmed.size() != v[i].size()) v[i] = std::string(trimmed);
   }
   if (v[kUser].empty()) v[kUser] = v[kExtension];
-  // The department path without the extension's own node "\< ext >".
-  const long p = Find_Chars(v[kDepartment], "<");
-  if (p > 0) v[kDepartment] = Trim_Blanks(Left_Chars(v[kDepartment], p > 2 ? p - 2 : 0));
+  // The department path without the extension's own node "\< ext >", its
+  // last node: department names may hold "<" themselves.
+  v[kDepartment] = Department_Of_Path(v[kDepartment]);
 }
 
 std::int64_t Date_Number(std::string_view date) {

@@ -109,6 +109,14 @@ void Query_Summary_Department_Row(WebSummaryRun& w, std::size_t row, std::string
                 [row](SummaryRun&, const CallRow&) { return row; });
 }
 
+void Query_Summary_No_Department_Row(WebSummaryRun& w, std::size_t row, SummarySlice slice,
+                                     const std::string& month_file) {
+  w.run.grid.Row(row);
+  Run_Web_Query(w, slice, month_file, CallQuery{}, [row](SummaryRun& run, const CallRow& call) {
+    return run.department_rows.Of_Call(call) == row ? row : std::size_t{0};
+  });
+}
+
 void Query_Summary_User_Row(WebSummaryRun& w, std::size_t row, std::string_view extension, SummarySlice slice,
                             const std::string& month_file) {
   w.run.grid.Row(row);

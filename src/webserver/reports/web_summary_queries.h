@@ -75,6 +75,10 @@ void Query_Summary_Department(WebSummaryRun& w, std::string_view department, Sum
 // The calls of one department's own extensions, all to row `row`.
 void Query_Summary_Department_Row(WebSummaryRun& w, std::size_t row, std::string_view department,
                                   SummarySlice slice, const std::string& month_file);
+// The calls of extensions without a department (their Thai path names no
+// department, or only the root), added to row `row`.
+void Query_Summary_No_Department_Row(WebSummaryRun& w, std::size_t row, SummarySlice slice,
+                                     const std::string& month_file);
 // The calls of one extension number, all to row `row`.
 void Query_Summary_User_Row(WebSummaryRun& w, std::size_t row, std::string_view extension, SummarySlice slice,
                             const std::string& month_file);

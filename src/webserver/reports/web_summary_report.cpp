@@ -8,6 +8,7 @@
 
 #include "main/reports/engine/report_table.h"
 #include "shared/decimal.h"
+#include "shared/department_path.h"
 #include "shared/sorted_list.h"
 #include "shared/text.h"
 #include "webserver/reports/web_page_frame.h"
@@ -93,18 +94,19 @@ std::string Clean_Name(std::string name) {
   return Trim_Blanks(name);
 }
 
-// An extension's label from its full path: from its "<" on, with " : " and
-// its name in the page's language when it has one.
+// An extension's label from its full path: its own last node "< n >" (a
+// department name before it may hold "<" too), with " : " and its name in
+// the page's language when it has one.
 std::string Extension_Label(const std::vector<WebDirectoryRow>& directory, const std::string& key, bool thai) {
-  std::string text = key;
+  const std::string_view node = Extension_Node_Of_Path(key);
+  std::string text = node.empty() ? key : std::string(node);
   for (const WebDirectoryRow& row : directory) {
     if (row.Type != "EXT" || row.InnerFullPathThai != key) continue;
     const std::string name = Clean_Name(thai ? row.NameThai : row.NameEng);
     if (!name.empty()) text += " : " + name;
     break;
   }
-  const std::size_t open = text.find('<');
-  return open == std::string::npos ? text : text.substr(open);
+  return text;
 }
 
 struct ClassHead {
@@ -164,9 +166,13 @@ void Build_Summary_Items(WebSummaryRun& w, const std::vector<WebDirectoryRow>& d
     w.str_Web_Item_Kind = first.starts_with("<") ? "EXT" : "DEP";
     rows = Summary_Extension_Rows(directory, first, w.criteria.str_Web_Scope);
   }
+  // Every call: those of extensions without a department get a row of
+  // their own after the department rows.
+  if (w.str_Web_Item_Kind == "ALL") rows.emplace_back(No_Department_Label(w.criteria.Thai() ? "Thai" : "English"));
   if (rows.size() >= kSummaryGridRows) throw std::length_error("the summary has more items than its grid holds");
   for (std::size_t i = 0; i < rows.size(); ++i) grid.Row(i + 1).label = rows[i];
   w.run.str_Build_Mode = w.str_Web_Item_Kind;
+  if (w.str_Web_Item_Kind == "ALL") w.run.department_rows = SummaryDepartmentRows::Build(grid, w.inputs);
 }
 
 void Walk_Summary_Month_Files(WebSummaryRun& w) {
@@ -190,7 +196,10 @@ void Walk_Summary_Month_Files(WebSummaryRun& w) {
       for (std::size_t r = 1; r <= n; ++r) {
         const std::string department = Trim_Blanks(grid.Row(r).label);
         Walk_Web_Summary_Months(w, [&](SummarySlice s, const std::string& f) {
-          Query_Summary_Department_Row(w, r, department, s, f);
+          if (r == w.run.department_rows.No_Department_Row())
+            Query_Summary_No_Department_Row(w, r, s, f);
+          else
+            Query_Summary_Department_Row(w, r, department, s, f);
         });
       }
     } else {
@@ -198,6 +207,7 @@ void Walk_Summary_Month_Files(WebSummaryRun& w) {
       Walk_Web_Summary_Months(w, [&](SummarySlice s, const std::string& f) { Query_Summary_All(w, s, f); });
     }
   }
+  Drop_Empty_No_Department_Row(w.run.grid, w.run.department_rows);
 }
 
 std::int64_t Summary_Measure_Key(const SummaryGridRow& row, const WebSummaryOptions& options) {
@@ -209,7 +219,9 @@ void Sort_Summary_Grid(WebSummaryRun& w) {
   SummaryGrid& grid = w.Thai_Summary_Keep_Data();
   w.str_Web_Summary_Sort_Grid = grid;
   const SummaryGrid& kept = w.str_Web_Summary_Sort_Grid;
-  const std::size_t n = grid.Named_Rows();
+  // The row of calls without a department stays after the department rows.
+  std::size_t n = grid.Named_Rows();
+  if (n > 0 && n == w.run.department_rows.No_Department_Row()) --n;
   std::vector<std::size_t> order(n);
   std::iota(order.begin(), order.end(), std::size_t{1});
   std::vector<std::int64_t> keys(n + 1);

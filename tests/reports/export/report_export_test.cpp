@@ -142,6 +142,20 @@ TEST_F(ReportExportFiles, WrittenFilesGiveTheirCompletionCodes) {
             Csv_Text(Report_Csv_Lines(table, kHeading, ReportExportVariant::Summary)));
 }
 
+// The Excel button's CSV file is named after the report it holds.
+TEST_F(ReportExportFiles, TheCsvFileIsNamedAfterItsReport) {
+  const struct {
+    ReportExportVariant variant;
+    const char* file;
+  } cases[] = {{ReportExportVariant::Summary, "Summary-080409.CSV"},
+               {ReportExportVariant::Traffic, "Traffic-080409.CSV"}};
+  for (const auto& c : cases) {
+    const ExportResult r = Export_Report_Csv(table, kHeading, c.variant, app.path(), now, false);
+    EXPECT_EQ(r.file, app / "Export" / c.file);
+    EXPECT_EQ(app.Read(std::string("Export/") + c.file), Csv_Text(Report_Csv_Lines(table, kHeading, c.variant)));
+  }
+}
+
 TEST_F(ReportExportFiles, ATextFileThatCannotBeWrittenFailsWithoutFile) {
   // The accepted folder was replaced by a plain file after the chooser closed.
   app.Write("Export", "not a folder");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "main/reports/engine/summary_department_rows.h"
 #include "main/reports/engine/summary_list.h"
 #include "shared/text.h"
 
@@ -16,8 +17,11 @@ int Twips_Of(double units) { return static_cast<int>(std::lround(units * kUnitTw
 
 bool Begins_With(const std::string& t, char c) { return !t.empty() && t.front() == c; }
 
-// An item row of the flat display: an extension or a department.
-bool Is_Item(const std::string& t) { return Begins_With(t, '<') || Begins_With(t, '['); }
+// An item row of the flat display: an extension, a department, or the row
+// of the calls without a department.
+bool Is_Item(const std::string& t) {
+  return Begins_With(t, '<') || Begins_With(t, '[') || Is_No_Department_Label(t);
+}
 
 // A value with nothing but separators in it draws no bar.
 bool Value_Missing(const std::string& value) { return Remove_Every(Remove_Every(value, ","), ":").empty(); }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "main/reports/engine/summary_department_rows.h"
 #include "shared/text.h"
 
 namespace ovira {
@@ -88,7 +89,8 @@ std::vector<ListPage> Lay_Out_Summary_Graph_Pages(const SummaryGraphPrint& graph
     // Only extension and department rows with a value draw a bar, and
     // never the last two lines. Extension rows of a block scale against the
     // block's largest value.
-    const bool item_row = Begins_With(row.item, '<') || Begins_With(row.item, '[');
+    const bool item_row =
+        Begins_With(row.item, '<') || Begins_With(row.item, '[') || Is_No_Department_Label(row.item);
     const std::string plain = Remove_Every(Remove_Every(row.value, ","), ":");
     if (item_row && !plain.empty() && r + 1 <= last) {
       double per_unit = static_cast<double>(scale.per_unit);

@@ -161,17 +161,23 @@ struct SelectionTests {
   bool Passes(const CallRow& call) const {
     const std::string& group = c.str_Report_Group;
     const std::string& mode = sel.mode;
+    // The items were chosen in one language and the call may have been
+    // stored in the other: either of its paths may hold the item.
     const std::string_view dep = thai ? call.DepThai : call.DepEnglish;
+    const std::string_view other = thai ? call.DepEnglish : call.DepThai;
+    const auto holds_any = [&](const auto& keys) { return Contains_Any(dep, keys) || Contains_Any(other, keys); };
+    const auto holds = [&](const std::string& key) {
+      return dep.find(key) != std::string_view::npos || other.find(key) != std::string_view::npos;
+    };
     if (group == "DEP") {
       if (mode == "ALL") return true;
-      if (mode == "SOME") return Contains_Any(dep, dep_keys);
-      if (mode == "DEP") return dep.find(entry1_dep_key) != std::string_view::npos;
+      if (mode == "SOME") return holds_any(dep_keys);
+      if (mode == "DEP") return holds(entry1_dep_key);
       return false;
     }
     if (group == "EXT") {
-      if (mode == "ALL" || mode == "SOME")
-        return chunks.on ? chunks.keys.contains(call.User) : Contains_Any(dep, ext_keys);
-      if (mode == "EXT") return dep.find(entry1_ext_key) != std::string_view::npos;
+      if (mode == "ALL" || mode == "SOME") return chunks.on ? chunks.keys.contains(call.User) : holds_any(ext_keys);
+      if (mode == "EXT") return holds(entry1_ext_key);
       return false;
     }
     if (group == "TRK") {

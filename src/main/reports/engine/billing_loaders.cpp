@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "shared/department_path.h"
 #include "shared/text.h"
 
 namespace ovira {
@@ -76,7 +77,10 @@ BillingDispatch Billing_Dispatch(const ReportCriteria& c) {
     const bool from_list = label.starts_with("[");
     if (from_list && title == "[ All Extension ]") return d;
     const std::string& named = from_list ? title : label;
-    if (!Key_Between_Brackets(named, key)) {
+    // A path names its extension by its last node: a department name before
+    // it may hold "<" and ">".
+    key = Extension_Of_Label(named);
+    if (key.empty() && !Key_Between_Brackets(named, key)) {
       d.unusable_title = named;
       return d;
     }

@@ -73,14 +73,19 @@ bool Shown_By_Missed_Mode(const BillingOptions& o, bool connected) {
 
 // The selected item: a department's own extensions, the extension whose
 // path the title holds, the trunk the title names; destination and
-// dialled-number items were chosen by their queries. The department path is
-// the one of the report's language.
+// dialled-number items were chosen by their queries. The title is a path in
+// the language it was chosen in, which need not be the one of the moment:
+// either of the call's paths may hold it.
 bool Billing_Item_Passes(const ReportCriteria& c, bool thai, const CallRow& call) {
   const std::string& group = c.str_Report_Group;
   const std::string& title = c.str_Report_Title;
   const std::string& department = thai ? call.DepThai : call.DepEnglish;
-  if (group == "DEP") return department.find(Trim_Blanks(title + "\\<")) != std::string::npos;
-  if (group == "EXT") return department.find(Trim_Blanks(title)) != std::string::npos;
+  const std::string& other = thai ? call.DepEnglish : call.DepThai;
+  const auto holds = [&](const std::string& text) {
+    return department.find(text) != std::string::npos || other.find(text) != std::string::npos;
+  };
+  if (group == "DEP") return holds(Trim_Blanks(title + "\\<"));
+  if (group == "EXT") return holds(Trim_Blanks(title));
   if (group == "TRK") {
     const std::size_t open = title.find('<');
     return open != std::string::npos && Trunk_Entry_Matches(std::string_view(title).substr(open), call.Trunk);

@@ -63,6 +63,15 @@ std::string Select_Sql(const CallQuery& query, const std::vector<int>& fields) {
   for (const auto& b : query.begins_with) sql += " AND " + Quote_Name(b.column) + " LIKE ? ESCAPE '\\'";
   for (const auto& e : query.ends_with) sql += " AND " + Quote_Name(e.column) + " LIKE ? ESCAPE '\\'";
   for (const auto& c : query.contains) sql += " AND " + Quote_Name(c.column) + " LIKE ? ESCAPE '\\'";
+  for (const auto& o : query.one_of) {
+    if (o.values.empty()) {
+      sql += " AND 0";
+      continue;
+    }
+    sql += " AND IFNULL(" + Quote_Name(o.column) + ", '') IN (?";
+    for (std::size_t i = 1; i < o.values.size(); ++i) sql += ", ?";
+    sql += ")";
+  }
   sql += " ORDER BY \"Date\", \"LongTime\", rowid";
   return sql;
 }
@@ -226,6 +235,8 @@ MonthReadOutcome Read_Month_Calls(const std::vector<MonthSlice>& months, const C
     if (!Is_Data_Column(e.column)) throw std::invalid_argument("not a call column: " + e.column);
   for (const auto& c : query.contains)
     if (!Is_Data_Column(c.column)) throw std::invalid_argument("not a call column: " + c.column);
+  for (const auto& o : query.one_of)
+    if (!Is_Data_Column(o.column)) throw std::invalid_argument("not a call column: " + o.column);
   const std::vector<int> fields = Selected_Fields(query.columns);
   const std::string sql = Select_Sql(query, fields);
 
@@ -263,6 +274,8 @@ MonthReadOutcome Read_Month_Calls(const std::vector<MonthSlice>& months, const C
       for (const auto& b : query.begins_with) Bind_Text(h, raw, i++, Like_Literal(b.prefix) + "%");
       for (const auto& e : query.ends_with) Bind_Text(h, raw, i++, "%" + Like_Literal(e.suffix));
       for (const auto& c : query.contains) Bind_Text(h, raw, i++, "%" + Like_Literal(c.text) + "%");
+      for (const auto& o : query.one_of)
+        for (const std::string& v : o.values) Bind_Text(h, raw, i++, v);
       CallRow row;
       std::string scratch;
       for (;;) {

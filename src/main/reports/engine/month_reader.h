@@ -95,11 +95,18 @@ struct CallQuery {
     std::string column;
     std::string text;  // matched literally, letter case counting
   };
+  // The column (a missing value read as the empty text) equals one of the
+  // values; no values match no row.
+  struct OneOf {
+    std::string column;
+    std::vector<std::string> values;
+  };
   std::vector<Equals> equals;
   std::vector<NotEquals> not_equals;
   std::vector<BeginsWith> begins_with;
   std::vector<EndsWith> ends_with;
   std::vector<Contains> contains;
+  std::vector<OneOf> one_of;
   CallColumns columns = CallColumns::All();  // what each row is read with
 };
 

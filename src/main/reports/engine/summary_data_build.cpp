@@ -64,6 +64,27 @@ void Plan_Slices(const std::function<void(SummarySlice)>& read) {
   for (SummarySlice s : kSummarySlices) read(s);
 }
 
+// "[ All Department ]" is every call: the calls of extensions without a
+// department get a row of their own after the department rows.
+void Add_No_Department_Row(SummaryGrid& grid, const ReportInputs& inputs) {
+  const std::size_t free = grid.Named_Rows() + 1;
+  if (free <= kSummaryGridRows) grid.Row(free).label = std::string(No_Department_Label(inputs.str_Language));
+}
+
+// The sub-department display's group of extensions without a department
+// (the last group) is shown only when its extensions have calls.
+void Drop_Empty_No_Department_Group(SummaryGrid& grid) {
+  const std::size_t named = grid.Named_Rows();
+  std::size_t head = 0;
+  for (std::size_t r = 1; r <= named && head == 0; ++r)
+    if (Is_No_Department_Label(grid.Row(r).label)) head = r;
+  if (head == 0) return;
+  for (std::size_t r = head; r <= named; ++r)
+    for (int c = 1; c <= kSummaryClasses; ++c)
+      if (grid.Row(r).Class(c).connected != 0 || grid.Row(r).Class(c).missed != 0) return;
+  for (std::size_t r = head; r <= named; ++r) grid.Row(r) = SummaryGridRow{};
+}
+
 }  // namespace
 
 std::string SummarySourcePlanner::Plan_Sources(SummaryRun& run, const ReportInputs& inputs, const MonthPlan& months) {
@@ -100,7 +121,7 @@ void RawSummaryPlanner::Plan_Month(SummaryRun& run, const ReportInputs& inputs, 
     if (by_extension && Begins(label, '<')) {
       const std::string number = Summary_Extension_Item(label);
       Plan_Slices([&](SummarySlice s) { Do_Sum_Raw_Extension_Row(run, inputs, r, number, s, month_file); });
-    } else if (by_department && Begins(label, '[')) {
+    } else if (by_department && (Begins(label, '[') || Is_No_Department_Label(label))) {
       Plan_Slices([&](SummarySlice s) { Do_Sum_Raw_Department_Row(run, inputs, r, label, s, month_file); });
     }
   }
@@ -156,6 +177,8 @@ SummaryBuildResult Do_Build_Summary_Data(SummaryRun& run, const ReportInputs& in
     } else {
       run.str_Build_Mode = "ALL";
       next = items_or_label();
+      if (next == Next::Months && L1 == "[ All Department ]") Add_No_Department_Row(run.grid, inputs);
+      run.department_rows = SummaryDepartmentRows::Build(run.grid, inputs);
     }
   } else if (group == "EXT") {
     if (L1 == "[ All Extension ]" || L1 == "[ Some Extension ]") {
@@ -216,6 +239,8 @@ SummaryBuildResult Do_Build_Summary_Data(SummaryRun& run, const ReportInputs& in
     result.months = Do_Build_Month_File_List(c);
     result.planned = !result.months.months.empty();
     if (result.planned) result.failed_file = planner.Plan_Sources(run, inputs, result.months);
+    Drop_Empty_No_Department_Row(run.grid, run.department_rows);
+    if (run.str_Build_Mode == "SUB") Drop_Empty_No_Department_Group(run.grid);
     if (sort_after) Do_Sort_Grid_By_Item(run.grid, inputs);
   }
 

@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "main/intake/extension_lookup.h"
+#include "main/reports/engine/summary_department_rows.h"
+#include "shared/department_path.h"
 #include "shared/sorted_list.h"
 #include "shared/text.h"
 
@@ -178,6 +180,27 @@ DepartmentListOutcome Do_Fill_Sub_Department_Rows(SummaryGrid& grid, const Selec
       }
       grid.Row(++out.rows).label = Trim_Blanks(label);
     }
+  }
+  // Every department: the extensions without one make a group of their own
+  // at the end (the root's extensions too, when the root is no group).
+  if (Trim_Blanks(selection.Entry(1)) != "[ All Department ]") return out;
+  bool root_chosen = false;
+  for (const std::string& entry : selection.Items()) root_chosen = root_chosen || Trim_Blanks(entry) == "[ PABX ]";
+  UniqueList none;
+  for (const ExtensionRow* r : extensions) {
+    const std::string department = Department_Of_Path(Row_Path(*r, inputs.str_Language));
+    if (department.empty() || (department == "[ PABX ]" && !root_chosen))
+      none.Add(Extension_Label(*r, inputs.str_Language));
+  }
+  std::vector<std::string> labels = std::move(none).Sorted();
+  if (labels.empty()) return out;
+  labels.insert(labels.begin(), std::string(No_Department_Label(inputs.str_Language)));
+  for (std::string& label : labels) {
+    if (out.rows == kSummaryGridRows) {
+      out.capped = true;
+      return out;
+    }
+    grid.Row(++out.rows).label = Trim_Blanks(label);
   }
   return out;
 }

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "main/reports/engine/summary_department_rows.h"
 #include "shared/text.h"
 
 namespace ovira {
@@ -168,12 +169,13 @@ class ListBuilder {
     const std::size_t shown = table_.rows.size() - first_item;
     for (int i = 0; i < 4; ++i) Blank();
     // Every row the list shows for the grid is an item; a row whose name is
-    // not bracketed counts in N but not in the sums.
+    // not bracketed counts in N but not in the sums, but for the row of the
+    // calls without a department.
     BlockSums sums;
     for (std::size_t i = 0; i < table_.rows.size(); ++i) {
       if (!sources_[i]) continue;
       const std::string_view name = Trim_Blanks_View(table_.rows[i].Cell(kSummaryNameCell));
-      if (name.empty() || (name[0] != '[' && name[0] != '<')) continue;
+      if (name.empty() || (name[0] != '[' && name[0] != '<' && !Is_No_Department_Label(name))) continue;
       Total_Item_Row(table_.rows[i], *sources_[i], o_, vat_percent_, sums);
     }
     ReportRow& total = table_.rows[table_.rows.size() - 3];
@@ -190,10 +192,10 @@ class ListBuilder {
     const std::size_t named = grid_.Named_Rows();
     for (std::size_t d = 1; d <= named; ++d) {
       const std::string text = Trim_Blanks(grid_.Row(d).label);
-      if (text.back() != ']') {
+      if (!Is_Group_Label(text)) {
         Item(d);
         const std::string next = d < kSummaryGridRows ? Trim_Blanks(grid_.Row(d + 1).label) : std::string();
-        if (next.empty() || next[0] == '[') {
+        if (next.empty() || next[0] == '[' || Is_No_Department_Label(next)) {
           for (int i = 0; i < 4; ++i) Blank();
           Total_Group(start);
         }
@@ -208,10 +210,12 @@ class ListBuilder {
   }
 
  private:
-  bool Ends_With_Bracket(std::size_t d) const {
-    const std::string_view t = Trim_Blanks_View(grid_.Row(d).label);
-    return !t.empty() && t.back() == ']';
+  // A department heads a group, and so does the group of the extensions
+  // without a department.
+  static bool Is_Group_Label(std::string_view t) {
+    return (!t.empty() && t.back() == ']') || Is_No_Department_Label(t);
   }
+  bool Ends_With_Bracket(std::size_t d) const { return Is_Group_Label(Trim_Blanks_View(grid_.Row(d).label)); }
 
   ReportRow& Row(RowKind kind, std::vector<std::string> cells, const SummaryGridRow* src = nullptr) {
     sources_.push_back(src);

@@ -92,6 +92,15 @@ void Sum_Summary_File(SummaryRun& run, SummaryKind kind, const std::string& mont
   }
 }
 
+// The row of a department file's item: the department as it was stored,
+// in the language of that moment, found by either of its paths; an item of
+// no department goes to the no-department row.
+ItemRow Department_Item_Row(const SummaryRun& run) {
+  return [&run](const SummaryGrid& grid, const std::string& item) {
+    return run.department_rows.Built() ? run.department_rows.Of_Department(item) : grid.Find_Label(item);
+  };
+}
+
 }  // namespace
 
 std::array<SummaryFigures, kSummaryTickedClasses> Summary_File_Figures(
@@ -135,14 +144,13 @@ void Do_Sum_Month_Extension_File(SummaryRun& run, const std::string& month_file)
 }
 
 void Do_Sum_Month_Department_File(SummaryRun& run, const std::string& month_file) {
-  Sum_Summary_File(run, SummaryKind::MDep, month_file, std::nullopt,
-                   [](const SummaryGrid& grid, const std::string& item) { return grid.Find_Label(item); });
+  Sum_Summary_File(run, SummaryKind::MDep, month_file, std::nullopt, Department_Item_Row(run));
 }
 
 void Do_Sum_Day_Department_File(SummaryRun& run, const std::string& month_file) {
   const ReportWindow range = Report_Window_Of(run.criteria);
   Sum_Summary_File(run, SummaryKind::DDep, month_file, std::make_pair(range.start_date, range.end_date),
-                   [](const SummaryGrid& grid, const std::string& item) { return grid.Find_Label(item); });
+                   Department_Item_Row(run));
 }
 
 }  // namespace ovira

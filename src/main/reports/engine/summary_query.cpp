@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/diag_log.h"
+#include "shared/department_path.h"
 #include "shared/text.h"
 
 namespace ovira {
@@ -95,24 +96,19 @@ std::vector<int> Summary_Excluded_Classes(bool bSummary_Auto, bool bGrid_Kept, c
   return out;
 }
 
-std::string Summary_Extension_Item(std::string_view label) {
-  const std::string_view t = Trim_Blanks_View(label);
-  const std::size_t open = t.find('<');
-  const std::size_t close = t.find('>');
-  if (open == std::string_view::npos || close == std::string_view::npos || close < open) return {};
-  return Trim_Blanks(t.substr(open + 1, close - open - 1));
-}
+std::string Summary_Extension_Item(std::string_view label) { return Extension_Of_Label(label); }
 
 std::optional<std::string> Department_Of_Extension_Path(std::string_view path) {
-  // Counted in characters: the path is in the language of the windows.
-  const long p = Find_Chars(path, "<");
-  if (p < 3) return std::nullopt;  // no "<", or nothing before the one in front of it
-  return Left_Chars(path, p - 2);
+  if (Extension_Node_Of_Path(path).empty()) return std::nullopt;
+  std::string department = Department_Of_Path(path);
+  if (department.empty()) return std::nullopt;
+  return department;
 }
 
 void Start_Summary_Build(SummaryRun& run) {
   run.grid.Clear();
   run.str_Grid_Row_Index = SummaryRowIndex{};
+  run.department_rows = SummaryDepartmentRows{};
   run.skipped = SummarySkips{};
   run.read = MonthReadOutcome{};
   run.table = ReportTable{};
@@ -141,6 +137,8 @@ void Run_Summary_Raw_Query(SummaryRun& run, const ReportInputs& inputs, SummaryS
 
   CallQuery q = item_clauses;
   q.columns = Summed_Report_Columns(inputs.str_Language);
+  // A department row finds its calls by either language's path.
+  if (run.department_rows.Built()) q.columns.Add("DepThai").Add("DepEnglish");
   if (run.str_Space_Filter != "0") q.equals.push_back({"Space", run.str_Space_Filter, true});
   if (run.dial_code != "ALL") q.equals.push_back({"DialCode", run.dial_code, true});
   for (int c : Summary_Excluded_Classes(run.bSummary_Auto, run.bGrid_Kept, run.ticked, run.str_Add_Call_Types))
@@ -172,7 +170,8 @@ void Do_Sum_Raw_Department(SummaryRun& run, const ReportInputs& inputs, std::str
                            const std::string& month_file) {
   if (run.str_Build_Mode != "DEP" || run.criteria.str_Report_Group != "DEP") return;
   CallQuery q;
-  q.equals.push_back({"Department", std::string(item)});
+  // Stored under its path in the language of the moment of storing.
+  q.one_of.push_back({"Department", Department_Both_Paths(inputs, item)});
   Run_Summary_Raw_Query(run, inputs, slice, month_file, q, [&inputs](SummaryRun& r, const CallRow& call) {
     const std::string path = Trim_Blanks(Department_Text(call, inputs));
     if (path.empty()) {  // a row without a label would be no item
@@ -194,7 +193,13 @@ void Do_Sum_Raw_Department_Row(SummaryRun& run, const ReportInputs& inputs, std:
                                SummarySlice slice, const std::string& month_file) {
   run.grid.Row(row);  // a row outside the grid is refused before any file is read
   CallQuery q;
-  q.equals.push_back({"Department", std::string(item)});
+  // The department is stored under its path in the language of the moment
+  // the call was stored: the row's calls are those under either path.
+  const std::vector<std::string> names = run.department_rows.Stored_Names(row);
+  if (run.department_rows.Built() && !names.empty())
+    q.one_of.push_back({"Department", names});
+  else
+    q.equals.push_back({"Department", std::string(item)});
   Run_Summary_Raw_Query(run, inputs, slice, month_file, q, [row](SummaryRun&, const CallRow&) { return row; });
 }
 
@@ -212,6 +217,12 @@ void Do_Sum_Raw_Extension_Row(SummaryRun& run, const ReportInputs& inputs, std::
 }
 
 std::size_t Department_Tree_Row(SummaryRun& run, const ReportInputs& inputs, const CallRow& call) {
+  if (run.department_rows.Built()) {
+    bool no_path = false;
+    const std::size_t r = run.department_rows.Of_Call(call, &no_path);
+    if (no_path) ++run.skipped.no_extension_mark;
+    return r;
+  }
   const std::string path = Trim_Blanks(Department_Text(call, inputs));
   const std::optional<std::string> department = Department_Of_Extension_Path(path);
   if (!department) {

@@ -24,6 +24,7 @@
 #include "main/reports/engine/report_criteria.h"
 #include "main/reports/engine/report_run.h"
 #include "main/reports/engine/report_table.h"
+#include "main/reports/engine/summary_department_rows.h"
 #include "main/reports/engine/summary_grid.h"
 
 namespace ovira {
@@ -57,14 +58,14 @@ std::string Space_Filter_Of(std::string_view str_Report_PABX);
 std::vector<int> Summary_Excluded_Classes(bool bSummary_Auto, bool bGrid_Kept, const SummaryClassTicks& ticked,
                                           std::string_view str_Add_Call_Types);
 
-// The extension number a row's label names: the text between its first
-// "<" and its first ">", trimmed ("< 1234 > : Reception" gives "1234").
-// Empty when the label holds no such pair.
+// The extension number a row's label names ("< 1234 > : Reception" gives
+// "1234"); a label that is a full path names the number of its last node,
+// whatever its department names hold. Empty when it names none.
 std::string Summary_Extension_Item(std::string_view label);
 
 // The department path of an extension's full path "[ PABX ]\[ Sales ]\< 12 >":
-// what stands before the character in front of its first "<". None when the
-// path holds no "<" or nothing stands before it.
+// what stands before its last node "< 12 >". None when the path does not end
+// in such a node or nothing stands before it.
 std::optional<std::string> Department_Of_Extension_Path(std::string_view path);
 
 // Records a build could not place, by reason.
@@ -89,6 +90,7 @@ struct SummaryRun {
   bool bGrid_Kept = false;
   std::string str_Add_Call_Types;  // digits of the classes ticked since the kept build
   SummaryRowIndex str_Grid_Row_Index;  // built by the planner before the all-rows queries
+  SummaryDepartmentRows department_rows;  // the all-departments rows, built with the rows
   MonthReadOptions read_options;
 
   SummarySkips skipped;

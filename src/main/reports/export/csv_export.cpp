@@ -33,13 +33,14 @@ bool Write_Csv_File(const std::filesystem::path& file, const ExportLines& lines)
 }
 
 ExportResult Export_Csv_File(const std::filesystem::path& app_folder, const LocalDateTime& now,
-                             const ExportLines& lines, bool thai) {
+                             const ExportLines& lines, bool thai, std::string_view name) {
   ExportResult r;
   const auto folder = app_folder / "Export";
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  char stem[32];
-  std::snprintf(stem, sizeof stem, "Summary-%02d%02d%02d", now.hour, now.minute, now.second);
+  char moment[16];
+  std::snprintf(moment, sizeof moment, "-%02d%02d%02d", now.hour, now.minute, now.second);
+  const std::string stem = std::string(name) + moment;
   const auto file = Claim_Free_File_Name(folder, stem, ".CSV");
   if (!file.empty() && Write_Csv_File(file, lines)) {
     r.outcome = ExportOutcome::Written;

@@ -24,12 +24,12 @@ std::string Csv_Text(const ExportLines& lines);
 // neither the file nor a temporary file is left behind.
 bool Write_Csv_File(const std::filesystem::path& file, const ExportLines& lines);
 
-// The report windows' CSV file: <app>/Export/Summary-hhmmss.CSV at the time
-// of day of `now`, or the first of "-2", "-3" ... that is free, so no earlier
-// export is replaced. The Export folder is made when missing. Written gives
+// The report windows' CSV file: <app>/Export/<name>-hhmmss.CSV (the name of
+// its report, "Summary" unless told) at the time of day of `now`, or the
+// first of "-2", "-3" ... that is free, so no earlier export is replaced. The Export folder is made when missing. Written gives
 // the completion code "5023NO"; any failure gives the CSV failure text and
 // leaves no file.
 ExportResult Export_Csv_File(const std::filesystem::path& app_folder, const LocalDateTime& now,
-                             const ExportLines& lines, bool thai);
+                             const ExportLines& lines, bool thai, std::string_view name = "Summary");
 
 }  // namespace ovira

@@ -174,7 +174,9 @@ ExportResult Export_Report_Csv(const ReportTable& table, const ReportExportHeadi
                                ReportExportVariant variant, const std::filesystem::path& app_folder,
                                const LocalDateTime& now, bool thai) {
   if (table.rows.empty()) return {};
-  return Export_Csv_File(app_folder, now, Report_Csv_Lines(table, heading, variant), thai);
+  // The file is named after its report.
+  const std::string_view name = variant == ReportExportVariant::Traffic ? "Traffic" : "Summary";
+  return Export_Csv_File(app_folder, now, Report_Csv_Lines(table, heading, variant), thai, name);
 }
 
 }  // namespace ovira
