@@ -1,8 +1,10 @@
 #include "entries/fuzz_entries.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace ovira::fuzz {
@@ -19,6 +21,15 @@ constexpr std::array kTargets = {
     FuzzTarget{"http_grammar", &Http_Grammar},
     FuzzTarget{"web_report_form", &Web_Report_Form},
     FuzzTarget{"web_report_criteria", &Web_Report_Criteria},
+    FuzzTarget{"status_channel", &Status_Channel},
+    FuzzTarget{"settings_file", &Settings_File},
+    FuzzTarget{"mail_schedules", &Mail_Schedules},
+    FuzzTarget{"rating_tables", &Rating_Tables},
+    FuzzTarget{"list_files", &List_Files},
+    FuzzTarget{"month_archive", &Month_Archive},
+    FuzzTarget{"web_monitor", &Web_Monitor},
+    FuzzTarget{"instance_messages", &Instance_Messages},
+    FuzzTarget{"damaged_month_file", &Damaged_Month_File},
 };
 }  // namespace
 
@@ -36,6 +47,24 @@ void Use_Scratch_Home() {
   std::string pattern = (std::filesystem::temp_directory_path() / "ovira-fuzz-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) std::abort();
   ::setenv("OVIRA_HOME", pattern.c_str(), 1);
+}
+
+bool Write_Input_File(const std::filesystem::path& file, std::string_view bytes) {
+  Use_Scratch_Home();
+  std::error_code ec;
+  std::filesystem::create_directories(file.parent_path(), ec);
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+ReadPlan Plan_Reads(const uint8_t* data, size_t size) {
+  ReadPlan plan;
+  if (size == 0) return plan;
+  const size_t count = std::min<size_t>(data[0] % 16, size - 1);
+  for (size_t i = 0; i < count; ++i) plan.sizes.push_back(1 + data[1 + i]);
+  plan.stream = std::string_view(reinterpret_cast<const char*>(data + 1 + count), size - 1 - count);
+  return plan;
 }
 
 }  // namespace ovira::fuzz

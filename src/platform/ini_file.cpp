@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "platform/diag_log.h"
+#include "platform/ini_lines.h"
 #include "platform/file_io.h"
 
 namespace ovira {
@@ -174,6 +175,13 @@ void Apply(std::vector<std::string>& lines, const IniEntry& e) {
 }
 
 }  // namespace
+
+std::optional<std::string> Ini_Section_Name(std::string_view line) {
+  if (auto s = Section_Of(line)) return std::string(*s);
+  return std::nullopt;
+}
+
+bool Same_Ini_Name(std::string_view a, std::string_view b) { return Same_Name(Trim(a), Trim(b)); }
 
 std::string Ini_Get(const std::filesystem::path& file, std::string_view section, std::string_view key,
                     std::string_view fallback) {

@@ -102,12 +102,12 @@ bool ProgramInstance::Listen() {
   }
   QObject::connect(server_.get(), &QLocalServer::newConnection, server_.get(), [this] {
     while (QLocalSocket* s = server_->nextPendingConnection()) {
-      auto take = [this, s] {
-        while (s->canReadLine()) {
-          QByteArray line = s->readLine();
-          line.chop(1);
-          Handle_Line(line.toStdString());
-        }
+      auto reader = std::make_shared<InstanceMessageReader>();
+      auto take = [this, s, reader] {
+        const QByteArray received = s->readAll();
+        for (const std::string& fragment :
+             reader->Take(std::string_view(received.constData(), static_cast<size_t>(received.size())), title_))
+          if (on_close_request_) on_close_request_(fragment);
       };
       QObject::connect(s, &QLocalSocket::readyRead, s, take);
       QObject::connect(s, &QLocalSocket::disconnected, s, [s, take] {
@@ -120,11 +120,27 @@ bool ProgramInstance::Listen() {
   return true;
 }
 
-void ProgramInstance::Handle_Line(const std::string& line) {
-  if (line.rfind(kClose, 0) != 0) return;
-  const std::string fragment = line.substr(kClose.size());
-  if (fragment.empty() || title_.find(fragment) == std::string::npos) return;
-  if (on_close_request_) on_close_request_(fragment);
+std::vector<std::string> InstanceMessageReader::Take(std::string_view received, std::string_view title) {
+  std::vector<std::string> fragments;
+  while (!received.empty()) {
+    const size_t end = received.find('\n');
+    const std::string_view part = received.substr(0, end);
+    if (!overlong_ && held_.size() + part.size() > kMaxInstanceLine) {
+      overlong_ = true;
+      held_.clear();
+      held_.shrink_to_fit();
+    }
+    if (!overlong_) held_.append(part);
+    if (end == std::string_view::npos) break;
+    received.remove_prefix(end + 1);
+    if (!overlong_ && held_.starts_with(kClose)) {
+      std::string fragment = held_.substr(kClose.size());
+      if (!fragment.empty() && title.find(fragment) != std::string_view::npos) fragments.push_back(std::move(fragment));
+    }
+    held_.clear();
+    overlong_ = false;
+  }
+  return fragments;
 }
 
 int Close_Windows_By_Title(std::string_view fragment) {

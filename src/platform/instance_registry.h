@@ -18,6 +18,26 @@ namespace ovira {
 // installation are reached, so no other program's window is ever asked.
 std::filesystem::path Instance_Folder();
 
+// What one connection to an instance socket sends: lines ended by "\n". A
+// close request is "CLOSE\t" and a title fragment; a copy that only checks
+// whether the instance is there sends nothing. The reader hands on the
+// fragments of the requests whose fragment occurs in the title (exact case)
+// as their lines end; a line cut off by the end of the connection, and any
+// other line, asks nothing. A request names a part of a window title, so a
+// line longer than kMaxInstanceLine is passed over to its end instead of
+// being held whole.
+inline constexpr size_t kMaxInstanceLine = 4096;
+
+class InstanceMessageReader {
+ public:
+  std::vector<std::string> Take(std::string_view received, std::string_view title);
+  size_t held() const { return held_.size(); }
+
+ private:
+  std::string held_;
+  bool overlong_ = false;  // the line being read is past the limit
+};
+
 class ProgramInstance {
  public:
   using CloseRequest = std::function<void(const std::string& fragment)>;
@@ -36,8 +56,6 @@ class ProgramInstance {
   const std::string& socket_name() const { return socket_name_; }
 
  private:
-  void Handle_Line(const std::string& line);
-
   std::string socket_name_;
   std::string title_;
   CloseRequest on_close_request_;

@@ -117,6 +117,33 @@ TEST_F(ScheduleFileTest, ARemovalTrimsEveryLineKeepsBlankLinesAndTheLaterSection
   EXPECT_FALSE(std::filesystem::exists(app / "Setting/Schedule.tmp"));
 }
 
+// A hand-edited file: whatever header the readers take for the schedule's
+// section, the removal takes out, with every key the readers gave it.
+TEST_F(ScheduleFileTest, ARemovedScheduleIsGoneForTheReadersWhateverItsHeaderLooksLike) {
+  struct Case {
+    const char* name;
+    const char* header;
+    const char* inside;
+  } cases[] = {
+      {"another letter case", "[schedule-2]", ""},
+      {"blanks inside the brackets", "[ Schedule-2 ]", ""},
+      {"a tab before it", "\t[Schedule-2]", ""},
+      {"a note behind it", "[Schedule-2] ; monthly", ""},
+      {"a line with a bracket that opens no section", "[Schedule-2]", "[draft\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app.Write("Setting/Schedule.ini", "[Schedule-1]\nType=Summary\nItem-1=A\n" + std::string(c.header) +
+                                           "\nType=Detail\n" + c.inside + "Item-1=B\nItem-2=C\n[Schedule-3]\nType=Summary\n");
+    ASSERT_EQ(Live_Schedules(), (std::vector<int>{1, 2, 3}));
+    ASSERT_TRUE(Remove_Schedule(2));
+    EXPECT_EQ(Live_Schedules(), (std::vector<int>{1, 3}));
+    EXPECT_EQ(Read_Schedule(1).items, std::vector<std::string>{"A"});
+    EXPECT_EQ(Read_Schedule(3).items, std::vector<std::string>{});
+    EXPECT_EQ(app.Read("Setting/Schedule.ini").find("Item-2"), std::string::npos);
+  }
+}
+
 TEST_F(ScheduleFileTest, RemovingFromAMissingFileFailsAndCreatesNothing) {
   EXPECT_FALSE(Remove_Schedule(1));
   EXPECT_FALSE(std::filesystem::exists(app / "Setting/Schedule.ini"));

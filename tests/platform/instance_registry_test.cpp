@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "support/temp_app.h"
 
@@ -163,6 +165,38 @@ TEST_F(InstanceRegistry, ACopyWhoseQueueIsFullStillCounts) {
   for (int i = 0; i < 8; ++i) EXPECT_EQ(Registered_Instances("Corvex6"), std::vector<long>{424242}) << "look " << i;
   EXPECT_TRUE(fs::exists(busy));
   ::close(fd);
+}
+
+// What one connection sends, in the reads it arrives in: the requests found
+// are those of whole lines whose text the title holds.
+TEST(InstanceMessageReader, TakesTheRequestsOfWholeLinesTheTitleHolds) {
+  const std::string title = "Corvex3 - Site 3";
+  const std::string overlong = "CLOSE\t" + std::string(kMaxInstanceLine, 'C');
+  struct Case {
+    const char* name;
+    std::vector<std::string> reads;
+    std::vector<std::string> requests;
+  } cases[] = {
+      {"one request", {"CLOSE\tSite 3\n"}, {"Site 3"}},
+      {"a request over three reads", {"CLO", "SE\tCorv", "ex3\n"}, {"Corvex3"}},
+      {"two in one read", {"CLOSE\tSite\nCLOSE\tCorvex3 \n"}, {"Site", "Corvex3 "}},
+      {"another title", {"CLOSE\tOvira\n"}, {}},
+      {"no fragment", {"CLOSE\t\n"}, {}},
+      {"not a request", {"PING\nclose\tSite 3\n"}, {}},
+      {"a line the connection cut off", {"CLOSE\tSite 3"}, {}},
+      {"a second copy's empty look", {""}, {}},
+      {"an overlong line, then a request", {overlong.substr(0, 3000), overlong.substr(3000) + "3\nCLOSE\tSite 3\n"},
+       {"Site 3"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InstanceMessageReader reader;
+    std::vector<std::string> found;
+    for (const std::string& read : c.reads)
+      for (std::string& f : reader.Take(read, title)) found.push_back(std::move(f));
+    EXPECT_EQ(found, c.requests);
+    EXPECT_LE(reader.held(), kMaxInstanceLine);
+  }
 }
 
 }  // namespace

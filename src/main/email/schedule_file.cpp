@@ -4,6 +4,7 @@
 #include "platform/diag_log.h"
 #include "platform/file_io.h"
 #include "platform/ini_file.h"
+#include "platform/ini_lines.h"
 #include "shared/settings_file.h"
 #include "shared/text.h"
 
@@ -99,7 +100,10 @@ std::optional<int> Add_Schedule(const EmailSchedule& s, const std::filesystem::p
 bool Remove_Schedule(int n, const std::filesystem::path& file) {
   const std::optional<std::string> text = Read_File(file);
   if (!text) return false;
-  const std::string header = "[" + Section_Name(n) + "]";
+  // A header is what the readers take for one (any letter case, blanks
+  // inside the brackets), so that a schedule reported removed is gone for
+  // them; only such a header ends the section.
+  const std::string section = Section_Name(n);
   std::string out;
   out.reserve(text->size());
   bool dropping = false;
@@ -111,11 +115,9 @@ bool Remove_Schedule(int n, const std::filesystem::path& file) {
     if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
     const std::string line = Trim_Blanks(raw);
     start = end + 1;
-    if (dropping && !line.empty() && line.front() == '[') dropping = false;
-    if (!dropping && line == header) {
-      dropping = true;
-      continue;
-    }
+    const std::optional<std::string> header = Ini_Section_Name(line);
+    if (header) dropping = Same_Ini_Name(*header, section);
+    if (dropping && header) continue;
     // Blank lines stay even inside the section taken out.
     if (dropping && !line.empty()) continue;
     out += line;

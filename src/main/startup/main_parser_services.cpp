@@ -1,9 +1,12 @@
 #include "main/startup/main_parser_services.h"
 
+#include <algorithm>
+#include <optional>
 #include <span>
 
 #include "main/intake/extension_lookup.h"
 #include "main/intake/trunk_lookup.h"
+#include "main/parsers/record_format_table.h"
 #include "main/rating/charge_calculation.h"
 #include "main/rating/destination_classifier.h"
 #include "main/startup/main_state.h"
@@ -122,6 +125,22 @@ ParserRun Main_Parser_Run(MainParserWiring& wiring, MainState& s, const Clock& c
   run.reload_carry = &s.reload_carry;
   if (edition == ParserEdition::Reload) run.reload_archive = &s.run.str_Reload_Archive;
   return run;
+}
+
+void Dispatch_Reload_Archive_Line(MainParserWiring& wiring, MainState& s, const Clock& clock, const std::string& line) {
+  ParserRun parser = Main_Parser_Run(wiring, s, clock, ParserEdition::Reload);
+  MainRunState& r = s.run;
+  auto at = [&r] { return static_cast<long>(std::max(0.0, Val_Number(r.str_Reload_Cursor))); };
+  ReloadLineCursor lines;
+  lines.next = [&s, &r, at]() -> std::optional<std::string> {
+    const std::string entry = Trim_Blanks(s.pooling.Get(at() + 2));
+    if (Upper_Ascii(entry) == "END") return std::nullopt;
+    r.str_Reload_Cursor = std::to_string(at() + 1);
+    return entry;
+  };
+  lines.back = [&r, at] { r.str_Reload_Cursor = std::to_string(std::max(0L, at() - 1)); };
+  parser.reload_lines = &lines;
+  Dispatch_Reload_Line(parser, s.system_keys.str_Current_Pabx, line);
 }
 
 }  // namespace ovira

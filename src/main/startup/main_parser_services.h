@@ -5,6 +5,7 @@
 // to the call output and are left to the caller.
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "main/parsers/parser_contract.h"
 #include "main/rating/rating_inputs.h"
@@ -30,5 +31,10 @@ void Fill_Main_Parser_Services(MainParserWiring& wiring, MainState& s, const Clo
 // A parser run over the program's current call, counters and settings for
 // the edition. The completion's intake mode follows the edition.
 ParserRun Main_Parser_Run(MainParserWiring& wiring, MainState& s, const Clock& clock, ParserEdition edition);
+
+// Hands one line of the archive being read again to the reload parser of
+// the current format. A record that spans lines reads on through the
+// reload's cursor (s.run.str_Reload_Cursor) over the intake array.
+void Dispatch_Reload_Archive_Line(MainParserWiring& wiring, MainState& s, const Clock& clock, const std::string& line);
 
 }  // namespace ovira

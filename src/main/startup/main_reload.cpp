@@ -48,20 +48,7 @@ void MainProgram::Run_Deferred_Action(const std::string& command) {
     scene.dispatch_line = seams_.Reload_Line;
     if (!scene.dispatch_line) {
       scene.dispatch_line = [this, &s](const std::string& line) {
-        ParserRun parser = Main_Parser_Run(reload_parser_, s, clock_, ParserEdition::Reload);
-        // A record that spans lines reads on through the batch's cursor.
-        MainRunState& r = s.run;
-        auto at = [&r] { return static_cast<long>(std::max(0.0, Val_Number(r.str_Reload_Cursor))); };
-        ReloadLineCursor lines;
-        lines.next = [&s, &r, at]() -> std::optional<std::string> {
-          const std::string entry = Trim_Blanks(s.pooling.Get(at() + 2));
-          if (Upper_Ascii(entry) == "END") return std::nullopt;
-          r.str_Reload_Cursor = std::to_string(at() + 1);
-          return entry;
-        };
-        lines.back = [&r, at] { r.str_Reload_Cursor = std::to_string(std::max(0L, at() - 1)); };
-        parser.reload_lines = &lines;
-        Dispatch_Reload_Line(parser, s.system_keys.str_Current_Pabx, line);
+        Dispatch_Reload_Archive_Line(reload_parser_, s, clock_, line);
       };
     }
     // The window's redraw unless a test put its own.
