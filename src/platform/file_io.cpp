@@ -249,6 +249,10 @@ bool Append_File_Self_Locked(const std::filesystem::path& file, std::string_view
   return ok;
 }
 
+std::string System_Reason(int error) {
+  return error != 0 ? std::strerror(error) : "no reason given by the system";
+}
+
 std::string_view Skip_Bom(std::string_view text) {
   if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   return text;

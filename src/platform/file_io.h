@@ -91,6 +91,9 @@ bool Sync_Folder(const std::filesystem::path& folder);
 // folder, so that the new name survives a crash. False when rename fails.
 bool Rename_Durable(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// The system's reason for a failure (errno) as a text, for log lines.
+std::string System_Reason(int error);
+
 // Strips a leading UTF-8 byte-order mark.
 std::string_view Skip_Bom(std::string_view text);
 
