@@ -278,5 +278,36 @@ TEST(TakeStates, NothingIsTakenWhileTheLastRunsTakesCannotBeSettled) {
   EXPECT_EQ(Run_To_The_End(w), expected) << w.app.Read_Diag_Log();
 }
 
+// The journal cannot be written (a folder has taken its name): the batch's
+// calls wait in memory and their lines in the intake file, and a store run
+// leaves them alone, for a call stored before its journal line is durable
+// is parsed and stored again after a stop. Killed then, the next start
+// stores each call once; a reload's calls, which no intake line stands
+// behind, are stored all the same.
+TEST(TakeStates, CallsWhoseJournalLinesAreNotWrittenAreNotStoredYet) {
+  IntakeWorld w;
+  w.system.intStepToGetData = 1;
+  w.sites.str_Site_Pabx[2] = "SIEMENS HICOM 150";
+  w.app.Write(kStoredFile, "");
+  Arrive(w, 1, 4);
+  EXPECT_TRUE(Run_Then_Kill_Child([&] {
+    w.Restart();
+    w.app.Write("DBaseLog.txt/in the way", "");
+    Queue_Pending_Entry(w.queue, "Report-122026.db|a reloaded call", false);
+    if (w.Intake_Tick_Once() != IntakeTick::Batch) return false;
+    w.Run_Batch();
+    Store_Queue(w);
+    return !w.queue.str_Journal_Trouble.empty() && w.queue.entries.size() == 4;
+  }));
+  EXPECT_EQ(w.app.Read(kStoredFile), "Report-122026.db|a reloaded call\n");
+  EXPECT_GT(Size_Of(Intake_File()), 0u);
+
+  std::filesystem::remove_all(w.app / "DBaseLog.txt");
+  std::vector<std::string> expected{"Report-122026.db|a reloaded call"};
+  for (int n = 1; n <= 4; ++n) expected.push_back("Report-122026.db|" + Siemens_Record(n));
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Run_To_The_End(w), expected) << w.app.Read_Diag_Log();
+}
+
 }  // namespace
 }  // namespace ovira

@@ -323,14 +323,22 @@ void Load_Pending_Queue(PendingQueue& q) {
   if (Journal_Content(q) != *text) Rewrite_Journal(q);
 }
 
-std::size_t Run_Pending_Store(PendingQueue& q, const PendingStoreRun& store) {
-  Sync_Pending_Journal(q);
+std::size_t Storable_Entries(PendingQueue& q, bool journal_synced) {
   Fit(q);
-  const std::size_t n = q.entries.size();
+  if (journal_synced) return q.entries.size();
+  std::size_t n = 0;
+  while (n < q.entries.size() && q.sources[n] == 0) ++n;
+  return n;
+}
+
+std::size_t Run_Pending_Store(PendingQueue& q, const PendingStoreRun& store) {
+  const std::size_t n = Storable_Entries(q, Sync_Pending_Journal(q));
   std::size_t committed = 0;
   if (n > 0 && store) {
     try {
-      committed = std::min(store(std::span<const std::string>(q.entries), std::span<const JournalIdentity>(q.ids)), n);
+      committed = std::min(store(std::span<const std::string>(q.entries).first(n),
+                                 std::span<const JournalIdentity>(q.ids).first(n)),
+                           n);
     } catch (const std::exception& e) {
       Diag_Log(DiagEvent::Store, std::string("store run failed: ") + e.what());
     }
