@@ -316,79 +316,6 @@ TEST_F(OviraProgram, AMissingCollectorOfTheFirstFourSitesEndsTheStart) {
   EXPECT_EQ(Read_Text(app_ / "OviraLog.txt").find("Closed"), std::string::npos);
 }
 
-// The whole road in the programs themselves: an exchange on the network
-// prints call records, the site's collector takes them from its TCP link
-// into the hand-off file, and the running main program stores them as rows
-// of the month database.
-TEST_F(OviraProgram, AnExchangesRecordsBecomeRowsOfTheMonthDatabase) {
-  // The exchange: a plain listening socket that prints three records to
-  // whoever connects.
-  int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-  ASSERT_GE(listener, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  ASSERT_EQ(::listen(listener, 4), 0);
-  socklen_t len = sizeof addr;
-  ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
-  const int exchange_port = ntohs(addr.sin_port);
-
-  const std::time_t now = std::time(nullptr);
-  std::tm today{};
-  localtime_r(&now, &today);
-  char day_month[32];
-  std::snprintf(day_month, sizeof day_month, "%02d.%02d.", today.tm_mday, today.tm_mon + 1);
-  std::string records;
-  for (int n = 1; n <= 3; ++n) {
-    std::string line(79, ' ');
-    auto put = [&line](size_t at, const std::string& v) { line.replace(at - 1, v.size(), v); };
-    put(1, day_month);
-    put(10, "10:15:00");
-    put(19, "T12");
-    put(24, "201");
-    put(36, "00:01:00");
-    put(45, "0223456" + std::to_string(10 + n));
-    put(77, "ABC");
-    records += line + "\r\n";
-  }
-  std::thread exchange([listener, records] {
-    const int peer = ::accept(listener, nullptr, nullptr);
-    if (peer < 0) return;
-    ssize_t sent = ::send(peer, records.data(), records.size(), MSG_NOSIGNAL);
-    (void)sent;
-    char buf[256];
-    while (::recv(peer, buf, sizeof buf, 0) > 0) {
-    }
-    ::close(peer);
-  });
-
-  const IniEntry site[] = {{"Corvex1", "Use", "IP"},
-                           {"Corvex1", "IP", "127.0.0.1"},
-                           {"Corvex1", "IPPort", std::to_string(exchange_port)},
-                           {"Corvex1", "Port", "1"},
-                           {"Corvex1", "Pabx", "SIEMENS HICOM 150"},
-                           {"Corvex1", "MultiAction", "1"},
-                           {"Systems", "intStepToGetData", "3"}};
-  ASSERT_TRUE(Ini_Put(app_ / "Setting/Configuration.ini", site));
-
-  auto program = Start();
-  ASSERT_TRUE(Eventually([&] { return Ready() || !program->Running(); })) << Diag_Text(app_.path());
-  char month_file[64];
-  std::snprintf(month_file, sizeof month_file, "Report-%02d%04d.db", today.tm_mon + 1, today.tm_year + 1900);
-  const fs::path month = app_ / "Record" / month_file;
-  auto stored = [&] { return Stored_Dial_Numbers(month); };
-  const bool arrived = Eventually([&] { return stored().size() == 3; }, 90s);
-  program->Signal(SIGTERM);
-  Eventually([&] { return !program->Running(); });
-  ::shutdown(listener, SHUT_RDWR);
-  ::close(listener);
-  for (pid_t pid : Processes_Started_As(app_ / "Corvex1")) ::kill(pid, SIGKILL);
-  exchange.join();
-  ASSERT_TRUE(arrived) << Diag_Text(app_.path()) << Output();
-  EXPECT_EQ(stored(), (std::vector<std::string>{"022345611", "022345612", "022345613"}));
-}
-
 // A SIEMENS HICOM 150 record of today, as the exchange prints it, to the
 // number given.
 std::string Siemens_Record_Today(const std::string& number) {
@@ -436,6 +363,61 @@ const IniEntry kSiemensSiteWithoutExchange[] = {{"Corvex1", "Use", "IP"},
                                                 {"Corvex1", "Pabx", "SIEMENS HICOM 150"},
                                                 {"Corvex1", "MultiAction", "1"},
                                                 {"Systems", "intStepToGetData", "1"}};
+
+// The whole road in the programs themselves: an exchange on the network
+// prints call records, the site's collector takes them from its TCP link
+// into the hand-off file, and the running main program stores them as rows
+// of the month database.
+TEST_F(OviraProgram, AnExchangesRecordsBecomeRowsOfTheMonthDatabase) {
+  // The exchange: a plain listening socket that prints three records to
+  // whoever connects.
+  int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::listen(listener, 4), 0);
+  socklen_t len = sizeof addr;
+  ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+  const int exchange_port = ntohs(addr.sin_port);
+
+  std::string records;
+  for (int n = 1; n <= 3; ++n) records += Siemens_Record_Today("0223456" + std::to_string(10 + n)) + "\r\n";
+  std::thread exchange([listener, records] {
+    const int peer = ::accept(listener, nullptr, nullptr);
+    if (peer < 0) return;
+    ssize_t sent = ::send(peer, records.data(), records.size(), MSG_NOSIGNAL);
+    (void)sent;
+    char buf[256];
+    while (::recv(peer, buf, sizeof buf, 0) > 0) {
+    }
+    ::close(peer);
+  });
+
+  const IniEntry site[] = {{"Corvex1", "Use", "IP"},
+                           {"Corvex1", "IP", "127.0.0.1"},
+                           {"Corvex1", "IPPort", std::to_string(exchange_port)},
+                           {"Corvex1", "Port", "1"},
+                           {"Corvex1", "Pabx", "SIEMENS HICOM 150"},
+                           {"Corvex1", "MultiAction", "1"},
+                           {"Systems", "intStepToGetData", "3"}};
+  ASSERT_TRUE(Ini_Put(app_ / "Setting/Configuration.ini", site));
+
+  auto program = Start();
+  ASSERT_TRUE(Eventually([&] { return Ready() || !program->Running(); })) << Diag_Text(app_.path());
+  const fs::path month = app_ / "Record" / This_Month_File();
+  auto stored = [&] { return Stored_Dial_Numbers(month); };
+  const bool arrived = Eventually([&] { return stored().size() == 3; }, 90s);
+  program->Signal(SIGTERM);
+  Eventually([&] { return !program->Running(); });
+  ::shutdown(listener, SHUT_RDWR);
+  ::close(listener);
+  for (pid_t pid : Processes_Started_As(app_ / "Corvex1")) ::kill(pid, SIGKILL);
+  exchange.join();
+  ASSERT_TRUE(arrived) << Diag_Text(app_.path()) << Output();
+  EXPECT_EQ(stored(), (std::vector<std::string>{"022345611", "022345612", "022345613"}));
+}
 
 // The program killed with SIGKILL again and again while an exchange's
 // records keep arriving: right after it has emptied the hand-off file, and
@@ -504,29 +486,13 @@ TEST_F(OviraProgram, KilledInTheMiddleOfABacklogsStoreRunItStoresEveryCallOnce) 
                            {"Corvex1", "MultiAction", "1"},
                            {"Systems", "intStepToGetData", "3"}};
   ASSERT_TRUE(Ini_Put(app_ / "Setting/Configuration.ini", site));
-  const std::time_t now = std::time(nullptr);
-  std::tm today{};
-  localtime_r(&now, &today);
-  char day_month[32];
-  std::snprintf(day_month, sizeof day_month, "%02d.%02d.", today.tm_mday, today.tm_mon + 1);
-  char month_file[64];
-  std::snprintf(month_file, sizeof month_file, "Report-%02d%04d.db", today.tm_mon + 1, today.tm_year + 1900);
-  const fs::path month = app_ / "Record" / month_file;
+  const fs::path month = app_ / "Record" / This_Month_File();
   std::string backlog;
   std::vector<std::string> expected;
   for (int n = 0; n < kCalls; ++n) {
-    std::string line(79, ' ');
-    auto put = [&line](size_t at, const std::string& v) { line.replace(at - 1, v.size(), v); };
     char number[16];
     std::snprintf(number, sizeof number, "081%07d", n);  // mobile calls: priced by the delivered rates
-    put(1, day_month);
-    put(10, "10:15:00");
-    put(19, "T12");
-    put(24, "201");
-    put(36, "00:01:00");
-    put(45, number);
-    put(77, "ABC");
-    backlog += line + "\r\n";
+    backlog += Siemens_Record_Today(number) + "\r\n";
     expected.emplace_back(number);
   }
   app_.Write("Temp1.Tmp", backlog);
@@ -606,23 +572,7 @@ TEST_F(OviraProgram, AFloodOnTheStatusPortLeavesTheRecordsFlowing) {
   ASSERT_TRUE(Eventually([&] { return Ready() || !program->Running(); })) << Diag_Text(app_.path());
   const size_t before = Resident_Bytes(program->pid());
 
-  const std::time_t now = std::time(nullptr);
-  std::tm today{};
-  localtime_r(&now, &today);
-  char day_month[32];
-  std::snprintf(day_month, sizeof day_month, "%02d.%02d.", today.tm_mday, today.tm_mon + 1);
-  auto record = [&](int n) {
-    std::string line(79, ' ');
-    auto put = [&line](size_t at, const std::string& v) { line.replace(at - 1, v.size(), v); };
-    put(1, day_month);
-    put(10, "10:15:00");
-    put(19, "T12");
-    put(24, "201");
-    put(36, "00:01:00");
-    put(45, "022" + std::to_string(100000 + n));
-    put(77, "ABC");
-    return line + "\r\n";
-  };
+  auto record = [&](int n) { return Siemens_Record_Today("022" + std::to_string(100000 + n)) + "\r\n"; };
 
   std::vector<int> flood;
   size_t most = before;
@@ -655,9 +605,7 @@ TEST_F(OviraProgram, AFloodOnTheStatusPortLeavesTheRecordsFlowing) {
   }
   EXPECT_EQ(messages, 5 * connections);
 
-  char month_file[64];
-  std::snprintf(month_file, sizeof month_file, "Report-%02d%04d.db", today.tm_mon + 1, today.tm_year + 1900);
-  const fs::path month = app_ / "Record" / month_file;
+  const fs::path month = app_ / "Record" / This_Month_File();
   auto stored = [&] { return static_cast<int>(Stored_Dial_Numbers(month).size()); };
   const bool arrived = Eventually(
       [&] {
@@ -709,24 +657,9 @@ TEST_F(OviraProgram, ATakenCallIsInTheWebMonitorFileAndInTheSavedRing) {
   ASSERT_TRUE(Ini_Put(app_ / "Setting/Configuration.ini", site));
   env_.back() += ",TimerMidnight=200";
 
-  const std::time_t now = std::time(nullptr);
-  std::tm today{};
-  localtime_r(&now, &today);
-  char day_month[32];
-  std::snprintf(day_month, sizeof day_month, "%02d.%02d.", today.tm_mday, today.tm_mon + 1);
-  std::string line(79, ' ');
-  auto put = [&line](size_t at, const std::string& v) { line.replace(at - 1, v.size(), v); };
-  put(1, day_month);
-  put(10, "10:15:00");
-  put(19, "T12");
-  put(24, "201");
-  put(36, "00:01:00");
-  put(45, "022345699");
-  put(77, "ABC");
-
   auto program = Start();
   ASSERT_TRUE(Eventually([&] { return Ready() || !program->Running(); })) << Diag_Text(app_.path());
-  ASSERT_TRUE(Append_File_Self_Locked(app_ / "Temp1.Tmp", line + "\r\n"));
+  ASSERT_TRUE(Append_File_Self_Locked(app_ / "Temp1.Tmp", Siemens_Record_Today("022345699") + "\r\n"));
   const bool monitored = Eventually(
       [&] { return Read_Text(app_ / "WebMonitor.txt").find("|022345699|") != std::string::npos; }, 60s);
   program->Signal(SIGTERM);
