@@ -182,7 +182,7 @@ TEST(TakeStates, EveryRecordIsStoredOnceWhateverTheStopsAndTheirOrder) {
 }
 
 // A take settled to its hand-off file leaves the intake file at once, and
-// is never judged again: the crash loop, step by step.
+// is never judged again: a crash loop, step by step.
 TEST(TakeStates, ATakeSettledToItsHandOffFileLeavesTheIntakeFileBeforeTheNextTake) {
   IntakeWorld w;
   w.system.intStepToGetData = 1;
