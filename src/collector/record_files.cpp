@@ -19,12 +19,24 @@ std::filesystem::path Archive_File(std::string_view site_digit, const LocalDateT
   return App_Path() / "Data" / ("DT" + std::string(site_digit) + "-" + month + ".txt");
 }
 
+bool RecordFiles::Append_Own_Line(const std::filesystem::path& file, const std::string& text) {
+  // A copy stopped in the middle of a line left it without its end: the
+  // next record must not run on from it, and a record cut short is no
+  // record. It is named in the log, as the only place it still shows.
+  std::string torn;
+  const bool ok = Append_File_Self_Locked(file, text, &torn);
+  if (!torn.empty())
+    Diag_Log(DiagEvent::Collector, "a line cut short by an earlier stop is taken out of " + file.filename().string() +
+                                       ": \"" + torn + "\"");
+  return ok;
+}
+
 bool RecordFiles::Retry() {
   while (!backlog_.empty()) {
     Held& h = backlog_.front();
     std::error_code ec;
     std::filesystem::create_directories(h.file.parent_path(), ec);
-    if (!Append_File_Self_Locked(h.file, h.text)) return false;
+    if (!Append_Own_Line(h.file, h.text)) return false;
     backlog_.pop_front();
   }
   if (logged_) {
@@ -41,7 +53,7 @@ void RecordFiles::Append(const std::filesystem::path& file, std::string_view lin
   if (backlog_.empty() || Retry()) {
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
-    if (Append_File_Self_Locked(file, text)) return;
+    if (Append_Own_Line(file, text)) return;
   }
   if (!logged_) {
     Diag_Log(DiagEvent::Collector,

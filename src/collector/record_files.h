@@ -16,7 +16,8 @@ std::filesystem::path Archive_File(std::string_view site_digit, const LocalDateT
 // Appends record lines (each ended by CR LF) to the hand-off file and the
 // raw archive of one site. Every line is appended whole under an exclusive
 // flock on the file itself, the lock the intake takes before it reads and
-// empties the file, so no line is lost or read twice. A line that cannot be
+// empties the file, so no line is lost or read twice. A line an earlier copy
+// left cut short (stopped in the middle of its write) is taken out first. A line that cannot be
 // written (missing folder, full disk) is kept, in order, and written before
 // the next line to that file or at the next Retry.
 class RecordFiles {
@@ -37,6 +38,7 @@ class RecordFiles {
     std::string text;
   };
   void Append(const std::filesystem::path& file, std::string_view line);
+  bool Append_Own_Line(const std::filesystem::path& file, const std::string& text);
 
   std::string site_;
   const Clock& clock_;

@@ -241,12 +241,48 @@ bool AppendFile::Append(const std::filesystem::path& file, std::string_view cont
   return ok;
 }
 
-bool Append_File_Self_Locked(const std::filesystem::path& file, std::string_view content) {
-  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, New_File_Mode(file));
+namespace {
+
+// Cuts off a last line that has no end (the open file is locked); its text
+// goes to `tail`. False when the file cannot be read or cut.
+bool Cut_Torn_Tail(int fd, std::string& tail) {
+  tail.clear();
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return false;
+  // The whole lines end at the last line end; read backwards to find it.
+  off_t keep = st.st_size;
+  bool found = false;
+  char block[4096];
+  while (!found && keep > 0) {
+    const off_t from = keep > static_cast<off_t>(sizeof block) ? keep - static_cast<off_t>(sizeof block) : 0;
+    const ssize_t n = ::pread(fd, block, static_cast<size_t>(keep - from), from);
+    if (n < 0 && errno == EINTR) continue;
+    if (n != keep - from) return false;
+    ssize_t k = n;
+    while (k > 0 && block[k - 1] != '\n' && block[k - 1] != '\r') --k;
+    keep = from + k;
+    found = k > 0;
+  }
+  if (keep == st.st_size) return true;
+  tail.resize(static_cast<size_t>(st.st_size - keep));
+  if (::pread(fd, tail.data(), tail.size(), keep) != static_cast<ssize_t>(tail.size())) return false;
+  return ::ftruncate(fd, keep) == 0;
+}
+
+}  // namespace
+
+bool Append_File_Self_Locked(const std::filesystem::path& file, std::string_view content, std::string* torn_tail) {
+  int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, New_File_Mode(file));
   if (fd < 0) return false;
-  bool ok = Lock_Open_File(fd) && Append_Whole(fd, content);
+  bool ok = Lock_Open_File(fd);
+  if (ok && torn_tail) ok = Cut_Torn_Tail(fd, *torn_tail);
+  ok = ok && Append_Whole(fd, content);
   ok = (::close(fd) == 0) && ok;  // closing releases the lock
   return ok;
+}
+
+std::string System_Reason(int error) {
+  return error != 0 ? std::strerror(error) : "no reason given by the system";
 }
 
 std::string_view Skip_Bom(std::string_view text) {

@@ -53,8 +53,12 @@ bool Append_File_Locked(const std::filesystem::path& file, std::string_view cont
 
 // Appends bytes like Append_File_Locked, but under flock(LOCK_EX) on the file
 // itself rather than on a lock file beside it: the rule of the hand-off files
-// Temp<n>.Tmp, which every writer and the intake lock this way.
-bool Append_File_Self_Locked(const std::filesystem::path& file, std::string_view content);
+// Temp<n>.Tmp, which every writer and the intake lock this way. With
+// `torn_tail`, a last line without its end, left by a writer stopped in the
+// middle of it, is cut off first so that the new lines do not run on from
+// it; its text is handed back there (empty when there was none).
+bool Append_File_Self_Locked(const std::filesystem::path& file, std::string_view content,
+                             std::string* torn_tail = nullptr);
 
 // A file kept open for appending, so that a batch of lines costs one write
 // instead of an open, a write and a close each. Every append takes the same
@@ -90,6 +94,9 @@ bool Sync_Folder(const std::filesystem::path& folder);
 // Renames a file over another in the same file system and syncs the target
 // folder, so that the new name survives a crash. False when rename fails.
 bool Rename_Durable(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// The system's reason for a failure (errno) as a text, for log lines.
+std::string System_Reason(int error);
 
 // Strips a leading UTF-8 byte-order mark.
 std::string_view Skip_Bom(std::string_view text);

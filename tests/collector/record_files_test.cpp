@@ -2,13 +2,17 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/file_io.h"
+#include "support/child_process.h"
 #include "support/temp_app.h"
 
 namespace ovira {
@@ -71,6 +75,66 @@ TEST(RecordFiles, HandOffWaitsForTheIntakesLock) {
   }
   writer.join();
   EXPECT_EQ(app.Read("Temp2.Tmp"), "during\r\n");
+}
+
+// A line an earlier copy left without its end (stopped in the middle of
+// writing it) is taken out before the next line is appended: the next
+// record does not run on from it, and the piece is named in the log.
+TEST(RecordFiles, ALineLeftCutShortIsTakenOutBeforeTheNextOne) {
+  const std::string cut = "01 IVIN  10:30 01/12 0001 00:02:05 2114       2123456";
+  const struct {
+    const char* what;
+    std::string before;
+    std::string after;
+    std::string logged;  // the piece taken out, "" when none
+  } cases[] = {
+      {"no file yet", "", "NEXT\r\n", ""},
+      {"whole lines", "A\r\nB\r\n", "A\r\nB\r\nNEXT\r\n", ""},
+      {"a line ended by CR alone", "A\r", "A\rNEXT\r\n", ""},
+      {"a cut line behind whole ones", "A\r\n" + cut, "A\r\nNEXT\r\n", cut},
+      {"a cut line alone", cut, "NEXT\r\n", cut},
+      {"a cut line longer than a read block", "A\r\n" + std::string(9000, 'x'), "A\r\nNEXT\r\n",
+       std::string(9000, 'x')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempApp app;
+    if (!c.before.empty()) app.Write("Temp4.Tmp", c.before);
+    RecordFiles files("4", Program_Clock());
+    files.Hand_Off("NEXT");
+    EXPECT_EQ(app.Read("Temp4.Tmp"), c.after);
+    const std::vector<std::string> logged = app.Diag_Texts("collector");
+    if (c.logged.empty())
+      EXPECT_TRUE(logged.empty()) << app.Read_Diag_Log();
+    else
+      EXPECT_EQ(logged, std::vector<std::string>{"a line cut short by an earlier stop is taken out of Temp4.Tmp: \"" +
+                                                 c.logged + "\""});
+  }
+}
+
+// The collector killed in the middle of writing a record (a limit on the
+// size of the files it writes ends it there with SIGXFSZ): the next copy's
+// records are whole lines, and no line runs on from the cut one.
+TEST(RecordFiles, KilledInTheMiddleOfALineTheNextCopyWritesWholeLines) {
+  test::TempApp app;
+  RecordFiles first("5", Program_Clock());
+  first.Hand_Off("01 IVIN  10:30 01/12 0001 00:02:05 2114       21234567");
+  const auto whole = std::filesystem::file_size(Hand_Off_File("5"));
+  const bool answered = test::Run_Then_Kill_Child([&] {
+    const rlimit no_core{0, 0};
+    const rlimit cut{whole + 30, whole + 30};
+    ::setrlimit(RLIMIT_CORE, &no_core);
+    ::setrlimit(RLIMIT_FSIZE, &cut);
+    first.Hand_Off("01 IVIN  10:31 01/12 0001 00:02:05 2114       21234568");
+    return true;
+  });
+  ASSERT_FALSE(answered) << "the copy must die in its write";
+  ASSERT_EQ(std::filesystem::file_size(Hand_Off_File("5")), whole + 30);
+
+  RecordFiles next("5", Program_Clock());
+  next.Hand_Off("01 IVIN  10:32 01/12 0001 00:02:05 2114       21234569");
+  EXPECT_EQ(app.Read("Temp5.Tmp"), "01 IVIN  10:30 01/12 0001 00:02:05 2114       21234567\r\n"
+                                   "01 IVIN  10:32 01/12 0001 00:02:05 2114       21234569\r\n");
 }
 
 }  // namespace

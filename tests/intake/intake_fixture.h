@@ -108,7 +108,7 @@ struct IntakeWorld {
     return per_tick;
   }
   // A new start on the same folder: the journal, the held lines, then the
-  // intake (its own file first).
+  // intake's own file settled, as the program starts.
   void Restart() {
     intake = IntakeState{};
     loop = RecordLoopState{};
@@ -117,6 +117,7 @@ struct IntakeWorld {
     Load_Pending_Queue(queue);
     Load_Held_Lines(loop);
     intake.held_through = loop.held_through;
+    Settle_Intake_File(intake, queue);
   }
   // Takes a batch if one waits and runs it, then stores the whole queue;
   // what the store was given, in order.

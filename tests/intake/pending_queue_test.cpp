@@ -253,6 +253,22 @@ TEST(PendingJournal, EntryChangedAfterJournalingIsRewrittenAtTheNextSync) {
   EXPECT_EQ(Journal_Entries(app), q.entries[0] + "\n" + q.entries[1] + "\n");
 }
 
+// A rewrite that fails names the system's reason: a folder has taken the
+// journal's name.
+TEST(PendingJournal, AFailedRewriteNamesTheSystemsReason) {
+  TempApp app;
+  PendingQueue q;
+  Queue_Pending_Entry(q, "Report-122026.db|201|0812345678|T01|3|16/12/2026|");
+  ASSERT_TRUE(Sync_Pending_Journal(q));
+  std::filesystem::remove(app / "DBaseLog.txt");
+  app.Write("DBaseLog.txt/in the way", "");
+  q.entries[0] += "205";  // changed after it was journaled: the sync rewrites
+  EXPECT_FALSE(Sync_Pending_Journal(q));
+  EXPECT_TRUE(app.Diag_Has("journal", "could not rewrite " + (app / "DBaseLog.txt").string() +
+                                          ": Is a directory; it is tried again at the next sync"))
+      << app.Read_Diag_Log();
+}
+
 TEST(PendingJournal, StartUpTakesTheFileBackAndKeepsItUntilAStoreCommits) {
   TempApp app;
   // Three lines, one of them blank; the file is kept until the entries are

@@ -72,6 +72,19 @@ TEST_F(DisplayRingTest, AMissingSavedFileIsCreatedEmptyAndBlankLinesAreSkipped) 
   EXPECT_EQ(ring.int_Display_Ring_Index, 3);
 }
 
+// A failure to create or write the saved ring names the system's reason:
+// a folder has taken the file's name.
+TEST_F(DisplayRingTest, TheFailureLinesNameTheSystemsReason) {
+  app.Write("Temp/x-Serial.Tmp/in the way", "");
+  const std::string file = (app / "Temp/x-Serial.Tmp").string();
+  EXPECT_FALSE(Read_Temp_PABX_Second(ring));
+  Store_Display_Line(ring, Line(1));
+  EXPECT_FALSE(Save_Display_Ring_File(ring));
+  EXPECT_EQ(app.Diag_Texts("startup"), (std::vector<std::string>{"cannot create " + file + ": Is a directory",
+                                                                 "cannot write " + file + ": Is a directory"}))
+      << app.Read_Diag_Log();
+}
+
 TEST_F(DisplayRingTest, WebMonitorFileOnlyWhileTheServerRunsAndOnlyWhenDue) {
   app.Write("WebMonitor.txt", "old\n");
   struct {

@@ -7,15 +7,18 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -331,6 +334,54 @@ TEST_F(OviraProgram, AMissingCollectorOfTheFirstFourSitesEndsTheStart) {
   EXPECT_EQ(Read_Text(app_ / "OviraLog.txt").find("Closed"), std::string::npos);
 }
 
+// A SIEMENS HICOM 150 record of today, as the exchange prints it, to the
+// number given.
+std::string Siemens_Record_Today(const std::string& number) {
+  const std::time_t now = std::time(nullptr);
+  std::tm today{};
+  localtime_r(&now, &today);
+  char day_month[32];
+  std::snprintf(day_month, sizeof day_month, "%02d.%02d.", today.tm_mday, today.tm_mon + 1);
+  std::string line(79, ' ');
+  auto put = [&line](size_t at, const std::string& v) { line.replace(at - 1, v.size(), v); };
+  put(1, day_month);
+  put(10, "10:15:00");
+  put(19, "T12");
+  put(24, "201");
+  put(36, "00:01:00");
+  put(45, number);
+  put(77, "ABC");
+  return line;
+}
+
+// The month database of today's calls.
+std::string This_Month_File() {
+  const std::time_t now = std::time(nullptr);
+  std::tm today{};
+  localtime_r(&now, &today);
+  char month_file[64];
+  std::snprintf(month_file, sizeof month_file, "Report-%02d%04d.db", today.tm_mon + 1, today.tm_year + 1900);
+  return month_file;
+}
+
+// The dialled number of the n-th record a test sends.
+std::string Numbered(int n) {
+  char number[16];
+  std::snprintf(number, sizeof number, "02%07d", n);
+  return number;
+}
+
+// Site 1 a SIEMENS HICOM 150 exchange whose collector finds nobody on its
+// port: the test appends the records to the hand-off file itself, as the
+// collector does. A batch at every intake tick.
+const IniEntry kSiemensSiteWithoutExchange[] = {{"Corvex1", "Use", "IP"},
+                                                {"Corvex1", "IP", "127.0.0.1"},
+                                                {"Corvex1", "IPPort", "1"},
+                                                {"Corvex1", "Port", "1"},
+                                                {"Corvex1", "Pabx", "SIEMENS HICOM 150"},
+                                                {"Corvex1", "MultiAction", "1"},
+                                                {"Systems", "intStepToGetData", "1"}};
+
 // The whole road in the programs themselves: an exchange on the network
 // prints call records, the site's collector takes them from its TCP link
 // into the hand-off file, and the running main program stores them as rows
@@ -342,24 +393,8 @@ TEST_F(OviraProgram, AnExchangesRecordsBecomeRowsOfTheMonthDatabase) {
   int listener = Loopback_Listener(&exchange_port);
   ASSERT_GE(listener, 0);
 
-  const std::time_t now = std::time(nullptr);
-  std::tm today{};
-  localtime_r(&now, &today);
-  char day_month[32];
-  std::snprintf(day_month, sizeof day_month, "%02d.%02d.", today.tm_mday, today.tm_mon + 1);
   std::string records;
-  for (int n = 1; n <= 3; ++n) {
-    std::string line(79, ' ');
-    auto put = [&line](size_t at, const std::string& v) { line.replace(at - 1, v.size(), v); };
-    put(1, day_month);
-    put(10, "10:15:00");
-    put(19, "T12");
-    put(24, "201");
-    put(36, "00:01:00");
-    put(45, "0223456" + std::to_string(10 + n));
-    put(77, "ABC");
-    records += line + "\r\n";
-  }
+  for (int n = 1; n <= 3; ++n) records += Siemens_Record_Today("0223456" + std::to_string(10 + n)) + "\r\n";
   std::thread exchange([listener, records] {
     const int peer = ::accept(listener, nullptr, nullptr);
     if (peer < 0) return;
@@ -382,9 +417,7 @@ TEST_F(OviraProgram, AnExchangesRecordsBecomeRowsOfTheMonthDatabase) {
 
   auto program = Start();
   ASSERT_TRUE(Eventually([&] { return Ready() || !program->Running(); })) << Diag_Text(app_.path());
-  char month_file[64];
-  std::snprintf(month_file, sizeof month_file, "Report-%02d%04d.db", today.tm_mon + 1, today.tm_year + 1900);
-  const fs::path month = app_ / "Record" / month_file;
+  const fs::path month = app_ / "Record" / This_Month_File();
   auto stored = [&] { return Stored_Dial_Numbers(month); };
   const bool arrived = Eventually([&] { return stored().size() == 3; }, 90s);
   program->Signal(SIGTERM);
@@ -402,41 +435,15 @@ TEST_F(OviraProgram, AnExchangesRecordsBecomeRowsOfTheMonthDatabase) {
 // right after it has committed calls to the month database. Every record
 // ends up stored exactly once.
 TEST_F(OviraProgram, KilledRightAfterTakingOrStoringItStoresEveryRecordOnce) {
-  const IniEntry site[] = {{"Corvex1", "Use", "IP"},
-                           {"Corvex1", "IP", "127.0.0.1"},
-                           {"Corvex1", "IPPort", std::to_string(Free_Port())},
-                           {"Corvex1", "Port", "1"},
-                           {"Corvex1", "Pabx", "SIEMENS HICOM 150"},
-                           {"Corvex1", "MultiAction", "1"},
-                           {"Systems", "intStepToGetData", "1"}};
-  ASSERT_TRUE(Ini_Put(app_ / "Setting/Configuration.ini", site));
-  const std::time_t now = std::time(nullptr);
-  std::tm today{};
-  localtime_r(&now, &today);
-  char day_month[32];
-  std::snprintf(day_month, sizeof day_month, "%02d.%02d.", today.tm_mday, today.tm_mon + 1);
-  char month_file[64];
-  std::snprintf(month_file, sizeof month_file, "Report-%02d%04d.db", today.tm_mon + 1, today.tm_year + 1900);
-  const fs::path month = app_ / "Record" / month_file;
+  ASSERT_TRUE(Ini_Put(app_ / "Setting/Configuration.ini", kSiemensSiteWithoutExchange));
+  const fs::path month = app_ / "Record" / This_Month_File();
   const fs::path hand_off = app_ / "Temp1.Tmp";
 
   // The collector's part: whole lines appended under the lock on the file.
   int next_number = 0;
   auto send = [&](int count) {
-    for (int k = 0; k < count; ++k) {
-      std::string line(79, ' ');
-      auto put = [&line](size_t at, const std::string& v) { line.replace(at - 1, v.size(), v); };
-      char number[16];
-      std::snprintf(number, sizeof number, "02%07d", next_number++);
-      put(1, day_month);
-      put(10, "10:15:00");
-      put(19, "T12");
-      put(24, "201");
-      put(36, "00:01:00");
-      put(45, number);
-      put(77, "ABC");
-      ASSERT_TRUE(Append_File_Self_Locked(hand_off, line + "\r\n"));
-    }
+    for (int k = 0; k < count; ++k)
+      ASSERT_TRUE(Append_File_Self_Locked(hand_off, Siemens_Record_Today(Numbered(next_number++)) + "\r\n"));
   };
   auto stored = [&] { return Stored_Dial_Numbers(month); };
   auto month_changed_since = [&](fs::file_time_type before) {
@@ -475,11 +482,7 @@ TEST_F(OviraProgram, KilledRightAfterTakingOrStoringItStoresEveryRecordOnce) {
   std::vector<std::string> rows = stored();
   std::sort(rows.begin(), rows.end());
   std::vector<std::string> expected;
-  for (int n = 0; n < sent; ++n) {
-    char number[16];
-    std::snprintf(number, sizeof number, "02%07d", n);
-    expected.emplace_back(number);
-  }
+  for (int n = 0; n < sent; ++n) expected.push_back(Numbered(n));
   EXPECT_EQ(rows, expected) << Diag_Text(app_.path());
 }
 
@@ -494,29 +497,13 @@ TEST_F(OviraProgram, KilledInTheMiddleOfABacklogsStoreRunItStoresEveryCallOnce) 
                            {"Corvex1", "MultiAction", "1"},
                            {"Systems", "intStepToGetData", "3"}};
   ASSERT_TRUE(Ini_Put(app_ / "Setting/Configuration.ini", site));
-  const std::time_t now = std::time(nullptr);
-  std::tm today{};
-  localtime_r(&now, &today);
-  char day_month[32];
-  std::snprintf(day_month, sizeof day_month, "%02d.%02d.", today.tm_mday, today.tm_mon + 1);
-  char month_file[64];
-  std::snprintf(month_file, sizeof month_file, "Report-%02d%04d.db", today.tm_mon + 1, today.tm_year + 1900);
-  const fs::path month = app_ / "Record" / month_file;
+  const fs::path month = app_ / "Record" / This_Month_File();
   std::string backlog;
   std::vector<std::string> expected;
   for (int n = 0; n < kCalls; ++n) {
-    std::string line(79, ' ');
-    auto put = [&line](size_t at, const std::string& v) { line.replace(at - 1, v.size(), v); };
     char number[16];
     std::snprintf(number, sizeof number, "081%07d", n);  // mobile calls: priced by the delivered rates
-    put(1, day_month);
-    put(10, "10:15:00");
-    put(19, "T12");
-    put(24, "201");
-    put(36, "00:01:00");
-    put(45, number);
-    put(77, "ABC");
-    backlog += line + "\r\n";
+    backlog += Siemens_Record_Today(number) + "\r\n";
     expected.emplace_back(number);
   }
   app_.Write("Temp1.Tmp", backlog);
@@ -596,23 +583,7 @@ TEST_F(OviraProgram, AFloodOnTheStatusPortLeavesTheRecordsFlowing) {
   ASSERT_TRUE(Eventually([&] { return Ready() || !program->Running(); })) << Diag_Text(app_.path());
   const size_t before = Resident_Bytes(program->pid());
 
-  const std::time_t now = std::time(nullptr);
-  std::tm today{};
-  localtime_r(&now, &today);
-  char day_month[32];
-  std::snprintf(day_month, sizeof day_month, "%02d.%02d.", today.tm_mday, today.tm_mon + 1);
-  auto record = [&](int n) {
-    std::string line(79, ' ');
-    auto put = [&line](size_t at, const std::string& v) { line.replace(at - 1, v.size(), v); };
-    put(1, day_month);
-    put(10, "10:15:00");
-    put(19, "T12");
-    put(24, "201");
-    put(36, "00:01:00");
-    put(45, "022" + std::to_string(100000 + n));
-    put(77, "ABC");
-    return line + "\r\n";
-  };
+  auto record = [&](int n) { return Siemens_Record_Today("022" + std::to_string(100000 + n)) + "\r\n"; };
 
   std::vector<int> flood;
   size_t most = before;
@@ -645,9 +616,7 @@ TEST_F(OviraProgram, AFloodOnTheStatusPortLeavesTheRecordsFlowing) {
   }
   EXPECT_EQ(messages, 5 * connections);
 
-  char month_file[64];
-  std::snprintf(month_file, sizeof month_file, "Report-%02d%04d.db", today.tm_mon + 1, today.tm_year + 1900);
-  const fs::path month = app_ / "Record" / month_file;
+  const fs::path month = app_ / "Record" / This_Month_File();
   auto stored = [&] { return static_cast<int>(Stored_Dial_Numbers(month).size()); };
   const bool arrived = Eventually(
       [&] {
@@ -699,24 +668,9 @@ TEST_F(OviraProgram, ATakenCallIsInTheWebMonitorFileAndInTheSavedRing) {
   ASSERT_TRUE(Ini_Put(app_ / "Setting/Configuration.ini", site));
   env_.back() += ",TimerMidnight=200";
 
-  const std::time_t now = std::time(nullptr);
-  std::tm today{};
-  localtime_r(&now, &today);
-  char day_month[32];
-  std::snprintf(day_month, sizeof day_month, "%02d.%02d.", today.tm_mday, today.tm_mon + 1);
-  std::string line(79, ' ');
-  auto put = [&line](size_t at, const std::string& v) { line.replace(at - 1, v.size(), v); };
-  put(1, day_month);
-  put(10, "10:15:00");
-  put(19, "T12");
-  put(24, "201");
-  put(36, "00:01:00");
-  put(45, "022345699");
-  put(77, "ABC");
-
   auto program = Start();
   ASSERT_TRUE(Eventually([&] { return Ready() || !program->Running(); })) << Diag_Text(app_.path());
-  ASSERT_TRUE(Append_File_Self_Locked(app_ / "Temp1.Tmp", line + "\r\n"));
+  ASSERT_TRUE(Append_File_Self_Locked(app_ / "Temp1.Tmp", Siemens_Record_Today("022345699") + "\r\n"));
   const bool monitored = Eventually(
       [&] { return Read_Text(app_ / "WebMonitor.txt").find("|022345699|") != std::string::npos; }, 60s);
   program->Signal(SIGTERM);
@@ -787,6 +741,120 @@ TEST_F(OviraProgram, AStopSignalWhileAMailWaitsOnASilentServerEndsAtOnce) {
       << Diag_Text(app_.path());
   EXPECT_FALSE(fs::exists(app_ / "Report-Auto.xlsx"));
   ::close(silent);
+}
+
+// The calls each summary file of a month has summed (its count columns), by
+// file name; a summary file that does not exist is left out.
+std::map<std::string, long long> Summed_Calls(const fs::path& record, const std::string& month_file) {
+  std::string sum;
+  for (const std::string& stem : Summary_Stems()) sum += std::string(sum.empty() ? "" : " + ") + "total(\"C" + stem + "\")";
+  std::map<std::string, long long> out;
+  for (SummaryKind kind : kSummaryKinds) {
+    const fs::path file = record / Summary_File_Name(kind, month_file);
+    if (!fs::exists(file)) continue;
+    SQLite::Database db(file.string(), SQLite::OPEN_READONLY);
+    out[file.filename().string()] = db.execAndGet("SELECT CAST(" + sum + " AS INTEGER) FROM Data").getInt64();
+  }
+  return out;
+}
+
+// The program killed with SIGKILL again and again on the same folder at the
+// moments a take is most fragile, while an exchange's records keep arriving
+// in bursts: right after the intake file grows, right after the hand-off
+// file is cut, and while the next start recovers from the kill before it.
+// Every record is stored exactly once, every summary holds the calls of its
+// month, and a stop after all that is a clean one.
+TEST_F(OviraProgram, KilledAgainAndAgainInTheMiddleOfATakeItStoresEveryRecordOnce) {
+  ASSERT_TRUE(Ini_Put(app_ / "Setting/Configuration.ini", kSiemensSiteWithoutExchange));
+  const std::string month_file = This_Month_File();
+  const fs::path month = app_ / "Record" / month_file;
+  const fs::path hand_off = app_ / "Temp1.Tmp";
+  const fs::path intake = app_ / "Temp/Intake.Tmp";
+
+  // The exchange and its collector: bursts of whole lines, each burst one
+  // append under the lock on the file.
+  std::atomic<int> sent{0};
+  std::atomic<bool> arriving{true};
+  std::atomic<bool> append_failed{false};
+  std::thread exchange([&] {
+    for (int burst = 0; arriving; ++burst) {
+      std::string lines;
+      for (int k = 0; k < 1 + burst % 8; ++k) lines += Siemens_Record_Today(Numbered(sent++)) + "\r\n";
+      if (!Append_File_Self_Locked(hand_off, lines)) append_failed = true;
+      std::this_thread::sleep_for(60ms);
+    }
+  });
+
+  auto size_of = [](const fs::path& file) {
+    std::error_code ec;
+    const auto size = fs::file_size(file, ec);
+    return ec ? std::uintmax_t{0} : size;
+  };
+  auto inode_of = [](const fs::path& file) {
+    struct stat st {};
+    return ::stat(file.c_str(), &st) == 0 ? st.st_ino : ino_t{0};
+  };
+  enum class Moment { Intake_Grows, Hand_Off_Cut, Recovering };
+  const Moment moments[] = {Moment::Intake_Grows, Moment::Recovering,   Moment::Hand_Off_Cut,
+                            Moment::Recovering,   Moment::Intake_Grows, Moment::Intake_Grows,
+                            Moment::Hand_Off_Cut, Moment::Recovering,   Moment::Intake_Grows};
+  int hit = 0;
+  for (const Moment moment : moments) {
+    auto program = Start();
+    // Polled every millisecond; the kill follows the moment at once.
+    std::uintmax_t intake_size = size_of(intake);
+    std::uintmax_t hand_off_size = size_of(hand_off);
+    const ino_t intake_inode = inode_of(intake);
+    bool seen = false;
+    const auto end = std::chrono::steady_clock::now() + 60s;
+    while (!seen && program->Running() && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(1ms);
+      const std::uintmax_t intake_now = size_of(intake);
+      const std::uintmax_t hand_off_now = size_of(hand_off);
+      switch (moment) {
+        case Moment::Intake_Grows:
+          seen = intake_now > intake_size;
+          break;
+        case Moment::Hand_Off_Cut:
+          seen = hand_off_now < hand_off_size;
+          break;
+        case Moment::Recovering:
+          // The start settles what the kill before left, then parses it:
+          // killed at its first change of either file.
+          seen = intake_now != intake_size || inode_of(intake) != intake_inode || hand_off_now < hand_off_size;
+          break;
+      }
+      intake_size = intake_now;
+      hand_off_size = hand_off_now;
+    }
+    program->Signal(SIGKILL);
+    ASSERT_TRUE(Eventually([&] { return !program->Running(); }));
+    EXPECT_EQ(program->Exit_Code(), 128 + SIGKILL) << Diag_Text(app_.path()) << Output();
+    hit += seen ? 1 : 0;
+  }
+  arriving = false;
+  exchange.join();
+  ASSERT_FALSE(append_failed);
+  EXPECT_GE(hit, 6) << "most kills came at their moment";
+
+  auto program = Start();
+  ASSERT_TRUE(Eventually([&] { return Ready() || !program->Running(); })) << Diag_Text(app_.path()) << Output();
+  Eventually([&] { return static_cast<int>(Stored_Dial_Numbers(month).size()) >= sent; }, 180s);
+  // A little longer, for a double to show.
+  std::this_thread::sleep_for(1s);
+  program->Signal(SIGTERM);
+  ASSERT_TRUE(Eventually([&] { return !program->Running(); }));
+  EXPECT_EQ(program->Exit_Code(), 0) << Diag_Text(app_.path());
+
+  std::vector<std::string> rows = Stored_Dial_Numbers(month);
+  std::sort(rows.begin(), rows.end());
+  std::vector<std::string> expected;
+  for (int n = 0; n < sent; ++n) expected.push_back(Numbered(n));
+  ASSERT_EQ(rows.size(), expected.size()) << sent << " records sent\n" << Diag_Text(app_.path());
+  EXPECT_EQ(rows, expected);
+  const std::map<std::string, long long> summed = Summed_Calls(app_ / "Record", month_file);
+  EXPECT_FALSE(summed.empty()) << "the month has summary files";
+  for (const auto& [file, calls] : summed) EXPECT_EQ(calls, static_cast<long long>(rows.size())) << file;
 }
 
 }  // namespace

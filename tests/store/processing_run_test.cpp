@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "shared/text.h"
 #include "support/temp_app.h"
 
@@ -119,6 +121,37 @@ TEST(ProcessingRun, FailureKeepsTheUnstoredEntries) {
   EXPECT_EQ(journal[1301], "#" + journal[1300].substr(1, journal[1300].find('#', 1) - 1) + "#");
   EXPECT_TRUE(journal[1].starts_with("#")) << "each line carries its identity";
   EXPECT_TRUE(journal[1].ends_with("#e1200"));
+}
+
+// While the journal cannot be written, a run stores only the entries at the
+// head of the queue that no intake line stands behind (a reload's): the
+// live calls wait, queued, until their journal lines are durable.
+TEST(ProcessingRun, LiveCallsWaitWhileTheJournalCannotBeWritten) {
+  test::TempApp app;
+  PendingQueue queue = Queue_Of(Entries(2, "reloaded"));
+  queue.source_identity = 7;  // the intake line the live calls were parsed from
+  for (const auto& e : Entries(3, "live")) Queue_Pending_Entry(queue, e);
+  queue.source_identity = 0;
+  app.Write("DBaseLog.txt/in the way", "");
+  std::string mode;
+  FakeStore store;
+  {
+    ProcessingRun run(queue, mode, [&](auto e) { return store(e); });
+    while (run.Tick()) {
+    }
+    EXPECT_FALSE(run.Failed());
+    run.Close();
+  }
+  EXPECT_EQ(store.stored, Entries(2, "reloaded"));
+  EXPECT_EQ(queue.entries, Entries(3, "live"));
+
+  std::filesystem::remove_all(app / "DBaseLog.txt");
+  ProcessingRun run(queue, mode, [&](auto e) { return store(e); });
+  while (run.Tick()) {
+  }
+  run.Close();
+  EXPECT_EQ(store.stored.size(), 5u);
+  EXPECT_TRUE(queue.entries.empty());
 }
 
 }  // namespace

@@ -56,9 +56,6 @@ class FdCloser {
   int fd_;
 };
 
-// The system's reason for a failure, as a text.
-std::string Reason(int error) { return error != 0 ? std::strerror(error) : "no reason given by the system"; }
-
 // The failure last logged per hand-off file. The intake tries a failing file
 // at every batch: its failure is logged once, and again when the reason
 // changes, and the file's recovery once.
@@ -68,7 +65,7 @@ std::map<std::string, std::string, std::less<>>& Hand_Off_Failures() {
 }
 
 HandOffLines Failed(const std::filesystem::path& file, std::string_view what, int error) {
-  const std::string text = std::string(what) + (error != 0 ? ": " + Reason(error) : "");
+  const std::string text = std::string(what) + (error != 0 ? ": " + System_Reason(error) : "");
   std::string& last = Hand_Off_Failures()[file.string()];
   if (last != text)
     Diag_Log(DiagEvent::Intake, "hand-off file " + file.string() + " " + text + "; left for the next batch");
@@ -211,9 +208,9 @@ bool Take_Still_In_Hand_Off_File(const TakeLine& take, const std::vector<std::st
 }
 
 // The lines of the intake file an earlier run left, with the takes whose
-// lines still stand in their hand-off files left out (logged).
-std::vector<std::string> Intake_File_Lines_To_Parse(const std::string& text) {
-  const std::vector<std::string> all = Split_Lines(text);
+// lines still stand in their hand-off files left out (logged) and the take
+// lines themselves dropped.
+std::vector<std::string> Intake_File_Lines_To_Parse(const std::vector<std::string>& all) {
   std::vector<std::string> kept;
   std::size_t k = 0;
   while (k < all.size()) {
@@ -246,6 +243,64 @@ std::vector<std::string> Intake_File_Lines_To_Parse(const std::string& text) {
   return kept;
 }
 
+// The site digit a channel marker names; 0 when the line is none.
+std::size_t Marker_Site(std::string_view text) {
+  if (text.find(kChannelMarkerText) == std::string_view::npos || text.empty()) return 0;
+  const char last = text.back();
+  return last >= '1' && last <= '9' ? static_cast<std::size_t>(last - '0') : 0;
+}
+
+// The intake file's lines still to parse, each behind the channel marker of
+// its site: a line is passed over when the held lines' mark covers it or a
+// later line of its site has its call in the journal (every line of a site
+// before that one was handled, and a site's record never spans a call of
+// its own). Lines of a broken form (a write cut short) have no identity
+// and are parsed again.
+struct SettledLines {
+  std::vector<std::pair<std::uint64_t, std::string>> lines;
+  std::size_t again = 0;   // lines to parse again, markers left out
+  std::size_t passed = 0;  // lines passed over
+  std::array<bool, 10> spent{};
+};
+SettledLines Lines_Still_To_Parse(const std::vector<std::string>& kept, const IntakeState& in,
+                                  const PendingQueue& queue) {
+  std::vector<std::pair<std::uint64_t, std::string>> read;
+  std::vector<std::size_t> sites;
+  std::array<std::uint64_t, 10> last_journaled{};
+  std::size_t site = 0;
+  for (const std::string& raw : kept) {
+    auto [id, text] = Parse_Intake_File_Line(raw);
+    if (const std::size_t marker = Marker_Site(text); marker != 0) site = marker;
+    if (id != 0 && queue.journaled_sources.contains(id)) last_journaled[site] = std::max(last_journaled[site], id);
+    read.emplace_back(id, std::move(text));
+    sites.push_back(site);
+  }
+  SettledLines out;
+  std::size_t marked_site = 0;  // the site of the last marker put out
+  for (std::size_t k = 0; k < read.size(); ++k) {
+    auto& [id, text] = read[k];
+    if (Marker_Site(text) != 0 || text.find(kChannelMarkerText) != std::string::npos) continue;
+    const std::size_t line_site = sites[k];
+    if (id != 0 && (id <= in.held_through || id <= last_journaled[line_site])) {
+      ++out.passed;
+      continue;
+    }
+    if (line_site != marked_site) {
+      // The marker that opened this site's lines in the file.
+      for (std::size_t m = k; m-- > 0;)
+        if (Marker_Site(read[m].second) == line_site) {
+          out.lines.emplace_back(read[m].first, read[m].second);
+          break;
+        }
+      marked_site = line_site;
+    }
+    out.lines.emplace_back(id, std::move(text));
+    ++out.again;
+  }
+  for (std::size_t n = 1; n < out.spent.size(); ++n) out.spent[n] = last_journaled[n] > in.held_through;
+  return out;
+}
+
 }  // namespace
 
 const std::string& PoolingArray::Get(long k) const {
@@ -275,6 +330,44 @@ bool Empty_Intake_File() {
     return false;
   }
   g_intake_file_end_before = -1;
+  return true;
+}
+
+bool Settle_Intake_File(IntakeState& in, PendingQueue& queue) {
+  if (in.bIntake_File_Read) return true;
+  const std::filesystem::path file = Intake_File();
+  std::error_code ec;
+  queue.last_identity = std::max(queue.last_identity, in.held_through);
+  if (!std::filesystem::exists(file, ec) && !ec) {
+    in.bIntake_File_Read = true;
+    return true;
+  }
+  const std::optional<std::string> text = Read_File(file);
+  if (!text) {
+    // Nothing to settle can be read (a folder in its place): its writes
+    // fail too, logged by the takes, which leave their hand-off files.
+    in.bIntake_File_Read = true;
+    return true;
+  }
+  const std::vector<std::string> all = Split_Lines(*text);
+  // Identities given from now on lie above every one of the file, even
+  // when the clock has gone back since the last run.
+  for (const std::string& line : all) queue.last_identity = std::max(queue.last_identity, Parse_Intake_File_Line(line).first);
+  SettledLines settled = Lines_Still_To_Parse(Intake_File_Lines_To_Parse(all), in, queue);
+  std::string content;
+  for (const auto& [id, line] : settled.lines) content += Intake_File_Line(id, line);
+  if (settled.again == 0) content.clear();
+  if (content != *text) {
+    errno = 0;
+    const bool written = content.empty() ? Empty_Intake_File() : Replace_File(file, content);
+    if (!written) return false;
+  }
+  if (settled.again > 0 || settled.passed > 0)
+    Diag_Log(DiagEvent::Intake, "intake file of the last run: " + std::to_string(settled.again) + " lines parsed again, " +
+                                    std::to_string(settled.passed) + " passed over (their calls are journaled)");
+  in.recovered_lines = settled.again > 0 ? std::move(settled.lines) : decltype(settled.lines){};
+  in.held_lines_spent = settled.spent;
+  in.bIntake_File_Read = true;
   return true;
 }
 
@@ -319,6 +412,10 @@ HandOffLines Take_Hand_Off_File(const std::filesystem::path& file, long room, co
     if (keeper && keeper->undo) keeper->undo();
     return Failed(file, "could not be emptied", error);
   }
+  // The emptying is made durable too: once the batch end has emptied the
+  // intake file, a power cut must not bring the taken lines back here.
+  if (keeper && ::fdatasync(fd) != 0)
+    Diag_Log(DiagEvent::Intake, "hand-off file " + file.string() + " emptied but not synced: " + System_Reason(errno));
   return Recovered(file, std::move(taken));
 }
 
@@ -334,50 +431,25 @@ bool Read_Hand_Off_Batch(IntakeScene& scene) {
     ++p;
   };
   try {
-    if (!in.bIntake_File_Read) {
-      // Lines an earlier run took but did not finish: parsed first.
-      in.bIntake_File_Read = true;
-      const std::optional<std::string> left = Read_File(Intake_File());
-      std::size_t again = 0;
-      std::size_t passed = 0;
-      std::size_t line_site = 0;
-      std::uint64_t highest_journaled = 0;
-      for (const std::uint64_t source : scene.queue.journaled_sources)
-        highest_journaled = std::max(highest_journaled, source);
-      if (left) {
-        for (const std::string& raw : Intake_File_Lines_To_Parse(*left)) {
-          auto [id, text] = Parse_Intake_File_Line(raw);
-          const bool marker = text.find(kChannelMarkerText) != std::string::npos;
-          if (marker && !text.empty() && text.back() >= '1' && text.back() <= '9')
-            line_site = static_cast<std::size_t>(text.back() - '0');
-          // Passed over: lines the last batch end accounted for, and lines
-          // up to the last one whose call the journal holds. A site whose
-          // records take two lines passes over only the lines whose calls are
-          // journaled: a first line waiting for its second is parsed again.
-          const bool two_lines = line_site != 0 && (scene.sites.str_Site_Pabx[line_site] == "NORTHER-2" ||
-                                                    scene.sites.str_Site_Pabx[line_site] == "ALCATEL 4400-3");
-          const bool done = id <= in.held_through || (two_lines ? scene.queue.journaled_sources.contains(id)
-                                                                : id <= highest_journaled);
-          if (!marker && id != 0 && done) {
-            ++passed;
-            continue;
-          }
-          if (p >= kPoolingArrayLimit - 1) break;
-          if (!marker) ++again;
-          put(std::move(text), id);
-        }
-      }
-      if (again > 0 || passed > 0)
-        Diag_Log(DiagEvent::Intake, "intake file of the last run: " + std::to_string(again) + " lines parsed again, " +
-                                        std::to_string(passed) + " passed over (their calls are journaled)");
-      if (again > 0) {
-        scene.flags.str_Work_State = "New";
-        any = true;
-      }
-    }
     bool intake_file_failed = false;
     int intake_file_error = 0;
-    for (char digit = '1'; digit <= '9'; ++digit) {
+    const bool unsettled = !Settle_Intake_File(in, scene.queue);
+    if (unsettled) {
+      // The last run's takes are not settled: taking more now could take
+      // their lines a second time.
+      intake_file_error = errno;
+      intake_file_failed = true;
+    } else if (!in.recovered_lines.empty()) {
+      // Lines an earlier run took but did not finish: parsed first.
+      for (auto& [id, text] : in.recovered_lines) {
+        if (p >= kPoolingArrayLimit - 1) break;
+        put(std::move(text), id);
+      }
+      in.recovered_lines.clear();
+      scene.flags.str_Work_State = "New";
+      any = true;
+    }
+    for (char digit = '1'; digit <= '9' && !unsettled; ++digit) {
       Select_Site(scene.sites, scene.site, scene.keys, scene.timers, std::string(1, digit));
       const std::string name =
           scene.site.str_Current_Temp_Name.empty() ? "Temp" + std::string(1, digit) : scene.site.str_Current_Temp_Name;
@@ -411,7 +483,7 @@ bool Read_Hand_Off_Batch(IntakeScene& scene) {
     }
     if (intake_file_failed) {
       // Logged once, and again when the reason changes.
-      const std::string reason = Reason(intake_file_error);
+      const std::string reason = System_Reason(intake_file_error);
       if (scene.queue.str_Intake_Trouble.empty() || in.str_Intake_File_Failure != reason)
         Diag_Log(DiagEvent::Intake, "cannot write " + Intake_File().string() + ": " + reason +
                                         "; the hand-off files are left as they are and read again at the next batch");

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "main/intake/save_schedule.h"
@@ -71,11 +72,39 @@ HandOffLines Take_Hand_Off_File(const std::filesystem::path& file, long room = k
 // hand-off file is written there and synced before the hand-off file is
 // emptied, one line each as "#<identity>#<line>", and stays until the batch
 // that parses it is done and its calls are journaled (or its lines
-// archived). The next start reads it first. Each take begins with a line
-// "@take@<bytes>@<hand-off file name>": a take whose lines still stand at
-// the start of that file (a stop came between the write here and the
-// emptying there) is dropped at the next start, and the lines are taken
-// from the hand-off file again, once.
+// archived). Each take begins with a line "@take@<bytes>@<hand-off file
+// name>" and the channel marker of its site.
+//
+// A take goes through these states; a stop (a kill, a power cut) may come in
+// any of them, and the next start (Settle_Intake_File) does this:
+//
+//   state                                   what the next start does
+//   --------------------------------------  ---------------------------------
+//   read: nothing written here yet, or a    the take's lines still stand at
+//     write cut short (its last line may    the start of the hand-off file:
+//     be torn)                              the take is settled to that file
+//   kept: written and synced here, the      the same: the take leaves this
+//     hand-off file not emptied yet          file and its lines are taken
+//                                            from the hand-off file, once
+//   cut: the hand-off file emptied (and     the hand-off file no longer
+//     synced); new lines may follow there    begins with them: the lines are
+//                                            parsed from this file
+//   parsed in part: some calls journaled    per site, lines up to the last
+//                                            one whose call the journal names
+//                                            are passed over, the rest parsed
+//                                            again; a site whose held first
+//                                            line was used up in the lost
+//                                            batch starts without it
+//   batch end: journal synced, held lines   lines up to the held lines' mark
+//     written with their mark               are passed over
+//   emptied: this file cut to nothing       nothing
+//
+// Whatever it decides is written before anything else is taken: the file is
+// replaced (written beside it, synced, renamed over it) by the lines still
+// to parse, without the take lines, so a later start never judges a take a
+// second time, and a stop during the settling leaves the old file, settled
+// again the same way. Lines passed over leave the file with it, so a store
+// run that later cuts the journal cannot make them look unparsed.
 std::filesystem::path Intake_File();
 // Empties the intake file once its batch is done; false (logged) on failure,
 // and the lines are then parsed again at the next start, where the calls
@@ -104,11 +133,26 @@ struct IntakeState {
   // intake file (0: none).
   std::vector<std::uint64_t> batch_line_ids;
   std::string str_Intake_File_Failure;  // the reason the intake file could not be written last
-  bool bIntake_File_Read = false;  // the lines an earlier run left in the intake file are taken back
+  bool bIntake_File_Read = false;  // the intake file an earlier run left is settled
   // The last intake-file line whose effect the held-lines file already
   // holds (set at start-up): lines up to it are not parsed again.
   std::uint64_t held_through = 0;
+  // The lines the settling kept to parse again, with their identities; the
+  // next batch takes them first.
+  std::vector<std::pair<std::uint64_t, std::string>> recovered_lines;
+  // Per site digit: a call of the site was journaled after the held lines'
+  // mark, so the held first line of the site was used up before the stop;
+  // the record loop drops it before the next batch.
+  std::array<bool, 10> held_lines_spent{};
 };
+
+// Start-up, once the journal and the held lines are loaded: settles the
+// intake file the last run left (see the table above Intake_File) and keeps
+// the lines to parse again for the next batch. Identities given from now on
+// lie above every one the file holds. False (logged) when the settled file
+// cannot be written: nothing is taken until it can, and the next batch
+// tries again.
+bool Settle_Intake_File(IntakeState& in, PendingQueue& queue);
 
 // The identity of the batch's array entry k in the intake file, 0 when none.
 std::uint64_t Batch_Line_Identity(const IntakeState& in, long k);

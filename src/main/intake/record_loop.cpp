@@ -450,6 +450,14 @@ RecordTick Record_Loop_Tick(RecordLoopScene& s) {
   const long at_least = std::max<long>(s.system.IntCount, 1);
   long taken = 0;
   if (s.flags.str_Work_State == "New") {
+    // First lines held before a stop whose records were completed (their
+    // calls journaled) in the batch the stop cut short.
+    for (std::size_t site = 1; site < s.intake.held_lines_spent.size(); ++site) {
+      if (!s.intake.held_lines_spent[site]) continue;
+      s.loop.norther[site] = NortherAssembly{};
+      s.loop.str_Alcatel_First_Line[site].clear();
+    }
+    s.intake.held_lines_spent = {};
     s.intake.str_Pending_Site_Marker.clear();
     s.flags.str_Work_State = "Continues";
     s.loop.lPoint_Pooling_Index = 1;

@@ -1,5 +1,6 @@
 #include "main/startup/display_ring.h"
 
+#include <cerrno>
 #include <system_error>
 
 #include "platform/app_path.h"
@@ -83,8 +84,9 @@ bool Save_Display_Ring_File(DisplayRing& ring) {
   }
   std::error_code ec;
   std::filesystem::create_directories(Display_Ring_File().parent_path(), ec);
+  errno = 0;
   if (!Replace_File_Locked(Display_Ring_File(), content)) {
-    Diag_Log(DiagEvent::Startup, "cannot write " + Display_Ring_File().string());
+    Diag_Log(DiagEvent::Startup, "cannot write " + Display_Ring_File().string() + ": " + System_Reason(errno));
     return false;
   }
   return true;
@@ -96,8 +98,9 @@ bool Read_Temp_PABX_Second(DisplayRing& ring, const std::function<void(const std
   if (!lines) {
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
+    errno = 0;
     if (!Replace_File_Locked(file, "")) {
-      Diag_Log(DiagEvent::Startup, "cannot create " + file.string());
+      Diag_Log(DiagEvent::Startup, "cannot create " + file.string() + ": " + System_Reason(errno));
       return false;
     }
     return true;

@@ -216,6 +216,8 @@ void MainProgram::Phase_Two_Tables_And_Files() {
     Load_Held_Lines(s.record_loop);
     s.intake.held_through = s.record_loop.held_through;
   });
+  // Before any store run can cut the journal and before anything is taken.
+  step("intake file", [&] { Settle_Intake_File(s.intake, s.pending_queue); });
   step("Load_Site_Account_Codes", [&] { Load_Site_Account_Codes(s.sites, s.current_site); });
   step("Load_Slip_List", [&] {
     if (List_File_Exists(Slip_File())) Load_Slip_List(s.number_lists);

@@ -1,6 +1,7 @@
 #include "main/store/pending_queue.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <ctime>
@@ -109,6 +110,7 @@ bool Rewrite_Journal(PendingQueue& q) {
     if (q.journaled[i] != 0) q.journaled[i] = Digest(q.entries[i]);
   const std::string content = Journal_Content(q);
   bool ok = true;
+  std::string reason;  // the system's, when it fails
   if (content.empty()) {
     // No folder sync: a removal lost to a power cut brings back only lines
     // whose month files record them as stored, and the loader skips them.
@@ -117,11 +119,15 @@ bool Rewrite_Journal(PendingQueue& q) {
     std::error_code ec;
     std::filesystem::remove(file, ec);
     ok = !ec;
+    if (ec) reason = ec.message();
   } else {
+    errno = 0;
     ok = Replace_File_Locked(file, content);
+    if (!ok) reason = System_Reason(errno);
   }
   if (!ok) {
-    Diag_Log(DiagEvent::Journal, "could not rewrite " + file.string() + "; it is tried again at the next sync");
+    Diag_Log(DiagEvent::Journal,
+             "could not rewrite " + file.string() + ": " + reason + "; it is tried again at the next sync");
     q.journal_rewrite_due = true;
     q.str_Journal_Trouble = std::string(kJournalTroubleText);
     return false;
@@ -317,14 +323,22 @@ void Load_Pending_Queue(PendingQueue& q) {
   if (Journal_Content(q) != *text) Rewrite_Journal(q);
 }
 
-std::size_t Run_Pending_Store(PendingQueue& q, const PendingStoreRun& store) {
-  Sync_Pending_Journal(q);
+std::size_t Storable_Entries(PendingQueue& q, bool journal_synced) {
   Fit(q);
-  const std::size_t n = q.entries.size();
+  if (journal_synced) return q.entries.size();
+  std::size_t n = 0;
+  while (n < q.entries.size() && q.sources[n] == 0) ++n;
+  return n;
+}
+
+std::size_t Run_Pending_Store(PendingQueue& q, const PendingStoreRun& store) {
+  const std::size_t n = Storable_Entries(q, Sync_Pending_Journal(q));
   std::size_t committed = 0;
   if (n > 0 && store) {
     try {
-      committed = std::min(store(std::span<const std::string>(q.entries), std::span<const JournalIdentity>(q.ids)), n);
+      committed = std::min(store(std::span<const std::string>(q.entries).first(n),
+                                 std::span<const JournalIdentity>(q.ids).first(n)),
+                           n);
     } catch (const std::exception& e) {
       Diag_Log(DiagEvent::Store, std::string("store run failed: ") + e.what());
     }

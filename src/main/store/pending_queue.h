@@ -153,8 +153,16 @@ class PendingStoreRun {
   WithIds with_ids_;
 };
 
-// One store run: sync the journal, store, drop the committed entries and
-// cut the journal (see Drop_Stored_Entries). Answers the number committed.
+// How many entries, from the first, a store may take now: every one once the
+// journal is synced (`journal_synced`). While it cannot be written, only the
+// leading entries that no intake line stands behind (a reload's): a call
+// stored before its journal line is durable would, after a stop, be parsed
+// again from the intake file and stored twice.
+std::size_t Storable_Entries(PendingQueue& q, bool journal_synced);
+
+// One store run: sync the journal, store what Storable_Entries allows, drop
+// the committed entries and cut the journal (see Drop_Stored_Entries).
+// Answers the number committed.
 std::size_t Run_Pending_Store(PendingQueue& q, const PendingStoreRun& store);
 
 // After a store: the first `committed` entries leave the queue; `failed`

@@ -9,7 +9,7 @@ ProcessingRun::ProcessingRun(PendingQueue& queue, std::string& month_file_mode, 
       mode_(month_file_mode),
       store_(std::move(store)),
       maximum_(std::max<size_t>(queue.entries.size(), 1)) {
-  Sync_Pending_Journal(queue_);
+  journal_synced_ = Sync_Pending_Journal(queue_);
   queue_.lPoint_Temp_Save_Index = 0;
 }
 
@@ -19,7 +19,8 @@ std::string ProcessingRun::Frame_Caption() const {
 
 bool ProcessingRun::Tick() {
   if (ended_) return false;
-  const size_t take = std::min(kStoreTickEntries, queue_.entries.size() - cursor_);
+  const size_t storable = std::max(Storable_Entries(queue_, journal_synced_), cursor_);
+  const size_t take = std::min(kStoreTickEntries, storable - cursor_);
   if (take > 0) {
     const StoreTickResult r = store_(std::span<const std::string>(queue_.entries).subspan(cursor_, take));
     cursor_ += std::min(r.committed, take);

@@ -60,6 +60,7 @@ class ProcessingRun {
   PendingQueue& queue_;
   std::string& mode_;
   StoreTick store_;
+  bool journal_synced_ = false;
   size_t cursor_ = 0;  // entries stored
   size_t maximum_ = 1;
   size_t progress_ = 0;
