@@ -312,7 +312,8 @@ void BM_Reload(benchmark::State& state) {
       return;
     }
     // Where the time goes: the archive parsed (cursor at its end), the
-    // store run of the reload's calls begun and ended.
+    // final store run of the reload's calls begun and ended (the calls
+    // stored beside the rating are stored before it).
     Steady::time_point parsed{}, store_began{}, store_ended{};
     const bool ended = Run_Until(
         [&] {
@@ -337,11 +338,14 @@ void BM_Reload(benchmark::State& state) {
     state.SetIterationTime(Seconds(end - start));
     state.counters["rows"] = static_cast<double>(rows);
     state.counters["parsed_s"] = Seconds(parsed - start);
-    state.counters["store_began_s"] = Seconds(store_began - start);
-    state.counters["store_s"] = Seconds(store_ended - store_began);
-    // The two fixed end timers run between the last batch and the store
-    // run: the reload's own work is the rest.
-    state.counters["without_end_timers_s"] = Seconds((end - start) - (store_began - parsed));
+    // No final run: every call was stored beside the rating.
+    const bool final_run = store_began != Steady::time_point{};
+    state.counters["store_began_s"] = final_run ? Seconds(store_began - start) : 0.0;
+    state.counters["store_s"] = final_run ? Seconds(store_ended - store_began) : 0.0;
+    // The two fixed end timers (3 s showing "100 %", then 1 s) run between
+    // the last batch and the final store run: the reload's own work is the rest.
+    const auto end_timers = std::chrono::milliseconds(timings.TimerAfterReload + timings.TimerAfterReload_PauseScreen);
+    state.counters["without_end_timers_s"] = Seconds((end - start) - end_timers);
   }
   state.SetItemsProcessed(calls * static_cast<long>(state.iterations()));
 }

@@ -195,6 +195,21 @@ class OviraProgram : public ::testing::Test {
     return Read_Ini_String(app_ / "Setting/Configuration.ini", section, key, "<missing>");
   }
 
+  // A last start, stopped (SIGTERM) once `done` holds: it ends cleanly and
+  // the month holds each expected dialled number once.
+  void Last_Start_Stores_Each_Once(const fs::path& month, const std::vector<std::string>& expected,
+                                   const std::function<bool()>& done) {
+    auto program = Start();
+    ASSERT_TRUE(Eventually([&] { return Ready() || !program->Running(); })) << Diag_Text(app_.path()) << Output();
+    Eventually(done, 300s);
+    program->Signal(SIGTERM);
+    ASSERT_TRUE(Eventually([&] { return !program->Running(); }));
+    EXPECT_EQ(program->Exit_Code(), 0) << Diag_Text(app_.path());
+    std::vector<std::string> stored = Stored_Dial_Numbers(month);
+    std::sort(stored.begin(), stored.end());
+    EXPECT_EQ(stored, expected) << Diag_Text(app_.path());
+  }
+
   test::TempApp app_;
   int port_ = 0;
   std::vector<std::string> env_;
@@ -555,15 +570,8 @@ TEST_F(OviraProgram, KilledInTheMiddleOfABacklogsStoreRunItStoresEveryCallOnce) 
   EXPECT_LT(at_kill, kCalls) << "killed after the run had ended";
   EXPECT_LT(rows(), kCalls) << "killed after the run had ended";
 
-  program = Start();
-  ASSERT_TRUE(Eventually([&] { return Ready() || !program->Running(); })) << Diag_Text(app_.path()) << Output();
-  Eventually([&] { return rows() >= kCalls; }, 300s);
-  program->Signal(SIGTERM);
-  ASSERT_TRUE(Eventually([&] { return !program->Running(); }));
-  EXPECT_EQ(program->Exit_Code(), 0) << Diag_Text(app_.path());
-  std::vector<std::string> stored = Stored_Dial_Numbers(month);
-  std::sort(stored.begin(), stored.end());
-  EXPECT_EQ(stored, expected) << Diag_Text(app_.path());
+  program.reset();
+  Last_Start_Stores_Each_Once(month, expected, [&] { return rows() >= kCalls; });
 }
 
 // The store takes a backlog's calls on its own thread while later lines are
@@ -599,15 +607,7 @@ TEST_F(OviraProgram, KilledWhileTheStoreAndTheIntakeBothRunItStoresEveryCallOnce
     ASSERT_TRUE(both) << "the batch ended before the store had stored " << more << " more rows";
     EXPECT_LT(rows(), kCalls);
   }
-  auto program = Start();
-  ASSERT_TRUE(Eventually([&] { return Ready() || !program->Running(); })) << Diag_Text(app_.path()) << Output();
-  Eventually([&] { return rows() >= kCalls && !batch_in_hand(); }, 300s);
-  program->Signal(SIGTERM);
-  ASSERT_TRUE(Eventually([&] { return !program->Running(); }));
-  EXPECT_EQ(program->Exit_Code(), 0) << Diag_Text(app_.path());
-  std::vector<std::string> stored = Stored_Dial_Numbers(month);
-  std::sort(stored.begin(), stored.end());
-  EXPECT_EQ(stored, expected) << Diag_Text(app_.path());
+  Last_Start_Stores_Each_Once(month, expected, [&] { return rows() >= kCalls && !batch_in_hand(); });
 }
 
 // The resident memory of a process, in bytes.
