@@ -152,6 +152,8 @@ bool Rewrite_Journal(PendingQueue& q) {
   }
   q.journal_rewrite_due = false;
   q.journal_unsynced = false;
+  // Written whole and synced, or removed: nothing written is left unsynced.
+  q.journal_unflushed = false;
   q.journal_unwritten.clear();
   q.journal_bytes = content.size();
   q.str_Journal_Trouble.clear();
