@@ -1,11 +1,13 @@
 // The main program at work on a fresh installation folder, wall time, each
 // beside a bare insert of the same number of rows (bare_insert.h):
 // - BM_Backlog: the built Ovira started with a backlog of Temp1.Tmp lines at
-//   the default settings, from "= Ovira is Running" in OviraLog.txt to the
-//   last row stored in the month database;
+//   the default settings but for the polling step (the default 10, and 3),
+//   from "= Ovira is Running" in OviraLog.txt to the last row stored in the
+//   month database;
 // - BM_Reload: the program with its main window (offscreen), as the reload
 //   menu starts it once the month's raw archive is chosen, from the start of
-//   the reload to its end (the rebuilt month in place, live intake back).
+//   the reload to its end (the rebuilt month in place, live intake back);
+//   `without_end_timers_s` leaves out the two fixed timers that end it.
 // Run from the build folder: build/bench/program_bench (bench/README).
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
@@ -60,7 +62,9 @@ std::string Read_Text(const fs::path& file) {
 // build linked in, one active site whose collector has no line to read.
 struct ProgramApp {
   fs::path root;
-  ProgramApp() {
+  // `step`: the intake's polling step ([Systems] intStepToGetData); 0 keeps
+  // the default.
+  explicit ProgramApp(int step = 0) {
     char tmpl[] = "/tmp/ovira-program-XXXXXX";
     root = ::mkdtemp(tmpl);
     for (const char* f : {"Setting", "Data", "Record", "Temp", "Export", "Rate", "Print"})
@@ -72,6 +76,7 @@ struct ProgramApp {
     // A free status port: bound to port 0, the kernel names one.
     std::string config = "[FixSerial]\r\nIPServerPort=" + std::to_string(Free_Port()) + "\r\n";
     config += "[Corvex1]\r\nUse=Serial\r\nPort=/nonexistent/tty\r\nPabx=SIEMENS HICOM 150\r\nMultiAction=1\r\n";
+    if (step > 0) config += "[Systems]\r\nintStepToGetData=" + std::to_string(step) + "\r\n";
     std::ofstream(root / "Setting/Configuration.ini", std::ios::binary) << config;
     // The rate files the installation delivers.
     for (const auto& e : fs::directory_iterator(fs::path(OVIRA_SOURCE_DIR) / "data/Rate"))
@@ -206,13 +211,15 @@ bool Poll_Until(const std::function<bool()>& condition, std::chrono::millisecond
 
 double Seconds(Steady::duration d) { return std::chrono::duration<double>(d).count(); }
 
+// Args: the backlog's lines, the polling step.
 void BM_Backlog(benchmark::State& state) {
   const long lines = state.range(0);
+  const int step = static_cast<int>(state.range(1));
   const std::tm today = Today();
   const std::string ddmm = Two(today.tm_mday) + "." + Two(today.tm_mon + 1) + ".";
   const std::string month_file = "Report-" + Two(today.tm_mon + 1) + std::to_string(today.tm_year + 1900) + ".db";
   for (auto _ : state) {
-    const ProgramApp app;
+    const ProgramApp app(step);
     std::string backlog;
     backlog.reserve(static_cast<size_t>(lines) * 81);
     for (long i = 0; i < lines; ++i) backlog += Siemens_Call(ddmm, i, lines) + "\r\n";
@@ -305,7 +312,8 @@ void BM_Reload(benchmark::State& state) {
       return;
     }
     // Where the time goes: the archive parsed (cursor at its end), the
-    // store run of the reload's calls begun and ended.
+    // final store run of the reload's calls begun and ended (the calls
+    // stored beside the rating are stored before it).
     Steady::time_point parsed{}, store_began{}, store_ended{};
     const bool ended = Run_Until(
         [&] {
@@ -330,8 +338,14 @@ void BM_Reload(benchmark::State& state) {
     state.SetIterationTime(Seconds(end - start));
     state.counters["rows"] = static_cast<double>(rows);
     state.counters["parsed_s"] = Seconds(parsed - start);
-    state.counters["store_began_s"] = Seconds(store_began - start);
-    state.counters["store_s"] = Seconds(store_ended - store_began);
+    // No final run: every call was stored beside the rating.
+    const bool final_run = store_began != Steady::time_point{};
+    state.counters["store_began_s"] = final_run ? Seconds(store_began - start) : 0.0;
+    state.counters["store_s"] = final_run ? Seconds(store_ended - store_began) : 0.0;
+    // The two fixed end timers (3 s showing "100 %", then 1 s) run between
+    // the last batch and the final store run: the reload's own work is the rest.
+    const auto end_timers = std::chrono::milliseconds(timings.TimerAfterReload + timings.TimerAfterReload_PauseScreen);
+    state.counters["without_end_timers_s"] = Seconds((end - start) - end_timers);
   }
   state.SetItemsProcessed(calls * static_cast<long>(state.iterations()));
 }
@@ -349,7 +363,13 @@ void BM_BareInsert(benchmark::State& state) {
 }
 
 BENCHMARK(BM_BareInsert)->Arg(50000)->Arg(200000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Backlog)->Arg(50000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Backlog)
+    ->ArgNames({"lines", "step"})
+    ->Args({50000, 10})
+    ->Args({50000, 3})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reload)->Arg(200000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

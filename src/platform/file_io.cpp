@@ -173,10 +173,10 @@ namespace {
 
 // Appends to an open O_APPEND file that the caller holds locked; a failed
 // write is cut back to the size before it.
-bool Append_Whole(int fd, std::string_view content) {
+bool Append_Whole(int fd, std::string_view content, std::string_view head = {}) {
   struct stat st {};
   const bool measured = ::fstat(fd, &st) == 0;
-  if (Write_All(fd, content)) return true;
+  if (Write_All(fd, head) && Write_All(fd, content)) return true;
   if (measured) {
     const int saved = errno;
     while (::ftruncate(fd, st.st_size) != 0 && errno == EINTR) {
@@ -233,7 +233,8 @@ bool AppendFile::Append(const std::filesystem::path& file, std::string_view cont
   }
   struct stat now {};
   const bool empty = !first.empty() && ::fstat(fd_, &now) == 0 && now.st_size == 0;
-  bool ok = empty ? Append_Whole(fd_, std::string(first) + std::string(content)) : Append_Whole(fd_, content);
+  // The head and the content are cut back together when either fails.
+  bool ok = Append_Whole(fd_, content, empty ? first : std::string_view());
   if (ok && sync) ok = ::fdatasync(fd_) == 0;
   // A new file's name is durable only once its folder is synced.
   if (ok && sync && created) ok = Sync_Folder(file.parent_path());

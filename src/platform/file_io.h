@@ -73,8 +73,8 @@ class AppendFile {
   AppendFile& operator=(const AppendFile&) = delete;
   // Appends (creating the file), cut back on a failed write; fdatasync after
   // it when `sync`. A file that is empty gets `first` in front of the
-  // content, in the same write. False when the bytes are not all written
-  // (or synced).
+  // content (both cut back when either fails). False when the bytes are not
+  // all written (or synced).
   bool Append(const std::filesystem::path& file, std::string_view content, bool sync, std::string_view first = {});
   void Close();
 

@@ -94,6 +94,25 @@ TEST(HandOffIntake, BatchComesOnTheStepthWorkingTickAndHeldTicksDoNotCount) {
   EXPECT_EQ(w.Intake_Tick_Once(), IntakeTick::Held);
 }
 
+// Polling just switched on: the first working tick reads, even after held
+// ticks; the next batch comes on the step again.
+TEST(HandOffIntake, TheFirstWorkingTickAfterPollingIsSwitchedOnReads) {
+  IntakeWorld w;
+  w.app.Write("Temp1.Tmp", "a record line\r\n");
+  w.intake.bRead_At_Once = true;
+  w.busy = true;
+  EXPECT_EQ(w.Intake_Tick_Once(), IntakeTick::Held);
+  w.busy = false;
+  EXPECT_TRUE(w.intake.bRead_At_Once) << "a held tick does not use it up";
+  EXPECT_EQ(w.Intake_Tick_Once(), IntakeTick::Batch);
+  EXPECT_FALSE(w.intake.bRead_At_Once);
+  EXPECT_EQ(w.app.Read("Temp1.Tmp"), "");
+  w.Run_Batch();
+  w.app.Write("Temp1.Tmp", "another record line\r\n");
+  for (int k = 1; k < w.system.intStepToGetData; ++k) EXPECT_EQ(w.Intake_Tick_Once(), IntakeTick::Counted) << k;
+  EXPECT_EQ(w.Intake_Tick_Once(), IntakeTick::Batch);
+}
+
 // Every tick blinks the find label and a non-zero counter, working or not;
 // a held tick does nothing else.
 TEST(HandOffIntake, HeldTickOnlyBlinks) {

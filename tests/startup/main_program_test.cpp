@@ -101,6 +101,9 @@ TEST_F(MainProgramTest, AFailingSecondPhaseStepIsLoggedAndTheStartGoesOn) {
     throw std::runtime_error("Code-Local.txt unreadable");
   };
   seams.Load_Pending_Queue = [] { throw std::runtime_error("DBaseLog.txt unreadable"); };
+  // No intake: its first poll, at once after the start-up, would visit
+  // every channel and leave the last one current.
+  timings.TimerPoolingSource = 0;
   Make(std::move(seams));
   ASSERT_TRUE(Start());
   EXPECT_EQ(state.run.str_Work_State, "Make_Ready");

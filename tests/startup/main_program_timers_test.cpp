@@ -278,6 +278,7 @@ TEST_F(ProgramTimersTest, AReloadOf250LinesAtSpeed100TakesThreeBatches) {
   std::vector<std::string> cursors_at_refill;
   seams.Reload_Line = [&](const std::string& line) { lines.push_back(line); };
   seams.Refill_Live_List = [&] { cursors_at_refill.push_back(state.run.str_Reload_Cursor); };
+  timings.ReloadRepaint = 0;  // a redraw after every batch
   Make();
 
   state.day_counters.LblCountAll = "812";
@@ -308,12 +309,131 @@ TEST_F(ProgramTimersTest, AReloadOf250LinesAtSpeed100TakesThreeBatches) {
   EXPECT_EQ(state.day_counters.LblErrShow, "4");
 }
 
+// A reload redraws the live list and its counters by time, at most once per
+// interval and always after its last batch, so the list ends as complete as
+// with a redraw per batch. The fake clock moves on `step` for each batch of
+// 20 lines parsed.
+TEST_F(ProgramTimersTest, AReloadRedrawsTheListByTimeAndAfterItsLastBatch) {
+  using std::chrono::milliseconds;
+  struct Case {
+    const char* what;
+    int lines;
+    int every_ms;
+    milliseconds step;
+    std::vector<std::string> cursors_at_refill;
+  };
+  const Case cases[] = {
+      {"interval 0: after every batch", 250, 0, milliseconds(100),
+       {"20", "40", "60", "80", "100", "120", "140", "160", "180", "200", "220", "240", "END"}},
+      {"100 ms a batch: every third batch, then the end", 250, 300, milliseconds(100),
+       {"60", "120", "180", "240", "END"}},
+      {"a quick reload: the end only", 250, 300, milliseconds(0), {"END"}},
+      {"a last batch without lines still redraws what was owed", 240, 300, milliseconds(0), {"END"}},
+      {"a last batch without lines after a redraw redraws nothing", 240, 0, milliseconds(0),
+       {"20", "40", "60", "80", "100", "120", "140", "160", "180", "200", "220", "240"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string archive;
+    for (int i = 1; i <= c.lines; ++i) archive += "raw record " + std::to_string(i) + "\r\n";
+    app.Write("Record/DATA-032026.TXT", archive);
+    std::vector<std::string> parsed;  // what the list would show
+    std::vector<std::string> shown;   // what it shows after the last redraw
+    std::vector<std::string> cursors_at_refill;
+    WorkTime now{};
+    seams.Work_Clock = [&] { return now; };
+    seams.Reload_Line = [&](const std::string& line) {
+      parsed.push_back(line);
+      now += c.step / 20;
+    };
+    seams.Refill_Live_List = [&] {
+      cursors_at_refill.push_back(state.run.str_Reload_Cursor);
+      shown = parsed;
+    };
+    timings.ReloadRepaint = c.every_ms;
+    Make();
+    state.run.str_Work_State = "Make_Ready";
+    state.run.bBusy = false;
+    state.run.str_Reload_Cursor = "END";
+    state.reload.str_Reload_Speed = "20";
+    ASSERT_TRUE(program->Start_Reload(app / "Record" / "DATA-032026.TXT"));
+    ASSERT_TRUE(Pump_Until([&] { return state.run.str_Deferred_Action == "First"; }));
+    EXPECT_EQ(cursors_at_refill, c.cursors_at_refill);
+    ASSERT_EQ(parsed.size(), static_cast<size_t>(c.lines));
+    EXPECT_EQ(shown, parsed);
+    program.reset();
+  }
+}
+
+// The first poll after the polling timer is switched on (the end of the
+// start-up, back from "SET") reads a waiting backlog at once, whatever the
+// step and the timer's interval; the polls after it keep both.
+TEST_F(ProgramTimersTest, TheFirstPollAfterPollingIsSwitchedOnReadsAtOnce) {
+  clock.Set(LocalDateTime{2026, 12, 20, 10, 0, 0});
+  struct Case {
+    const char* what;
+    std::function<void()> switch_on;
+  };
+  const Case cases[] = {
+      {"the end of the start-up", [&] { program->TimerRunTempInFirst.start(1); }},
+      {"back from SET",
+       [&] {
+         Switch_To_Set_Mode(state.run, program->TimerPoolingSource);
+         EXPECT_EQ(state.run.str_Rec_Set_Mode, "SET");
+         EXPECT_TRUE(Scan_Data_Click(state.run, state.intake, program->TimerPoolingSource,
+                                     program->timings().TimerPoolingSource));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A poll every minute, a batch every tenth poll: without the first poll
+    // at once the lines would wait ten minutes.
+    timings.TimerPoolingSource = 60000;
+    timings.TimerTrigPooling = 1;
+    timings.Timer_After_LabelType_Click = 1;
+    app.Make_Folder("Record");
+    std::vector<std::string> stored;
+    seams.Fill_Call_Output = [&](ParserServices& services) {
+      services.queue_call_record = [&](CurrentCall& cc) {
+        Queue_Pending_Entry(state.pending_queue, cc.str_Call_Report_File + "|" + cc.str_Call_DialNumber);
+      };
+    };
+    seams.Call_Store = [&](std::span<const std::string> entries) {
+      stored.insert(stored.end(), entries.begin(), entries.end());
+      return entries.size();
+    };
+    state.system.intStepToGetData = 10;
+    state.system.IntCount = 1;
+    state.system.str_Save_Database_After_Analyze_Suddenly = "1";
+    state.sites.str_Site_Pabx[1] = "SIEMENS HICOM 150";
+    state.sites.str_Site_MultiAction[1] = "1";
+    state.intake = IntakeState{};
+    Make();
+    state.run.str_Work_State = "Make_Ready";
+    state.run.str_Rec_Set_Mode = "REC";
+    app.Write("Temp1.Tmp", Siemens_Lines(3));
+    c.switch_on();
+    ASSERT_TRUE(Pump_Until([&] { return stored.size() == 3; }));
+    EXPECT_EQ(app.Read("Temp1.Tmp"), "");
+    // Later polls keep the timer's interval and the step.
+    EXPECT_TRUE(program->TimerPoolingSource.isActive());
+    EXPECT_EQ(program->TimerPoolingSource.interval(), 60000);
+    EXPECT_FALSE(state.intake.bRead_At_Once);
+    EXPECT_EQ(state.intake.int_Intake_Ticks, 0);
+    program.reset();
+    std::filesystem::remove(app / "DBaseLog.txt");
+  }
+}
+
 TEST_F(ProgramTimersTest, ListCommandsInAnyCaseRedrawAndResumeAndOthersDoNothing) {
   int redraws = 0;
   hooks.Show_List_From_Ring = [&] { ++redraws; };
   timings.TimerPoolingSource = 1000;
   Make();
   state.run.str_Work_State = "Make_Ready";
+  // The live list already shows the ring's newest line: the first poll
+  // back in "REC" has nothing to redraw, and only the commands redraw.
+  state.intake.str_Last_Ring_Shown = {std::to_string(kDisplayRingUsed), ""};
   for (const char* command : {"SelectShow", "search", "Connection", "LANG", "Log", "Nothing"}) {
     state.run.str_Rec_Set_Mode = "SET";
     program->TimerPoolingSource.stop();

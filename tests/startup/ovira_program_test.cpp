@@ -216,6 +216,21 @@ class OviraProgram : public ::testing::Test {
     return Read_Ini_String(app_ / "Setting/Configuration.ini", section, key, "<missing>");
   }
 
+  // A last start, stopped (SIGTERM) once `done` holds: it ends cleanly and
+  // the month holds each expected dialled number once.
+  void Last_Start_Stores_Each_Once(const fs::path& month, const std::vector<std::string>& expected,
+                                   const std::function<bool()>& done) {
+    auto program = Start();
+    ASSERT_TRUE(Eventually([&] { return Ready() || !program->Running(); })) << Diag_Text(app_.path()) << Output();
+    Eventually(done, 300s);
+    program->Signal(SIGTERM);
+    ASSERT_TRUE(Eventually([&] { return !program->Running(); }));
+    EXPECT_EQ(program->Exit_Code(), 0) << Diag_Text(app_.path());
+    std::vector<std::string> stored = Stored_Dial_Numbers(month);
+    std::sort(stored.begin(), stored.end());
+    EXPECT_EQ(stored, expected) << Diag_Text(app_.path());
+  }
+
   test::TempApp app_;
   int port_ = 0;
   std::vector<std::string> env_;
@@ -486,41 +501,52 @@ TEST_F(OviraProgram, KilledRightAfterTakingOrStoringItStoresEveryRecordOnce) {
   EXPECT_EQ(rows, expected) << Diag_Text(app_.path());
 }
 
-// A backlog stored in transactions of 1,000 calls, one right after the
-// other: the program killed with SIGKILL in the middle of that run, the next
-// start stores the rest. Every call is stored once, none twice.
-TEST_F(OviraProgram, KilledInTheMiddleOfABacklogsStoreRunItStoresEveryCallOnce) {
-  constexpr int kCalls = 12000;
+// A backlog of `calls` SIEMENS calls of today waiting in Temp1.Tmp of a
+// serial site 1, the delivered rate files in place; its dialled numbers,
+// each once, in order.
+std::vector<std::string> Write_Backlog(test::TempApp& app, int calls) {
   const IniEntry site[] = {{"Corvex1", "Use", "Serial"},
                            {"Corvex1", "Port", "/nonexistent/tty"},
                            {"Corvex1", "Pabx", "SIEMENS HICOM 150"},
                            {"Corvex1", "MultiAction", "1"},
                            {"Systems", "intStepToGetData", "3"}};
-  ASSERT_TRUE(Ini_Put(app_ / "Setting/Configuration.ini", site));
-  const fs::path month = app_ / "Record" / This_Month_File();
+  EXPECT_TRUE(Ini_Put(app / "Setting/Configuration.ini", site));
   std::string backlog;
-  std::vector<std::string> expected;
-  for (int n = 0; n < kCalls; ++n) {
+  std::vector<std::string> numbers;
+  for (int n = 0; n < calls; ++n) {
     char number[16];
     std::snprintf(number, sizeof number, "081%07d", n);  // mobile calls: priced by the delivered rates
     backlog += Siemens_Record_Today(number) + "\r\n";
-    expected.emplace_back(number);
+    numbers.emplace_back(number);
   }
-  app_.Write("Temp1.Tmp", backlog);
-  fs::create_directories(app_ / "Rate");
+  app.Write("Temp1.Tmp", backlog);
+  fs::create_directories(app / "Rate");
   for (const auto& e : fs::directory_iterator(fs::path(OVIRA_TEST_DATA_DIR) / "../data/Rate"))
-    fs::copy_file(e.path(), app_ / "Rate" / e.path().filename());
-  auto rows = [&] {
-    std::error_code ec;
-    if (!fs::exists(month, ec)) return 0;
-    try {
-      SQLite::Database db(month.string(), SQLite::OPEN_READONLY);
-      db.setBusyTimeout(2000);
-      return db.execAndGet("SELECT count(*) FROM Data").getInt();
-    } catch (const std::exception&) {
-      return 0;
-    }
-  };
+    fs::copy_file(e.path(), app / "Rate" / e.path().filename());
+  return numbers;
+}
+
+// The rows of a month database; 0 while it is missing or busy.
+int Month_Rows(const fs::path& month) {
+  std::error_code ec;
+  if (!fs::exists(month, ec)) return 0;
+  try {
+    SQLite::Database db(month.string(), SQLite::OPEN_READONLY);
+    db.setBusyTimeout(2000);
+    return db.execAndGet("SELECT count(*) FROM Data").getInt();
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+// A backlog stored in transactions of 1,000 calls, one right after the
+// other: the program killed with SIGKILL in the middle of that run, the next
+// start stores the rest. Every call is stored once, none twice.
+TEST_F(OviraProgram, KilledInTheMiddleOfABacklogsStoreRunItStoresEveryCallOnce) {
+  constexpr int kCalls = 12000;
+  const std::vector<std::string> expected = Write_Backlog(app_, kCalls);
+  const fs::path month = app_ / "Record" / This_Month_File();
+  auto rows = [&] { return Month_Rows(month); };
 
   // The next start stores what its journal holds at the save timer's tick.
   for (std::string& v : env_)
@@ -534,15 +560,44 @@ TEST_F(OviraProgram, KilledInTheMiddleOfABacklogsStoreRunItStoresEveryCallOnce) 
   EXPECT_LT(at_kill, kCalls) << "killed after the run had ended";
   EXPECT_LT(rows(), kCalls) << "killed after the run had ended";
 
-  program = Start();
-  ASSERT_TRUE(Eventually([&] { return Ready() || !program->Running(); })) << Diag_Text(app_.path()) << Output();
-  Eventually([&] { return rows() >= kCalls; }, 300s);
-  program->Signal(SIGTERM);
-  ASSERT_TRUE(Eventually([&] { return !program->Running(); }));
-  EXPECT_EQ(program->Exit_Code(), 0) << Diag_Text(app_.path());
-  std::vector<std::string> stored = Stored_Dial_Numbers(month);
-  std::sort(stored.begin(), stored.end());
-  EXPECT_EQ(stored, expected) << Diag_Text(app_.path());
+  program.reset();
+  Last_Start_Stores_Each_Once(month, expected, [&] { return rows() >= kCalls; });
+}
+
+// The store takes a backlog's calls on its own thread while later lines are
+// still rated. Killed (SIGKILL) at several moments while both go on (rows
+// stored, the batch's lines still held in the intake's own file), each next
+// start takes up the rest; in the end every call is stored once, none twice.
+TEST_F(OviraProgram, KilledWhileTheStoreAndTheIntakeBothRunItStoresEveryCallOnce) {
+  constexpr int kCalls = 30000;
+  const std::vector<std::string> expected = Write_Backlog(app_, kCalls);
+  const fs::path month = app_ / "Record" / This_Month_File();
+  const fs::path intake_file = app_ / "Temp" / "Intake.Tmp";
+  auto rows = [&] { return Month_Rows(month); };
+  auto batch_in_hand = [&] {
+    std::error_code ec;
+    const auto size = fs::file_size(intake_file, ec);
+    return !ec && size > 0;
+  };
+  for (std::string& v : env_)
+    if (v.rfind("OVIRA_TIMINGS=", 0) == 0) v += ",TimerSaveDBase=2000";
+  // Each kill comes once this many more rows are stored since the start.
+  for (const int more : {1, 1500, 3000}) {
+    SCOPED_TRACE(more);
+    auto program = Start();
+    ASSERT_TRUE(Eventually([&] { return Ready() || !program->Running(); })) << Diag_Text(app_.path()) << Output();
+    const int before = rows();
+    ASSERT_TRUE(Eventually([&] { return batch_in_hand(); })) << "the backlog was not taken";
+    bool both = false;
+    ASSERT_TRUE(Eventually([&] { return (both = rows() >= before + more && batch_in_hand()) || !batch_in_hand(); },
+                           300s))
+        << Diag_Text(app_.path());
+    program->Signal(SIGKILL);
+    ASSERT_TRUE(Eventually([&] { return !program->Running(); }));
+    ASSERT_TRUE(both) << "the batch ended before the store had stored " << more << " more rows";
+    EXPECT_LT(rows(), kCalls);
+  }
+  Last_Start_Stores_Each_Once(month, expected, [&] { return rows() >= kCalls && !batch_in_hand(); });
 }
 
 // The resident memory of a process, in bytes.

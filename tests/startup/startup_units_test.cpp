@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "main/intake/hand_off_intake.h"
 #include "main/startup/autostart.h"
 #include "main/startup/main_timings.h"
 #include "main/startup/program_log.h"
@@ -137,6 +138,7 @@ TEST(WorkModes, SetModePausesOnlyWhenReadyAndScanDataResumes) {
   test::Core_App();
   QTimer polling;
   MainRunState run;
+  IntakeState intake;
   run.str_Work_State = "Continues";
   polling.start(1000);
   Switch_To_Set_Mode(run, polling);
@@ -151,12 +153,13 @@ TEST(WorkModes, SetModePausesOnlyWhenReadyAndScanDataResumes) {
   EXPECT_FALSE(polling.isActive());
 
   run.bBusy = true;
-  EXPECT_FALSE(Scan_Data_Click(run, polling, 1000));
+  EXPECT_FALSE(Scan_Data_Click(run, intake, polling, 1000));
   EXPECT_EQ(run.str_Rec_Set_Mode, "SET");
   run.bBusy = false;
   run.bProperty_View = true;
   run.str_Print_Source = "Property";
-  EXPECT_TRUE(Scan_Data_Click(run, polling, 1000));
+  EXPECT_TRUE(Scan_Data_Click(run, intake, polling, 1000));
+  EXPECT_TRUE(intake.bRead_At_Once) << "the first poll back from SET reads at once";
   EXPECT_EQ(run.str_Rec_Set_Mode, "REC");
   EXPECT_EQ(run.str_Print_Source, "Connection");
   EXPECT_FALSE(run.bProperty_View);

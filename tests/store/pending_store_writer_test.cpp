@@ -106,6 +106,7 @@ TEST(PendingStoreWriter, EntriesLeaveTheQueueOnlyOnceTheirWriteIsCommitted) {
   EXPECT_EQ(Take_Pending_Store(q, writer, true), std::optional<std::size_t>(1));
   EXPECT_TRUE(q.entries.empty());
   EXPECT_FALSE(std::filesystem::exists(app / "DBaseLog.txt")) << "nothing waits: the journal goes";
+  EXPECT_TRUE(Sync_Pending_Journal(q)) << "a journal that went holds nothing left to sync";
   EXPECT_EQ(store.stored, (std::vector<std::string>{Entry(1), Entry(2), Entry(3), Entry(4)}));
   EXPECT_FALSE(Hand_Pending_Store(q, writer)) << "nothing to hand over";
 }

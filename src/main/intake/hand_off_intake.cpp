@@ -559,11 +559,12 @@ IntakeTick Intake_Tick(IntakeScene& scene) {
     }
   }
 
-  if (in.int_Intake_Ticks < scene.system.intStepToGetData) {
+  if (!in.bRead_At_Once && in.int_Intake_Ticks < scene.system.intStepToGetData) {
     in.bPolling_On = true;
     return IntakeTick::Counted;
   }
 
+  in.bRead_At_Once = false;
   in.int_Intake_Ticks = 0;
   flags.str_Work_State = "Wait";
   if (Read_Hand_Off_Batch(scene)) {

@@ -117,6 +117,10 @@ struct IntakeState {
   int int_Scan_Picture = -1;       // CmdRada picture 0..3 on the scan button; -1 the pause picture
   bool bLive_Display_On = true;
   bool bPolling_On = false;        // TimerPoolingSource
+  // The polling timer has just been switched on (start-up, the scan
+  // button, back from "SET"): its first working tick reads the hand-off
+  // files without waiting for the step, so a backlog is not left idle.
+  bool bRead_At_Once = false;
   bool bRecord_Timer_On = false;   // TimerTrigPooling
   std::string str_Intake_Mode;     // "New" while a record is handled
   std::string str_Pending_Site_Marker;

@@ -268,6 +268,7 @@ bool Patch_Pending_Queue_Transfer(std::vector<std::string>& pending_queue, std::
 void Patch_Transfer_Reload(TransferScene& scene, std::string_view P, std::string_view D, std::string_view T,
                            std::string_view K, std::string_view E, std::string_view A) {
   Patch_Display_Ring_Transfer(scene.display_ring, scene.display_index, P, D, T, K, E, A);
+  if (scene.before_queue_patch) scene.before_queue_patch();
   Patch_Pending_Queue_Transfer(scene.pending_queue, P, D, T, K, E, A);
 }
 
@@ -298,6 +299,7 @@ void Action_bTransferFindData(CurrentCall& call, TransferScene& scene, std::stri
   if (!match) return;
   const auto& [found, T_name] = *match;
   Patch_Display_Ring_Transfer(scene.display_ring, scene.display_index, found.Extension, D, T_name, K, E, A);
+  if (scene.before_queue_patch) scene.before_queue_patch();
   if (!Patch_Pending_Queue_Transfer(scene.pending_queue, found.Extension, D, T_name, K, E, A))
     Update_Stored_Leg(scene, found, D, T_name, E, A);
 }

@@ -89,6 +89,9 @@ struct TransferScene {
   bool enabled = true;                  // str_bTransferFindData
   StoredLegUpdater* stored = nullptr;   // live path only
   const Clock* clock = nullptr;         // stamps the error note
+  // Run before a waiting queue entry may be changed in place (a store write
+  // under way on another thread ends first); empty: nothing to wait for.
+  std::function<void()> before_queue_patch{};
 };
 
 // Live matcher of a transfer leg, run after the free and operator marks and

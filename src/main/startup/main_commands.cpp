@@ -152,7 +152,7 @@ void MainCommands::Department_Export_Chosen(const std::string& choice, const Des
     case DepartmentExportOutcome::Opened:
       break;
   }
-  Scan_Data_Click(s.run, program_.TimerPoolingSource, program_.timings().TimerPoolingSource);
+  Scan_Data_Click(s.run, s.intake, program_.TimerPoolingSource, program_.timings().TimerPoolingSource);
 }
 
 }  // namespace ovira

@@ -79,7 +79,8 @@ bool MainCommands::Open(Window window, WindowDone done) {
 }
 
 void MainCommands::Scan() {
-  Scan_Data_Click(program_.state().run, program_.TimerPoolingSource, program_.timings().TimerPoolingSource);
+  MainState& s = program_.state();
+  Scan_Data_Click(s.run, s.intake, program_.TimerPoolingSource, program_.timings().TimerPoolingSource);
   program_.Refresh();
 }
 

@@ -103,7 +103,8 @@ void Fill_Main_Parser_Services(MainParserWiring& wiring, MainState& s, const Clo
                         s.system_keys.str_Current_Pabx,
                         s.system.str_bTransferFindData,
                         edition == ParserEdition::Live ? &wiring.stored_legs : nullptr,
-                        &clock};
+                        &clock,
+                        s.pending_queue.settle_store};
     return scene;
   };
 }

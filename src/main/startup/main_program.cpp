@@ -87,6 +87,7 @@ MainProgram::MainProgram(MainState& state, AnnounceHost& host, const Clock& cloc
     seams_.Restore_Calling_Show = [this] { state_.calling_show = state_.calling_show_kept; };
   if (!seams_.Pending_Count)
     seams_.Pending_Count = [this] { return static_cast<int>(Pending_Count(state_.pending_queue)); };
+  state_.pending_queue.settle_store = [this] { Settle_Store_Writer(); };
   if (!seams_.Store_Pending_Calls) {
     seams_.Store_Pending_Calls = [this] {
       // Each run stores up to a tick's worth; a run that commits nothing
@@ -174,6 +175,12 @@ void MainProgram::TimerTrigPooling_Timer() {
   RecordTick result = RecordTick::Worked;
   const ParserCounters before = s.counters;
   Guarded(DiagEvent::Intake, "record tick", [&] { result = Record_Loop_Tick(scene); });
+  if (result == RecordTick::Started) {
+    store_handed_at_ = Work_Now(seams_.Work_Clock);
+    store_part_failed_ = false;
+  } else if (result == RecordTick::Worked) {
+    Guarded(DiagEvent::Store, "store part", [&] { Hand_To_Store_Writer(); });
+  }
   // The captions hold the day's counts (kept over a restart and a reload);
   // they take what this tick added.
   auto add = [](std::string& caption, long delta) {
@@ -240,7 +247,9 @@ void MainProgram::TimerMidnight_Timer() {
   if (!hooks.close_windows) hooks.close_windows = [](std::string_view title) { Close_Windows_By_Title(title); };
   if (!hooks.switch_to_set_mode) hooks.switch_to_set_mode = [this, &run] { Switch_To_Set_Mode(run, TimerPoolingSource); };
   if (!hooks.scan_data_click)
-    hooks.scan_data_click = [this, &run] { Scan_Data_Click(run, TimerPoolingSource, timings_.TimerPoolingSource); };
+    hooks.scan_data_click = [this, &run] {
+      Scan_Data_Click(run, state_.intake, TimerPoolingSource, timings_.TimerPoolingSource);
+    };
   if (!hooks.log_off) hooks.log_off = seams_.Log_Off;
   if (!hooks.ask_window_close)
     hooks.ask_window_close = [this](std::string_view code) { state_.windows.Ask_Close(code); };
@@ -269,7 +278,10 @@ void MainProgram::TimerHideSerial_Timer() {
   Refresh();
 }
 
-MainProgram::~MainProgram() = default;
+MainProgram::~MainProgram() {
+  // The state outlives the program: its queue no longer reaches this one.
+  state_.pending_queue.settle_store = nullptr;
+}
 
 void MainProgram::Attach_View(AnnounceHost& host, MainWindowHooks hooks) {
   host_ = &host;

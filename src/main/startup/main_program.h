@@ -16,6 +16,7 @@
 #include "main/startup/main_timings.h"
 #include "main/startup/status_listener.h"
 #include "main/store/month_index_pass.h"
+#include "main/store/pending_store_writer.h"
 #include "main/store/processing_run.h"
 #include "platform/clock.h"
 #include "platform/diag_log.h"
@@ -263,6 +264,16 @@ class MainProgram : public QObject {
   void Finish_Store_Run();
   // After a store trigger: the intake stays held while the run goes on.
   void Hold_While_Storing();
+  // While a batch is rated (live or reload), its calls go to the store's own
+  // thread in parts, every kStoreHandCalls calls or kStoreHandEvery of
+  // rating, so storing goes on beside the rating. Nothing is handed while a
+  // store run is under way, nor after a part failed in this batch (the
+  // batch end's store run takes the rest as before).
+  void Hand_To_Store_Writer();
+  // Waits for the part on the store's thread and takes its result: its
+  // committed calls leave the queue, the rest stays first in line.
+  void Settle_Store_Writer();
+  bool store_writer_busy() const { return store_writer_ && store_writer_->Handed() > 0; }
   // The queue writer, raw archive and NEC error log of the parser services.
   void Fill_Call_Output(ParserServices& services);
   IntakeWorkplace Workplace();
@@ -292,6 +303,7 @@ class MainProgram : public QObject {
   bool reload_finish_due_ = false;
   bool run_just_started_ = false;       // by a trigger that has not yet returned
   WorkTime progress_shown_{};           // when the run's progress was last redrawn
+  ReloadRepaint reload_repaint_;        // the reload's redraws of the list and counters
   // The display ring as it was when the reload under way began.
   std::unique_ptr<DisplayRing> ring_before_reload_;
   std::string store_trouble_before_;   // the store's trouble text when the run began
@@ -301,6 +313,10 @@ class MainProgram : public QObject {
   bool outdated_collector_shown_ = false;
   bool phase_two_done_ = false;
   bool shutdown_done_ = false;
+  WorkTime store_handed_at_{};      // the batch's start or its last part handed over
+  bool store_part_failed_ = false;  // in this batch
+  // Last, so that it ends (finishing its write) before the rest goes.
+  std::unique_ptr<PendingStoreWriter> store_writer_;
 };
 
 // [Systems] Grandstream_IP_PABX_UCM_6xxx (48), _Prefix ("-") and _Digits

@@ -1,5 +1,7 @@
 #include "main/startup/main_program.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <exception>
 
@@ -54,6 +56,11 @@ void MainProgram::Run_Deferred_Action(const std::string& command) {
     // The window's redraw unless a test put its own.
     scene.refill_live_list = seams_.Refill_Live_List ? seams_.Refill_Live_List : hooks_.Show_List_From_Ring;
     scene.clear_call = [&s] { Clear_Current_Call(s.current_call); };
+    // The list and the counters are redrawn by time, not per batch: a
+    // redraw per batch would take much of the reload's time.
+    reload_repaint_.every = std::chrono::milliseconds(std::max(timings_.ReloadRepaint, 0));
+    scene.repaint = &reload_repaint_;
+    scene.clock = seams_.Work_Clock;
     try {
       Reload_Process_Batch(scene);
     } catch (const std::exception& e) {
@@ -62,8 +69,9 @@ void MainProgram::Run_Deferred_Action(const std::string& command) {
     }
     s.day_counters.LblCountAll = std::to_string(s.counters.LblCountAll);
     s.day_counters.LblErrShow = std::to_string(s.counters.LblErrShow);
+    Guarded(DiagEvent::Store, "store part", [&] { Hand_To_Store_Writer(); });
     Arm_Timer(TimerCheckReload, timings_.TimerCheckReload);
-    Refresh();
+    if (reload_repaint_.painted) Refresh();
     return;
   }
   if (command == "SELECTSHOW" || command == "SEARCH" || command == "CONNECTION" || command == "LANG" ||
@@ -71,7 +79,7 @@ void MainProgram::Run_Deferred_Action(const std::string& command) {
     run.bBusy = true;
     if (hooks_.Show_List_From_Ring) hooks_.Show_List_From_Ring();
     run.bBusy = false;
-    Scan_Data_Click(run, TimerPoolingSource, timings_.TimerPoolingSource);
+    Scan_Data_Click(run, state_.intake, TimerPoolingSource, timings_.TimerPoolingSource);
     Refresh();
   }
 }
@@ -89,6 +97,7 @@ bool MainProgram::Start_Reload(const std::filesystem::path& archive) {
   }
   // Calls waiting to be stored would go into the rebuilt month beside their
   // own archived lines: they are stored before a reload may begin.
+  Settle_Store_Writer();
   if (processing_ || Pending_Count(s.pending_queue) > 0) {
     Diag_Log(DiagEvent::Reload, "no reload while calls wait to be stored");
     return false;
@@ -125,6 +134,8 @@ bool MainProgram::Start_Reload(const std::filesystem::path& archive) {
   s.current_call.str_Call_Log_File = *archive_name;
   Select_Site(s.sites, s.current_site, s.system_keys, s.timers, "1");
   run.str_Deferred_Action = "Reload-2";
+  store_handed_at_ = Work_Now(seams_.Work_Clock);
+  store_part_failed_ = false;
   s.pending_schedule.LabelType0 = "0%";
   Arm_Timer(TimerReload, timings_.TimerReload);
   Refresh();
@@ -143,7 +154,7 @@ void MainProgram::TimerCheckReload_Timer() {
   run.str_Deferred_Action = "Reload-2";
   state_.pending_schedule.LabelType0 = Reload_Progress_Caption(run.str_Reload_Cursor, run.int_Reload_Line_Total);
   Arm_Timer(TimerReload, timings_.TimerReload);
-  Refresh();
+  if (reload_repaint_.painted) Refresh();
 }
 
 void MainProgram::TimerAfterReload_Timer() {
@@ -207,6 +218,7 @@ void MainProgram::Abort_Reload(const std::string& reason) {
   MainRunState& run = s.run;
   for (QTimer* t : {&TimerReload, &TimerCheckReload, &TimerAfterReload, &TimerAfterReload_PauseScreen}) t->stop();
   reload_finish_due_ = false;
+  Settle_Store_Writer();
   // A store run under way ends first: what it takes goes to the fresh
   // files, which go now.
   Finish_Store_Run();
@@ -251,7 +263,7 @@ void MainProgram::Resume_After_Reload() {
   run.str_Deferred_Action = "First";
   run.bBusy = false;
   run.str_Work_State = "Make_Ready";
-  Scan_Data_Click(run, TimerPoolingSource, timings_.TimerPoolingSource);
+  Scan_Data_Click(run, state_.intake, TimerPoolingSource, timings_.TimerPoolingSource);
 }
 
 }  // namespace ovira

@@ -81,7 +81,7 @@ void MainProgram::Form_Unload_Request() {
   MainRunState& run = state_.run;
   if (run.str_Work_State != "Make_Ready" || run.bBusy) return;
   if (run.bProperty_View) {
-    Scan_Data_Click(run, TimerPoolingSource, timings_.TimerPoolingSource);
+    Scan_Data_Click(run, state_.intake, TimerPoolingSource, timings_.TimerPoolingSource);
     Refresh();
     return;
   }

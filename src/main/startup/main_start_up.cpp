@@ -324,7 +324,8 @@ void MainProgram::TimerRunTempInFirst_Timer() {
   Start_Web_Server_At_Start_Up();
   if (run.str_Rec_Set_Mode == "REC") {
     state_.intake.int_Intake_Ticks = 0;
-    Arm_Timer(TimerPoolingSource, timings_.TimerPoolingSource);
+    // A backlog that waits in the hand-off files is read at once.
+    Switch_Polling_On(state_.intake, TimerPoolingSource, timings_.TimerPoolingSource);
     run.str_Work_State = "Make_Ready";
     Diag_Log(DiagEvent::Startup, "ready (Make_Ready), status port " + std::to_string(status_server_.port()));
   } else {

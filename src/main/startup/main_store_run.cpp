@@ -1,6 +1,8 @@
 #include "main/startup/main_program.h"
 
+#include <chrono>
 #include <exception>
+#include <optional>
 
 #include "main/store/call_store.h"
 #include "platform/diag_log.h"
@@ -55,7 +57,45 @@ ProcessingRun::StoreTick MainProgram::Store_Tick() {
   };
 }
 
+namespace {
+
+// A part for the store's thread: this many calls, or what this much rating
+// has queued.
+constexpr std::size_t kStoreHandCalls = 1000;
+constexpr std::chrono::milliseconds kStoreHandEvery{100};
+
+}  // namespace
+
+void MainProgram::Settle_Store_Writer() {
+  if (!store_writer_busy()) return;
+  const std::size_t handed = store_writer_->Handed();
+  const std::optional<std::size_t> committed = Take_Pending_Store(state_.pending_queue, *store_writer_, true);
+  if (committed && *committed < handed) store_part_failed_ = true;
+}
+
+void MainProgram::Hand_To_Store_Writer() {
+  PendingQueue& q = state_.pending_queue;
+  // A test's own store is called on the program's thread only.
+  if (processing_ || store_part_failed_ || seams_.Call_Store) return;
+  if (store_writer_busy()) {
+    const std::size_t handed = store_writer_->Handed();
+    const std::optional<std::size_t> committed = Take_Pending_Store(q, *store_writer_, false);
+    if (!committed) return;  // still writing
+    if (*committed < handed) {
+      store_part_failed_ = true;
+      return;
+    }
+  }
+  if (q.entries.empty()) return;
+  const WorkTime now = Work_Now(seams_.Work_Clock);
+  if (q.entries.size() < kStoreHandCalls && now - store_handed_at_ < kStoreHandEvery) return;
+  if (!store_writer_) store_writer_ = std::make_unique<PendingStoreWriter>(Store_Run());
+  Hand_Pending_Store(q, *store_writer_);
+  store_handed_at_ = now;
+}
+
 bool MainProgram::Start_Store_Run() {
+  Settle_Store_Writer();
   if (processing_ || Pending_Count(state_.pending_queue) <= 0) return false;
   processing_ =
       std::make_unique<ProcessingRun>(state_.pending_queue, state_.call_output.str_Month_File_Mode, Store_Tick());
@@ -130,7 +170,7 @@ void MainProgram::End_Store_Run() {
 }
 
 void MainProgram::Month_Index_Tick() {
-  if (!phase_two_done_ || processing_ || reload_running() || month_index_pass_.Done()) return;
+  if (!phase_two_done_ || processing_ || store_writer_busy() || reload_running() || month_index_pass_.Done()) return;
   Guarded(DiagEvent::Store, "month index pass", [&] { month_index_pass_.Tick(); });
 }
 

@@ -323,6 +323,10 @@ ReloadBatchEnd Reload_Process_Batch(ReloadBatchScene& scene) {
     counters.LblErrShow = 0;
     counters.LblCountAll = 0;
     run.str_Reload_Cursor = "0";
+    if (scene.repaint) {
+      scene.repaint->shown = WorkTime{};
+      scene.repaint->owed = false;
+    }
   }
   const long start = counters.LblCountAll;
   long counted = start;
@@ -349,12 +353,25 @@ ReloadBatchEnd Reload_Process_Batch(ReloadBatchScene& scene) {
     if (counters.LblErrShow == errors) ++k;
   }
   counters.LblCountAll = counters.LblCountAll - start + counted;
-  if (!end_met) {
+  ReloadRepaint* paint = scene.repaint;
+  auto redraw = [&](WorkTime now) {
     Call(scene.refill_live_list);
+    if (!paint) return;
+    paint->shown = now;
+    paint->owed = false;
+    paint->painted = true;
+  };
+  if (paint) paint->painted = false;
+  if (!end_met) {
+    const WorkTime now = Work_Now(scene.clock);
+    if (!paint || now - paint->shown >= paint->every)
+      redraw(now);
+    else
+      paint->owed = true;
     return ReloadBatchEnd::Batch_Full;
   }
   run.str_Reload_Cursor = "END";
-  if (k - 1 != 0) Call(scene.refill_live_list);
+  if (k - 1 != 0 || (paint && paint->owed)) redraw(Work_Now(scene.clock));
   return ReloadBatchEnd::End_Met;
 }
 

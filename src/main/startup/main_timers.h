@@ -5,6 +5,7 @@
 // timers, the collector watchdog and its link list, and the reload batch.
 // The timers of MainProgram call these; tests call them with a fixed clock.
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -122,6 +123,16 @@ long Load_Reload_Archive(const std::filesystem::path& archive, PoolingArray& poo
 // that holds no month 01-12 of a year 2000-2099.
 std::optional<std::string> Reload_Archive_Name(const std::filesystem::path& archive);
 
+// A reload's redraws of the live list and its counters: at most one per
+// `every`, and one after the last batch whenever a batch since the last
+// redraw went without one, so the list ends as a redraw per batch leaves it.
+struct ReloadRepaint {
+  std::chrono::milliseconds every{300};
+  WorkTime shown{};      // the last redraw
+  bool owed = false;     // a batch since then went without a redraw
+  bool painted = false;  // the last batch redrew
+};
+
 // The batch reads the intake part's array and counts into its counters.
 struct ReloadBatchScene {
   MainIntake& intake;
@@ -131,6 +142,9 @@ struct ReloadBatchScene {
   std::function<void(const std::string& line)> dispatch_line;  // the reload parser of the current format
   std::function<void()> refill_live_list;
   std::function<void()> clear_call;  // before every entry
+  // Paces refill_live_list; null: a redraw after every batch.
+  ReloadRepaint* repaint = nullptr;
+  WorkClock clock{};  // empty: the steady clock
 };
 
 enum class ReloadBatchEnd { Batch_Full, End_Met };

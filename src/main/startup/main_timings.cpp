@@ -33,6 +33,7 @@ int* Field(MainTimings& t, std::string_view name) {
       {"TimerTrigPooling", &t.TimerTrigPooling},
       {"Timer_After_LabelType_Click", &t.Timer_After_LabelType_Click},
       {"TimerRunning_New", &t.TimerRunning_New},
+      {"ReloadRepaint", &t.ReloadRepaint},
       {"TimerLblStatusCom", &t.TimerLblStatusCom},
       {"AnnounceTimeout", &t.AnnounceTimeout},
       {"WaitWindowMax", &t.WaitWindowMax},

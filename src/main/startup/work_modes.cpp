@@ -2,6 +2,9 @@
 
 #include <QTimer>
 
+#include <memory>
+
+#include "main/intake/hand_off_intake.h"
 #include "main/startup/main_timings.h"
 #include "shared/text.h"
 
@@ -29,12 +32,29 @@ void Switch_To_Set_Mode(MainRunState& run, QTimer& polling) {
   }
 }
 
-bool Scan_Data_Click(MainRunState& run, QTimer& polling, int polling_interval_ms) {
+void Switch_Polling_On(IntakeState& intake, QTimer& polling, int polling_interval_ms) {
+  if (polling_interval_ms <= 0) {
+    polling.stop();
+    return;
+  }
+  intake.bRead_At_Once = true;
+  // The first tick at the next turn of the event loop; once it has run, the
+  // interval goes back to the timer's own (the handlers connected earlier
+  // run first, so the tick sees the flag).
+  polling.start(0);
+  auto once = std::make_shared<QMetaObject::Connection>();
+  *once = QObject::connect(&polling, &QTimer::timeout, &polling, [&polling, polling_interval_ms, once] {
+    QObject::disconnect(*once);
+    polling.setInterval(polling_interval_ms);
+  });
+}
+
+bool Scan_Data_Click(MainRunState& run, IntakeState& intake, QTimer& polling, int polling_interval_ms) {
   if (!Common_Entry(run)) return false;
   run.str_Print_Source = "Connection";
   run.bProperty_View = false;
   run.str_Rec_Set_Mode = "REC";
-  Arm_Timer(polling, polling_interval_ms);
+  Switch_Polling_On(intake, polling, polling_interval_ms);
   return true;
 }
 

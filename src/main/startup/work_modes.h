@@ -11,6 +11,8 @@ class QTimer;
 
 namespace ovira {
 
+struct IntakeState;
+
 // The main window's program-wide state that handlers and timers test before
 // they act, and the menu and label state that start-up sets. Counters and the
 // busy mark are plain values here, never read back from controls.
@@ -123,8 +125,13 @@ bool Rule_A_Allows_Menu(const std::string& str_Admin_Log_On);
 // mark goes on, and "REC" becomes "SET" with the polling timer off.
 void Switch_To_Set_Mode(MainRunState& run, QTimer& polling);
 
+// Switches the polling timer on: its first tick comes at once and reads the
+// hand-off files whatever the step; later ticks keep the interval and the
+// step. An interval of 0 leaves it stopped.
+void Switch_Polling_On(IntakeState& intake, QTimer& polling, int polling_interval_ms);
+
 // The scan button: back to the live list and "REC" with polling on. False
 // (nothing changed but the idle count) while the program is busy.
-bool Scan_Data_Click(MainRunState& run, QTimer& polling, int polling_interval_ms);
+bool Scan_Data_Click(MainRunState& run, IntakeState& intake, QTimer& polling, int polling_interval_ms);
 
 }  // namespace ovira

@@ -32,10 +32,24 @@ void Fit(PendingQueue& q) {
   q.sources.resize(q.entries.size(), 0);
 }
 
-std::string Journal_Line(JournalIdentity id, JournalIdentity source, const std::string& entry) {
-  std::string line = "#" + std::to_string(id);
-  if (source != 0) line += ":" + std::to_string(source);
-  return line + "#" + entry + "\n";
+void Append_Number(std::string& out, JournalIdentity n) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  out.append(digits, static_cast<std::size_t>(end - digits));
+}
+
+// Appends "#<id>[:<source>]#<entry>\n" in place: no line is built apart and
+// copied in.
+void Append_Journal_Line(std::string& out, JournalIdentity id, JournalIdentity source, std::string_view entry) {
+  out += '#';
+  Append_Number(out, id);
+  if (source != 0) {
+    out += ':';
+    Append_Number(out, source);
+  }
+  out += '#';
+  out.append(entry);
+  out += '\n';
 }
 
 bool Parse_Number(std::string_view text, JournalIdentity& value) {
@@ -68,20 +82,30 @@ JournalLine Parse_Journal_Line(std::string_view line) {
 // The line that begins the file, and the one that ends each write of it:
 // an identity (0 for the opening line) with no entry.
 constexpr std::string_view kOpeningLine = "#0#\n";
-std::string Closing_Line(JournalIdentity id) { return "#" + std::to_string(id) + "#\n"; }
+void Append_Closing_Line(std::string& out, JournalIdentity id) {
+  out += '#';
+  Append_Number(out, id);
+  out += "#\n";
+}
+std::string Closing_Line(JournalIdentity id) {
+  std::string line;
+  Append_Closing_Line(line, id);
+  return line;
+}
 
 bool Is_Closing_Line(const JournalLine& line) { return line.id != 0 && Trim_Blanks_View(line.entry).empty(); }
 
 std::string Journal_Content(const PendingQueue& q) {
-  std::string content;
+  std::string content(kOpeningLine);
   JournalIdentity last = 0;
   for (std::size_t i = 0; i < q.entries.size(); ++i)
     if (q.journaled[i] != 0) {
-      content += Journal_Line(q.ids[i], q.sources[i], q.entries[i]);
+      Append_Journal_Line(content, q.ids[i], q.sources[i], q.entries[i]);
       last = std::max(last, q.ids[i]);
     }
-  if (content.empty()) return content;
-  return std::string(kOpeningLine) + content + Closing_Line(last);
+  if (content.size() == kOpeningLine.size()) return {};
+  Append_Closing_Line(content, last);
+  return content;
 }
 
 // Writes the journal whole from the entries that are journaled; removes it
@@ -134,6 +158,8 @@ bool Rewrite_Journal(PendingQueue& q) {
   }
   q.journal_rewrite_due = false;
   q.journal_unsynced = false;
+  // Written whole and synced, or removed: nothing written is left unsynced.
+  q.journal_unflushed = false;
   q.journal_unwritten.clear();
   q.journal_bytes = content.size();
   q.str_Journal_Trouble.clear();
@@ -219,7 +245,7 @@ void Queue_Pending_Entry(PendingQueue& q, std::string entry, bool journal) {
     digest = Digest(entry);
     id = New_Journal_Identity(q);
     source = q.source_identity;
-    q.journal_unwritten += Journal_Line(id, source, entry);
+    Append_Journal_Line(q.journal_unwritten, id, source, entry);
     q.journal_unsynced = true;
   }
   q.entries.push_back(std::move(entry));
@@ -245,9 +271,14 @@ bool Write_Journal(PendingQueue& q, bool durable, bool& created) {
     q.journal_unflushed = false;
     return true;
   }
-  const std::string written = q.journal_unwritten + Closing_Line(q.last_identity);
+  // The closing line goes behind the waiting lines in their own buffer, so
+  // the write takes them as they are, without a copy.
+  std::string& written = q.journal_unwritten;
+  const std::size_t lines_end = written.size();
+  Append_Closing_Line(written, q.last_identity);
   created = q.journal_bytes == 0;
   if (!q.journal_file->Append(Pending_Journal_File(), written, durable, kOpeningLine)) {
+    written.resize(lines_end);
     Diag_Log(DiagEvent::Journal, "could not write " + Pending_Journal_File().string() +
                                      "; the journal is rewritten at the next sync");
     q.journal_rewrite_due = true;
@@ -264,6 +295,7 @@ bool Write_Journal(PendingQueue& q, bool durable, bool& created) {
 }  // namespace
 
 bool Sync_Pending_Journal(PendingQueue& q) {
+  if (q.settle_store) q.settle_store();
   bool created = false;
   return Write_Journal(q, true, created);
 }

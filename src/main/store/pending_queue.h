@@ -60,6 +60,10 @@ struct PendingQueue {
   // entries: the store makes them durable. False: they are not, and the
   // journal keeps its lines this time.
   std::function<bool()> before_journal_cut;
+  // Run before the journal is synced and before a waiting entry is changed
+  // in place: a store write under way on the store's own thread ends first,
+  // and the entries it committed leave the queue.
+  std::function<void()> settle_store;
   bool journal_rewrite_due = false; // an append failed or the file must be rewritten
   // The journal's length as this queue has written it: lines of stored
   // entries stay in it (the month files record them as stored) until it

@@ -281,7 +281,7 @@ void FrmMain::Listview_PABX_DblClick() {
   MainRunState& run = state_.run;
   Switch_To_Set_Mode(run, program_.TimerPoolingSource);
   auto back_to_live = [this] {
-    Scan_Data_Click(state_.run, program_.TimerPoolingSource, timings_.TimerPoolingSource);
+    Scan_Data_Click(state_.run, state_.intake, program_.TimerPoolingSource, timings_.TimerPoolingSource);
     Refresh();
   };
   if (run.str_Admin_Log_On != "YES" || !open_column_layout) {
