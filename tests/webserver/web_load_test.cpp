@@ -60,6 +60,21 @@ std::string Fd_List() {
   return out;
 }
 
+// Raises the descriptor limit for `connections` loopback connections, both
+// ends of each in this process; the reason when it cannot be had.
+std::string Room_For_Connections(int connections) {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return "the descriptor limit cannot be read";
+  const rlim_t needed = static_cast<rlim_t>(2 * connections + 200);
+  if (limit.rlim_cur < needed && limit.rlim_max >= needed) {
+    limit.rlim_cur = needed;
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
+  if (limit.rlim_cur < needed)
+    return "descriptor limit " + std::to_string(limit.rlim_cur) + " below " + std::to_string(needed);
+  return {};
+}
+
 uint16_t Free_Port() {
   QTcpServer probe;
   probe.listen(QHostAddress::Any, 0);
@@ -285,15 +300,7 @@ TEST_F(WebLoadTest, ALogInSentByteByByteIsAnsweredOnceWithTheMainMenu) {
 // ones, without an answer, and every slot comes back.
 TEST_F(WebLoadTest, AThousandIdleOrUnfinishedConnectionsAreClosedByTheServerAndGiveBackTheirSlots) {
   const int connections = kMaxConnectionSlots;
-  rlimit limit{};
-  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
-  // Both ends of every connection live in this process.
-  const rlim_t needed = static_cast<rlim_t>(2 * connections + 200);
-  if (limit.rlim_cur < needed && limit.rlim_max >= needed) {
-    limit.rlim_cur = needed;
-    setrlimit(RLIMIT_NOFILE, &limit);
-  }
-  if (limit.rlim_cur < needed) GTEST_SKIP() << "descriptor limit " << limit.rlim_cur << " below " << needed;
+  if (const std::string why = Room_For_Connections(connections); !why.empty()) GTEST_SKIP() << why;
   Start(1, 20000);
 
   std::vector<std::unique_ptr<Browser>> browsers;
@@ -491,14 +498,7 @@ TEST_F(WebLoadTest, TheFifthFailedLogInLocksItsAddressOnly) {
 // they go on.
 TEST_F(WebLoadTest, ConnectionsThatTrickleARequestAreClosedAndOthersAreServed) {
   const int connections = kMaxConnectionSlots;
-  rlimit limit{};
-  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
-  const rlim_t needed = static_cast<rlim_t>(2 * connections + 200);
-  if (limit.rlim_cur < needed && limit.rlim_max >= needed) {
-    limit.rlim_cur = needed;
-    setrlimit(RLIMIT_NOFILE, &limit);
-  }
-  if (limit.rlim_cur < needed) GTEST_SKIP() << "descriptor limit " << limit.rlim_cur << " below " << needed;
+  if (const std::string why = Room_For_Connections(connections); !why.empty()) GTEST_SKIP() << why;
   Start(1, 60000);
   const WebTimings defaults;
   const auto whole = std::chrono::milliseconds(defaults.WebRequestWhole);
