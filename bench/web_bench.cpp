@@ -27,6 +27,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <sys/resource.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -51,6 +52,7 @@
 
 #include "../tests/support/report_month.h"
 #include "webserver/reports/web_analysis_report.h"
+#include "webserver/web_report_dispatch.h"
 #include "webserver/reports/web_summary_report.h"
 #include "webserver/web_report_server.h"
 
@@ -197,6 +199,36 @@ void Web_Summary_Page(benchmark::State& state, const std::string& menu) {
   for (auto _ : state) bytes = entry(ovira::WebReportCall{request, key, departments}).size();
   state.counters["page_bytes"] = static_cast<double>(bytes);
   state.counters["pages_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// The whole-month Analysis page (every class ticked) as the report dispatch
+// builds it for a logged-on session, with the process's peak resident size
+// so far: run it alone (--benchmark_filter=WebAnalysisPageWhole) for the
+// figure of one page.
+void BM_WebAnalysisPageWhole(benchmark::State& state) {
+  if (!ovira::test::Cached_Report_Month(kShape)) {
+    state.SkipWithError("the month could not be stored");
+    return;
+  }
+  Qt_App();
+  ovira::WebReportServer server(No_Timers());
+  const std::string key = server.Sessions().Make_Session_Key();
+  server.Sessions().Register_Login(key, "Eng", "Level1/1", "ID bench", "", false);
+  server.Sessions().Register_Main(key, "ANA");
+  const ovira::WebReportEntry entry = ovira::Web_Analysis_Entry(server.Sessions(), server.Pages(),
+                                                                server.Reports().Pages(), &ovira::test::Report_Month_Clock());
+  std::vector<std::string> items = {"CMD_SUMMARY_SUB", "LOGINUSER=" + key, "TIMEREF=4", "MENU=", "CODE=ALL",
+                                    "PABXCODE=ALL", "DATE1=01%2F01%2F2024", "TIME1=00%3A00%3A00",
+                                    "DATE2=31%2F01%2F2024", "TIME2=23%3A59%3A59", "SORT=COST", "BUTTON=++Report++"};
+  for (int n = 1; n <= 8; ++n) items.push_back("SUM" + std::to_string(n) + "=OK");
+  const ovira::WebRequest request{1, items};
+  const std::vector<std::string> departments = ovira::test::Report_Month_Departments(kShape);
+  std::size_t bytes = 0;
+  for (auto _ : state) bytes = entry(ovira::WebReportCall{request, key, departments}).size();
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["page_bytes"] = static_cast<double>(bytes);
+  state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
 void BM_WebSummaryPageAllDepartments(benchmark::State& state) { Web_Summary_Page(state, ""); }
@@ -428,6 +460,7 @@ BENCHMARK(BM_WebSummaryPageAllDepartments)->Iterations(2)->UseRealTime()->Unit(b
 BENCHMARK(BM_WebSummaryPageOneDivision)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WebAnalysisWalk)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_WebAnalysisSumAndRank)->Arg(8)->Arg(4)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_WebAnalysisPageWhole)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WebAnalysisPage)->Arg(8)->Arg(4)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_WelcomePageKeepAlive)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WelcomePageNewConnection)->UseRealTime()->Unit(benchmark::kMicrosecond);

@@ -41,6 +41,8 @@ mode_t New_File_Mode(const std::filesystem::path& file) { return Private_Folder(
 
 }  // namespace
 
+void Keep_New_Files_Private() { ::umask(077); }
+
 bool Make_Private_Folder(const std::filesystem::path& folder, std::string* error) {
   auto fail = [&](const std::string& what, int err) {
     if (error) *error = what + " " + folder.string() + ": " + std::strerror(err);

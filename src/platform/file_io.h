@@ -24,6 +24,12 @@ class FileLock {
   int fd_ = -1;
 };
 
+// The calls and settings are the owner's alone: from here on every folder
+// and file this process creates is made for its owner only (folders 0700,
+// files 0600), unless a mode is set on purpose afterwards. Called first
+// thing by every program.
+void Keep_New_Files_Private();
+
 // Makes a folder that only its owner may enter (0700), creating it when
 // missing, and takes group and other access away from every file directly
 // inside it. Files written later through this unit into such a folder are

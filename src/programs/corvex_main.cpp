@@ -10,9 +10,11 @@
 #include "collector/site_name.h"
 #include "platform/diag_log.h"
 #include "platform/display_check.h"
+#include "platform/file_io.h"
 #include "platform/stop_signals.h"
 
 int main(int argc, char* argv[]) {
+  ovira::Keep_New_Files_Private();
   const int site = ovira::Site_From_Program_Name(argc > 0 ? argv[0] : "");
   if (site == 0) {
     std::fprintf(stderr, "Corvex must be started as Corvex1 ... Corvex9 (one name per site).\n");

@@ -9,9 +9,11 @@
 #include "platform/clock.h"
 #include "platform/diag_log.h"
 #include "platform/display_check.h"
+#include "platform/file_io.h"
 #include "platform/stop_signals.h"
 
 int main(int argc, char* argv[]) {
+  ovira::Keep_New_Files_Private();
   // Without a display the window system would end the process with an abort.
   if (const std::string reason = ovira::No_Display_Reason(ovira::Display_Environment()); !reason.empty()) {
     std::fputs(ovira::No_Display_Text("Ovira", reason).c_str(), stderr);

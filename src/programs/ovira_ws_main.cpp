@@ -5,6 +5,7 @@
 
 #include "platform/diag_log.h"
 #include "platform/display_check.h"
+#include "platform/file_io.h"
 #include "platform/stop_signals.h"
 #include "webserver/frm_server.h"
 #include "webserver/reports/web_analysis_report.h"
@@ -15,6 +16,7 @@
 #include "webserver/web_timings.h"
 
 int main(int argc, char* argv[]) {
+  ovira::Keep_New_Files_Private();
   // Without a display the window system would end the process with an abort.
   if (const std::string reason = ovira::No_Display_Reason(ovira::Display_Environment()); !reason.empty()) {
     std::fputs(ovira::No_Display_Text("OviraWS", reason).c_str(), stderr);

@@ -104,6 +104,9 @@ bool Same_Bytes(const fs::path& a, const fs::path& b) {
   }
 }
 
+// The folders of an installation that hold calls, settings or secrets.
+constexpr const char* kPrivateFolders[] = {"Data", "Record", "Temp", "Export", "Print", "Setting"};
+
 }  // namespace
 
 std::vector<std::string> Installation_Default_Keys() {
@@ -163,8 +166,9 @@ bool SetupRun::Prepare(std::chrono::system_clock::time_point now) {
       return false;
     }
   }
-  // The settings hold password hashes and sealed passwords: for this user only.
-  ::chmod((target_ / "Setting").c_str(), 0700);
+  // The settings hold password hashes and sealed passwords, the others the
+  // calls of every department: for this user only.
+  for (const char* folder : kPrivateFolders) ::chmod((target_ / folder).c_str(), 0700);
   std::string error;
   new_defaults_ = Write_Installation_Defaults(target_, &error);
   if (!error.empty()) {

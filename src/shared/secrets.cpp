@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <mutex>
@@ -21,7 +22,12 @@ namespace ovira {
 namespace {
 
 constexpr std::string_view kSealPrefix = "SB1:";
-constexpr std::string_view kHashPrefix = "PH1:";
+constexpr std::string_view kOlderHashPrefix = "PH1:";
+constexpr std::string_view kHashPrefix = "PH2:";
+// A hashed value: its own random salt, the short lookup tag the salt keys,
+// and the Argon2id string.
+constexpr size_t kSaltBytes = 16;
+constexpr size_t kTagBytes = 2;
 using Key = std::array<unsigned char, crypto_secretbox_KEYBYTES>;
 
 bool Sodium_Ready() {
@@ -134,7 +140,14 @@ bool Same_Text(std::string_view a, std::string_view b) {
 }  // namespace
 
 bool Is_Sealed(std::string_view stored) { return stored.substr(0, kSealPrefix.size()) == kSealPrefix; }
-bool Is_Hashed(std::string_view stored) { return stored.substr(0, kHashPrefix.size()) == kHashPrefix; }
+bool Is_Hashed(std::string_view stored) {
+  return stored.substr(0, kHashPrefix.size()) == kHashPrefix ||
+         stored.substr(0, kOlderHashPrefix.size()) == kOlderHashPrefix;
+}
+
+bool Needs_New_Hash(std::string_view stored) {
+  return !stored.empty() && stored.substr(0, kHashPrefix.size()) != kHashPrefix;
+}
 
 std::optional<std::string> Seal_Secret(std::string_view clear) {
   if (clear.empty()) return std::string();
@@ -161,31 +174,81 @@ std::optional<std::string> Open_Secret(std::string_view sealed) {
   return clear;
 }
 
+namespace {
+
+std::string To_Hex(const unsigned char* bin, size_t size) {
+  std::string out(size * 2 + 1, '\0');
+  sodium_bin2hex(out.data(), out.size(), bin, size);
+  out.pop_back();
+  return out;
+}
+
+// The first bytes of the text's hash keyed with the entry's salt. It tells
+// almost every wrong word apart at the cost of a fast hash; being short and
+// salted per entry, it tells a reader of the settings next to nothing.
+std::array<unsigned char, kTagBytes> Lookup_Tag(const unsigned char* salt, std::string_view text) {
+  std::array<unsigned char, crypto_generichash_BYTES> full{};
+  crypto_generichash(full.data(), full.size(), reinterpret_cast<const unsigned char*>(text.data()), text.size(), salt,
+                     kSaltBytes);
+  std::array<unsigned char, kTagBytes> tag{};
+  std::copy_n(full.begin(), tag.size(), tag.begin());
+  sodium_memzero(full.data(), full.size());
+  return tag;
+}
+
+bool Argon2_Matches(std::string_view hash, std::string_view typed) {
+  const std::string text(hash);
+  return crypto_pwhash_str_verify(text.c_str(), typed.data(), typed.size()) == 0;
+}
+
+}  // namespace
+
 std::optional<std::string> Hash_Password(std::string_view clear) {
   if (!Sodium_Ready()) return std::nullopt;
   char hash[crypto_pwhash_STRBYTES];
   if (crypto_pwhash_str(hash, clear.data(), clear.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                         crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
     return std::nullopt;
-  return std::string(kHashPrefix) + hash;
+  std::array<unsigned char, kSaltBytes> salt{};
+  randombytes_buf(salt.data(), salt.size());
+  const auto tag = Lookup_Tag(salt.data(), clear);
+  return std::string(kHashPrefix) + To_Hex(salt.data(), salt.size()) + ":" + To_Hex(tag.data(), tag.size()) + ":" +
+         hash;
 }
 
 bool Verify_Password(std::string_view stored, std::string_view typed) {
   if (stored.empty() || typed.empty()) return false;
   if (!Is_Hashed(stored)) return Same_Text(stored, typed);
   if (!Sodium_Ready()) return false;
-  std::string_view rest = stored.substr(kHashPrefix.size());
-  // Older values carry a 64-hex lookup tag and ":" before the hash; the tag
-  // is not needed to verify and is passed over.
-  if (rest.size() > 65 && rest[64] == ':' && rest[0] != '$') rest.remove_prefix(65);
-  const std::string hash(rest);
-  return crypto_pwhash_str_verify(hash.c_str(), typed.data(), typed.size()) == 0;
+  if (stored.starts_with(kOlderHashPrefix)) {
+    std::string_view rest = stored.substr(kOlderHashPrefix.size());
+    // Some older values carry a 64-hex keyed tag and ":" before the hash;
+    // the tag is not needed to verify and is passed over.
+    if (rest.size() > 65 && rest[64] == ':' && rest[0] != '$') rest.remove_prefix(65);
+    return Argon2_Matches(rest, typed);
+  }
+  // salt hex ":" tag hex ":" hash
+  const std::string_view rest = stored.substr(kHashPrefix.size());
+  constexpr size_t kSaltHex = 2 * kSaltBytes, kTagHex = 2 * kTagBytes;
+  if (rest.size() <= kSaltHex + kTagHex + 2 || rest[kSaltHex] != ':' || rest[kSaltHex + 1 + kTagHex] != ':')
+    return false;
+  std::array<unsigned char, kSaltBytes> salt{};
+  std::array<unsigned char, kTagBytes> tag{};
+  size_t salt_len = 0, tag_len = 0;
+  if (sodium_hex2bin(salt.data(), salt.size(), rest.data(), kSaltHex, nullptr, &salt_len, nullptr) != 0 ||
+      salt_len != salt.size() ||
+      sodium_hex2bin(tag.data(), tag.size(), rest.data() + kSaltHex + 1, kTagHex, nullptr, &tag_len, nullptr) != 0 ||
+      tag_len != tag.size())
+    return false;
+  const auto typed_tag = Lookup_Tag(salt.data(), typed);
+  if (sodium_memcmp(typed_tag.data(), tag.data(), tag.size()) != 0) return false;
+  return Argon2_Matches(rest.substr(kSaltHex + 1 + kTagHex + 1), typed);
 }
 
 int Find_Password(std::span<const std::string> stored, std::string_view typed) {
   if (typed.empty()) return -1;
-  // Every entry is verified in turn: there are few, and log-on must not
-  // depend on anything but the stored hashes.
+  // In table order. A current hashed value whose tag differs costs a fast
+  // hash only; an older one is verified in full.
   for (size_t i = 0; i < stored.size(); ++i)
     if (Verify_Password(stored[i], typed)) return static_cast<int>(i);
   return -1;

@@ -96,8 +96,16 @@ bool Find_Log_On_User(UserLevelTableData& table, std::string_view word, LogOnSta
   const int found = Find_Password(users, word);
   if (found < 0) return false;
   const int level = found / kEntriesPerLevel + 1;
-  UserLevelEntry& e = table.at(level, found % kEntriesPerLevel + 1);
+  const int entry = found % kEntriesPerLevel + 1;
+  UserLevelEntry& e = table.at(level, entry);
   if (e.scope.empty()) e.scope = kWholeExchangeScope;
+  // A word under an older hash is hashed again now that it is known.
+  if (Needs_New_Hash(e.user)) {
+    if (auto hashed = Hash_Password(word)) {
+      const SettingKey row = Level_Entry_Row(level, entry);
+      if (Save_Setting_Texts(Configuration_Ini(), {&row}, {*hashed + "|" + e.scope})) e.user = *hashed;
+    }
+  }
   state.str_Log_On_Level = std::to_string(level);
   state.str_Log_On_User = std::string(word);
   state.str_Log_On_Scope = e.scope;
@@ -147,11 +155,21 @@ const SettingsGroup<UserLevelSettings>& Log_On_Group() {
 
 void Load_Log_On_Settings(UserLevelSettings& s) { Load_Settings_Group(Log_On_Group(), s); }
 
-int Find_User_Password(std::string_view typed) {
+std::vector<std::string> Stored_User_Passwords() {
   const IniSnapshot file = Read_Settings_File(Configuration_Ini()).value_or(IniSnapshot{});
   std::vector<std::string> stored;
   for (int n = 1; n <= kUserLevels; ++n) stored.push_back(Trim_Blanks(file.Get("Systems", Password_Key(n), "")));
-  return Find_Password(stored, typed) + 1;
+  return stored;
+}
+
+int Find_User_Password(std::string_view typed, StoredHash renew) {
+  const std::vector<std::string> stored = Stored_User_Passwords();
+  const int user = Find_Password(stored, typed) + 1;
+  if (user > 0 && renew == StoredHash::Renew && Needs_New_Hash(stored[static_cast<size_t>(user - 1)])) {
+    const auto* row = Log_On_Group().Find("Systems", Password_Key(user));
+    if (auto hashed = Hash_Password(typed); row && hashed) Save_Setting(*row, *hashed);
+  }
+  return user;
 }
 
 }  // namespace ovira

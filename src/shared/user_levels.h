@@ -2,6 +2,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "shared/settings_table.h"
 
@@ -56,6 +57,8 @@ void Load_User_Level_Table(UserLevelTableData& table, ClearSecrets clear = Clear
 
 // The first entry (level 1..8, then entry 1..99) whose word is exactly this
 // one; sets the log-on state. An entry with an empty scope gets "[ PABX ]".
+// A matched word stored under an older hash is written back in the current
+// form.
 bool Find_Log_On_User(UserLevelTableData& table, std::string_view word, LogOnState& state);
 
 // [Systems] str_Level_Login_Action_Status, User1_Password..User8_Password
@@ -70,8 +73,15 @@ const SettingsGroup<UserLevelSettings>& Log_On_Group();
 // hashed values. A password stored in the clear is converted to its hash.
 void Load_Log_On_Settings(UserLevelSettings& s);
 
+// Whether a lookup that matches a word stored under an older hash writes it
+// back in the current form (the main program) or only reads (the web server).
+enum class StoredHash { Keep, Renew };
+
+// [Systems] User1_Password..User8_Password as stored, trimmed.
+std::vector<std::string> Stored_User_Passwords();
+
 // The user (1..8) whose [Systems] User<n>_Password the typed text matches,
 // in order 1 to 8, or 0.
-int Find_User_Password(std::string_view typed);
+int Find_User_Password(std::string_view typed, StoredHash renew = StoredHash::Keep);
 
 }  // namespace ovira

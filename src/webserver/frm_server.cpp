@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -29,6 +30,10 @@ namespace {
 
 constexpr int kNarrowWidthTwips = 7810, kNarrowHeightTwips = 2670;
 constexpr int kFullWidthTwips = 17720, kFullHeightTwips = 10900;
+// The received text keeps this many lines, and shows at most this much of
+// each request, so that its size stays bounded however long the server runs.
+constexpr int kReceivedLines = 2000;
+constexpr qsizetype kShownRequestChars = 4096;
 
 void Lamp(QLabel* lamp, bool on, const char* on_colour) {
   lamp->setStyleSheet(QString("background:%1; border:1px solid gray;").arg(on ? on_colour : "white"));
@@ -112,7 +117,8 @@ FrmServer::FrmServer(WebReportServer& server, QWidget* parent)
   connect(&server_, &WebReportServer::Auto_Close_Tick, this, [this] { console_.Reset_Clicks(); });
   connect(&server_.Server(), &WebServer::Connections_Changed, this, &FrmServer::Show_Connections);
   connect(&server_.Server(), &WebServer::Request_Received, this, [this](int, const QString& text) {
-    text_receive_->appendPlainText(text);
+    // Appended as it comes; a very long request shows its beginning only.
+    text_receive_->appendPlainText(text.size() > kShownRequestChars ? text.left(kShownRequestChars) + "..." : text);
   });
   Refresh();
 }
@@ -233,11 +239,14 @@ void FrmServer::Build_Full_View() {
   text_receive_->setObjectName("TextReceive");
   text_receive_->setReadOnly(true);
   // A server that runs for days keeps only the latest requests here.
-  text_receive_->setMaximumBlockCount(2000);
+  text_receive_->setMaximumBlockCount(kReceivedLines);
   text_receive_->viewport()->installEventFilter(this);
   label4_ = Named_Label(full_panel_, "Label4", "0");
-  connect(text_receive_, &QPlainTextEdit::textChanged, this,
-          [this] { label4_->setText(QString::number(text_receive_->toPlainText().size())); });
+  // The length the document keeps (its last paragraph end not counted),
+  // without copying the text out.
+  connect(text_receive_, &QPlainTextEdit::textChanged, this, [this] {
+    label4_->setText(QString::number(std::max(text_receive_->document()->characterCount() - 1, 0)));
+  });
 
   text_head_ = new QPlainTextEdit(full_panel_);
   text_head_->setObjectName("TextHead");

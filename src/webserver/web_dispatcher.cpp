@@ -22,21 +22,39 @@ WebDispatcher::WebDispatcher()
 }
 
 void WebDispatcher::Register(std::string command, Handler handler) {
+  deferring_.erase(command);
   handlers_[std::move(command)] = std::move(handler);
 }
 
-WebAnswer WebDispatcher::Answer(int slot, const http::FramedRequest& request, bool show_icon,
-                                RequestTable& table) const {
+void WebDispatcher::Register_Deferring(std::string command, DeferringHandler handler) {
+  handlers_.erase(command);
+  deferring_[std::move(command)] = std::move(handler);
+}
+
+WebAnswer WebDispatcher::Answer(int slot, const http::FramedRequest& request, bool show_icon, RequestTable& table,
+                                std::string_view peer) const {
+  WebAnswer answer = Answer_Or_Defer(slot, request, show_icon, table, peer);
+  if (answer.kind == WebAnswer::Kind::Deferred) {
+    answer.deferred.work();
+    answer.page = answer.deferred.finish();
+    answer.kind = WebAnswer::Kind::Page;
+    answer.deferred = {};
+  }
+  return answer;
+}
+
+WebAnswer WebDispatcher::Answer_Or_Defer(int slot, const http::FramedRequest& request, bool show_icon,
+                                         RequestTable& table, std::string_view peer) const {
   const http::RoutedRequest routed = http::Route_Request(request.head, request.body, show_icon);
   switch (routed.route) {
     case http::RequestRoute::StartPage:
-      return {WebAnswer::Kind::Page, start_(slot)};
+      return {WebAnswer::Kind::Page, start_(slot), {}};
     case http::RequestRoute::Welcome:
-      return {WebAnswer::Kind::Page, welcome_(slot)};
+      return {WebAnswer::Kind::Page, welcome_(slot), {}};
     case http::RequestRoute::Icon:
-      return {WebAnswer::Kind::Icon, {}};
+      return {WebAnswer::Kind::Icon, {}, {}};
     case http::RequestRoute::MissingFile:
-      return {WebAnswer::Kind::MissingFile, {}};
+      return {WebAnswer::Kind::MissingFile, {}, {}};
     case http::RequestRoute::Command:
       break;
   }
@@ -46,10 +64,20 @@ WebAnswer WebDispatcher::Answer(int slot, const http::FramedRequest& request, bo
   table.Set_Row(slot, items);
   const std::string command = items.empty() ? std::string() : items.front();
   std::optional<std::string> page;
-  if (const auto h = handlers_.find(command); h != handlers_.end()) page = h->second(WebRequest{slot, items});
+  const WebRequest r{slot, items, peer};
+  if (const auto h = handlers_.find(command); h != handlers_.end()) {
+    page = h->second(r);
+  } else if (const auto d = deferring_.find(command); d != deferring_.end()) {
+    std::variant<std::string, WebDeferred> got = d->second(r);
+    if (auto* later = std::get_if<WebDeferred>(&got)) {
+      if (command == "CMD_LOGIN" || command == "CMD_LOGIN_ENG") table.Mask_Log_In(slot);
+      return {WebAnswer::Kind::Deferred, {}, std::move(*later)};
+    }
+    page = std::move(std::get<std::string>(got));
+  }
   if (command == "CMD_LOGIN" || command == "CMD_LOGIN_ENG") table.Mask_Log_In(slot);
   if (!page) page = Unanswered(slot, items);
-  return {WebAnswer::Kind::Page, std::move(*page)};
+  return {WebAnswer::Kind::Page, std::move(*page), {}};
 }
 
 std::string WebDispatcher::Unanswered(int slot, const std::vector<std::string>& items) const {

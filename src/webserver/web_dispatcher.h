@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "webserver/http/request_framer.h"
@@ -16,6 +17,15 @@ namespace ovira {
 struct WebRequest {
   int slot = 0;
   const std::vector<std::string>& items;
+  std::string_view peer = {};  // the browser's address, as text
+};
+
+// A page that waits for slow work which must not hold up the other
+// connections: `work` runs on a worker thread and touches nothing but what
+// it owns; `finish` then runs on the event loop and makes the page.
+struct WebDeferred {
+  std::function<void()> work;
+  std::function<std::string()> finish;
 };
 
 // What goes back on the connection.
@@ -24,9 +34,11 @@ struct WebAnswer {
     Page,         // `page` is sent with the page header; the connection stays open
     Icon,         // the server's icon file is sent, then the connection closes
     MissingFile,  // no answer; the connection closes
+    Deferred,     // `deferred` makes the page; the connection waits for it
   };
   Kind kind = Kind::Page;
   std::string page;
+  WebDeferred deferred;
 };
 
 // Decides which page answers each request. The pages register here by
@@ -39,6 +51,8 @@ class WebDispatcher {
   // The page for a request, or nothing when the handler does not answer it
   // (an unknown menu choice, say).
   using Handler = std::function<std::optional<std::string>(const WebRequest&)>;
+  // A handler whose page may wait for slow work.
+  using DeferringHandler = std::function<std::variant<std::string, WebDeferred>(const WebRequest&)>;
   using PageHook = std::function<std::string(int slot)>;
   using MenuHook = std::function<std::string(int slot, const std::string& session_key)>;
   using SessionCheck = std::function<bool(const std::string& session_key)>;
@@ -51,6 +65,7 @@ class WebDispatcher {
   WebDispatcher& operator=(const WebDispatcher&) = delete;
 
   void Register(std::string command, Handler handler);
+  void Register_Deferring(std::string command, DeferringHandler handler);
   void Set_Welcome_Page(PageHook hook) { welcome_ = std::move(hook); }
   void Set_Start_Page(PageHook hook) { start_ = std::move(hook); }
   void Set_Main_Menu(MenuHook hook) { main_menu_ = std::move(hook); }
@@ -58,8 +73,13 @@ class WebDispatcher {
 
   // The answer to one whole request on connection `slot`; the request's
   // items replace the slot's row of `table` (log-in values masked once the
-  // log-in has been handled).
-  WebAnswer Answer(int slot, const http::FramedRequest& request, bool show_icon, RequestTable& table) const;
+  // log-in has been handled). Slow work is done before this returns.
+  WebAnswer Answer(int slot, const http::FramedRequest& request, bool show_icon, RequestTable& table,
+                   std::string_view peer = {}) const;
+  // The same, except that a page waiting for slow work comes back as
+  // Kind::Deferred for the caller to run.
+  WebAnswer Answer_Or_Defer(int slot, const http::FramedRequest& request, bool show_icon, RequestTable& table,
+                            std::string_view peer) const;
   // The start page for `slot`: the answer to a request that is not served
   // and to a connection whose bytes cannot be read as requests.
   std::string Start_Page(int slot) const { return start_(slot); }
@@ -68,6 +88,7 @@ class WebDispatcher {
   std::string Unanswered(int slot, const std::vector<std::string>& items) const;
 
   std::map<std::string, Handler, std::less<>> handlers_;
+  std::map<std::string, DeferringHandler, std::less<>> deferring_;
   PageHook welcome_;
   PageHook start_;
   MenuHook main_menu_;

@@ -2,7 +2,9 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <charconv>
+#include <memory>
 #include <span>
 
 #include "platform/clock.h"
@@ -43,36 +45,66 @@ bool Web_Password_Mode() {
   return n && *n == 0;
 }
 
-std::optional<WebAccount> Find_Level_Login_Web(std::string_view word) {
-  if (word.empty()) return std::nullopt;
-  UserLevelTableData table;
-  // The server only reads: converting older clear words is the main
-  // program's work.
-  Load_User_Level_Table(table, ClearSecrets::Keep);
-  std::vector<std::string> words;
-  words.reserve(kUserLevels * kEntriesPerLevel);
-  for (const auto& level : table.levels)
-    for (const auto& e : level) words.push_back(e.user);
-  const int found = Find_Password(words, word);
-  if (found < 0) return std::nullopt;
-  const int level = found / kEntriesPerLevel + 1;
-  const int entry = found % kEntriesPerLevel + 1;
+namespace {
+
+WebAccount Level_Account(const UserLevelTableData& table, int level, int entry) {
   const std::string& scope = table.at(level, entry).scope;
   return WebAccount{"Level" + std::to_string(level) + "/" + std::to_string(entry),
                     scope.empty() ? std::string(kWholeExchangeScope) : scope};
 }
 
-std::optional<WebAccount> Find_Web_Account(std::string_view login_value, bool password_mode) {
-  if (password_mode) {
-    const int n = Find_User_Password(login_value);
-    if (n == 0) return std::nullopt;
-    return WebAccount{"Account" + std::to_string(n), ""};
-  }
-  if (login_value.empty() || login_value.front() != '@') return std::nullopt;
-  return Find_Level_Login_Web(login_value.substr(1));
+}  // namespace
+
+std::optional<WebAccount> Find_Level_Login_Web(std::string_view word) {
+  const WipedText value{"@" + std::string(word)};
+  WebLogInCheck check(value.text, false);
+  check.Verify();
+  return check.Account();
 }
 
-WebLogInOutcome Web_Log_In(WebSessions& sessions, const std::vector<std::string>& items, bool english) {
+std::optional<WebAccount> Find_Web_Account(std::string_view login_value, bool password_mode) {
+  WebLogInCheck check(login_value, password_mode);
+  check.Verify();
+  return check.Account();
+}
+
+WebLogInCheck::WebLogInCheck(std::string_view login_value, bool password_mode)
+    : value_(std::make_unique<std::string>(login_value)), password_mode_(password_mode) {
+  std::string& value = *value_;
+  if (password_mode_) {
+    stored_ = Stored_User_Passwords();
+    for (size_t n = 1; n <= stored_.size(); ++n) accounts_.push_back(WebAccount{"Account" + std::to_string(n), ""});
+    return;
+  }
+  // Level mode: only a value that begins with "@" names a level entry.
+  if (value.empty() || value.front() != '@') return;
+  value.front() = ' ';
+  value.erase(0, 1);
+  UserLevelTableData table;
+  // The server only reads: converting older clear words is the main
+  // program's work.
+  Load_User_Level_Table(table, ClearSecrets::Keep);
+  for (int level = 1; level <= kUserLevels; ++level)
+    for (int entry = 1; entry <= kEntriesPerLevel; ++entry) {
+      const std::string& word = table.at(level, entry).user;
+      if (word.empty()) continue;
+      stored_.push_back(word);
+      accounts_.push_back(Level_Account(table, level, entry));
+    }
+}
+
+WebLogInCheck::~WebLogInCheck() {
+  // The whole buffer: the "@" taken off the front moved the word along it.
+  if (value_) sodium_memzero(value_->data(), value_->capacity());
+}
+
+void WebLogInCheck::Verify() {
+  account_.reset();
+  const int found = Find_Password(stored_, *value_);
+  if (found >= 0) account_ = accounts_[static_cast<size_t>(found)];
+}
+
+std::variant<WebLogInOutcome, WebLogInCheck> Begin_Web_Log_In(const std::vector<std::string>& items) {
   WebLogInOutcome out;
   auto value = [&items](size_t index) {
     return index < items.size() ? http::Decode_Url_Text(http::Get_Item_Value(items[index])) : std::string();
@@ -83,18 +115,63 @@ WebLogInOutcome Web_Log_In(WebSessions& sessions, const std::vector<std::string>
     out.answer = WebLogInOutcome::Answer::LogInPage;
     return out;
   }
-  const bool password_mode = Web_Password_Mode();
-  const std::optional<WebAccount> account = Find_Web_Account(login.text, password_mode);
-  if (!account) return out;
+  // An empty form tries no word.
+  if (login.text.empty()) return out;
+  return WebLogInCheck(login.text, Web_Password_Mode());
+}
+
+WebLogInOutcome End_Web_Log_In(WebSessions& sessions, const WebLogInCheck& check, bool english) {
+  WebLogInOutcome out;
+  const std::optional<WebAccount>& account = check.Account();
+  if (!account) {
+    out.failed = true;
+    return out;
+  }
   const std::string key = sessions.Make_Session_Key();
   const std::string activity = "ID " + account->label + " Login " + Program_Clock().Now().General();
-  if (!sessions.Register_Login(key, english ? "Eng" : "Tha", account->label, activity, account->scope, password_mode)) {
+  if (!sessions.Register_Login(key, english ? "Eng" : "Tha", account->label, activity, account->scope,
+                               check.Password_Mode())) {
     out.answer = WebLogInOutcome::Answer::LogInPage;
     return out;
   }
   out.answer = WebLogInOutcome::Answer::MainMenu;
   out.key = key;
   return out;
+}
+
+WebLogInOutcome Web_Log_In(WebSessions& sessions, const std::vector<std::string>& items, bool english) {
+  std::variant<WebLogInOutcome, WebLogInCheck> begun = Begin_Web_Log_In(items);
+  if (auto* out = std::get_if<WebLogInOutcome>(&begun)) return *out;
+  WebLogInCheck& check = std::get<WebLogInCheck>(begun);
+  check.Verify();
+  return End_Web_Log_In(sessions, check, english);
+}
+
+bool LogInFailures::Locked(const std::string& peer, Clock::time_point now) {
+  Forget_Old(now);
+  const auto it = by_peer_.find(peer);
+  return it != by_peer_.end() && now < it->second.locked_until;
+}
+
+bool LogInFailures::Count_Failure(const std::string& peer, Clock::time_point now) {
+  Forget_Old(now);
+  Record& r = by_peer_[peer];
+  r.failures.push_back(now);
+  while (!r.failures.empty() && r.failures.front() <= now - kFailureWindow) r.failures.pop_front();
+  if (static_cast<int>(r.failures.size()) < kMaxFailures) return false;
+  r.failures.clear();
+  r.locked_until = now + kLockTime;
+  return true;
+}
+
+void LogInFailures::Forget_Old(Clock::time_point now) {
+  // A sweep over every address only once the table has grown, so that a
+  // stream of failures from many addresses keeps it bounded at little cost.
+  if (by_peer_.size() < 1024) return;
+  std::erase_if(by_peer_, [now](const auto& entry) {
+    const Record& r = entry.second;
+    return now >= r.locked_until && (r.failures.empty() || r.failures.back() <= now - kFailureWindow);
+  });
 }
 
 }  // namespace ovira

@@ -1,7 +1,12 @@
 #pragma once
+#include <chrono>
+#include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <variant>
 #include <vector>
 
 #include "webserver/web_sessions.h"
@@ -37,11 +42,65 @@ struct WebLogInOutcome {
   };
   Answer answer = Answer::StartPage;
   std::string key;
+  bool failed = false;  // a word was tried and opened no account
 };
 
-// Judges a log-in form (items 3 and 4 are LOGIN and PASSWORD; both must
-// carry the same text) and makes the session. The values are looked at
-// here only: never kept, logged or shown, and wiped from memory after use.
+// A log-in value that must be checked against the stored words. The words
+// are read when it is made, on the event loop; Verify, the slow part, runs
+// on any thread and touches nothing else. The typed value is wiped from
+// memory when the check goes.
+class WebLogInCheck {
+ public:
+  WebLogInCheck(std::string_view login_value, bool password_mode);
+  WebLogInCheck(WebLogInCheck&&) noexcept = default;
+  WebLogInCheck& operator=(WebLogInCheck&&) noexcept = default;
+  ~WebLogInCheck();
+
+  void Verify();
+  bool Password_Mode() const { return password_mode_; }
+  // The account found by Verify, if any.
+  const std::optional<WebAccount>& Account() const { return account_; }
+
+ private:
+  std::unique_ptr<std::string> value_;  // on the heap, so a move leaves no copy behind
+  bool password_mode_ = false;
+  std::vector<std::string> stored_;
+  std::vector<WebAccount> accounts_;  // the account of each stored word
+  std::optional<WebAccount> account_;
+};
+
+// The first half of a log-in (items 3 and 4 are LOGIN and PASSWORD; both
+// must carry the same text): the outcome when no word needs checking, else
+// the check to run. The values are looked at here only: never kept, logged
+// or shown.
+std::variant<WebLogInOutcome, WebLogInCheck> Begin_Web_Log_In(const std::vector<std::string>& items);
+// The second half, once the check has run: makes the session.
+WebLogInOutcome End_Web_Log_In(WebSessions& sessions, const WebLogInCheck& check, bool english);
+// Both halves at once.
 WebLogInOutcome Web_Log_In(WebSessions& sessions, const std::vector<std::string>& items, bool english);
+
+// Failed log-ins by browser address: an address with kMaxFailures failures
+// within kFailureWindow is refused without any check for kLockTime from the
+// last of them. Addresses whose failures have all aged out are forgotten.
+class LogInFailures {
+ public:
+  using Clock = std::chrono::steady_clock;
+  static constexpr int kMaxFailures = 5;
+  static constexpr std::chrono::seconds kFailureWindow{60};
+  static constexpr std::chrono::seconds kLockTime{60};
+
+  bool Locked(const std::string& peer, Clock::time_point now);
+  // Counts one failure; true when it locks the address.
+  bool Count_Failure(const std::string& peer, Clock::time_point now);
+
+ private:
+  struct Record {
+    std::deque<Clock::time_point> failures;  // within the window, oldest first
+    Clock::time_point locked_until{};
+  };
+  void Forget_Old(Clock::time_point now);
+
+  std::unordered_map<std::string, Record> by_peer_;
+};
 
 }  // namespace ovira

@@ -272,7 +272,7 @@ std::string WebReportPages::Page_Department(const std::string& key) {
 }
 
 std::string WebReportPages::Page_Report_Form(const std::string& key, const std::string& choice,
-                                             const std::vector<std::string>& List1) {
+                                             const std::vector<std::string>& List1, const std::string& notice) {
   Write_Web_Refresh_Request();
   WebSession* s = sessions_.Session(key);
   if (!s) return {};
@@ -281,6 +281,7 @@ std::string WebReportPages::Page_Report_Form(const std::string& key, const std::
   const LocalDateTime now = Program_Clock().Now();
   HtmlPage p = Form_Page_Head(3, Report_Family_Title(family, english));
   p.Add(Service_Line(now)).End_Line();
+  if (!notice.empty()) p.Raw("        <P><FONT COLOR=\"red\"><B>").Text(notice).Line("</B></FONT></P>");
   p.Line("        <FORM NAME=\"INPUT\" ACTION=\"CMD_SUMMARY_SUB\" METHOD=\"GET\">");
   Hidden_Fields(p, key, now);
 

@@ -57,9 +57,9 @@ class WebReportPages {
   // builds the page; empty when the key names no session.
   std::string Page_Department(const std::string& key);
   // The report parameter form for a department choice; empty when the key
-  // names no session.
+  // names no session. A notice (a wrong date, say) stands above the form.
   std::string Page_Report_Form(const std::string& key, const std::string& choice,
-                               const std::vector<std::string>& List1);
+                               const std::vector<std::string>& List1, const std::string& notice = {});
 
  private:
   WebPages& pages_;

@@ -1,6 +1,8 @@
 #include "webserver/web_report_server.h"
 
+#include <memory>
 #include <utility>
+#include <variant>
 
 #include "platform/clock.h"
 #include "platform/diag_log.h"
@@ -69,19 +71,21 @@ void WebReportServer::Register_Pages() {
   });
 
   for (const bool english : {false, true}) {
-    dispatcher_.Register(english ? "CMD_LOGIN_ENG" : "CMD_LOGIN",
-                         [this, english](const WebRequest& r) -> std::optional<std::string> {
-                           const WebLogInOutcome o = Web_Log_In(sessions_, r.items, english);
-                           switch (o.answer) {
-                             case WebLogInOutcome::Answer::LogInPage:
-                               return english ? pages_.Page_Login_English() : pages_.Page_Login_Thai();
-                             case WebLogInOutcome::Answer::StartPage:
-                               return pages_.Show_Start_Page();
-                             case WebLogInOutcome::Answer::MainMenu:
-                               break;
-                           }
-                           return pages_.Page_Main_Menu(o.key);
-                         });
+    dispatcher_.Register_Deferring(
+        english ? "CMD_LOGIN_ENG" : "CMD_LOGIN",
+        [this, english](const WebRequest& r) -> std::variant<std::string, WebDeferred> {
+          const std::string peer(r.peer);
+          // A locked address gets the log-in page without any check.
+          if (failures_.Locked(peer, LogInFailures::Clock::now()))
+            return english ? pages_.Page_Login_English() : pages_.Page_Login_Thai();
+          std::variant<WebLogInOutcome, WebLogInCheck> begun = Begin_Web_Log_In(r.items);
+          if (auto* out = std::get_if<WebLogInOutcome>(&begun)) return Log_In_Page(*out, english, peer);
+          auto check = std::make_shared<WebLogInCheck>(std::move(std::get<WebLogInCheck>(begun)));
+          return WebDeferred{[check] { check->Verify(); },
+                             [this, check, english, peer] {
+                               return Log_In_Page(End_Web_Log_In(sessions_, *check, english), english, peer);
+                             }};
+        });
   }
 
   dispatcher_.Register("CMD_MAINMENU", [this](const WebRequest& r) -> std::optional<std::string> {
@@ -104,6 +108,25 @@ void WebReportServer::Register_Pages() {
   reports_.Register(
       dispatcher_, [this](const WebRequest& r) { return Pass_Session_Gate(r, ""); },
       [this] { return pages_.Show_Start_Page(); });
+}
+
+std::string WebReportServer::Log_In_Page(const WebLogInOutcome& o, bool english, const std::string& peer) {
+  if (o.failed) {
+    const std::string who = peer.empty() ? std::string("an unknown address") : peer;
+    Diag_Log(DiagEvent::Web, "failed log-in from " + who);
+    if (failures_.Count_Failure(peer, LogInFailures::Clock::now()))
+      Diag_Log(DiagEvent::Web, who + " is refused log-in for " + std::to_string(LogInFailures::kLockTime.count()) +
+                                   " s after " + std::to_string(LogInFailures::kMaxFailures) + " failures");
+  }
+  switch (o.answer) {
+    case WebLogInOutcome::Answer::LogInPage:
+      return english ? pages_.Page_Login_English() : pages_.Page_Login_Thai();
+    case WebLogInOutcome::Answer::StartPage:
+      return pages_.Show_Start_Page();
+    case WebLogInOutcome::Answer::MainMenu:
+      break;
+  }
+  return pages_.Page_Main_Menu(o.key);
 }
 
 std::optional<std::string> WebReportServer::Pass_Session_Gate(const WebRequest& request, const std::string& family) {

@@ -8,6 +8,7 @@
 
 #include "shared/web_server_settings.h"
 #include "webserver/web_dispatcher.h"
+#include "webserver/web_log_in.h"
 #include "webserver/web_pages.h"
 #include "webserver/web_report_dispatch.h"
 #include "webserver/web_server.h"
@@ -89,10 +90,14 @@ class WebReportServer : public QObject {
  private:
   void Register_Pages();
   void Set_Shown(bool shown);
+  // The page a log-in gets; a failed one is logged (the address, never the
+  // word) and counted against its address.
+  std::string Log_In_Page(const WebLogInOutcome& outcome, bool english, const std::string& peer);
 
   WebTimings timings_;
   WebServerSettings settings_;
   WebSessions sessions_;
+  LogInFailures failures_;
   WebPages pages_;
   WebDispatcher dispatcher_;
   std::unique_ptr<WebServer> server_;

@@ -5,8 +5,11 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <ctime>
+#include <deque>
 #include <optional>
 #include <utility>
 
@@ -20,13 +23,37 @@
 
 namespace ovira {
 
+namespace {
+
+// An IPv4 browser reaching a listener on every address shows as an IPv6
+// address that carries it; it is named, and counted, by its IPv4 form.
+std::string Address_Text(const QHostAddress& address) {
+  bool v4 = false;
+  const quint32 ip = address.toIPv4Address(&v4);
+  return (v4 ? QHostAddress(ip) : address).toString().toStdString();
+}
+
+}  // namespace
+
 struct WebServer::Connection {
   int slot = 0;
+  uint64_t serial = 0;           // tells this connection from a later one in the same slot
+  std::string address;           // the browser's address
   QTcpSocket* socket = nullptr;  // goes with deleteLater once released
   QTimer* idle = nullptr;        // a child of the socket
+  QTimer* whole = nullptr;       // the request under way must be whole by then; a child of the socket
   http::RequestFramer framer;
+  std::deque<http::FramedRequest> queue;  // framed, not yet answered
   std::optional<SendFile> file;  // the icon on its way
+  // A large page on its way, sent in pieces as the socket drains so that it
+  // is never copied whole into the socket; nothing more is read meanwhile.
+  std::string outgoing;
+  size_t outgoing_at = 0;
   bool ending = false;           // the connection closes; no more requests are answered
+  bool waiting = false;          // a deferred page is being made; nothing more is read meanwhile
+  bool close_after = false;      // the waiting request asked for a close
+  // Cleared when the connection goes: deferred work not yet begun is dropped.
+  std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>>(true);
 };
 
 WebServer::WebServer(const WebDispatcher& dispatcher, WebServerOptions options, QObject* parent)
@@ -38,14 +65,21 @@ WebServer::WebServer(const WebDispatcher& dispatcher, WebServerOptions options, 
       table_(options.max_slots),
       connections_(static_cast<size_t>(slots_.Max())) {
   connect(listener_, &QTcpServer::newConnection, this, &WebServer::On_New_Connection);
+  // Each check may take a hash's worth of memory and a core for a moment.
+  workers_.setMaxThreadCount(2);
 }
 
 WebServer::~WebServer() {
   for (auto& c : connections_)
     if (c) {
+      c->alive->store(false);
       c->socket->disconnect(this);
       c->socket->abort();
     }
+  // Work not yet begun is dropped; work under way is waited for, so that no
+  // worker reports to a server that is gone.
+  workers_.clear();
+  workers_.waitForDone();
 }
 
 ListenOutcome WebServer::Start_Listening() {
@@ -95,8 +129,21 @@ void WebServer::On_New_Connection() {
   while (listener_->hasPendingConnections()) {
     QTcpSocket* socket = listener_->nextPendingConnection();
     if (!socket) break;
+    const std::string address = Address_Text(socket->peerAddress());
+    AddressCount& from = per_address_[address];
+    if (from.open >= options_.max_per_address) {
+      if (!from.refusal_logged) {
+        Diag_Log(DiagEvent::Web, address + " holds " + std::to_string(from.open) +
+                                     " connections; more from it are closed at once");
+        from.refusal_logged = true;
+      }
+      socket->abort();
+      socket->deleteLater();
+      continue;
+    }
     const int slot = slots_.Take();
     if (slot == 0) {
+      if (from.open == 0) per_address_.erase(address);
       // Logged once while the slots stay full, so a flood of browsers does
       // not fill the log.
       if (!full_logged_) {
@@ -108,8 +155,11 @@ void WebServer::On_New_Connection() {
       socket->deleteLater();
       continue;
     }
+    ++from.open;
     auto c = std::make_unique<Connection>();
     c->slot = slot;
+    c->serial = ++next_serial_;
+    c->address = address;
     c->socket = socket;
     // The framer holds at most a header section and a body; the socket need
     // not hold much more between two reads.
@@ -117,6 +167,9 @@ void WebServer::On_New_Connection() {
     c->idle = new QTimer(socket);
     c->idle->setSingleShot(true);
     connect(c->idle, &QTimer::timeout, this, [this, slot] { Close_Connection(slot, false); });
+    c->whole = new QTimer(socket);
+    c->whole->setSingleShot(true);
+    connect(c->whole, &QTimer::timeout, this, [this, slot] { Close_Connection(slot, false); });
     connect(socket, &QTcpSocket::readyRead, this, [this, slot] { On_Ready_Read(slot); });
     connect(socket, &QTcpSocket::bytesWritten, this, [this, slot] { On_Bytes_Written(slot); });
     connect(socket, &QTcpSocket::disconnected, this, [this, slot] { Release(slot); });
@@ -128,20 +181,48 @@ void WebServer::On_New_Connection() {
   }
 }
 
+void WebServer::Time_Request(Connection& c) {
+  if (c.framer.Buffered() == 0 || c.waiting) {
+    c.whole->stop();
+  } else if (!c.whole->isActive() && options_.timings.WebRequestWhole > 0) {
+    c.whole->start(options_.timings.WebRequestWhole);
+  }
+}
+
 void WebServer::On_Ready_Read(int slot) {
   Connection* c = Find(slot);
-  if (!c) return;
+  // While a page is being made or sent, what comes next stays in the
+  // socket, whose buffer is bounded.
+  if (!c || c->waiting || !c->outgoing.empty()) return;
   const QByteArray bytes = c->socket->readAll();
   if (c->ending) return;
-  if (options_.timings.WebIdleClose > 0) c->idle->start(options_.timings.WebIdleClose);
-  const std::vector<http::FramedRequest> requests = c->framer.Feed(std::string_view(bytes.constData(), bytes.size()));
-  for (const http::FramedRequest& r : requests) {
+  std::vector<http::FramedRequest> requests = c->framer.Feed(std::string_view(bytes.constData(), bytes.size()));
+  // Only whole requests count as traffic: a request trickling in is timed
+  // from its first byte instead.
+  if (!requests.empty() && options_.timings.WebIdleClose > 0) c->idle->start(options_.timings.WebIdleClose);
+  for (http::FramedRequest& r : requests) c->queue.push_back(std::move(r));
+  Time_Request(*c);
+  Serve(slot);
+}
+
+void WebServer::Serve(int slot) {
+  Connection* c = Find(slot);
+  while (c && !c->waiting && !c->ending && c->outgoing.empty() && !c->queue.empty()) {
+    const http::FramedRequest r = std::move(c->queue.front());
+    c->queue.pop_front();
     emit Request_Received(slot, QString::fromUtf8(http::Mask_Request_Text(r.head + r.body)));
     if (Find(slot) != c || c->ending) return;
-    const WebAnswer answer = dispatcher_.Answer(slot, r, options_.show_icon, table_);
+    const bool close_after = http::Asks_To_Close(r.head);
+    WebAnswer answer = dispatcher_.Answer_Or_Defer(slot, r, options_.show_icon, table_, c->address);
     switch (answer.kind) {
       case WebAnswer::Kind::Page:
-        Send_Page(*c, answer.page);
+        c->close_after = close_after;
+        Send_Page(*c, std::move(answer.page));
+        if (Find(slot) != c || !c->outgoing.empty()) return;
+        if (close_after) {
+          Close_Connection(slot, true);
+          return;
+        }
         break;
       case WebAnswer::Kind::Icon:
         Start_Icon(*c);
@@ -149,12 +230,57 @@ void WebServer::On_Ready_Read(int slot) {
       case WebAnswer::Kind::MissingFile:
         Close_Connection(slot, true);
         return;
+      case WebAnswer::Kind::Deferred:
+        c->close_after = close_after;
+        Run_Deferred(*c, std::move(answer.deferred));
+        return;
     }
   }
-  if (c->framer.Refusal() != http::FrameRefusal::None) {
+  if (c && !c->waiting && !c->ending && c->outgoing.empty() && c->queue.empty() &&
+      c->framer.Refusal() != http::FrameRefusal::None) {
     Send_Page(*c, dispatcher_.Start_Page(slot));
     Close_Connection(slot, true);
   }
+}
+
+void WebServer::Run_Deferred(Connection& c, WebDeferred deferred) {
+  c.waiting = true;
+  // The wait is the server's, not the browser's: no clock runs meanwhile.
+  c.idle->stop();
+  c.whole->stop();
+  workers_.start([this, alive = c.alive, slot = c.slot, serial = c.serial, work = std::move(deferred.work),
+                  finish = std::move(deferred.finish)] {
+    // A connection gone before its turn costs nothing.
+    if (!alive->load()) return;
+    work();
+    QMetaObject::invokeMethod(
+        this, [this, slot, serial, finish] { On_Deferred_Done(slot, serial, finish); }, Qt::QueuedConnection);
+  });
+}
+
+void WebServer::On_Deferred_Done(int slot, uint64_t serial, const std::function<std::string()>& finish) {
+  // The page is made even when its connection has gone meanwhile: what the
+  // work found (a failed log-in, say) still counts.
+  std::string page = finish();
+  Connection* c = Find(slot);
+  if (!c || c->serial != serial || c->ending) return;
+  c->waiting = false;
+  if (options_.timings.WebIdleClose > 0) c->idle->start(options_.timings.WebIdleClose);
+  Send_Page(*c, std::move(page));
+  if (Find(slot) == c && c->outgoing.empty()) Page_Sent(*c);
+}
+
+void WebServer::Page_Sent(Connection& c) {
+  const int slot = c.slot;
+  if (c.close_after) {
+    Close_Connection(slot, true);
+    return;
+  }
+  Time_Request(c);
+  Serve(slot);
+  Connection* still = Find(slot);
+  if (still == &c && !c.waiting && !c.ending && c.outgoing.empty() && c.socket->bytesAvailable() > 0)
+    On_Ready_Read(slot);
 }
 
 void WebServer::On_Bytes_Written(int slot) {
@@ -162,12 +288,34 @@ void WebServer::On_Bytes_Written(int slot) {
   if (!c) return;
   if (options_.timings.WebIdleClose > 0) c->idle->start(options_.timings.WebIdleClose);
   if (c->file && c->socket->bytesToWrite() == 0) Send_Next_Piece(*c);
+  if (!c->outgoing.empty() && c->socket->bytesToWrite() < static_cast<qint64>(kPagePieceBytes))
+    Send_Next_Page_Piece(*c);
 }
 
-void WebServer::Send_Page(Connection& c, const std::string& page) {
-  const std::string bytes = http::Page_Header(page.size(), Web_Now()) + page;
-  if (c.socket->write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) return;
+void WebServer::Send_Page(Connection& c, std::string page) {
+  const std::string header = http::Page_Header(page.size(), Web_Now());
+  if (c.socket->write(header.data(), static_cast<qint64>(header.size())) != static_cast<qint64>(header.size())) return;
   Renew_Web_Heartbeat();
+  if (page.size() <= kPagePieceBytes) {
+    c.socket->write(page.data(), static_cast<qint64>(page.size()));
+    return;
+  }
+  c.outgoing = std::move(page);
+  c.outgoing_at = 0;
+  Send_Next_Page_Piece(c);
+}
+
+void WebServer::Send_Next_Page_Piece(Connection& c) {
+  const size_t size = std::min(kPagePieceBytes, c.outgoing.size() - c.outgoing_at);
+  if (c.socket->write(c.outgoing.data() + c.outgoing_at, static_cast<qint64>(size)) != static_cast<qint64>(size)) {
+    Close_Connection(c.slot, false);
+    return;
+  }
+  c.outgoing_at += size;
+  if (c.outgoing_at < c.outgoing.size()) return;
+  std::string().swap(c.outgoing);
+  c.outgoing_at = 0;
+  Page_Sent(c);
 }
 
 bool WebServer::Send_Raw(int slot, std::string_view bytes) {
@@ -212,6 +360,7 @@ void WebServer::Close_Connection(int slot, bool flush) {
   if (!c) return;
   c->ending = true;
   c->file.reset();
+  std::string().swap(c->outgoing);
   if (flush) {
     c->socket->disconnectFromHost();
     // With nothing left to send the socket is closed already (and may have
@@ -231,8 +380,14 @@ void WebServer::Release(int slot) {
   Connection* c = Find(slot);
   if (!c) return;
   std::unique_ptr<Connection> gone = std::move(connections_[static_cast<size_t>(slot - 1)]);
+  gone->alive->store(false);
+  if (auto from = per_address_.find(gone->address); from != per_address_.end() && --from->second.open <= 0)
+    per_address_.erase(from);
+  else if (from != per_address_.end())
+    from->second.refusal_logged = false;
   gone->socket->disconnect(this);
   gone->idle->stop();
+  gone->whole->stop();
   if (gone->socket->state() != QAbstractSocket::UnconnectedState) gone->socket->abort();
   gone->socket->deleteLater();
   slots_.Release(slot);

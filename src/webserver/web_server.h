@@ -1,8 +1,10 @@
 #pragma once
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,8 +20,12 @@ class QTcpSocket;
 
 namespace ovira {
 
+// At most this many connections from one browser address at once.
+inline constexpr int kMaxConnectionsPerAddress = 64;
+
 struct WebServerOptions {
   int max_slots = kMaxConnectionSlots;
+  int max_per_address = kMaxConnectionsPerAddress;
   // The port tried when the configured one cannot be used; it is written
   // back as the configured port.
   uint16_t fallback_port = 81;
@@ -37,14 +43,22 @@ struct ListenOutcome {
 // The web report server's network side: one listener, browser connections
 // in numbered slots, each connection's bytes framed into requests, answered
 // in order through the dispatcher, pages sent with the page header, the icon
-// sent in pieces as the socket drains. A slot is given back on every close,
-// and a connection quiet for WebIdleClose is closed. Everything runs on the
-// event loop of the thread that made the server.
+// sent in pieces as the socket drains. A slot is given back on every close.
+// A connection quiet for WebIdleClose between requests is closed, and so is
+// one whose request is not whole WebRequestWhole after its first byte; one
+// address holds at most max_per_address connections. A request that asks
+// for the connection to be closed is answered, then closed. Everything runs
+// on the event loop of the thread that made the server, except the slow
+// work of a deferred page (a log-in's check), which runs on a small pool of
+// worker threads while the other connections are answered; its connection
+// waits for it.
 class WebServer : public QObject {
   Q_OBJECT
 
  public:
   static constexpr size_t kFilePieceBytes = 8192;
+  // A page larger than this goes out in pieces of this size.
+  static constexpr size_t kPagePieceBytes = 256 * 1024;
 
   WebServer(const WebDispatcher& dispatcher, WebServerOptions options, QObject* parent = nullptr);
   ~WebServer() override;
@@ -81,12 +95,23 @@ class WebServer : public QObject {
 
   void On_New_Connection();
   void On_Ready_Read(int slot);
+  // Answers the connection's framed requests in order until one must wait.
+  void Serve(int slot);
+  void Run_Deferred(Connection& c, WebDeferred deferred);
+  void On_Deferred_Done(int slot, uint64_t serial, const std::function<std::string()>& finish);
+  // Starts or stops the whole-request clock as the framer holds a part of
+  // a request or none.
+  void Time_Request(Connection& c);
   void On_Bytes_Written(int slot);
   // Ends the connection: its pending answers are sent first when `flush`,
   // else it is cut at once. The slot is given back when the socket is gone.
   void Close_Connection(int slot, bool flush);
   void Release(int slot);
-  void Send_Page(Connection& c, const std::string& page);
+  void Send_Page(Connection& c, std::string page);
+  void Send_Next_Page_Piece(Connection& c);
+  // A page has gone out whole: the connection closes when its request asked
+  // so, else the next request is answered.
+  void Page_Sent(Connection& c);
   void Start_Icon(Connection& c);
   void Send_Next_Piece(Connection& c);
   Connection* Find(int slot) const;
@@ -97,7 +122,14 @@ class WebServer : public QObject {
   ConnectionSlots slots_;
   RequestTable table_;
   std::vector<std::unique_ptr<Connection>> connections_;  // index slot - 1
+  struct AddressCount {
+    int open = 0;
+    bool refusal_logged = false;  // logged once while the address stays at its limit
+  };
+  std::map<std::string, AddressCount> per_address_;
+  uint64_t next_serial_ = 0;
   bool full_logged_ = false;
+  QThreadPool workers_;  // last member: waited for before anything else goes
 };
 
 }  // namespace ovira

@@ -13,6 +13,7 @@ void Apply_Web_Timings_Text(WebTimings& timings, std::string_view text) {
       {"WebIdleClose", &WebTimings::WebIdleClose},   {"WebRefreshFirst", &WebTimings::WebRefreshFirst},
       {"WebRefresh", &WebTimings::WebRefresh},       {"WebAutoClose", &WebTimings::WebAutoClose},
       {"WebLogoutTick", &WebTimings::WebLogoutTick}, {"WebRequestLamp", &WebTimings::WebRequestLamp},
+      {"WebRequestWhole", &WebTimings::WebRequestWhole},
   };
   for (const std::string& item : Split_Text(text, ",")) {
     const size_t eq = item.find('=');

@@ -9,7 +9,8 @@ namespace ovira {
 // programs are passed over, values that are not whole numbers from 0 to
 // 86400000 are ignored. A timer whose interval is 0 never ticks.
 struct WebTimings {
-  int WebIdleClose = 60000;    // a connection with no traffic for this long is closed
+  int WebIdleClose = 60000;    // a connection with no traffic for this long between requests is closed
+  int WebRequestWhole = 20000; // a request not whole this long after its first byte closes its connection
   int WebRefreshFirst = 2000;  // the first look at OviraWS and OviraWSAction after the start
   int WebRefresh = 15000;      // later looks at OviraWS
   int WebAutoClose = 58000;    // heartbeat, and the end in the minute after midnight

@@ -62,19 +62,20 @@ TEST_F(Secrets, FirstMatchingEntryWinsInTableOrder) {
 }
 
 // Hashed values hold everything needed to verify them: log-on works in an
-// installation whose key is lost, replaced or was never restored, and no
-// keyed tag lets anyone test words faster than the hash allows.
+// installation whose key is lost, replaced or was never restored. Older
+// values, with or without their keyed tag, still verify.
 TEST_F(Secrets, HashedPasswordsVerifyWithoutTheInstallationKey) {
   const std::string hashed = *Hash_Password("Admin 1");
-  EXPECT_EQ(hashed.rfind("PH1:$argon2id$", 0), 0u) << hashed;
+  const std::string argon = hashed.substr(hashed.find("$argon2id$"));
   std::filesystem::remove(app / "Setting/Secret.key");
-  // An older value with its lookup tag still verifies; the tag plays no part.
-  const std::string tagged = "PH1:" + std::string(64, 'a') + ":" + hashed.substr(4);
+  const std::string older = "PH1:" + argon;
+  const std::string tagged = "PH1:" + std::string(64, 'a') + ":" + argon;
   const std::string other = *Hash_Password("other");
 
   test::TempApp restored;  // no Setting folder: no key can be had or made
   EXPECT_FALSE(Seal_Secret("x"));
-  for (const std::string& stored : {hashed, tagged}) {
+  for (const std::string& stored : {hashed, older, tagged}) {
+    EXPECT_TRUE(Is_Hashed(stored)) << stored;
     EXPECT_TRUE(Verify_Password(stored, "Admin 1")) << stored;
     EXPECT_FALSE(Verify_Password(stored, "Admin 2")) << stored;
   }
@@ -83,6 +84,35 @@ TEST_F(Secrets, HashedPasswordsVerifyWithoutTheInstallationKey) {
   EXPECT_EQ(Find_Password(table, "other"), 0);
   EXPECT_EQ(Find_Password(table, "none"), -1);
   EXPECT_FALSE(std::filesystem::exists(restored / "Setting"));
+}
+
+// A value of the current form is "PH2:", its own salt, a short tag of the
+// word keyed with that salt, and the hash. The tag decides before the hash
+// is tried: a value whose tag does not fit the word never verifies it, and
+// a damaged value verifies nothing. Only older forms ask to be written again.
+TEST_F(Secrets, ALookupTagKeyedByItsOwnSaltGuardsEachHash) {
+  const std::string hashed = *Hash_Password("Admin 1");
+  ASSERT_EQ(hashed.rfind("PH2:", 0), 0u) << hashed;
+  ASSERT_GT(hashed.size(), 4u + 32 + 1 + 4 + 1);
+  const std::string salt = hashed.substr(4, 32), tag = hashed.substr(37, 4);
+  EXPECT_EQ(salt.find_first_not_of("0123456789abcdef"), std::string::npos) << salt;
+  EXPECT_EQ(tag.find_first_not_of("0123456789abcdef"), std::string::npos) << tag;
+  EXPECT_EQ(hashed.substr(36, 1) + hashed.substr(41, 11), ":" + std::string(":$argon2id$"));
+  // The same word twice: another salt.
+  EXPECT_NE(Hash_Password("Admin 1")->substr(4, 32), salt);
+
+  std::string wrong_tag = hashed;
+  wrong_tag[37] = wrong_tag[37] == '0' ? '1' : '0';
+  std::string cut = hashed.substr(0, 40);
+  std::string no_hex = hashed;
+  no_hex[10] = 'z';
+  for (const std::string& stored : {wrong_tag, cut, no_hex}) {
+    EXPECT_FALSE(Verify_Password(stored, "Admin 1")) << stored;
+    EXPECT_TRUE(Is_Hashed(stored));
+  }
+  EXPECT_FALSE(Needs_New_Hash(hashed));
+  EXPECT_FALSE(Needs_New_Hash(""));
+  for (const std::string& older : {std::string("clear"), "PH1:" + hashed.substr(42)}) EXPECT_TRUE(Needs_New_Hash(older));
 }
 
 // A key file of the wrong size is never replaced by a new key: the seal and

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -189,6 +190,16 @@ class Child {
   bool exited_ = false;
   int status_ = 0;
 };
+
+// Every path below a folder, the folder itself left out.
+std::set<fs::path> Paths_Under(const fs::path& root) {
+  std::set<fs::path> out;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec))
+    out.insert(it->path());
+  return out;
+}
 
 class OviraProgram : public ::testing::Test {
  protected:
@@ -430,6 +441,7 @@ TEST_F(OviraProgram, AnExchangesRecordsBecomeRowsOfTheMonthDatabase) {
                            {"Systems", "intStepToGetData", "3"}};
   ASSERT_TRUE(Ini_Put(app_ / "Setting/Configuration.ini", site));
 
+  const std::set<fs::path> there_before = Paths_Under(app_.path());
   auto program = Start();
   ASSERT_TRUE(Eventually([&] { return Ready() || !program->Running(); })) << Diag_Text(app_.path());
   const fs::path month = app_ / "Record" / This_Month_File();
@@ -443,6 +455,15 @@ TEST_F(OviraProgram, AnExchangesRecordsBecomeRowsOfTheMonthDatabase) {
   exchange.join();
   ASSERT_TRUE(arrived) << Diag_Text(app_.path()) << Output();
   EXPECT_EQ(stored(), (std::vector<std::string>{"022345611", "022345612", "022345613"}));
+  // Everything the programs made on their way (month files, raw archives,
+  // the directory, logs) is for the owner only: any local user could
+  // otherwise read every department's calls.
+  for (const fs::path& made : Paths_Under(app_.path())) {
+    if (there_before.count(made) || made.filename() == "output.txt" || fs::is_symlink(made)) continue;
+    struct stat st {};
+    ASSERT_EQ(::lstat(made.c_str(), &st), 0) << made;
+    EXPECT_EQ(st.st_mode & 077, 0u) << made << " is open to others: " << std::oct << (st.st_mode & 0777);
+  }
 }
 
 // The program killed with SIGKILL again and again while an exchange's

@@ -1,11 +1,15 @@
 #include "main/users/log_on_box.h"
 
 #include <gtest/gtest.h>
+#include <sodium.h>
 
 #include <filesystem>
 
 #include "main/users/maintenance_words.h"
+#include "platform/ini_file.h"
 #include "platform/system_info.h"
+#include "shared/secrets.h"
+#include "shared/settings_file.h"
 #include "users_fixture.h"
 
 namespace ovira {
@@ -64,6 +68,49 @@ TEST_F(UsersTest, AdministratorLogOnNamesTheUserAndShowsTheSizeButtons) {
   EXPECT_EQ(out.which, LogOnCase::Administrator);
   EXPECT_TRUE(out.show_size_buttons);
   EXPECT_EQ(log_on.str_Log_On_User, "User3");
+}
+
+// An older installation's words, hashed before lookup tags were kept, still
+// log on; once typed right they are stored again in the current form, the
+// scope kept. A wrong word leaves them as they were.
+TEST_F(UsersTest, WordsUnderAnOlderHashLogOnAndAreStoredAnew) {
+  const auto older = [](const std::string& word) {
+    if (sodium_init() < 0) return std::string();
+    char hash[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(hash, word.data(), word.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+      return std::string();
+    return std::string("PH1:") + hash;
+  };
+  const std::string four = older("old-four"), level = older("old-level");
+  ASSERT_TRUE(Ini_Put(Configuration_Ini(), "Systems", "User4_Password", four));
+  ASSERT_TRUE(Ini_Put(Configuration_Ini(), "Level2", "3", level + "|[ PABX ]\\[ Sales ]"));
+  Load_User_Level_Table(user_levels.UserLevelTable);
+  user_levels.str_Level_Login_Action_Status = "1";
+
+  for (const char* wrong : {"old-fourx", "@old-levelx"}) EXPECT_FALSE(Ok(wrong).logged_on) << wrong;
+  EXPECT_EQ(Get("Systems", "User4_Password"), four);
+  EXPECT_EQ(Get("Level2", "3"), level + "|[ PABX ]\\[ Sales ]");
+
+  ASSERT_TRUE(Ok("old-four").logged_on);
+  EXPECT_EQ(log_on.str_Log_On_User, "User4");
+  const std::string four_now = Get("Systems", "User4_Password");
+  EXPECT_TRUE(four_now.starts_with("PH2:")) << four_now;
+  EXPECT_TRUE(Verify_Password(four_now, "old-four"));
+
+  admin = "NO";
+  ASSERT_TRUE(Ok("@old-level").logged_on);
+  EXPECT_EQ(log_on.str_Log_On_Level, "2");
+  EXPECT_EQ(log_on.str_Log_On_Scope, "[ PABX ]\\[ Sales ]");
+  const std::string level_now = Get("Level2", "3");
+  ASSERT_TRUE(level_now.starts_with("PH2:")) << level_now;
+  EXPECT_TRUE(level_now.ends_with("|[ PABX ]\\[ Sales ]")) << level_now;
+  EXPECT_TRUE(Verify_Password(level_now.substr(0, level_now.find('|')), "old-level"));
+  EXPECT_EQ(user_levels.UserLevelTable.at(2, 3).user, level_now.substr(0, level_now.find('|')));
+  // And again, now from the current form.
+  admin = "NO";
+  EXPECT_TRUE(Ok("@old-level").logged_on);
+  EXPECT_EQ(Get("Level2", "3"), level_now);
 }
 
 TEST_F(UsersTest, NoRoleRunsWhileNoAdministratorIsLoggedOn) {

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTcpSocket>
+#include <QTextDocument>
 #include <QTest>
 
 #include <filesystem>
@@ -310,6 +311,21 @@ TEST_F(FrmServerTest, TheRamButtonOpensTheRecordArrayWindowAndRequestsGoOn) {
   EXPECT_NE(Start_Page(*browser).find("</HTML>"), std::string::npos);
   ram->close();
   EXPECT_TRUE(test::Pump_Until([&] { return window->findChild<FrmRam*>() == nullptr; }));
+}
+
+// The received text of a server that runs for days: it keeps the latest
+// lines only, each request shown up to a bound, and its length label is
+// the length of what it holds.
+TEST_F(FrmServerTest, TheReceivedTextStaysBoundedAndItsLengthIsShown) {
+  auto* received = Find<QPlainTextEdit>("TextReceive");
+  auto* length = Find<QLabel>("Label4");
+  const QString large = "GET /CMD_SUMMARY_SUB?LOGINUSER=X&MENU=" + QString(20000, 'x') + " HTTP/1.1";
+  for (int n = 0; n < 3000; ++n) emit server->Server().Request_Received(1, n % 2 ? large : "GET / HTTP/1.1");
+  EXPECT_LE(received->document()->blockCount(), 2000);
+  const QString held = received->toPlainText();
+  EXPECT_LT(held.size(), 2000 * 5000);
+  EXPECT_EQ(length->text(), QString::number(held.size()));
+  EXPECT_TRUE(held.endsWith("...")) << held.right(40).toStdString();
 }
 
 TEST_F(FrmServerTest, PicturesOfBothViewsWithThaiAndEnglishTexts) {

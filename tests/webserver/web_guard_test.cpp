@@ -267,6 +267,51 @@ TEST_F(WebGuardTest, NoTextFromTheDataReachesAPageUnescaped) {
       << billing;
 }
 
+// A form date that is no date, or a range that ends before it starts, gets
+// the form again with a line naming the wrong date, before any month is
+// looked for: one diagnostic line per request, in every family and language.
+TEST_F(WebGuardTest, AWrongFormDateGetsTheFormAgainWithItsNotice) {
+  struct {
+    const char* dates;  // sent before the fixture's own, so these are the ones read
+    const char* english;
+    const char* thai;
+  } cases[] = {
+      {"&DATE1=abc", "Invalid date : Start", "วันที่ไม่ถูกต้อง : เริ่ม วันที่"},
+      {"&DATE1=99%2F99%2F9999", "Invalid date : Start", "วันที่ไม่ถูกต้อง : เริ่ม วันที่"},
+      {"&DATE1=31%2F02%2F2024", "Invalid date : Start", "วันที่ไม่ถูกต้อง : เริ่ม วันที่"},
+      {"&DATE1=01%2F13%2F2026", "Invalid date : Start", "วันที่ไม่ถูกต้อง : เริ่ม วันที่"},
+      {"&DATE1=", "Invalid date : Start", "วันที่ไม่ถูกต้อง : เริ่ม วันที่"},
+      {"&DATE2=31%2F02%2F2024", "Invalid date : To", "วันที่ไม่ถูกต้อง : ถึง วันที่"},
+      {"&DATE2=+", "Invalid date : To", "วันที่ไม่ถูกต้อง : ถึง วันที่"},
+      {"&DATE1=01%2F02%2F2024&DATE2=31%2F01%2F2024", "Invalid date : Start is after To",
+       "วันที่ไม่ถูกต้อง : เริ่ม วันที่ อยู่หลัง ถึง วันที่"},
+      // The same day, the start time after the end time.
+      {"&DATE1=05%2F01%2F2024&TIME1=10%3A00%3A00&DATE2=05%2F01%2F2024&TIME2=09%3A59%3A59",
+       "Invalid date : Start is after To", "วันที่ไม่ถูกต้อง : เริ่ม วันที่ อยู่หลัง ถึง วันที่"},
+  };
+  const auto lines = [this] {
+    const std::string log = app.Read_Diag_Log();
+    return std::count(log.begin(), log.end(), '\n');
+  };
+  for (const char* key : {test::kWholeKey, kThaiKey}) {
+    const bool english = std::string(key) == test::kWholeKey;
+    for (const Family& family : kFamilies) {
+      for (const auto& c : cases) {
+        const std::string what = std::string(key) + " " + family.menu + " " + c.dates;
+        const auto before = lines();
+        const std::string page = Report(key, family, "ALL+DEPARTMENT", std::string("&MENU=&CODE=ALL") + c.dates);
+        EXPECT_TRUE(Has(page, "ACTION=\"CMD_SUMMARY_SUB\"")) << what << "\n" << page;
+        EXPECT_TRUE(Has(page, english ? c.english : c.thai)) << what << "\n" << page;
+        EXPECT_TRUE(Has(page, "</HTML>") || Has(page, "</html>")) << what;
+        EXPECT_EQ(lines(), before + 1) << what << "\n" << app.Read_Diag_Log();
+      }
+    }
+  }
+  // A right range still gets its report, without the notice.
+  const std::string page = Report(test::kWholeKey, kFamilies[0], "ALL+DEPARTMENT", "&MENU=&CODE=ALL");
+  EXPECT_FALSE(Has(page, "Invalid date")) << page;
+}
+
 // An account limited to Sales gets no call of Stock in any family, whatever
 // department, extension or code the request names.
 TEST_F(WebGuardTest, ALimitedAccountSeesOnlyItsDepartmentsCallsInEveryFamily) {

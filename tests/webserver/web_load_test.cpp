@@ -5,12 +5,15 @@
 // slots, the sessions and the process's open descriptors must be back where
 // they started. Counts are fixed and every wait is for a condition.
 #include <gtest/gtest.h>
+#include <sodium.h>
 #include <sys/resource.h>
 
 #include <QHostAddress>
+#include <QTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -29,6 +32,7 @@
 #include "web_directory_fixture.h"
 #include "webserver/http/request_framer.h"
 #include "webserver/reports/web_summary_report.h"
+#include "webserver/web_log_in.h"
 #include "webserver/web_report_server.h"
 
 namespace ovira {
@@ -47,6 +51,30 @@ size_t Open_Descriptors() {
   return n;
 }
 
+std::string Fd_List() {
+  std::string out;
+  std::error_code ec;
+  for (auto it = std::filesystem::directory_iterator("/proc/self/fd", ec);
+       !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+    out += "\n" + it->path().filename().string() + " -> " + std::filesystem::read_symlink(it->path(), ec).string();
+  return out;
+}
+
+// Raises the descriptor limit for `connections` loopback connections, both
+// ends of each in this process; the reason when it cannot be had.
+std::string Room_For_Connections(int connections) {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return "the descriptor limit cannot be read";
+  const rlim_t needed = static_cast<rlim_t>(2 * connections + 200);
+  if (limit.rlim_cur < needed && limit.rlim_max >= needed) {
+    limit.rlim_cur = needed;
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
+  if (limit.rlim_cur < needed)
+    return "descriptor limit " + std::to_string(limit.rlim_cur) + " below " + std::to_string(needed);
+  return {};
+}
+
 uint16_t Free_Port() {
   QTcpServer probe;
   probe.listen(QHostAddress::Any, 0);
@@ -57,16 +85,22 @@ uint16_t Free_Port() {
 // answer and knows when a whole page (its Content-Length) has arrived.
 class Browser {
  public:
-  explicit Browser(uint16_t port) {
+  // `from` is the browser's own address: any of 127.0.0.0/8 reaches the
+  // server over loopback, so one test can play many browser addresses.
+  explicit Browser(uint16_t port, const QHostAddress& from = QHostAddress::LocalHost) {
     QObject::connect(&socket_, &QTcpSocket::readyRead, [this] {
       const QByteArray b = socket_.readAll();
       got_.append(b.constData(), static_cast<size_t>(b.size()));
       Take_Pages();
     });
-    QObject::connect(&socket_, &QTcpSocket::disconnected, [this] { closed = true; });
+    QObject::connect(&socket_, &QTcpSocket::disconnected, [this] {
+      closed = true;
+      closed_at = std::chrono::steady_clock::now();
+    });
     QObject::connect(&socket_, &QTcpSocket::connected, [this] {
       if (!pending_.empty()) Send(std::exchange(pending_, std::string()));
     });
+    socket_.bind(from);
     socket_.connectToHost(QHostAddress::LocalHost, port);
   }
   bool Connected() const { return socket_.state() == QAbstractSocket::ConnectedState; }
@@ -83,6 +117,7 @@ class Browser {
 
   std::vector<std::string> pages;  // whole bodies, in order
   bool closed = false;
+  std::chrono::steady_clock::time_point closed_at;
   bool broken = false;  // an answer whose header could not be read
   std::function<void()> on_page;
 
@@ -125,6 +160,24 @@ std::string Key_Of(const std::string& page) {
   const size_t at = page.find(before);
   return at == std::string::npos ? std::string() : page.substr(at + before.size(), kSessionKeyDigits);
 }
+// Browser address number n of a test: 127.0.2.1, 127.0.2.2, ...
+QHostAddress From(int n) { return QHostAddress(QString("127.0.%1.%2").arg(2 + n / 250).arg(1 + n % 250)); }
+
+// Settings of an older installation: a word hashed before lookup tags
+// were stored, which only a full verification can tell apart.
+std::string Older_Hash(const std::string& word) {
+  if (sodium_init() < 0) return {};
+  char hash[crypto_pwhash_STRBYTES];
+  if (crypto_pwhash_str(hash, word.data(), word.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                        crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+    return {};
+  return std::string("PH1:") + hash;
+}
+
+bool Is_Log_In_Page(const std::string& page) {
+  return page.find("ACTION=\"CMD_LOGIN") != std::string::npos && page.find("NAME=\"LOGIN\"") != std::string::npos;
+}
+
 bool Is_Start_Page(const std::string& page) { return page.find("ACTION=\"CMD_LOGIN") != std::string::npos; }
 bool Is_Main_Menu(const std::string& page) { return page.find("ACTION=\"CMD_MAINMENU\"") != std::string::npos; }
 
@@ -172,6 +225,13 @@ class WebLoadTest : public test::WindowTest {
         "SUM", Web_Summary_Entry(server->Sessions(), server->Pages(), server->Reports().Pages(), server->str_Web_VAT()));
     server->Form_Load();
     ASSERT_TRUE(server->Server().Listening());
+    {
+      // The first socket bound to an address makes a helper of the network
+      // module that lasts the process (an event descriptor): it is made
+      // before the descriptors are counted.
+      QTcpSocket first;
+      first.bind(From(0));
+    }
     descriptors_before = Open_Descriptors();
   }
   uint16_t Port() const { return server->Server().Port(); }
@@ -181,7 +241,7 @@ class WebLoadTest : public test::WindowTest {
         << server->Server().Connection_Count() << " slots taken";
     EXPECT_EQ(server->Sessions().Count(), sessions);
     EXPECT_TRUE(Wait_Long([&] { return Open_Descriptors() <= descriptors_before; }))
-        << Open_Descriptors() << " descriptors open, " << descriptors_before << " before";
+        << Open_Descriptors() << " descriptors open, " << descriptors_before << " before" << Fd_List();
     // A new browser still gets the welcome page.
     Browser b(Port());
     b.Send(Get_Request("/"));
@@ -240,21 +300,14 @@ TEST_F(WebLoadTest, ALogInSentByteByByteIsAnsweredOnceWithTheMainMenu) {
 // ones, without an answer, and every slot comes back.
 TEST_F(WebLoadTest, AThousandIdleOrUnfinishedConnectionsAreClosedByTheServerAndGiveBackTheirSlots) {
   const int connections = kMaxConnectionSlots;
-  rlimit limit{};
-  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
-  // Both ends of every connection live in this process.
-  const rlim_t needed = static_cast<rlim_t>(2 * connections + 200);
-  if (limit.rlim_cur < needed && limit.rlim_max >= needed) {
-    limit.rlim_cur = needed;
-    setrlimit(RLIMIT_NOFILE, &limit);
-  }
-  if (limit.rlim_cur < needed) GTEST_SKIP() << "descriptor limit " << limit.rlim_cur << " below " << needed;
+  if (const std::string why = Room_For_Connections(connections); !why.empty()) GTEST_SKIP() << why;
   Start(1, 20000);
 
   std::vector<std::unique_ptr<Browser>> browsers;
-  // In batches, so the listener's backlog never overflows.
+  // In batches, so the listener's backlog never overflows; fifty from each
+  // address, below the limit of one address.
   for (int n = 0; n < connections; n += 50) {
-    for (int i = n; i < n + 50 && i < connections; ++i) browsers.push_back(std::make_unique<Browser>(Port()));
+    for (int i = n; i < n + 50 && i < connections; ++i) browsers.push_back(std::make_unique<Browser>(Port(), From(n / 50)));
     ASSERT_TRUE(Wait_Long([&] { return server->Server().Connection_Count() == static_cast<int>(browsers.size()); }))
         << server->Server().Connection_Count() << " of " << browsers.size();
   }
@@ -262,7 +315,7 @@ TEST_F(WebLoadTest, AThousandIdleOrUnfinishedConnectionsAreClosedByTheServerAndG
     browsers[i]->Send("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n");
     browsers[i + 1]->Send("POST /CMD_LOGIN_ENG HTTP/1.1\r\nContent-Length: 100\r\n\r\nTIMEREF=1");
   }
-  Browser extra(Port());
+  Browser extra(Port(), From(connections / 50 + 1));
   EXPECT_TRUE(Wait_Long([&] { return extra.closed; }));
   EXPECT_TRUE(extra.pages.empty());
 
@@ -351,6 +404,204 @@ TEST_F(WebLoadTest, FiftyKeepAliveBrowsersGetEveryPageWhole) {
   for (Road& r : roads) r.browser->Close();
   roads.clear();
   Expect_Back_Where_Started(kBrowsers);
+}
+
+// Wrong log-ins from many addresses while the stored words need a full
+// verification each (an older installation's hashes): the checks run beside
+// the event loop, so another browser's page comes at once. Every failure is
+// logged with its address, never the word.
+TEST_F(WebLoadTest, APageComesAtOnceWhileTwoHundredWrongLogInsAreChecked) {
+  Start(1, 60000);
+  std::vector<IniEntry> older;
+  for (int n = 1; n <= 1; ++n) older.push_back({"Level2", std::to_string(n), Older_Hash("old-" + std::to_string(n)) + "|"});
+  ASSERT_TRUE(Ini_Put(Configuration_Ini(), older));
+
+  constexpr int kAddresses = 40, kTries = 5;
+  std::vector<std::unique_ptr<Browser>> attackers;
+  for (int a = 0; a < kAddresses; ++a) {
+    attackers.push_back(std::make_unique<Browser>(Port(), From(a)));
+    std::string tries;
+    for (int t = 0; t < kTries; ++t) tries += Post("/CMD_LOGIN_ENG", Log_In_Body("Wrong-Word-" + std::to_string(t)));
+    attackers.back()->Send(tries);
+  }
+  const auto answered = [&] {
+    size_t n = 0;
+    for (const auto& b : attackers) n += b->pages.size();
+    return n;
+  };
+  ASSERT_TRUE(Wait_Long([&] { return answered() > 0; }));
+
+  Browser visitor(Port(), From(kAddresses + 1));
+  ASSERT_TRUE(Wait_Long([&] { return visitor.Connected(); }));
+  const auto asked = std::chrono::steady_clock::now();
+  visitor.Send(Get_Request("/"));
+  ASSERT_TRUE(Wait_Long([&] { return !visitor.pages.empty(); }));
+  const auto waited = std::chrono::steady_clock::now() - asked;
+  EXPECT_LT(waited, std::chrono::seconds(1))
+      << std::chrono::duration_cast<std::chrono::milliseconds>(waited).count() << " ms";
+  EXPECT_LT(answered(), static_cast<size_t>(kAddresses * kTries)) << "the wrong log-ins were no longer in flight";
+
+  ASSERT_TRUE(Wait_Long([&] { return answered() == static_cast<size_t>(kAddresses * kTries); }));
+  for (const auto& b : attackers)
+    for (const std::string& page : b->pages) EXPECT_FALSE(Is_Main_Menu(page));
+  const std::string log = app.Read_Diag_Log();
+  for (int a = 0; a < kAddresses; ++a) {
+    const std::string address = From(a).toString().toStdString();
+    size_t lines = 0;
+    for (size_t at = log.find("failed log-in from " + address + "\n"); at != std::string::npos;
+         at = log.find("failed log-in from " + address + "\n", at + 1))
+      ++lines;
+    EXPECT_EQ(lines, static_cast<size_t>(kTries)) << address;
+  }
+  EXPECT_EQ(log.find("Wrong-Word"), std::string::npos);
+  EXPECT_EQ(server->Sessions().Count(), 0);
+}
+
+// The fifth failure from an address locks that address, and that address
+// only: its right word then gets the log-in page without a check, while
+// the same word from another address logs on.
+TEST_F(WebLoadTest, TheFifthFailedLogInLocksItsAddressOnly) {
+  Start(1, 60000);
+  const QHostAddress guesser = From(1), other = From(2);
+  Browser b(Port(), guesser);
+  for (int t = 1; t <= LogInFailures::kMaxFailures; ++t) {
+    b.Send(Post("/CMD_LOGIN_ENG", Log_In_Body("guess-" + std::to_string(t))));
+    ASSERT_TRUE(Wait_Long([&] { return b.pages.size() == static_cast<size_t>(t); }));
+    EXPECT_FALSE(Is_Main_Menu(b.pages.back()));
+    EXPECT_EQ(app.Diag_Has("web", guesser.toString().toStdString() + " is refused log-in"),
+              t == LogInFailures::kMaxFailures)
+        << t;
+  }
+  b.Send(Post("/CMD_LOGIN_ENG", Log_In_Body("load-1")));
+  ASSERT_TRUE(Wait_Long([&] { return b.pages.size() == LogInFailures::kMaxFailures + 1u; }));
+  EXPECT_TRUE(Is_Log_In_Page(b.pages.back())) << b.pages.back();
+  EXPECT_EQ(server->Sessions().Count(), 0);
+
+  Browser c(Port(), other);
+  c.Send(Post("/CMD_LOGIN_ENG", Log_In_Body("load-1")));
+  ASSERT_TRUE(Wait_Long([&] { return !c.pages.empty(); }));
+  EXPECT_TRUE(Is_Main_Menu(c.pages[0])) << c.pages[0];
+  EXPECT_EQ(server->Sessions().Count(), 1);
+
+  const std::string log = app.Read_Diag_Log();
+  EXPECT_EQ(log.find("guess-"), std::string::npos);
+  EXPECT_EQ(log.find("load-1"), std::string::npos);
+  size_t failures = 0;
+  for (size_t at = log.find("failed log-in from "); at != std::string::npos; at = log.find("failed log-in from ", at + 1))
+    ++failures;
+  EXPECT_EQ(failures, static_cast<size_t>(LogInFailures::kMaxFailures));  // the locked try is not checked
+}
+
+// A thousand connections that each send a byte every five seconds, never
+// finishing a request: each is closed once its request has not come whole
+// within the limit of its first byte, and a new browser gets its page while
+// they go on.
+TEST_F(WebLoadTest, ConnectionsThatTrickleARequestAreClosedAndOthersAreServed) {
+  const int connections = kMaxConnectionSlots;
+  if (const std::string why = Room_For_Connections(connections); !why.empty()) GTEST_SKIP() << why;
+  Start(1, 60000);
+  const WebTimings defaults;
+  const auto whole = std::chrono::milliseconds(defaults.WebRequestWhole);
+
+  const std::string request = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+  struct Trickle {
+    std::unique_ptr<Browser> browser;
+    std::chrono::steady_clock::time_point first_byte{};
+    size_t sent = 0;
+  };
+  std::vector<Trickle> trickles(static_cast<size_t>(connections));
+  for (int n = 0; n < connections; n += 50) {
+    for (int i = n; i < n + 50; ++i) trickles[static_cast<size_t>(i)].browser = std::make_unique<Browser>(Port(), From(i / 50));
+    ASSERT_TRUE(Wait_Long([&] { return server->Server().Connection_Count() == n + 50; }));
+  }
+  QTimer every_five;
+  const auto send_next = [&] {
+    const auto now = std::chrono::steady_clock::now();
+    for (Trickle& t : trickles) {
+      if (t.browser->closed || t.sent >= request.size() - 1) continue;
+      if (t.sent == 0) t.first_byte = now;
+      t.browser->Send(request.substr(t.sent++, 1));
+    }
+  };
+  QObject::connect(&every_five, &QTimer::timeout, send_next);
+  send_next();
+  every_five.start(5000);
+
+  // Every slot is taken: a new browser waits, trying again, until the
+  // server has let the trickling connections go.
+  std::unique_ptr<Browser> visitor;
+  const auto try_visit = [&] {
+    if (!visitor || visitor->closed) {
+      visitor = std::make_unique<Browser>(Port());
+      visitor->Send(Get_Request("/"));
+    }
+    return !visitor->pages.empty();
+  };
+  EXPECT_TRUE(Wait_Long(try_visit));
+
+  EXPECT_TRUE(Wait_Long([&] {
+    for (const Trickle& t : trickles)
+      if (!t.browser->closed) return false;
+    return true;
+  }));
+  every_five.stop();
+  for (const Trickle& t : trickles) {
+    EXPECT_TRUE(t.browser->pages.empty());
+    // Closed by the limit, not by the idle close (a minute), even on a
+    // slow machine.
+    EXPECT_LT(t.browser->closed_at - t.first_byte, whole + std::chrono::seconds(15));
+    if (HasFailure()) break;
+  }
+  trickles.clear();
+  visitor.reset();
+  Expect_Back_Where_Started(0);
+}
+
+// One address holds at most its limit of connections: the next is closed
+// at once, while other addresses are served; a closed one makes room.
+TEST_F(WebLoadTest, OneAddressHoldsAtMostItsLimitOfConnections) {
+  Start(1, 60000);
+  std::vector<std::unique_ptr<Browser>> held;
+  for (int n = 0; n < kMaxConnectionsPerAddress; ++n) held.push_back(std::make_unique<Browser>(Port(), From(7)));
+  ASSERT_TRUE(Wait_Long([&] { return server->Server().Connection_Count() == kMaxConnectionsPerAddress; }));
+  Browser over(Port(), From(7));
+  over.Send(Get_Request("/"));
+  EXPECT_TRUE(Wait_Long([&] { return over.closed; }));
+  EXPECT_TRUE(over.pages.empty());
+  EXPECT_TRUE(app.Diag_Has("web", From(7).toString().toStdString() + " holds 64 connections"));
+
+  Browser elsewhere(Port(), From(8));
+  elsewhere.Send(Get_Request("/"));
+  EXPECT_TRUE(Wait_Long([&] { return !elsewhere.pages.empty(); }));
+
+  held.front()->Close();
+  ASSERT_TRUE(Wait_Long([&] { return server->Server().Connection_Count() == kMaxConnectionsPerAddress; }));
+  Browser again(Port(), From(7));
+  again.Send(Get_Request("/"));
+  EXPECT_TRUE(Wait_Long([&] { return !again.pages.empty(); }));
+  EXPECT_FALSE(again.closed);
+  held.clear();
+}
+
+// A request that asks for the connection to be closed gets its page, then
+// the close; a request sent behind it on the same connection is not answered.
+TEST_F(WebLoadTest, ARequestAskingForACloseIsAnsweredThenClosed) {
+  Start(1, 60000);
+  for (const char* line : {"Connection: close", "connection:  Keep-Alive, CLOSE"}) {
+    Browser b(Port());
+    b.Send("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n" + std::string(line) + "\r\n\r\n" + Get_Request("/"));
+    EXPECT_TRUE(Wait_Long([&] { return b.closed; })) << line;
+    EXPECT_EQ(b.pages.size(), 1u) << line;
+  }
+  // A log-in that asks for a close gets its page once the word is checked.
+  Browser b(Port());
+  const std::string body = Log_In_Body("load-1");
+  b.Send("POST /CMD_LOGIN_ENG HTTP/1.1\r\nConnection: close\r\nContent-Length: " + std::to_string(body.size()) +
+         "\r\n\r\n" + body);
+  EXPECT_TRUE(Wait_Long([&] { return b.closed; }));
+  ASSERT_EQ(b.pages.size(), 1u);
+  EXPECT_TRUE(Is_Main_Menu(b.pages[0]));
+  Expect_Back_Where_Started(1);
 }
 
 }  // namespace

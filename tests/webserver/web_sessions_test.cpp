@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -118,6 +120,77 @@ TEST_F(WebLogInTest, ALogInWithoutItsFieldsTakesNoSlot) {
     }
   }
   EXPECT_EQ(app.Read_Diag_Log().find("lw-word-91"), std::string::npos);
+}
+
+// Hashed words carry all they need: a lost or damaged installation key does
+// not stop a right word, in either mode. A wrong word is marked failed, an
+// empty form or two differing fields are not (no word was tried).
+TEST_F(WebLogInTest, ARightWordLogsOnWhateverBecameOfTheInstallationKey) {
+  Put("Systems", "User2_Password", Hashed("pw-two"));
+  Put("Level3", "4", Hashed("lv-word") + "|[ PABX ]\\[ Sales ]");
+  const std::string key_file = "Setting/Secret.key";
+  for (const char* damage : {"missing", "short", "long"}) {
+    SCOPED_TRACE(damage);
+    std::filesystem::remove(app / key_file);
+    if (std::string(damage) == "short") app.Write(key_file, "12345");
+    if (std::string(damage) == "long") app.Write(key_file, std::string(33, 'k'));
+    Put("Systems", "str_Level_Login_Action_Status", "1");
+    WebSessions fresh;
+    EXPECT_EQ(Web_Log_In(fresh, Log_In_Items("%40lv-word", "%40lv-word"), false).answer, Answer::MainMenu);
+    Put("Systems", "str_Level_Login_Action_Status", "0");
+    EXPECT_EQ(Web_Log_In(fresh, Log_In_Items("pw-two", "pw-two"), false).answer, Answer::MainMenu);
+    EXPECT_EQ(fresh.Count(), 2);
+  }
+  Put("Systems", "str_Level_Login_Action_Status", "1");
+  struct {
+    const char* login;
+    const char* password;
+    bool failed;
+  } cases[] = {
+      {"%40lv-wore", "%40lv-wore", true}, {"lv-word", "lv-word", true}, {"%40", "%40", true},
+      {"", "", false},                    {"%40lv-word", "%40x", false},
+  };
+  for (const auto& c : cases) {
+    WebSessions fresh;
+    const WebLogInOutcome o = Web_Log_In(fresh, Log_In_Items(c.login, c.password), false);
+    EXPECT_EQ(o.failed, c.failed) << c.login << "/" << c.password;
+    EXPECT_NE(o.answer, Answer::MainMenu) << c.login;
+  }
+}
+
+// Failures by address along a timeline: the fifth within a minute locks the
+// address for a minute from then; older failures have aged out; another
+// address is never touched.
+TEST(LogInFailuresTest, FiveFailuresWithinAMinuteLockTheAddressForAMinute) {
+  using std::chrono::seconds;
+  struct Step {
+    int at;            // seconds from the start
+    const char* peer;
+    bool fail;         // a failure is counted, else only the lock is asked
+    bool expect;       // what Count_Failure or Locked answers
+  };
+  const std::vector<Step> timelines[] = {
+      // Five quick failures lock; the lock lasts 60 s from the fifth.
+      {{0, "a", true, false}, {1, "a", true, false}, {2, "a", true, false}, {3, "a", true, false},
+       {4, "a", true, true}, {5, "a", false, true}, {5, "b", false, false}, {63, "a", false, true},
+       {64, "a", false, false}},
+      // Failures spread over more than a minute never add up to five.
+      {{0, "a", true, false}, {20, "a", true, false}, {40, "a", true, false}, {59, "a", true, false},
+       {61, "a", true, false}, {61, "a", false, false}, {81, "a", true, false}},
+      // Two addresses count apart.
+      {{0, "a", true, false}, {0, "b", true, false}, {1, "a", true, false}, {1, "b", true, false},
+       {2, "a", true, false}, {2, "b", true, false}, {3, "a", true, false}, {3, "b", true, false},
+       {4, "a", true, true}, {4, "b", false, false}, {5, "b", true, true}},
+  };
+  for (size_t n = 0; n < std::size(timelines); ++n) {
+    LogInFailures failures;
+    const auto start = LogInFailures::Clock::time_point{} + std::chrono::hours(1);
+    for (const Step& s : timelines[n]) {
+      const auto now = start + seconds(s.at);
+      const bool got = s.fail ? failures.Count_Failure(s.peer, now) : failures.Locked(s.peer, now);
+      EXPECT_EQ(got, s.expect) << "timeline " << n << " at " << s.at << " s, " << s.peer;
+    }
+  }
 }
 
 TEST_F(WebLogInTest, KeysAreThirtyTwoHexDigitsAndNeverTwoAlike) {

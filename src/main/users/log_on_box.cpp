@@ -186,7 +186,7 @@ LogOnOutcome Log_On_Ok(LogOnContext& ctx, std::string_view typed) {
     return out;
   }
   out.which = LogOnCase::Administrator;
-  const int user = Find_User_Password(Trim_Blanks(typed));
+  const int user = Find_User_Password(Trim_Blanks(typed), StoredHash::Renew);
   if (user > 0) {
     ctx.log_on.str_Log_On_Level = "0";
     ctx.log_on.str_Log_On_User = "User" + std::to_string(user);

@@ -22,10 +22,10 @@ struct BodyLength {
   FrameRefusal refusal = FrameRefusal::None;
 };
 
-// The body length the header lines announce (0 without a Content-Length).
-BodyLength Announced_Body(std::string_view head) {
-  BodyLength result;
-  std::optional<size_t> seen;
+// Calls `visit(name, value)` for each header line after the request line,
+// both trimmed, until it returns false.
+template <typename Visit>
+void Visit_Header_Lines(std::string_view head, Visit visit) {
   size_t at = head.find("\r\n");
   while (at != std::string_view::npos && at + 2 < head.size()) {
     const size_t start = at + 2;
@@ -34,12 +34,24 @@ BodyLength Announced_Body(std::string_view head) {
     at = end;
     const size_t colon = line.find(':');
     if (colon == std::string_view::npos) continue;
-    const std::string_view name = Trim_Blanks(line.substr(0, colon));
-    if (Equal_No_Case(name, "Transfer-Encoding")) return {0, FrameRefusal::TransferEncoding};
-    if (!Equal_No_Case(name, "Content-Length")) continue;
-    const std::string_view value = Trim_Blanks(line.substr(colon + 1));
-    if (value.empty() || !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
-      return {0, FrameRefusal::BadContentLength};
+    if (!visit(Trim_Blanks(line.substr(0, colon)), Trim_Blanks(line.substr(colon + 1)))) return;
+  }
+}
+
+// The body length the header lines announce (0 without a Content-Length).
+BodyLength Announced_Body(std::string_view head) {
+  BodyLength result;
+  std::optional<size_t> seen;
+  Visit_Header_Lines(head, [&](std::string_view name, std::string_view value) {
+    if (Equal_No_Case(name, "Transfer-Encoding")) {
+      result.refusal = FrameRefusal::TransferEncoding;
+      return false;
+    }
+    if (!Equal_No_Case(name, "Content-Length")) return true;
+    if (value.empty() || !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      result.refusal = FrameRefusal::BadContentLength;
+      return false;
+    }
     // Any value above the body limit is refused, so the count stops there
     // and a long run of digits cannot overflow.
     size_t n = 0;
@@ -50,15 +62,35 @@ BodyLength Announced_Body(std::string_view head) {
         break;
       }
     }
-    if (seen && *seen != n) return {0, FrameRefusal::BadContentLength};
+    if (seen && *seen != n) {
+      result.refusal = FrameRefusal::BadContentLength;
+      return false;
+    }
     seen = n;
-  }
+    return true;
+  });
+  if (result.refusal != FrameRefusal::None) return result;
   if (seen && *seen > kMaxBodyBytes) return {0, FrameRefusal::BodyTooLarge};
   result.length = seen.value_or(0);
   return result;
 }
 
 }  // namespace
+
+bool Asks_To_Close(std::string_view head) {
+  bool close = false;
+  Visit_Header_Lines(head, [&close](std::string_view name, std::string_view value) {
+    if (!Equal_No_Case(name, "Connection")) return true;
+    // A list of options, such as "close" or "keep-alive, Upgrade".
+    while (!value.empty() && !close) {
+      const size_t comma = value.find(',');
+      close = Equal_No_Case(Trim_Blanks(value.substr(0, comma)), "close");
+      value = comma == std::string_view::npos ? std::string_view() : value.substr(comma + 1);
+    }
+    return !close;
+  });
+  return close;
+}
 
 std::vector<FramedRequest> RequestFramer::Feed(std::string_view bytes) {
   std::vector<FramedRequest> out;

@@ -30,6 +30,10 @@ enum class FrameRefusal {
   BadContentLength,   // a Content-Length that is not all digits, or two that differ
 };
 
+// Whether the request's header section asks for the connection to be closed
+// after the answer ("Connection: close").
+bool Asks_To_Close(std::string_view head);
+
 // The request framer of one connection. Fed with every read as it comes, it
 // gives the same requests however the stream is divided: a request split
 // over reads comes out once it is whole, several requests in one read come

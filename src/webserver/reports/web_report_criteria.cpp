@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "main/reports/engine/call_row.h"
+#include "main/store/call_store.h"
+#include "platform/diag_log.h"
 #include "shared/text.h"
 #include "shared/user_levels.h"
 #include "webserver/http/request_grammar.h"
@@ -93,6 +96,40 @@ WebFormDates Web_Report_Dates(const WebReportRequest& request) {
           Normalise_Web_Date(request.Field("DATE2")), Normalise_Web_Time(request.Field("TIME2"))};
 }
 
+namespace {
+
+bool Calendar_Date(const std::string& date) {
+  if (!Web_Date_Shape(date)) return false;
+  for (size_t i : {0, 1, 3, 4, 6, 7, 8, 9})
+    if (date[i] < '0' || date[i] > '9') return false;
+  return Valid_Date_Number(Date_Number(date));
+}
+
+}  // namespace
+
+WebDateFault Check_Web_Form_Dates(const WebFormDates& dates) {
+  if (!Calendar_Date(dates.date1)) return WebDateFault::Start;
+  if (!Calendar_Date(dates.date2)) return WebDateFault::End;
+  const auto start = std::make_pair(Date_Number(dates.date1), Time_Number(dates.time1));
+  const auto end = std::make_pair(Date_Number(dates.date2), Time_Number(dates.time2));
+  return start > end ? WebDateFault::Order : WebDateFault::None;
+}
+
+std::string Web_Date_Fault_Text(WebDateFault fault, bool english) {
+  const std::string lead = english ? "Invalid date : " : "วันที่ไม่ถูกต้อง : ";
+  switch (fault) {
+    case WebDateFault::None:
+      return {};
+    case WebDateFault::Start:
+      return lead + (english ? "Start" : "เริ่ม วันที่");
+    case WebDateFault::End:
+      return lead + (english ? "To" : "ถึง วันที่");
+    case WebDateFault::Order:
+      return lead + (english ? "Start is after To" : "เริ่ม วันที่ อยู่หลัง ถึง วันที่");
+  }
+  return {};
+}
+
 bool Web_Report_Target_Allowed(const WebReportRequest& request) {
   const std::string choice = request.Field("MENU");
   if (!choice.empty()) return Menu_Target_Allowed(request, choice);
@@ -182,13 +219,23 @@ WebReportEntry Web_Report_Entry(WebSessions& sessions, WebPages& pages, WebRepor
     if (!request) return pages.Show_Start_Page();
     request->clock = clock;
     if (!Web_Report_Target_Allowed(*request)) return report_pages.Page_Department(call.session_key);
+    const WebFormDates dates = Web_Report_Dates(*request);
     if (WebSession* session = sessions.Session(call.session_key)) {
       session->str_Web_Last_Choice = request->Field("MENU");
-      const WebFormDates dates = Web_Report_Dates(*request);
       session->str_Web_Last_Date1 = dates.date1;
       session->str_Web_Last_Time1 = dates.time1;
       session->str_Web_Last_Date2 = dates.date2;
       session->str_Web_Last_Time2 = dates.time2;
+    }
+    // Dates are checked before any month is looked for: a wrong one gets
+    // the form again, saying which.
+    if (const WebDateFault fault = Check_Web_Form_Dates(dates); fault != WebDateFault::None) {
+      Diag_Log(DiagEvent::Web, "report form of slot " + std::to_string(call.request.slot) +
+                                   " sent back: " + Web_Date_Fault_Text(fault, true));
+      const std::string choice =
+          request->report_scope.empty() ? std::string("ALL DEPARTMENT") : Chosen_Department_Label(request->report_scope);
+      return report_pages.Page_Report_Form(call.session_key, choice, call.List1,
+                                           Web_Date_Fault_Text(fault, request->language == "Eng"));
     }
     std::optional<std::string> page = report(*request);
     return page ? std::move(*page) : report_pages.Page_Department(call.session_key);

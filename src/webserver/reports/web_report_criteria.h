@@ -77,6 +77,14 @@ std::string Normalise_Web_Time(std::string_view typed);
 // The request's four dates and times, normalised: what the run reads and
 // what the session remembers for its next form.
 WebFormDates Web_Report_Dates(const WebReportRequest& request);
+
+// Which of a form's normalised dates is wrong: none, the start or the end
+// date (not a "dd/mm/yyyy" day of the calendar), or their order (the start,
+// with its time, after the end).
+enum class WebDateFault { None, Start, End, Order };
+WebDateFault Check_Web_Form_Dates(const WebFormDates& dates);
+// The form's line naming the fault, in the session's language.
+std::string Web_Date_Fault_Text(WebDateFault fault, bool english);
 // False when the target (the MENU choice, or else the department chosen on
 // the department page) lies outside the session's own scope or is not one
 // the form could offer.
