@@ -16,6 +16,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "main/reports/engine/analysis_calls.h"
 #include "main/reports/engine/month_reader.h"
 #include "main/reports/engine/report_criteria.h"
 #include "main/reports/engine/report_run.h"
@@ -116,11 +117,15 @@ struct AnalyzeClassSums {
   std::size_t calls_past_cap = 0;
 };
 
+// The columns a load reads: those an AnalysisCall keeps and the extension
+// name of the language (for the shown account code).
+CallColumns Analysis_Call_Columns(std::string_view language);
+
 struct AnalysisRun {
   ReportCriteria criteria;  // the run's own copy
   MonthPlan plan;           // the month files of the period
   // The loaded calls of classes 1 to 8 at [0]..[7], in the order read.
-  std::array<std::vector<CallRow>, kAnalyzeClasses> class_calls;
+  std::array<AnalysisCallList, kAnalyzeClasses> class_calls;
   AnalyzeExtChunks ext_chunks;
   bool planned = false;
   bool loaded = false;
