@@ -17,18 +17,6 @@ constexpr std::string_view kSomeDepartment = "[ Some Department ]";
 constexpr std::string_view kAllExtension = "[ All Extension ]";
 constexpr std::string_view kSomeExtension = "[ Some Extension ]";
 
-// The trimmed chosen items: entries 2 on, up to the first that is blank.
-std::vector<std::string> Chosen_Items(const ReportCriteria& c) {
-  std::vector<std::string> items;
-  const SelectionList& list = c.str_Report_Select_List;
-  for (std::size_t i = 2; i <= list.Last(); ++i) {
-    std::string t = Trim_Blanks(list.Entry(i));
-    if (t.empty()) break;
-    items.push_back(std::move(t));
-  }
-  return items;
-}
-
 // The text between the first "<" and the first ">", trimmed; false when the
 // text holds no such pair.
 bool Between_Angles(std::string_view text, std::string& out) {
@@ -124,7 +112,7 @@ struct SelectionTests {
       : c(criteria), sel(selection), chunks(ext) {
     thai = in.str_Language == "Thai";
     zone = Val_Number(in.str_Current_Zone);
-    items = Chosen_Items(c);
+    items = Chosen_Analyze_Items(c.str_Report_Select_List);
     const std::string entry1 = Trim_Blanks(c.str_Report_Select_List.Entry(1));
     for (const auto& i : items) {
       dep_keys.push_back(i + "\\<");
@@ -200,6 +188,16 @@ CallColumns Analysis_Call_Columns(std::string_view language) {
   CallColumns columns = CallColumns::Of({"Show", "User", "DialNumber", "Authorize", "Extension", "Trunk", "LongMin",
                                          "Total", "DestinationGroup", "Destype", "DepThai", "DepEnglish"});
   return columns.Add(language == "Thai" ? "NameThai" : "NameEnglish");
+}
+
+std::vector<std::string> Chosen_Analyze_Items(const SelectionList& list) {
+  std::vector<std::string> items;
+  for (std::size_t i = 2; i <= list.Last(); ++i) {
+    std::string t = Trim_Blanks(list.Entry(i));
+    if (t.empty()) break;
+    items.push_back(std::move(t));
+  }
+  return items;
 }
 
 std::array<bool, kAnalyzeClasses> Ticked_Analyze_Classes(const ReportShowSettings& show) {
@@ -288,7 +286,7 @@ CallQuery Analyze_Loader_Query(AnalyzeLoader loader, const std::string& value, c
 AnalyzeExtChunks Analyze_Ext_Chunks_Of(const ReportCriteria& c) {
   AnalyzeExtChunks ch;
   if (c.str_Report_Group != "EXT") return ch;
-  const std::vector<std::string> items = Chosen_Items(c);
+  const std::vector<std::string> items = Chosen_Analyze_Items(c.str_Report_Select_List);
   if (items.size() <= kAnalyzeExtDirectItems) return ch;
   ch.on = true;
   for (std::size_t i = 0; i < items.size(); ++i) {

@@ -58,6 +58,10 @@ struct AnalysisInputs {
 // Trig-8): a box is ticked when its value is 1.
 std::array<bool, kAnalyzeClasses> Ticked_Analyze_Classes(const ReportShowSettings& show);
 
+// The chosen items of a selection list: entries 2 on, trimmed, up to the
+// first that is blank.
+std::vector<std::string> Chosen_Analyze_Items(const SelectionList& list);
+
 // The site the loaders keep to: "0" every site; site 1's calls carry an
 // empty Space, so "1" becomes the empty text; "2" to "9" as they are.
 std::string Analyze_Space_Of(std::string_view report_pabx);

@@ -55,17 +55,6 @@ ReportRow& Add_Blue_Row(ReportTable& t, RowKind kind, std::vector<std::string> c
 
 void Add_Blue_Blank(ReportTable& t) { Add_Blue_Row(t, RowKind::Blank, Blank_Cells()); }
 
-// Entries 2 on, trimmed, up to the first that is blank.
-std::vector<std::string> Chosen_Trimmed(const SelectionList& list) {
-  std::vector<std::string> items;
-  for (std::size_t i = 2; i <= list.Last(); ++i) {
-    std::string t = Trim_Blanks(list.Entry(i));
-    if (t.empty()) break;
-    items.push_back(std::move(t));
-  }
-  return items;
-}
-
 // The title as the label shows it: "[ PABX ]\[" read as "[".
 std::string Shown_Title(std::string_view title) {
   static constexpr std::string_view kRoot = "[ PABX ]\\[";
@@ -82,7 +71,7 @@ std::string Shown_Title(std::string_view title) {
 
 void Plan_Trunks(const ReportCriteria& c, const std::string& prefix, AnalyzeSelectionPlan& plan) {
   const SelectionList& list = c.str_Report_Select_List;
-  std::vector<std::string> items = Chosen_Trimmed(list);
+  std::vector<std::string> items = Chosen_Analyze_Items(list);
   if (items.empty()) {
     plan.outcome = AnalyzeSelectionOutcome::Empty;
     plan.label = prefix + Shown_Title(c.str_Report_Title);
