@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../tests/support/report_month.h"
@@ -109,7 +110,7 @@ LoadedMonth* Loaded_Month(benchmark::State& state) {
   static LoadedMonth* month = [] {
     auto* m = new LoadedMonth{Fresh_Run(), {}, kNumbers};
     ovira::Load_Analysis_Calls(m->run, Inputs());
-    for (const ovira::CallRow& row : m->run.class_calls[kClass - 1])
+    for (const ovira::AnalysisCall& row : m->run.class_calls[kClass - 1])
       m->stored_number.push_back(std::atoll(row.DialNumber.c_str() + 2) - 1'000'000);
     return m;
   }();
@@ -120,12 +121,30 @@ LoadedMonth* Loaded_Month(benchmark::State& state) {
   return month;
 }
 
-// The loaded calls spread over `numbers` numbers (not timed).
+// The loaded calls spread over `numbers` numbers, kept again (not timed).
 LoadedMonth* Month_With_Numbers(benchmark::State& state, std::int64_t numbers) {
   LoadedMonth* m = Loaded_Month(state);
   if (!m || m->numbers == numbers) return m;
-  std::vector<ovira::CallRow>& calls = m->run.class_calls[kClass - 1];
-  for (std::size_t i = 0; i < calls.size(); ++i) calls[i].DialNumber = Number_Of(m->stored_number[i] % numbers);
+  ovira::AnalysisCallList& calls = m->run.class_calls[kClass - 1];
+  ovira::AnalysisCallList renumbered;
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    const ovira::AnalysisCall call = calls[i];
+    ovira::CallRow row;
+    row.Show = call.Show;
+    row.User = call.User;
+    row.Authorize = call.Authorize;
+    row.Extension = call.Extension;
+    row.Trunk = call.Trunk;
+    row.DestinationGroup = call.DestinationGroup;
+    row.DepThai = call.DepThai;
+    row.DepEnglish = call.DepEnglish;
+    row.LongMin = call.LongMin;
+    row.Total = call.Total;
+    row.Destype = call.Destype;
+    row.DialNumber = Number_Of(m->stored_number[i] % numbers);
+    renumbered.push_back(row);
+  }
+  calls = std::move(renumbered);
   m->numbers = numbers;
   return m;
 }

@@ -248,7 +248,7 @@ TEST_F(AnalysisTest, RowsBecomeCallsOfTheirClass) {
   EXPECT_EQ(Users(every, 3), (std::vector<std::string>{"a", "site 3"}));
   ASSERT_EQ(Users(every, 5), (std::vector<std::string>{"b"}));
   for (int k : {1, 2, 4, 6, 7, 8}) EXPECT_TRUE(Users(every, k).empty()) << k;
-  const CallRow& b = every.class_calls[4][0];
+  const AnalysisCall& b = every.class_calls[4][0];
   EXPECT_EQ(b.DialNumber, "021234");
   EXPECT_EQ(b.Authorize, "< Thai Bo >");
   EXPECT_EQ(every.class_calls[2][0].Show, "0");

@@ -13,12 +13,6 @@ constexpr std::string_view kDefaultHeightMargin = "2590";
 
 bool Is_Thai(std::string_view language) { return language == "Thai"; }
 
-std::string Replace_All(std::string text, std::string_view from, std::string_view to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
-}
-
 }  // namespace
 
 std::string Pabx_Caption_Suffix(std::string_view report_pabx, const SiteSettings& sites) {
@@ -53,8 +47,6 @@ void Reset_Print_Test(AppearanceSettings& look, int n) {
 std::string Report_Prefix(std::string_view language) {
   return Is_Thai(language) ? "รายงาน :  " : "Report :  ";
 }
-
-std::string Shown_Report_Title(std::string_view title) { return Replace_All(std::string(title), "[ PABX ]\\[", "["); }
 
 std::string Without_Line_Breaks(std::string_view text) { return Remove_Every(Remove_Every(text, "\r"), "\n"); }
 

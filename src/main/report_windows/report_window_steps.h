@@ -8,6 +8,7 @@
 
 #include "main/reports/engine/report_criteria.h"
 #include "main/reports/engine/report_table.h"
+#include "main/reports/engine/report_title.h"
 #include "main/reports/print/list_page_layout.h"
 #include "shared/appearance_settings.h"
 #include "shared/sites.h"
@@ -32,8 +33,6 @@ void Reset_Print_Test(AppearanceSettings& look, int n);
 
 // The title label's prefix in the window's language: "Report :  ".
 std::string Report_Prefix(std::string_view language);
-// A title as the labels show it: every "[ PABX ]\[" becomes "[".
-std::string Shown_Report_Title(std::string_view title);
 // Carriage returns and line feeds removed.
 std::string Without_Line_Breaks(std::string_view text);
 // "From   dd/mm/yyyy   Time  hh:mm:ss    To   ...   Time  ..." by language.

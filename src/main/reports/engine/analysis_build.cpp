@@ -17,18 +17,6 @@ constexpr std::string_view kSomeDepartment = "[ Some Department ]";
 constexpr std::string_view kAllExtension = "[ All Extension ]";
 constexpr std::string_view kSomeExtension = "[ Some Extension ]";
 
-// The trimmed chosen items: entries 2 on, up to the first that is blank.
-std::vector<std::string> Chosen_Items(const ReportCriteria& c) {
-  std::vector<std::string> items;
-  const SelectionList& list = c.str_Report_Select_List;
-  for (std::size_t i = 2; i <= list.Last(); ++i) {
-    std::string t = Trim_Blanks(list.Entry(i));
-    if (t.empty()) break;
-    items.push_back(std::move(t));
-  }
-  return items;
-}
-
 // The text between the first "<" and the first ">", trimmed; false when the
 // text holds no such pair.
 bool Between_Angles(std::string_view text, std::string& out) {
@@ -41,27 +29,37 @@ bool Between_Angles(std::string_view text, std::string& out) {
 
 const std::string& Class_Label(int call_class) { return Call_Class_Labels()[static_cast<std::size_t>(call_class - 1)]; }
 
-std::string Without_Line_Breaks(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (char ch : s)
-    if (ch != '\r' && ch != '\n') out += ch;
-  return out;
+// The text trimmed, then without line breaks, in place.
+void Tidy_Text(std::string& s) {
+  Trim_Blanks_In_Place(s);
+  std::erase_if(s, [](char ch) { return ch == '\r' || ch == '\n'; });
 }
 
-// A stored row as the report keeps it: every text trimmed and without line
-// breaks, Show as a whole number, and the account code shown as the user
-// may see it.
-void Prepare_Call(CallRow& r, const ReportInputs& in) {
-  for (std::string* f :
-       {&r.Show, &r.Space, &r.User, &r.DialNumber, &r.time, &r.Authorize, &r.Start, &r.Extension, &r.Next,
-        &r.Trunk, &r.Min, &r.status, &r.Destination, &r.DestinationGroup, &r.Department, &r.StatusThai,
-        &r.StatusEnglish, &r.DestinationThai, &r.DestinationEnglish, &r.DepThai, &r.DepEnglish, &r.NameThai,
-        &r.NameEnglish, &r.DialCode})
-    *f = Without_Line_Breaks(Trim_Blanks(*f));
-  r.Show = std::to_string(Val_Whole(r.Show));
-  const std::string& name = in.str_Language == "Thai" ? r.NameThai : r.NameEnglish;
-  r.Authorize = Shown_Account_Code(r.Authorize, in.administrator, name);
+// The fields a run keeps of a stored row, as the report keeps them: every
+// text trimmed and without line breaks, Show as a whole number, and the
+// account code shown as the user may see it. `kept` is reused from call to
+// call, so its texts keep their room.
+void Prepare_Call(CallRow& kept, const CallRow& stored, const ReportInputs& in) {
+  kept.Show = stored.Show;
+  kept.User = stored.User;
+  kept.DialNumber = stored.DialNumber;
+  kept.Authorize = stored.Authorize;
+  kept.Extension = stored.Extension;
+  kept.Trunk = stored.Trunk;
+  kept.DestinationGroup = stored.DestinationGroup;
+  kept.DepThai = stored.DepThai;
+  kept.DepEnglish = stored.DepEnglish;
+  kept.LongMin = stored.LongMin;
+  kept.Total = stored.Total;
+  kept.Destype = stored.Destype;
+  for (std::string* f : {&kept.Show, &kept.User, &kept.DialNumber, &kept.Authorize, &kept.Extension, &kept.Trunk,
+                         &kept.DestinationGroup, &kept.DepThai, &kept.DepEnglish})
+    Tidy_Text(*f);
+  kept.Show = std::to_string(Val_Whole(kept.Show));
+  if (in.administrator || kept.Authorize.empty()) return;
+  std::string name = in.str_Language == "Thai" ? stored.NameThai : stored.NameEnglish;
+  Tidy_Text(name);
+  kept.Authorize = Shown_Account_Code(kept.Authorize, in.administrator, name);
 }
 
 // "< x >" pieces of a text, as x.
@@ -114,7 +112,7 @@ struct SelectionTests {
       : c(criteria), sel(selection), chunks(ext) {
     thai = in.str_Language == "Thai";
     zone = Val_Number(in.str_Current_Zone);
-    items = Chosen_Items(c);
+    items = Chosen_Analyze_Items(c.str_Report_Select_List);
     const std::string entry1 = Trim_Blanks(c.str_Report_Select_List.Entry(1));
     for (const auto& i : items) {
       dep_keys.push_back(i + "\\<");
@@ -136,7 +134,7 @@ struct SelectionTests {
     return false;
   }
 
-  bool Destination_Passes(const CallRow& call) const {
+  bool Destination_Passes(const AnalysisCall& call) const {
     const std::string& title = c.str_Report_Title;
     const double g = Val_Number(call.DestinationGroup);
     const auto group_check = [&] { return group_heads.contains("< " + call.DestinationGroup + " >"); };
@@ -158,7 +156,7 @@ struct SelectionTests {
     return false;
   }
 
-  bool Passes(const CallRow& call) const {
+  bool Passes(const AnalysisCall& call) const {
     const std::string& group = c.str_Report_Group;
     const std::string& mode = sel.mode;
     // The items were chosen in one language and the call may have been
@@ -191,6 +189,22 @@ struct SelectionTests {
 };
 
 }  // namespace
+
+CallColumns Analysis_Call_Columns(std::string_view language) {
+  CallColumns columns = CallColumns::Of({"Show", "User", "DialNumber", "Authorize", "Extension", "Trunk", "LongMin",
+                                         "Total", "DestinationGroup", "Destype", "DepThai", "DepEnglish"});
+  return columns.Add(language == "Thai" ? "NameThai" : "NameEnglish");
+}
+
+std::vector<std::string> Chosen_Analyze_Items(const SelectionList& list) {
+  std::vector<std::string> items;
+  for (std::size_t i = 2; i <= list.Last(); ++i) {
+    std::string t = Trim_Blanks(list.Entry(i));
+    if (t.empty()) break;
+    items.push_back(std::move(t));
+  }
+  return items;
+}
 
 std::array<bool, kAnalyzeClasses> Ticked_Analyze_Classes(const ReportShowSettings& show) {
   std::array<bool, kAnalyzeClasses> ticked{};
@@ -278,7 +292,7 @@ CallQuery Analyze_Loader_Query(AnalyzeLoader loader, const std::string& value, c
 AnalyzeExtChunks Analyze_Ext_Chunks_Of(const ReportCriteria& c) {
   AnalyzeExtChunks ch;
   if (c.str_Report_Group != "EXT") return ch;
-  const std::vector<std::string> items = Chosen_Items(c);
+  const std::vector<std::string> items = Chosen_Analyze_Items(c.str_Report_Select_List);
   if (items.size() <= kAnalyzeExtDirectItems) return ch;
   ch.on = true;
   for (std::size_t i = 0; i < items.size(); ++i) {
@@ -309,6 +323,7 @@ void Load_Analysis_Calls(AnalysisRun& run, const AnalysisInputs& inputs) {
   const std::string space = Analyze_Space_Of(c.str_Report_PABX);
   const MonthCallReader& reader = inputs.reader ? inputs.reader : MonthCallReader(Read_Month_Calls);
   std::array<std::size_t, kAnalyzeClasses> past_limit{};
+  const CallColumns columns = Analysis_Call_Columns(inputs.report.str_Language);
 
   Note_Read_Outcome(run.load_notes, run.plan, MonthReadOutcome{});
   if (!choice.unreadable.empty()) {
@@ -317,21 +332,22 @@ void Load_Analysis_Calls(AnalysisRun& run, const AnalysisInputs& inputs) {
                              "The selection " + choice.unreadable +
                                  " names no number to read; no calls were read and the report is incomplete.");
   }
+  CallRow kept;
   const auto on_row = [&](const CallRow& stored) {
     if (!In_Report_Window(w, stored.Date, stored.LongTime) || !Passes_Special_Filters(special, stored)) return true;
-    CallRow call = stored;
-    Prepare_Call(call, inputs.report);
-    if (call.User.empty() || call.Destype < 1 || call.Destype > kAnalyzeClasses) return true;
-    const std::size_t k = static_cast<std::size_t>(call.Destype - 1);
+    Prepare_Call(kept, stored, inputs.report);
+    if (kept.User.empty() || kept.Destype < 1 || kept.Destype > kAnalyzeClasses) return true;
+    const std::size_t k = static_cast<std::size_t>(kept.Destype - 1);
     if (run.class_calls[k].size() >= inputs.limits.lines_per_class[k]) {
       ++past_limit[k];
       return true;
     }
-    run.class_calls[k].push_back(std::move(call));
+    run.class_calls[k].push_back(kept);
     return true;
   };
   for (const std::string& value : choice.values) {
-    const CallQuery query = Analyze_Loader_Query(choice.loader, value, c, space);
+    CallQuery query = Analyze_Loader_Query(choice.loader, value, c, space);
+    query.columns = columns;
     const MonthReadOutcome outcome = reader(run.plan.months, query, on_row, inputs.read_options);
     ++run.month_reads;
     Note_Read_Outcome(run.load_notes, MonthPlan{}, outcome);
@@ -358,7 +374,7 @@ AnalyzeClassSums Sum_Analysis_Class(const AnalysisRun& run, int call_class, cons
   const SelectionTests tests(run.criteria, selection, run.ext_chunks, inputs.report);
   const ReportInputs& in = inputs.report;
   std::unordered_map<std::string, std::size_t> row_of;
-  for (const CallRow& call : run.class_calls[static_cast<std::size_t>(call_class - 1)]) {
+  for (const AnalysisCall& call : run.class_calls[static_cast<std::size_t>(call_class - 1)]) {
     const FindFields fields{call.DialNumber, call.Extension, call.Trunk, call.DestinationGroup};
     if (!Do_Find_Pattern_Filter(in.find_label, in.find, fields)) continue;
     if (!tests.Passes(call)) continue;

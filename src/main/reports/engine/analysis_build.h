@@ -16,6 +16,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "main/reports/engine/analysis_calls.h"
 #include "main/reports/engine/month_reader.h"
 #include "main/reports/engine/report_criteria.h"
 #include "main/reports/engine/report_run.h"
@@ -56,6 +57,10 @@ struct AnalysisInputs {
 // The ticked classes as the window keeps them ([AnalyzeReportShow] Trig-1 to
 // Trig-8): a box is ticked when its value is 1.
 std::array<bool, kAnalyzeClasses> Ticked_Analyze_Classes(const ReportShowSettings& show);
+
+// The chosen items of a selection list: entries 2 on, trimmed, up to the
+// first that is blank.
+std::vector<std::string> Chosen_Analyze_Items(const SelectionList& list);
 
 // The site the loaders keep to: "0" every site; site 1's calls carry an
 // empty Space, so "1" becomes the empty text; "2" to "9" as they are.
@@ -116,11 +121,15 @@ struct AnalyzeClassSums {
   std::size_t calls_past_cap = 0;
 };
 
+// The columns a load reads: those an AnalysisCall keeps and the extension
+// name of the language (for the shown account code).
+CallColumns Analysis_Call_Columns(std::string_view language);
+
 struct AnalysisRun {
   ReportCriteria criteria;  // the run's own copy
   MonthPlan plan;           // the month files of the period
   // The loaded calls of classes 1 to 8 at [0]..[7], in the order read.
-  std::array<std::vector<CallRow>, kAnalyzeClasses> class_calls;
+  std::array<AnalysisCallList, kAnalyzeClasses> class_calls;
   AnalyzeExtChunks ext_chunks;
   bool planned = false;
   bool loaded = false;

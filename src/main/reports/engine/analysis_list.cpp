@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "main/reports/engine/report_title.h"
 #include "shared/text.h"
 
 namespace ovira {
@@ -55,44 +56,19 @@ ReportRow& Add_Blue_Row(ReportTable& t, RowKind kind, std::vector<std::string> c
 
 void Add_Blue_Blank(ReportTable& t) { Add_Blue_Row(t, RowKind::Blank, Blank_Cells()); }
 
-// Entries 2 on, trimmed, up to the first that is blank.
-std::vector<std::string> Chosen_Trimmed(const SelectionList& list) {
-  std::vector<std::string> items;
-  for (std::size_t i = 2; i <= list.Last(); ++i) {
-    std::string t = Trim_Blanks(list.Entry(i));
-    if (t.empty()) break;
-    items.push_back(std::move(t));
-  }
-  return items;
-}
-
-// The title as the label shows it: "[ PABX ]\[" read as "[".
-std::string Shown_Title(std::string_view title) {
-  static constexpr std::string_view kRoot = "[ PABX ]\\[";
-  std::string out;
-  std::size_t from = 0;
-  for (std::size_t at = title.find(kRoot); at != std::string_view::npos; at = title.find(kRoot, from)) {
-    out.append(title.substr(from, at - from));
-    out += '[';
-    from = at + kRoot.size();
-  }
-  out.append(title.substr(from));
-  return out;
-}
-
 void Plan_Trunks(const ReportCriteria& c, const std::string& prefix, AnalyzeSelectionPlan& plan) {
   const SelectionList& list = c.str_Report_Select_List;
-  std::vector<std::string> items = Chosen_Trimmed(list);
+  std::vector<std::string> items = Chosen_Analyze_Items(list);
   if (items.empty()) {
     plan.outcome = AnalyzeSelectionOutcome::Empty;
-    plan.label = prefix + Shown_Title(c.str_Report_Title);
+    plan.label = prefix + Shown_Report_Title(c.str_Report_Title);
     return;
   }
   std::string label = Trim_Blanks(list.Entry(1));
   if (items.size() == 1 && items[0].starts_with('<')) {
     // One trunk chosen: it becomes the title and the selection label.
     plan.title = list.Entry(2);
-    plan.label = prefix + Shown_Title(plan.title);
+    plan.label = prefix + Shown_Report_Title(plan.title);
     label = Trim_Blanks(plan.title);
   }
   std::vector<std::string>& trunks = plan.selection.trunk_list;
@@ -151,7 +127,7 @@ AnalyzeSelectionPlan Plan_Analyze_Selection(const ReportCriteria& c, bool thai_w
   }
   if (nothing_chosen && mode != group) {
     plan.outcome = AnalyzeSelectionOutcome::Empty;
-    plan.label = prefix + Shown_Title(c.str_Report_Title);
+    plan.label = prefix + Shown_Report_Title(c.str_Report_Title);
     return plan;
   }
   plan.outcome = AnalyzeSelectionOutcome::Walk;

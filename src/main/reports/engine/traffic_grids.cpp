@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "main/reports/engine/report_title.h"
 #include "platform/diag_log.h"
 #include "shared/text.h"
 
@@ -161,19 +162,7 @@ void Reset_Traffic_Grids(TrafficGrids& g, std::int64_t start_date, std::int64_t 
   }
 }
 
-std::string Traffic_Label_Title(std::string_view title) {
-  std::string out;
-  constexpr std::string_view kRoot = "[ PABX ]\\[";
-  for (std::size_t i = 0; i < title.size();) {
-    if (title.substr(i).starts_with(kRoot)) {
-      out += '[';
-      i += kRoot.size();
-    } else {
-      out += title[i++];
-    }
-  }
-  return out;
-}
+std::string Traffic_Label_Title(std::string_view title) { return Shown_Report_Title(title); }
 
 TrafficBuildStart Start_Traffic_Build(TrafficRun& run, bool thai) {
   run.table = ReportTable{};
