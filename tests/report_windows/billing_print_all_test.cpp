@@ -165,6 +165,28 @@ TEST_F(BillingPrintAllTest, FillLeavesOutTheItemWithoutCost) {
   EXPECT_TRUE(all.Not_Printed(all.Print(device)).empty());
 }
 
+// A call of an extension without a department prints as one more item
+// after the departments; without such calls there is no such item (above).
+TEST_F(BillingPrintAllTest, TheCallsWithoutADepartmentPrintAfterTheDepartments) {
+  Store({Entry({{test::fUser, "u9"},
+                {test::fExtension, "209"},
+                {test::fTotal, "4.00"},
+                {test::fDialNumber, "027777777"},
+                {fDepEnglish, "< 209 >"},
+                {fDepThai, "< 209 >"}})});
+  BillingPrintAll all = Make(false);
+  Walk(all);
+  ASSERT_EQ(all.items().size(), 6u);
+  EXPECT_EQ(all.items()[5].title, "( No Department )");
+  EXPECT_TRUE(all.items()[5].failure.empty()) << all.items()[5].failure;
+  const std::vector<std::string> titles = Item_Titles(all.pages());
+  ASSERT_EQ(titles.size(), 6u);
+  EXPECT_EQ(titles[5], "Report :  ( No Department )  -->> Dial : ALL");
+  bool listed = false;
+  for (const PageText& t : all.pages().back().texts) listed = listed || t.text.find("027777777") != std::string::npos;
+  EXPECT_TRUE(listed);
+}
+
 // An item that cannot be built is left out and named at the end; the
 // others print. A printer that stops names the items it did not finish.
 TEST_F(BillingPrintAllTest, FailedItemsAndAStoppedPrinterAreNamed) {

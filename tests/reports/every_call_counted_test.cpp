@@ -18,10 +18,13 @@
 
 #include "main/email/detail_report.h"
 #include "main/email/summary_schedule_build.h"
+#include "main/report_windows/billing_item_walk.h"
+#include "main/reports/engine/billing_report.h"
 #include "main/reports/chart/summary_chart.h"
 #include "main/reports/engine/summary_data_build.h"
 #include "main/reports/engine/summary_list.h"
 #include "main/reports/engine/summary_source_plan.h"
+#include "main/reports/engine/traffic_build.h"
 #include "main/reports/export/report_export.h"
 #include "main/store/database.h"
 #include "main/store/schemas.h"
@@ -382,6 +385,131 @@ TEST_F(EveryCallCountedTest, TheRowOfCallsWithoutADepartmentIsShownOnlyWhenThere
   Do_Build_Summary_Data(run, inputs, planner);
   EXPECT_EQ(run.grid.Named_Rows(), 2u);
   EXPECT_EQ(run.grid.Row(3).label, "");
+}
+
+// The Billing "All Report" over every department, as print and export walk
+// it, in either window language: each department's item, then the item of
+// the calls without a department when the range holds any, with the calls
+// and the cost SQL finds in the stored rows.
+TEST_F(EveryCallCountedTest, TheBillingAllReportOfEveryDepartmentEndsWithTheCallsWithoutADepartment) {
+  struct Range {
+    const char *from, *from_time, *to, *to_time;
+    bool any_without;
+  };
+  const Range ranges[] = {{"01/01/2024", "00:00:00", "31/01/2024", "23:59:59", true},
+                          {"01/01/2024", "00:00:00", "01/01/2024", "15:00:00", false}};
+  for (const char* language : {"Thai", "English"}) {
+    for (const Range& range : ranges) {
+      SCOPED_TRACE(std::string(language) + ", " + range.from + " " + range.from_time + " to " + range.to + " " +
+                   range.to_time);
+      inputs.str_Language = language;
+      ReportCriteria c;
+      All_Departments(c, range.from, range.from_time, range.to, range.to_time, {kSalesThai, kLabThai});
+      c.str_Report_Kind = "Billing";
+      c.str_Report_Title = kSalesThai;
+      BillingOptions options;
+      options.classes.fill(true);  // the connected calls are listed and costed
+      BillingDisplay display;
+      ASSERT_TRUE(Read_Form_Layout_Text(Default_Form_Ini(), display.layout));
+      struct Taken {
+        std::string title;
+        std::int64_t calls = 0;
+        ReportFigures total;
+      };
+      std::vector<Taken> taken;
+      BillingItemWalk::Services services;
+      services.build = [&](ReportRun& r) { return Do_Build_Billing_Report(r, inputs, options, display).job_caption; };
+      services.take = [&](const ReportRun& r, const std::string&) {
+        Taken t{r.criteria.str_Report_Title, static_cast<std::int64_t>(r.calls.size()), {}};
+        for (const ReportRow& row : r.table.rows)
+          if (row.kind == RowKind::Total) t.total = row.figures;
+        taken.push_back(t);
+      };
+      BillingItemWalk walk(c, language, "ALL", services);
+      for (int steps = 0; walk.Step(); ++steps) ASSERT_LT(steps, 10);
+      EXPECT_TRUE(walk.Left_Out().empty()) << Joined_Texts(walk.Left_Out());
+
+      const std::string none_label = language == std::string("Thai") ? "( ไม่มีแผนก )" : "( No Department )";
+      std::vector<std::pair<std::string, Expected>> wanted = {
+          {kSalesThai, Department(kSalesThai, range.from, range.from_time, range.to, range.to_time)},
+          {kLabThai, Department(kLabThai, range.from, range.from_time, range.to, range.to_time)}};
+      const Expected none = No_Department(range.from, range.from_time, range.to, range.to_time);
+      ASSERT_EQ(none.Calls() > 0, range.any_without);
+      if (range.any_without) wanted.emplace_back(none_label, none);
+      ASSERT_EQ(taken.size(), wanted.size());
+      std::int64_t satang = 0;
+      for (std::size_t i = 0; i < wanted.size(); ++i) {
+        const auto& [title, e] = wanted[i];
+        EXPECT_EQ(taken[i].title, title);
+        EXPECT_EQ(taken[i].calls, e.Calls()) << title;
+        std::int64_t connected = 0;
+        for (std::int64_t n : e.connected) connected += n;
+        EXPECT_EQ(taken[i].total.calls, connected) << title;
+        EXPECT_EQ(taken[i].total.cost.Units() / 10000, e.Satang()) << title;
+        satang += taken[i].total.cost.Units() / 10000;
+      }
+      // Together the items are every call of the range.
+      EXPECT_EQ(satang, Every_Call(range.from, range.from_time, range.to, range.to_time).Satang());
+    }
+  }
+}
+
+// The Traffic of one department, chosen by its Thai path, over calls stored
+// under the Thai and the English interface, in either window language and
+// from the summary files, the calls, or both in one range.
+TEST_F(EveryCallCountedTest, TheTrafficOfADepartmentCountsItsCallsStoredUnderEitherLanguage) {
+  struct Route {
+    const char* name;
+    bool summary_files;
+    const char *from, *from_time, *to, *to_time;
+  };
+  const Route routes[] = {
+      {"summary files", true, "01/01/2024", "00:00:00", "31/01/2024", "23:59:59"},
+      {"calls", false, "01/01/2024", "00:00:00", "31/01/2024", "23:59:59"},
+      {"summary files and calls of the first and last day", true, "03/01/2024", "12:00:00", "26/01/2024",
+       "15:00:00"},
+  };
+  for (const char* language : {"Thai", "English"}) {
+    for (const Route& route : routes) {
+      for (const std::string& department : {kSalesThai, kLabThai}) {
+        SCOPED_TRACE(std::string(language) + ", " + route.name + ", " + department);
+        inputs.str_Language = language;
+        TrafficRun traffic;
+        ReportCriteria& c = traffic.criteria;
+        c.str_Report_Kind = "Traffic";
+        c.str_Report_Group = "DEP";
+        c.str_Report_Title = department;
+        c.str_Report_PABX = "0";
+        c.str_Report_Select_List.Set(1, department);
+        c.str_Report_Select_List.Set(2, department);
+        c.str_Report_Start_Date = route.from;
+        c.str_Report_Start_Time = route.from_time;
+        c.str_Report_End_Date = route.to;
+        c.str_Report_End_Time = route.to_time;
+        Set_Report_Month_Flags(c, clock.Now());
+        SummaryBuildSwitches sw = switches;
+        sw.bMaster = route.summary_files;
+        ASSERT_EQ(Do_Traffic_Build(traffic, inputs, sw, language == std::string("Thai")).step,
+                  TrafficBuildStep::Read);
+        EXPECT_TRUE(traffic.read.failed.empty());
+
+        const Expected e = Department(department, route.from, route.from_time, route.to, route.to_time);
+        ASSERT_GT(e.Calls(), 0);
+        for (int k = 1; k <= 8; ++k) {
+          TrafficCell sum;
+          for (const TrafficRow& row : traffic.grids.str_Traffic_Hour_Grid) {
+            sum.connected += row.Class(k).connected;
+            sum.missed += row.Class(k).missed;
+            sum.cost = sum.cost + row.Class(k).cost;
+          }
+          const auto n = static_cast<std::size_t>(k - 1);
+          EXPECT_EQ(sum.connected, e.connected[n]) << "class " << k;
+          EXPECT_EQ(sum.missed, e.missed[n]) << "class " << k;
+          EXPECT_EQ(sum.cost.Units() / 10000, e.satang[n]) << "class " << k;
+        }
+      }
+    }
+  }
 }
 
 class EveryCallCountedWebTest : public EveryCallCountedTest {

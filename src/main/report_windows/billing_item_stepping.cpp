@@ -4,6 +4,7 @@
 #include "main/intake/extension_lookup.h"
 #include "main/report_windows/report_window_steps.h"
 #include "main/reports/engine/call_filters.h"
+#include "main/reports/engine/summary_department_rows.h"
 #include "shared/text.h"
 
 namespace ovira {
@@ -195,6 +196,16 @@ bool BillingItemStepping::Set_Up() {
 
 bool BillingItemStepping::Next(std::string_view dial_code) { return Step(1, dial_code); }
 bool BillingItemStepping::Previous(std::string_view dial_code) { return Step(-1, dial_code); }
+
+bool BillingItemStepping::No_Department_Item(std::string_view dial_code) {
+  if (criteria_.str_Report_Group != "DEP" || Entry(1) != "[ All Department ]") return false;
+  index_ = last_ + 1;
+  view_.left_enabled = true;
+  view_.right_enabled = false;
+  criteria_.str_Report_Title = std::string(No_Department_Label(thai_ ? "Thai" : "English"));
+  view_.label = Label(std::string(kDial) + std::string(dial_code));
+  return true;
+}
 
 bool BillingItemStepping::Step(int by, std::string_view dial_code) {
   const std::string& group = criteria_.str_Report_Group;

@@ -50,6 +50,10 @@ class BillingItemStepping {
   // shown: true when the item changed and is to be built.
   bool Next(std::string_view dial_code);
   bool Previous(std::string_view dial_code);
+  // After the last department of an "[ All Department ]" selection: the
+  // item of the calls of extensions without a department. False for any
+  // other selection.
+  bool No_Department_Item(std::string_view dial_code);
 
   const StepView& view() const { return view_; }
   // The directory reads, for a second machine over a copy of the criteria.

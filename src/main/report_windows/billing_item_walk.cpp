@@ -31,14 +31,27 @@ bool BillingItemWalk::Step() {
     if (!caption.empty()) label = caption;
     for (const std::string& n : run.table.notices)
       if (std::find(notices_.begin(), notices_.end(), n) == notices_.end()) notices_.push_back(n);
+    // Like the Summary's row of them, the item of calls without a
+    // department is there only when such calls exist.
+    if (on_no_department_ && run.calls.empty()) {
+      done_ = true;
+      return false;
+    }
     services_.take(run, label);
   } catch (const std::exception& e) {
     item.failure = e.what();
     Diag_Log(DiagEvent::Report, "billing item " + item.title + " left out of the run: " + item.failure);
   }
   items_.push_back(std::move(item));
-  if (!stepping_.Next(dial_code_)) done_ = true;
-  return !done_;
+  if (stepping_.Next(dial_code_)) return true;
+  // The departments are done: every call of an all-departments run also
+  // counts the calls of extensions without a department.
+  if (!on_no_department_ && stepping_.No_Department_Item(dial_code_)) {
+    on_no_department_ = true;
+    return true;
+  }
+  done_ = true;
+  return false;
 }
 
 std::vector<std::string> BillingItemWalk::Left_Out() const {

@@ -1,7 +1,9 @@
 #pragma once
 // The walk the Billing window's "All Report" print and export share, without
 // widgets: every item of the selection in the selection's order, whatever
-// item the window shows, each built on its own run copy and handed on. An
+// item the window shows, each built on its own run copy and handed on; an
+// all-departments selection ends with the item of the calls of extensions
+// without a department, when it holds any. An
 // item that cannot be built, or that the taker cannot use, is left out and
 // named when the walk ends; the walk goes on with the rest. The window takes
 // one item per timer tick, so that it paints between items.
@@ -42,7 +44,9 @@ class BillingItemWalk {
   BillingItemWalk(const ReportCriteria& criteria, std::string_view language, std::string dial_code,
                   Services services);
 
-  // Builds and hands on the next item; false once no item is left.
+  // Builds and hands on the next item; false once no item is left. The
+  // item of calls without a department is passed over, adding no item,
+  // when it holds none.
   bool Step();
   bool Done() const { return done_; }
 
@@ -58,6 +62,7 @@ class BillingItemWalk {
   std::string dial_code_;
   Services services_;
   bool done_ = false;
+  bool on_no_department_ = false;  // the item after the departments
   std::vector<BillingWalkItem> items_;
   std::vector<std::string> notices_;
 };

@@ -25,7 +25,9 @@ bool BillingPrintAll::Step() {
   if (walk_.Done()) return false;
   taking_ = BillingPrintItem{};
   taking_.first_page = static_cast<int>(pages_.size());
+  const std::size_t walked_before = walk_.items().size();
   const bool more = walk_.Step();
+  if (walk_.items().size() == walked_before) return more;  // an item with nothing to show was passed over
   const BillingWalkItem& walked = walk_.items().back();
   taking_.title = walked.title;
   taking_.failure = walked.failure;

@@ -283,18 +283,8 @@ SummaryListOptions FrmReportSummary::List_Options() const {
 }
 
 ReportInputs FrmReportSummary::Inputs() const {
-  ReportInputs in = Report_Inputs_Of(state_, context_.clock);
   // The department lists also read the root and department rows.
-  if (SQLite::Database* db = state_.directory_database.DataPhone_Connection.get()) {
-    try {
-      for (DirectoryRow& r : ExtensionDirectory(*db).Rows())
-        if (Upper_Ascii(Trim_Blanks(r.row[static_cast<std::size_t>(kExtColType - 1)])) != "EXT")
-          in.department_rows.push_back(std::move(r.row));
-    } catch (const std::exception& e) {
-      Diag_Log(DiagEvent::Directory, std::string("the Summary window could not read DataExtension: ") + e.what());
-    }
-  }
-  return in;
+  return Report_Inputs_With_Departments(state_, context_.clock, "Summary");
 }
 
 bool FrmReportSummary::Settled() const {

@@ -176,7 +176,7 @@ void FrmReportTraffic::Build_Now() {
   traffic_.criteria = run().criteria;
   bool shown = false;
   try {
-    const TrafficBuildStart start = Do_Traffic_Build(traffic_, Report_Inputs_Of(state_, context_.clock),
+    const TrafficBuildStart start = Do_Traffic_Build(traffic_, Report_Inputs_With_Departments(state_, context_.clock, "Traffic"),
                                                      state_.summary_switches, Thai());
     // A single trunk becomes the title and entry 1.
     run().criteria = traffic_.criteria;

@@ -16,6 +16,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "main/directory/extension_directory.h"
+#include "main/intake/directory_tables.h"
 #include "main/report_windows/frm_menu_setting.h"
 #include "main/report_windows/ui/report_chart_widget.h"
 #include "main/reports/export/frm_browse.h"
@@ -53,6 +55,21 @@ ReportInputs Report_Inputs_Of(const MainState& s, const Clock& clock) {
   in.str_Language = s.system_keys.str_Language;
   in.str_Current_Zone = s.system_keys.str_Current_Zone;
   in.clock = &clock;
+  return in;
+}
+
+ReportInputs Report_Inputs_With_Departments(const MainState& s, const Clock& clock, std::string_view report) {
+  ReportInputs in = Report_Inputs_Of(s, clock);
+  if (SQLite::Database* db = s.directory_database.DataPhone_Connection.get()) {
+    try {
+      for (DirectoryRow& r : ExtensionDirectory(*db).Rows())
+        if (Upper_Ascii(Trim_Blanks(r.row[static_cast<std::size_t>(kExtColType - 1)])) != "EXT")
+          in.department_rows.push_back(std::move(r.row));
+    } catch (const std::exception& e) {
+      Diag_Log(DiagEvent::Directory,
+               "the " + std::string(report) + " window could not read DataExtension: " + e.what());
+    }
+  }
   return in;
 }
 

@@ -280,5 +280,9 @@ void Open_Report_Window(FrmReportWindow* window, std::function<void()> closed);
 
 // The inputs of a report run from the program's state.
 ReportInputs Report_Inputs_Of(const MainState& s, const Clock& clock);
+// The same with the directory's root and department rows, which find a
+// department under either language's path; `report` names the window in
+// the diagnostic log when they cannot be read.
+ReportInputs Report_Inputs_With_Departments(const MainState& s, const Clock& clock, std::string_view report);
 
 }  // namespace ovira

@@ -6,7 +6,9 @@
 #include "main/intake/extension_lookup.h"
 #include "main/reports/engine/billing_loaders.h"
 #include "main/reports/engine/call_filters.h"
+#include "main/reports/engine/summary_department_rows.h"
 #include "platform/diag_log.h"
+#include "shared/department_path.h"
 #include "shared/number_lists.h"
 #include "shared/text.h"
 
@@ -71,12 +73,35 @@ bool Shown_By_Missed_Mode(const BillingOptions& o, bool connected) {
   return connected || o.mis_call;
 }
 
+// Whether the selection lists the root as a department item of its own.
+bool Root_Listed(const ReportCriteria& c) {
+  for (std::size_t i = 2; i <= kSelectionEntries; ++i) {
+    const std::string e = Trim_Blanks(c.str_Report_Select_List.Entry(i));
+    if (e.empty()) return false;
+    if (e == kDirectoryRootPath) return true;
+  }
+  return false;
+}
+
+// A call of an extension without a department: the path that names its
+// extension (the Thai one, else the English one) has no department before
+// it, or only the root when the root is no item of its own.
+bool Call_Without_Department(bool root_listed, const CallRow& call) {
+  for (const std::string* path : {&call.DepThai, &call.DepEnglish}) {
+    if (Extension_Node_Of_Path(*path).empty()) continue;
+    const std::string department = Department_Of_Path(*path);
+    return department.empty() || (department == kDirectoryRootPath && !root_listed);
+  }
+  return false;
+}
+
 // The selected item: a department's own extensions, the extension whose
-// path the title holds, the trunk the title names; destination and
+// path the title holds, the trunk the title names, the calls without a
+// department; destination and
 // dialled-number items were chosen by their queries. The title is a path in
 // the language it was chosen in, which need not be the one of the moment:
 // either of the call's paths may hold it.
-bool Billing_Item_Passes(const ReportCriteria& c, bool thai, const CallRow& call) {
+bool Billing_Item_Passes(const ReportCriteria& c, bool thai, bool root_listed, const CallRow& call) {
   const std::string& group = c.str_Report_Group;
   const std::string& title = c.str_Report_Title;
   const std::string& department = thai ? call.DepThai : call.DepEnglish;
@@ -84,6 +109,7 @@ bool Billing_Item_Passes(const ReportCriteria& c, bool thai, const CallRow& call
   const auto holds = [&](const std::string& text) {
     return department.find(text) != std::string::npos || other.find(text) != std::string::npos;
   };
+  if (group == "DEP" && Is_No_Department_Label(title)) return Call_Without_Department(root_listed, call);
   if (group == "DEP") return holds(Trim_Blanks(title + "\\<"));
   if (group == "EXT") return holds(Trim_Blanks(title));
   if (group == "TRK") {
@@ -290,12 +316,13 @@ void Load_Billing_Calls(ReportRun& run, const ReportInputs& inputs, const Billin
                                inputs.str_Current_Zone};
   const std::string space = Billing_Space_Filter(run.criteria.str_Report_PABX);
   const bool thai = inputs.str_Language == "Thai";
+  const bool root_listed = Root_Listed(run.criteria);
   for (const BillingLoad& load : dispatch.loads) {
     ReportRun part;
     part.criteria = run.criteria;
     Load_Report_Calls(part, inputs, Billing_Query(load, space),
                       [&](const CallRow& c) {
-                        return Billing_Load_Keeps(load, tests, c) && Billing_Item_Passes(run.criteria, thai, c);
+                        return Billing_Load_Keeps(load, tests, c) && Billing_Item_Passes(run.criteria, thai, root_listed, c);
                       },
                       read_options);
     run.calls.insert(run.calls.end(), std::make_move_iterator(part.calls.begin()),

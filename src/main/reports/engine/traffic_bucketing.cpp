@@ -24,31 +24,35 @@ bool Any_Entry(const SelectionList& list, std::size_t first, F&& admits) {
 
 bool Contains(std::string_view text, std::string_view piece) { return text.find(piece) != std::string_view::npos; }
 
-const std::string& Department_Text(const ReportInputs& in, const CallRow& call) {
-  return in.str_Language == "Thai" ? call.DepThai : call.DepEnglish;
+// A department or extension is chosen by its path in the language it was
+// chosen in, which need not be the one of the moment: either of the call's
+// paths may hold it.
+bool Either_Path_Holds(const CallRow& call, std::string_view piece) {
+  return Contains(call.DepThai, piece) || Contains(call.DepEnglish, piece);
 }
 
-bool Department_Admits(const TrafficRun& run, const std::string& department) {
+bool Department_Admits(const TrafficRun& run, const CallRow& call) {
   const SelectionList& list = run.criteria.str_Report_Select_List;
   const std::string& mode = run.selection.str_Traffic_Select_Mode;
   if (mode == "ALL") return true;
   // The department is the call's own: the path is followed by its extension.
   if (mode == "SOME")
-    return Any_Entry(list, 2, [&](const std::string& e, const std::string&) { return Contains(department, e + "\\<"); });
-  if (mode == "DEP") return Contains(department, Trim_Blanks(list.Entry(1)) + "\\<");
+    return Any_Entry(list, 2,
+                     [&](const std::string& e, const std::string&) { return Either_Path_Holds(call, e + "\\<"); });
+  if (mode == "DEP") return Either_Path_Holds(call, Trim_Blanks(list.Entry(1)) + "\\<");
   return false;
 }
 
-bool Extension_Admits(const TrafficRun& run, const CallRow& call, const std::string& department) {
+bool Extension_Admits(const TrafficRun& run, const CallRow& call) {
   const SelectionList& list = run.criteria.str_Report_Select_List;
   const TrafficSelection& s = run.selection;
   if (s.str_Traffic_Select_Mode == "SOME" || s.str_Traffic_Select_Mode == "ALL") {
     if (s.bTraffic_Select_Packed) return s.packed_keys.count("< " + call.User + " >") > 0;
     return Any_Entry(list, 1, [&](const std::string& e, const std::string&) {
-      return e.front() == '<' && Contains(department, CheckExtension(e));
+      return e.front() == '<' && Either_Path_Holds(call, CheckExtension(e));
     });
   }
-  if (s.str_Traffic_Select_Mode == "EXT") return Contains(department, CheckExtension(Trim_Blanks(list.Entry(1))));
+  if (s.str_Traffic_Select_Mode == "EXT") return Either_Path_Holds(call, CheckExtension(Trim_Blanks(list.Entry(1))));
   return false;
 }
 
@@ -130,8 +134,8 @@ std::string Traffic_Class_Name(long dg, long zone) {
 
 bool Traffic_Selection_Admits(const TrafficRun& run, const ReportInputs& in, const CallRow& call) {
   const std::string& group = run.criteria.str_Report_Group;
-  if (group == "DEP") return Department_Admits(run, Department_Text(in, call));
-  if (group == "EXT") return Extension_Admits(run, call, Department_Text(in, call));
+  if (group == "DEP") return Department_Admits(run, call);
+  if (group == "EXT") return Extension_Admits(run, call);
   if (group == "TRK") return Trunk_Admits(run, call);
   if (group == "DES") return Destination_Admits(run, in, call);
   return false;

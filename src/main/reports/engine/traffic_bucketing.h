@@ -21,7 +21,8 @@ std::string Traffic_Carrier_Name(std::string_view dial_number);
 std::string Traffic_Class_Name(long destination_group, long zone);
 
 // True when the run's selection admits the call. Department and extension
-// reports read the call's department path in the language of the windows.
+// reports find the chosen path in either of the call's paths, whatever the
+// language it was chosen or stored in.
 bool Traffic_Selection_Admits(const TrafficRun& run, const ReportInputs& inputs, const CallRow& call);
 
 // Adds the call into the run's grids when it belongs to the report; true

@@ -178,10 +178,10 @@ void Name_Failed(TrafficRun& run, const std::string& file, const std::string& re
 void Run_Read(TrafficRun& run, const ReportInputs& in, const TrafficRead& r, const MonthReadOptions& options) {
   switch (r.kind) {
     case TrafficReadKind::Day_Summary:
-      Traffic_Sum_Day_Department_File(run, r.month_file, options);
+      Traffic_Sum_Day_Department_File(run, r.month_file, options, &in);
       return;
     case TrafficReadKind::Hour_Summary:
-      Traffic_Sum_Hour_Department_File(run, r.month_file, options);
+      Traffic_Sum_Hour_Department_File(run, r.month_file, options, &in);
       return;
     case TrafficReadKind::Raw:
       break;

@@ -4,10 +4,12 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "main/reports/engine/call_row.h"
+#include "main/reports/engine/summary_department_rows.h"
 #include "main/reports/engine/summary_presummed.h"
 #include "main/store/database.h"
 #include "platform/diag_log.h"
@@ -30,18 +32,25 @@ void Add_Figures(TrafficRow& row, const ClassFigures& figures) {
   }
 }
 
-// True when the row's department is one of the chosen items: entries 2 on,
-// up to the first blank one, each as stored. "[ All Department ]" chooses
-// every row, those of extensions without a department among them, as the
-// calls themselves are all admitted.
-bool Department_Chosen(const SelectionList& list, const std::string& item) {
-  if (Trim_Blanks_View(list.Entry(1)) == "[ All Department ]") return true;
-  for (std::size_t i = 2; i <= list.Last(); ++i) {
-    if (Trim_Blanks_View(list.Entry(i)).empty()) return false;
-    if (list.Entry(i) == item) return true;
+// The departments a run chooses: entries 2 on, up to the first blank one,
+// each by either language's path (rows are keyed by the path of the
+// language their calls were stored in). "[ All Department ]" chooses every
+// row, those of extensions without a department among them, as the calls
+// themselves are all admitted.
+struct ChosenDepartments {
+  bool every = false;
+  std::set<std::string> names;
+
+  ChosenDepartments(const SelectionList& list, const ReportInputs& inputs) {
+    every = Trim_Blanks_View(list.Entry(1)) == "[ All Department ]";
+    for (std::size_t i = 2; !every && i <= list.Last(); ++i) {
+      if (Trim_Blanks_View(list.Entry(i)).empty()) break;
+      names.insert(list.Entry(i));
+      for (std::string& n : Department_Both_Paths(inputs, list.Entry(i))) names.insert(std::move(n));
+    }
   }
-  return false;
-}
+  bool Chosen(const std::string& item) const { return every || names.count(item) > 0; }
+};
 
 // One chosen row of a summary file: its day (DDep) or hour (HDep) and its
 // figures.
@@ -60,8 +69,9 @@ bool All_Digits(std::string_view text) {
 // Reads every row of the summary file of `kind` beside the month file whose
 // department is chosen. False when the file could not be read to its end;
 // it is then named in the run.
-bool Read_Chosen_Rows(TrafficRun& run, SummaryKind kind, std::string_view month_file, const MonthReadOptions& options,
-                      std::vector<ChosenRow>& chosen) {
+bool Read_Chosen_Rows(TrafficRun& run, const ReportInputs& inputs, SummaryKind kind, std::string_view month_file,
+                      const MonthReadOptions& options, std::vector<ChosenRow>& chosen) {
+  const ChosenDepartments departments(run.criteria.str_Report_Select_List, inputs);
   const std::string name = Summary_File_Name(kind, month_file);
   const std::filesystem::path file = Record_File(name);
   std::error_code ec;
@@ -84,9 +94,7 @@ bool Read_Chosen_Rows(TrafficRun& run, SummaryKind kind, std::string_view month_
     while (st.executeStep()) {
       ++rows;
       const SQLite::Column item = st.getColumn(0);
-      if (!Department_Chosen(run.criteria.str_Report_Select_List,
-                             item.isNull() ? std::string() : Trim_Blanks(item.getString())))
-        continue;
+      if (!departments.Chosen(item.isNull() ? std::string() : Trim_Blanks(item.getString()))) continue;
       const SQLite::Column when_column = st.getColumn(1);
       const std::string when_text = when_column.isNull() ? std::string() : Trim_Blanks(when_column.getString());
       ChosenRow row;
@@ -114,9 +122,11 @@ bool Read_Chosen_Rows(TrafficRun& run, SummaryKind kind, std::string_view month_
   return true;
 }
 
-void Sum_File(TrafficRun& run, SummaryKind kind, std::string_view month_file, const MonthReadOptions& options) {
+void Sum_File(TrafficRun& run, const ReportInputs* inputs, SummaryKind kind, std::string_view month_file,
+              const MonthReadOptions& options) {
   std::vector<ChosenRow> chosen;
-  if (!Read_Chosen_Rows(run, kind, month_file, options, chosen)) return;
+  static const ReportInputs no_directory;
+  if (!Read_Chosen_Rows(run, inputs ? *inputs : no_directory, kind, month_file, options, chosen)) return;
   TrafficGrids& g = run.grids;
   for (const ChosenRow& row : chosen) {
     if (kind == SummaryKind::HDep) {
@@ -136,13 +146,14 @@ void Sum_File(TrafficRun& run, SummaryKind kind, std::string_view month_file, co
 
 }  // namespace
 
-void Traffic_Sum_Day_Department_File(TrafficRun& run, std::string_view month_file, const MonthReadOptions& options) {
-  Sum_File(run, SummaryKind::DDep, month_file, options);
+void Traffic_Sum_Day_Department_File(TrafficRun& run, std::string_view month_file, const MonthReadOptions& options,
+                                     const ReportInputs* inputs) {
+  Sum_File(run, inputs, SummaryKind::DDep, month_file, options);
 }
 
-void Traffic_Sum_Hour_Department_File(TrafficRun& run, std::string_view month_file,
-                                      const MonthReadOptions& options) {
-  Sum_File(run, SummaryKind::HDep, month_file, options);
+void Traffic_Sum_Hour_Department_File(TrafficRun& run, std::string_view month_file, const MonthReadOptions& options,
+                                      const ReportInputs* inputs) {
+  Sum_File(run, inputs, SummaryKind::HDep, month_file, options);
 }
 
 }  // namespace ovira

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "main/reports/engine/month_reader.h"
+#include "main/reports/engine/report_run.h"
 #include "main/reports/engine/traffic_grids.h"
 
 namespace ovira {
@@ -23,11 +24,13 @@ namespace ovira {
 // weekday and month grids. A day without a day row of its own (past the
 // day grid's cap) adds nowhere, as a single call of that day would add to
 // the hour grid alone.
+// A chosen department is found under either language's path of it, which
+// the directory's department rows in `inputs` give.
 void Traffic_Sum_Day_Department_File(TrafficRun& run, std::string_view month_file,
-                                     const MonthReadOptions& options = {});
+                                     const MonthReadOptions& options = {}, const ReportInputs* inputs = nullptr);
 
 // The HDep file beside `month_file` into the hour grid, hour h into row h.
 void Traffic_Sum_Hour_Department_File(TrafficRun& run, std::string_view month_file,
-                                      const MonthReadOptions& options = {});
+                                      const MonthReadOptions& options = {}, const ReportInputs* inputs = nullptr);
 
 }  // namespace ovira

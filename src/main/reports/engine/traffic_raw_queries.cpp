@@ -3,6 +3,7 @@
 #include <string>
 
 #include "main/reports/engine/call_filters.h"
+#include "main/reports/engine/summary_department_rows.h"
 #include "main/reports/engine/traffic_bucketing.h"
 #include "platform/clock.h"
 
@@ -72,16 +73,24 @@ std::optional<std::string> Traffic_Site_Space(std::string_view report_pabx) {
 
 namespace {
 
-CallQuery Key_Query(const TrafficRun& run, TrafficRawKey kind, std::string_view key) {
+// A department's calls are stored under its path in the language of the
+// moment they were stored: either language's path of it.
+CallQuery Department_Query(const ReportInputs& in, std::string_view department) {
+  CallQuery q;
+  q.one_of.push_back({"Department", Department_Both_Paths(in, department)});
+  return q;
+}
+
+CallQuery Key_Query(const TrafficRun& run, const ReportInputs& in, TrafficRawKey kind, std::string_view key) {
   const bool group_key = !key.empty() && key.front() == '[';
   switch (kind) {
     case TrafficRawKey::Department:
       if (key == "[ Some Department ]" || key == "[ All Department ]") return {};
-      return Equal_To("Department", key);
+      return Department_Query(in, key);
     case TrafficRawKey::Extension:
       if (key == "[ Some Extension ]" || key == "[ All Extension ]") return {};
       // The extensions of one department: the title as chosen.
-      if (group_key) return Equal_To("Department", run.criteria.str_Report_Title);
+      if (group_key) return Department_Query(in, run.criteria.str_Report_Title);
       return Equal_To("User", key);
     case TrafficRawKey::Trunk:
       if (group_key) return {};
@@ -94,10 +103,12 @@ CallQuery Key_Query(const TrafficRun& run, TrafficRawKey kind, std::string_view 
   return {};
 }
 
+// Both paths of a call are read: a department or extension chosen in one
+// language is found in calls stored under the other.
 void Sum_Raw(TrafficRun& run, const ReportInputs& in, TrafficRawKey kind, std::string_view key, TrafficSlice slice,
              std::string_view month_file, const MonthReadOptions& options) {
   Traffic_Read_Raw(run, in, kind, key, slice, month_file, [&](const CallRow& call) { Traffic_Add_Call(run, in, call); },
-                   options, Summed_Report_Columns(in.str_Language));
+                   options, Summed_Report_Columns(in.str_Language).Add("DepThai").Add("DepEnglish"));
 }
 
 }  // namespace
@@ -108,7 +119,7 @@ void Traffic_Read_Raw(TrafficRun& run, const ReportInputs& in, TrafficRawKey kin
                       const CallColumns& columns) {
   const std::optional<MonthSlice> part = Traffic_Slice_Of(run.window, slice, month_file);
   if (!part) return;
-  CallQuery query = Key_Query(run, kind, key);
+  CallQuery query = Key_Query(run, in, kind, key);
   query.columns = columns;
   if (const auto space = Traffic_Site_Space(run.criteria.str_Report_PABX)) query.equals.push_back({"Space", *space});
   const bool thai = in.str_Language == "Thai";
