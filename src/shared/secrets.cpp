@@ -124,6 +124,9 @@ std::string To_Base64(const std::vector<unsigned char>& bin) {
 }
 
 std::optional<std::vector<unsigned char>> From_Base64(std::string_view text) {
+  // An empty text decodes to nothing (the decoder must not be handed an
+  // empty buffer).
+  if (text.empty()) return std::vector<unsigned char>{};
   std::vector<unsigned char> bin(text.size());
   size_t len = 0;
   if (sodium_base642bin(bin.data(), bin.size(), text.data(), text.size(), nullptr, &len, nullptr,

@@ -107,14 +107,10 @@ bool Remove_Schedule(int n, const std::filesystem::path& file) {
   std::string out;
   out.reserve(text->size());
   bool dropping = false;
-  size_t start = 0;
-  while (start < text->size()) {
-    size_t end = text->find('\n', start);
-    if (end == std::string::npos) end = text->size();
-    std::string_view raw(text->data() + start, end - start);
-    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+  // Lines as the readers split them (a leading byte-order mark is no part
+  // of the first line).
+  for (const std::string& raw : Split_Lines(*text)) {
     const std::string line = Trim_Blanks(raw);
-    start = end + 1;
     const std::optional<std::string> header = Ini_Section_Name(line);
     if (header) dropping = Same_Ini_Name(*header, section);
     if (dropping && header) continue;
