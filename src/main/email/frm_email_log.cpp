@@ -9,7 +9,7 @@
 
 namespace ovira {
 
-void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
+void MailClickLabel::mouseReleaseEvent(QMouseEvent* event) {
   QLabel::mouseReleaseEvent(event);
   if (event->button() == Qt::LeftButton && clicked) clicked();
 }
@@ -23,12 +23,12 @@ FrmEmailLog::FrmEmailLog(MainSettings& settings, const Clock& clock)
   list_->setMinimumSize(Twips_To_Px(this, 9000), Twips_To_Px(this, 4500));
   layout->addWidget(list_);
   auto* bottom = new QHBoxLayout;
-  back_ = new ClickLabel(QStringLiteral("<<<"), this);
+  back_ = new MailClickLabel(QStringLiteral("<<<"), this);
   back_->setObjectName(QStringLiteral("Label1"));
   month_ = new QLabel(this);
   month_->setObjectName(QStringLiteral("Label3"));
   month_->setStyleSheet(QStringLiteral("color: blue"));
-  forward_ = new ClickLabel(QStringLiteral(">>>"), this);
+  forward_ = new MailClickLabel(QStringLiteral(">>>"), this);
   forward_->setObjectName(QStringLiteral("Label2"));
   for (QLabel* l : {static_cast<QLabel*>(back_), static_cast<QLabel*>(forward_)}) l->setCursor(Qt::PointingHandCursor);
   bottom->addWidget(back_);

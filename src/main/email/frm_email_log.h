@@ -12,7 +12,7 @@ class QListWidget;
 namespace ovira {
 
 // A label that answers a click (the log window's "<<<" and ">>>").
-class ClickLabel final : public QLabel {
+class MailClickLabel final : public QLabel {
  public:
   using QLabel::QLabel;
   std::function<void()> clicked;
@@ -26,8 +26,8 @@ class FrmEmailLog final : public EmailDialog {
  public:
   explicit FrmEmailLog(MainSettings& settings, const Clock& clock = Program_Clock());
   QListWidget* List1() const { return list_; }
-  ClickLabel* Label1() const { return back_; }
-  ClickLabel* Label2() const { return forward_; }
+  MailClickLabel* Label1() const { return back_; }
+  MailClickLabel* Label2() const { return forward_; }
   QLabel* Label3() const { return month_; }
 
  private:
@@ -35,8 +35,8 @@ class FrmEmailLog final : public EmailDialog {
 
   EmailLogModel model_;
   QListWidget* list_ = nullptr;
-  ClickLabel* back_ = nullptr;
-  ClickLabel* forward_ = nullptr;
+  MailClickLabel* back_ = nullptr;
+  MailClickLabel* forward_ = nullptr;
   QLabel* month_ = nullptr;
 };
 

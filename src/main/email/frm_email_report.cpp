@@ -106,9 +106,9 @@ FrmEmailReport::FrmEmailReport(MainSettings& settings, MainRunState& run, SQLite
   f2->addWidget(type_);
   type_labels_ = new QWidget(frame2);
   auto* fl = new QHBoxLayout(type_labels_);
-  lang_ = new ClickLabel(U(choices_.lang_caption), type_labels_);
+  lang_ = new MailClickLabel(U(choices_.lang_caption), type_labels_);
   lang_->setObjectName(QStringLiteral("LabelLang"));
-  file_ = new ClickLabel(U(choices_.file_caption), type_labels_);
+  file_ = new MailClickLabel(U(choices_.file_caption), type_labels_);
   file_->setObjectName(QStringLiteral("LabelFileAttach"));
   // Room for the longest caption of each label.
   lang_->setMinimumWidth(lang_->fontMetrics().horizontalAdvance(U(Next_Lang_Caption("English"))) + 8);

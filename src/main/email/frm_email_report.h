@@ -20,7 +20,7 @@ class Database;
 
 namespace ovira {
 
-class ClickLabel;
+class MailClickLabel;
 struct MainRunState;
 
 // " E-Mail Report ...": the recipients of [EmailUser], the wizard that
@@ -42,8 +42,8 @@ class FrmEmailReport final : public EmailDialog {
   QLabel* Label1() const { return prompt_; }
   QLineEdit* Text(int k) const { return texts_[static_cast<std::size_t>(k - 1)]; }
   QRadioButton* Option(int k) const { return options_[static_cast<std::size_t>(k - 1)]; }
-  ClickLabel* LabelLang() const { return lang_; }
-  ClickLabel* LabelFileAttach() const { return file_; }
+  MailClickLabel* LabelLang() const { return lang_; }
+  MailClickLabel* LabelFileAttach() const { return file_; }
   QLabel* LabelSendCount() const { return count_; }
 
  private:
@@ -64,7 +64,7 @@ class FrmEmailReport final : public EmailDialog {
   QListWidget *list1_ = nullptr, *list2_ = nullptr, *list3_ = nullptr;
   QPushButton *next_ = nullptr, *del_ = nullptr, *send_ = nullptr;
   QLabel *prompt_ = nullptr, *count_ = nullptr, *send_time_ = nullptr;
-  ClickLabel *lang_ = nullptr, *file_ = nullptr;
+  MailClickLabel *lang_ = nullptr, *file_ = nullptr;
   QGroupBox *type_ = nullptr, *report_for_ = nullptr, *period_ = nullptr, *to_email_ = nullptr, *call_type_ = nullptr;
   QWidget* type_labels_ = nullptr;
   std::array<QRadioButton*, 8> options_{};

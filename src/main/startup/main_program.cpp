@@ -178,7 +178,9 @@ void MainProgram::TimerTrigPooling_Timer() {
   if (result == RecordTick::Started) {
     store_handed_at_ = Work_Now(seams_.Work_Clock);
     store_part_failed_ = false;
-  } else if (result == RecordTick::Worked) {
+  } else if (result == RecordTick::Worked && Val_Number(s.system.str_Save_Database_After_Analyze_Suddenly) > 0) {
+    // With the store after each batch switched off, taken calls wait in
+    // their queue until a store run is asked for; the store thread waits too.
     Guarded(DiagEvent::Store, "store part", [&] { Hand_To_Store_Writer(); });
   }
   // The captions hold the day's counts (kept over a restart and a reload);

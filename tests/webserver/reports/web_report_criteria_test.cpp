@@ -235,7 +235,7 @@ TEST_F(WebReportEntryTest, EveryFamilyRefusesATargetOutsideTheScopeWithTheDepart
   for (const Case& f : families) {
     Get("/CMD_MAINMENU?LOGINUSER=" + std::string(test::kSalesKey) + "&TIMEREF=1&MENU=" + f.family_menu);
     const std::string form = "/CMD_SUMMARY_SUB?LOGINUSER=" + std::string(test::kSalesKey) +
-                             "&TIMEREF=1&CODE=ALL&PABXCODE=ALL&DATE1=1-2-2024&TIME1=8.5.0&DATE2=&TIME2=&MENU=";
+                             "&TIMEREF=1&CODE=ALL&PABXCODE=ALL&DATE1=1-2-2024&TIME1=8.5.0&DATE2=1-2-2024&TIME2=23.59.59&MENU=";
     WebSession* s = server.Sessions().Session(test::kSalesKey);
     s->str_Web_Last_Date1 = "kept";
     const std::string refused = Get(form + "%5B+Stock+%5D");
