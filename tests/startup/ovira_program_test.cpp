@@ -34,6 +34,7 @@
 #include "platform/local_addresses.h"
 #include "shared/settings_file.h"
 #include "store/store_fixture.h"
+#include "support/road_records.h"
 #include "support/temp_app.h"
 
 extern char** environ;
@@ -368,16 +369,7 @@ std::string Siemens_Record_Today(const std::string& number) {
   localtime_r(&now, &today);
   char day_month[32];
   std::snprintf(day_month, sizeof day_month, "%02d.%02d.", today.tm_mday, today.tm_mon + 1);
-  std::string line(79, ' ');
-  auto put = [&line](size_t at, const std::string& v) { line.replace(at - 1, v.size(), v); };
-  put(1, day_month);
-  put(10, "10:15:00");
-  put(19, "T12");
-  put(24, "201");
-  put(36, "00:01:00");
-  put(45, number);
-  put(77, "ABC");
-  return line;
+  return test::Siemens_Line(day_month, "10:15:00", "T12", "201", "00:01:00", number);
 }
 
 // The month database of today's calls.
