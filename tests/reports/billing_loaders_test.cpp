@@ -63,7 +63,7 @@ TEST(BillingDialNumberPattern, EndsOfTheNormalisedNumberChooseTheMatch) {
     const char* typed;
     DialNumberPattern want;
   } cases[] = {
-      {"+0812+", {M::Contains, "0812"}}, {"x5555", {M::Ends, "5555"}},     {"02-123?", {M::Begins, "02123"}},
+      {"+0812+", {M::Contains, "0812"}}, {"x5555", {M::Ends_With, "5555"}},     {"02-123?", {M::Begins_With, "02123"}},
       {" 02-123 ", {M::Equals, "02+123"}}, {"+", {M::Contains, ""}},       {"abc", {M::Equals, "ABC"}},
       {"50%_", {M::Equals, "50%_"}},     {"/12\\", {M::Contains, "12"}},
   };

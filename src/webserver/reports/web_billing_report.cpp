@@ -1,7 +1,6 @@
 #include "webserver/reports/web_billing_report.h"
 
 #include <memory>
-#include <set>
 
 #include "main/reports/engine/summary_query.h"
 #include "platform/diag_log.h"
@@ -145,27 +144,6 @@ void Set_Web_Billing_Item(WebReportCriteria& c, const WebBillingOptions& o) {
   }
 }
 
-WebDialPattern Web_Dial_Pattern(std::string_view typed) {
-  std::string pattern;
-  for (char ch : Upper_Ascii(typed)) {
-    if (ch == ' ') continue;
-    pattern += (ch == '?' || ch == 'X' || ch == '/' || ch == '\\' || ch == '-') ? '+' : ch;
-  }
-  WebDialPattern p;
-  const bool first = !pattern.empty() && pattern.front() == '+';
-  const bool last = !pattern.empty() && pattern.back() == '+';
-  if (!first && !last) {
-    p.text = pattern;
-    return p;
-  }
-  p.match = first && last ? WebDialPattern::Match::Contains
-            : first       ? WebDialPattern::Match::Ends_With
-                          : WebDialPattern::Match::Begins_With;
-  for (char ch : pattern)
-    if (ch != '+') p.text += ch;
-  return p;
-}
-
 HtmlPage Billing_Page_Blank_Row(const WebBillingColumns& c) {
   HtmlPage p;
   p.Raw("        <TR>");
@@ -217,6 +195,11 @@ void Start_Web_Billing_Run(WebBillingRun& run, const WebReportCriteria& criteria
                            bool show_transfer, const std::vector<WebDirectoryRow>& directory) {
   run.criteria = criteria;
   run.options = options;
+  run.choices = BillingOptions{};
+  for (std::size_t n = 0; n < run.choices.classes.size(); ++n) run.choices.classes[n] = criteria.str_Web_Sum[n] == "OK";
+  run.choices.mis_call = options.str_Web_Show_Missed != "0";
+  run.choices.mis_call_report = options.str_Web_Missed_Only != "0";
+  run.choices.dial_code = criteria.str_Web_Dial_Code;
   run.columns = WebBillingColumns{criteria.Thai(), options.Show_Name(), show_transfer, options.Show_Group_Dep()};
   run.range = Web_Report_Window(criteria);
   for (auto& list : run.str_Web_Call_Type_Lines) list.clear();
@@ -235,28 +218,19 @@ void Start_Web_Billing_Run(WebBillingRun& run, const WebReportCriteria& criteria
   }
 }
 
-CallQuery Web_Billing_Query(const WebBillingRun& run) {
-  CallQuery q;
+BillingLoad Web_Billing_Load(const WebBillingRun& run) {
   const std::string& group = run.criteria.str_Web_Report_Group;
-  if (group == "DEP") q.begins_with.push_back({"DepThai", run.str_Web_Report_Department + "\\<"});
-  if (group == "EXT") q.equals.push_back({"User", Summary_Extension_Item(run.str_Web_Report_Department)});
-  if (group == "DIAL") {
-    const WebDialPattern p = Web_Dial_Pattern(run.str_Web_Report_Department);
-    switch (p.match) {
-      case WebDialPattern::Match::Contains:
-        q.contains.push_back({"DialNumber", p.text});
-        break;
-      case WebDialPattern::Match::Begins_With:
-        q.begins_with.push_back({"DialNumber", p.text});
-        break;
-      case WebDialPattern::Match::Ends_With:
-        q.ends_with.push_back({"DialNumber", p.text});
-        break;
-      case WebDialPattern::Match::Equals:
-        q.equals.push_back({"DialNumber", p.text});
-        break;
-    }
-  }
+  if (group == "EXT") return {BillingLoader::User, Summary_Extension_Item(run.str_Web_Report_Department)};
+  if (group == "DIAL") return {BillingLoader::Dial_Number, run.str_Web_Report_Department};
+  return {BillingLoader::Department, run.str_Web_Report_Department};
+}
+
+CallQuery Web_Billing_Query(const WebBillingRun& run) {
+  // The site is bound below, where a call stored without one counts as the
+  // first site's.
+  CallQuery q = Billing_Query(Web_Billing_Load(run), "0");
+  if (run.criteria.str_Web_Report_Group == "DEP")
+    q.begins_with.push_back({"DepThai", run.str_Web_Report_Department + "\\<"});
   if (run.criteria.str_Web_Space != "0") q.equals.push_back({"Space", run.criteria.str_Web_Space, true});
   if (run.criteria.str_Web_Dial_Code != "ALL") q.equals.push_back({"DialCode", run.criteria.str_Web_Dial_Code, true});
   Add_Web_Scope_Clause(q, run.criteria);
@@ -275,8 +249,7 @@ bool Web_Billing_Row_Shown(const WebBillingRun& run, const CallRow& call, int ca
   if (group != "DEP" && group != "EXT" && group != "ALL" && group != "DIAL") return false;
   if (!Valid_Date_Number(call.Date) || !Valid_Time_Number(call.LongTime)) return false;
   if (!In_Report_Window(run.range, call.Date, call.LongTime)) return false;
-  if (run.options.str_Web_Missed_Only != "0") return !call.Connected();
-  return call.Connected() || run.options.str_Web_Show_Missed != "0";
+  return Billing_Shows_Call(run.choices, call.Connected());
 }
 
 void Load_Web_Billing_Records(WebBillingRun& run, const MonthReadOptions& options) {
@@ -285,22 +258,14 @@ void Load_Web_Billing_Records(WebBillingRun& run, const MonthReadOptions& option
   if (group != "ALL" && group != "DEP" && group != "EXT" && group != "DIAL") return;
   // An extension whose number cannot be cut out names no calls.
   if (group == "EXT" && Summary_Extension_Item(run.str_Web_Report_Department).empty()) return;
-  std::vector<MonthSlice> slices;
-  for (const std::string& month_file : Build_Web_Month_Files(run.criteria))
-    for (const SummarySlice slice : kSummarySlices)
-      if (std::optional<MonthSlice> s = Summary_Slice_Bounds(slice, month_file, run.range)) slices.push_back(*s);
-  MonthReadOutcome o = Read_Month_Calls(slices, Web_Billing_Query(run), [&run](const CallRow& stored) {
+  const BillingLoad load = Web_Billing_Load(run);
+  const BillingLoadTests tests{run.choices.dial_code, {}, {}};
+  run.read = Read_Web_Month_Pieces(run.criteria, run.range, Web_Billing_Query(run), [&](const CallRow& stored) {
+    if (!Billing_Load_Keeps(load, tests, stored)) return true;
     if (std::optional<CallRow> call = Read_Web_Call_Record(stored, run.criteria))
-      if (call->Destype >= 1 && call->Destype <= kBillingClasses)
-        run.str_Web_Call_Type_Lines[call->Destype - 1].push_back(std::move(*call));
+      run.str_Web_Call_Type_Lines[call->Destype - 1].push_back(std::move(*call));
     return true;
   }, options);
-  std::set<std::string> named;
-  std::vector<MonthReadFailure> failed;
-  for (MonthReadFailure& f : o.failed)
-    if (named.insert(f.month_file).second) failed.push_back(std::move(f));
-  o.failed = std::move(failed);
-  run.read = std::move(o);
 }
 
 std::string Build_Web_Billing_Report(const WebBillingRun& run, const WebReportRequest& request,

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "main/reports/engine/billing_loaders.h"
+#include "main/reports/engine/billing_report.h"
 #include "main/reports/engine/call_filters.h"
 #include "main/reports/engine/call_row.h"
 #include "main/reports/engine/month_reader.h"
@@ -38,16 +40,11 @@ WebBillingOptions Web_Billing_Options_Of(const WebReportRequest& request);
 // direct search.
 void Set_Web_Billing_Item(WebReportCriteria& criteria, const WebBillingOptions& options);
 
-// How a typed dialled number selects [DialNumber].
-struct WebDialPattern {
-  enum class Match { Contains, Begins_With, Ends_With, Equals };
-  Match match = Match::Equals;
-  std::string text;
-};
-// Upper-cased, blanks removed, "?", "X", "/", "\" and "-" made "+"; a "+"
-// first stands for any leading and a "+" last for any trailing characters.
-// Every other character is matched as itself.
-WebDialPattern Web_Dial_Pattern(std::string_view typed);
+// How a typed dialled number selects [DialNumber]: the Billing report's own
+// rule (Billing_Dial_Number_Pattern), so the window and the page list the
+// same calls for the same typed text.
+using WebDialPattern = DialNumberPattern;
+inline WebDialPattern Web_Dial_Pattern(std::string_view typed) { return Billing_Dial_Number_Pattern(typed); }
 
 // The column switches of one page.
 struct WebBillingColumns {
@@ -71,6 +68,7 @@ void Get_Extension_Path_Web(const std::vector<WebDirectoryRow>& directory, std::
 struct WebBillingRun {
   WebReportCriteria criteria;
   WebBillingOptions options;
+  BillingOptions choices;  // the form's classes, missed-call boxes and dial code as the engine takes them
   WebBillingColumns columns;
   // "[ All Department ]", a department's full Thai path, an extension's full
   // path (or its "< n >" when the directory lacks it), or the dialled number.
@@ -84,7 +82,12 @@ struct WebBillingRun {
 void Start_Web_Billing_Run(WebBillingRun& run, const WebReportCriteria& criteria, const WebBillingOptions& options,
                            bool show_transfer, const std::vector<WebDirectoryRow>& directory);
 
-// The bound clauses that narrow a month file to the run's calls.
+// The engine's load of the run's item: every call (a department's are
+// picked by their Thai path), one extension's, or a typed dialled number's.
+BillingLoad Web_Billing_Load(const WebBillingRun& run);
+
+// The bound clauses that narrow a month file to the run's calls: the load's
+// query, a department's Thai path, then the site, dial code and scope.
 CallQuery Web_Billing_Query(const WebBillingRun& run);
 
 // True when a call (as the web row rules give it) belongs to the run's

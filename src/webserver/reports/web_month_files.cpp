@@ -1,8 +1,11 @@
 #include "webserver/reports/web_month_files.h"
 
+#include <set>
+
 #include "main/reports/engine/call_filters.h"
 #include "main/reports/engine/month_reader.h"
 #include "main/reports/engine/report_criteria.h"
+#include "main/reports/engine/summary_query.h"
 
 namespace ovira {
 
@@ -24,6 +27,22 @@ std::vector<std::string> Build_Web_Month_Files(const WebReportCriteria& criteria
   files.reserve(plan.months.size());
   for (const MonthSlice& month : plan.months) files.push_back(month.month_file);
   return files;
+}
+
+MonthReadOutcome Read_Web_Month_Pieces(const WebReportCriteria& criteria, const ReportWindow& range,
+                                       const CallQuery& query, const std::function<bool(const CallRow&)>& on_row,
+                                       const MonthReadOptions& options) {
+  std::vector<MonthSlice> slices;
+  for (const std::string& month_file : Build_Web_Month_Files(criteria))
+    for (const SummarySlice slice : kSummarySlices)
+      if (std::optional<MonthSlice> s = Summary_Slice_Bounds(slice, month_file, range)) slices.push_back(*s);
+  MonthReadOutcome o = Read_Month_Calls(slices, query, on_row, options);
+  std::set<std::string> named;
+  std::vector<MonthReadFailure> failed;
+  for (MonthReadFailure& f : o.failed)
+    if (named.insert(f.month_file).second) failed.push_back(std::move(f));
+  o.failed = std::move(failed);
+  return o;
 }
 
 }  // namespace ovira

@@ -1,7 +1,6 @@
 #include "webserver/reports/web_traffic_run.h"
 
 #include <cstdio>
-#include <set>
 
 #include "main/reports/engine/report_criteria.h"
 #include "main/reports/engine/summary_query.h"
@@ -131,23 +130,11 @@ void Walk_Web_Traffic_Months(WebTrafficRun& run, const MonthReadOptions& options
   // An extension target without its number names no calls.
   if (run.criteria.str_Web_Report_Group == "EXT" && Summary_Extension_Item(run.str_Web_Report_Department).empty())
     return;
-  std::vector<MonthSlice> slices;
-  for (const std::string& month_file : Build_Web_Month_Files(run.criteria))
-    for (const SummarySlice slice : kSummarySlices)
-      if (std::optional<MonthSlice> s = Summary_Slice_Bounds(slice, month_file, run.range)) slices.push_back(*s);
-  const CallQuery query = Traffic_Query(run);
-  MonthReadOutcome o = Read_Month_Calls(slices, query, [&run](const CallRow& stored) {
+  run.read = Read_Web_Month_Pieces(run.criteria, run.range, Traffic_Query(run), [&run](const CallRow& stored) {
     if (const std::optional<CallRow> call = Read_Web_Call_Record(stored, run.criteria))
       Add_Web_Traffic_Call(run, *call);
     return true;
   }, options);
-  // A file read in several pieces failed in each of them: named once.
-  std::set<std::string> named;
-  std::vector<MonthReadFailure> failed;
-  for (MonthReadFailure& f : o.failed)
-    if (named.insert(f.month_file).second) failed.push_back(std::move(f));
-  o.failed = std::move(failed);
-  run.read = std::move(o);
 }
 
 void Finish_Web_Traffic_Run(WebTrafficRun& run) {

@@ -118,7 +118,7 @@ DialNumberPattern Billing_Dial_Number_Pattern(std::string_view typed) {
   const bool first = p.starts_with('+');
   const bool last = p.ends_with('+');
   if (!first && !last) return {M::Equals, p};
-  const M match = first && last ? M::Contains : first ? M::Ends : M::Begins;
+  const M match = first && last ? M::Contains : first ? M::Ends_With : M::Begins_With;
   return {match, Remove_Every(p, "+")};
 }
 
@@ -141,8 +141,8 @@ CallQuery Billing_Query(const BillingLoad& load, std::string_view space_filter) 
       const DialNumberPattern p = Billing_Dial_Number_Pattern(load.item);
       using M = DialNumberPattern::Match;
       if (p.match == M::Equals) q.equals.push_back({"DialNumber", p.text});
-      if (p.match == M::Begins) q.begins_with.push_back({"DialNumber", p.text});
-      if (p.match == M::Ends) q.ends_with.push_back({"DialNumber", p.text});
+      if (p.match == M::Begins_With) q.begins_with.push_back({"DialNumber", p.text});
+      if (p.match == M::Ends_With) q.ends_with.push_back({"DialNumber", p.text});
       if (p.match == M::Contains) q.contains.push_back({"DialNumber", p.text});
       break;
     }

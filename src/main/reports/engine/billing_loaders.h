@@ -43,7 +43,7 @@ std::string Billing_Space_Filter(std::string_view report_pabx);
 // with p, "p+" begins with p (every "+" dropped from p), and anything else is
 // the whole number, a "+" inside it kept.
 struct DialNumberPattern {
-  enum class Match { Equals, Begins, Ends, Contains };
+  enum class Match { Equals, Begins_With, Ends_With, Contains };
   Match match = Match::Equals;
   std::string text;
   bool operator==(const DialNumberPattern&) const = default;

@@ -68,11 +68,6 @@ std::vector<NameRow> Name_Rows(const DirectoryTables* directory) {
   return out;
 }
 
-bool Shown_By_Missed_Mode(const BillingOptions& o, bool connected) {
-  if (o.mis_call_report) return !connected;
-  return connected || o.mis_call;
-}
-
 // Whether the selection lists the root as a department item of its own.
 bool Root_Listed(const ReportCriteria& c) {
   for (std::size_t i = 2; i <= kSelectionEntries; ++i) {
@@ -168,7 +163,7 @@ class BillingBuilder {
     ReportFigures section;
     std::int64_t number = 0;
     for (const CallRow* call : calls) {
-      if (!Shown_By_Missed_Mode(options_, call->Connected())) continue;
+      if (!Billing_Shows_Call(options_, call->Connected())) continue;
       if (stopped_) {
         ++result_.rows_left_out;
         continue;
@@ -339,6 +334,11 @@ BillingOptions Billing_Options_Of(const ReportShowSettings& show) {
   o.mis_call = show.int_Billing_Report_Show[0] == 1;
   for (std::size_t n = 1; n <= 8; ++n) o.classes[n - 1] = show.int_Billing_Report_Show[n] == 1;
   return o;
+}
+
+bool Billing_Shows_Call(const BillingOptions& o, bool connected) {
+  if (o.mis_call_report) return !connected;
+  return connected || o.mis_call;
 }
 
 const std::array<std::string, 21>& Billing_English_Column_Titles() {

@@ -24,6 +24,11 @@ struct BillingOptions {
   std::string dial_code = "ALL";  // "ALL", the empty text or one dial code
 };
 
+// Whether a call is listed under the missed-call choices: only the missed
+// ones under "Mis Call - Report", else the connected ones and, under "Mis
+// Call", the missed ones too.
+bool Billing_Shows_Call(const BillingOptions& options, bool connected);
+
 // The boxes as the window keeps them between openings: element 0 "Mis Call",
 // elements 1 to 8 the classes; a box is ticked when its value is 1.
 BillingOptions Billing_Options_Of(const ReportShowSettings& show);
