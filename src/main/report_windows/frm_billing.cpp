@@ -14,8 +14,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "main/report_windows/report_window_steps.h"
 #include "main/report_windows/selection_loaders.h"
-#include "main/directory/extension_directory.h"
 #include "main/startup/ui/registered_window.h"
 #include "platform/diag_log.h"
 #include "shared/announce.h"
@@ -530,14 +530,7 @@ void FrmBilling::Tell_Read_Error() {
 std::vector<ExtensionRow> FrmBilling::Read_Extension_Rows(bool& failed) {
   failed = false;
   std::vector<ExtensionRow> rows;
-  SQLite::Database* db = context_.state.directory_database.DataPhone_Connection.get();
-  try {
-    if (!db) throw std::runtime_error("the directory database is not open");
-    for (DirectoryRow& r : ExtensionDirectory(*db).Rows()) rows.push_back(std::move(r.row));
-  } catch (const std::exception& e) {
-    Diag_Log(DiagEvent::Directory, std::string("the criteria window could not read DataExtension: ") + e.what());
-    failed = true;
-  }
+  failed = !Read_Directory_Rows(context_.state.directory_database.DataPhone_Connection.get(), "criteria", rows);
   return rows;
 }
 

@@ -10,7 +10,6 @@
 #include <QStyle>
 #include <QTableView>
 
-#include "main/directory/extension_directory.h"
 #include "main/options/frm_option_windows.h"
 #include "main/report_windows/selection_loaders.h"
 #include "main/reports/engine/summary_list.h"
@@ -56,15 +55,7 @@ ReportWindowKind Billing_Kind(const MainState& s) {
 BillingItemStepping::Services Stepping_Services(MainState& state, AnnounceHost& host) {
   BillingItemStepping::Services services;
   services.read_extensions = [&state](std::vector<ExtensionRow>& rows) {
-    SQLite::Database* db = state.directory_database.DataPhone_Connection.get();
-    try {
-      if (!db) throw std::runtime_error("the directory database is not open");
-      for (DirectoryRow& r : ExtensionDirectory(*db).Rows()) rows.push_back(std::move(r.row));
-      return true;
-    } catch (const std::exception& e) {
-      Diag_Log(DiagEvent::Directory, std::string("the Billing window could not read DataExtension: ") + e.what());
-      return false;
-    }
+    return Read_Directory_Rows(state.directory_database.DataPhone_Connection.get(), "Billing", rows);
   };
   services.read_failed = [&state, &host] {
     Show_Announce_Msg(state.announce, host, kListReadErrorTitle, kListReadError, "", "", 2);

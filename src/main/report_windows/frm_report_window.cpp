@@ -16,7 +16,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "main/directory/extension_directory.h"
 #include "main/intake/directory_tables.h"
 #include "main/report_windows/frm_menu_setting.h"
 #include "main/report_windows/ui/report_chart_widget.h"
@@ -61,14 +60,11 @@ ReportInputs Report_Inputs_Of(const MainState& s, const Clock& clock) {
 ReportInputs Report_Inputs_With_Departments(const MainState& s, const Clock& clock, std::string_view report) {
   ReportInputs in = Report_Inputs_Of(s, clock);
   if (SQLite::Database* db = s.directory_database.DataPhone_Connection.get()) {
-    try {
-      for (DirectoryRow& r : ExtensionDirectory(*db).Rows())
-        if (Upper_Ascii(Trim_Blanks(r.row[static_cast<std::size_t>(kExtColType - 1)])) != "EXT")
-          in.department_rows.push_back(std::move(r.row));
-    } catch (const std::exception& e) {
-      Diag_Log(DiagEvent::Directory,
-               "the " + std::string(report) + " window could not read DataExtension: " + e.what());
-    }
+    std::vector<ExtensionRow> rows;
+    Read_Directory_Rows(db, report, rows);
+    for (ExtensionRow& r : rows)
+      if (Upper_Ascii(Trim_Blanks(r[static_cast<std::size_t>(kExtColType - 1)])) != "EXT")
+        in.department_rows.push_back(std::move(r));
   }
   return in;
 }

@@ -1,5 +1,9 @@
 #include "main/report_windows/report_window_steps.h"
 
+#include <exception>
+#include <stdexcept>
+
+#include "main/directory/extension_directory.h"
 #include "platform/diag_log.h"
 #include "shared/settings_file.h"
 #include "shared/text.h"
@@ -116,6 +120,17 @@ std::string Build_Notices_Text(const ReportTable& table) {
     text += n;
   }
   return text;
+}
+
+bool Read_Directory_Rows(SQLite::Database* db, std::string_view window, std::vector<ExtensionRow>& rows) {
+  try {
+    if (!db) throw std::runtime_error("the directory database is not open");
+    for (DirectoryRow& r : ExtensionDirectory(*db).Rows()) rows.push_back(std::move(r.row));
+    return true;
+  } catch (const std::exception& e) {
+    Diag_Log(DiagEvent::Directory, "the " + std::string(window) + " window could not read DataExtension: " + e.what());
+    return false;
+  }
 }
 
 }  // namespace ovira

@@ -2,9 +2,13 @@
 // The steps every report window takes the same way, without widgets: the
 // caption's site part, the list margins kept in settings, the print-test
 // flag reset at each opening, the title and date labels by language, the
-// title edit's answer and the message that tells what a build left out.
+// title edit's answer, the message that tells what a build left out, and
+// the one read of the directory rows the windows list and title items from.
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "main/call/directory_rows.h"
 
 #include "main/reports/engine/report_criteria.h"
 #include "main/reports/engine/report_table.h"
@@ -12,6 +16,10 @@
 #include "main/reports/print/list_page_layout.h"
 #include "shared/appearance_settings.h"
 #include "shared/sites.h"
+
+namespace SQLite {
+class Database;
+}
 
 namespace ovira {
 
@@ -64,5 +72,12 @@ std::string Edited_Caption(std::string_view answer);
 // What a build could not show, as one message; empty when nothing was left
 // out.
 std::string Build_Notices_Text(const ReportTable& table);
+
+// Every row of the directory's extension table (the root, the departments
+// and the extensions) in table order, each cell trimmed, appended to `rows`.
+// False when the table cannot be read (no directory database, or a failed
+// read: no row is added); the reason goes to the diagnostic log under the
+// reading window's name ("the Billing window could not read ...").
+bool Read_Directory_Rows(SQLite::Database* db, std::string_view window, std::vector<ExtensionRow>& rows);
 
 }  // namespace ovira
