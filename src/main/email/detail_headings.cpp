@@ -5,6 +5,7 @@
 
 #include "main/email/summary_attachment.h"
 #include "main/reports/export/csv_export.h"
+#include "main/reports/engine/report_title.h"
 #include "main/reports/export/xlsx_export.h"
 #include "platform/app_path.h"
 #include "platform/diag_log.h"
@@ -16,9 +17,7 @@ namespace ovira {
 std::optional<std::string> Detail_Selection_Line(std::string_view report, std::string_view item, bool thai) {
   std::string label = Trim_Blanks(item);
   if (report == "Dep") {
-    static constexpr std::string_view root = "[ PABX ]\\[";
-    for (std::size_t at = label.find(root); at != std::string::npos; at = label.find(root, at + 1))
-      label.replace(at, root.size(), "[");
+    label = Shown_Report_Title(label);
     return (thai ? "แสดงการเลือกแผนก  :  " : "Selected by Departments  :  ") + label;
   }
   if (report == "Ext") return (thai ? "แสดงการเลือกหมายเลขภายใน  :  " : "Selected by Extensions  :  ") + label;

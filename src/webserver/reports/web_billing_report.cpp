@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "main/reports/engine/report_title.h"
 #include "main/reports/engine/summary_query.h"
 #include "platform/diag_log.h"
 #include "shared/text.h"
@@ -64,7 +65,7 @@ std::string_view Class_Caption(int call_class, bool thai) {
 // A department path as a reader sees it: "[ PABX ]\[ Sales ]\[ East ]\< 1234 >"
 // reads " Sales / East ".
 std::string Readable_Department(std::string text) {
-  text = Replace_All(std::move(text), "[ PABX ]\\[", "[");
+  text = Shown_Report_Title(text);
   if (const std::size_t cut = text.find("\\<"); cut != std::string::npos) text.resize(cut);
   std::string out;
   for (char ch : text) {

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "main/reports/engine/call_row.h"
+#include "main/reports/engine/report_title.h"
 #include "main/store/call_store.h"
 #include "platform/diag_log.h"
 #include "shared/text.h"
@@ -39,7 +40,7 @@ std::string Extension_Key(std::string_view entry) {
 // The department chosen on the department page as a label: "[ PABX ]\[ a ]\<"
 // gives "[ a ]", the root "[ PABX ]\<" gives "[ PABX ]".
 std::string Chosen_Department_Label(std::string_view report_scope) {
-  return Remove_Every(Replaced(std::string(report_scope), "[ PABX ]\\[", "["), "\\<");
+  return Remove_Every(Shown_Report_Title(report_scope), "\\<");
 }
 
 // The chosen department's full path, without its "\<".

@@ -6,6 +6,7 @@
 #include "main/intake/extension_lookup.h"
 #include "main/reports/engine/billing_loaders.h"
 #include "main/reports/engine/call_filters.h"
+#include "main/reports/engine/report_title.h"
 #include "main/reports/engine/summary_department_rows.h"
 #include "platform/diag_log.h"
 #include "shared/department_path.h"
@@ -377,7 +378,7 @@ BillingResult Do_Build_Billing_Report(ReportRun& run, const ReportInputs& inputs
   }
   Load_Billing_Calls(run, inputs, dispatch, options, read_options);
   if (dispatch.destination_caption) {
-    b.result().job_caption = b.Prefix() + Replace_All(run.criteria.str_Report_Title, "[ PABX ]\\[", "[") +
+    b.result().job_caption = b.Prefix() + Shown_Report_Title(run.criteria.str_Report_Title) +
                              "  -->> Dial : " + options.dial_code + "  --> " +
                              Trim_Blanks(run.criteria.str_Report_Select_List.Entry(1));
   }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "main/reports/engine/call_filters.h"
+#include "main/reports/engine/report_title.h"
 #include "main/reports/engine/summary_department_lists.h"
 #include "platform/diag_log.h"
 #include "shared/text.h"
@@ -14,12 +15,6 @@ namespace ovira {
 namespace {
 
 bool Begins(std::string_view text, char c) { return !text.empty() && text.front() == c; }
-
-std::string Replace_All(std::string text, std::string_view from, std::string_view to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
-}
 
 // Rows 1, 2, ... get the chosen items, trimmed, up to the first empty one.
 void Copy_Items(SummaryGrid& grid, const SelectionList& selection) {
@@ -134,7 +129,7 @@ MonthPlan Do_Build_Month_File_List(const ReportCriteria& criteria) {
 
 std::string Summary_Report_Label(std::string_view title, std::string_view language) {
   const std::string head = language == "Thai" ? "รายงาน :  " : "Report :  ";
-  return head + Replace_All(std::string(title), "[ PABX ]\\[", "[");
+  return head + Shown_Report_Title(title);
 }
 
 SummaryBuildResult Do_Build_Summary_Data(SummaryRun& run, const ReportInputs& inputs, SummarySourcePlanner& planner) {

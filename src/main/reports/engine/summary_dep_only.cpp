@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "main/reports/engine/report_title.h"
 #include "main/reports/engine/summary_sorted_views.h"
 #include "platform/diag_log.h"
 
@@ -18,20 +19,7 @@ bool Is_Zero_Text(const std::string& t) { return t == "0" || t == "0:00" || t ==
 
 bool Summary_Dep_Only_Offered(const SummaryListOptions& o) { return !o.by_department; }
 
-std::string Summary_Dep_Only_Name(std::string_view selection_label) {
-  static constexpr std::string_view kRootStep = "[ PABX ]\\[";
-  std::string out;
-  out.reserve(selection_label.size());
-  std::size_t at = 0;
-  for (std::size_t hit = selection_label.find(kRootStep); hit != std::string_view::npos;
-       hit = selection_label.find(kRootStep, at)) {
-    out.append(selection_label.substr(at, hit - at));
-    out += '[';
-    at = hit + kRootStep.size();
-  }
-  out.append(selection_label.substr(at));
-  return out;
-}
+std::string Summary_Dep_Only_Name(std::string_view selection_label) { return Shown_Report_Title(selection_label); }
 
 bool Collapse_Summary_To_Department(ReportTable& table, std::string_view selection_label) {
   std::vector<ReportRow>& rows = table.rows;
