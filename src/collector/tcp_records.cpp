@@ -1,5 +1,6 @@
 #include "collector/tcp_records.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "collector/collector_settings.h"
@@ -97,9 +98,20 @@ size_t TcpRecordCutter::Feed(std::string_view bytes) {
 
 void TcpRecordCutter::Flush() {
   if (pending_.empty()) return;
-  const std::string record = std::move(pending_);
+  std::string tail = std::move(pending_);
   pending_.clear();
-  Write_Record(record);
+  if (framing_.remove_controls)
+    std::erase_if(tail, [](char c) { return static_cast<unsigned char>(c) < 32; });
+  // The Grandstream archive holds every read already.
+  Keep_Unended_Record(sink_, framing_.trim ? Trim_Blanks(tail) : tail,
+                      framing_.cut == TcpFraming::Cut::Grandstream);
+}
+
+void Keep_Unended_Record(TcpLineSink& sink, std::string_view text, bool archived) {
+  if (std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) > 32; })) return;
+  if (!archived) sink.Tcp_Archive(text);
+  Diag_Log(DiagEvent::Collector, "the connection closed on a record without its end; it is kept out of the calls, in "
+                                 "the archive only (" + std::to_string(Char_Count(text)) + " characters)");
 }
 
 // --- Exchange dialogues -----------------------------------------------

@@ -35,8 +35,8 @@ TcpFraming Tcp_Framing_For(int model);
 // The record cutter of one TCP connection. Fed with every read as it comes,
 // it gives the same records however the stream is divided: a record split
 // over reads comes out whole, several records in one read come out one by
-// one, and a tail without its end waits for the next read until the
-// connection closes (Flush).
+// one, and a tail without its end waits for the next read. A tail the
+// connection closes on is no record (see Keep_Unended_Record).
 //   ETX (model 10): the record runs to its ETX and keeps whatever stood
 //     before its STX;
 //   CR (models 21, 45): control characters are removed from each record;
@@ -50,7 +50,7 @@ class TcpRecordCutter {
   TcpRecordCutter(int model, TcpLineSink& sink);
   // A read. Returns the number of records written from it.
   size_t Feed(std::string_view bytes);
-  // The connection ended: a tail without its end is written as a record.
+  // The connection ended: a tail without its end is kept out of the calls.
   void Flush();
   void Reset() { pending_.clear(); }
   const std::string& pending() const { return pending_; }
@@ -63,6 +63,13 @@ class TcpRecordCutter {
   TcpLineSink& sink_;
   std::string pending_;
 };
+
+// A record the connection closed on before its end came. Cut short, it may
+// still read as a whole record of another number (one digit less at the end
+// of the line), so it is not handed off: it is written to the archive only
+// (unless `archived` says it is there already) and logged. Blanks and
+// control characters alone are no record and are passed over.
+void Keep_Unended_Record(TcpLineSink& sink, std::string_view text, bool archived = false);
 
 // --- Exchange dialogues -----------------------------------------------
 
