@@ -21,13 +21,14 @@ TcpFraming Tcp_Framing_For(int model) {
     case 15:
     case 16:
     case 48:
+      return {Cut::CrOrLf, 3, false, true, ListTrim::AfterOne};
     case 90:
     case 95:
-      return {Cut::CrOrLf, 3, false, true, ListTrim::AfterOne};
+      return {Cut::CrOrLf, 3, false, true, ListTrim::AfterOne, true};
     case 51:
       return {Cut::CrOrLf, 9, false, true, ListTrim::AfterOne};
     case 96:
-      return {Cut::Grandstream, 0, false, true, ListTrim::AfterOne};
+      return {Cut::Grandstream, 0, false, true, ListTrim::AfterOne, true};
     default:
       return {Cut::CrOrLf, 3, false, true, ListTrim::AfterTwo};
   }
@@ -100,6 +101,10 @@ void TcpRecordCutter::Flush() {
   if (pending_.empty()) return;
   std::string tail = std::move(pending_);
   pending_.clear();
+  if (framing_.close_ends_record) {
+    Write_Record(tail);
+    return;
+  }
   if (framing_.remove_controls)
     std::erase_if(tail, [](char c) { return static_cast<unsigned char>(c) < 32; });
   // The Grandstream archive holds every read already.

@@ -52,7 +52,7 @@ TEST(TcpRecordCutter, RecordsAreWholeAcrossReads) {
       {"Grandstream, split record completed by the next read", 96, {"R1\r\nR2 par", "tial\nR3"}, false,
        {"R1", "R2 partial"}},
       {"Grandstream, a bar ends a line", 96, {"A|B\n"}, false, {"A", "B"}},
-      {"Grandstream, a tail at the close is no record", 96, {"R1\nR2"}, true, {"R1"}},
+      {"Grandstream, tail flushed at the close", 96, {"R1\nR2"}, true, {"R1", "R2"}},
   };
   for (const auto& c : cases) {
     FakeLines sink;
@@ -64,10 +64,11 @@ TEST(TcpRecordCutter, RecordsAreWholeAcrossReads) {
   }
 }
 
-// A tail the connection closes on is no record: it is kept in the archive
-// alone, as the record would have been written there; blanks and line-end
-// remnants alone are nothing to keep.
-TEST(TcpRecordCutter, ATailAtTheCloseGoesToTheArchiveOnly) {
+// A tail the connection closes on is no record where a close breaks the
+// stream: it is kept in the archive alone, as the record would have been
+// written there; blanks and line-end remnants alone are nothing to keep.
+// Where the exchange connects, sends and closes, its close ends the record.
+TEST(TcpRecordCutter, ATailAtTheCloseGoesToTheArchiveOnlyUnlessTheCloseEndsTheRecord) {
   struct {
     const char* what;
     int model;
@@ -83,7 +84,8 @@ TEST(TcpRecordCutter, ATailAtTheCloseGoesToTheArchiveOnly) {
        {STX + "0001" + ETX}},
       {"framed ETX, a record without its ETX", 10, STX + "0001" + ETX + STX + "00", {STX + "0001" + ETX},
        {STX + "0001" + ETX, STX + "00"}},
-      {"Grandstream: the read is in the archive already", 96, "R1\nR2", {"R1"}, {"R1\nR2"}},
+      {"server model, one record per connection", 95, "R-001\r\nR-002", {"R-001", "R-002"}, {"R-001", "R-002"}},
+      {"Grandstream, the read is in the archive already", 96, "R1\nR2", {"R1", "R2"}, {"R1\nR2"}},
   };
   for (const auto& c : cases) {
     FakeLines sink;

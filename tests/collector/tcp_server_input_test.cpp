@@ -100,8 +100,7 @@ TEST_F(TcpServerTest, RecordsOfEveryServerModelArriveWhole) {
 }
 
 // One record per connection: the count goes 0, 1, 0 and slot 1 is taken
-// again; a tail without its line end is kept out of the calls when the peer
-// closes.
+// again; a tail without its line end is written when the peer closes.
 TEST_F(TcpServerTest, ConnectionPerRecordReusesTheFirstSlot) {
   Server_Site("Avaya Format-sssss");
   auto collector = Make();
@@ -114,8 +113,7 @@ TEST_F(TcpServerTest, ConnectionPerRecordReusesTheFirstSlot) {
     ex.disconnectFromHost();
     ASSERT_TRUE(Wait_Until([&] { return collector->server().gSockInstance() == 0; }));
   }
-  EXPECT_EQ(Hand_Off(), "");
-  EXPECT_EQ(Archive(), "REC-1\r\nREC-2\r\nREC-3\r\n");
+  EXPECT_EQ(Hand_Off(), "REC-1\r\nREC-2\r\nREC-3\r\n");
 }
 
 // More connections than the limit: the line goes to ErrLogSerial.txt and
