@@ -152,10 +152,11 @@ void TcpClientInput::Drop_Socket(int grace_ms) {
   if (!Trim_Blanks(nec_rest).empty()) Archive_Stamped(nec_rest);
   const std::string ipecs_rest = ipecs_.Flush();
   if (!ipecs_rest.empty()) lines_.Tcp_Archive(Trim_Blanks(Ipecs_Hex_Text(ipecs_rest)));
-  // A Panasonic record needs no answer: its tail is written as a record.
+  // A Panasonic record ends at its line end: a tail the close cut off is
+  // no record.
   const std::string pana_rest = Trim_Blanks(panasonic_pending_);
   panasonic_pending_.clear();
-  if (!pana_rest.empty()) Panasonic_Line(pana_rest);
+  Keep_Unended_Record(lines_, pana_rest);
   lines_.Release_All();
   lines_.Bind_Again();
   tcp1_->abort();

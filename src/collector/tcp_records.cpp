@@ -1,5 +1,6 @@
 #include "collector/tcp_records.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "collector/collector_settings.h"
@@ -20,13 +21,14 @@ TcpFraming Tcp_Framing_For(int model) {
     case 15:
     case 16:
     case 48:
+      return {Cut::CrOrLf, 3, false, true, ListTrim::AfterOne};
     case 90:
     case 95:
-      return {Cut::CrOrLf, 3, false, true, ListTrim::AfterOne};
+      return {Cut::CrOrLf, 3, false, true, ListTrim::AfterOne, true};
     case 51:
       return {Cut::CrOrLf, 9, false, true, ListTrim::AfterOne};
     case 96:
-      return {Cut::Grandstream, 0, false, true, ListTrim::AfterOne};
+      return {Cut::Grandstream, 0, false, true, ListTrim::AfterOne, true};
     default:
       return {Cut::CrOrLf, 3, false, true, ListTrim::AfterTwo};
   }
@@ -97,9 +99,24 @@ size_t TcpRecordCutter::Feed(std::string_view bytes) {
 
 void TcpRecordCutter::Flush() {
   if (pending_.empty()) return;
-  const std::string record = std::move(pending_);
+  std::string tail = std::move(pending_);
   pending_.clear();
-  Write_Record(record);
+  if (framing_.close_ends_record) {
+    Write_Record(tail);
+    return;
+  }
+  if (framing_.remove_controls)
+    std::erase_if(tail, [](char c) { return static_cast<unsigned char>(c) < 32; });
+  // The Grandstream archive holds every read already.
+  Keep_Unended_Record(sink_, framing_.trim ? Trim_Blanks(tail) : tail,
+                      framing_.cut == TcpFraming::Cut::Grandstream);
+}
+
+void Keep_Unended_Record(TcpLineSink& sink, std::string_view text, bool archived) {
+  if (std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) > 32; })) return;
+  if (!archived) sink.Tcp_Archive(text);
+  Diag_Log(DiagEvent::Collector, "the connection closed on a record without its end; it is kept out of the calls, in "
+                                 "the archive only (" + std::to_string(Char_Count(text)) + " characters)");
 }
 
 // --- Exchange dialogues -----------------------------------------------

@@ -29,14 +29,19 @@ struct TcpFraming {
   bool remove_controls = false;   // every character below 32 is removed
   bool trim = true;               // the line is written without its outer blanks
   ListTrim list = ListTrim::AfterTwo;
+  // The exchange connects, sends and closes (the server models): its close
+  // ends the last record. Elsewhere a close breaks the stream, and a tail
+  // without its end may be a record cut short.
+  bool close_ends_record = false;
 };
 TcpFraming Tcp_Framing_For(int model);
 
 // The record cutter of one TCP connection. Fed with every read as it comes,
 // it gives the same records however the stream is divided: a record split
 // over reads comes out whole, several records in one read come out one by
-// one, and a tail without its end waits for the next read until the
-// connection closes (Flush).
+// one, and a tail without its end waits for the next read. A tail the
+// connection closes on is a record only where the exchange's own close ends
+// it (close_ends_record); otherwise see Keep_Unended_Record.
 //   ETX (model 10): the record runs to its ETX and keeps whatever stood
 //     before its STX;
 //   CR (models 21, 45): control characters are removed from each record;
@@ -50,7 +55,8 @@ class TcpRecordCutter {
   TcpRecordCutter(int model, TcpLineSink& sink);
   // A read. Returns the number of records written from it.
   size_t Feed(std::string_view bytes);
-  // The connection ended: a tail without its end is written as a record.
+  // The connection ended: a tail without its end is written as a record
+  // where the close ends records, and kept out of the calls elsewhere.
   void Flush();
   void Reset() { pending_.clear(); }
   const std::string& pending() const { return pending_; }
@@ -63,6 +69,13 @@ class TcpRecordCutter {
   TcpLineSink& sink_;
   std::string pending_;
 };
+
+// A record the connection closed on before its end came. Cut short, it may
+// still read as a whole record of another number (one digit less at the end
+// of the line), so it is not handed off: it is written to the archive only
+// (unless `archived` says it is there already) and logged. Blanks and
+// control characters alone are no record and are passed over.
+void Keep_Unended_Record(TcpLineSink& sink, std::string_view text, bool archived = false);
 
 // --- Exchange dialogues -----------------------------------------------
 

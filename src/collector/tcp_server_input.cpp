@@ -162,7 +162,7 @@ void TcpServerInput::Remove_Slot(int index, int grace_ms) {
   socket->disconnect(this);
   // Everything the exchange has sent up to the close counts, the bound
   // notwithstanding: what waited is written first, then what the socket
-  // still holds; a tail without its end is written as the connection ends.
+  // still holds; a tail without its end is kept out of the calls.
   if (slot.lines) slot.lines->Release_All();
   if (slot.cutter) {
     TcpRecordCutter& cutter = *slot.cutter;

@@ -118,8 +118,9 @@ TEST_F(TcpClientTest, RecordsOfEveryModelArriveWhole) {
 }
 
 // The exchange closes: reported down at once, and the collector connects
-// again by itself; a tail without its end is written at the close.
-TEST_F(TcpClientTest, CloseByTheExchangeIsRetriedAndFlushesTheTail) {
+// again by itself; a tail without its end is no record: it goes to the
+// archive only.
+TEST_F(TcpClientTest, CloseByTheExchangeIsRetriedAndKeepsTheTailOutOfTheCalls) {
   Listen();
   test::FakeExchange ex;
   Tcp_Site("NEC SMDR sv8100", ex.port());
@@ -135,11 +136,29 @@ TEST_F(TcpClientTest, CloseByTheExchangeIsRetriedAndFlushesTheTail) {
   ex.Send("02");
   Wait_Until([] { return false; }, 50);
   ex.Close_Latest();
-  ASSERT_TRUE(Wait_Until([&] { return Hand_Off() == "R-001\r\nR-002\r\n"; })) << Hand_Off();
+  ASSERT_TRUE(Wait_Until([&] { return Archive() == "R-001\r\nR-002\r\n"; })) << Archive();
+  EXPECT_EQ(Hand_Off(), "R-001\r\n");
   ASSERT_TRUE(Wait_Until([&] { return Received_Contains("1PORT=OFF"); }));
   EXPECT_EQ(collector->display().port_label.rfind("Closed > 127.0.0.1:", 0), 0u) << collector->display().port_label;
   ASSERT_TRUE(Wait_Until([&] { return ex.connections() == 2 && ex.Latest_Connected(); }));
   ASSERT_TRUE(Wait_Until([&] { return Status_Port() == "OK"; }));
+}
+
+// The Panasonic input cuts its own lines: a record the close cut off is no
+// call either.
+TEST_F(TcpClientTest, APanasonicRecordCutOffByTheCloseGoesToTheArchiveOnly) {
+  test::FakeExchange ex;
+  Tcp_Site("Panasonic KX-TDA", ex.port());
+  auto collector = Make(Fast());
+  collector->Start();
+  ASSERT_TRUE(Wait_Until([&] { return ex.Latest_Connected() && collector->state().str_Port_Status == "OK"; }));
+  ex.Send("01/02/24 10:00 101 01 0812345678\r\n02/02/24 11:00 102 01 089912345");
+  Wait_Until([] { return false; }, 50);
+  ex.Close_Latest();
+  ASSERT_TRUE(Wait_Until([&] {
+    return Archive() == "01/02/24 10:00 101 01 0812345678\r\n02/02/24 11:00 102 01 089912345\r\n";
+  })) << Archive();
+  EXPECT_EQ(Hand_Off(), "01/02/24 10:00 101 01 0812345678\r\n");
 }
 
 // Connecting is not reported as up: nothing listens at the address.

@@ -43,7 +43,7 @@ TEST(TcpRecordCutter, RecordsAreWholeAcrossReads) {
       {"line model, split record", 15, {"REC", "ORD 1\r", "\nRECORD 2\r\n"}, false, {"RECORD 1", "RECORD 2"}},
       {"line model, two records in one read", 22, {"R-001\r\nR-002\r\n"}, false, {"R-001", "R-002"}},
       {"line model, a short line is dropped", 22, {"ok\r\nR-003\r\n"}, false, {"R-003"}},
-      {"line model, tail flushed at the close", 16, {"R-001\r\nR-0", "02"}, true, {"R-001", "R-002"}},
+      {"line model, a tail at the close is no record", 16, {"R-001\r\nR-0", "02"}, true, {"R-001"}},
       {"joined model, no blank at read boundaries", 51, {"0123 45", "67 89AB\r\n"}, false, {"0123 4567 89AB"}},
       {"joined model, short record dropped", 51, {"SHORT\r\nLONG ENOUGH\r\n"}, false, {"LONG ENOUGH"}},
       {"server chunk model, no empty line after CR LF", 95, {"R-001\r\nR-002\r\n"}, false, {"R-001", "R-002"}},
@@ -61,6 +61,41 @@ TEST(TcpRecordCutter, RecordsAreWholeAcrossReads) {
     if (c.close) cutter.Flush();
     EXPECT_EQ(sink.hand_off, c.hand_off) << c.what;
     EXPECT_EQ(sink.list, c.hand_off) << c.what;
+  }
+}
+
+// A tail the connection closes on is no record where a close breaks the
+// stream: it is kept in the archive alone, as the record would have been
+// written there; blanks and line-end remnants alone are nothing to keep.
+// Where the exchange connects, sends and closes, its close ends the record.
+TEST(TcpRecordCutter, ATailAtTheCloseGoesToTheArchiveOnlyUnlessTheCloseEndsTheRecord) {
+  struct {
+    const char* what;
+    int model;
+    std::string read;
+    Lines hand_off, archive;
+  } cases[] = {
+      {"line model", 16, "R-001\r\nR-00", {"R-001"}, {"R-001", "R-00"}},
+      {"line model, blanks alone", 16, "R-001\r\n   ", {"R-001"}, {"R-001"}},
+      {"framed CR, the LF of the last record end", 21, "REC1\r\n", {"REC1"}, {"REC1"}},
+      {"framed CR, controls removed", 21, "REC1\r\nRE\tC2", {"REC1"}, {"REC1", "REC2"}},
+      {"framed CR, model 45 keeps its blanks", 45, "  XYZ  \r\n NE ", {"  XYZ  "}, {"  XYZ  ", " NE "}},
+      {"framed ETX, what follows the record end", 10, STX + "0001" + ETX + "\r\n", {STX + "0001" + ETX},
+       {STX + "0001" + ETX}},
+      {"framed ETX, a record without its ETX", 10, STX + "0001" + ETX + STX + "00", {STX + "0001" + ETX},
+       {STX + "0001" + ETX, STX + "00"}},
+      {"server model, one record per connection", 95, "R-001\r\nR-002", {"R-001", "R-002"}, {"R-001", "R-002"}},
+      {"Grandstream, the read is in the archive already", 96, "R1\nR2", {"R1", "R2"}, {"R1\nR2"}},
+  };
+  for (const auto& c : cases) {
+    FakeLines sink;
+    TcpRecordCutter cutter(c.model, sink);
+    cutter.Feed(c.read);
+    cutter.Flush();
+    EXPECT_EQ(sink.hand_off, c.hand_off) << c.what;
+    EXPECT_EQ(sink.list, c.hand_off) << c.what;
+    EXPECT_EQ(sink.archive, c.archive) << c.what;
+    EXPECT_TRUE(cutter.pending().empty()) << c.what;
   }
 }
 

@@ -42,8 +42,8 @@ TEST(HandOffIntake, BatchLayout) {
       {"11 bytes: read, marked and emptied", {{1, "1234567890\n"}}, {Marker(1), "1234567890", end}, {{1, 0}}},
       {"CR alone, LF alone and a last line without an end",
        {{4, "first line\rsecond line\nthird"}},
-       {Marker(4), "first line", "second line", "third", end},
-       {{4, 0}}},
+       {Marker(4), "first line", "second line", end},
+       {{4, 5}}},
       {"no file at all", {}, {end}, {}},
   };
   for (const Case& c : cases) {

@@ -399,19 +399,29 @@ HandOffLines Take_Hand_Off_File(const std::filesystem::path& file, long room, co
     got += static_cast<std::size_t>(n);
   }
   text.resize(got);
+  // A last line without its end is not taken: cut short, it may read as a
+  // whole record of another number. It stays for its writer to finish (or
+  // for its collector to take out before the next line).
+  const std::size_t whole = text.find_last_of("\r\n") + 1;  // 0 when no line has its end
+  const std::string unended = text.substr(whole);
+  text.resize(whole);
+  if (text.empty()) return Recovered(file, {});
   HandOffLines taken{HandOffTake::Taken, Hand_Off_Lines(text)};
   if (static_cast<long>(taken.lines.size()) > room) return Failed(file, "has more lines than the batch can take", 0);
   // Emptied only once its lines are durable on the intake's side, and still
   // under the lock, so no appended line falls between the read and the
   // truncation and a crash after it loses none.
   errno = 0;
-  if (keeper && keeper->keep && !keeper->keep(taken.lines, got))
+  if (keeper && keeper->keep && !keeper->keep(taken.lines, whole))
     return Failed(file, "could not be kept in the intake file", errno);
   if (::ftruncate(fd, 0) != 0) {
     const int error = errno;
     if (keeper && keeper->undo) keeper->undo();
     return Failed(file, "could not be emptied", error);
   }
+  if (!unended.empty() && ::pwrite(fd, unended.data(), unended.size(), 0) != static_cast<ssize_t>(unended.size()))
+    Diag_Log(DiagEvent::Intake, "hand-off file " + file.string() + ": a last line without its end could not be put back (" +
+                                    System_Reason(errno) + "): \"" + unended + "\"");
   // The emptying is made durable too: once the batch end has emptied the
   // intake file, a power cut must not bring the taken lines back here.
   if (keeper && ::fdatasync(fd) != 0)

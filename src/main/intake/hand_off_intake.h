@@ -64,7 +64,11 @@ struct HandOffKeeper {
 
 // `room` is the number of lines the batch can still take; a file with more
 // lines is left for a later batch. The file is locked with flock on itself,
-// the lock its collector appends under.
+// the lock its collector appends under. Only lines with their ends are
+// taken: a last line without its end (a record its writer has not finished,
+// or one a stopped collector left cut short) is put back at the start of the
+// emptied file, for its writer to finish or its collector to take out
+// before it appends the next line.
 HandOffLines Take_Hand_Off_File(const std::filesystem::path& file, long room = kPoolingArrayLimit,
                                 const HandOffKeeper* keeper = nullptr);
 
@@ -98,6 +102,10 @@ HandOffLines Take_Hand_Off_File(const std::filesystem::path& file, long room = k
 //   batch end: journal synced, held lines   lines up to the held lines' mark
 //     written with their mark               are passed over
 //   emptied: this file cut to nothing       nothing
+//
+// A take's bytes run to the last line end of its hand-off file; a last line
+// without its end is no part of it and is put back after the cut (a stop
+// between the cut and the put-back loses only that unfinished line).
 //
 // Whatever it decides is written before anything else is taken: the file is
 // replaced (written beside it, synced, renamed over it) by the lines still
