@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "webserver/connection_slots.h"
+#include "webserver/icon_file.h"
 #include "webserver/request_table.h"
 #include "webserver/web_dispatcher.h"
 #include "webserver/web_timings.h"
@@ -107,7 +109,9 @@ class WebServer : public QObject {
   // else it is cut at once. The slot is given back when the socket is gone.
   void Close_Connection(int slot, bool flush);
   void Release(int slot);
-  void Send_Page(Connection& c, std::string page);
+  // The page and its header; a page in a file, or larger than a piece, goes
+  // out a piece at a time.
+  void Send_Page(Connection& c, std::string page, std::optional<SendFile> file = std::nullopt);
   void Send_Next_Page_Piece(Connection& c);
   // A page has gone out whole: the connection closes when its request asked
   // so, else the next request is answered.
