@@ -76,7 +76,8 @@ class WebDispatcher {
 
   // The answer to one whole request on connection `slot`; the request's
   // items replace the slot's row of `table` (log-in values masked once the
-  // log-in has been handled). Slow work is done before this returns.
+  // log-in has been handled). Slow work is done before this returns. A page
+  // too large to keep in memory comes as `page_file`.
   WebAnswer Answer(int slot, const http::FramedRequest& request, bool show_icon, RequestTable& table,
                    std::string_view peer = {}) const;
   // The same, except that a page waiting for slow work comes back as
