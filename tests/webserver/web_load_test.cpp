@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -711,6 +712,19 @@ TEST_F(WebLoadTest, ALargePageIsSentWholeFromItsFileAndABrowserLeavingMidPageLea
   EXPECT_TRUE(Wait_Long([&] { return Open_Page_Files() == 0; })) << Fd_List();
   Expect_Back_Where_Started(1);
   EXPECT_TRUE(std::filesystem::is_empty(Web_Page_Folder()));
+
+  // No file can be made for the page (a file stands in the folder's place):
+  // no page cut short goes out, the browser gets the start page and the
+  // log says why.
+  std::filesystem::remove(Web_Page_Folder());
+  std::ofstream(Web_Page_Folder()) << "x";
+  Browser b(Port());
+  b.Send(Get_Request(target));
+  EXPECT_TRUE(Wait_Long([&] { return !b.pages.empty() || b.closed || b.broken; }));
+  ASSERT_EQ(b.pages.size(), 1u);
+  EXPECT_TRUE(Is_Start_Page(b.pages[0]));
+  EXPECT_NE(app.Read_Diag_Log().find("CMD_SUMMARY_SUB could not be answered: a page folder cannot be opened:"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -214,7 +214,8 @@ std::optional<WebReportRequest> Web_Report_Request_Of(WebSessions& sessions, con
 
 WebReportEntry Web_Report_Entry(WebSessions& sessions, WebPages& pages, WebReportPages& report_pages,
                                 WebFamilyReport report, const Clock* clock) {
-  return [&sessions, &pages, &report_pages, report = std::move(report), clock](const WebReportCall& call) -> WebPageBody {
+  return [&sessions, &pages, &report_pages, report = std::move(report),
+          clock](const WebReportCall& call) -> WebPageBody {
     std::optional<WebReportRequest> request = Web_Report_Request_Of(sessions, pages, call);
     if (!request) return pages.Show_Start_Page();
     request->clock = clock;
