@@ -44,8 +44,9 @@ struct ListenOutcome {
 
 // The web report server's network side: one listener, browser connections
 // in numbered slots, each connection's bytes framed into requests, answered
-// in order through the dispatcher, pages sent with the page header, the icon
-// sent in pieces as the socket drains. A slot is given back on every close.
+// in order through the dispatcher, pages sent with the page header (a large
+// page, from memory or from its file, and the icon in pieces as the socket
+// drains). A slot is given back on every close.
 // A connection quiet for WebIdleClose between requests is closed, and so is
 // one whose request is not whole WebRequestWhole after its first byte; one
 // address holds at most max_per_address connections. A request that asks
