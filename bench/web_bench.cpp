@@ -16,6 +16,9 @@
 // The month is stored once through the call store into a cached folder
 // under the system's temporary folder; storing it is not timed.
 //
+// The whole-month Analysis page through the server over loopback, to its
+// last byte, with the process's peak resident size.
+//
 // The welcome page over loopback: the report server runs on its own thread
 // with its own event loop on a fresh temporary <app>, and a plain socket
 // client on the benchmark's thread asks for "/" and reads each whole answer,
@@ -35,6 +38,7 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -43,6 +47,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -196,7 +201,7 @@ void Web_Summary_Page(benchmark::State& state, const std::string& menu) {
   const ovira::WebRequest request{1, items};
   const std::vector<std::string> departments = ovira::test::Report_Month_Departments(kShape);
   std::size_t bytes = 0;
-  for (auto _ : state) bytes = entry(ovira::WebReportCall{request, key, departments}).size();
+  for (auto _ : state) bytes = entry(ovira::WebReportCall{request, key, departments}).Size();
   state.counters["page_bytes"] = static_cast<double>(bytes);
   state.counters["pages_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -224,7 +229,7 @@ void BM_WebAnalysisPageWhole(benchmark::State& state) {
   const ovira::WebRequest request{1, items};
   const std::vector<std::string> departments = ovira::test::Report_Month_Departments(kShape);
   std::size_t bytes = 0;
-  for (auto _ : state) bytes = entry(ovira::WebReportCall{request, key, departments}).size();
+  for (auto _ : state) bytes = entry(ovira::WebReportCall{request, key, departments}).Size();
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   state.counters["page_bytes"] = static_cast<double>(bytes);
@@ -279,6 +284,7 @@ class WelcomeApp {
   WelcomeApp(const WelcomeApp&) = delete;
   WelcomeApp& operator=(const WelcomeApp&) = delete;
   bool Ready() const { return !root_.empty(); }
+  const std::filesystem::path& Root() const { return root_; }
 
  private:
   std::filesystem::path root_;
@@ -287,25 +293,40 @@ class WelcomeApp {
 };
 
 // The report server with its timers stopped, made, started and ended on its
-// own thread, whose event loop serves the connections.
+// own thread, whose event loop serves the connections. `prepare` runs on
+// that thread once the server is loaded, before the port is reported.
 class WelcomeServerThread : public QThread {
  public:
+  using Prepare = std::function<void(ovira::WebReportServer&)>;
+  WelcomeServerThread() = default;
+  explicit WelcomeServerThread(Prepare prepare) : prepare_(std::move(prepare)) {}
   // The port listened on, 0 when the server did not start listening; none
   // when it did not report within the time limit.
   std::optional<uint16_t> Port(std::chrono::seconds limit) {
     if (port_.wait_for(limit) != std::future_status::ready) return std::nullopt;
     return port_.get();
   }
+  // Ends the event loop and waits for the thread.
+  void Stop() {
+    quit();
+    if (!wait(QDeadlineTimer(std::chrono::seconds(60)))) {
+      // Ending the process is the only way out; better than hanging.
+      std::fprintf(stderr, "web_bench: the server thread did not end\n");
+      std::_Exit(1);
+    }
+  }
 
  protected:
   void run() override {
     ovira::WebReportServer server(No_Timers());
     server.Form_Load();
+    if (prepare_) prepare_(server);
     listening_.set_value(server.Server().Listening() ? server.Server().Port() : 0);
     exec();
   }
 
  private:
+  Prepare prepare_;
   std::promise<uint16_t> listening_;
   std::future<uint16_t> port_ = listening_.get_future();
 };
@@ -316,12 +337,13 @@ constexpr int kClientWaitSeconds = 10;
 // after the wait limit.
 class LoopbackClient {
  public:
+  explicit LoopbackClient(int wait_seconds = kClientWaitSeconds) : wait_seconds_(wait_seconds) {}
   ~LoopbackClient() { Close(); }
   bool Connect(uint16_t port) {
     Close();
     fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
     if (fd_ < 0) return false;
-    const timeval limit{kClientWaitSeconds, 0};
+    const timeval limit{wait_seconds_, 0};
     const int one = 1;
     ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
@@ -351,28 +373,50 @@ class LoopbackClient {
   // the answer was not a page, the connection closed early or the wait
   // limit passed.
   std::string Read_Page(std::string& error) {
+    const std::optional<size_t> length = Read_Header(error);
+    if (!length) return {};
+    while (got_.size() < *length)
+      if (!Receive(error)) return {};
+    std::string body = got_.substr(0, *length);
+    got_.erase(0, *length);
+    return body;
+  }
+  // The same, keeping no more of the page than one receive: its length.
+  size_t Count_Page(std::string& error) {
+    const std::optional<size_t> length = Read_Header(error);
+    if (!length) return 0;
+    size_t counted = 0;
+    for (;;) {
+      const size_t take = std::min(got_.size(), *length - counted);
+      got_.erase(0, take);
+      counted += take;
+      if (counted == *length) return counted;
+      if (!Receive(error)) return 0;
+    }
+  }
+
+ private:
+  // The header of a page answer, taken off what was received: the page's
+  // length, or none with `error` set.
+  std::optional<size_t> Read_Header(std::string& error) {
     size_t end = std::string::npos;
     while ((end = got_.find("\r\n\r\n")) == std::string::npos)
-      if (!Receive(error)) return {};
+      if (!Receive(error)) return std::nullopt;
     if (got_.rfind("HTTP/1.1 200 OK\r\n", 0) != 0) {
       error = "the answer is not a page: " + got_.substr(0, got_.find("\r\n"));
-      return {};
+      return std::nullopt;
     }
     const std::string_view header(got_.data(), end);
     const size_t at = header.find("\r\nContent-Length: ");
     if (at == std::string_view::npos) {
       error = "the page answer has no Content-Length";
-      return {};
+      return std::nullopt;
     }
     const size_t length = std::strtoul(got_.c_str() + at + 18, nullptr, 10);
-    while (got_.size() < end + 4 + length)
-      if (!Receive(error)) return {};
-    std::string body = got_.substr(end + 4, length);
-    got_.erase(0, end + 4 + length);
-    return body;
+    got_.erase(0, end + 4);
+    return length;
   }
 
- private:
   bool Receive(std::string& error) {
     char buffer[65536];
     for (;;) {
@@ -385,13 +429,14 @@ class LoopbackClient {
       if (n == 0)
         error = "the server closed the connection before the whole page";
       else if (errno == EAGAIN || errno == EWOULDBLOCK)
-        error = "no answer within " + std::to_string(kClientWaitSeconds) + " s";
+        error = "no answer within " + std::to_string(wait_seconds_) + " s";
       else
         error = std::string("receive failed: ") + std::strerror(errno);
       return false;
     }
   }
 
+  int wait_seconds_;
   int fd_ = -1;
   std::string got_;
 };
@@ -436,12 +481,7 @@ void Welcome_Page(benchmark::State& state, bool fresh) {
     }
   }
   client.Close();
-  server.quit();
-  if (!server.wait(QDeadlineTimer(std::chrono::seconds(30)))) {
-    // Ending the process is the only way out; better than hanging.
-    std::fprintf(stderr, "web_bench: the server thread did not end\n");
-    std::_Exit(1);
-  }
+  server.Stop();
   if (!error.empty()) {
     if (!skipped) state.SkipWithError(error.c_str());
     return;
@@ -453,6 +493,74 @@ void Welcome_Page(benchmark::State& state, bool fresh) {
 void BM_WelcomePageKeepAlive(benchmark::State& state) { Welcome_Page(state, false); }
 void BM_WelcomePageNewConnection(benchmark::State& state) { Welcome_Page(state, true); }
 
+// The whole-month Analysis page of BM_WebAnalysisPageWhole through the
+// server over loopback, as a browser gets it: the time from the request to
+// the page's last byte, with the page's length and the process's peak
+// resident size (server and client together; the client keeps no more of the
+// page than one receive). The server runs on a fresh <app> whose Record
+// folder links to the stored month; the month's departments stand for the
+// directory that folder lacks. Run it alone for the figure of one page.
+void BM_WebAnalysisPageServed(benchmark::State& state) {
+  const std::optional<std::filesystem::path> month = ovira::test::Cached_Report_Month(kShape);
+  if (!month) {
+    state.SkipWithError("the month could not be stored");
+    return;
+  }
+  Qt_App();
+  WelcomeApp app;
+  if (!app.Ready()) {
+    state.SkipWithError("no temporary folder for the server");
+    return;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(app.Root() / "Record", ec);
+  for (const auto& f : std::filesystem::directory_iterator(*month / "Record", ec))
+    std::filesystem::create_symlink(f.path(), app.Root() / "Record" / f.path().filename(), ec);
+  const std::vector<std::string> departments = ovira::test::Report_Month_Departments(kShape);
+  std::string key;
+  WelcomeServerThread server([&key, &departments](ovira::WebReportServer& s) {
+    key = s.Sessions().Make_Session_Key();
+    s.Sessions().Register_Login(key, "Eng", "Level1/1", "ID bench", "", false);
+    s.Sessions().Register_Main(key, "ANA");
+    s.Dispatcher().Register(
+        "CMD_SUMMARY_SUB",
+        [&key, &departments,
+         entry = ovira::Web_Analysis_Entry(s.Sessions(), s.Pages(), s.Reports().Pages(),
+                                           &ovira::test::Report_Month_Clock())](const ovira::WebRequest& r) {
+          return std::optional<ovira::WebPageBody>(entry(ovira::WebReportCall{r, key, departments}));
+        });
+  });
+  server.start();
+  const std::optional<uint16_t> port = server.Port(std::chrono::seconds(30));
+  std::string target = "/CMD_SUMMARY_SUB?LOGINUSER=" + key +
+                       "&TIMEREF=4&MENU=&CODE=ALL&PABXCODE=ALL&DATE1=01%2F01%2F2024&TIME1=00%3A00%3A00"
+                       "&DATE2=31%2F01%2F2024&TIME2=23%3A59%3A59&SORT=COST";
+  for (int n = 1; n <= 8; ++n) target += "&SUM" + std::to_string(n) + "=OK";
+  target += "&BUTTON=++Report++";
+  std::string error;
+  size_t bytes = 0;
+  // Making the page takes seconds before its first byte.
+  LoopbackClient client(300);
+  if (!port || *port == 0) error = port ? "the server is not listening" : "the server did not start within 30 s";
+  for (auto _ : state) {
+    if (!error.empty()) break;
+    if (!client.Connect(*port) || !client.Send("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"))
+      error = "the request could not be sent";
+    else
+      bytes = client.Count_Page(error);
+  }
+  client.Close();
+  server.Stop();
+  if (!error.empty()) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["page_bytes"] = static_cast<double>(bytes);
+  state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
 }  // namespace
 
 BENCHMARK(BM_SummaryMonthRaw)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -461,6 +569,7 @@ BENCHMARK(BM_WebSummaryPageOneDivision)->Iterations(2)->UseRealTime()->Unit(benc
 BENCHMARK(BM_WebAnalysisWalk)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_WebAnalysisSumAndRank)->Arg(8)->Arg(4)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_WebAnalysisPageWhole)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WebAnalysisPageServed)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WebAnalysisPage)->Arg(8)->Arg(4)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_WelcomePageKeepAlive)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WelcomePageNewConnection)->UseRealTime()->Unit(benchmark::kMicrosecond);

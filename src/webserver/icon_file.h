@@ -16,6 +16,9 @@ std::filesystem::path Web_Icon_Path();
 class SendFile {
  public:
   static std::optional<SendFile> Open_In(const std::filesystem::path& folder, const std::string& name);
+  // Takes over a descriptor open for reading, read on from where it stands;
+  // `size` is what is left to read.
+  static SendFile Adopt(int fd, uint64_t size) { return SendFile(fd, size); }
   SendFile(SendFile&& other) noexcept;
   SendFile& operator=(SendFile&& other) noexcept;
   SendFile(const SendFile&) = delete;

@@ -18,7 +18,7 @@ WebDispatcher::WebDispatcher()
       session_check_([](const std::string&) { return false; }) {
   // These commands always lead back to the start page, session or not.
   for (const char* command : {"CMD_PAGE", "CMD_ERROR", ""})
-    Register(command, [this](const WebRequest& r) { return std::optional<std::string>(start_(r.slot)); });
+    Register(command, [this](const WebRequest& r) { return std::optional<WebPageBody>(start_(r.slot)); });
 }
 
 void WebDispatcher::Register(std::string command, Handler handler) {
@@ -48,13 +48,13 @@ WebAnswer WebDispatcher::Answer_Or_Defer(int slot, const http::FramedRequest& re
   const http::RoutedRequest routed = http::Route_Request(request.head, request.body, show_icon);
   switch (routed.route) {
     case http::RequestRoute::StartPage:
-      return {WebAnswer::Kind::Page, start_(slot), {}};
+      return {WebAnswer::Kind::Page, start_(slot), {}, {}};
     case http::RequestRoute::Welcome:
-      return {WebAnswer::Kind::Page, welcome_(slot), {}};
+      return {WebAnswer::Kind::Page, welcome_(slot), {}, {}};
     case http::RequestRoute::Icon:
-      return {WebAnswer::Kind::Icon, {}, {}};
+      return {WebAnswer::Kind::Icon, {}, {}, {}};
     case http::RequestRoute::MissingFile:
-      return {WebAnswer::Kind::MissingFile, {}, {}};
+      return {WebAnswer::Kind::MissingFile, {}, {}, {}};
     case http::RequestRoute::Command:
       break;
   }
@@ -63,7 +63,7 @@ WebAnswer WebDispatcher::Answer_Or_Defer(int slot, const http::FramedRequest& re
   const std::vector<std::string> items = http::Split_Request_Items(routed.command_text);
   table.Set_Row(slot, items);
   const std::string command = items.empty() ? std::string() : items.front();
-  std::optional<std::string> page;
+  std::optional<WebPageBody> page;
   const WebRequest r{slot, items, peer};
   if (const auto h = handlers_.find(command); h != handlers_.end()) {
     page = h->second(r);
@@ -71,13 +71,13 @@ WebAnswer WebDispatcher::Answer_Or_Defer(int slot, const http::FramedRequest& re
     std::variant<std::string, WebDeferred> got = d->second(r);
     if (auto* later = std::get_if<WebDeferred>(&got)) {
       if (command == "CMD_LOGIN" || command == "CMD_LOGIN_ENG") table.Mask_Log_In(slot);
-      return {WebAnswer::Kind::Deferred, {}, std::move(*later)};
+      return {WebAnswer::Kind::Deferred, {}, std::move(*later), {}};
     }
     page = std::move(std::get<std::string>(got));
   }
   if (command == "CMD_LOGIN" || command == "CMD_LOGIN_ENG") table.Mask_Log_In(slot);
   if (!page) page = Unanswered(slot, items);
-  return {WebAnswer::Kind::Page, std::move(*page), {}};
+  return {WebAnswer::Kind::Page, std::move(page->text), {}, std::move(page->file)};
 }
 
 std::string WebDispatcher::Unanswered(int slot, const std::vector<std::string>& items) const {

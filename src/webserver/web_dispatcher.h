@@ -9,6 +9,7 @@
 
 #include "webserver/http/request_framer.h"
 #include "webserver/request_table.h"
+#include "webserver/web_page_out.h"
 
 namespace ovira {
 
@@ -31,7 +32,7 @@ struct WebDeferred {
 // What goes back on the connection.
 struct WebAnswer {
   enum class Kind {
-    Page,         // `page` is sent with the page header; the connection stays open
+    Page,         // `page` (or `page_file`) is sent with the page header; the connection stays open
     Icon,         // the server's icon file is sent, then the connection closes
     MissingFile,  // no answer; the connection closes
     Deferred,     // `deferred` makes the page; the connection waits for it
@@ -39,6 +40,8 @@ struct WebAnswer {
   Kind kind = Kind::Page;
   std::string page;
   WebDeferred deferred;
+  // A page too large to keep in memory, in place of `page`.
+  std::optional<SendFile> page_file;
 };
 
 // Decides which page answers each request. The pages register here by
@@ -50,7 +53,7 @@ class WebDispatcher {
  public:
   // The page for a request, or nothing when the handler does not answer it
   // (an unknown menu choice, say).
-  using Handler = std::function<std::optional<std::string>(const WebRequest&)>;
+  using Handler = std::function<std::optional<WebPageBody>(const WebRequest&)>;
   // A handler whose page may wait for slow work.
   using DeferringHandler = std::function<std::variant<std::string, WebDeferred>(const WebRequest&)>;
   using PageHook = std::function<std::string(int slot)>;
@@ -73,7 +76,8 @@ class WebDispatcher {
 
   // The answer to one whole request on connection `slot`; the request's
   // items replace the slot's row of `table` (log-in values masked once the
-  // log-in has been handled). Slow work is done before this returns.
+  // log-in has been handled). Slow work is done before this returns. A page
+  // too large to keep in memory comes as `page_file`.
   WebAnswer Answer(int slot, const http::FramedRequest& request, bool show_icon, RequestTable& table,
                    std::string_view peer = {}) const;
   // The same, except that a page waiting for slow work comes back as

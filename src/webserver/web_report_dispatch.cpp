@@ -21,7 +21,7 @@ std::string Pressed_Button(const WebRequest& request) {
 
 // A handler stopped by a failure gives nothing, so the start page is sent.
 template <typename F>
-std::optional<std::string> Guarded(std::string_view command, F&& handle) {
+std::optional<WebPageBody> Guarded(std::string_view command, F&& handle) {
   try {
     return handle();
   } catch (const std::exception& e) {
@@ -39,16 +39,16 @@ void WebReportDispatch::Set_Report_Entry(std::string_view family, WebReportEntry
   entries_.insert_or_assign(std::string(family), std::move(entry));
 }
 
-std::optional<std::string> WebReportDispatch::Answered(std::string page) const {
-  if (page.empty()) return std::nullopt;
+std::optional<WebPageBody> WebReportDispatch::Answered(WebPageBody page) const {
+  if (page.Empty()) return std::nullopt;
   return page;
 }
 
 std::string WebReportDispatch::Report_Menu_Choice(const std::string& key) { return report_pages_.Page_Department(key); }
 
-std::optional<std::string> WebReportDispatch::CMD_SUMMARY(const WebRequest& request, const std::string& key,
+std::optional<WebPageBody> WebReportDispatch::CMD_SUMMARY(const WebRequest& request, const std::string& key,
                                                           const std::string& choice) {
-  return Guarded("CMD_SUMMARY", [&]() -> std::optional<std::string> {
+  return Guarded("CMD_SUMMARY", [&]() -> std::optional<WebPageBody> {
     if (Pressed_Button(request) == "Back") return Answered(pages_.Page_Main_Menu(key));
     if (choice.starts_with("[") || choice == kAllDepartments) {
       // A department is taken only from the session's own list; any other
@@ -62,8 +62,8 @@ std::optional<std::string> WebReportDispatch::CMD_SUMMARY(const WebRequest& requ
   });
 }
 
-std::optional<std::string> WebReportDispatch::CMD_SUMMARY_SUB(const WebRequest& request, const std::string& key) {
-  return Guarded("CMD_SUMMARY_SUB", [&]() -> std::optional<std::string> {
+std::optional<WebPageBody> WebReportDispatch::CMD_SUMMARY_SUB(const WebRequest& request, const std::string& key) {
+  return Guarded("CMD_SUMMARY_SUB", [&]() -> std::optional<WebPageBody> {
     if (Pressed_Button(request) == "Back") return Answered(report_pages_.Page_Department(key));
     const WebSession* session = sessions_.Session(key);
     if (!session) return std::nullopt;
@@ -78,21 +78,23 @@ std::optional<std::string> WebReportDispatch::CMD_SUMMARY_SUB(const WebRequest& 
 void WebReportDispatch::Register(WebDispatcher& dispatcher,
                                  std::function<std::optional<std::string>(const WebRequest&)> gate,
                                  std::function<std::string()> start_page) {
-  dispatcher.Register("CMD_SUMMARY", [this, gate, start_page](const WebRequest& r) -> std::optional<std::string> {
+  dispatcher.Register("CMD_SUMMARY", [this, gate, start_page](const WebRequest& r) -> std::optional<WebPageBody> {
     const std::optional<std::string> key = gate(r);
     if (!key) return start_page();
     // Item 4 is the department list's choice, or the button's text when no
     // entry was chosen.
     const std::string choice =
         r.items.size() > 3 ? Trim_Blanks(http::Decode_Url_Text(http::Get_Item_Value(r.items[3]))) : std::string();
-    std::optional<std::string> page = CMD_SUMMARY(r, *key, choice);
-    return page ? std::move(page) : start_page();
+    std::optional<WebPageBody> page = CMD_SUMMARY(r, *key, choice);
+    if (!page) return start_page();
+    return page;
   });
-  dispatcher.Register("CMD_SUMMARY_SUB", [this, gate, start_page](const WebRequest& r) -> std::optional<std::string> {
+  dispatcher.Register("CMD_SUMMARY_SUB", [this, gate, start_page](const WebRequest& r) -> std::optional<WebPageBody> {
     const std::optional<std::string> key = gate(r);
     if (!key) return start_page();
-    std::optional<std::string> page = CMD_SUMMARY_SUB(r, *key);
-    return page ? std::move(page) : start_page();
+    std::optional<WebPageBody> page = CMD_SUMMARY_SUB(r, *key);
+    if (!page) return start_page();
+    return page;
   });
 }
 

@@ -24,7 +24,7 @@ struct WebReportCall {
 };
 // Builds the report page. A failure may throw: the browser then gets the
 // start page.
-using WebReportEntry = std::function<std::string(const WebReportCall&)>;
+using WebReportEntry = std::function<WebPageBody(const WebReportCall&)>;
 
 // Carries a logged-on browser from the main menu's report choice through the
 // department page and the report form to the report of its family. Nothing
@@ -45,11 +45,11 @@ class WebReportDispatch {
   // the session's own scope, or "ALL DEPARTMENT", the report form; anything
   // else the department page again. Nothing when the request could not be
   // answered (the caller sends the start page).
-  std::optional<std::string> CMD_SUMMARY(const WebRequest& request, const std::string& key,
+  std::optional<WebPageBody> CMD_SUMMARY(const WebRequest& request, const std::string& key,
                                          const std::string& choice);
   // The report form: "Back" gives the department page, anything else the
   // report of the session's family.
-  std::optional<std::string> CMD_SUMMARY_SUB(const WebRequest& request, const std::string& key);
+  std::optional<WebPageBody> CMD_SUMMARY_SUB(const WebRequest& request, const std::string& key);
 
   // Serves CMD_SUMMARY and CMD_SUMMARY_SUB behind the session gate, which
   // gives the request's live session key or nothing; a request the gate
@@ -60,7 +60,7 @@ class WebReportDispatch {
   WebReportPages& Pages() { return report_pages_; }
 
  private:
-  std::optional<std::string> Answered(std::string page) const;
+  std::optional<WebPageBody> Answered(WebPageBody page) const;
 
   WebPages& pages_;
   WebSessions& sessions_;

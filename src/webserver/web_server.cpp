@@ -45,10 +45,14 @@ struct WebServer::Connection {
   http::RequestFramer framer;
   std::deque<http::FramedRequest> queue;  // framed, not yet answered
   std::optional<SendFile> file;  // the icon on its way
-  // A large page on its way, sent in pieces as the socket drains so that it
-  // is never copied whole into the socket; nothing more is read meanwhile.
+  // A large page on its way, from memory or from its file, sent a piece at
+  // a time as the socket drains, so that it is never copied whole into the
+  // socket; nothing more is read meanwhile.
   std::string outgoing;
-  size_t outgoing_at = 0;
+  std::optional<SendFile> outgoing_file;
+  std::string piece;  // the piece of the file being sent
+  uint64_t outgoing_at = 0;
+  bool Sending() const { return !outgoing.empty() || outgoing_file.has_value(); }
   bool ending = false;           // the connection closes; no more requests are answered
   bool waiting = false;          // a deferred page is being made; nothing more is read meanwhile
   bool close_after = false;      // the waiting request asked for a close
@@ -193,7 +197,7 @@ void WebServer::On_Ready_Read(int slot) {
   Connection* c = Find(slot);
   // While a page is being made or sent, what comes next stays in the
   // socket, whose buffer is bounded.
-  if (!c || c->waiting || !c->outgoing.empty()) return;
+  if (!c || c->waiting || c->Sending()) return;
   const QByteArray bytes = c->socket->readAll();
   if (c->ending) return;
   std::vector<http::FramedRequest> requests = c->framer.Feed(std::string_view(bytes.constData(), bytes.size()));
@@ -207,7 +211,7 @@ void WebServer::On_Ready_Read(int slot) {
 
 void WebServer::Serve(int slot) {
   Connection* c = Find(slot);
-  while (c && !c->waiting && !c->ending && c->outgoing.empty() && !c->queue.empty()) {
+  while (c && !c->waiting && !c->ending && !c->Sending() && !c->queue.empty()) {
     const http::FramedRequest r = std::move(c->queue.front());
     c->queue.pop_front();
     emit Request_Received(slot, QString::fromUtf8(http::Mask_Request_Text(r.head + r.body)));
@@ -217,8 +221,8 @@ void WebServer::Serve(int slot) {
     switch (answer.kind) {
       case WebAnswer::Kind::Page:
         c->close_after = close_after;
-        Send_Page(*c, std::move(answer.page));
-        if (Find(slot) != c || !c->outgoing.empty()) return;
+        Send_Page(*c, std::move(answer.page), std::move(answer.page_file));
+        if (Find(slot) != c || c->Sending()) return;
         if (close_after) {
           Close_Connection(slot, true);
           return;
@@ -236,7 +240,7 @@ void WebServer::Serve(int slot) {
         return;
     }
   }
-  if (c && !c->waiting && !c->ending && c->outgoing.empty() && c->queue.empty() &&
+  if (c && !c->waiting && !c->ending && !c->Sending() && c->queue.empty() &&
       c->framer.Refusal() != http::FrameRefusal::None) {
     Send_Page(*c, dispatcher_.Start_Page(slot));
     Close_Connection(slot, true);
@@ -267,7 +271,7 @@ void WebServer::On_Deferred_Done(int slot, uint64_t serial, const std::function<
   c->waiting = false;
   if (options_.timings.WebIdleClose > 0) c->idle->start(options_.timings.WebIdleClose);
   Send_Page(*c, std::move(page));
-  if (Find(slot) == c && c->outgoing.empty()) Page_Sent(*c);
+  if (Find(slot) == c && !c->Sending()) Page_Sent(*c);
 }
 
 void WebServer::Page_Sent(Connection& c) {
@@ -279,7 +283,7 @@ void WebServer::Page_Sent(Connection& c) {
   Time_Request(c);
   Serve(slot);
   Connection* still = Find(slot);
-  if (still == &c && !c.waiting && !c.ending && c.outgoing.empty() && c.socket->bytesAvailable() > 0)
+  if (still == &c && !c.waiting && !c.ending && !c.Sending() && c.socket->bytesAvailable() > 0)
     On_Ready_Read(slot);
 }
 
@@ -288,32 +292,53 @@ void WebServer::On_Bytes_Written(int slot) {
   if (!c) return;
   if (options_.timings.WebIdleClose > 0) c->idle->start(options_.timings.WebIdleClose);
   if (c->file && c->socket->bytesToWrite() == 0) Send_Next_Piece(*c);
-  if (!c->outgoing.empty() && c->socket->bytesToWrite() < static_cast<qint64>(kPagePieceBytes))
+  // The next piece of a page goes once the socket holds less than a piece.
+  if (c->Sending() && c->socket->bytesToWrite() < static_cast<qint64>(kPagePieceBytes))
     Send_Next_Page_Piece(*c);
 }
 
-void WebServer::Send_Page(Connection& c, std::string page) {
-  const std::string header = http::Page_Header(page.size(), Web_Now());
+void WebServer::Send_Page(Connection& c, std::string page, std::optional<SendFile> file) {
+  const uint64_t size = file ? file->Size() : page.size();
+  const std::string header = http::Page_Header(size, Web_Now());
   if (c.socket->write(header.data(), static_cast<qint64>(header.size())) != static_cast<qint64>(header.size())) return;
   Renew_Web_Heartbeat();
-  if (page.size() <= kPagePieceBytes) {
+  if (!file && page.size() <= kPagePieceBytes) {
     c.socket->write(page.data(), static_cast<qint64>(page.size()));
     return;
   }
   c.outgoing = std::move(page);
+  c.outgoing_file = std::move(file);
   c.outgoing_at = 0;
   Send_Next_Page_Piece(c);
 }
 
 void WebServer::Send_Next_Page_Piece(Connection& c) {
-  const size_t size = std::min(kPagePieceBytes, c.outgoing.size() - c.outgoing_at);
-  if (c.socket->write(c.outgoing.data() + c.outgoing_at, static_cast<qint64>(size)) != static_cast<qint64>(size)) {
+  std::string_view piece;
+  uint64_t total = 0;
+  if (c.outgoing_file) {
+    total = c.outgoing_file->Size();
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(kPagePieceBytes, total - c.outgoing_at));
+    // The length is in the header already: a file that gives less can only
+    // be answered by cutting the connection.
+    if (!c.outgoing_file->Read_Piece(c.piece, want) || c.piece.size() != want) {
+      Diag_Log(DiagEvent::Web, "[" + std::to_string(c.slot) + "] a page could not be read back from its file");
+      Close_Connection(c.slot, false);
+      return;
+    }
+    piece = c.piece;
+  } else {
+    total = c.outgoing.size();
+    piece = std::string_view(c.outgoing).substr(static_cast<size_t>(c.outgoing_at), kPagePieceBytes);
+  }
+  if (c.socket->write(piece.data(), static_cast<qint64>(piece.size())) != static_cast<qint64>(piece.size())) {
     Close_Connection(c.slot, false);
     return;
   }
-  c.outgoing_at += size;
-  if (c.outgoing_at < c.outgoing.size()) return;
+  c.outgoing_at += piece.size();
+  if (c.outgoing_at < total) return;
   std::string().swap(c.outgoing);
+  std::string().swap(c.piece);
+  c.outgoing_file.reset();
   c.outgoing_at = 0;
   Page_Sent(c);
 }
@@ -361,6 +386,8 @@ void WebServer::Close_Connection(int slot, bool flush) {
   c->ending = true;
   c->file.reset();
   std::string().swap(c->outgoing);
+  std::string().swap(c->piece);
+  c->outgoing_file.reset();
   if (flush) {
     c->socket->disconnectFromHost();
     // With nothing left to send the socket is closed already (and may have

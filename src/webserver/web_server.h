@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "webserver/connection_slots.h"
+#include "webserver/icon_file.h"
 #include "webserver/request_table.h"
 #include "webserver/web_dispatcher.h"
 #include "webserver/web_timings.h"
@@ -42,8 +44,9 @@ struct ListenOutcome {
 
 // The web report server's network side: one listener, browser connections
 // in numbered slots, each connection's bytes framed into requests, answered
-// in order through the dispatcher, pages sent with the page header, the icon
-// sent in pieces as the socket drains. A slot is given back on every close.
+// in order through the dispatcher, pages sent with the page header (a large
+// page, from memory or from its file, and the icon in pieces as the socket
+// drains). A slot is given back on every close.
 // A connection quiet for WebIdleClose between requests is closed, and so is
 // one whose request is not whole WebRequestWhole after its first byte; one
 // address holds at most max_per_address connections. A request that asks
@@ -107,7 +110,9 @@ class WebServer : public QObject {
   // else it is cut at once. The slot is given back when the socket is gone.
   void Close_Connection(int slot, bool flush);
   void Release(int slot);
-  void Send_Page(Connection& c, std::string page);
+  // The page and its header; a page in a file, or larger than a piece, goes
+  // out a piece at a time.
+  void Send_Page(Connection& c, std::string page, std::optional<SendFile> file = std::nullopt);
   void Send_Next_Page_Piece(Connection& c);
   // A page has gone out whole: the connection closes when its request asked
   // so, else the next request is answered.

@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,7 +32,10 @@
 #include "support/window_fixture.h"
 #include "web_directory_fixture.h"
 #include "webserver/http/request_framer.h"
+#include "webserver/reports/web_analysis_report.h"
+#include "webserver/reports/web_report_criteria.h"
 #include "webserver/reports/web_summary_report.h"
+#include "webserver/web_page_out.h"
 #include "webserver/web_log_in.h"
 #include "webserver/web_report_server.h"
 
@@ -602,6 +606,125 @@ TEST_F(WebLoadTest, ARequestAskingForACloseIsAnsweredThenClosed) {
   ASSERT_EQ(b.pages.size(), 1u);
   EXPECT_TRUE(Is_Main_Menu(b.pages[0]));
   Expect_Back_Where_Started(1);
+}
+
+// Where two long pages first differ, with the text around it.
+std::string First_Difference(const std::string& got, const std::string& want) {
+  size_t at = 0;
+  while (at < got.size() && at < want.size() && got[at] == want[at]) ++at;
+  const size_t from = at < 80 ? 0 : at - 80;
+  return "at byte " + std::to_string(at) + " of " + std::to_string(got.size()) + "/" + std::to_string(want.size()) +
+         ":\n got " + got.substr(from, 160) + "\nwant " + want.substr(from, 160);
+}
+
+// Descriptors of this process open on a page file of the server.
+size_t Open_Page_Files() {
+  size_t n = 0;
+  std::error_code ec;
+  for (auto it = std::filesystem::directory_iterator("/proc/self/fd", ec);
+       !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+    if (std::filesystem::read_symlink(it->path(), ec).parent_path() == Web_Page_Folder()) ++n;
+  return n;
+}
+
+// A month's Analysis page far larger than the page kept in memory and than
+// what the loopback sockets of both ends can hold (some 5 MB), so that a
+// browser that stops reading finds the server in the middle of it. The page
+// is made into a file and sent from there a piece at a time as the socket
+// drains: it arrives whole behind its own length, byte for byte the page
+// made in memory; a keep-alive connection goes on after it and a request
+// asking for a close is answered, then closed. A browser that goes away in
+// the middle of the page leaves no file open and the next browser is
+// served; the page folder holds nothing afterwards.
+TEST_F(WebLoadTest, ALargePageIsSentWholeFromItsFileAndABrowserLeavingMidPageLeavesNothing) {
+  Start(1, 60000);
+  constexpr int kNumbers = 30000;  // one row each
+  std::vector<std::string> entries;
+  for (int i = 0; i < kNumbers; ++i)
+    entries.push_back(test::Entry_Of({{test::fUser, "1001"},
+                                      {test::fDialNumber, "02" + std::to_string(1000000 + i)},
+                                      {test::fDepartment, "[ PABX ]\\[ Sales Dept ]\\< 1001 >"},
+                                      {27, "[ PABX ]\\[ Sales Dept ]\\< 1001 >"},
+                                      {26, "[ PABX ]\\[ Sales ]\\< 1001 >"},
+                                      {test::fTotal, std::to_string(1 + i % 97) + ".25"},
+                                      {test::fShow, "1"}}));
+  SummaryBuildSwitches switches;
+  switches.bMaster = false;
+  ASSERT_TRUE(Store_Call_Entries(entries, CallStoreInputs{switches}).ok);
+  const std::string key = server->Sessions().Make_Session_Key();
+  ASSERT_TRUE(server->Sessions().Register_Login(key, "Eng", "Level1/1", "ID 1", "", false));
+  ASSERT_TRUE(server->Sessions().Register_Main(key, "ANA"));
+  const std::string target = "/CMD_SUMMARY_SUB?LOGINUSER=" + key +
+                             "&TIMEREF=4&MENU=&CODE=ALL&PABXCODE=ALL&DATE1=01%2F01%2F2024&TIME1=00%3A00%3A00"
+                             "&DATE2=31%2F01%2F2024&TIME2=23%3A59%3A59&SORT=COST&SUM3=OK&BUTTON=++Report++";
+  // The page as made in memory, at the same fixed moment.
+  server->Reports().Set_Report_Entry(
+      "ANA", Web_Report_Entry(server->Sessions(), server->Pages(), server->Reports().Pages(),
+                              [](const WebReportRequest& r) { return Web_Analysis_Report(r); }, &clock));
+  RequestTable table(4);
+  const WebAnswer in_memory =
+      server->Dispatcher().Answer(1, {"GET " + target + " HTTP/1.1\r\nHost: x\r\n\r\n", ""}, false, table);
+  const std::string page = in_memory.page;
+  ASSERT_FALSE(in_memory.page_file);
+  ASSERT_GT(page.size(), 6'000'000u);
+  ASSERT_NE(page.find("02" + std::to_string(1000000 + kNumbers - 1)), std::string::npos);
+  server->Reports().Set_Report_Entry(
+      "ANA", Web_Analysis_Entry(server->Sessions(), server->Pages(), server->Reports().Pages(), &clock));
+
+  {
+    Browser b(Port());
+    b.Send(Get_Request(target) + Get_Request("/"));
+    EXPECT_TRUE(Wait_Long([&] { return b.pages.size() == 2 || b.closed || b.broken; }));
+    ASSERT_EQ(b.pages.size(), 2u);
+    EXPECT_EQ(b.pages[0].size(), page.size());
+    EXPECT_TRUE(b.pages[0] == page) << First_Difference(b.pages[0], page);
+    EXPECT_NE(b.pages[1].find("Welcome to"), std::string::npos);
+    EXPECT_FALSE(b.closed);
+  }
+  {
+    Browser b(Port());
+    b.Send("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n" + Get_Request("/"));
+    EXPECT_TRUE(Wait_Long([&] { return b.closed; }));
+    ASSERT_EQ(b.pages.size(), 1u);
+    EXPECT_TRUE(b.pages[0] == page) << First_Difference(b.pages[0], page);
+  }
+  EXPECT_TRUE(Wait_Long([&] { return server->Server().Connection_Count() == 0 && Open_Page_Files() == 0; }));
+
+  // A browser that reads the first megabyte, then goes.
+  QTcpSocket leaving;
+  size_t got = 0;
+  bool page_open_when_left = false;
+  QObject::connect(&leaving, &QTcpSocket::readyRead, [&] {
+    got += static_cast<size_t>(leaving.readAll().size());
+    if (got >= 1'000'000 && leaving.state() == QAbstractSocket::ConnectedState) {
+      page_open_when_left = Open_Page_Files() == 1;
+      leaving.abort();
+    }
+  });
+  leaving.connectToHost(QHostAddress::LocalHost, Port());
+  ASSERT_TRUE(leaving.waitForConnected(30000));
+  const std::string request = Get_Request(target);
+  leaving.write(request.data(), static_cast<qint64>(request.size()));
+  EXPECT_TRUE(Wait_Long([&] { return leaving.state() == QAbstractSocket::UnconnectedState; }));
+  EXPECT_GE(got, 1'000'000u);
+  EXPECT_LT(got, page.size());
+  EXPECT_TRUE(page_open_when_left);
+  EXPECT_TRUE(Wait_Long([&] { return Open_Page_Files() == 0; })) << Fd_List();
+  Expect_Back_Where_Started(1);
+  EXPECT_TRUE(std::filesystem::is_empty(Web_Page_Folder()));
+
+  // No file can be made for the page (a file stands in the folder's place):
+  // no page cut short goes out, the browser gets the start page and the
+  // log says why.
+  std::filesystem::remove(Web_Page_Folder());
+  std::ofstream(Web_Page_Folder()) << "x";
+  Browser b(Port());
+  b.Send(Get_Request(target));
+  EXPECT_TRUE(Wait_Long([&] { return !b.pages.empty() || b.closed || b.broken; }));
+  ASSERT_EQ(b.pages.size(), 1u);
+  EXPECT_TRUE(Is_Start_Page(b.pages[0]));
+  EXPECT_NE(app.Read_Diag_Log().find("CMD_SUMMARY_SUB could not be answered: a page folder cannot be opened:"),
+            std::string::npos);
 }
 
 }  // namespace

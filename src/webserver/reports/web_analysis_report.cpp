@@ -35,10 +35,10 @@ constexpr ClassCaption kCaptions[kAnalyzeClasses] = {
 
 std::string Format_Count_Grouped(std::int64_t n) { return Decimal::From_Int(n).Format_Fixed(0, true); }
 
-void Blank_Rows(WebPageParts& parts, int n) {
+void Blank_Rows(WebPageOut& out, int n) {
   HtmlPage p;
   for (int i = 0; i < n; ++i) p.Line(kBlankRow);
-  parts.Add(p);
+  out.Add(p);
 }
 
 HtmlPage Type_Head(int call_class, bool thai) {
@@ -87,7 +87,7 @@ HtmlPage Notice_Row(const std::string& text) {
 
 // What a class left out: calls past its list size and calls to numbers
 // past the row cap. Each is logged and shown under the class's totals.
-void Class_Notices(WebPageParts& parts, const WebAnalysisRun& w, const AnalyzeClassSums& sums, bool thai) {
+void Class_Notices(WebPageOut& out, const WebAnalysisRun& w, const AnalyzeClassSums& sums, bool thai) {
   const int c = sums.call_class;
   const std::size_t past_list = w.lines_past_cap[static_cast<std::size_t>(c - 1)];
   const std::string cls = std::to_string(c);
@@ -95,7 +95,7 @@ void Class_Notices(WebPageParts& parts, const WebAnalysisRun& w, const AnalyzeCl
     const std::string n = std::to_string(past_list);
     const std::string cap = std::to_string(w.limits.lines_per_class[static_cast<std::size_t>(c - 1)]);
     Diag_Log(DiagEvent::Report, "web analysis class " + cls + " reached " + cap + " calls; " + n + " left out");
-    parts.Add(Notice_Row(thai ? "ประเภทนี้มีเกิน " + cap + " ครั้ง อีก " + n + " ครั้งไม่ได้นับ รายงานนี้จึงไม่ครบ"
+    out.Add(Notice_Row(thai ? "ประเภทนี้มีเกิน " + cap + " ครั้ง อีก " + n + " ครั้งไม่ได้นับ รายงานนี้จึงไม่ครบ"
                               : "This class has more than " + cap + " calls; " + n +
                                     " further calls are not counted and this report is incomplete."));
   }
@@ -104,34 +104,34 @@ void Class_Notices(WebPageParts& parts, const WebAnalysisRun& w, const AnalyzeCl
     const std::string cap = std::to_string(w.limits.keys_per_class);
     Diag_Log(DiagEvent::Report,
              "web analysis class " + cls + " reached " + cap + " dialled numbers; " + n + " calls not counted");
-    parts.Add(Notice_Row(thai ? "ประเภทนี้มีเบอร์ปลายทางเกิน " + cap + " เบอร์ อีก " + n +
+    out.Add(Notice_Row(thai ? "ประเภทนี้มีเบอร์ปลายทางเกิน " + cap + " เบอร์ อีก " + n +
                                     " ครั้งไม่ได้นับ รายงานนี้จึงไม่ครบ"
                               : "This class has more than " + cap + " dialled numbers; " + n +
                                     " calls to further numbers are not counted and this report is incomplete."));
   }
 }
 
-void Write_Analyze_Type_Rows(WebPageParts& parts, const WebAnalysisRun& w, int call_class, bool thai) {
+void Write_Analyze_Type_Rows(WebPageOut& out, const WebAnalysisRun& w, int call_class, bool thai) {
   AnalyzeClassSums sums = Sum_Web_Analysis_Class(w, call_class);
   Rank_Analysis_Rows(sums.rows, w.sort);
-  parts.Add(Type_Head(call_class, thai));
-  Blank_Rows(parts, 2);
+  out.Add(Type_Head(call_class, thai));
+  Blank_Rows(out, 2);
   ReportFigures total;
   std::size_t item = 0;
   for (const AnalyzeKeySums& row : sums.rows) {
-    parts.Add_Row(Data_Row(++item, row));
+    out.Add(Data_Row(++item, row));
     total += row.figures;
   }
-  Blank_Rows(parts, 2);
+  Blank_Rows(out, 2);
   HtmlPage p;
   p.Raw(thai ? Markup("        <TR Align=Right><TD></TD><TD></TD><TD Align=Left><H5> รวมทั้งหมด "
                       "</H5></TD><TD></TD><TD Align=Center><H5>")
              : Markup("        <TR Align=Right><TD></TD><TD></TD><TD Align=Left><H5> Total "
                       "</H5></TD><TD></TD><TD Align=Center><H5>"));
   Figure_Cells(p, total);
-  parts.Add(p);
-  Class_Notices(parts, w, sums, thai);
-  Blank_Rows(parts, 3);
+  out.Add(p);
+  Class_Notices(out, w, sums, thai);
+  Blank_Rows(out, 3);
 }
 
 }  // namespace
@@ -252,20 +252,31 @@ void Rank_Analysis_Rows(std::vector<AnalyzeKeySums>& rows, WebAnalysisSort sort)
   std::stable_sort(rows.begin(), rows.end(), larger);
 }
 
-std::string Analysis_Page(const WebAnalysisRun& w, const WebReportRequest& request) {
+void Analysis_Page(const WebAnalysisRun& w, const WebReportRequest& request, WebPageOut& out) {
   const bool thai = w.criteria.Thai();
-  WebPageParts parts;
   HtmlPage head = Web_Report_Page_Head(WebReportKind::Analysis, w.criteria, request, request.Now());
   for (int i = 0; i < 4; ++i) head.Line(kBlankRow);
-  parts.Start(head);
+  out.Add(head);
   for (int c = 1; c <= kAnalyzeClasses; ++c)
-    if (w.criteria.str_Web_Sum[static_cast<std::size_t>(c - 1)] == "OK") Write_Analyze_Type_Rows(parts, w, c, thai);
-  return Close_Web_Report_Page(WebReportKind::Analysis, parts.Joined(), w.read, thai, request.str_Web_Foot);
+    if (w.criteria.str_Web_Sum[static_cast<std::size_t>(c - 1)] == "OK") Write_Analyze_Type_Rows(out, w, c, thai);
+  Close_Web_Report_Page(out, WebReportKind::Analysis, w.read, thai, request.str_Web_Foot);
+}
+
+std::string Analysis_Page(const WebAnalysisRun& w, const WebReportRequest& request) {
+  WebPageOut out;
+  Analysis_Page(w, request, out);
+  return std::move(out.Finish().text);
 }
 
 std::optional<std::string> Web_Analysis_Report(const WebReportRequest& request) {
+  WebPageOut out;
+  if (!Web_Analysis_Report(request, out)) return std::nullopt;
+  return std::move(out.Finish().text);
+}
+
+bool Web_Analysis_Report(const WebReportRequest& request, WebPageOut& out) {
   std::optional<WebReportCriteria> criteria = Read_Web_Report_Criteria(request, Web_Criteria_Options_Of("ANA"));
-  if (!criteria) return std::nullopt;
+  if (!criteria) return false;
   // The heading shows the item as it was chosen, before it becomes a path.
   Set_Web_Report_Headings(*criteria);
   Set_Analysis_Item(*criteria);
@@ -273,13 +284,21 @@ std::optional<std::string> Web_Analysis_Report(const WebReportRequest& request) 
   w->criteria = std::move(*criteria);
   w->sort = Web_Analysis_Sort_Of(request.Field("SORT"));
   Walk_Analyze_Month_Files(*w);
-  return Analysis_Page(*w, request);
+  Analysis_Page(*w, request, out);
+  return true;
 }
 
 WebReportEntry Web_Analysis_Entry(WebSessions& sessions, WebPages& pages, WebReportPages& report_pages,
                                   const Clock* clock) {
   return Web_Report_Entry(
-      sessions, pages, report_pages, [](const WebReportRequest& request) { return Web_Analysis_Report(request); },
+      sessions, pages, report_pages,
+      [](const WebReportRequest& request) -> std::optional<WebPageBody> {
+        // A whole month's page can run to hundreds of megabytes: it goes
+        // into a file as it is made.
+        WebPageOut out = Web_Page_Out();
+        if (!Web_Analysis_Report(request, out)) return std::nullopt;
+        return out.Finish();
+      },
       clock);
 }
 

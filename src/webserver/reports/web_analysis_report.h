@@ -14,6 +14,7 @@
 #include "main/reports/engine/analysis_build.h"
 #include "main/reports/engine/month_reader.h"
 #include "webserver/reports/web_report_criteria.h"
+#include "webserver/web_page_out.h"
 
 namespace ovira {
 
@@ -69,9 +70,13 @@ void Rank_Analysis_Rows(std::vector<AnalyzeKeySums>& rows, WebAnalysisSort sort)
 
 // The page of a finished walk: the head, a section for each ticked class
 // and the closing.
+void Analysis_Page(const WebAnalysisRun& w, const WebReportRequest& request, WebPageOut& out);
 std::string Analysis_Page(const WebAnalysisRun& w, const WebReportRequest& request);
 
-// One Analysis request: its page, or nothing when its target was refused.
+// One Analysis request: its page written into `out`, or false when its
+// target was refused.
+bool Web_Analysis_Report(const WebReportRequest& request, WebPageOut& out);
+// The same, with the page in memory.
 std::optional<std::string> Web_Analysis_Report(const WebReportRequest& request);
 
 // The Analysis family's entry for the report dispatch.

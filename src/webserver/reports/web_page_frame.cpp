@@ -128,15 +128,30 @@ HtmlPage Web_Unread_Month_Line(const MonthReadFailure& failure, bool thai) {
   return p.Line("</H5>");
 }
 
-std::string Close_Web_Report_Page(WebReportKind kind, const HtmlPage& body, const MonthReadOutcome& read, bool thai,
-                                  const HtmlPage& foot) {
+namespace {
+
+HtmlPage Report_Page_Closing(WebReportKind kind, const MonthReadOutcome& read, bool thai, const HtmlPage& foot) {
   HtmlPage p;
-  p.Add(body).Line("        </Table><BR>");
+  p.Line("        </Table><BR>");
   if (kind == WebReportKind::Summary) p.Line("        <BR>");
   p.Line("        </FORM> ");
   for (const MonthReadFailure& f : read.failed) p.Add(Web_Unread_Month_Line(f, thai));
   p.Add(foot);
+  return p;
+}
+
+}  // namespace
+
+std::string Close_Web_Report_Page(WebReportKind kind, const HtmlPage& body, const MonthReadOutcome& read, bool thai,
+                                  const HtmlPage& foot) {
+  HtmlPage p;
+  p.Add(body).Add(Report_Page_Closing(kind, read, thai, foot));
   return p.Take();
+}
+
+void Close_Web_Report_Page(WebPageOut& out, WebReportKind kind, const MonthReadOutcome& read, bool thai,
+                           const HtmlPage& foot) {
+  out.Add(Report_Page_Closing(kind, read, thai, foot));
 }
 
 }  // namespace ovira

@@ -9,6 +9,7 @@
 #include "main/reports/engine/month_reader.h"
 #include "platform/clock.h"
 #include "webserver/html_page.h"
+#include "webserver/web_page_out.h"
 #include "webserver/reports/web_report_criteria.h"
 
 namespace ovira {
@@ -52,5 +53,8 @@ HtmlPage Web_Unread_Month_Line(const MonthReadFailure& failure, bool thai);
 // the server's foot.
 std::string Close_Web_Report_Page(WebReportKind kind, const HtmlPage& body, const MonthReadOutcome& read, bool thai,
                                   const HtmlPage& foot);
+// The same closing, for a page written as it is made: what follows the body.
+void Close_Web_Report_Page(WebPageOut& out, WebReportKind kind, const MonthReadOutcome& read, bool thai,
+                           const HtmlPage& foot);
 
 }  // namespace ovira

@@ -215,7 +215,8 @@ std::optional<WebReportRequest> Web_Report_Request_Of(WebSessions& sessions, con
 
 WebReportEntry Web_Report_Entry(WebSessions& sessions, WebPages& pages, WebReportPages& report_pages,
                                 WebFamilyReport report, const Clock* clock) {
-  return [&sessions, &pages, &report_pages, report = std::move(report), clock](const WebReportCall& call) {
+  return [&sessions, &pages, &report_pages, report = std::move(report),
+          clock](const WebReportCall& call) -> WebPageBody {
     std::optional<WebReportRequest> request = Web_Report_Request_Of(sessions, pages, call);
     if (!request) return pages.Show_Start_Page();
     request->clock = clock;
@@ -238,8 +239,9 @@ WebReportEntry Web_Report_Entry(WebSessions& sessions, WebPages& pages, WebRepor
       return report_pages.Page_Report_Form(call.session_key, choice, call.List1,
                                            Web_Date_Fault_Text(fault, request->language == "Eng"));
     }
-    std::optional<std::string> page = report(*request);
-    return page ? std::move(*page) : report_pages.Page_Department(call.session_key);
+    std::optional<WebPageBody> page = report(*request);
+    if (!page) return report_pages.Page_Department(call.session_key);
+    return std::move(*page);
   };
 }
 

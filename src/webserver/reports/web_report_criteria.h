@@ -100,9 +100,10 @@ std::optional<WebReportCriteria> Read_Web_Report_Criteria(const WebReportRequest
 // The site of the run and the two heading lines.
 void Set_Web_Report_Headings(WebReportCriteria& criteria);
 
-// The report of a family: its page, or nothing when its criteria were
-// refused. A failure may throw (the browser gets the start page).
-using WebFamilyReport = std::function<std::optional<std::string>(const WebReportRequest&)>;
+// The report of a family: its page (in memory or in a file), or nothing
+// when its criteria were refused. A failure may throw (the browser gets the
+// start page).
+using WebFamilyReport = std::function<std::optional<WebPageBody>(const WebReportRequest&)>;
 
 // Hooks a family report into the report dispatch: the request value is made
 // from the session alone; a refused target answers with the department
