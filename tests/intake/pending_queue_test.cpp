@@ -249,6 +249,7 @@ TEST(PendingJournal, EntryChangedAfterJournalingIsRewrittenAtTheNextSync) {
   Queue_Pending_Entry(q, "Report-122026.db|202|022222222|T02|3|16/12/2026|");
   // A transfer leg fills the earlier leg's Next while it still waits.
   q.entries[0] += "205";
+  Pending_Entry_Changed(q, 0);
   ASSERT_TRUE(Sync_Pending_Journal(q));
   EXPECT_EQ(Journal_Entries(app), q.entries[0] + "\n" + q.entries[1] + "\n");
 }
@@ -263,6 +264,7 @@ TEST(PendingJournal, AFailedRewriteNamesTheSystemsReason) {
   std::filesystem::remove(app / "DBaseLog.txt");
   app.Write("DBaseLog.txt/in the way", "");
   q.entries[0] += "205";  // changed after it was journaled: the sync rewrites
+  Pending_Entry_Changed(q, 0);
   EXPECT_FALSE(Sync_Pending_Journal(q));
   EXPECT_TRUE(app.Diag_Has("journal", "could not rewrite " + (app / "DBaseLog.txt").string() +
                                           ": Is a directory; it is tried again at the next sync"))

@@ -12,6 +12,7 @@
 #include "main/store/database.h"
 #include "main/store/schemas.h"
 #include "platform/ini_file.h"
+#include "shared/text.h"
 #include "support/temp_app.h"
 
 namespace ovira {
@@ -20,6 +21,25 @@ namespace {
 // An earlier leg of 15/12/2026 10:00:00, 2:30 long: extension 201 took a
 // call from 021234567 on trunk 5.
 LegSlot Earlier_Leg() { return LegSlot{"201", "021234567", "5", "2", "15/12/2026", "10:00:00", "2:30"}; }
+
+// Extension 202 takes the call over at 10:02:30 on the program's live NEC
+// scene of site 1, whose ring holds the earlier leg; answers the transfer
+// leg's start (the earlier leg's extension when it matched).
+std::string Live_Transfer_Leg(MainState& state) {
+  state.system.str_bTransferFindData = true;
+  state.system_keys.str_Current_Pabx = "NEC SMDR sv9500";
+  FixedClock clock{LocalDateTime{2026, 12, 15, 10, 2, 30, 3}};
+  MainParserWiring wiring;
+  Fill_Main_Parser_Services(wiring, state, clock);
+  std::optional<TransferScene> scene = wiring.services.transfer_scene(LegFamily::NEC, ParserEdition::Live, "1");
+  if (!scene) return "no scene";
+  scene->ring.Write(Earlier_Leg());
+  CurrentCall call;
+  call.str_Call_StatusEnglish = "Transfer";
+  call.str_Call_Status = "Transfer";
+  Action_bTransferFindData(call, *scene, "202", "021234567", "5", "2", "15/12/2026", "10:02:30");
+  return call.str_Call_Start;
+}
 
 TEST(MainParserServices, ALiveTransferLegSetsNextOfItsStoredLeg) {
   struct Case {
@@ -46,20 +66,7 @@ TEST(MainParserServices, ALiveTransferLegSetsNextOfItsStoredLeg) {
       app.Write("Record/Report-122026.db", std::string(4096, 'x'));
     }
     MainState state;
-    state.system.str_bTransferFindData = true;
-    state.system_keys.str_Current_Pabx = "NEC SMDR sv9500";
-    FixedClock clock{LocalDateTime{2026, 12, 15, 10, 2, 30, 3}};
-    MainParserWiring wiring;
-    Fill_Main_Parser_Services(wiring, state, clock);
-
-    std::optional<TransferScene> scene = wiring.services.transfer_scene(LegFamily::NEC, ParserEdition::Live, "1");
-    ASSERT_TRUE(scene.has_value());
-    scene->ring.Write(Earlier_Leg());
-    CurrentCall call;
-    call.str_Call_StatusEnglish = "Transfer";
-    call.str_Call_Status = "Transfer";
-    Action_bTransferFindData(call, *scene, "202", "021234567", "5", "2", "15/12/2026", "10:02:30");
-    EXPECT_EQ(call.str_Call_Start, "201");
+    EXPECT_EQ(Live_Transfer_Leg(state), "201");
 
     if (c.month_file_readable) {
       SQLite::Database db(month.string(), SQLite::OPEN_READONLY);
@@ -67,6 +74,34 @@ TEST(MainParserServices, ALiveTransferLegSetsNextOfItsStoredLeg) {
     }
     EXPECT_EQ(!Ini_Section(app / "Keep-Error.ini", "Data").empty(), c.failure_noted);
   }
+}
+
+// A call line as the queue holds it behind its month file, from Space on.
+std::string Queued_Leg(const std::string& extension, const std::string& next) {
+  return "Report-122026.db|" +
+         Join_Text({"", extension, "021234567", "15/12/2026", "10:00:00", "10:00", "", "", extension, next, "5", "2:30",
+                    "3", "-", "-", "-", "", "Incoming Call", "Incoming", "[ PABX ]\\< " + extension + " >", "2", "",
+                    ""},
+                   "|");
+}
+
+// A transfer leg whose earlier leg still waits in the queue changes that
+// entry in place; the journal line written before must not be what a
+// restart stores.
+TEST(MainParserServices, ALiveTransferLegThatChangesAWaitingCallReachesItsJournal) {
+  test::TempApp app;
+  MainState state;
+  Queue_Pending_Entry(state.pending_queue, Queued_Leg("199", ""));
+  Queue_Pending_Entry(state.pending_queue, Queued_Leg("201", ""));
+  ASSERT_TRUE(Sync_Pending_Journal(state.pending_queue));
+
+  EXPECT_EQ(Live_Transfer_Leg(state), "201");
+  ASSERT_EQ(state.pending_queue.entries[1], Queued_Leg("201", "202"));
+  ASSERT_TRUE(Sync_Pending_Journal(state.pending_queue));
+
+  PendingQueue after_a_stop;
+  Load_Pending_Queue(after_a_stop);
+  EXPECT_EQ(after_a_stop.entries, (std::vector<std::string>{Queued_Leg("199", ""), Queued_Leg("201", "202")}));
 }
 
 // The reload links its legs in its own ring only; it never writes a month

@@ -48,6 +48,22 @@ class ProgramTimersTest : public test::SettingsTest {
     timings.TimerPoolingSource = 0;  // no intake in these tests
   }
   void Make() { program = std::make_unique<MainProgram>(state, host, clock, timings, hooks, seams); }
+  // Site 1 takes SIEMENS HICOM 150 records, a record or more a tick, polls
+  // every `step` ticks and stores after each batch.
+  void Siemens_Intake(int step) {
+    state.system.intStepToGetData = static_cast<int16_t>(step);
+    state.system.IntCount = 1;
+    state.system.str_Save_Database_After_Analyze_Suddenly = "1";
+    state.sites.str_Site_Pabx[1] = "SIEMENS HICOM 150";
+    state.sites.str_Site_MultiAction[1] = "1";
+  }
+  // The store stood in: it keeps what it is handed, in order.
+  void Store_Into(std::vector<std::string>& stored) {
+    seams.Call_Store = [&stored](std::span<const std::string> entries) {
+      stored.insert(stored.end(), entries.begin(), entries.end());
+      return entries.size();
+    };
+  }
   bool Pump_Until(const std::function<bool()>& condition) { return test::Pump_Until(condition); }
   // A stand-in collector on the status channel.
   std::unique_ptr<QTcpSocket> Connect_Collector() {
@@ -398,15 +414,8 @@ TEST_F(ProgramTimersTest, TheFirstPollAfterPollingIsSwitchedOnReadsAtOnce) {
         Queue_Pending_Entry(state.pending_queue, cc.str_Call_Report_File + "|" + cc.str_Call_DialNumber);
       };
     };
-    seams.Call_Store = [&](std::span<const std::string> entries) {
-      stored.insert(stored.end(), entries.begin(), entries.end());
-      return entries.size();
-    };
-    state.system.intStepToGetData = 10;
-    state.system.IntCount = 1;
-    state.system.str_Save_Database_After_Analyze_Suddenly = "1";
-    state.sites.str_Site_Pabx[1] = "SIEMENS HICOM 150";
-    state.sites.str_Site_MultiAction[1] = "1";
+    Store_Into(stored);
+    Siemens_Intake(10);
     state.intake = IntakeState{};
     Make();
     state.run.str_Work_State = "Make_Ready";
@@ -465,15 +474,8 @@ TEST_F(ProgramTimersTest, HandOffLinesGoThroughTheRecordLoopIntoTheStore) {
       Queue_Pending_Entry(state.pending_queue, c.str_Call_Report_File + "|" + c.str_Call_Raw_Line);
     };
   };
-  seams.Call_Store = [&](std::span<const std::string> entries) {
-    stored.insert(stored.end(), entries.begin(), entries.end());
-    return entries.size();
-  };
-  state.system.intStepToGetData = 1;
-  state.system.IntCount = 1;
-  state.system.str_Save_Database_After_Analyze_Suddenly = "1";
-  state.sites.str_Site_Pabx[1] = "SIEMENS HICOM 150";
-  state.sites.str_Site_MultiAction[1] = "1";
+  Store_Into(stored);
+  Siemens_Intake(1);
   Make();
   state.run.str_Work_State = "Make_Ready";
   state.day_counters.LblCountAll = "40";  // the day's count from before a restart
@@ -491,6 +493,70 @@ TEST_F(ProgramTimersTest, HandOffLinesGoThroughTheRecordLoopIntoTheStore) {
   EXPECT_FALSE(program->TimerTrigPooling.isActive());
 }
 
+// A batch whose lines take longer than a tick's work goes on at the next
+// turn of the event loop instead of the record timer's next interval, and
+// its store starts at the next turn instead of the counter click's wait; a
+// batch taken in one tick keeps both intervals. A fake work clock makes each
+// record use up a tick's work, or cost nothing.
+TEST_F(ProgramTimersTest, ABacklogIsWorkedAndStoredWithoutWaitingForTheTimers) {
+  using std::chrono::milliseconds;
+  struct Case {
+    const char* what;
+    milliseconds per_record;
+    std::vector<int> record_intervals;  // the record timer's interval as each call was queued
+    bool stored_at_once;
+  };
+  const Case cases[] = {
+      {"a backlog", milliseconds(10), {1000, 0, 0, 0}, true},
+      {"a trickle", milliseconds(0), {1000, 1000, 1000, 1000}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clock.Set(LocalDateTime{2026, 12, 20, 10, 0, 0});
+    timings.TimerPoolingSource = 1;
+    timings.TimerTrigPooling = 1000;
+    timings.Timer_After_LabelType_Click = 600000;
+    app.Make_Folder("Record");
+    WorkTime now{};
+    seams.Work_Clock = [&] { return now += c.per_record; };
+    int beats = 0;
+    QTimer beat;
+    QObject::connect(&beat, &QTimer::timeout, [&] { ++beats; });
+    beat.start(0);
+    std::vector<int> intervals;
+    std::vector<int> beats_at_record;
+    std::vector<std::string> stored;
+    seams.Fill_Call_Output = [&](ParserServices& services) {
+      services.queue_call_record = [&](CurrentCall& cc) {
+        intervals.push_back(program->TimerTrigPooling.interval());
+        beats_at_record.push_back(beats);
+        Queue_Pending_Entry(state.pending_queue, cc.str_Call_Report_File + "|" + cc.str_Call_DialNumber);
+      };
+    };
+    Store_Into(stored);
+    Siemens_Intake(1);
+    state.intake = IntakeState{};
+    Make();
+    state.run.str_Work_State = "Make_Ready";
+    app.Write("Temp1.Tmp", Siemens_Lines(4));
+    program->TimerPoolingSource.start(1);
+
+    ASSERT_TRUE(Pump_Until([&] { return intervals.size() == 4 && !program->TimerTrigPooling.isActive(); }));
+    EXPECT_EQ(intervals, c.record_intervals);
+    for (size_t i = 1; i < beats_at_record.size() && c.stored_at_once; ++i)
+      EXPECT_GT(beats_at_record[i], beats_at_record[i - 1]) << "the event loop turns between two ticks";
+    if (c.stored_at_once) {
+      ASSERT_TRUE(Pump_Until([&] { return stored.size() == 4; }));
+    } else {
+      EXPECT_TRUE(program->Timer_After_LabelType_Click.isActive());
+      EXPECT_EQ(program->Timer_After_LabelType_Click.interval(), 600000);
+      EXPECT_TRUE(stored.empty());
+    }
+    program.reset();
+    std::filesystem::remove(app / "DBaseLog.txt");
+  }
+}
+
 // With nothing stood in, the program's own queue writer, journal and call
 // store take the collector's lines all the way into the month database.
 TEST_F(ProgramTimersTest, HandOffLinesBecomeRowsOfTheMonthDatabase) {
@@ -499,11 +565,7 @@ TEST_F(ProgramTimersTest, HandOffLinesBecomeRowsOfTheMonthDatabase) {
   timings.TimerTrigPooling = 1;
   timings.Timer_After_LabelType_Click = 1;
   app.Make_Folder("Record");
-  state.system.intStepToGetData = 1;
-  state.system.IntCount = 1;
-  state.system.str_Save_Database_After_Analyze_Suddenly = "1";
-  state.sites.str_Site_Pabx[1] = "SIEMENS HICOM 150";
-  state.sites.str_Site_MultiAction[1] = "1";
+  Siemens_Intake(1);
   Make();
   state.run.str_Work_State = "Make_Ready";
   const std::string lines = Siemens_Lines(3);

@@ -1,6 +1,7 @@
 #include "main/store/directory_database.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <stdexcept>
 #include <string>
@@ -226,6 +227,59 @@ TEST_F(DirectoryUpgradeTest, ConnectionNeverCreatesAMissingFile) {
   EXPECT_FALSE(Open_DataPhone_Connection(dir));
   EXPECT_FALSE(std::filesystem::exists(DataPhone_File()));
   EXPECT_EQ(dir.DataPhone_Connection, nullptr);
+}
+
+// The rows of one step of the record loop go in one transaction: what the
+// step wrote is in the file once it is committed, nothing of it when the
+// step is left without its commit, and a commit that fails takes the step's
+// rows back and says so. A transaction the step did not open is left open.
+TEST_F(DirectoryUpgradeTest, AStepWritesItsRowsInOneTransaction) {
+  ASSERT_EQ(Upgrade_Directory_Database().outcome, UpgradeOutcome::FreshInstall);
+  DirectoryDatabase dir;
+  ASSERT_TRUE(Open_DataPhone_Connection(dir));
+  SQLite::Database& db = *dir.DataPhone_Connection;
+  // A deferred foreign key makes a commit fail while the inserts succeed.
+  db.exec("PRAGMA foreign_keys = ON");
+  db.exec("CREATE TABLE Owner (Id INTEGER PRIMARY KEY)");
+  db.exec("CREATE TABLE Owned (OwnerId INTEGER REFERENCES Owner(Id) DEFERRABLE INITIALLY DEFERRED)");
+  const auto extensions = [] {
+    return Rows_Of_File(DataPhone_File(), "SELECT ExtNumber FROM DataExtension WHERE Type = 'Ext' ORDER BY rowid");
+  };
+  const auto add = [&db](const std::string& number) {
+    db.exec("INSERT INTO DataExtension (Type, ExtNumber) VALUES ('Ext', '" + number + "')");
+  };
+  {
+    DirectoryStepWrite step(dir);
+    add("< 201 >");
+    add("< 202 >");
+    EXPECT_TRUE(extensions().empty()) << "not in the file before the commit";
+    EXPECT_TRUE(step.Commit());
+  }
+  EXPECT_EQ(extensions(), (Rows{{"< 201 >"}, {"< 202 >"}}));
+  {
+    DirectoryStepWrite step(dir);
+    add("< 203 >");
+  }
+  EXPECT_EQ(extensions().size(), 2u) << "left without its commit: rolled back";
+  {
+    DirectoryStepWrite step(dir);
+    add("< 204 >");
+    db.exec("INSERT INTO Owned VALUES (7)");
+    EXPECT_FALSE(step.Commit());
+  }
+  EXPECT_EQ(extensions().size(), 2u) << "a failed commit keeps nothing of the step";
+  EXPECT_TRUE(sqlite3_get_autocommit(db.getHandle()) != 0) << "no transaction left open";
+  EXPECT_TRUE(app.Diag_Has("directory", "new directory rows could not be stored")) << app.Read_Diag_Log();
+
+  db.exec("BEGIN");
+  {
+    DirectoryStepWrite step(dir);
+    add("< 205 >");
+    EXPECT_TRUE(step.Commit());
+  }
+  EXPECT_EQ(sqlite3_get_autocommit(db.getHandle()), 0) << "the outer transaction is not the step's to end";
+  db.exec("COMMIT");
+  EXPECT_EQ(extensions().size(), 3u);
 }
 
 }  // namespace

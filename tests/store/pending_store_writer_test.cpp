@@ -149,6 +149,28 @@ TEST(PendingStoreWriter, AStoreThatThrowsKeepsEveryEntry) {
   EXPECT_TRUE(app.Diag_Has("store", "locked")) << app.Read_Diag_Log();
 }
 
+// While the journal cannot be written (a folder has taken its name), the
+// writer is handed only the leading calls no intake line stands behind (a
+// reload's): a live call stored before its journal line is durable would be
+// parsed again from the intake file after a stop and stored twice.
+TEST(PendingStoreWriter, CallsWhoseJournalLinesCannotBeWrittenAreNotHandedOver) {
+  test::TempApp app;
+  GatedStore store;
+  PendingQueue q;
+  PendingStoreWriter writer([&store](std::span<const std::string> e) { return store(e); });
+  Queue_Pending_Entry(q, Entry(1), false);  // a reload's
+  q.source_identity = 7;
+  for (int n = 2; n <= 3; ++n) Queue_Pending_Entry(q, Entry(n));
+  app.Write("DBaseLog.txt/in the way", "");
+  ASSERT_TRUE(Hand_Pending_Store(q, writer));
+  EXPECT_EQ(writer.Handed(), 1u);
+  EXPECT_EQ(Take_Pending_Store(q, writer, true), std::optional<std::size_t>(1));
+  EXPECT_EQ(store.stored, (std::vector<std::string>{Entry(1)}));
+  EXPECT_EQ(q.entries, (std::vector<std::string>{Entry(2), Entry(3)}));
+  EXPECT_FALSE(Hand_Pending_Store(q, writer)) << "nothing may go until the journal is written";
+  EXPECT_EQ(q.entries.size(), 2u);
+}
+
 // The journal is cut only when the store says the calls it lets go of are
 // durable: otherwise their lines stay.
 TEST(PendingStoreWriter, JournalKeepsItsLinesWhileTheStoredCallsAreNotDurable) {

@@ -305,8 +305,9 @@ RecordTick Batch_End(RecordLoopScene& s) {
   s.queue.source_identity = 0;
   const bool journaled = Sync_Pending_Journal(s.queue);
   if (journaled && Save_Held_Lines(s.loop, through)) Empty_Intake_File();
-  if (Val_Number(s.system.str_Save_Database_After_Analyze_Suddenly) > 0)
-    Pending_Counter_Click(s.schedule, s.queue, s.flags);
+  if (Val_Number(s.system.str_Save_Database_After_Analyze_Suddenly) > 0 &&
+      Pending_Counter_Click(s.schedule, s.queue, s.flags))
+    s.schedule.bAfter_Click_At_Once = s.loop.backlog;
   return RecordTick::Batch_End;
 }
 
@@ -461,6 +462,7 @@ RecordTick Record_Loop_Tick(RecordLoopScene& s) {
     s.intake.str_Pending_Site_Marker.clear();
     s.flags.str_Work_State = "Continues";
     s.loop.lPoint_Pooling_Index = 1;
+    s.loop.backlog = false;
     s.intake.bRecord_Timer_On = true;
     return RecordTick::Started;
   }
@@ -490,6 +492,7 @@ RecordTick Record_Loop_Tick(RecordLoopScene& s) {
     const bool slice_used = Work_Now(s.work_clock) - started >= kRecordTickWork;
     if (++taken >= at_least && slice_used) {
       s.loop.lPoint_Pooling_Index = i + 1;
+      s.loop.backlog = true;
       s.intake.bRecord_Timer_On = true;
       return RecordTick::Worked;
     }

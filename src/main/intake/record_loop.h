@@ -47,6 +47,9 @@ struct RecordLoopState {
   // The last intake-file line (its identity) whose effect the held lines
   // contain: a restart parses again only the lines after it.
   std::uint64_t held_through = 0;
+  // A tick of the batch in hand used its time with lines still waiting: the
+  // batch is a backlog, and its store starts as soon as it ends.
+  bool backlog = false;
 };
 
 // The program's own file that keeps the held lines across a stop.
@@ -75,7 +78,7 @@ struct RecordLoopScene : IntakeWorkplace {
 
 enum class RecordTick {
   Started,    // first tick of a batch: only the state moved to "Continues"
-  Worked,     // the tick's records and time were used; the next tick goes on
+  Worked,     // the tick's time was used with lines still waiting; the next tick goes on
   Batch_End,  // the end marker was met
 };
 

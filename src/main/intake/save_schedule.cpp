@@ -83,12 +83,14 @@ bool Pending_Counter_Click(PendingStoreSchedule& s, const PendingQueue& q, Intak
     return false;
   flags.bBusy = true;
   s.bAfter_Click_Due = true;
+  s.bAfter_Click_At_Once = false;
   return true;
 }
 
 void Store_After_Click(PendingStoreSchedule& s, PendingQueue& q, const SystemSettings& system,
                        IntakeGateFlags flags, const PendingStoreRun& store) {
   s.bAfter_Click_Due = false;
+  s.bAfter_Click_At_Once = false;
   Run_Pending_Store(q, store);
   s.int_Queue_Minutes = 0;
   s.int_Queue_Unchanged_Ticks = 0;

@@ -18,6 +18,9 @@ struct PendingStoreSchedule {
   std::string LabelType0 = "0";  // the pending counter (a percentage while a reload owns it)
   std::string LabelDBase;        // the queue's status line
   bool bAfter_Click_Due = false; // the 200-ms store after a click on the counter is armed
+  // The click came from the end of a backlog's batch: the store starts at
+  // the next turn of the event loop instead of 200 ms later.
+  bool bAfter_Click_At_Once = false;
 };
 
 // The flags of the main window that the store scheduling tests, and the

@@ -245,8 +245,9 @@ void Patch_Display_Ring_Transfer(std::span<std::string> display_ring, int displa
   }
 }
 
-bool Patch_Pending_Queue_Transfer(std::vector<std::string>& pending_queue, std::string_view P, std::string_view D,
-                                  std::string_view T, std::string_view K, std::string_view E, std::string_view A) {
+std::optional<std::size_t> Patch_Pending_Queue_Transfer(std::vector<std::string>& pending_queue, std::string_view P,
+                                                        std::string_view D, std::string_view T, std::string_view K,
+                                                        std::string_view E, std::string_view A) {
   // An entry is the month file name, "|" and the call line; the searches
   // start at the same places of the call line whatever the length of the
   // file name.
@@ -254,22 +255,34 @@ bool Patch_Pending_Queue_Transfer(std::vector<std::string>& pending_queue, std::
   const NextRewrite rewrite = Next_Rewrite(P, T, E);
   for (auto it = pending_queue.rbegin(); it != pending_queue.rend(); ++it) {
     std::string& entry = *it;
-    if (entry.empty()) return false;
+    if (entry.empty()) return std::nullopt;
     const long bar = Find_Chars(entry, "|");
     if (bar == 0) continue;
     if (Fields_In_Order(entry, {bar + 2, bar + 12, bar + 22}, extension_text, D, T, K, A)) {
       entry = Replace_Every(entry, rewrite.from, rewrite.to);
-      return true;
+      return static_cast<std::size_t>(pending_queue.rend() - it) - 1;
     }
   }
-  return false;
+  return std::nullopt;
 }
+
+namespace {
+
+// The queue's rewrite with the waits and reports around it.
+bool Patch_Queue(TransferScene& scene, std::string_view P, std::string_view D, std::string_view T,
+                 std::string_view K, std::string_view E, std::string_view A) {
+  if (scene.before_queue_patch) scene.before_queue_patch();
+  const std::optional<std::size_t> changed = Patch_Pending_Queue_Transfer(scene.pending_queue, P, D, T, K, E, A);
+  if (changed && scene.after_queue_patch) scene.after_queue_patch(*changed);
+  return changed.has_value();
+}
+
+}  // namespace
 
 void Patch_Transfer_Reload(TransferScene& scene, std::string_view P, std::string_view D, std::string_view T,
                            std::string_view K, std::string_view E, std::string_view A) {
   Patch_Display_Ring_Transfer(scene.display_ring, scene.display_index, P, D, T, K, E, A);
-  if (scene.before_queue_patch) scene.before_queue_patch();
-  Patch_Pending_Queue_Transfer(scene.pending_queue, P, D, T, K, E, A);
+  Patch_Queue(scene, P, D, T, K, E, A);
 }
 
 namespace {
@@ -299,8 +312,7 @@ void Action_bTransferFindData(CurrentCall& call, TransferScene& scene, std::stri
   if (!match) return;
   const auto& [found, T_name] = *match;
   Patch_Display_Ring_Transfer(scene.display_ring, scene.display_index, found.Extension, D, T_name, K, E, A);
-  if (scene.before_queue_patch) scene.before_queue_patch();
-  if (!Patch_Pending_Queue_Transfer(scene.pending_queue, found.Extension, D, T_name, K, E, A))
+  if (!Patch_Queue(scene, found.Extension, D, T_name, K, E, A))
     Update_Stored_Leg(scene, found, D, T_name, E, A);
 }
 

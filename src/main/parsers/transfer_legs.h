@@ -92,6 +92,9 @@ struct TransferScene {
   // Run before a waiting queue entry may be changed in place (a store write
   // under way on another thread ends first); empty: nothing to wait for.
   std::function<void()> before_queue_patch{};
+  // Run after a waiting queue entry was changed in place, with its index:
+  // the queue's journal learns of the change from it alone.
+  std::function<void(std::size_t)> after_queue_patch{};
 };
 
 // Live matcher of a transfer leg, run after the free and operator marks and
@@ -111,8 +114,11 @@ void Write_Leg(TransferScene& scene, const CurrentCall& call);
 void Patch_Display_Ring_Transfer(std::span<std::string> display_ring, int display_index, std::string_view P,
                                  std::string_view D, std::string_view T, std::string_view K, std::string_view E,
                                  std::string_view A);
-bool Patch_Pending_Queue_Transfer(std::vector<std::string>& pending_queue, std::string_view P, std::string_view D,
-                                  std::string_view T, std::string_view K, std::string_view E, std::string_view A);
+// The queue's rewrite answers the index of the entry it changed, nothing
+// when none matched.
+std::optional<std::size_t> Patch_Pending_Queue_Transfer(std::vector<std::string>& pending_queue, std::string_view P,
+                                                        std::string_view D, std::string_view T, std::string_view K,
+                                                        std::string_view E, std::string_view A);
 void Patch_Transfer_Reload(TransferScene& scene, std::string_view P, std::string_view D, std::string_view T,
                            std::string_view K, std::string_view E, std::string_view A);
 

@@ -104,7 +104,8 @@ void Fill_Main_Parser_Services(MainParserWiring& wiring, MainState& s, const Clo
                         s.system.str_bTransferFindData,
                         edition == ParserEdition::Live ? &wiring.stored_legs : nullptr,
                         &clock,
-                        s.pending_queue.settle_store};
+                        s.pending_queue.settle_store,
+                        [&s](std::size_t index) { Pending_Entry_Changed(s.pending_queue, index); }};
     return scene;
   };
 }

@@ -145,8 +145,16 @@ void MainProgram::Sync_Intake_Timers() {
   } else {
     TimerPoolingSource.stop();
   }
-  if (state_.pending_schedule.bAfter_Click_Due && !Timer_After_LabelType_Click.isActive())
-    Arm_Timer(Timer_After_LabelType_Click, timings_.Timer_After_LabelType_Click);
+  const PendingStoreSchedule& schedule = state_.pending_schedule;
+  if (schedule.bAfter_Click_Due && !Timer_After_LabelType_Click.isActive()) {
+    // The wait only lets the record loop's tick end and the busy mark show
+    // before the store; after a backlog's batch one turn of the event loop
+    // does both.
+    if (schedule.bAfter_Click_At_Once)
+      Arm_Timer_At_Next_Turn(Timer_After_LabelType_Click, timings_.Timer_After_LabelType_Click);
+    else
+      Arm_Timer(Timer_After_LabelType_Click, timings_.Timer_After_LabelType_Click);
+  }
 }
 
 void MainProgram::TimerPoolingSource_Timer() {
@@ -174,7 +182,8 @@ void MainProgram::TimerTrigPooling_Timer() {
   RecordLoopScene scene{Workplace(), s.record_loop, run, nullptr, nullptr, seams_.Work_Clock};
   RecordTick result = RecordTick::Worked;
   const ParserCounters before = s.counters;
-  Guarded(DiagEvent::Intake, "record tick", [&] { result = Record_Loop_Tick(scene); });
+  With_Directory_Step_Write(
+      [&] { Guarded(DiagEvent::Intake, "record tick", [&] { result = Record_Loop_Tick(scene); }); });
   if (result == RecordTick::Started) {
     store_handed_at_ = Work_Now(seams_.Work_Clock);
     store_part_failed_ = false;
@@ -191,7 +200,34 @@ void MainProgram::TimerTrigPooling_Timer() {
   add(s.day_counters.LblCountAll, s.counters.LblCountAll - before.LblCountAll);
   add(s.day_counters.LblErrShow, s.counters.LblErrShow - before.LblErrShow);
   Sync_Intake_Timers();
+  // While lines of the batch wait, the next tick follows at the next turn
+  // of the event loop, which still lets input, redraws and the other timers
+  // in; a batch whose lines are all taken keeps the timer's own interval.
+  if (TimerTrigPooling.isActive() && timings_.TimerTrigPooling > 0) {
+    const int interval = result == RecordTick::Worked ? 0 : timings_.TimerTrigPooling;
+    if (TimerTrigPooling.interval() != interval) TimerTrigPooling.start(interval);
+  }
   if (result == RecordTick::Batch_End) Refresh();
+}
+
+void MainProgram::With_Directory_Step_Write(const std::function<void()>& step) {
+  MainState& s = state_;
+  std::exception_ptr failure;
+  {
+    DirectoryStepWrite write(s.directory_database);
+    try {
+      step();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    if (!write.Commit()) {
+      if (SQLite::Database* db = s.directory_database.DataPhone_Connection.get()) {
+        Load_Trunk_Table(*db, s.directory.trunks);
+        Load_Extension_Table(*db, s.directory.extensions);
+      }
+    }
+  }
+  if (failure) std::rethrow_exception(failure);
 }
 
 void MainProgram::TimerSaveDBase_Timer() {

@@ -274,6 +274,11 @@ class MainProgram : public QObject {
   // committed calls leave the queue, the rest stays first in line.
   void Settle_Store_Writer();
   bool store_writer_busy() const { return store_writer_ && store_writer_->Handed() > 0; }
+  // Runs a step of the record loop or of a reload with the directory rows it
+  // adds in one write (DirectoryStepWrite); when that write fails, the
+  // directory tables in memory are read again, so they hold stored rows only.
+  // A failure of the step itself is passed on once its rows are committed.
+  void With_Directory_Step_Write(const std::function<void()>& step);
   // The queue writer, raw archive and NEC error log of the parser services.
   void Fill_Call_Output(ParserServices& services);
   IntakeWorkplace Workplace();

@@ -62,7 +62,7 @@ void MainProgram::Run_Deferred_Action(const std::string& command) {
     scene.repaint = &reload_repaint_;
     scene.clock = seams_.Work_Clock;
     try {
-      Reload_Process_Batch(scene);
+      With_Directory_Step_Write([&] { Reload_Process_Batch(scene); });
     } catch (const std::exception& e) {
       Abort_Reload(std::string("reload batch failed: ") + e.what());
       return;
@@ -70,7 +70,9 @@ void MainProgram::Run_Deferred_Action(const std::string& command) {
     s.day_counters.LblCountAll = std::to_string(s.counters.LblCountAll);
     s.day_counters.LblErrShow = std::to_string(s.counters.LblErrShow);
     Guarded(DiagEvent::Store, "store part", [&] { Hand_To_Store_Writer(); });
-    Arm_Timer(TimerCheckReload, timings_.TimerCheckReload);
+    // The next batch follows at the next turn of the event loop: the turn is
+    // what the pause between two batches is for.
+    Arm_Timer_At_Next_Turn(TimerCheckReload, timings_.TimerCheckReload);
     if (reload_repaint_.painted) Refresh();
     return;
   }
@@ -153,7 +155,7 @@ void MainProgram::TimerCheckReload_Timer() {
   }
   run.str_Deferred_Action = "Reload-2";
   state_.pending_schedule.LabelType0 = Reload_Progress_Caption(run.str_Reload_Cursor, run.int_Reload_Line_Total);
-  Arm_Timer(TimerReload, timings_.TimerReload);
+  Arm_Timer_At_Next_Turn(TimerReload, timings_.TimerReload);
   if (reload_repaint_.painted) Refresh();
 }
 

@@ -90,6 +90,14 @@ void Arm_Timer(QTimer& timer, int interval_ms) {
   timer.start(interval_ms);
 }
 
+void Arm_Timer_At_Next_Turn(QTimer& timer, int interval_ms) {
+  if (interval_ms <= 0) {
+    Arm_Timer(timer, interval_ms);
+    return;
+  }
+  timer.start(0);
+}
+
 void Set_Timer_Interval(QTimer& timer, int interval_ms) {
   const bool running = timer.isActive();
   if (interval_ms <= 0) {

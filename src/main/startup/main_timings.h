@@ -62,6 +62,10 @@ MainTimings Main_Timings_From_Environment();
 // Sets a timer's interval and switches it on; an interval of 0 (or less)
 // leaves it stopped, as a timer with interval 0 does not tick.
 void Arm_Timer(QTimer& timer, int interval_ms);
+// For a timer that only hands the event loop a turn between two steps of
+// one piece of work: it ticks at the next turn instead of after its
+// interval; an interval of 0 (or less) leaves it stopped, as Arm_Timer does.
+void Arm_Timer_At_Next_Turn(QTimer& timer, int interval_ms);
 // Changes the interval of a running timer: 0 stops it; a stopped timer
 // stays stopped.
 void Set_Timer_Interval(QTimer& timer, int interval_ms);

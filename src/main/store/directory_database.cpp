@@ -6,6 +6,7 @@
 
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 #include <unistd.h>
 #include <vector>
 
@@ -205,5 +206,45 @@ bool Open_DataPhone_Connection(DirectoryDatabase& directory, std::string* error)
 }
 
 void Close_DataPhone_Connection(DirectoryDatabase& directory) { directory.DataPhone_Connection.reset(); }
+
+DirectoryStepWrite::DirectoryStepWrite(DirectoryDatabase& directory) {
+  SQLite::Database* db = directory.DataPhone_Connection.get();
+  // A transaction somebody else opened is not this step's to end.
+  if (!db || sqlite3_get_autocommit(db->getHandle()) == 0) return;
+  try {
+    db->exec("BEGIN");
+    db_ = db;
+  } catch (const std::exception&) {
+    // Rows are then written one by one, as without the step's transaction.
+  }
+}
+
+DirectoryStepWrite::~DirectoryStepWrite() {
+  if (!db_) return;
+  try {
+    db_->exec("ROLLBACK");
+  } catch (const std::exception&) {
+  }
+}
+
+bool DirectoryStepWrite::Commit() {
+  SQLite::Database* db = std::exchange(db_, nullptr);
+  if (!db) return true;
+  try {
+    db->exec("COMMIT");
+    return true;
+  } catch (const std::exception& e) {
+    Diag_Log(DiagEvent::Directory, std::string("new directory rows could not be stored: ") + e.what() +
+                                       "; the directory is read again from " + DataPhone_File().string());
+  }
+  // SQLite may have rolled back already; then there is nothing left to end.
+  if (sqlite3_get_autocommit(db->getHandle()) == 0) {
+    try {
+      db->exec("ROLLBACK");
+    } catch (const std::exception&) {
+    }
+  }
+  return false;
+}
 
 }  // namespace ovira

@@ -58,4 +58,26 @@ UpgradeResult Upgrade_Directory_Database(const UpgradeStepHook& hook = {});
 bool Open_DataPhone_Connection(DirectoryDatabase& directory, std::string* error = nullptr);
 void Close_DataPhone_Connection(DirectoryDatabase& directory);
 
+// The rows one step of the record loop or of a reload adds to the
+// directory (new extensions and trunks, each read back by its rowid) go in
+// one transaction, committed before the step gives the event loop back: a
+// batch that meets many new extensions syncs the file once a step instead
+// of once a row. No other writer of the connection runs inside a step. When
+// the connection is closed or already in a transaction, rows are written as
+// they come. Rolled back when destroyed without Commit.
+class DirectoryStepWrite {
+ public:
+  explicit DirectoryStepWrite(DirectoryDatabase& directory);
+  ~DirectoryStepWrite();
+  DirectoryStepWrite(const DirectoryStepWrite&) = delete;
+  DirectoryStepWrite& operator=(const DirectoryStepWrite&) = delete;
+  // Ends the transaction. False (logged) when it could not be committed:
+  // its rows are rolled back, and tables in memory that took them must be
+  // read again.
+  bool Commit();
+
+ private:
+  SQLite::Database* db_ = nullptr;  // the connection while a transaction of this step is open
+};
+
 }  // namespace ovira

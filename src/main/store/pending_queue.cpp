@@ -19,10 +19,8 @@ namespace ovira {
 
 namespace {
 
-std::size_t Digest(const std::string& entry) {
-  // Never 0: 0 marks an entry that is not journaled.
-  return std::hash<std::string>{}(entry) | 1u;
-}
+// The mark of a journaled entry (0: not journaled).
+constexpr std::size_t kJournaled = 1;
 
 // The per-entry lists follow the entries (tests and older callers may add
 // entries directly).
@@ -130,8 +128,6 @@ bool Rewrite_Journal(PendingQueue& q) {
     q.str_Journal_Trouble = std::string(kJournalTroubleText);
     return false;
   }
-  for (std::size_t i = 0; i < q.entries.size(); ++i)
-    if (q.journaled[i] != 0) q.journaled[i] = Digest(q.entries[i]);
   const std::string content = Journal_Content(q);
   bool ok = true;
   std::string reason;  // the system's, when it fails
@@ -238,18 +234,16 @@ JournalIdentity New_Journal_Identity(PendingQueue& q) {
 void Queue_Pending_Entry(PendingQueue& q, std::string entry, bool journal) {
   Fit(q);
   entry = One_Line(std::move(entry));
-  std::size_t digest = 0;
   JournalIdentity id = 0;
   JournalIdentity source = 0;
   if (journal) {
-    digest = Digest(entry);
     id = New_Journal_Identity(q);
     source = q.source_identity;
     Append_Journal_Line(q.journal_unwritten, id, source, entry);
     q.journal_unsynced = true;
   }
   q.entries.push_back(std::move(entry));
-  q.journaled.push_back(digest);
+  q.journaled.push_back(journal ? kJournaled : 0);
   q.ids.push_back(id);
   q.sources.push_back(source);
 }
@@ -260,10 +254,9 @@ bool Write_Journal(PendingQueue& q, bool durable, bool& created) {
   created = false;
   if (q.before_journal_write) q.before_journal_write();
   Fit(q);
-  bool changed = q.journal_rewrite_due;
-  for (std::size_t i = 0; i < q.entries.size() && !changed; ++i)
-    changed = q.journaled[i] != 0 && q.journaled[i] != Digest(q.entries[i]);
-  if (changed || q.journal_kept_in_place) return Rewrite_Journal(q);
+  // Only what was queued since the last write is written: an entry changed
+  // in place has asked for the rewrite itself (Pending_Entry_Changed).
+  if (q.journal_rewrite_due || q.journal_kept_in_place) return Rewrite_Journal(q);
   if (!q.journal_unsynced) {
     // Lines written without a sync are made durable by the next sync.
     if (!durable || !q.journal_unflushed) return true;
@@ -293,6 +286,11 @@ bool Write_Journal(PendingQueue& q, bool durable, bool& created) {
 }
 
 }  // namespace
+
+void Pending_Entry_Changed(PendingQueue& q, std::size_t index) {
+  Fit(q);
+  if (index < q.journaled.size() && q.journaled[index] != 0) q.journal_rewrite_due = true;
+}
 
 bool Sync_Pending_Journal(PendingQueue& q) {
   if (q.settle_store) q.settle_store();
@@ -338,7 +336,7 @@ void Load_Pending_Queue(PendingQueue& q) {
         continue;
       }
     }
-    q.journaled.push_back(Digest(entry));
+    q.journaled.push_back(kJournaled);
     q.ids.push_back(read.id);
     q.sources.push_back(read.source);
     q.entries.push_back(std::move(entry));

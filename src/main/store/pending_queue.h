@@ -43,9 +43,9 @@ using JournalIdentity = std::uint64_t;
 struct PendingQueue {
   std::vector<std::string> entries;
   long lPoint_Temp_Save_Index = 0;  // cursor: entries the running store has taken
-  // Per entry: a digest of the text as journaled, 0 when it is not journaled.
-  // An entry changed in place after it was journaled (a transfer leg's Next)
-  // makes the next sync rewrite the journal.
+  // Per entry: not 0 when it is journaled. An entry changed in place after
+  // it was journaled (a transfer leg's Next) is reported through
+  // Pending_Entry_Changed, and the next sync rewrites the journal.
   std::vector<std::size_t> journaled;
   bool journal_unsynced = false;    // queued for the journal since the last sync
   bool journal_unflushed = false;   // written without a sync since the last one
@@ -107,6 +107,11 @@ inline long Pending_Count(const PendingQueue& q) {
 // next sync, which writes the lines of the tick in one write. Only after that
 // sync does the entry count as queued.
 void Queue_Pending_Entry(PendingQueue& q, std::string entry, bool journal = true);
+
+// Entry `index` (from 0) was changed in place: when it is journaled, the
+// next sync rewrites the journal with its new text. A sync looks at no entry
+// to find out, so every change in place must be reported here.
+void Pending_Entry_Changed(PendingQueue& q, std::size_t index);
 
 // Makes the journal durable: rewrites it when an entry changed after it was
 // journaled or an append failed, else fsyncs what was appended. Run at the

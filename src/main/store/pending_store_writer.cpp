@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <span>
 
 #include <pthread.h>
 
@@ -77,14 +78,19 @@ std::optional<std::size_t> Take_Pending_Store(PendingQueue& q, PendingStoreWrite
 bool Hand_Pending_Store(PendingQueue& q, PendingStoreWriter& w) {
   Take_Pending_Store(q, w, true);
   if (q.entries.empty()) return false;
-  // A call counts as queued once its journal line is written.
+  // A call counts as queued once its journal line is written. While the
+  // journal cannot be written, only the entries no intake line stands
+  // behind may go: the others would be parsed again after a stop.
   bool created = false;
-  Write_Pending_Journal(q, created);
+  const std::size_t n = Storable_Entries(q, Write_Pending_Journal(q, created));
+  if (n == 0) return false;
+  const auto entries = std::span<const std::string>(q.entries).first(n);
+  const auto ids = std::span<const JournalIdentity>(q.ids).first(std::min(n, q.ids.size()));
   std::lock_guard<std::mutex> hold(w.lock_);
   w.sync_journal_ = q.journal_unflushed;
   w.sync_journal_folder_ = created;
-  w.entries_.assign(q.entries.begin(), q.entries.end());
-  w.ids_.assign(q.ids.begin(), q.ids.end());
+  w.entries_.assign(entries.begin(), entries.end());
+  w.ids_.assign(ids.begin(), ids.end());
   w.ids_.resize(w.entries_.size(), 0);
   w.handed_ = w.entries_.size();
   w.job_ = true;
