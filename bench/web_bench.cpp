@@ -19,6 +19,9 @@
 // The whole-month Analysis page through the server over loopback, to its
 // last byte, with the process's peak resident size.
 //
+// The whole-month Billing page of every department, every call listed, with
+// its length and the process's peak resident size.
+//
 // The welcome page over loopback: the report server runs on its own thread
 // with its own event loop on a fresh temporary <app>, and a plain socket
 // client on the benchmark's thread asks for "/" and reads each whole answer,
@@ -57,6 +60,7 @@
 
 #include "../tests/support/report_month.h"
 #include "webserver/reports/web_analysis_report.h"
+#include "webserver/reports/web_billing_report.h"
 #include "webserver/web_report_dispatch.h"
 #include "webserver/reports/web_summary_report.h"
 #include "webserver/web_report_server.h"
@@ -206,11 +210,12 @@ void Web_Summary_Page(benchmark::State& state, const std::string& menu) {
   state.counters["pages_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-// The whole-month Analysis page (every class ticked) as the report dispatch
-// builds it for a logged-on session, with the process's peak resident size
-// so far: run it alone (--benchmark_filter=WebAnalysisPageWhole) for the
-// figure of one page.
-void BM_WebAnalysisPageWhole(benchmark::State& state) {
+// A whole-month page of every class ticked (with `fields` on its form) as
+// the report dispatch builds it for a logged-on session of `family`, with
+// the page's length and the process's peak resident size so far: run it
+// alone for the figure of one page.
+void Whole_Month_Page(benchmark::State& state, const std::string& family, const std::vector<std::string>& fields,
+                      const std::function<ovira::WebReportEntry(ovira::WebReportServer&)>& entry_of) {
   if (!ovira::test::Cached_Report_Month(kShape)) {
     state.SkipWithError("the month could not be stored");
     return;
@@ -219,12 +224,13 @@ void BM_WebAnalysisPageWhole(benchmark::State& state) {
   ovira::WebReportServer server(No_Timers());
   const std::string key = server.Sessions().Make_Session_Key();
   server.Sessions().Register_Login(key, "Eng", "Level1/1", "ID bench", "", false);
-  server.Sessions().Register_Main(key, "ANA");
-  const ovira::WebReportEntry entry = ovira::Web_Analysis_Entry(server.Sessions(), server.Pages(),
-                                                                server.Reports().Pages(), &ovira::test::Report_Month_Clock());
-  std::vector<std::string> items = {"CMD_SUMMARY_SUB", "LOGINUSER=" + key, "TIMEREF=4", "MENU=", "CODE=ALL",
-                                    "PABXCODE=ALL", "DATE1=01%2F01%2F2024", "TIME1=00%3A00%3A00",
-                                    "DATE2=31%2F01%2F2024", "TIME2=23%3A59%3A59", "SORT=COST", "BUTTON=++Report++"};
+  server.Sessions().Register_Main(key, family);
+  const ovira::WebReportEntry entry = entry_of(server);
+  std::vector<std::string> items = {"CMD_SUMMARY_SUB",       "LOGINUSER=" + key,  "TIMEREF=4",
+                                    "CODE=ALL",              "PABXCODE=ALL",      "DATE1=01%2F01%2F2024",
+                                    "TIME1=00%3A00%3A00",    "DATE2=31%2F01%2F2024", "TIME2=23%3A59%3A59",
+                                    "BUTTON=++Report++"};
+  items.insert(items.end(), fields.begin(), fields.end());
   for (int n = 1; n <= 8; ++n) items.push_back("SUM" + std::to_string(n) + "=OK");
   const ovira::WebRequest request{1, items};
   const std::vector<std::string> departments = ovira::test::Report_Month_Departments(kShape);
@@ -234,6 +240,24 @@ void BM_WebAnalysisPageWhole(benchmark::State& state) {
   getrusage(RUSAGE_SELF, &usage);
   state.counters["page_bytes"] = static_cast<double>(bytes);
   state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// The whole-month Analysis page of every department, sorted by cost.
+void BM_WebAnalysisPageWhole(benchmark::State& state) {
+  Whole_Month_Page(state, "ANA", {"MENU=", "SORT=COST"}, [](ovira::WebReportServer& server) {
+    return ovira::Web_Analysis_Entry(server.Sessions(), server.Pages(), server.Reports().Pages(),
+                                     &ovira::test::Report_Month_Clock());
+  });
+}
+
+// The whole-month Billing page of every department: every call of the month
+// listed, missed ones too, with the Authorize and Department columns.
+void BM_WebBillingPageWhole(benchmark::State& state) {
+  Whole_Month_Page(state, "BIL", {"MENU=%5B+All+Department+%5D", "SHOWMIS=OK", "SHOWUSERNAME=OK", "SHOWGROUPDEP=OK"},
+                   [](ovira::WebReportServer& server) {
+                     return ovira::Web_Billing_Entry(server.Sessions(), server.Pages(), server.Reports().Pages(),
+                                                     [] { return true; }, &ovira::test::Report_Month_Clock());
+                   });
 }
 
 void BM_WebSummaryPageAllDepartments(benchmark::State& state) { Web_Summary_Page(state, ""); }
@@ -570,6 +594,7 @@ BENCHMARK(BM_WebAnalysisWalk)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_WebAnalysisSumAndRank)->Arg(8)->Arg(4)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_WebAnalysisPageWhole)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WebAnalysisPageServed)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WebBillingPageWhole)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WebAnalysisPage)->Arg(8)->Arg(4)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_WelcomePageKeepAlive)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WelcomePageNewConnection)->UseRealTime()->Unit(benchmark::kMicrosecond);

@@ -83,6 +83,22 @@ WebPageOut& WebPageOut::Add(std::string_view bytes) {
   return *this;
 }
 
+WebPageOut& WebPageOut::Append(WebPageBody piece) {
+  if (!piece.file) return Add(piece.text);
+  const uint64_t size = piece.file->Size();
+  uint64_t copied = 0;
+  std::string bytes;
+  for (;;) {
+    if (!piece.file->Read_Piece(bytes, kWritePieceBytes)) Fail("piece cannot be read back in", folder_, errno);
+    if (bytes.empty()) break;
+    copied += bytes.size();
+    Add(bytes);
+  }
+  // A piece cut short would make a page shorter than it says.
+  if (copied != size) Fail("piece cannot be read back whole in", folder_, EIO);
+  return *this;
+}
+
 void WebPageOut::Move_To_File() {
   fd_ = Open_Nameless_File(folder_);
   Write_Held();

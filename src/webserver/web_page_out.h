@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,6 +53,11 @@ class WebPageOut {
 
   WebPageOut& Add(std::string_view bytes);
   WebPageOut& Add(const HtmlPage& piece) { return Add(piece.str()); }
+  // A finished page (of another writer) appended whole, read from its file
+  // in pieces when it is in one.
+  WebPageOut& Append(WebPageBody piece);
+  // A new, empty writer that keeps to this one's folder and threshold.
+  std::unique_ptr<WebPageOut> Alike() const { return std::make_unique<WebPageOut>(folder_, keep_in_memory_); }
   // The page written so far, finished; the writer is empty afterwards.
   WebPageBody Finish();
   // Whether the page has moved into a file.

@@ -33,6 +33,7 @@
 #include "web_directory_fixture.h"
 #include "webserver/http/request_framer.h"
 #include "webserver/reports/web_analysis_report.h"
+#include "webserver/reports/web_billing_report.h"
 #include "webserver/reports/web_report_criteria.h"
 #include "webserver/reports/web_summary_report.h"
 #include "webserver/web_page_out.h"
@@ -725,6 +726,62 @@ TEST_F(WebLoadTest, ALargePageIsSentWholeFromItsFileAndABrowserLeavingMidPageLea
   EXPECT_TRUE(Is_Start_Page(b.pages[0]));
   EXPECT_NE(app.Read_Diag_Log().find("CMD_SUMMARY_SUB could not be answered: a page folder cannot be opened:"),
             std::string::npos);
+}
+
+// A Billing page over its threshold (every call listed, two classes mixed in
+// reading order) goes out from its page file as the served Billing entry
+// makes it: whole behind its own length, byte for byte the page made in
+// memory, and the page folder holds nothing afterwards.
+TEST_F(WebLoadTest, ALargeBillingPageIsSentWholeFromItsFile) {
+  Start(1, 60000);
+  constexpr int kCalls = 3000;
+  std::vector<std::string> entries;
+  for (int i = 0; i < kCalls; ++i)
+    entries.push_back(test::Entry_Of({{test::fUser, "1001"},
+                                      {test::fDialNumber, "02" + std::to_string(1000000 + i)},
+                                      {test::fDestype, i % 3 == 0 ? "4" : "3"},
+                                      {test::fDepartment, "[ PABX ]\\[ Sales ]\\< 1001 >"},
+                                      {27, "[ PABX ]\\[ Sales ]\\< 1001 >"},
+                                      {26, "[ PABX ]\\[ Sales ]\\< 1001 >"},
+                                      {test::fTotal, std::to_string(1 + i % 97) + ".25"}}));
+  SummaryBuildSwitches switches;
+  switches.bMaster = false;
+  ASSERT_TRUE(Store_Call_Entries(entries, CallStoreInputs{switches}).ok);
+  const std::string key = server->Sessions().Make_Session_Key();
+  ASSERT_TRUE(server->Sessions().Register_Login(key, "Eng", "Level1/1", "ID 1", "", false));
+  ASSERT_TRUE(server->Sessions().Register_Main(key, "BIL"));
+  const std::string target = "/CMD_SUMMARY_SUB?LOGINUSER=" + key +
+                             "&TIMEREF=4&MENU=%5B+All+Department+%5D&CODE=ALL&PABXCODE=ALL&DATE1=01%2F01%2F2024"
+                             "&TIME1=00%3A00%3A00&DATE2=31%2F01%2F2024&TIME2=23%3A59%3A59&SUM3=OK&SUM4=OK"
+                             "&SHOWGROUPDEP=OK&BUTTON=++Report++";
+  server->Reports().Set_Report_Entry(
+      "BIL", Web_Report_Entry(server->Sessions(), server->Pages(), server->Reports().Pages(),
+                              [](const WebReportRequest& r) { return Web_Billing_Report(r, false); }, &clock));
+  RequestTable table(4);
+  const WebAnswer in_memory =
+      server->Dispatcher().Answer(1, {"GET " + target + " HTTP/1.1\r\nHost: x\r\n\r\n", ""}, false, table);
+  const std::string page = in_memory.page;
+  ASSERT_FALSE(in_memory.page_file);
+  ASSERT_GT(page.size(), 4 * kKeepPageInMemoryBytes);
+  ASSERT_NE(page.find("02" + std::to_string(1000000 + kCalls - 1)), std::string::npos);
+  server->Reports().Set_Report_Entry(
+      "BIL", Web_Billing_Entry(server->Sessions(), server->Pages(), server->Reports().Pages(), [] { return false; },
+                               &clock));
+  {
+    const WebAnswer from_file =
+        server->Dispatcher().Answer(2, {"GET " + target + " HTTP/1.1\r\nHost: x\r\n\r\n", ""}, false, table);
+    ASSERT_TRUE(from_file.page_file);
+    EXPECT_EQ(from_file.page_file->Size(), page.size());
+  }
+
+  Browser b(Port());
+  b.Send(Get_Request(target));
+  EXPECT_TRUE(Wait_Long([&] { return !b.pages.empty() || b.closed || b.broken; }));
+  ASSERT_EQ(b.pages.size(), 1u);
+  EXPECT_EQ(b.pages[0].size(), page.size());
+  EXPECT_TRUE(b.pages[0] == page) << First_Difference(b.pages[0], page);
+  EXPECT_TRUE(Wait_Long([&] { return Open_Page_Files() == 0; })) << Fd_List();
+  EXPECT_TRUE(std::filesystem::is_empty(Web_Page_Folder()));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "webserver/reports/web_billing_report.h"
 
+#include <array>
 #include <memory>
 
 #include "main/reports/engine/report_title.h"
@@ -203,7 +204,6 @@ void Start_Web_Billing_Run(WebBillingRun& run, const WebReportCriteria& criteria
   run.choices.dial_code = criteria.str_Web_Dial_Code;
   run.columns = WebBillingColumns{criteria.Thai(), options.Show_Name(), show_transfer, options.Show_Group_Dep()};
   run.range = Web_Report_Window(criteria);
-  for (auto& list : run.str_Web_Call_Type_Lines) list.clear();
   run.read = {};
   const std::string choice = Trim_Blanks(criteria.str_Web_Select_List.Entry(1));
   const std::string& group = criteria.str_Web_Report_Group;
@@ -253,59 +253,70 @@ bool Web_Billing_Row_Shown(const WebBillingRun& run, const CallRow& call, int ca
   return Billing_Shows_Call(run.choices, call.Connected());
 }
 
-void Load_Web_Billing_Records(WebBillingRun& run, const MonthReadOptions& options) {
-  for (auto& list : run.str_Web_Call_Type_Lines) list.clear();
-  const std::string& group = run.criteria.str_Web_Report_Group;
-  if (group != "ALL" && group != "DEP" && group != "EXT" && group != "DIAL") return;
-  // An extension whose number cannot be cut out names no calls.
-  if (group == "EXT" && Summary_Extension_Item(run.str_Web_Report_Department).empty()) return;
-  const BillingLoad load = Web_Billing_Load(run);
-  const BillingLoadTests tests{run.choices.dial_code, {}, {}};
-  run.read = Read_Web_Month_Pieces(run.criteria, run.range, Web_Billing_Query(run), [&](const CallRow& stored) {
-    if (!Billing_Load_Keeps(load, tests, stored)) return true;
-    if (std::optional<CallRow> call = Read_Web_Call_Record(stored, run.criteria))
-      run.str_Web_Call_Type_Lines[call->Destype - 1].push_back(std::move(*call));
-    return true;
-  }, options);
-}
-
-std::string Build_Web_Billing_Report(const WebBillingRun& run, const WebReportRequest& request,
-                                     const WebExtensionNames& names) {
+void Write_Web_Billing_Page(WebBillingRun& run, const WebReportRequest& request, const WebExtensionNames& names,
+                            WebPageOut& out, const MonthReadOptions& options) {
   const WebBillingColumns& c = run.columns;
-  WebPageParts parts;
+  run.read = {};
   // A range that ends before it starts writes nothing but the closing.
-  if (!Build_Web_Month_Files(run.criteria).empty()) {
-    HtmlPage head = Web_Report_Page_Head(WebReportKind::Billing, run.criteria, request, request.Now());
-    for (int i = 0; i < 4; ++i) head.Add(Billing_Page_Blank_Row(c));
-    parts.Start(head);
-    Decimal total;
-    for (int n = 1; n <= kBillingClasses; ++n) {
-      if (run.criteria.str_Web_Sum[static_cast<std::size_t>(n - 1)] != "OK") continue;
-      parts.Add(Billing_Page_Type_Head(c, n));
-      for (int i = 0; i < 2; ++i) parts.Add(Billing_Page_Blank_Row(c));
-      parts.Next_Part();
-      std::size_t count = 0;
-      Decimal class_cost;
-      for (const CallRow& call : run.str_Web_Call_Type_Lines[n - 1]) {
-        if (!Web_Billing_Row_Shown(run, call, n)) continue;
-        class_cost += Money_Of(call.Total_Text);
-        parts.Add_Row(Call_Row(c, ++count, call, names));
-      }
-      for (int i = 0; i < 2; ++i) parts.Add(Billing_Page_Blank_Row(c));
-      parts.Add(Billing_Page_Total_Row(c, "", class_cost.Format_Grouped()));
-      for (int i = 0; i < 4; ++i) parts.Add(Billing_Page_Blank_Row(c));
-      total += class_cost;
-    }
-    for (int i = 0; i < 3; ++i) parts.Add(Billing_Page_Blank_Row(c));
-    parts.Add(Billing_Page_Total_Row(c, c.thai ? "รวมค่าโทรทั้งหมด" : "Total All", total.Format_Grouped()));
+  if (Build_Web_Month_Files(run.criteria).empty()) {
+    Close_Web_Report_Page(out, WebReportKind::Billing, run.read, c.thai, request.str_Web_Foot);
+    return;
   }
-  return Close_Web_Report_Page(WebReportKind::Billing, parts.Joined(), run.read, c.thai, request.str_Web_Foot);
+  // The calls come in reading order, the classes mixed, and every one of
+  // them is listed: each class's rows are written into a section of their
+  // own as they are read (in memory while small, else in a page file), so
+  // no call is kept once its row is written.
+  struct Section {
+    std::unique_ptr<WebPageOut> rows;
+    std::size_t count = 0;
+    Decimal cost;
+  };
+  std::array<Section, kBillingClasses> sections;
+  for (int n = 1; n <= kBillingClasses; ++n)
+    if (run.criteria.str_Web_Sum[static_cast<std::size_t>(n - 1)] == "OK") sections[n - 1].rows = out.Alike();
+  const std::string& group = run.criteria.str_Web_Report_Group;
+  const bool item_names_calls = (group == "ALL" || group == "DEP" || group == "EXT" || group == "DIAL") &&
+                                // An extension whose number cannot be cut out names no calls.
+                                !(group == "EXT" && Summary_Extension_Item(run.str_Web_Report_Department).empty());
+  if (item_names_calls) {
+    const BillingLoad load = Web_Billing_Load(run);
+    const BillingLoadTests tests{run.choices.dial_code, {}, {}};
+    run.read = Read_Web_Month_Pieces(run.criteria, run.range, Web_Billing_Query(run), [&](const CallRow& stored) {
+      if (!Billing_Load_Keeps(load, tests, stored)) return true;
+      const std::optional<CallRow> call = Read_Web_Call_Record(stored, run.criteria);
+      if (!call || call->Destype < 1 || call->Destype > kBillingClasses) return true;
+      Section& section = sections[static_cast<std::size_t>(call->Destype - 1)];
+      if (!section.rows || !Web_Billing_Row_Shown(run, *call, call->Destype)) return true;
+      section.cost += Money_Of(call->Total_Text);
+      section.rows->Add(Call_Row(c, ++section.count, *call, names));
+      return true;
+    }, options);
+  }
+  HtmlPage head = Web_Report_Page_Head(WebReportKind::Billing, run.criteria, request, request.Now());
+  for (int i = 0; i < 4; ++i) head.Add(Billing_Page_Blank_Row(c));
+  out.Add(head);
+  Decimal total;
+  for (int n = 1; n <= kBillingClasses; ++n) {
+    Section& section = sections[static_cast<std::size_t>(n - 1)];
+    if (!section.rows) continue;
+    out.Add(Billing_Page_Type_Head(c, n));
+    for (int i = 0; i < 2; ++i) out.Add(Billing_Page_Blank_Row(c));
+    out.Append(section.rows->Finish());
+    section.rows.reset();
+    for (int i = 0; i < 2; ++i) out.Add(Billing_Page_Blank_Row(c));
+    out.Add(Billing_Page_Total_Row(c, "", section.cost.Format_Grouped()));
+    for (int i = 0; i < 4; ++i) out.Add(Billing_Page_Blank_Row(c));
+    total += section.cost;
+  }
+  for (int i = 0; i < 3; ++i) out.Add(Billing_Page_Blank_Row(c));
+  out.Add(Billing_Page_Total_Row(c, c.thai ? "รวมค่าโทรทั้งหมด" : "Total All", total.Format_Grouped()));
+  Close_Web_Report_Page(out, WebReportKind::Billing, run.read, c.thai, request.str_Web_Foot);
 }
 
-std::optional<std::string> Web_Billing_Report(const WebReportRequest& request, bool show_transfer,
-                                              const MonthReadOptions& read_options) {
+bool Web_Billing_Report(const WebReportRequest& request, bool show_transfer, WebPageOut& out,
+                        const MonthReadOptions& read_options) {
   std::optional<WebReportCriteria> criteria = Read_Web_Report_Criteria(request, Web_Criteria_Options_Of("BIL"));
-  if (!criteria) return std::nullopt;
+  if (!criteria) return false;
   const WebBillingOptions options = Web_Billing_Options_Of(request);
   Set_Web_Report_Headings(*criteria);
   Set_Web_Billing_Item(*criteria, options);
@@ -315,18 +326,29 @@ std::optional<std::string> Web_Billing_Report(const WebReportRequest& request, b
   const std::vector<WebDirectoryRow> directory = needs_directory ? Read_Web_Directory() : std::vector<WebDirectoryRow>{};
   const auto run = std::make_unique<WebBillingRun>();
   Start_Web_Billing_Run(*run, *criteria, options, show_transfer, directory);
-  Load_Web_Billing_Records(*run, read_options);
   WebExtensionNames names;
   if (options.Show_Name()) names.Load(directory);
-  return Build_Web_Billing_Report(*run, request, names);
+  Write_Web_Billing_Page(*run, request, names, out, read_options);
+  return true;
+}
+
+std::optional<std::string> Web_Billing_Report(const WebReportRequest& request, bool show_transfer,
+                                              const MonthReadOptions& read_options) {
+  WebPageOut out;
+  if (!Web_Billing_Report(request, show_transfer, out, read_options)) return std::nullopt;
+  return std::move(out.Finish().text);
 }
 
 WebReportEntry Web_Billing_Entry(WebSessions& sessions, WebPages& pages, WebReportPages& report_pages,
                                  std::function<bool()> show_transfer, const Clock* clock) {
   return Web_Report_Entry(
       sessions, pages, report_pages,
-      [show_transfer = std::move(show_transfer)](const WebReportRequest& request) {
-        return Web_Billing_Report(request, show_transfer && show_transfer());
+      [show_transfer = std::move(show_transfer)](const WebReportRequest& request) -> std::optional<WebPageBody> {
+        // A long range lists every call: the page goes into a file as it
+        // is made.
+        WebPageOut out = Web_Page_Out();
+        if (!Web_Billing_Report(request, show_transfer && show_transfer(), out)) return std::nullopt;
+        return out.Finish();
       },
       clock);
 }

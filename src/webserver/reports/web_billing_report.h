@@ -19,6 +19,7 @@
 #include "webserver/html_page.h"
 #include "webserver/reports/web_report_criteria.h"
 #include "webserver/web_directory.h"
+#include "webserver/web_page_out.h"
 
 namespace ovira {
 
@@ -74,7 +75,6 @@ struct WebBillingRun {
   // path (or its "< n >" when the directory lacks it), or the dialled number.
   std::string str_Web_Report_Department;
   ReportWindow range;
-  std::vector<CallRow> str_Web_Call_Type_Lines[8];  // the calls of each class 1 to 8, in reading order
   MonthReadOutcome read;
 };
 
@@ -94,17 +94,19 @@ CallQuery Web_Billing_Query(const WebBillingRun& run);
 // section of `call_class` and is listed under the missed/connected choice.
 bool Web_Billing_Row_Shown(const WebBillingRun& run, const CallRow& call, int call_class);
 
-// Reads every month file of the range (three day pieces each) into the
-// class lists. A file that cannot be read is named once and the next
-// month is read.
-void Load_Web_Billing_Records(WebBillingRun& run, const MonthReadOptions& options = {});
+// Reads every month file of the range (three day pieces each) and writes
+// the run's page into `out`: head, the ticked classes' sections (each call's
+// row written as it is read), the grand total and the closing. A file that
+// cannot be read is named once and the next month is read.
+void Write_Web_Billing_Page(WebBillingRun& run, const WebReportRequest& request, const WebExtensionNames& names,
+                            WebPageOut& out, const MonthReadOptions& options = {});
 
-// The page of a loaded run: head, the ticked classes' sections, the grand
-// total and the closing.
-std::string Build_Web_Billing_Report(const WebBillingRun& run, const WebReportRequest& request,
-                                     const WebExtensionNames& names);
-
-// One Billing request: its page, or nothing when its target was refused.
+// One Billing request, its page written into `out`: false when its target
+// was refused.
+bool Web_Billing_Report(const WebReportRequest& request, bool show_transfer, WebPageOut& out,
+                        const MonthReadOptions& read_options = {});
+// The same, the page as text: its page, or nothing when its target was
+// refused.
 std::optional<std::string> Web_Billing_Report(const WebReportRequest& request, bool show_transfer,
                                               const MonthReadOptions& read_options = {});
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -268,6 +269,42 @@ class WebBillingPageTest : public ::testing::Test {
                      {fDestinationEnglish, "<script>x</script>"}});
   }
 };
+
+// A page too large for memory is written through page files: every class's
+// rows into a section of their own as the calls are read, the sections then
+// into the page. It reads back byte for byte as the page made in memory,
+// also where one section stays in memory and another goes to a file, and
+// leaves nothing in the page folder.
+TEST_F(WebBillingPageTest, APageWrittenThroughFilesIsTheSameByteForByte) {
+  const std::string sales = "[ PABX ]\\[ Sales ]\\< 101 >";
+  std::vector<std::string> entries;
+  // Classes 3 and 4 mixed in reading order; one call of class 5.
+  for (int i = 0; i < 60; ++i)
+    entries.push_back(Entry("101", ("02" + std::to_string(1000000 + i)).c_str(), "1.25", i % 3 == 0 ? "4" : "3",
+                            sales));
+  entries.push_back(Entry("101", "0811330000", "7.00", "5", sales));
+  Store(entries);
+  const Form form{{"SUM3=OK", "SUM4=OK", "SUM5=OK", "SHOWUSERNAME=OK", "SHOWGROUPDEP=OK"}};
+  const std::string in_memory = Page(form);
+  ASSERT_GT(in_memory.size(), 20'000u);
+
+  WebReportRequest r = Request_Of(form);
+  r.clock = &clock;
+  r.title_english = "Ovira & Co";
+  r.str_Web_Foot.Line("</BODY></HTML>");
+  const std::filesystem::path folder = app.path() / "Temp" / "WebPages";
+  // Under one row of class 5, over the rows of classes 3 and 4.
+  WebPageOut out(folder, 1024);
+  ASSERT_TRUE(Web_Billing_Report(r, false, out));
+  ASSERT_TRUE(out.In_File());
+  WebPageBody body = out.Finish();
+  ASSERT_TRUE(body.file);
+  EXPECT_EQ(body.Size(), in_memory.size());
+  std::string read_back, piece;
+  while (body.file->Read_Piece(piece, 4096) && !piece.empty()) read_back += piece;
+  EXPECT_EQ(read_back, in_memory);
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
 
 size_t Count(const std::string& text, const std::string& what) {
   size_t n = 0;
