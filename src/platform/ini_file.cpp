@@ -174,6 +174,20 @@ void Apply(std::vector<std::string>& lines, const IniEntry& e) {
   lines.push_back(new_line);
 }
 
+// The lines to write back over a file read as `read`. A byte-order mark it
+// began with is kept: Split_Lines drops one mark, so with a second one
+// behind it the first line read as "<mark>[Systems]", which is no header;
+// written back without the first mark, that line would become one and move
+// every key after it into a section no reader gets to.
+std::string Written_Text(std::string_view read, const std::vector<std::string>& lines) {
+  std::string out(read.substr(0, read.size() - Skip_Bom(read).size()));
+  for (const std::string& l : lines) {
+    out += l;
+    out += '\n';
+  }
+  return out;
+}
+
 }  // namespace
 
 std::optional<std::string> Ini_Section_Name(std::string_view line) {
@@ -235,12 +249,7 @@ bool Ini_Put(const std::filesystem::path& file, std::span<const IniEntry> entrie
   }
   std::vector<std::string> lines = Split_Lines(*text);
   for (const IniEntry& e : entries) Apply(lines, e);
-  std::string out;
-  for (const std::string& l : lines) {
-    out += l;
-    out += '\n';
-  }
-  return Replace_File(file, out);
+  return Replace_File(file, Written_Text(*text, lines));
 }
 
 bool Ini_Put(const std::filesystem::path& file, std::string_view section, std::string_view key,
@@ -272,12 +281,7 @@ bool Ini_Replace_Sections(const std::filesystem::path& file, std::span<const std
     if (!dropping) lines.push_back(std::move(line));
   }
   for (const IniEntry& e : entries) Apply(lines, e);
-  std::string out;
-  for (const std::string& l : lines) {
-    out += l;
-    out += '\n';
-  }
-  return Replace_File(file, out);
+  return Replace_File(file, Written_Text(*text, lines));
 }
 
 IniSnapshot IniSnapshot::Read(const std::filesystem::path& file) {

@@ -12,7 +12,7 @@
 namespace ovira {
 namespace {
 
-const std::string STX = "\x02", ETX = "\x03", SYN = "\x16";
+const std::string Client_STX = "\x02", Client_ETX = "\x03", SYN = "\x16";
 
 class TcpClientTest : public test::CollectorTest {
  protected:
@@ -53,8 +53,8 @@ std::string Ipecs_Message(size_t length, char fill) {
   return m;
 }
 
-const std::string kNecRec1 = STX + "0001 0812345678 00:01:02 xxxxxxxxx" + ETX;
-const std::string kNecRec2 = STX + "0002 0899999999 00:00:10" + ETX;
+const std::string kNecRec1 = Client_STX + "0001 0812345678 00:01:02 xxxxxxxxx" + Client_ETX;
+const std::string kNecRec2 = Client_STX + "0002 0899999999 00:00:10" + Client_ETX;
 const std::string kNecData = SYN + "200000001" + kNecRec1 + kNecRec2;
 
 // Every framing model over the client connection, with records split over
@@ -74,8 +74,8 @@ TEST_F(TcpClientTest, RecordsOfEveryModelArriveWhole) {
     bool archive_is_hand_off = true;
     std::string answer;
   } cases[] = {
-      {"NEC SMDS", {STX + "0001 12", "34" + ETX + STX + "0002" + ETX},
-       STX + "0001 1234" + ETX + "\r\n" + STX + "0002" + ETX + "\r\n", true, ""},
+      {"NEC SMDS", {Client_STX + "0001 12", "34" + Client_ETX + Client_STX + "0002" + Client_ETX},
+       Client_STX + "0001 1234" + Client_ETX + "\r\n" + Client_STX + "0002" + Client_ETX + "\r\n", true, ""},
       {"Ericsson BP 250", {"ABC", "DE\rFG", "HI\r"}, "ABCDE\r\nFGHI\r\n", true, ""},
       {"LG GDK/LDK [ ddmmyy ]", {"101 ", "0812 \r\n102 0899 \r"}, "101 0812 \r\n102 0899 \r\n", true, ""},
       {"NEC SMDR sv8100", {"REC-1\r\nREC", "-2\r\n"}, "REC-1\r\nREC-2\r\n", true, ""},
@@ -254,16 +254,16 @@ TEST_F(TcpClientTest, NecPollingDialogue) {
   ASSERT_TRUE(Wait_Until([&] { return ex.received().starts_with(poll); }));
 
   // A data message with two records: acknowledged, records handed off.
-  const std::string data = SYN + "200000001" + STX + "0001 0812345678 00:01:02 xxxxxxxxx" + ETX + STX +
-                           "0002 0899999999 00:00:10" + ETX;
+  const std::string data = SYN + "200000001" + Client_STX + "0001 0812345678 00:01:02 xxxxxxxxx" + Client_ETX +
+                           Client_STX + "0002 0899999999 00:00:10" + Client_ETX;
   ASSERT_GT(data.size(), 50u);
   const size_t before = ex.received().size();
   ex.Send(data);
   const std::string ack = Nec_Ack_Frame("0", "O", data);
   ASSERT_TRUE(Wait_Until([&] { return ex.received().find(ack, before) != std::string::npos; }));
   ASSERT_TRUE(Wait_Until([&] {
-    return Hand_Off() == STX + "0001 0812345678 00:01:02 xxxxxxxxx" + ETX + "\r\n" + STX +
-                             "0002 0899999999 00:00:10" + ETX + "\r\n";
+    return Hand_Off() == Client_STX + "0001 0812345678 00:01:02 xxxxxxxxx" + Client_ETX + "\r\n" + Client_STX +
+                                    "0002 0899999999 00:00:10" + Client_ETX + "\r\n";
   })) << Hand_Off();
   // The archive holds the whole message, time-stamped, and the frames sent.
   EXPECT_NE(Archive().find("=" + data + "\r\n"), std::string::npos);

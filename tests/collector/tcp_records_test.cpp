@@ -8,9 +8,9 @@
 namespace ovira {
 namespace {
 
-const std::string STX = "\x02", ETX = "\x03";
+const std::string Records_STX = "\x02", Records_ETX = "\x03";
 
-struct FakeLines : TcpLineSink {
+struct RecordsFakeLines : TcpLineSink {
   std::vector<std::string> list, hand_off, archive;
   void Tcp_List_Add(std::string_view entry, ListTrim) override { list.emplace_back(entry); }
   void Tcp_Hand_Off(std::string_view line) override { hand_off.emplace_back(line); }
@@ -37,8 +37,8 @@ TEST(TcpRecordCutter, RecordsAreWholeAcrossReads) {
       {"framed CR, a short complete record is dropped", 21, {"AB\rLONGER\r"}, false, {"LONGER"}},
       {"framed CR, tab removed", 21, {"A\tBC\r"}, false, {"ABC"}},
       {"framed ETX keeps what came between records", 10,
-       {STX + "0001 12", "34" + ETX + "\r\n" + STX + "0002" + ETX}, false,
-       {STX + "0001 1234" + ETX, "\r\n" + STX + "0002" + ETX}},
+       {Records_STX + "0001 12", "34" + Records_ETX + "\r\n" + Records_STX + "0002" + Records_ETX}, false,
+       {Records_STX + "0001 1234" + Records_ETX, "\r\n" + Records_STX + "0002" + Records_ETX}},
       {"framed CR, model 45 keeps its blanks", 45, {"  XYZ  \r\nNEXT ", " \r"}, false, {"  XYZ  ", "NEXT  "}},
       {"line model, split record", 15, {"REC", "ORD 1\r", "\nRECORD 2\r\n"}, false, {"RECORD 1", "RECORD 2"}},
       {"line model, two records in one read", 22, {"R-001\r\nR-002\r\n"}, false, {"R-001", "R-002"}},
@@ -55,7 +55,7 @@ TEST(TcpRecordCutter, RecordsAreWholeAcrossReads) {
       {"Grandstream, tail flushed at the close", 96, {"R1\nR2"}, true, {"R1", "R2"}},
   };
   for (const auto& c : cases) {
-    FakeLines sink;
+    RecordsFakeLines sink;
     TcpRecordCutter cutter(c.model, sink);
     for (const auto& r : c.reads) cutter.Feed(r);
     if (c.close) cutter.Flush();
@@ -100,14 +100,14 @@ TEST(TcpRecordCutter, ATailAtTheCloseGoesToTheArchiveOnlyUnlessTheCloseEndsTheRe
 }
 
 TEST(TcpRecordCutter, ArchiveHoldsRecordsOrGrandstreamReads) {
-  FakeLines plain;
+  RecordsFakeLines plain;
   TcpRecordCutter line_cutter(22, plain);
   line_cutter.Feed("R-0");
   line_cutter.Feed("01\r\n");
   EXPECT_EQ(plain.archive, Lines{"R-001"});
 
   // The Grandstream archive keeps each read as it came (trimmed).
-  FakeLines gs;
+  RecordsFakeLines gs;
   TcpRecordCutter gs_cutter(96, gs);
   gs_cutter.Feed(" R1\nR");
   gs_cutter.Feed("2\n ");
@@ -118,7 +118,7 @@ TEST(TcpRecordCutter, ArchiveHoldsRecordsOrGrandstreamReads) {
 TEST(TcpRecordCutter, GrandstreamHandsOffEveryLineOfALongRead) {
   std::string read;
   for (int i = 0; i < 250; ++i) read += "line " + std::to_string(i) + "\n";
-  FakeLines sink;
+  RecordsFakeLines sink;
   TcpRecordCutter cutter(96, sink);
   cutter.Feed(read);
   ASSERT_EQ(sink.hand_off.size(), 250u);
@@ -127,7 +127,7 @@ TEST(TcpRecordCutter, GrandstreamHandsOffEveryLineOfALongRead) {
 }
 
 TEST(TcpRecordCutter, PendingTextIsBounded) {
-  FakeLines sink;
+  RecordsFakeLines sink;
   TcpRecordCutter cutter(21, sink);
   cutter.Feed(std::string(TcpRecordCutter::kMaxPending + 10, 'x'));
   EXPECT_LT(cutter.pending().size(), 20u);
@@ -185,8 +185,9 @@ TEST(NecFrames, MessageKindsAndRecords) {
   };
   for (const auto& k : kinds) EXPECT_EQ(Nec_Message_Kind(k.text), k.kind) << k.text;
 
-  const std::string msg = SYN + "2000000011" + ETX + "lost" + STX + "REC-A" + ETX + "gap" + STX + "REC-B" + ETX + "tail";
-  EXPECT_EQ(Nec_Take_Records(msg), (Lines{STX + "REC-A" + ETX, STX + "REC-B" + ETX}));
+  const std::string msg = SYN + "2000000011" + Records_ETX + "lost" + Records_STX + "REC-A" + Records_ETX + "gap" +
+                          Records_STX + "REC-B" + Records_ETX + "tail";
+  EXPECT_EQ(Nec_Take_Records(msg), (Lines{Records_STX + "REC-A" + Records_ETX, Records_STX + "REC-B" + Records_ETX}));
 }
 
 TEST(PanasonicLogIn, Prompts) {
@@ -245,8 +246,8 @@ NecOutcome Run_Nec(const std::vector<std::string>& reads) {
 // However the reads divide an NEC data message, it is answered once and all
 // its records are taken; the next message is taken by itself.
 TEST(NecMessageCutter, AMessageIsAnsweredOnceHoweverTheReadsFall) {
-  const std::string rec1 = STX + "0001 0812345678 00:01:02 xxxxxxxxx" + ETX;
-  const std::string rec2 = STX + "0002 0899999999 00:00:10" + ETX;
+  const std::string rec1 = Records_STX + "0001 0812345678 00:01:02 xxxxxxxxx" + Records_ETX;
+  const std::string rec2 = Records_STX + "0002 0899999999 00:00:10" + Records_ETX;
   const std::string stream = kSyn + "200000001" + rec1 + rec2 + kSyn + "3" + kSyn + "2000";
   const NecOutcome whole = Run_Nec({stream});
   ASSERT_EQ(whole.answered, (std::vector<std::string>{kSyn + "2", kSyn + "3"}));
@@ -266,7 +267,7 @@ TEST(NecMessageCutter, TextWithoutSynIsTakenAtOnceAndOversizeIsCut) {
   EXPECT_EQ(pieces[0].kind, NecMessageCutter::Kind::Message);
   EXPECT_EQ(pieces[0].text, "garbage");
   // A data message whose record never ends is bounded.
-  pieces = cutter.Feed(kSyn + "200000001" + STX + std::string(NecMessageCutter::kMaxPending, 'x'));
+  pieces = cutter.Feed(kSyn + "200000001" + Records_STX + std::string(NecMessageCutter::kMaxPending, 'x'));
   ASSERT_EQ(pieces.size(), 1u);
   EXPECT_EQ(pieces[0].kind, NecMessageCutter::Kind::Oversize);
   EXPECT_TRUE(cutter.pending().empty());

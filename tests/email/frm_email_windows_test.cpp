@@ -32,7 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kPassword = "Mail-Pass 2026";
+constexpr const char* kWindowsPassword = "Mail-Pass 2026";
 
 class EmailWindowsTest : public test::WindowTest {
  protected:
@@ -51,7 +51,7 @@ class EmailWindowsTest : public test::WindowTest {
   void Expect_Password_Nowhere() {
     for (const auto& f : fs::recursive_directory_iterator(app.path()))
       if (f.is_regular_file()) {
-        EXPECT_EQ(Read_File(f.path()).value_or("").find(kPassword), std::string::npos) << f.path();
+        EXPECT_EQ(Read_File(f.path()).value_or("").find(kWindowsPassword), std::string::npos) << f.path();
       }
   }
   MainSettings settings;
@@ -68,7 +68,7 @@ TEST_F(EmailWindowsTest, TheConfigWindowWritesEveryKeyAndThePasswordSealed) {
   Type(window.Text6(), "mail.example.co.th");
   Type(window.Text1(), "0587");
   Type(window.Text7(), "  billing@example.co.th");
-  Type(window.Text2(), kPassword);
+  Type(window.Text2(), kWindowsPassword);
   window.Text8()->setText(QStringLiteral("ฝ่ายบัญชี"));
   QTest::mouseClick(window.chkSSL(), Qt::LeftButton, {}, QPoint(5, 5));
   window.Check3()->setChecked(false);
@@ -89,8 +89,8 @@ TEST_F(EmailWindowsTest, TheConfigWindowWritesEveryKeyAndThePasswordSealed) {
   EXPECT_EQ(Get("EmailConfig", "SSL"), "1");
   const std::string stored = Get("EmailConfig", "Password");
   EXPECT_EQ(stored.rfind("SB1:", 0), 0u) << stored;
-  EXPECT_EQ(Open_Secret(stored), kPassword);
-  EXPECT_EQ(settings.email.str_Email_Password, kPassword);
+  EXPECT_EQ(Open_Secret(stored), kWindowsPassword);
+  EXPECT_EQ(settings.email.str_Email_Password, kWindowsPassword);
   EXPECT_EQ(settings.email.str_Email_Sender, "  billing@example.co.th") << "memory keeps the box untrimmed";
   EXPECT_EQ(settings.email.str_Email_Port, "587");
   Expect_Password_Nowhere();
@@ -100,7 +100,7 @@ TEST_F(EmailWindowsTest, AnUntouchedPasswordBoxKeepsTheSealedValueAndAnEmptiedOn
   {
     FrmEmailConfig window(settings, &announce, &host);
     Type(window.Text1(), "25");
-    Type(window.Text2(), kPassword);
+    Type(window.Text2(), kWindowsPassword);
     QTest::mouseClick(window.Command1(), Qt::LeftButton);
   }
   const std::string sealed = Get("EmailConfig", "Password");
@@ -114,7 +114,7 @@ TEST_F(EmailWindowsTest, AnUntouchedPasswordBoxKeepsTheSealedValueAndAnEmptiedOn
   }
   EXPECT_EQ(Get("EmailConfig", "Password"), sealed);
   EXPECT_EQ(Get("EmailConfig", "Subject"), "Monthly calls");
-  EXPECT_EQ(settings.email.str_Email_Password, kPassword);
+  EXPECT_EQ(settings.email.str_Email_Password, kWindowsPassword);
   {
     FrmEmailConfig window(settings, &announce, &host);
     window.show();

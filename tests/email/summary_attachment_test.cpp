@@ -21,6 +21,7 @@
 #include "store/store_entries.h"
 #include "support/core_app.h"
 #include "support/event_pump.h"
+#include "support/money.h"
 #include "support/smtp_sink.h"
 #include "support/temp_app.h"
 
@@ -29,7 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Decimal Money(const char* text) { return Decimal::From_Text(text); }
+using test::Money;
 
 SummaryClassTicks Ticks(std::initializer_list<int> classes) {
   SummaryClassTicks t{};

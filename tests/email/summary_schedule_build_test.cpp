@@ -25,7 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-LocalDateTime Day(int d, int m, int y) { return LocalDateTime{y, m, d, 9, 30, 0}; }
+LocalDateTime Schedule_Day(int d, int m, int y) { return LocalDateTime{y, m, d, 9, 30, 0}; }
 
 TEST(SummarySchedulePeriod, CustomerPeriodFromTheDayOfTheRun) {
   struct Case {
@@ -34,15 +34,15 @@ TEST(SummarySchedulePeriod, CustomerPeriodFromTheDayOfTheRun) {
     const char *s, *e;
     const char *start, *end;
   } cases[] = {
-      {"past the end day: ends this month", Day(28, 3, 2025), "26", "25", "26/02/2025", "25/03/2025"},
-      {"before the end day: ends last month", Day(10, 3, 2025), "26", "25", "26/01/2025", "25/02/2025"},
-      {"on the end day: ends last month", Day(25, 3, 2025), "26", "25", "26/01/2025", "25/02/2025"},
-      {"the day after the end day", Day(26, 3, 2025), "26", "25", "26/02/2025", "25/03/2025"},
-      {"January: back into last year", Day(5, 1, 2025), "1", "28", "01/11/2024", "28/12/2024"},
-      {"January past the end day", Day(20, 1, 2025), "5", "10", "05/12/2024", "10/01/2025"},
-      {"year end", Day(31, 12, 2025), "1", "30", "01/11/2025", "30/12/2025"},
-      {"a 31st kept as written", Day(31, 5, 2025), "31", "30", "31/04/2025", "30/05/2025"},
-      {"blanks around the days", Day(10, 3, 2025), " 1 ", "9", "01/02/2025", "09/03/2025"},
+      {"past the end day: ends this month", Schedule_Day(28, 3, 2025), "26", "25", "26/02/2025", "25/03/2025"},
+      {"before the end day: ends last month", Schedule_Day(10, 3, 2025), "26", "25", "26/01/2025", "25/02/2025"},
+      {"on the end day: ends last month", Schedule_Day(25, 3, 2025), "26", "25", "26/01/2025", "25/02/2025"},
+      {"the day after the end day", Schedule_Day(26, 3, 2025), "26", "25", "26/02/2025", "25/03/2025"},
+      {"January: back into last year", Schedule_Day(5, 1, 2025), "1", "28", "01/11/2024", "28/12/2024"},
+      {"January past the end day", Schedule_Day(20, 1, 2025), "5", "10", "05/12/2024", "10/01/2025"},
+      {"year end", Schedule_Day(31, 12, 2025), "1", "30", "01/11/2025", "30/12/2025"},
+      {"a 31st kept as written", Schedule_Day(31, 5, 2025), "31", "30", "31/04/2025", "30/05/2025"},
+      {"blanks around the days", Schedule_Day(10, 3, 2025), " 1 ", "9", "01/02/2025", "09/03/2025"},
   };
   for (const Case& c : cases) {
     const auto p = Customer_Period(c.s, "00:00:00", c.e, "23:59:59", c.today);
@@ -60,18 +60,19 @@ TEST(SummarySchedulePeriod, CustomerPeriodFromTheDayOfTheRun) {
 
 TEST(SummarySchedulePeriod, DaysOrTimesThatCannotBeReadGiveNoPeriod) {
   const std::pair<const char*, const char*> days[] = {{"", "25"}, {"2a", "25"}, {"123", "25"}, {"26", "-1"}};
-  for (auto [s, e] : days) EXPECT_FALSE(Customer_Period(s, "00:00:00", e, "23:59:59", Day(1, 3, 2025))) << s << e;
+  for (auto [s, e] : days)
+    EXPECT_FALSE(Customer_Period(s, "00:00:00", e, "23:59:59", Schedule_Day(1, 3, 2025))) << s << e;
   const char* times[] = {"", "8:00:00", "08:00", "08-00-00", "24:00:00", "08:60:00", "aa:bb:cc"};
   for (const char* t : times) {
-    EXPECT_FALSE(Customer_Period("1", t, "2", "23:59:59", Day(1, 3, 2025))) << t;
-    EXPECT_FALSE(Customer_Period("1", "00:00:00", "2", t, Day(1, 3, 2025))) << t;
+    EXPECT_FALSE(Customer_Period("1", t, "2", "23:59:59", Schedule_Day(1, 3, 2025))) << t;
+    EXPECT_FALSE(Customer_Period("1", "00:00:00", "2", t, Schedule_Day(1, 3, 2025))) << t;
   }
 }
 
 TEST(SummarySchedulePeriod, AutoIsTheMonthBefore) {
-  EXPECT_EQ(Auto_Month(Day(15, 1, 2025)), "122024");
-  EXPECT_EQ(Auto_Month(Day(1, 3, 2025)), "022025");
-  EXPECT_EQ(Auto_Month(Day(31, 12, 2025)), "112025");
+  EXPECT_EQ(Auto_Month(Schedule_Day(15, 1, 2025)), "122024");
+  EXPECT_EQ(Auto_Month(Schedule_Day(1, 3, 2025)), "022025");
+  EXPECT_EQ(Auto_Month(Schedule_Day(31, 12, 2025)), "112025");
 }
 
 // A matcher over its items with a member list that counts its readings.
@@ -88,13 +89,13 @@ struct Matching {
         }) {}
 };
 
-struct Call {
+struct ScheduleCall {
   const char *user, *trunk, *department;
   std::size_t row;
 };
 
-void Expect_Rows(Matching& m, std::initializer_list<Call> calls, const char* what) {
-  for (const Call& c : calls)
+void Expect_Rows(Matching& m, std::initializer_list<ScheduleCall> calls, const char* what) {
+  for (const ScheduleCall& c : calls)
     EXPECT_EQ(m.matcher.Row_Of(c.user, c.trunk, c.department), c.row)
         << what << ": user " << c.user << ", trunk \"" << c.trunk << "\", department " << c.department;
 }
@@ -218,7 +219,7 @@ class SummaryScheduleStore : public ::testing::Test {
  protected:
   test::TempApp app;
   SummaryBuildSwitches switches;
-  FixedClock clock{Day(10, 3, 2025)};
+  FixedClock clock{Schedule_Day(10, 3, 2025)};
   SummaryBuildInputs inputs;
 
   void SetUp() override {
@@ -278,7 +279,7 @@ TEST_F(SummaryScheduleStore, CustomerPeriodCountsFromStartTimeToEndTime) {
 }
 
 TEST_F(SummaryScheduleStore, AutoSumsEqualTheMonthFileSummedWithSql) {
-  clock.Set(Day(15, 2, 2024));
+  clock.Set(Schedule_Day(15, 2, 2024));
   // A fixture month of mixed calls: users, classes, shows and amounts.
   const char* users[] = {"101", "1010", "102", "103", "10"};
   const char* totals[] = {"3.00", "1,234.50", "-", "0.25", "12.50", "-4.00", "0", "99.99"};
@@ -316,7 +317,7 @@ TEST_F(SummaryScheduleStore, AutoSumsEqualTheMonthFileSummedWithSql) {
 }
 
 TEST_F(SummaryScheduleStore, OneDepartmentListsItsExtensionsFromTheDirectory) {
-  clock.Set(Day(15, 2, 2024));
+  clock.Set(Schedule_Day(15, 2, 2024));
   const fs::path file = app.Make_Folder("Data") / "DataPhone.db";
   ASSERT_TRUE(Create_Database_File(file, Directory_Schema()));
   {
@@ -342,7 +343,7 @@ TEST_F(SummaryScheduleStore, OneDepartmentListsItsExtensionsFromTheDirectory) {
 }
 
 TEST_F(SummaryScheduleStore, ADirectoryThatCannotBeReadLeavesTheDepartmentAloneAndIsNamed) {
-  clock.Set(Day(15, 2, 2024));
+  clock.Set(Schedule_Day(15, 2, 2024));
   Store({Entry({{fUser, "102"}, {fTotal, "5.00"}, {fDestype, "4"}})});
   Schedule("Type=Summary\r\nReport=Dep\r\nItem-1=[ PABX ]\\[ Sales ]\r\nDateTime=Auto\r\n");
   const SummaryScheduleData d = Build();  // no Data/DataPhone.db

@@ -17,7 +17,7 @@
 namespace ovira {
 namespace {
 
-const std::filesystem::path kCorpus = OVIRA_FUZZ_CORPUS_DIR;
+const std::filesystem::path kHttpCorpus = OVIRA_FUZZ_CORPUS_DIR;
 
 // The starting streams: a few requests of every kind, and the corpus inputs
 // of the HTTP targets without their leading control bytes.
@@ -31,7 +31,7 @@ std::vector<std::string> Starting_Streams() {
   };
   for (const char* target : {"http_framer", "http_grammar"}) {
     std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(kCorpus / target, ec)) {
+    for (const auto& e : std::filesystem::directory_iterator(kHttpCorpus / target, ec)) {
       std::ifstream in(e.path(), std::ios::binary);
       std::string s{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
       const size_t start = s.find_first_of("GPgp");

@@ -53,7 +53,7 @@ std::string S165(Fields changes = {}) {
 const std::string kBlankNumber(30, ' ');
 const std::string kBlankTrunk(6, ' ');
 
-const NecExpected kOut{"201", "022345678", "000005", "15/12/2026", "10:30:00", "2:30", "", "", "< 1234 >"};
+const NecExpected kStartEndOut{"201", "022345678", "000005", "15/12/2026", "10:30:00", "2:30", "", "", "< 1234 >"};
 
 struct StartEndCase {
   const char* what;
@@ -75,33 +75,35 @@ void Run_Start_End(RecordParser parser, ParserEdition edition, const std::vector
   }
 }
 
-const NecExpected kIncoming = Changed(kOut, {{&NecExpected::dial_number, "021234567"},
-                                             {&NecExpected::destype, "2"},
-                                             {&NecExpected::authorize, ""}});
+const NecExpected kStartEndIncoming = Changed(kStartEndOut, {{&NecExpected::dial_number, "021234567"},
+                                                             {&NecExpected::destype, "2"},
+                                                             {&NecExpected::authorize, ""}});
 const NecExpected kInternal =
-    Changed(kOut, {{&NecExpected::dial_number, "345678"}, {&NecExpected::trunk, "345678"}, {&NecExpected::destype, "1"}});
+    Changed(kStartEndOut,
+            {{&NecExpected::dial_number, "345678"}, {&NecExpected::trunk, "345678"}, {&NecExpected::destype, "1"}});
 
 TEST(NecSmds, LiveRecordTable) {
   Run_Start_End(
       &Parse_NEC_SMDS, ParserEdition::Live,
       {
-          {"outgoing", S132(), true, kOut},
-          {"transfer mark 1", S132({{54, "1"}}), true, Changed(kOut, {{&NecExpected::status, "Transfer"}})},
-          {"mark 0 is no transfer", S132({{54, "0"}}), true, kOut},
-          {"mark 2 is no transfer", S132({{54, "2"}}), true, kOut},
+          {"outgoing", S132(), true, kStartEndOut},
+          {"transfer mark 1", S132({{54, "1"}}), true, Changed(kStartEndOut, {{&NecExpected::status, "Transfer"}})},
+          {"mark 0 is no transfer", S132({{54, "0"}}), true, kStartEndOut},
+          {"mark 2 is no transfer", S132({{54, "2"}}), true, kStartEndOut},
           {"the second account field when the first is empty", S132({{107, "    "}, {42, "4321"}}), true,
-           Changed(kOut, {{&NecExpected::authorize, "< 4321 >"}})},
-          {"no account code at all", S132({{107, "    "}}), true, Changed(kOut, {{&NecExpected::authorize, ""}})},
+           Changed(kStartEndOut, {{&NecExpected::authorize, "< 4321 >"}})},
+          {"no account code at all", S132({{107, "    "}}), true,
+           Changed(kStartEndOut, {{&NecExpected::authorize, ""}})},
           {"incoming: caller gets 0 in front", S132({{63, kBlankNumber}, {99, "21234567"}, {107, "    "}}), true,
-           kIncoming},
+           kStartEndIncoming},
           {"incoming: a caller with 0 stays", S132({{63, kBlankNumber}, {107, "    "}, {99, "0212345678"}}), true,
-           Changed(kIncoming, {{&NecExpected::dial_number, "0212345678"}})},
+           Changed(kStartEndIncoming, {{&NecExpected::dial_number, "0212345678"}})},
           {"incoming without a caller: empty number", S132({{63, kBlankNumber}, {107, "    "}}), true,
-           Changed(kIncoming, {{&NecExpected::dial_number, ""}})},
+           Changed(kStartEndIncoming, {{&NecExpected::dial_number, ""}})},
           {"a full test field 54-62 is not incoming", S132({{63, kBlankNumber}, {54, "923456789"}}), true,
-           Changed(kOut, {{&NecExpected::dial_number, ""}})},
-          {"internal: 8 digits lose the first two and are the trunk", S132({{6, kBlankTrunk}, {63, "12345678 "}}),
-           true, kInternal},
+           Changed(kStartEndOut, {{&NecExpected::dial_number, ""}})},
+          {"internal: 8 digits lose the first two and are the trunk", S132({{6, kBlankTrunk}, {63, "12345678 "}}), true,
+           kInternal},
           {"internal overrules incoming", S132({{6, kBlankTrunk}, {63, kBlankNumber}, {99, "21234567"}, {107, "    "}}),
            true,
            Changed(kInternal, {{&NecExpected::dial_number, "123456"},
@@ -124,44 +126,45 @@ TEST(NecSmds, LiveRecordTable) {
 TEST(NecSmds, ReloadEdition) {
   Run_Start_End(&Parse_NEC_SMDS, ParserEdition::Reload,
                 {
-                    {"outgoing", S132(), true, kOut},
+                    {"outgoing", S132(), true, kStartEndOut},
                     {"no internal calls: number and trunk as cut", S132({{6, kBlankTrunk}, {63, "12345678 "}}), true,
-                     Changed(kOut, {{&NecExpected::dial_number, "12345678"}, {&NecExpected::trunk, ""}})},
+                     Changed(kStartEndOut, {{&NecExpected::dial_number, "12345678"}, {&NecExpected::trunk, ""}})},
                     {"a blank at 121", S132({{121, " "}}), false, {}},
                 });
 }
 
 TEST(NecSv8300, RecordTable) {
-  const NecExpected abandon = Changed(kOut, {{&NecExpected::status, "Abandon"}});
-  Run_Start_End(&Parse_NEC_SMDR_SV8300, ParserEdition::Live,
-                {
-                    {"outgoing", S132(), true, kOut},
-                    {"a character at 41 is accepted", S132({{41, "X"}, {107, "    "}}), true,
-                     Changed(kOut, {{&NecExpected::authorize, "< X >"}})},
-                    {"month 13 is no date", S132({{21, "13"}, {31, "13"}}), false, {}},
-                    {"blank start: the end is the start, unanswered", S132({{21, "          "}}), true,
-                     Changed(abandon, {{&NecExpected::long_time, "10:32:30"}, {&NecExpected::long_min, "0:00"}})},
-                    {"2 at 51 is unanswered though both times are there", S132({{51, "2"}}), true, abandon},
-                    {"transfer mark", S132({{54, "1"}}), true, Changed(kOut, {{&NecExpected::status, "Transfer"}})},
-                    {"incoming", S132({{63, kBlankNumber}, {99, "21234567"}, {107, "    "}}), true, kIncoming},
-                    {"internal", S132({{6, kBlankTrunk}, {63, "12345678 "}}), true, kInternal},
-                    {"blank end of the date-times", S132({{40, " "}}), false, {}},
-                    {"blank extension", S132({{15, "   "}}), false, {}},
-                });
+  const NecExpected abandon = Changed(kStartEndOut, {{&NecExpected::status, "Abandon"}});
+  Run_Start_End(
+      &Parse_NEC_SMDR_SV8300, ParserEdition::Live,
+      {
+          {"outgoing", S132(), true, kStartEndOut},
+          {"a character at 41 is accepted", S132({{41, "X"}, {107, "    "}}), true,
+           Changed(kStartEndOut, {{&NecExpected::authorize, "< X >"}})},
+          {"month 13 is no date", S132({{21, "13"}, {31, "13"}}), false, {}},
+          {"blank start: the end is the start, unanswered", S132({{21, "          "}}), true,
+           Changed(abandon, {{&NecExpected::long_time, "10:32:30"}, {&NecExpected::long_min, "0:00"}})},
+          {"2 at 51 is unanswered though both times are there", S132({{51, "2"}}), true, abandon},
+          {"transfer mark", S132({{54, "1"}}), true, Changed(kStartEndOut, {{&NecExpected::status, "Transfer"}})},
+          {"incoming", S132({{63, kBlankNumber}, {99, "21234567"}, {107, "    "}}), true, kStartEndIncoming},
+          {"internal", S132({{6, kBlankTrunk}, {63, "12345678 "}}), true, kInternal},
+          {"blank end of the date-times", S132({{40, " "}}), false, {}},
+          {"blank extension", S132({{15, "   "}}), false, {}},
+      });
 }
 
 TEST(NecSv8500, RecordTable) {
   Run_Start_End(&Parse_NEC_SMDR_SV8500, ParserEdition::Live,
                 {
-                    {"outgoing", S165(), true, kOut},
+                    {"outgoing", S165(), true, kStartEndOut},
                     {"transfer mark at 53", S165({{53, "1"}}), true,
-                     Changed(kOut, {{&NecExpected::status, "Transfer"}})},
+                     Changed(kStartEndOut, {{&NecExpected::status, "Transfer"}})},
                     {"incoming: a caller of 9 characters", S165({{62, std::string(20, ' ')}, {133, "812345678"}}),
                      true,
-                     Changed(kIncoming, {{&NecExpected::dial_number, "0812345678"}})},
+                     Changed(kStartEndIncoming, {{&NecExpected::dial_number, "0812345678"}})},
                     {"a caller of 8 characters is not incoming",
                      S165({{62, std::string(20, ' ')}, {133, "81234567"}}), true,
-                     Changed(kOut, {{&NecExpected::dial_number, ""}})},
+                     Changed(kStartEndOut, {{&NecExpected::dial_number, ""}})},
                     {"internal", S165({{5, kBlankTrunk}, {62, "12345678 "}}), true, kInternal},
                     {"0001 at 94-97", S165({{94, "0001"}}), false, {}},
                     {"no Z at 165", S165({{165, "Y"}}), false, {}},
@@ -172,10 +175,10 @@ TEST(NecSv8500, RecordTable) {
 
 TEST(NecSv8500, SiteCodeInFrontOfTheExtension) {
   Run_Start_End(&Parse_NEC_SMDR_SV8500, ParserEdition::Live,
-                {{"switch on", S165(), true, Changed(kOut, {{&NecExpected::extension, "0101201"}})}}, true);
+                {{"switch on", S165(), true, Changed(kStartEndOut, {{&NecExpected::extension, "0101201"}})}}, true);
   Run_Start_End(&Parse_NEC_SMDR_SV8500, ParserEdition::Reload,
                 {{"reload, switch on, frames removed", S165(), true,
-                  Changed(kOut, {{&NecExpected::extension, "0101201"}})},
+                  Changed(kStartEndOut, {{&NecExpected::extension, "0101201"}})},
                  {"reload reject", S165({{165, "Y"}}), false, {}}},
                 true);
 }

@@ -57,7 +57,7 @@ std::string Transfer(char mark) { return std::string("0801") + mark; }
 
 const std::string kTimes = Times("20261215103000", "20261215103230");
 
-const NecExpected kOut{"201", "022345678", "000005", "15/12/2026", "10:30:00", "2:30", "", "", "< 1234 >"};
+const NecExpected kSv9500Out{"201", "022345678", "000005", "15/12/2026", "10:30:00", "2:30", "", "", "< 1234 >"};
 
 struct Sv9500Case {
   const char* what;
@@ -77,50 +77,50 @@ void Run_Sv9500(const std::vector<Sv9500Case>& cases, const std::function<void(N
   }
 }
 
-const NecExpected kInternal = Changed(kOut, {{&NecExpected::dial_number, "305"},
-                                             {&NecExpected::trunk, "305"},
-                                             {&NecExpected::destype, "1"},
-                                             {&NecExpected::authorize, ""}});
-const NecExpected kIncoming = Changed(kOut, {{&NecExpected::dial_number, "021234567"},
-                                             {&NecExpected::destype, "2"},
-                                             {&NecExpected::authorize, ""}});
+const NecExpected kSv9500Internal = Changed(kSv9500Out, {{&NecExpected::dial_number, "305"},
+                                                         {&NecExpected::trunk, "305"},
+                                                         {&NecExpected::destype, "1"},
+                                                         {&NecExpected::authorize, ""}});
+const NecExpected kSv9500Incoming = Changed(kSv9500Out, {{&NecExpected::dial_number, "021234567"},
+                                                         {&NecExpected::destype, "2"},
+                                                         {&NecExpected::authorize, ""}});
 
 TEST(NecSv9500Fixed, RecordTable) {
   const std::string blank32(32, ' ');
   Run_Sv9500({
-      {"KA short form is outgoing", Fixed("KA"), true, kOut},
-      {"KH long form with A at 129", Fixed("KH", {{129, "A"}}, 154), true, kOut},
+      {"KA short form is outgoing", Fixed("KA"), true, kSv9500Out},
+      {"KH long form with A at 129", Fixed("KH", {{129, "A"}}, 154), true, kSv9500Out},
       {"KH long form without A at 129", Fixed("KH", {{129, "B"}}, 154), false, {}},
       {"KB is internal: the dialled extension is the trunk", Fixed("KB", {{60, blank32}, {62, "305"}}), true,
-       kInternal},
+       kSv9500Internal},
       {"KB of 130 characters", Fixed("KB", {}, 129), false, {}},
       {"KJ of 154 characters", Fixed("KJ", {{129, "A"}}, 153), false, {}},
-      {"KE is incoming: 8-digit caller gets 0", Fixed("KE", {{60, "21234567 "}}), true, kIncoming},
+      {"KE is incoming: 8-digit caller gets 0", Fixed("KE", {{60, "21234567 "}}), true, kSv9500Incoming},
       {"KE caller of 10 digits stays", Fixed("KE", {{60, "2123456789"}}), true,
-       Changed(kIncoming, {{&NecExpected::dial_number, "2123456789"}})},
+       Changed(kSv9500Incoming, {{&NecExpected::dial_number, "2123456789"}})},
       {"KE without a number: 96-113", Fixed("KE", {{60, blank32}, {96, "0101"}, {100, "0202"}, {104, "99  "}}), true,
-       Changed(kIncoming, {{&NecExpected::dial_number, "0101020299"}})},
+       Changed(kSv9500Incoming, {{&NecExpected::dial_number, "0101020299"}})},
       {"KE without a number, equal codes: empty", Fixed("KE", {{60, blank32}, {96, "0101"}, {100, "0101"}}), true,
-       Changed(kIncoming, {{&NecExpected::dial_number, ""}})},
+       Changed(kSv9500Incoming, {{&NecExpected::dial_number, ""}})},
       {"KI without a number: the caller at 131", Fixed("KI", {{60, blank32}, {129, "A"}, {131, "812345678"}}, 154),
-       true, Changed(kIncoming, {{&NecExpected::dial_number, "0812345678"}})},
+       true, Changed(kSv9500Incoming, {{&NecExpected::dial_number, "0812345678"}})},
       {"an outgoing number is left as it is", Fixed("KA", {{60, "22345678 "}}), true,
-       Changed(kOut, {{&NecExpected::dial_number, "22345678"}})},
+       Changed(kSv9500Out, {{&NecExpected::dial_number, "22345678"}})},
       {"2 at 51: unanswered with both times", Fixed("KA", {{51, "2"}}), true,
-       Changed(kOut, {{&NecExpected::status, "Abandon"}})},
+       Changed(kSv9500Out, {{&NecExpected::status, "Abandon"}})},
       {"1 at 51 marks a KA transfer", Fixed("KA", {{51, "1"}}), true,
-       Changed(kOut, {{&NecExpected::status, "Transfer"}})},
-      {"1 at 51 marks no KB transfer", Fixed("KB", {{60, blank32}, {62, "305"}, {51, "1"}}), true, kInternal},
+       Changed(kSv9500Out, {{&NecExpected::status, "Transfer"}})},
+      {"1 at 51 marks no KB transfer", Fixed("KB", {{60, blank32}, {62, "305"}, {51, "1"}}), true, kSv9500Internal},
       {"no start: the end, unanswered", Fixed("KA", {{18, "          "}}), true,
-       Changed(kOut, {{&NecExpected::status, "Abandon"},
-                      {&NecExpected::long_time, "10:32:30"},
-                      {&NecExpected::long_min, "0:00"}})},
+       Changed(kSv9500Out, {{&NecExpected::status, "Abandon"},
+                            {&NecExpected::long_time, "10:32:30"},
+                            {&NecExpected::long_min, "0:00"}})},
       {"year digits in front of both keys", Fixed("KA", {{114, "2525"}}), true,
-       Changed(kOut, {{&NecExpected::date, "15/12/2025"}})},
+       Changed(kSv9500Out, {{&NecExpected::date, "15/12/2025"}})},
       {"year digits before the start only: the end takes them", Fixed("KA", {{114, "25"}}), true,
-       Changed(kOut, {{&NecExpected::date, "15/12/2025"}})},
+       Changed(kSv9500Out, {{&NecExpected::date, "15/12/2025"}})},
       {"year digits before the end only: the start takes them", Fixed("KA", {{116, "25"}}), true,
-       Changed(kOut, {{&NecExpected::date, "15/12/2025"}})},
+       Changed(kSv9500Out, {{&NecExpected::date, "15/12/2025"}})},
       {"start month 13", Fixed("KA", {{18, "13"}}), false, {}},
       {"start day 32", Fixed("KA", {{20, "32"}}), false, {}},
       {"a start of 9 characters", Fixed("KA", {{27, " "}}), false, {}},
@@ -138,14 +138,14 @@ TEST(NecSv9500Fixed, SiteCodes) {
   Run_Sv9500({
       {"KB, code not in the table: the code in front of both", Fixed("KB", {{60, blank32}, {62, "305"}, {100, "0303"}}),
        true,
-       Changed(kInternal, {{&NecExpected::extension, "0303201"},
-                           {&NecExpected::dial_number, "0303305"},
-                           {&NecExpected::trunk, "0303305"}})},
-      {"KA, codes differ: no prefix", Fixed("KA", {{96, "0101"}, {100, "0404"}}), true, kOut},
+       Changed(kSv9500Internal, {{&NecExpected::extension, "0303201"},
+                                 {&NecExpected::dial_number, "0303305"},
+                                 {&NecExpected::trunk, "0303305"}})},
+      {"KA, codes differ: no prefix", Fixed("KA", {{96, "0101"}, {100, "0404"}}), true, kSv9500Out},
       {"KA, equal codes in the table: extension and trunk adds", Fixed("KA", {{96, "0404"}, {100, "0404"}}), true,
-       Changed(kOut, {{&NecExpected::extension, "9201"}, {&NecExpected::trunk, "8000005"}})},
+       Changed(kSv9500Out, {{&NecExpected::extension, "9201"}, {&NecExpected::trunk, "8000005"}})},
       {"KA, equal codes not in the table: the code before the extension",
-       Fixed("KA", {{96, "0505"}, {100, "0505"}}), true, Changed(kOut, {{&NecExpected::extension, "0505201"}})},
+       Fixed("KA", {{96, "0505"}, {100, "0505"}}), true, Changed(kSv9500Out, {{&NecExpected::extension, "0505201"}})},
   }, setup);
 }
 
@@ -154,46 +154,60 @@ TEST(NecSv9500Tagged, RecordTable) {
                          Plain("12", "1234");
   const std::string kl = "KL" + Trunk("000005") + Value("04", "201") + kTimes + Caller("16", "21234567");
   const std::string km = "KM" + Value("02", "201") + Value("04", "305") + kTimes;
-  Run_Sv9500({
-      {"KK outgoing", kk, true, kOut},
-      {"KL incoming: caller gets 0", kl, true, kIncoming},
-      {"KL with a transfer field of 0", "KL" + Trunk("000005") + Value("04", "201") + kTimes + Transfer('0') +
-                                            Caller("16", "21234567"),
-       true, kIncoming},
-      {"KL with a transfer field of 1", "KL" + Trunk("000005") + Value("04", "201") + kTimes + Transfer('1') +
-                                            Caller("16", "21234567"),
-       true, Changed(kIncoming, {{&NecExpected::status, "Transfer"}})},
-      {"KM internal", km, true, kInternal},
-      {"KK without field 10: empty number", "KK" + Trunk("000005") + Value("02", "201") + kTimes, true,
-       Changed(kOut, {{&NecExpected::dial_number, ""}, {&NecExpected::authorize, ""}})},
-      {"12-digit times get 20 in front", "KK" + Trunk("000005") + Value("02", "201") +
-                                             Times("261215103000", "261215103230") + Plain("10", "022345678"),
-       true, Changed(kOut, {{&NecExpected::authorize, ""}})},
-      {"no start: the end, unanswered", "KK" + Trunk("000005") + Value("02", "201") + Times("", "20261215103230"),
-       true,
-       Changed(kOut, {{&NecExpected::dial_number, ""},
-                      {&NecExpected::authorize, ""},
-                      {&NecExpected::status, "Abandon"},
-                      {&NecExpected::long_time, "10:32:30"},
-                      {&NecExpected::long_min, "0:00"}})},
-      {"a cut-out extension is accepted", "KK" + Trunk("000005") + Value("02", "999") + kTimes, true,
-       Changed(kOut, {{&NecExpected::extension, "999"}, {&NecExpected::dial_number, ""}, {&NecExpected::authorize, ""}})},
-      {"tags out of order", "KM" + Value("02", "201") + kTimes + Value("04", "305"), false, {}},
-      {"a tag twice", "KM" + Value("02", "201") + kTimes + Times("20261215103000", "20261215103230"), false, {}},
-      {"a tag no kind knows", "KK" + Trunk("000005") + Value("02", "201") + kTimes + Plain("20", "1"), false, {}},
-      {"tag 00", "KK" + Plain("00", "1") + Value("02", "201") + kTimes, false, {}},
-      {"a value field shorter than its four lead characters", "KK" + Trunk("000005") + "0203ab" + kTimes, false, {}},
-      {"without times", "KK" + Trunk("000005") + Value("02", "201") + Plain("10", "022345678"), false, {}},
-      {"an end before the start", "KK" + Trunk("000005") + Value("02", "201") +
-                                      Times("20261215103000", "20261215102959"),
-       false, {}},
-      {"year 2081", "KK" + Trunk("000005") + Value("02", "201") + Times("20811215103000", "20811215103230"), false,
-       {}},
-      {"end month 13", "KK" + Trunk("000005") + Value("02", "201") + Times("20261215103000", "20261315103230"),
-       false, {}},
-      {"a chain that runs past the end", "KK" + Trunk("000005") + Value("02", "201") + "1099" + std::string(60, '9'),
-       false, {}},
-  }, [](NecHarness& h) { h.lists.str_Cut_Out_List.Assign({"999"}); });
+  Run_Sv9500(
+      {
+          {"KK outgoing", kk, true, kSv9500Out},
+          {"KL incoming: caller gets 0", kl, true, kSv9500Incoming},
+          {"KL with a transfer field of 0",
+           "KL" + Trunk("000005") + Value("04", "201") + kTimes + Transfer('0') + Caller("16", "21234567"), true,
+           kSv9500Incoming},
+          {"KL with a transfer field of 1",
+           "KL" + Trunk("000005") + Value("04", "201") + kTimes + Transfer('1') + Caller("16", "21234567"), true,
+           Changed(kSv9500Incoming, {{&NecExpected::status, "Transfer"}})},
+          {"KM internal", km, true, kSv9500Internal},
+          {"KK without field 10: empty number", "KK" + Trunk("000005") + Value("02", "201") + kTimes, true,
+           Changed(kSv9500Out, {{&NecExpected::dial_number, ""}, {&NecExpected::authorize, ""}})},
+          {"12-digit times get 20 in front",
+           "KK" + Trunk("000005") + Value("02", "201") + Times("261215103000", "261215103230") +
+               Plain("10", "022345678"),
+           true, Changed(kSv9500Out, {{&NecExpected::authorize, ""}})},
+          {"no start: the end, unanswered", "KK" + Trunk("000005") + Value("02", "201") + Times("", "20261215103230"),
+           true,
+           Changed(kSv9500Out, {{&NecExpected::dial_number, ""},
+                                {&NecExpected::authorize, ""},
+                                {&NecExpected::status, "Abandon"},
+                                {&NecExpected::long_time, "10:32:30"},
+                                {&NecExpected::long_min, "0:00"}})},
+          {"a cut-out extension is accepted", "KK" + Trunk("000005") + Value("02", "999") + kTimes, true,
+           Changed(kSv9500Out,
+                   {{&NecExpected::extension, "999"}, {&NecExpected::dial_number, ""}, {&NecExpected::authorize, ""}})},
+          {"tags out of order", "KM" + Value("02", "201") + kTimes + Value("04", "305"), false, {}},
+          {"a tag twice", "KM" + Value("02", "201") + kTimes + Times("20261215103000", "20261215103230"), false, {}},
+          {"a tag no kind knows", "KK" + Trunk("000005") + Value("02", "201") + kTimes + Plain("20", "1"), false, {}},
+          {"tag 00", "KK" + Plain("00", "1") + Value("02", "201") + kTimes, false, {}},
+          {"a value field shorter than its four lead characters",
+           "KK" + Trunk("000005") + "0203ab" + kTimes,
+           false,
+           {}},
+          {"without times", "KK" + Trunk("000005") + Value("02", "201") + Plain("10", "022345678"), false, {}},
+          {"an end before the start",
+           "KK" + Trunk("000005") + Value("02", "201") + Times("20261215103000", "20261215102959"),
+           false,
+           {}},
+          {"year 2081",
+           "KK" + Trunk("000005") + Value("02", "201") + Times("20811215103000", "20811215103230"),
+           false,
+           {}},
+          {"end month 13",
+           "KK" + Trunk("000005") + Value("02", "201") + Times("20261215103000", "20261315103230"),
+           false,
+           {}},
+          {"a chain that runs past the end",
+           "KK" + Trunk("000005") + Value("02", "201") + "1099" + std::string(60, '9'),
+           false,
+           {}},
+      },
+      [](NecHarness& h) { h.lists.str_Cut_Out_List.Assign({"999"}); });
 }
 
 TEST(NecSv9500Tagged, InternalWithoutItsNumberHasNoUser) {
@@ -212,21 +226,23 @@ TEST(NecSv9500Tagged, SiteCodeField) {
     h.site.str_NEC_Add_CodeSite_And_Extension_Number = "1";
     h.site.SiteCodeTable[0] = SiteCodeEntry{"0404", "9", "8"};
   };
-  Run_Sv9500({
-      {"KK code in the table", "KK" + Trunk("000005") + Value("02", "201") + kTimes + Plain("10", "022345678") +
-                                   Value("11", "0404"),
-       true,
-       Changed(kOut, {{&NecExpected::extension, "9201"}, {&NecExpected::trunk, "8000005"}, {&NecExpected::authorize, ""}})},
-      {"KL code not in the table", "KL" + Trunk("000005") + Value("04", "201") + kTimes + Value("11", "0505") +
-                                       Caller("16", "21234567"),
-       true, Changed(kIncoming, {{&NecExpected::extension, "0505201"}})},
-      {"KM code in the table: before extension and number", "KM" + Value("02", "201") + Value("04", "305") + kTimes +
-                                                                 Value("11", "0404"),
-       true,
-       Changed(kInternal, {{&NecExpected::extension, "9201"},
-                           {&NecExpected::dial_number, "9305"},
-                           {&NecExpected::trunk, "9305"}})},
-  }, setup);
+  Run_Sv9500(
+      {
+          {"KK code in the table",
+           "KK" + Trunk("000005") + Value("02", "201") + kTimes + Plain("10", "022345678") + Value("11", "0404"), true,
+           Changed(
+               kSv9500Out,
+               {{&NecExpected::extension, "9201"}, {&NecExpected::trunk, "8000005"}, {&NecExpected::authorize, ""}})},
+          {"KL code not in the table",
+           "KL" + Trunk("000005") + Value("04", "201") + kTimes + Value("11", "0505") + Caller("16", "21234567"), true,
+           Changed(kSv9500Incoming, {{&NecExpected::extension, "0505201"}})},
+          {"KM code in the table: before extension and number",
+           "KM" + Value("02", "201") + Value("04", "305") + kTimes + Value("11", "0404"), true,
+           Changed(kSv9500Internal, {{&NecExpected::extension, "9201"},
+                                     {&NecExpected::dial_number, "9305"},
+                                     {&NecExpected::trunk, "9305"}})},
+      },
+      setup);
 }
 
 // The steps after a record is decoded.

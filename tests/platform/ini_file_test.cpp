@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <functional>
+#include <span>
+#include <string>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -123,6 +126,38 @@ TEST_F(IniFile, AFileThatCannotBeReadIsNeverReplacedByAWrite) {
   fs::remove(file);
   ASSERT_TRUE(Ini_Put(file, "Systems", "Lang", "English"));
   EXPECT_EQ(app.Read("Setting/Configuration.ini"), "[Systems]\nLang=English\n");
+}
+
+// A write keeps a leading byte-order mark. With two marks the first line is
+// no section header for the readers (only one mark is skipped), so the key
+// lands in a later [Systems]; that header must stay no header after the
+// write, or the key just written would sit in a copy no reader gets to.
+TEST_F(IniFile, AWriteKeepsTheByteOrderMarksTheFileBeganWith) {
+  const std::string mark = "\xEF\xBB\xBF";
+  struct {
+    const char* name;
+    std::string before;
+    std::string after;
+  } cases[] = {
+      {"no mark", "[Systems]\r\nLang=English\r\n", "[Systems]\nLang=Thai\n"},
+      {"one mark", mark + "[Systems]\r\nLang=English\r\n", mark + "[Systems]\nLang=Thai\n"},
+      {"two marks", mark + mark + "[Systems]\r\nLang=English\r\n",
+       mark + mark + "[Systems]\nLang=English\n[Systems]\nLang=Thai\n"},
+  };
+  const IniEntry entry{"Systems", "Lang", "Thai"};
+  const std::vector<std::string> drop{"Other"};
+  const std::function<bool()> writers[] = {
+      [&] { return Ini_Put(file, "Systems", "Lang", "Thai"); },
+      [&] { return Ini_Replace_Sections(file, drop, std::span<const IniEntry>(&entry, 1)); },
+  };
+  for (const auto& write : writers) {
+    for (const auto& c : cases) {
+      app.Write("Setting/Configuration.ini", c.before);
+      ASSERT_TRUE(write()) << c.name;
+      EXPECT_EQ(app.Read("Setting/Configuration.ini"), c.after) << c.name;
+      EXPECT_EQ(Ini_Get(file, "Systems", "Lang", ""), "Thai") << c.name;
+    }
+  }
 }
 
 TEST_F(IniFile, BatchWriteAppliesAllEntriesInOrder) {

@@ -34,9 +34,9 @@ struct Case {
   const char* dial = "ALL";
 };
 
-const std::string kSales = "[ PABX ]\\[ Sales ]";
+const std::string kSteppingSales = "[ PABX ]\\[ Sales ]";
 const std::string kAdmin = "[ PABX ]\\[ Admin ]";
-const std::string kStock = "[ PABX ]\\[ Stock ]";
+const std::string kSteppingStock = "[ PABX ]\\[ Stock ]";
 const std::string R = "Report :  ";
 const std::string D = "  -->> Dial : ALL";
 
@@ -84,29 +84,29 @@ TEST(BillingItemSteppingTest, DepartmentsFromEndToEnd) {
   for (const Case& c : {
            Case{"all departments, three items",
                 "DEP",
-                {"[ All Department ]", kSales, kAdmin, kStock},
-                {{'S', true, kSales, R + "[ Sales ]", false, true, true},
-                 {'P', false, kSales, R + "[ Sales ]", false, true, true},
+                {"[ All Department ]", kSteppingSales, kAdmin, kSteppingStock},
+                {{'S', true, kSteppingSales, R + "[ Sales ]", false, true, true},
+                 {'P', false, kSteppingSales, R + "[ Sales ]", false, true, true},
                  {'N', true, kAdmin, R + "[ Admin ]" + D, true, true, true},
-                 {'N', true, kStock, R + "[ Stock ]" + D, true, false, true},
-                 {'N', false, kStock, R + "[ Stock ]" + D, true, false, true},
+                 {'N', true, kSteppingStock, R + "[ Stock ]" + D, true, false, true},
+                 {'N', false, kSteppingStock, R + "[ Stock ]" + D, true, false, true},
                  {'P', true, kAdmin, R + "[ Admin ]" + D, true, true, true},
-                 {'P', true, kSales, R + "[ Sales ]" + D, false, true, true}}},
+                 {'P', true, kSteppingSales, R + "[ Sales ]" + D, false, true, true}}},
            Case{"some departments, one item: All Report stays on",
                 "DEP",
-                {"[ Some Department ]", kSales},
-                {{'S', true, kSales, R + "[ Sales ]", false, false, true},
-                 {'N', false, kSales, R + "[ Sales ]", false, false, true}}},
+                {"[ Some Department ]", kSteppingSales},
+                {{'S', true, kSteppingSales, R + "[ Sales ]", false, false, true},
+                 {'N', false, kSteppingSales, R + "[ Sales ]", false, false, true}}},
            Case{"one department",
                 "DEP",
-                {kSales},
-                {{'S', true, kSales, R + "[ Sales ]", false, false, false},
-                 {'N', false, kSales, R + "[ Sales ]", false, false, false},
-                 {'P', false, kSales, R + "[ Sales ]", false, false, false}}},
+                {kSteppingSales},
+                {{'S', true, kSteppingSales, R + "[ Sales ]", false, false, false},
+                 {'N', false, kSteppingSales, R + "[ Sales ]", false, false, false},
+                 {'P', false, kSteppingSales, R + "[ Sales ]", false, false, false}}},
            Case{"the run of items ends at the first empty entry",
                 "DEP",
-                {"[ Some Department ]", kSales, kAdmin, "  ", kStock},
-                {{'S', true, kSales, R + "[ Sales ]", false, true, true},
+                {"[ Some Department ]", kSteppingSales, kAdmin, "  ", kSteppingStock},
+                {{'S', true, kSteppingSales, R + "[ Sales ]", false, true, true},
                  {'N', true, kAdmin, R + "[ Admin ]" + D, true, false, true},
                  {'N', false, kAdmin, R + "[ Admin ]" + D, true, false, true}}},
        })

@@ -38,7 +38,7 @@
 namespace ovira {
 namespace {
 
-const std::string kSales = "[ PABX ]\\[ Sales ]";
+const std::string kBillingSales = "[ PABX ]\\[ Sales ]";
 
 template <typename Dialog>
 Dialog* Open_Dialog() {
@@ -83,8 +83,8 @@ class FrmBillingTest : public test::WindowTest {
       ins.exec();
     };
     // The new directory holds its root already.
-    add("Dep", "", "", kSales);
-    add("Ext", "< 101 >", "Desk", kSales + "\\< 101 >");
+    add("Dep", "", "", kBillingSales);
+    add("Ext", "< 101 >", "Desk", kBillingSales + "\\< 101 >");
   }
 
   FrmMain& Open_Main_Window() {
@@ -156,8 +156,8 @@ TEST_F(FrmBillingTest, TheSummaryButtonRunsAReportOfOneDepartment) {
   Type_Into(criteria->TextStartDate(), "1/2/2567");
   EXPECT_FALSE(criteria->Box_Valid(criteria->TextStartDate())) << "yellow while typed";
   Type_Into(criteria->TextEndDate(), "29/02/2024");
-  Click_Line(criteria->List(1), kSales);
-  EXPECT_EQ(criteria->LabelJob()->text().toStdString(), kSales);
+  Click_Line(criteria->List(1), kBillingSales);
+  EXPECT_EQ(criteria->LabelJob()->text().toStdString(), kBillingSales);
   EXPECT_EQ(test::Save_Screenshot(criteria, "frm_billing_summary_english").empty(), false);
   QTest::mouseClick(criteria->CommandGo(), Qt::LeftButton);
   EXPECT_EQ(criteria->TextStartDate()->text(), "01/02/2024");
@@ -168,12 +168,12 @@ TEST_F(FrmBillingTest, TheSummaryButtonRunsAReportOfOneDepartment) {
   const ReportCriteria& copy = seen[0].criteria;
   EXPECT_EQ(copy.str_Report_Kind, "Summary");
   EXPECT_EQ(copy.str_Report_Group, "DEP");
-  EXPECT_EQ(copy.str_Report_Title, kSales);
-  EXPECT_EQ(copy.str_Report_Select_List.Entry(1), kSales);
-  EXPECT_EQ(copy.str_Report_Select_List.Items(), std::vector<std::string>{kSales});
+  EXPECT_EQ(copy.str_Report_Title, kBillingSales);
+  EXPECT_EQ(copy.str_Report_Select_List.Entry(1), kBillingSales);
+  EXPECT_EQ(copy.str_Report_Select_List.Items(), std::vector<std::string>{kBillingSales});
   EXPECT_EQ(copy.str_Report_Start_Date, "01/02/2024");
   EXPECT_EQ(copy.bReport_Month_Flags, (std::array<bool, 3>{true, true, true}));
-  EXPECT_EQ(seen[0].label, kSales);
+  EXPECT_EQ(seen[0].label, kBillingSales);
   EXPECT_TRUE(seen[0].intake_paused);
   EXPECT_TRUE(seen[0].setting_window_open);
 
@@ -184,7 +184,7 @@ TEST_F(FrmBillingTest, TheSummaryButtonRunsAReportOfOneDepartment) {
   report->close();
   ASSERT_TRUE(test::Pump_Until([&] { return report == nullptr; }));
   EXPECT_TRUE(criteria->isVisible()) << "the criteria window stays for the next run";
-  EXPECT_EQ(criteria->LabelJob()->text().toStdString(), kSales);
+  EXPECT_EQ(criteria->LabelJob()->text().toStdString(), kBillingSales);
 
   // The idle close shuts it; the program goes back to the live list.
   EXPECT_TRUE(state.windows.Ask_Close("ENGSET"));
@@ -215,7 +215,7 @@ TEST_F(FrmBillingTest, TheBillingButtonShowsTheRulesLabelWhileTheReportIsOpen) {
   EXPECT_EQ(seen[0].criteria.str_Report_Title, "[ All Department ]");
   std::vector<std::string> every;
   for (int i = 0; i < criteria->List(1)->count(); ++i) every.push_back(criteria->List(1)->item(i)->text().toStdString());
-  EXPECT_EQ(every.back(), kSales);
+  EXPECT_EQ(every.back(), kBillingSales);
   EXPECT_EQ(seen[0].criteria.str_Report_Select_List.Items(), every);
   EXPECT_EQ(seen[0].criteria.str_Min_Time, "1.30");
   EXPECT_EQ(seen[0].label, "[ All Department ]");
@@ -305,13 +305,13 @@ TEST_F(FrmBillingTest, TheListsFollowTheClicksAndThePabxChoice) {
   auto* criteria = new FrmBilling({state, host, clock, {}, 50});
   Open_Modal(criteria);
   QTest::qWait(50);  // laid out
-  const auto found = criteria->List(1)->findItems(QString::fromStdString(kSales), Qt::MatchExactly);
+  const auto found = criteria->List(1)->findItems(QString::fromStdString(kBillingSales), Qt::MatchExactly);
   ASSERT_EQ(found.size(), 1);
   const QPoint at = criteria->List(1)->visualItemRect(found[0]).center();
   QTest::mouseClick(criteria->List(1)->viewport(), Qt::LeftButton, {}, at);
   QTest::mouseDClick(criteria->List(1)->viewport(), Qt::LeftButton, {}, at);
   EXPECT_TRUE(criteria->Option(2)->isChecked());
-  EXPECT_EQ(criteria->LabelJob()->text().toStdString(), kSales);
+  EXPECT_EQ(criteria->LabelJob()->text().toStdString(), kBillingSales);
   EXPECT_EQ(criteria->LabelType()->text(), "Extension :");
   ASSERT_EQ(criteria->List(2)->count(), 1);
   EXPECT_EQ(criteria->List(2)->item(0)->text(), "< 101 > : Desk");
@@ -360,7 +360,7 @@ TEST_F(FrmBillingTest, LinesBeyondTheSelectionAreCountedAndTold) {
     for (int n = 0; n < 10001; ++n) {
       ins.reset();
       ins.bind(1, "< " + std::to_string(20000 + n) + " >");
-      ins.bind(2, kSales + "\\< " + std::to_string(20000 + n) + " >");
+      ins.bind(2, kBillingSales + "\\< " + std::to_string(20000 + n) + " >");
       ins.exec();
     }
     t.commit();

@@ -40,7 +40,7 @@ using billing_test::fDepThai;
 using test::Entry;
 using report_window_test::Read_File;
 
-std::string Department(int n) { return "[ PABX ]\\[ D" + std::to_string(n) + " ]"; }
+std::string Export_Department(int n) { return "[ PABX ]\\[ D" + std::to_string(n) + " ]"; }
 std::string Dialled(int n) { return "555000" + std::to_string(n); }
 const std::vector<std::string> kAllFive{Dialled(1), Dialled(2), Dialled(3), Dialled(4), Dialled(5)};
 
@@ -101,8 +101,8 @@ class FrmReportBillingExportTest : public report_window_test::ReportWindowTest {
       const std::string date = n % 2 ? "10/01/2024" : "10/02/2024";
       (n % 2 ? january : february)
           .push_back(Entry({{test::fDialNumber, Dialled(n)}, {test::fDate, date}, {test::fDestype, "3"},
-                            {fDepEnglish, Department(n) + "\\< 20" + std::to_string(n) + " >"},
-                            {fDepThai, Department(n) + "\\< 20" + std::to_string(n) + " >"}},
+                            {fDepEnglish, Export_Department(n) + "\\< 20" + std::to_string(n) + " >"},
+                            {fDepThai, Export_Department(n) + "\\< 20" + std::to_string(n) + " >"}},
                            month));
     }
     ASSERT_TRUE(Store_Call_Entries(january, CallStoreInputs{switches}).ok);
@@ -121,7 +121,7 @@ class FrmReportBillingExportTest : public report_window_test::ReportWindowTest {
   // The window over the first `n` departments of a selection.
   static ReportCriteria Departments(int n) {
     std::vector<std::string> list{"[ Some Department ]"};
-    for (int d = 1; d <= n; ++d) list.push_back(Department(d));
+    for (int d = 1; d <= n; ++d) list.push_back(Export_Department(d));
     return report_window_test::Department_Run("Billing", "[ Some Department ]", list, "01/01/2024", "29/02/2024");
   }
 
@@ -309,7 +309,7 @@ TEST_F(FrmReportBillingExportTest, AllReportWritesItemsOneToFiveByEveryRoute) {
     // The window goes on to the last item.
     ASSERT_TRUE(Wait_Build(w, builds + 1));
     EXPECT_EQ(w->stepping().index(), 6);
-    EXPECT_EQ(w->criteria().str_Report_Title, Department(5));
+    EXPECT_EQ(w->criteria().str_Report_Title, Export_Department(5));
     EXPECT_FALSE(w->CmdReportRight()->isEnabled());
     const std::vector<std::string> shown = Messages();
     if (std::string(c.route) == "desktop") {
@@ -350,7 +350,7 @@ TEST_F(FrmReportBillingExportTest, AllReportWritesItemsOneToFiveByEveryRoute) {
 TEST_F(FrmReportBillingExportTest, AllReportNamesAnItemThatCannotBeBuiltAndWritesTheOthers) {
   FrmReportBilling* w = Open_Over(Departments(3));
   w->build_run_item =
-      report_window_test::Billing_Build_Failing_On(state, clock, Department(2), "the month file is locked");
+      report_window_test::Billing_Build_Failing_On(state, clock, Export_Department(2), "the month file is locked");
   const struct {
     const char* route;
     bool text, csv;

@@ -38,7 +38,7 @@ using report_window_test::Item_Titles;
 using report_window_test::Pdf_Pages;
 using report_window_test::Shown_Window;
 
-std::string Department(int d) { return "[ PABX ]\\[ Dep" + std::to_string(d) + " ]"; }
+std::string Print_Department(int d) { return "[ PABX ]\\[ Dep" + std::to_string(d) + " ]"; }
 
 class FrmReportBillingPrintTest : public report_window_test::ReportWindowTest {
  protected:
@@ -62,7 +62,7 @@ class FrmReportBillingPrintTest : public report_window_test::ReportWindowTest {
     // Dep2's calls cost nothing; Dep5 holds a missed call.
     std::vector<std::string> calls;
     for (int d = 1; d <= 5; ++d) {
-      const std::string path = Department(d) + "\\< 20" + std::to_string(d) + " >";
+      const std::string path = Print_Department(d) + "\\< 20" + std::to_string(d) + " >";
       for (int i = 0; i < 2; ++i)
         calls.push_back(Entry({{test::fUser, "u" + std::to_string(d) + std::to_string(i)},
                                {test::fExtension, "20" + std::to_string(d)},
@@ -82,7 +82,7 @@ class FrmReportBillingPrintTest : public report_window_test::ReportWindowTest {
     ReportWindowContext c = Context();
     c.timings.print_all_ms = 1;
     std::vector<std::string> list{"[ All Department ]"};
-    for (int d = 1; d <= departments; ++d) list.push_back(Department(d));
+    for (int d = 1; d <= departments; ++d) list.push_back(Print_Department(d));
     auto* w = new FrmReportBilling(
         c, report_window_test::Department_Run("Billing", "[ All Department ]", list, "01/01/2024", "31/01/2024"));
     Open_Report_Window(w, {});
@@ -117,7 +117,7 @@ TEST_F(FrmReportBillingPrintTest, AllReportFromTheThirdItemPrintsEveryItemInOrde
     QTest::mouseClick(w->CmdReportRight(), Qt::LeftButton);
     ASSERT_TRUE(Wait_Build(w, step));
   }
-  EXPECT_EQ(w->criteria().str_Report_Title, Department(3));
+  EXPECT_EQ(w->criteria().str_Report_Title, Print_Department(3));
   ASSERT_TRUE(w->CheckPrintAll()->isEnabled());
   ASSERT_EQ(w->CmdWaitPrinting(), nullptr);
 
@@ -165,7 +165,7 @@ TEST_F(FrmReportBillingPrintTest, AllReportFromTheThirdItemPrintsEveryItemInOrde
 
   // The window goes on with the last item.
   ASSERT_TRUE(Wait_Build(w, 4));
-  EXPECT_EQ(w->criteria().str_Report_Title, Department(5));
+  EXPECT_EQ(w->criteria().str_Report_Title, Print_Department(5));
   EXPECT_FALSE(w->CmdReportRight()->isEnabled());
   EXPECT_TRUE(w->CheckPrintAll()->isEnabled());
   Close_And_Wait(w);
@@ -174,7 +174,7 @@ TEST_F(FrmReportBillingPrintTest, AllReportFromTheThirdItemPrintsEveryItemInOrde
 TEST_F(FrmReportBillingPrintTest, FillLeavesOutTheItemWithoutCostAndAFailedItemIsNamed) {
   FrmReportBilling* w = Open();
   w->build_run_item =
-      report_window_test::Billing_Build_Failing_On(state, clock, Department(4), "the month file is locked");
+      report_window_test::Billing_Build_Failing_On(state, clock, Print_Department(4), "the month file is locked");
   Print_All(w, true);
   ASSERT_TRUE(test::Pump_Until([&] { return !w->Printing_All() && !w->Busy(); }));
   // Dep2 costs nothing; Dep4 could not be built.
@@ -205,7 +205,7 @@ TEST_F(FrmReportBillingPrintTest, FillLeavesOutTheItemWithoutCostAndAFailedItemI
 TEST_F(FrmReportBillingPrintTest, AllReportOfThreeNamesTheMiddleItemThatCannotBeBuilt) {
   FrmReportBilling* w = Open(3);
   w->build_run_item =
-      report_window_test::Billing_Build_Failing_On(state, clock, Department(2), "the month file is locked");
+      report_window_test::Billing_Build_Failing_On(state, clock, Print_Department(2), "the month file is locked");
   Print_All(w, false);
   ASSERT_TRUE(test::Pump_Until([&] { return !w->Printing_All() && !w->Busy(); }));
   EXPECT_EQ(Item_Titles(device->printed),
@@ -254,7 +254,7 @@ TEST_F(FrmReportBillingPrintTest, MessagesBelongToTheReportWindowAndTheQuestionN
     ReportWindowContext c = Context();
     ReportWindowContext on_screen{state, screen_host, clock, c.print_device, c.timings, {}};
     std::vector<std::string> list{"[ All Department ]"};
-    for (int d = 1; d <= 3; ++d) list.push_back(Department(d));
+    for (int d = 1; d <= 3; ++d) list.push_back(Print_Department(d));
     auto* w = new FrmReportBilling(
         on_screen,
         report_window_test::Department_Run("Billing", "[ All Department ]", list, "01/01/2024", "31/01/2024"));

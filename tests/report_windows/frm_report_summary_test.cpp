@@ -62,7 +62,7 @@ using report_window_test::Model_Rows;
 using report_window_test::Shown_Window;
 using report_window_test::Table_Rows;
 
-void Wheel(QWidget* target, int angle) {
+void Summary_Wheel(QWidget* target, int angle) {
   const QPointF at(target->width() / 2.0, target->height() / 2.0);
   QWheelEvent e(at, target->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
                 Qt::NoScrollPhase, false);
@@ -586,14 +586,14 @@ TEST_F(FrmReportSummaryTest, TheGraphFollowsTheListAndPagesByScrollBarAndWheel) 
   EXPECT_EQ(chart->Position(), 2);
   EXPECT_TRUE(Lines_Show_List(w));
   // Towards the user: one row down per notch, never past the last page.
-  Wheel(chart, -120);
+  Summary_Wheel(chart, -120);
   EXPECT_EQ(chart->Position(), 3);
   EXPECT_TRUE(Lines_Show_List(w));
-  for (int i = 0; i < bar->maximum() + 2; ++i) Wheel(chart, -120);
+  for (int i = 0; i < bar->maximum() + 2; ++i) Summary_Wheel(chart, -120);
   EXPECT_EQ(chart->Position(), bar->maximum());
   EXPECT_TRUE(Lines_Show_List(w));
   EXPECT_FALSE(chart->PicGraphic(3)->isVisible()) << "the last position has no bar";
-  Wheel(chart, 120);
+  Summary_Wheel(chart, 120);
   EXPECT_EQ(chart->Position(), bar->maximum() - 1);
   EXPECT_TRUE(Lines_Show_List(w));
 

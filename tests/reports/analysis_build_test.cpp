@@ -23,7 +23,11 @@ namespace {
 using test::Entry;
 
 // Fields of a queue entry the shared helper does not name.
-enum : int { fAuthorize = 7, fDestinationGroup = 19, fDepThai = 26, fDepEnglish = 27, fNameThai = 28 };
+using test::fAuthorize;
+using test::fDepEnglish;
+using test::fDepThai;
+using test::fDestinationGroup;
+using test::fNameThai;
 
 void Set_Selection(ReportCriteria& c, const std::vector<std::string>& entries) {
   c.str_Report_Select_List.Clear();

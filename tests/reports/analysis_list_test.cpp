@@ -169,7 +169,7 @@ TEST(AnalysisListTest, ColumnsTakeTheirWidthsInUnitsOf288Twips) {
   EXPECT_EQ(cols[9].width_twips, 0);
 }
 
-ReportCriteria Criteria(std::string group, std::string title, const std::vector<std::string>& entries) {
+ReportCriteria List_Criteria(std::string group, std::string title, const std::vector<std::string>& entries) {
   ReportCriteria c;
   c.str_Report_Group = std::move(group);
   c.str_Report_Title = std::move(title);
@@ -192,7 +192,7 @@ class AnalysisSelectionTest : public ::testing::TestWithParam<SelectionCase> {};
 
 TEST_P(AnalysisSelectionTest, PlansModeTrunksAndLabel) {
   const SelectionCase& s = GetParam();
-  const ReportCriteria c = Criteria(s.group, "[ PABX ]\\[ Sales ]", s.entries);
+  const ReportCriteria c = List_Criteria(s.group, "[ PABX ]\\[ Sales ]", s.entries);
   const AnalyzeSelectionPlan p = Plan_Analyze_Selection(c, false);
   EXPECT_EQ(p.outcome, s.outcome);
   EXPECT_EQ(p.selection.mode, s.mode);
@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AnalysisListTest, SingleTrunkRewriteLeavesCriteriaAndThaiLabel) {
-  const ReportCriteria c = Criteria("TRK", "[ Some Trunk ]", {"[ Some Trunk ]", "< 12 >"});
+  const ReportCriteria c = List_Criteria("TRK", "[ Some Trunk ]", {"[ Some Trunk ]", "< 12 >"});
   const ReportCriteria before = c;
   const AnalyzeSelectionPlan p = Plan_Analyze_Selection(c, true);
   EXPECT_EQ(p.label, "รายงาน :  < 12 >");

@@ -8,11 +8,12 @@
 
 #include "reports/billing_fixture.h"
 #include "shared/system_settings.h"
+#include "support/money.h"
 
 namespace ovira::billing_test {
 namespace {
 
-Decimal Money(const char* text) { return Decimal::From_Text(text); }
+using test::Money;
 
 // One letter per row: Heading, Item, Blank, Subtotal, Total.
 std::string Shape(const ReportTable& t) {
@@ -21,7 +22,7 @@ std::string Shape(const ReportTable& t) {
   return s;
 }
 
-std::vector<const ReportRow*> Rows_Of(const ReportTable& t, RowKind kind) {
+std::vector<const ReportRow*> Billing_Rows_Of(const ReportTable& t, RowKind kind) {
   std::vector<const ReportRow*> out;
   for (const auto& r : t.rows)
     if (r.kind == kind) out.push_back(&r);
@@ -39,7 +40,7 @@ TEST_F(BillingTest, SectionsOfTheTickedClassesWithSubtotalsAndTheTotalOfAllCosts
   EXPECT_EQ(Shape(t), "BBHBIIBS"  // Internal: two calls
                       "BBHBBS"    // Local: no call, still its header and a subtotal
                       "BBBTBBB");
-  const auto headings = Rows_Of(t, RowKind::Heading);
+  const auto headings = Billing_Rows_Of(t, RowKind::Heading);
   ASSERT_EQ(headings.size(), 2u);
   EXPECT_EQ(headings[0]->Cell(0), "Internal");
   EXPECT_EQ(headings[1]->Cell(0), "Local.");
@@ -51,7 +52,7 @@ TEST_F(BillingTest, SectionsOfTheTickedClassesWithSubtotalsAndTheTotalOfAllCosts
   EXPECT_EQ(Call_Rows()[0]->Cell(0), "1");
   EXPECT_EQ(Call_Rows()[1]->Cell(0), "2");
 
-  const auto subtotals = Rows_Of(t, RowKind::Subtotal);
+  const auto subtotals = Billing_Rows_Of(t, RowKind::Subtotal);
   ASSERT_EQ(subtotals.size(), 2u);
   EXPECT_EQ(subtotals[0]->Cell(15), "1,053.25");
   EXPECT_EQ(subtotals[0]->figures.cost, Money("1053.25"));
@@ -90,11 +91,11 @@ TEST_F(BillingTest, ColumnsTitlesAndTotalsFollowTheColumnLayout) {
   EXPECT_EQ(t.columns[8].align, CellAlign::Right);
   EXPECT_EQ(t.columns[15].align, CellAlign::Center);  // Extension
 
-  EXPECT_EQ(Rows_Of(t, RowKind::Heading)[0]->Cell(4), "Phone Number");
+  EXPECT_EQ(Billing_Rows_Of(t, RowKind::Heading)[0]->Cell(4), "Phone Number");
   EXPECT_EQ(Call_Rows()[0]->Cell(4), "021234567");
   EXPECT_EQ(Call_Rows()[0]->Cell(8), "2.50");
-  EXPECT_EQ(Rows_Of(t, RowKind::Subtotal)[0]->Cell(8), "2.50");
-  const ReportRow& total = *Rows_Of(t, RowKind::Total)[0];
+  EXPECT_EQ(Billing_Rows_Of(t, RowKind::Subtotal)[0]->Cell(8), "2.50");
+  const ReportRow& total = *Billing_Rows_Of(t, RowKind::Total)[0];
   EXPECT_EQ(total.Cell(4), "Total All Cost");
   EXPECT_EQ(total.Cell(8), "2.50");
 
@@ -103,9 +104,9 @@ TEST_F(BillingTest, ColumnsTitlesAndTotalsFollowTheColumnLayout) {
   field[9] = "9";
   field[5] = "5";
   Build();
-  EXPECT_TRUE(Rows_Of(run.table, RowKind::Subtotal)[0]->Cell(8).empty());
-  EXPECT_EQ(Rows_Of(run.table, RowKind::Total)[0]->Cell(15), "2.50");
-  EXPECT_EQ(Rows_Of(run.table, RowKind::Total)[0]->Cell(2), "Total All Cost");
+  EXPECT_TRUE(Billing_Rows_Of(run.table, RowKind::Subtotal)[0]->Cell(8).empty());
+  EXPECT_EQ(Billing_Rows_Of(run.table, RowKind::Total)[0]->Cell(15), "2.50");
+  EXPECT_EQ(Billing_Rows_Of(run.table, RowKind::Total)[0]->Cell(2), "Total All Cost");
 }
 
 TEST_F(BillingTest, MissedCallModesChooseTheRowsAndTheirColour) {
@@ -127,7 +128,8 @@ TEST_F(BillingTest, MissedCallModesChooseTheRowsAndTheirColour) {
     options.mis_call_report = c.mis_call_report;
     Build();
     EXPECT_EQ(Shown(), c.shown) << c.mis_call << c.mis_call_report;
-    EXPECT_EQ(Rows_Of(run.table, RowKind::Subtotal)[0]->Cell(15), c.subtotal) << c.mis_call << c.mis_call_report;
+    EXPECT_EQ(Billing_Rows_Of(run.table, RowKind::Subtotal)[0]->Cell(15), c.subtotal)
+        << c.mis_call << c.mis_call_report;
     for (const ReportRow* r : Call_Rows()) {
       const bool missed = r->Cell(1) == "missed";
       EXPECT_EQ(r->fore, kColourBlue);
@@ -292,7 +294,7 @@ TEST_F(BillingTest, RowsStopAtTheRowLimitWithANoticeAndTheStoredLimitStays) {
   EXPECT_EQ(r.rows_left_out, 4u);
   EXPECT_EQ(t.Count_Rows(RowKind::Heading), 8u);  // every section keeps its header and subtotal
   EXPECT_EQ(t.Count_Rows(RowKind::Subtotal), 8u);
-  EXPECT_EQ(Rows_Of(t, RowKind::Subtotal)[0]->Cell(15), "3.00");  // the totals cover the rows shown
+  EXPECT_EQ(Billing_Rows_Of(t, RowKind::Subtotal)[0]->Cell(15), "3.00");  // the totals cover the rows shown
   EXPECT_EQ(t.grand_total.cost, Money("3.00"));
   ASSERT_EQ(t.notices.size(), 1u);
   EXPECT_EQ(t.notices[0], "Sorry, Screen can not show data more than >> 3 Records");
@@ -360,7 +362,7 @@ TEST_F(BillingTest, WhatIsBuiltWhenThereIsNothingToLoad) {
   EXPECT_TRUE(run.calls.empty());
   EXPECT_EQ(run.table.Count_Rows(RowKind::Heading), 8u);
   EXPECT_EQ(run.table.Count_Rows(RowKind::Item), 0u);
-  EXPECT_EQ(Rows_Of(run.table, RowKind::Total)[0]->Cell(15), "0.00");
+  EXPECT_EQ(Billing_Rows_Of(run.table, RowKind::Total)[0]->Cell(15), "0.00");
   EXPECT_FALSE(run.table.Incomplete());
 
   Select("EXT", "[ PABX ]\\[ Sales ]", "[ Some Extension ]");  // names no extension
@@ -397,7 +399,7 @@ TEST_F(BillingTest, ADestinationItemRewritesTheTitleLabel) {
   Select("DES", "< 4321 > : USA", "[ Some Destination ]");
   options.dial_code = "ALL";
   Build();
-  EXPECT_EQ(Rows_Of(run.table, RowKind::Total)[0]->Cell(2), "รวมค่าใช้จ่ายทั้งหมด");
+  EXPECT_EQ(Billing_Rows_Of(run.table, RowKind::Total)[0]->Cell(2), "รวมค่าใช้จ่ายทั้งหมด");
 }
 
 TEST_F(BillingTest, EachRunKeepsItsOwnCallsAndTable) {

@@ -42,7 +42,7 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-constexpr int fDepThai = 26;
+using test::fDepThai;
 
 const std::string kSalesThai = "[ PABX ]\\[ ฝ่ายขาย ]";
 const std::string kSalesEnglish = "[ PABX ]\\[ Sales ]";

@@ -31,7 +31,7 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-constexpr int fTrunk = test::fTrunk;
+using test::fTrunk;
 
 struct Report {
   const char* name;

@@ -12,7 +12,7 @@ namespace {
 
 using Labels = std::vector<std::string>;
 
-Labels Grid_Labels(const SummaryGrid& grid) {
+Labels DepLists_Grid_Labels(const SummaryGrid& grid) {
   Labels out;
   for (std::size_t r = 1; r <= grid.Named_Rows(); ++r) out.push_back(grid.Row(r).label);
   return out;
@@ -47,7 +47,7 @@ TEST_F(SummaryDepartmentListsTest, OneDepartmentListsOnlyItsOwnExtensionsInPathO
     inputs.str_Language = c.language;
     grid.Row(7).label = "left over";
     const DepartmentListOutcome out = Do_List_Department_Extensions(grid, inputs, c.department);
-    EXPECT_EQ(Grid_Labels(grid), c.rows) << c.language << " " << c.department;
+    EXPECT_EQ(DepLists_Grid_Labels(grid), c.rows) << c.language << " " << c.department;
     EXPECT_EQ(out.rows, c.rows.size());
     EXPECT_FALSE(out.capped);
     EXPECT_TRUE(grid.Row(7).label.empty()) << "every label is emptied first";
@@ -80,7 +80,7 @@ TEST_F(SummaryDepartmentListsTest, SortAfterTheSumsRelabelsTheExtensionsOfOneDep
   Do_List_Department_Extensions(grid, inputs, test::kSales);
   grid.Add_Connected(2, 3, Decimal::From_Int(250), 60);  // < 102 >
   Do_Sort_Grid_By_Item(grid, inputs);
-  EXPECT_EQ(Grid_Labels(grid), (Labels{"< 101 >", "< 102 > : Desk"}));
+  EXPECT_EQ(DepLists_Grid_Labels(grid), (Labels{"< 101 >", "< 102 > : Desk"}));
   EXPECT_EQ(grid.Row(2).Class(3).connected, 1);
   EXPECT_TRUE(grid.Row(1).Class(3).Is_Zero());
 }
@@ -98,7 +98,7 @@ TEST_F(SummaryDepartmentListsTest, SortMovesEveryRowExactlyOnceAndDuplicateLabel
 
   Do_Sort_Grid_By_Item(grid, inputs);
 
-  EXPECT_EQ(Grid_Labels(grid), (Labels{"< 100 >", "< 101 >", "< 102 > : Desk", "< 102 > : Desk"}));
+  EXPECT_EQ(DepLists_Grid_Labels(grid), (Labels{"< 100 >", "< 101 >", "< 102 > : Desk", "< 102 > : Desk"}));
   EXPECT_EQ(grid.Row(1).Class(4).missed, 1);
   EXPECT_EQ(grid.Row(2).Class(2).missed, 1);
   EXPECT_EQ(grid.Row(3).Class(1).connected, 1);  // the first < 102 >, in its old order
@@ -118,7 +118,7 @@ TEST_F(SummaryDepartmentListsTest, SortUsesTheListOrderAndStopsRelabellingAtTheF
   Do_Sort_Grid_By_Item(grid, inputs);
   // Without regard to case, and a department path before an extension label;
   // the first row has no "<", so nothing is relabelled.
-  EXPECT_EQ(Grid_Labels(grid), (Labels{"[ Accounts ]", "[ sales ]", "< 102 >"}));
+  EXPECT_EQ(DepLists_Grid_Labels(grid), (Labels{"[ Accounts ]", "[ sales ]", "< 102 >"}));
 }
 
 TEST_F(SummaryDepartmentListsTest, ExpansionAddsEverySubDepartmentOnceAndLeavesTheGivenSelectionAlone) {
@@ -180,7 +180,7 @@ TEST_F(SummaryDepartmentListsTest, SubDepartmentRowsAreEachDepartmentFollowedByI
     grid.Row(9).label = "left over";
     const DepartmentListOutcome out =
         Do_Fill_Sub_Department_Rows(grid, Do_Expand_Sub_Departments(selection, inputs), inputs);
-    EXPECT_EQ(Grid_Labels(grid), c.rows) << c.language;
+    EXPECT_EQ(DepLists_Grid_Labels(grid), c.rows) << c.language;
     EXPECT_EQ(out.rows, c.rows.size());
     EXPECT_TRUE(grid.Row(9).label.empty());
   }

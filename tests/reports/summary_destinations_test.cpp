@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "summary_store_fixture.h"
+#include "support/money.h"
 
 namespace ovira {
 namespace {
 
 using test::Entry;
 
-Decimal Money(const char* text) { return Decimal::From_Text(text); }
+using test::Money;
 
 TEST(SummaryDestinationGroups, CarrierByPrefixThenByGroup) {
   struct Case {

@@ -42,14 +42,14 @@ Texts Summary_Reads(const std::vector<SummaryRead>& reads) {
 }
 
 // What a report asks for: its group, title, selection and sub-department switch.
-struct Report {
+struct PlannerReport {
   const char* name;
   std::string group, title;
   Texts entries;
   std::string sub = "0";
 };
 
-struct Span {
+struct PlannerSpan {
   const char *sd, *st, *ed, *et;
 };
 
@@ -113,7 +113,7 @@ class SummaryFilePlannerTest : public test::SummaryStoreTest {
     Store(calls);
   }
 
-  void Ask(const Report& r, const Span& s) {
+  void Ask(const PlannerReport& r, const PlannerSpan& s) {
     Range(s.sd, s.st, s.ed, s.et);
     run.criteria.str_Report_Group = r.group;
     run.criteria.str_Report_Title = r.title;
@@ -161,7 +161,7 @@ class SummaryFilePlannerTest : public test::SummaryStoreTest {
   }
 };
 
-const std::vector<Report> kReports = {
+const std::vector<PlannerReport> kPlannerReports = {
     {"one department", "DEP", test::kSales, {test::kSales}},
     {"all departments", "DEP", "[ All Department ]", {test::kSales, test::kNight, test::kLate}},
     {"all departments, one pass per slice", "DEP", "[ All Department ]",
@@ -180,7 +180,7 @@ const std::vector<Report> kReports = {
 // case names read.
 TEST_F(SummaryFilePlannerTest, SummaryAndRawPlansGiveTheSameGrid) {
   struct Case {
-    Span span;
+    PlannerSpan span;
     Texts by_extension;   // the summary files read by the extension arms (one department included)
     Texts by_department;  // and by the all-departments arm
   };
@@ -194,7 +194,7 @@ TEST_F(SummaryFilePlannerTest, SummaryAndRawPlansGiveTheSameGrid) {
       {{"10/02/2024", "08:00:00", "20/04/2024", "17:00:00"}, {"MExt 03"}, {"DDep 02", "MDep 03", "DDep 04"}},
       {{"10/03/2024", "08:00:00", "20/04/2024", "17:00:00"}, {}, {"DDep 03", "DDep 04"}},
   };
-  for (const Report& report : kReports) {
+  for (const PlannerReport& report : kPlannerReports) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(report.name) + ", " + c.span.sd + " " + c.span.st + " - " + c.span.ed + " " + c.span.et);
       Ask(report, c.span);
@@ -213,7 +213,7 @@ TEST_F(SummaryFilePlannerTest, SummaryAndRawPlansGiveTheSameGrid) {
 // files: a report that asks for what the summary files cannot tell reads
 // the raw calls, and its grid is what the raw calls give.
 TEST_F(SummaryFilePlannerTest, ReportsTheSummaryFilesCannotServeReadRawCalls) {
-  const Span whole = {"01/02/2024", "00:00:00", "30/04/2024", "23:59:59"};
+  const PlannerSpan whole = {"01/02/2024", "00:00:00", "30/04/2024", "23:59:59"};
   struct Case {
     const char* name;
     std::function<void(SummaryRun&, ReportInputs&)> change;
@@ -235,7 +235,7 @@ TEST_F(SummaryFilePlannerTest, ReportsTheSummaryFilesCannotServeReadRawCalls) {
          r.criteria.str_Min_Cost = "4.00";
        }},
   };
-  for (const Report& report : kReports) {
+  for (const PlannerReport& report : kPlannerReports) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(report.name) + ", " + c.name);
       Ask(report, whole);
@@ -255,12 +255,12 @@ TEST_F(SummaryFilePlannerTest, ReportsTheSummaryFilesCannotServeReadRawCalls) {
 // A kind that is not built may have a file from before that no longer
 // follows its month: it is never read. The other kinds still serve.
 TEST_F(SummaryFilePlannerTest, AKindSwitchedOffIsReadRawAndTheOthersStillServe) {
-  const Span whole = {"01/02/2024", "00:00:00", "30/04/2024", "23:59:59"};
-  const Span partial = {"10/03/2024", "08:00:00", "20/03/2024", "17:00:00"};
+  const PlannerSpan whole = {"01/02/2024", "00:00:00", "30/04/2024", "23:59:59"};
+  const PlannerSpan partial = {"10/03/2024", "08:00:00", "20/03/2024", "17:00:00"};
   struct Case {
     const char* name;
     std::function<void(SummaryBuildSwitches&)> off;
-    Span span;
+    PlannerSpan span;
     Texts extensions, departments;
   };
   const std::vector<Case> cases = {
@@ -269,8 +269,8 @@ TEST_F(SummaryFilePlannerTest, AKindSwitchedOffIsReadRawAndTheOthersStillServe) 
       {"DDep", [](SummaryBuildSwitches& s) { s.bDDep = false; }, partial, {}, {}},
       {"every summary", [](SummaryBuildSwitches& s) { s.bMaster = false; }, whole, {}, {}},
   };
-  const Report& extensions = kReports[3];
-  const Report& departments = kReports[1];
+  const PlannerReport& extensions = kPlannerReports[3];
+  const PlannerReport& departments = kPlannerReports[1];
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SummaryBuildSwitches sw = switches;
@@ -291,7 +291,7 @@ TEST_F(SummaryFilePlannerTest, AKindSwitchedOffIsReadRawAndTheOthersStillServe) 
 // not bring the summary up to date. A summary file made before files
 // carried a mark follows its month; one that cannot be read does not serve.
 TEST_F(SummaryFilePlannerTest, ASummaryBehindItsMonthIsReadRaw) {
-  const Span whole = {"01/02/2024", "00:00:00", "30/04/2024", "23:59:59"};
+  const PlannerSpan whole = {"01/02/2024", "00:00:00", "30/04/2024", "23:59:59"};
   struct Case {
     const char* name;
     std::function<void()> change;
@@ -318,7 +318,7 @@ TEST_F(SummaryFilePlannerTest, ASummaryBehindItsMonthIsReadRaw) {
     c.change();
     const std::string mark_before = app.Read("Record/MExt-032024.db");
     for (const auto& [report, want] :
-         {std::pair{&kReports[3], &c.extensions}, std::pair{&kReports[1], &c.departments}}) {
+         {std::pair{&kPlannerReports[3], &c.extensions}, std::pair{&kPlannerReports[1], &c.departments}}) {
       Ask(*report, whole);
       SpyExecutor spy;
       const SummaryBuildResult result = Build(run, switches, &spy);
@@ -359,7 +359,7 @@ TEST_F(SummaryFilePlannerTest, MonthFlagsAreWorkedOutWhenTheFilesAreRead) {
     if (c.call_after_noon) calls.push_back(Call("102", test::kSales, 15, 3, "12:30:00", 4, "9.99", "1"));
     Store(calls);
     clock.Set(c.now);
-    Ask(kReports[3], {"01/03/2024", "00:00:00", "15/03/2024", "12:00:00"});
+    Ask(kPlannerReports[3], {"01/03/2024", "00:00:00", "15/03/2024", "12:00:00"});
     run.criteria.bReport_Month_Flags = {true, true, true};  // as the criteria window once set them
     SpyExecutor spy;
     Build(run, switches, &spy);
@@ -373,7 +373,7 @@ TEST_F(SummaryFilePlannerTest, MonthFlagsAreWorkedOutWhenTheFilesAreRead) {
 // report is marked incomplete, and nothing after it is read.
 TEST_F(SummaryFilePlannerTest, AnUnreadableMonthEndsTheBuild) {
   app.Write("Record/Report-032024.db", std::string(4096, 'x'));
-  Ask(kReports[3], {"01/02/2024", "00:00:00", "30/04/2024", "23:59:59"});
+  Ask(kPlannerReports[3], {"01/02/2024", "00:00:00", "30/04/2024", "23:59:59"});
   const int fds_before = Open_Descriptors();
   SpyExecutor spy;
   const SummaryBuildResult result = Build(run, switches, &spy);
@@ -388,7 +388,7 @@ TEST_F(SummaryFilePlannerTest, AnUnreadableMonthEndsTheBuild) {
 }
 
 TEST_F(SummaryFilePlannerTest, AGroupAndModeNoArmTakesTellsTheUserAndSumsNothing) {
-  Ask(kReports[3], {"01/02/2024", "00:00:00", "30/04/2024", "23:59:59"});
+  Ask(kPlannerReports[3], {"01/02/2024", "00:00:00", "30/04/2024", "23:59:59"});
   run.grid.Row(1).label = "< 101 >";
   run.str_Build_Mode = "SEA";
   SpyExecutor spy;

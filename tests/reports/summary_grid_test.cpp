@@ -7,10 +7,12 @@
 #include <stdexcept>
 #include <string>
 
+#include "support/money.h"
+
 namespace ovira {
 namespace {
 
-Decimal Money(const char* text) { return Decimal::From_Text(text); }
+using test::Money;
 
 TEST(SummaryGrid, AClearedGridHasNoItemsAndZeroInEveryMeasureColumn) {
   SummaryGrid g;

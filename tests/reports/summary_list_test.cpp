@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "reports/summary_list_rows.h"
+#include "support/money.h"
 
 #include <array>
 #include <stdexcept>
@@ -15,7 +16,7 @@
 namespace ovira {
 namespace {
 
-Decimal Money(const char* text) { return Decimal::From_Text(text); }
+using test::Money;
 
 using test::Csv_Of;
 using test::GridCall;
@@ -39,7 +40,7 @@ SummaryGrid Flat_Grid() {
                   {4, 5, "2.00", 20}});
 }
 
-ReportTable Build(const SummaryGrid& grid, const SummaryListOptions& o, SummaryListState* state_out = nullptr) {
+ReportTable List_Build(const SummaryGrid& grid, const SummaryListOptions& o, SummaryListState* state_out = nullptr) {
   SummaryListState state;
   ReportTable table;
   Fill_Summary_List(grid, o, state, table);
@@ -47,7 +48,7 @@ ReportTable Build(const SummaryGrid& grid, const SummaryListOptions& o, SummaryL
   return table;
 }
 
-SummaryListOptions Options(SummaryMeasure m, bool by_department = false) {
+SummaryListOptions List_Options(SummaryMeasure m, bool by_department = false) {
   SummaryListOptions o;
   o.measure = m;
   o.by_department = by_department;
@@ -520,25 +521,25 @@ B
 )"},
   };
   for (const Case& c : cases) {
-    SummaryListOptions o = Options(c.measure, c.by_department);
+    SummaryListOptions o = List_Options(c.measure, c.by_department);
     o.in_record_only = c.in_record_only;
     if (c.in_record_only) {
       o.ticked[2] = false;
       o.vat_add_in_report = "0";
     }
-    EXPECT_EQ(Csv_Of(Build(c.by_department ? Department_Grid() : Flat_Grid(), o)), c.csv) << c.name;
+    EXPECT_EQ(Csv_Of(List_Build(c.by_department ? Department_Grid() : Flat_Grid(), o)), c.csv) << c.name;
   }
 }
 
 // The figures beside the totals rows count the ticked classes 1 to 8 of
 // the rows the totals sum; class-9 calls are in none.
 TEST(SummaryList, TotalsFiguresLeaveClassNineOut) {
-  const ReportTable flat = Build(Flat_Grid(), Options(SummaryMeasure::Cost));
+  const ReportTable flat = List_Build(Flat_Grid(), List_Options(SummaryMeasure::Cost));
   EXPECT_EQ(flat.grand_total, (ReportFigures{7, 5, 2, Money("1244.85"), 3764}));
   EXPECT_EQ(flat.rows[9].figures, flat.grand_total);
 
   SummaryListState state;
-  const ReportTable dep = Build(Department_Grid(), Options(SummaryMeasure::Count, true), &state);
+  const ReportTable dep = List_Build(Department_Grid(), List_Options(SummaryMeasure::Count, true), &state);
   EXPECT_EQ(dep.grand_total, (ReportFigures{6, 4, 2, Money("1334.55"), 3799}));
   EXPECT_EQ(state.running.dbl_Total_Count_All, 4);
   EXPECT_EQ(state.running.dbl_Total_Count_Type, (std::array<std::int64_t, 8>{1, 0, 1, 2, 0, 0, 0, 0}));
@@ -569,9 +570,9 @@ TEST(SummaryList, VatPerRowAndInTheTotalsRow) {
       labels.push_back("< " + std::to_string(200 + i) + " >");
       calls.push_back({i + 1, 1, c.amounts[i], 60});
     }
-    SummaryListOptions o = Options(SummaryMeasure::Cost);
+    SummaryListOptions o = List_Options(SummaryMeasure::Cost);
     o.vat_add_in_report = c.setting;
-    const ReportTable t = Build(Grid_Of(labels, calls), o);
+    const ReportTable t = List_Build(Grid_Of(labels, calls), o);
     EXPECT_EQ(t.rows[2].Cell(kSummaryVatCell), c.heading) << c.setting;
     for (std::size_t i = 0; i < c.rows.size(); ++i) {
       EXPECT_EQ(t.rows[4 + i].Cell(kSummaryVatCell), c.rows[i].first) << c.setting << " row " << i;
@@ -591,7 +592,7 @@ TEST(SummaryList, RunningTotalsAddEveryGroupOfTheMeasureShown) {
                                    {{2, 1, "100.00", 60}, {2, 2, nullptr}, {4, 1, "50.00", 30}, {4, 2, nullptr}});
   SummaryListState state;
   state.running.dbl_Total_Cost_All = Money("999");  // an earlier build's figures are dropped
-  ReportTable t = Build(grid, Options(SummaryMeasure::Cost, true), &state);
+  ReportTable t = List_Build(grid, List_Options(SummaryMeasure::Cost, true), &state);
   SummaryRunningTotals want;
   want.dbl_Total_Cost_Type[0] = Money("150");
   want.dbl_Total_Cost_All = Money("150");
@@ -603,7 +604,7 @@ TEST(SummaryList, RunningTotalsAddEveryGroupOfTheMeasureShown) {
   EXPECT_EQ(overall.Cell(kSummaryNameCell), "All Item Total : 2 Dep.");
   EXPECT_EQ(overall.Cell(kSummaryWithVatCell), "160.50");
 
-  Build(grid, Options(SummaryMeasure::Missed, true), &state);
+  List_Build(grid, List_Options(SummaryMeasure::Missed, true), &state);
   SummaryRunningTotals missed;
   missed.dbl_Total_MisCall_Type[1] = 2;
   missed.dbl_Total_MisCall_All = 2;
@@ -621,8 +622,8 @@ TEST(SummaryList, RunningTotalsAddEveryGroupOfTheMeasureShown) {
 // group, with no table row.
 TEST(SummaryList, DepartmentsWithoutExtensionsAndExtensionsWithoutDepartment) {
   SummaryListState state;
-  const ReportTable t = Build(Grid_Of({"< 9 >", "[ PABX ]\\[ A ]", "[ PABX ]\\[ B ]"}, {{1, 3, nullptr}}),
-                              Options(SummaryMeasure::Time, true), &state);
+  const ReportTable t = List_Build(Grid_Of({"< 9 >", "[ PABX ]\\[ A ]", "[ PABX ]\\[ B ]"}, {{1, 3, nullptr}}),
+                                   List_Options(SummaryMeasure::Time, true), &state);
   EXPECT_EQ(Csv_Of(t), R"(I,,,< 9 >,,-,-,-,-,-,-,-,-,0:00,,
 B
 S,,,Record Total : 1,,0:00,0:00,0:00,0:00,0:00,0:00,0:00,0:00,0:00,,
@@ -688,7 +689,7 @@ TEST(SummaryList, ItemRowsShowTheNameWithoutTheRootAndHoldBackRowsWithoutCalls) 
       {"a call of no known class", SummaryMeasure::Count, {1, 9, "1.00", 10}, true, false},
   };
   for (const Case& c : cases) {
-    SummaryListOptions o = Options(c.measure);
+    SummaryListOptions o = List_Options(c.measure);
     o.in_record_only = true;
     o.ticked[1] = c.ticked;
     const SummaryGrid g = Grid_Of({"< 201 >"}, {c.call});
@@ -702,23 +703,23 @@ TEST(SummaryList, ItemRowsShowTheNameWithoutTheRootAndHoldBackRowsWithoutCalls) 
 }
 
 TEST(SummaryList, NoTickedClassShowsNoItemWithInRecordOnlyAndZeroTotalsWithout) {
-  SummaryListOptions o = Options(SummaryMeasure::Count);
+  SummaryListOptions o = List_Options(SummaryMeasure::Count);
   o.ticked = {};
   o.in_record_only = true;
-  ReportTable t = Build(Flat_Grid(), o);
+  ReportTable t = List_Build(Flat_Grid(), o);
   EXPECT_EQ(t.Count_Rows(RowKind::Item), 0u);
   EXPECT_EQ(t.rows.size(), 8u);
   EXPECT_EQ(Csv_Of(t).substr(Csv_Of(t).find("T,")), "T,,,Record Total : 0,,0,0,0,0,0,0,0,0,0,,\nB\nB\n");
 
   o.in_record_only = false;
-  t = Build(Flat_Grid(), o);
+  t = List_Build(Flat_Grid(), o);
   EXPECT_EQ(t.rows[9].Cell(kSummaryNameCell), "Record Total : 4");
   EXPECT_EQ(t.rows[4].Cell(kSummaryTotalCell), "0");
   EXPECT_EQ(t.grand_total, ReportFigures{});
 }
 
 TEST(SummaryList, ColumnsShowTickedClassesAndVatOnlyForCost) {
-  SummaryListOptions o = Options(SummaryMeasure::Cost);
+  SummaryListOptions o = List_Options(SummaryMeasure::Cost);
   o.ticked[4] = false;
   o.show_vat = true;
   std::vector<ReportColumn> cols = Summary_List_Columns(o);
@@ -740,9 +741,9 @@ TEST(SummaryList, ColumnsShowTickedClassesAndVatOnlyForCost) {
 }
 
 TEST(SummaryList, ThaiTextsFollowTheLanguageAndCaptionsTheEdition) {
-  SummaryListOptions o = Options(SummaryMeasure::Cost);
+  SummaryListOptions o = List_Options(SummaryMeasure::Cost);
   o.language = "Thai";
-  ReportTable t = Build(Flat_Grid(), o);
+  ReportTable t = List_Build(Flat_Grid(), o);
   EXPECT_EQ(t.rows[2].Cell(kSummaryNameCell), " รายการ");
   EXPECT_EQ(t.rows[2].Cell(Summary_Class_Cell(1)), "Internal.");
   EXPECT_EQ(t.rows[2].Cell(kSummaryTotalCell), "รวม   ");
@@ -751,7 +752,7 @@ TEST(SummaryList, ThaiTextsFollowTheLanguageAndCaptionsTheEdition) {
 
   o.by_department = true;
   o.class_captions = kSummaryThaiCaptions;
-  t = Build(Department_Grid(), o);
+  t = List_Build(Department_Grid(), o);
   EXPECT_EQ(t.rows[2].Cell(kSummaryNameCell), " รายการ  :  [ Sales ]");
   EXPECT_EQ(t.rows[2].Cell(Summary_Class_Cell(1)), "โทรภายใน");
   std::vector<std::string> names;
@@ -762,7 +763,7 @@ TEST(SummaryList, ThaiTextsFollowTheLanguageAndCaptionsTheEdition) {
   EXPECT_EQ(names[names.size() - 2], " รายการแผนก");
 
   o.language = "thai";  // only the exact word selects Thai
-  t = Build(Flat_Grid(), o);
+  t = List_Build(Flat_Grid(), o);
   EXPECT_EQ(t.rows[2].Cell(kSummaryNameCell), " Item  :  [ Sales ]");
 }
 
@@ -782,7 +783,7 @@ TEST(SummaryList, RefillingReplacesRowsAndKeepsWhatTheBuildNoted) {
   SummaryListState state;
   ReportTable t;
   t.Leave_Out("Report-012024.db", "unreadable", "A month could not be read.");
-  const SummaryListOptions o = Options(SummaryMeasure::Cost, true);
+  const SummaryListOptions o = List_Options(SummaryMeasure::Cost, true);
   Fill_Summary_List(Department_Grid(), o, state, t);
   const std::string first = Csv_Of(t);
   const SummaryRunningTotals running = state.running;

@@ -10,13 +10,14 @@
 
 #include "main/store/database.h"
 #include "summary_store_fixture.h"
+#include "support/money.h"
 
 namespace ovira {
 namespace {
 
 using test::Entry;
 
-Decimal Money(const char* text) { return Decimal::From_Text(text); }
+using test::Money;
 
 std::array<std::string, kSummaryValueColumnCount> One_Class(int c, const char* cost, const char* count,
                                                            const char* time, const char* missed) {

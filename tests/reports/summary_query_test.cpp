@@ -12,6 +12,7 @@
 
 #include "main/store/call_store.h"
 #include "store/store_entries.h"
+#include "support/money.h"
 #include "support/temp_app.h"
 
 namespace ovira {
@@ -19,10 +20,10 @@ namespace {
 
 using test::Entry;
 
-constexpr int fDepThai = 26;
-constexpr int fDepEnglish = 27;
+using test::fDepThai;
+using test::fDepEnglish;
 
-Decimal Money(const char* text) { return Decimal::From_Text(text); }
+using test::Money;
 
 TEST(SummarySlices, SliceTextsAndTheirBounds) {
   EXPECT_EQ(Summary_Slice_Of("1"), SummarySlice::First);
@@ -137,7 +138,7 @@ class SummaryQueryTest : public ::testing::Test {
   }
 };
 
-using Users = std::vector<std::string>;
+using QueryUsers = std::vector<std::string>;
 
 TEST_F(SummaryQueryTest, EachSliceReadsItsPartOfTheRangeBothEndsIncluded) {
   Store({Entry({{test::fUser, "14"}, {test::fDate, "14/01/2024"}, {test::fLongTime, "12:00:00"}}),
@@ -151,7 +152,7 @@ TEST_F(SummaryQueryTest, EachSliceReadsItsPartOfTheRangeBothEndsIncluded) {
   struct Case {
     const char* name;
     const char *sd, *st, *ed, *et;
-    Users first, between, last;
+    QueryUsers first, between, last;
   };
   const Case cases[] = {
       {"one day", "15/01/2024", "09:00:00", "15/01/2024", "17:00:00", {"15 start", "15 end"}, {}, {}},
@@ -188,7 +189,7 @@ TEST_F(SummaryQueryTest, ClausesNarrowBySiteDialCodeAndLeftOutClasses) {
     std::string space, dial_code;
     bool autom;
     SummaryClassTicks ticks;
-    Users users;
+    QueryUsers users;
   };
   const Case cases[] = {
       {"everything", "0", "ALL", false, kAllSummaryClasses, {"nullcode", "site1", "site2", "nocode", "class1"}},
@@ -211,7 +212,7 @@ TEST_F(SummaryQueryTest, ClausesNarrowBySiteDialCodeAndLeftOutClasses) {
     for (const auto& u : Seen_All()) seen.push_back(u);
     const bool null_read = std::find(c.users.begin(), c.users.end(), "nullcode") != c.users.end();
     EXPECT_EQ(run.skipped.class_out_of_range, null_read ? 1u : 0u) << c.name;
-    Users want = c.users;
+    QueryUsers want = c.users;
     if (null_read) want.erase(std::find(want.begin(), want.end(), "nullcode"));
     EXPECT_EQ(seen, want) << c.name;
   }
@@ -224,14 +225,14 @@ TEST_F(SummaryQueryTest, ValuesMatchLiterallyAndWholly) {
          Entry({{test::fUser, "'1"}, {test::fDialCode, "0'%"}})});
   CallQuery by_user;
   by_user.equals.push_back({"User", "1234"});
-  EXPECT_EQ(Seen_All(by_user), Users{"1234"});
+  EXPECT_EQ(Seen_All(by_user), QueryUsers{"1234"});
   CallQuery by_department;
   by_department.equals.push_back({"Department", "[ PABX ]\\O'Neil 50%"});
-  EXPECT_EQ(Seen_All(by_department), Users{"1234"});
+  EXPECT_EQ(Seen_All(by_department), QueryUsers{"1234"});
   run.dial_code = "0'%";
-  EXPECT_EQ(Seen_All(), Users{"'1"});
+  EXPECT_EQ(Seen_All(), QueryUsers{"'1"});
   run.dial_code = "0%";
-  EXPECT_EQ(Seen_All(), Users{});
+  EXPECT_EQ(Seen_All(), QueryUsers{});
   CallQuery bad;
   bad.not_equals.push_back({"Destype\" OR 1=1 --", "3"});
   EXPECT_THROW(Seen(SummarySlice::First, bad), std::invalid_argument);
@@ -251,17 +252,17 @@ TEST_F(SummaryQueryTest, RecordTestsDropCallsBeforeTheyAreAdded) {
   inputs.find_label = "Find";
   inputs.find.str_Find_In_DialNumber = "1";
   inputs.find.str_Find_Pattern_1 = "02";
-  EXPECT_EQ(Seen_All(), (Users{"kept", "cheap", "missed"}));
+  EXPECT_EQ(Seen_All(), (QueryUsers{"kept", "cheap", "missed"}));
 
   run.criteria.str_Check_Min_Cost = "1";
   run.criteria.str_Min_Cost = "1.00";  // a missed call costs nothing, so it goes too
-  EXPECT_EQ(Seen_All(), Users{"kept"});
+  EXPECT_EQ(Seen_All(), QueryUsers{"kept"});
 
   run.criteria.str_Check_Min_Cost = "0";
   run.criteria.str_Check_Time_Period = "1";
   run.criteria.str_Time_Period_Start = "22:00:00";
   run.criteria.str_Time_Period_End = "06:00:00";
-  EXPECT_EQ(Seen_All(), Users{});
+  EXPECT_EQ(Seen_All(), QueryUsers{});
   EXPECT_EQ(run.skipped.Total(), 0u);
 }
 
@@ -272,7 +273,7 @@ TEST_F(SummaryQueryTest, SpecialLimitsCompareAsNumbers) {
   struct Case {
     const char* name;
     const char *cost_on, *cost, *time_on, *time;
-    Users users;
+    QueryUsers users;
   };
   const Case cases[] = {
       {"5 is five baht, not five satang", "1", "5", "0", "", {"a", "b", "c"}},

@@ -17,7 +17,7 @@ using test::Csv_Of;
 using test::GridCall;
 using test::Grid_Of;
 
-SummaryListOptions Options(SummaryMeasure m, bool by_department = false, bool sort_calls = true) {
+SummaryListOptions Sorted_Options(SummaryMeasure m, bool by_department = false, bool sort_calls = true) {
   SummaryListOptions o;
   o.measure = m;
   o.by_department = by_department;
@@ -84,8 +84,8 @@ TEST(SummarySortedViews, TieOrderOfEqualValues) {
       {"one item", {7}, {1}},
   };
   for (const Case& c : cases) {
-    ReportTable t = Unsorted(Count_Grid(c.counts), Options(SummaryMeasure::Count));
-    Sort_Summary_Flat_View(t, Options(SummaryMeasure::Count));
+    ReportTable t = Unsorted(Count_Grid(c.counts), Sorted_Options(SummaryMeasure::Count));
+    Sort_Summary_Flat_View(t, Sorted_Options(SummaryMeasure::Count));
     EXPECT_EQ(Item_Names(t), Names(c.positions)) << c.name;
   }
 
@@ -134,7 +134,7 @@ TEST(SummarySortedViews, FlatOrderByTheMeasureShown) {
       {"Mis Call, only class 1", SummaryMeasure::Missed, only_1, false, "", {2, 4, 3, 1}},
   };
   for (const Case& c : cases) {
-    SummaryListOptions o = Options(c.measure);
+    SummaryListOptions o = Sorted_Options(c.measure);
     o.ticked = c.ticked;
     o.show_vat = c.show_vat;
     o.vat_add_in_report = c.vat;
@@ -150,10 +150,10 @@ TEST(SummarySortedViews, CostOrderIsByValueBeyondEightDigitsAndBelowZero) {
                                                                                    {3, 1, "-10.70", 10},
                                                                                    {4, 1, "99999999.99", 10},
                                                                                    {5, 1, "0.01", 10}});
-  EXPECT_EQ(Item_Names(Built(grid, Options(SummaryMeasure::Cost))), Names({2, 4, 5, 1, 3}));
+  EXPECT_EQ(Item_Names(Built(grid, Sorted_Options(SummaryMeasure::Cost))), Names({2, 4, 5, 1, 3}));
   // A total with VAT is compared as its cell shows it, to the satang: with
   // a VAT of -50 %, 0.02 and 0.01 both show 0.01 and take the tie order.
-  SummaryListOptions half = Options(SummaryMeasure::Cost);
+  SummaryListOptions half = Sorted_Options(SummaryMeasure::Cost);
   half.vat_add_in_report = "-50";
   const ReportTable t = Built(Grid_Of({"< 1 >", "< 2 >", "< 3 >"}, {{1, 1, "0.02", 1}, {2, 1, "0.01", 1}}), half);
   ASSERT_EQ(t.rows[4].Cell(kSummaryWithVatCell), "0.01");
@@ -171,7 +171,7 @@ TEST(SummarySortedViews, FlatCostListSortedInPlace) {
                                     {3, 1, "1234.50", 3605},
                                     {3, 2, "0.05", 5},
                                     {4, 3, "99.00", 59}});
-  SummaryListOptions o = Options(SummaryMeasure::Cost);
+  SummaryListOptions o = Sorted_Options(SummaryMeasure::Cost);
   const ReportTable t = Built(grid, o);
   EXPECT_EQ(Csv_Of(t), R"(B
 B
@@ -194,7 +194,7 @@ B
 // Lists the sort leaves alone: an empty list, a list with no item row, a
 // list of one department line.
 TEST(SummarySortedViews, FlatListsWithoutItemsStayAsTheyAre) {
-  const SummaryListOptions o = Options(SummaryMeasure::Count);
+  const SummaryListOptions o = Sorted_Options(SummaryMeasure::Count);
   ReportTable empty;
   Sort_Summary_Flat_View(empty, o);
   EXPECT_TRUE(empty.rows.empty());
@@ -209,7 +209,7 @@ TEST(SummarySortedViews, FlatListsWithoutItemsStayAsTheyAre) {
 
 // A department grid: Sales with three extensions, Store without any, Hall
 // with two; the groups' totals put Hall before Sales in the summary.
-SummaryGrid Department_Grid() {
+SummaryGrid Sorted_Department_Grid() {
   std::vector<GridCall> calls = {{2, 1, "100.00", 300}, {3, 1, "250.00", 59},  {4, 4, "75.00", 7507},
                                  {3, 2, "10.00", 60},   {7, 6, "1234.50", 3599}};
   for (int n = 0; n < 1500; ++n) calls.push_back({8, 2, nullptr});
@@ -222,9 +222,9 @@ SummaryGrid Department_Grid() {
 // The sorted department list: each group in its own block, the summary
 // section's group rows by their group totals, every other row in place.
 TEST(SummarySortedViews, DepartmentCostListWithSummarySection) {
-  SummaryListOptions o = Options(SummaryMeasure::Cost, true);
+  SummaryListOptions o = Sorted_Options(SummaryMeasure::Cost, true);
   o.show_vat = true;
-  EXPECT_EQ(Csv_Of(Built(Department_Grid(), o)), R"(B
+  EXPECT_EQ(Csv_Of(Built(Sorted_Department_Grid(), o)), R"(B
 B
 H,,, Item  :  [ Sales ],,Internal.,Incoming.,Local,Mobile,Long Dx.,Over Sea.,Tie Line,TelNet,Total,VAT 7.00 %,VAT Included
 B
@@ -272,11 +272,11 @@ B
 // The Thai list sorted by missed calls: the same rows move, the texts are
 // Thai, and a group total shown grouped ("1,500") is ordered by its value.
 TEST(SummarySortedViews, ThaiDepartmentMisCallListWithSummarySection) {
-  SummaryListOptions o = Options(SummaryMeasure::Missed, true);
+  SummaryListOptions o = Sorted_Options(SummaryMeasure::Missed, true);
   o.language = "Thai";
   o.class_captions = kSummaryThaiCaptions;
   SummaryListState state;
-  const ReportTable t = Built(Department_Grid(), o, &state);
+  const ReportTable t = Built(Sorted_Department_Grid(), o, &state);
   EXPECT_EQ(Csv_Of(t), R"(B
 B
 H,,, รายการ  :  [ Sales ],,โทรภายใน,โทรเข้า,ในจังหวัด,โทรมือถือ,ต่างจังหวัด,ต่างประเทศ,Tie Line,TelNet,รวม   ,VAT 7.00 %,รวมทั้งหมด
@@ -328,7 +328,7 @@ B
 // from the start row on, each within its own block; a run the list ends in
 // without a blank row stays.
 TEST(SummarySortedViews, DepartmentViewFromAStartRow) {
-  const SummaryListOptions o = Options(SummaryMeasure::Count, true);
+  const SummaryListOptions o = Sorted_Options(SummaryMeasure::Count, true);
   const SummaryGrid grid = Grid_Of({"[ PABX ]\\[ A ]", "< 1 >", "< 2 >", "[ PABX ]\\[ B ]", "< 3 >", "< 4 >"},
                                    {{3, 1, "1", 1}, {6, 1, "1", 1}});
   const ReportTable unsorted = Unsorted(grid, o);
@@ -379,7 +379,7 @@ TEST(SummarySortedViews, TiesAfterTheBuilderAndAfterEachClick) {
   const std::vector<std::string> grid_order = {"< 1 >", "< 2 >", "< 3 >", "< 4 >", "[ A ]", "[ B ]"};
   const std::vector<std::string> sorted_once = {"< 3 >", "< 2 >", "< 1 >", "< 4 >", "[ B ]", "[ A ]"};
   const std::vector<std::string> sorted_twice = {"< 1 >", "< 2 >", "< 3 >", "< 4 >", "[ A ]", "[ B ]"};
-  const SummaryListOptions o = Options(SummaryMeasure::Count, true);
+  const SummaryListOptions o = Sorted_Options(SummaryMeasure::Count, true);
 
   EXPECT_EQ(Item_Names(Built(grid, o)), (std::vector<std::string>{"< 1 >", "< 2 >", "< 3 >", "< 4 >", "[ B ]", "[ A ]"}));
 
@@ -396,20 +396,20 @@ TEST(SummarySortedViews, TiesAfterTheBuilderAndAfterEachClick) {
 // fresh running totals, group table and summary section, in either display.
 TEST(SummarySortedViews, UntickingBuildsTheListAgainInGridOrder) {
   for (bool by_department : {false, true}) {
-    const SummaryListOptions ticked = Options(SummaryMeasure::Cost, by_department, true);
-    const SummaryListOptions unticked = Options(SummaryMeasure::Cost, by_department, false);
+    const SummaryListOptions ticked = Sorted_Options(SummaryMeasure::Cost, by_department, true);
+    const SummaryListOptions unticked = Sorted_Options(SummaryMeasure::Cost, by_department, false);
     SummaryListState plain_state;
     ReportTable plain;
-    Fill_Summary_List(Department_Grid(), unticked, plain_state, plain);
+    Fill_Summary_List(Sorted_Department_Grid(), unticked, plain_state, plain);
 
     SummaryListState state;
-    ReportTable t = Built(Department_Grid(), ticked, &state);
+    ReportTable t = Built(Sorted_Department_Grid(), ticked, &state);
     ASSERT_NE(Csv_Of(t), Csv_Of(plain)) << by_department;
     if (by_department) {  // left over from elsewhere; the flat display keeps no running totals
       state.running.dbl_Total_Cost_All = Decimal::From_Text("999");
       state.groups.Keep("[ Old ]");
     }
-    EXPECT_EQ(Run_Summary_Sort(Department_Grid(), unticked, false, "", state, t), SummaryListShown::Full);
+    EXPECT_EQ(Run_Summary_Sort(Sorted_Department_Grid(), unticked, false, "", state, t), SummaryListShown::Full);
     EXPECT_EQ(Csv_Of(t), Csv_Of(plain)) << by_department;
     EXPECT_EQ(state.running, plain_state.running) << by_department;
     EXPECT_EQ(state.int_Multi_Dep_Sub_Count, plain_state.int_Multi_Dep_Sub_Count) << by_department;
@@ -456,7 +456,7 @@ TEST(SummarySortedViews, DispatchChoiceByDisplayMeasureAndDepOnly) {
       {true, M::Missed, false, {D::Department, M::Missed, false}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Summary_Sort_Choice(Options(c.measure, c.by_department), c.dep_only), c.want)
+    EXPECT_EQ(Summary_Sort_Choice(Sorted_Options(c.measure, c.by_department), c.dep_only), c.want)
         << c.by_department << " " << static_cast<int>(c.measure) << " " << c.dep_only;
   }
 }
@@ -468,7 +468,7 @@ TEST(SummarySortedViews, ClickAppliesShowDepOnlyToTheFlatListOnly) {
   const SummaryGrid flat = Count_Grid({1, 3, 2});
   const char* label = "[ PABX ]\\[ Sales ]";
   for (bool ticked : {true, false}) {
-    const SummaryListOptions o = Options(SummaryMeasure::Count, false, ticked);
+    const SummaryListOptions o = Sorted_Options(SummaryMeasure::Count, false, ticked);
     SummaryListState state;
     ReportTable t;
     EXPECT_EQ(Show_Summary_List(flat, o, true, label, state, t), SummaryListShown::DepartmentOnly);
@@ -477,10 +477,10 @@ TEST(SummarySortedViews, ClickAppliesShowDepOnlyToTheFlatListOnly) {
     EXPECT_EQ(t.rows[4].Cell(kSummaryTotalCell), "6") << ticked;
   }
 
-  const SummaryListOptions o = Options(SummaryMeasure::Count, true);
+  const SummaryListOptions o = Sorted_Options(SummaryMeasure::Count, true);
   SummaryListState state;
-  ReportTable t = Unsorted(Department_Grid(), o);
-  EXPECT_EQ(Run_Summary_Sort(Department_Grid(), o, true, label, state, t), SummaryListShown::DepOnlyRefused);
+  ReportTable t = Unsorted(Sorted_Department_Grid(), o);
+  EXPECT_EQ(Run_Summary_Sort(Sorted_Department_Grid(), o, true, label, state, t), SummaryListShown::DepOnlyRefused);
   EXPECT_EQ(Item_Names(t), (std::vector<std::string>{"< 203 >", "< 202 >", "< 201 >", "< 301 >", "< 302 >",
                                                      "[ Sales ]", "[ Hall ]", "[ Store ]"}));
   EXPECT_EQ(t.notices.size(), 1u);

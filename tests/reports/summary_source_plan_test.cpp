@@ -95,7 +95,7 @@ struct Range {
   std::array<bool, 3> flags;
 };
 
-SummaryPlanInputs Inputs(const std::string& group, const std::string& mode, const Texts& labels, const Range& r) {
+SummaryPlanInputs Plan_Inputs(const std::string& group, const std::string& mode, const Texts& labels, const Range& r) {
   SummaryPlanInputs in;
   in.group = group;
   in.build_mode = mode;
@@ -144,7 +144,7 @@ Texts Expand(const std::string& months, const std::function<Texts(char source, c
 TEST(SummarySourcePlan, OneDepartmentReadsWholeMonthsFromTheExtensionFiles) {
   for (const MonthCase& c : kMonthCases) {
     SCOPED_TRACE(c.range.name);
-    const auto plan = Plan_Summary_Sources(Inputs("DEP", "DEP", {"[ PABX ]\\D\\< 101 >"}, c.range));
+    const auto plan = Plan_Summary_Sources(Plan_Inputs("DEP", "DEP", {"[ PABX ]\\D\\< 101 >"}, c.range));
     EXPECT_FALSE(plan.no_arm);
     EXPECT_EQ(Describe(plan), Expand(c.months, [](char s, const std::string& m) {
                 return Texts{(s == 'S' ? "MExt " : "Dep D ") + m};
@@ -166,7 +166,7 @@ TEST(SummarySourcePlan, ExtensionsAndSubDepartmentsReadWholeMonthsFromTheExtensi
   for (const Arm& arm : arms) {
     for (const MonthCase& c : kMonthCases) {
       SCOPED_TRACE(std::string(arm.name) + ", case " + c.range.name);
-      const auto plan = Plan_Summary_Sources(Inputs(arm.group, arm.mode, arm.labels, c.range));
+      const auto plan = Plan_Summary_Sources(Plan_Inputs(arm.group, arm.mode, arm.labels, c.range));
       const std::size_t row = arm.labels.size();  // the extension is the last row
       EXPECT_EQ(Describe(plan), Expand(c.months, [&](char s, const std::string& m) {
                   return Texts{s == 'S' ? "MExt " + m : "ExtRow r" + std::to_string(row) + " 101 " + m};
@@ -178,7 +178,7 @@ TEST(SummarySourcePlan, ExtensionsAndSubDepartmentsReadWholeMonthsFromTheExtensi
 TEST(SummarySourcePlan, AllDepartmentsReadWholeMonthsFromTheMonthFileAndWholeDaysFromTheDayFile) {
   for (const MonthCase& c : kMonthCases) {
     SCOPED_TRACE(c.range.name);
-    const auto plan = Plan_Summary_Sources(Inputs("DEP", "ALL", {"A", "B"}, c.range));
+    const auto plan = Plan_Summary_Sources(Plan_Inputs("DEP", "ALL", {"A", "B"}, c.range));
     EXPECT_EQ(Describe(plan), Expand(c.months, [](char s, const std::string& m) {
                 // The first day from its start time and the last day up to its
                 // end time from the calls; the days between from the day file.
@@ -207,7 +207,7 @@ TEST(SummarySourcePlan, AFailedGateReadsEveryMonthRawWithRowsOutside) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SummaryPlanInputs in = Inputs(c.group, c.mode, c.labels, whole);
+    SummaryPlanInputs in = Plan_Inputs(c.group, c.mode, c.labels, whole);
     in.special_report = true;
     EXPECT_EQ(Describe(Plan_Summary_Sources(in)), c.reads);
   }
@@ -263,16 +263,16 @@ TEST(SummarySourcePlan, GatesSendTheRunToTheRawCalls) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SummaryPlanInputs dep = Inputs("DEP", "DEP", {"x"}, whole);
+    SummaryPlanInputs dep = Plan_Inputs("DEP", "DEP", {"x"}, whole);
     c.change(dep);
     EXPECT_EQ(Describe(Plan_Summary_Sources(dep)), c.one_department) << "one department";
-    SummaryPlanInputs ext = Inputs("EXT", "ALL", {"< 7 >"}, whole);
+    SummaryPlanInputs ext = Plan_Inputs("EXT", "ALL", {"< 7 >"}, whole);
     c.change(ext);
     Texts want_ext;
     for (const std::string& t : c.one_department)
       want_ext.push_back(t.starts_with("Dep D") ? "ExtRow r1 7" + t.substr(5) : t);
     EXPECT_EQ(Describe(Plan_Summary_Sources(ext)), want_ext) << "extensions";
-    SummaryPlanInputs all = Inputs("DEP", "ALL", {"A"}, whole);
+    SummaryPlanInputs all = Plan_Inputs("DEP", "ALL", {"A"}, whole);
     c.change(all);
     EXPECT_EQ(Describe(Plan_Summary_Sources(all)), c.all_departments) << "all departments";
   }
@@ -280,13 +280,13 @@ TEST(SummarySourcePlan, GatesSendTheRunToTheRawCalls) {
   // One month of all departments also needs the day file built; several
   // months only where a partial month takes its days from it, and a month
   // whose day file does not serve is read raw in its place.
-  SummaryPlanInputs all = Inputs("DEP", "ALL", {"A"}, one);
+  SummaryPlanInputs all = Plan_Inputs("DEP", "ALL", {"A"}, one);
   all.switches.bDDep = false;
   EXPECT_EQ(Describe(Plan_Summary_Sources(all)), (Texts{"DepRow r1 A 03"}));
-  all = Inputs("DEP", "ALL", {"A"}, {"4: from 10 March", 3, 3, {false, true, true}});
+  all = Plan_Inputs("DEP", "ALL", {"A"}, {"4: from 10 March", 3, 3, {false, true, true}});
   all.switches.bDDep = false;
   EXPECT_EQ(Describe(Plan_Summary_Sources(all)), (Texts{"DepRow r1 A 03", "MDep 04", "MDep 05"}));
-  all = Inputs("DEP", "ALL", {"A"}, {"6: from 10 March to 20 May", 3, 3, {false, false, true}});
+  all = Plan_Inputs("DEP", "ALL", {"A"}, {"6: from 10 March to 20 May", 3, 3, {false, false, true}});
   Month(all, 5).Of(SummaryKind::DDep).serves = false;
   EXPECT_EQ(Describe(Plan_Summary_Sources(all)),
             (Texts{"DepTree 03 s1", "DDep 03", "DepTree 03 s3", "MDep 04", "DepRow r1 A 05"}));
@@ -310,7 +310,7 @@ TEST(SummarySourcePlan, ArmsThatNeverReadASummaryFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto plan = Plan_Summary_Sources(Inputs(c.group, c.mode, c.labels, whole));
+    const auto plan = Plan_Summary_Sources(Plan_Inputs(c.group, c.mode, c.labels, whole));
     EXPECT_FALSE(plan.no_arm);
     EXPECT_EQ(Describe(plan), c.reads);
   }
@@ -321,7 +321,7 @@ TEST(SummarySourcePlan, AGroupAndModeNoArmTakesReadNothing) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"DEP", "EXT"}, {"DEP", "IN"}, {"EXT", "SUB"}, {"EXT", "DEP"}, {"DIAL", "ALL"}, {"", ""}};
   for (const auto& [group, mode] : cases) {
-    const auto plan = Plan_Summary_Sources(Inputs(group, mode, {"< 1 >"}, whole));
+    const auto plan = Plan_Summary_Sources(Plan_Inputs(group, mode, {"< 1 >"}, whole));
     EXPECT_TRUE(plan.no_arm) << group << "/" << mode;
     EXPECT_TRUE(plan.reads.empty()) << group << "/" << mode;
   }
@@ -366,7 +366,7 @@ TEST(SummarySourcePlan, RowsQueriedAloneUpToTheThresholdThenOnePassPerSlice) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SummaryPlanInputs in = Inputs(c.group, c.mode, c.labels, raw);
+    SummaryPlanInputs in = Plan_Inputs(c.group, c.mode, c.labels, raw);
     in.special_report = true;
     const SummaryReadPlan plan = Plan_Summary_Sources(in);
     const Texts got = Describe(plan);
@@ -381,9 +381,9 @@ TEST(SummarySourcePlan, RowsQueriedAloneUpToTheThresholdThenOnePassPerSlice) {
 // the first month and once for the last.
 TEST(SummarySourcePlan, FirstAndLastMonthOfCaseSixAreReadApartAroundTheSummaryMonths) {
   const Range r{"from 10 March to 20 May", 3, 3, {false, false, true}};
-  EXPECT_EQ(Describe(Plan_Summary_Sources(Inputs("EXT", "ALL", {"< 1 >", "< 2 >"}, r))),
+  EXPECT_EQ(Describe(Plan_Summary_Sources(Plan_Inputs("EXT", "ALL", {"< 1 >", "< 2 >"}, r))),
             (Texts{"ExtRow r1 1 03", "ExtRow r2 2 03", "MExt 04", "ExtRow r1 1 05", "ExtRow r2 2 05"}));
-  EXPECT_EQ(Describe(Plan_Summary_Sources(Inputs("EXT", "ALL", Numbered("< ", 15), r))),
+  EXPECT_EQ(Describe(Plan_Summary_Sources(Plan_Inputs("EXT", "ALL", Numbered("< ", 15), r))),
             (Texts{"ExtTree 03", "MExt 04", "ExtTree 05"}));
 }
 
@@ -391,7 +391,7 @@ TEST(SummarySourcePlan, MissingCallFilesAreNotReadInAnyArm) {
   const Range r{"two months raw", 2, 2, {false, false, true}};
   for (const auto& [group, mode] : std::vector<std::pair<std::string, std::string>>{
            {"DEP", "DEP"}, {"DEP", "ALL"}, {"EXT", "EXT"}, {"EXT", "ALL"}, {"DEP", "SUB"}, {"TRK", ""}, {"DES", ""}}) {
-    SummaryPlanInputs in = Inputs(group, mode, {"< 1 > : One"}, r);
+    SummaryPlanInputs in = Plan_Inputs(group, mode, {"< 1 > : One"}, r);
     Month(in, 3).raw = false;
     in.special_report = true;
     const SummaryReadPlan plan = Plan_Summary_Sources(in);

@@ -15,9 +15,6 @@
 
 namespace ovira::test {
 
-inline constexpr int fDestinationGroup = 19;
-inline constexpr int fDepEnglish = 27;
-
 class SummaryStoreTest : public ::testing::Test {
  protected:
   TempApp app;

@@ -14,7 +14,7 @@
 namespace ovira {
 namespace {
 
-CallRow Call(std::int64_t date = 20240305, std::int64_t long_time = 141000, int destype = 3) {
+CallRow Bucketing_Call(std::int64_t date = 20240305, std::int64_t long_time = 141000, int destype = 3) {
   CallRow c;
   c.Show = "1";
   c.User = "201";
@@ -63,7 +63,7 @@ class TrafficBucketing : public ::testing::Test {
 
 TEST_F(TrafficBucketing, AMissedCallCountsInItsFourRowsWithoutCostOrTime) {
   Build();
-  CallRow c = Call(20240305, 141000, 3);
+  CallRow c = Bucketing_Call(20240305, 141000, 3);
   c.Show = "0";
   ASSERT_TRUE(Traffic_Add_Call(run, in, c));
   const TrafficGrids& g = run.grids;
@@ -83,7 +83,7 @@ TEST_F(TrafficBucketing, AMissedCallCountsInItsFourRowsWithoutCostOrTime) {
 
 TEST_F(TrafficBucketing, ConnectedCallsAddCostAndTimeToTheirClassOnly) {
   Build();
-  CallRow a = Call(20240311, 90000, 6);
+  CallRow a = Bucketing_Call(20240311, 90000, 6);
   a.Total = Decimal::From_Text("12.00");
   CallRow b = a;
   b.Total = Decimal::From_Text("1250.50");
@@ -91,8 +91,8 @@ TEST_F(TrafficBucketing, ConnectedCallsAddCostAndTimeToTheirClassOnly) {
   CallRow free = a;
   free.Total = Decimal();  // stored as "-"
   free.LongMin = 1;
-  CallRow nine = Call(20240311, 90000, 9);
-  CallRow ten = Call(20240311, 90000, 10);
+  CallRow nine = Bucketing_Call(20240311, 90000, 9);
+  CallRow ten = Bucketing_Call(20240311, 90000, 10);
   for (const CallRow* c : {&a, &b, &free, &nine, &ten}) ASSERT_TRUE(Traffic_Add_Call(run, in, *c));
   const TrafficRow& hour = run.grids.str_Traffic_Hour_Grid[9];
   EXPECT_EQ(hour.Class(6).connected, 3);
@@ -112,11 +112,11 @@ TEST_F(TrafficBucketing, TimeCellsAddAsTheOneDurationAdderDoes) {
   std::int64_t date = 20240301;
   for (const auto& [x, y] : pairs) {
     for (const std::string& d : {x, y}) {
-      CallRow c = Call(date, 100000, 1);
+      CallRow c = Bucketing_Call(date, 100000, 1);
       c.LongMin = Duration_Text_Seconds(d).value_or(0);
       ASSERT_TRUE(Traffic_Add_Call(run, in, c));
     }
-    const std::string label = Call(date).Date_Text();
+    const std::string label = Bucketing_Call(date).Date_Text();
     EXPECT_EQ(Format_Duration(Day(label).Class(1).seconds), Set_Add_Time_vim_LongMin(x, y)) << x << " + " << y;
     ++date;
   }
@@ -133,14 +133,14 @@ TEST_F(TrafficBucketing, TheReportWindowTestsTimesOnItsFirstAndLastDayOnly) {
       {20240331, 170000, true}, {20240331, 170001, false}, {20240229, 120000, false}, {20240401, 120000, false},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(Traffic_Add_Call(run, in, Call(c.date, c.time)), c.counted) << c.date << " " << c.time;
+    EXPECT_EQ(Traffic_Add_Call(run, in, Bucketing_Call(c.date, c.time)), c.counted) << c.date << " " << c.time;
 
   // A report of one day applies both times.
   run.criteria.str_Report_End_Date = "01/03/2024";
   ASSERT_EQ(Start_Traffic_Build(run, false).step, TrafficBuildStep::Read);
-  EXPECT_FALSE(Traffic_Add_Call(run, in, Call(20240301, 75959)));
-  EXPECT_TRUE(Traffic_Add_Call(run, in, Call(20240301, 170000)));
-  EXPECT_FALSE(Traffic_Add_Call(run, in, Call(20240301, 170001)));
+  EXPECT_FALSE(Traffic_Add_Call(run, in, Bucketing_Call(20240301, 75959)));
+  EXPECT_TRUE(Traffic_Add_Call(run, in, Bucketing_Call(20240301, 170000)));
+  EXPECT_FALSE(Traffic_Add_Call(run, in, Bucketing_Call(20240301, 170001)));
 }
 
 TEST_F(TrafficBucketing, SpecialFiltersCompareMoneyAndSeconds) {
@@ -180,7 +180,7 @@ TEST_F(TrafficBucketing, SpecialFiltersCompareMoneyAndSeconds) {
     run.criteria.str_Time_Period_Start = c.a;
     run.criteria.str_Time_Period_End = c.b;
     Build();
-    CallRow call = Call(20240312, c.long_time);
+    CallRow call = Bucketing_Call(20240312, c.long_time);
     call.Total = Money_Of(c.total);
     call.LongMin = c.seconds;
     EXPECT_EQ(Traffic_Add_Call(run, in, call), c.counted) << c.name;
@@ -192,9 +192,9 @@ TEST_F(TrafficBucketing, TheFindPatternsComeFirst) {
   in.find_label = "Find : 02";
   in.find.str_Find_In_DialNumber = "1";
   in.find.str_Find_Pattern_1 = "02";
-  CallRow other = Call();
+  CallRow other = Bucketing_Call();
   other.DialNumber = "0812345678";
-  EXPECT_TRUE(Traffic_Add_Call(run, in, Call()));
+  EXPECT_TRUE(Traffic_Add_Call(run, in, Bucketing_Call()));
   EXPECT_FALSE(Traffic_Add_Call(run, in, other));
   in.find_label = " ";
   EXPECT_TRUE(Traffic_Add_Call(run, in, other));
@@ -227,7 +227,7 @@ TEST_F(TrafficBucketing, DepartmentAndExtensionSelections) {
   };
   for (const auto& c : cases) {
     Build(c.group, c.entries);
-    CallRow call = Call();
+    CallRow call = Bucketing_Call();
     call.DepEnglish = c.department;
     call.User = c.user;
     EXPECT_EQ(Traffic_Add_Call(run, in, call), c.counted) << c.name;
@@ -236,7 +236,7 @@ TEST_F(TrafficBucketing, DepartmentAndExtensionSelections) {
   // The Thai windows read the Thai path.
   in.str_Language = "Thai";
   Build("DEP", {"[ PABX ]\\[ ขาย ]"});
-  EXPECT_TRUE(Traffic_Add_Call(run, in, Call()));
+  EXPECT_TRUE(Traffic_Add_Call(run, in, Bucketing_Call()));
 }
 
 TEST_F(TrafficBucketing, ALongExtensionListTestsTheCallsOwnExtension) {
@@ -245,8 +245,8 @@ TEST_F(TrafficBucketing, ALongExtensionListTestsTheCallsOwnExtension) {
   entries.push_back("< 201 > : Ann");
   Build("EXT", entries);
   ASSERT_TRUE(run.selection.bTraffic_Select_Packed);
-  EXPECT_TRUE(Traffic_Add_Call(run, in, Call()));
-  CallRow other = Call();
+  EXPECT_TRUE(Traffic_Add_Call(run, in, Bucketing_Call()));
+  CallRow other = Bucketing_Call();
   other.User = "20";
   EXPECT_FALSE(Traffic_Add_Call(run, in, other));
   other.User = "324";
@@ -265,13 +265,13 @@ TEST_F(TrafficBucketing, TrunkEntriesMatchTheWholeNumberOrName) {
       {"", false},       {"Port", false},
   };
   for (const auto& c : cases) {
-    CallRow call = Call();
+    CallRow call = Bucketing_Call();
     call.Trunk = c.trunk;
     EXPECT_EQ(Traffic_Add_Call(run, in, call), c.counted) << "'" << c.trunk << "'";
   }
   Build("TRK", {"[ Some Trunk ]", "[ Empty group ]"});
   EXPECT_TRUE(run.selection.str_Traffic_Trunk_List.empty());
-  EXPECT_FALSE(Traffic_Add_Call(run, in, Call()));
+  EXPECT_FALSE(Traffic_Add_Call(run, in, Bucketing_Call()));
 }
 
 TEST_F(TrafficBucketing, DestinationClassesAndCarriers) {
@@ -311,7 +311,7 @@ TEST_F(TrafficBucketing, DestinationClassesAndCarriers) {
   };
   for (const auto& c : cases) {
     Build("DES", c.entries);
-    CallRow call = Call();
+    CallRow call = Bucketing_Call();
     call.DestinationGroup = c.group;
     call.DialNumber = c.dialled;
     EXPECT_EQ(Traffic_Add_Call(run, in, call), c.counted) << c.name;
@@ -364,7 +364,7 @@ TEST_F(TrafficBucketing, DestinationListsMadeFromTheCodeTables) {
     run.criteria.str_Report_Start_Time = "00:00:00";
     run.criteria.str_Report_End_Time = "23:59:59";
     ASSERT_EQ(Start_Traffic_Build(run, false).step, TrafficBuildStep::Read);
-    CallRow call = Call();
+    CallRow call = Bucketing_Call();
     call.DestinationGroup = c.group;
     call.DialNumber = c.dialled;
     EXPECT_EQ(Traffic_Add_Call(run, in, call), c.counted) << c.label << " " << c.group;
@@ -373,8 +373,9 @@ TEST_F(TrafficBucketing, DestinationListsMadeFromTheCodeTables) {
 
 TEST_F(TrafficBucketing, ACallClassOutsideOneToTenIsLeftOutAndLogged) {
   Build();
-  for (int destype : {0, 11, 9999, -1}) EXPECT_FALSE(Traffic_Add_Call(run, in, Call(20240305, 100000, destype)));
-  EXPECT_TRUE(Traffic_Add_Call(run, in, Call(20240305, 100000, 10)));
+  for (int destype : {0, 11, 9999, -1})
+    EXPECT_FALSE(Traffic_Add_Call(run, in, Bucketing_Call(20240305, 100000, destype)));
+  EXPECT_TRUE(Traffic_Add_Call(run, in, Bucketing_Call(20240305, 100000, 10)));
   for (const auto& row : run.grids.str_Traffic_Hour_Grid) EXPECT_EQ(row.label.empty(), false);
   EXPECT_EQ(run.grids.str_Traffic_Hour_Grid[10].Class(10).connected, 1);
   EXPECT_EQ(run.class_skipped, 4u);

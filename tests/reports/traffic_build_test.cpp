@@ -17,7 +17,7 @@
 namespace ovira {
 namespace {
 
-test::ReportMonthShape Small_Shape() {
+test::ReportMonthShape Build_Small_Shape() {
   test::ReportMonthShape s;
   s.calls = 1500;
   s.top = 2;
@@ -31,7 +31,7 @@ test::ReportMonthShape Small_Shape() {
 class TrafficWholeBuild : public ::testing::Test {
  protected:
   test::TempApp app;
-  const test::ReportMonthShape shape = Small_Shape();
+  const test::ReportMonthShape shape = Build_Small_Shape();
 
   void SetUp() override {
     app.Make_Folder("Record");
@@ -52,7 +52,7 @@ class TrafficWholeBuild : public ::testing::Test {
   }
 };
 
-std::int64_t Connected(const std::vector<TrafficRow>& rows) {
+std::int64_t Build_Connected(const std::vector<TrafficRow>& rows) {
   std::int64_t n = 0;
   for (const TrafficRow& r : rows)
     for (const TrafficCell& c : r.classes) n += c.connected;
@@ -75,8 +75,8 @@ TEST_F(TrafficWholeBuild, ReadsTheSameGridsAsTheStepByStepBuild) {
   for (std::size_t r = 0; r < run.grids.str_Traffic_Day_Grid.size(); ++r)
     EXPECT_EQ(run.grids.str_Traffic_Day_Grid[r].classes, steps.run.grids.str_Traffic_Day_Grid[r].classes) << r;
   // Not vacuous: the department has connected calls in the month.
-  EXPECT_GT(Connected(run.grids.str_Traffic_Day_Grid), 0);
-  EXPECT_EQ(Connected(run.grids.str_Traffic_Day_Grid), Connected(run.grids.str_Traffic_Hour_Grid));
+  EXPECT_GT(Build_Connected(run.grids.str_Traffic_Day_Grid), 0);
+  EXPECT_EQ(Build_Connected(run.grids.str_Traffic_Day_Grid), Build_Connected(run.grids.str_Traffic_Hour_Grid));
 }
 
 TEST_F(TrafficWholeBuild, ASelectionWithNothingToReadReadsNothing) {
@@ -100,7 +100,7 @@ TEST_F(TrafficWholeBuild, ASelectionWithNothingToReadReadsNothing) {
         Do_Traffic_Build(run, test::Report_Month_Inputs(), SummaryBuildSwitches{}, false);
     EXPECT_EQ(start.step, k.step);
     EXPECT_TRUE(run.plan.months.empty());
-    EXPECT_EQ(Connected(run.grids.str_Traffic_Day_Grid), 0);
+    EXPECT_EQ(Build_Connected(run.grids.str_Traffic_Day_Grid), 0);
     EXPECT_TRUE(run.table.rows.empty());
     // The grids are still labelled for the month.
     EXPECT_EQ(run.grids.str_Traffic_Day_Grid.front().label, "01/01/2024");
@@ -112,7 +112,7 @@ TEST_F(TrafficWholeBuild, AMonthFileGoneWhileItsSummariesRemainMarksTheReportInc
   TrafficRun run = Department_Run(test::Report_Month_Departments(shape)[0]);
   Do_Traffic_Build(run, test::Report_Month_Inputs(), SummaryBuildSwitches{}, false);
   EXPECT_TRUE(run.table.Incomplete());
-  EXPECT_EQ(Connected(run.grids.str_Traffic_Hour_Grid), 0);
+  EXPECT_EQ(Build_Connected(run.grids.str_Traffic_Hour_Grid), 0);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 namespace ovira {
 namespace {
 
-std::vector<std::string> Labels(const std::vector<TrafficRow>& rows) {
+std::vector<std::string> Grids_Labels(const std::vector<TrafficRow>& rows) {
   std::vector<std::string> out;
   for (const auto& r : rows) out.push_back(r.label);
   return out;
@@ -58,8 +58,8 @@ TEST(TrafficWalks, DayAndMonthRowsFollowTheCalendar) {
   for (const auto& c : cases) {
     TrafficRun run = Run_Of(c.start, c.end);
     ASSERT_EQ(Start_Traffic_Build(run, false).step, TrafficBuildStep::Read) << c.name;
-    EXPECT_EQ(Labels(run.grids.str_Traffic_Day_Grid), c.days) << c.name;
-    EXPECT_EQ(Labels(run.grids.str_Traffic_Month_Grid), c.months) << c.name;
+    EXPECT_EQ(Grids_Labels(run.grids.str_Traffic_Day_Grid), c.days) << c.name;
+    EXPECT_EQ(Grids_Labels(run.grids.str_Traffic_Month_Grid), c.months) << c.name;
     ASSERT_EQ(run.grids.str_Traffic_Hour_Grid.size(), 24u) << c.name;
     EXPECT_EQ(run.grids.str_Traffic_Hour_Grid.front().label, "00:00 - 00:59");
     EXPECT_EQ(run.grids.str_Traffic_Hour_Grid[15].label, "15:00 - 15:59");
@@ -70,7 +70,7 @@ TEST(TrafficWalks, DayAndMonthRowsFollowTheCalendar) {
 TEST(TrafficWalks, WeekdayRowsAreSundayToSaturdayInTheWindowsLanguage) {
   TrafficRun run = Run_Of("01/01/2024", "01/01/2024");
   Start_Traffic_Build(run, false);
-  EXPECT_EQ(Labels(run.grids.str_Traffic_Weekday_Grid),
+  EXPECT_EQ(Grids_Labels(run.grids.str_Traffic_Weekday_Grid),
             (std::vector<std::string>{"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"}));
   Start_Traffic_Build(run, true);
   EXPECT_EQ(run.grids.str_Traffic_Weekday_Grid.front().label, "วันอาทิตย์");
@@ -142,7 +142,7 @@ TEST(TrafficBuild, ASecondBuildKeepsNothingOfTheFirst) {
   run.criteria.str_Report_Start_Date = "01/04/2024";
   run.criteria.str_Report_End_Date = "02/04/2024";
   Start_Traffic_Build(run, false);
-  EXPECT_EQ(Labels(run.grids.str_Traffic_Day_Grid), (std::vector<std::string>{"01/04/2024", "02/04/2024"}));
+  EXPECT_EQ(Grids_Labels(run.grids.str_Traffic_Day_Grid), (std::vector<std::string>{"01/04/2024", "02/04/2024"}));
   EXPECT_EQ(run.grids.str_Traffic_Hour_Grid[9].Class(1), TrafficCell{});
   EXPECT_EQ(run.grids.str_Traffic_Weekday_Grid[2].Class(1), TrafficCell{});
   EXPECT_FALSE(run.table.Incomplete());

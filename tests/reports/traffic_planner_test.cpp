@@ -19,14 +19,14 @@ TrafficMonthFiles All_Files(const std::string& month_file) {
   return TrafficMonthFiles{month_file, true, true, true, true, true};
 }
 
-struct Range {
+struct PlannerRange {
   const char* start_date;
   const char* end_date;
   bool first_whole;  // month flag 1
   bool last_whole;   // month flag 2
 };
 
-ReportCriteria Department_Criteria(const Range& r) {
+ReportCriteria Department_Criteria(const PlannerRange& r) {
   ReportCriteria c;
   c.str_Report_Group = "DEP";
   c.str_Report_Title = "[ PABX ]\\Sales";
@@ -43,7 +43,7 @@ ReportCriteria Department_Criteria(const Range& r) {
 }
 
 // The months of 2023 from March on, every file present and up to date.
-std::vector<TrafficMonthFiles> Months(int count) {
+std::vector<TrafficMonthFiles> Planner_Months(int count) {
   std::vector<TrafficMonthFiles> m;
   for (int i = 0; i < count; ++i) m.push_back(All_Files("Report-0" + std::to_string(3 + i) + "2023.db"));
   return m;
@@ -52,7 +52,7 @@ std::vector<TrafficMonthFiles> Months(int count) {
 TEST(TrafficSourcePlan, DepartmentMonthsByHowWholeTheyAre) {
   struct Case {
     const char* name;
-    Range range;
+    PlannerRange range;
     int months;
     const char* want;
   };
@@ -69,7 +69,7 @@ TEST(TrafficSourcePlan, DepartmentMonthsByHowWholeTheyAre) {
   };
   for (const Case& c : cases) {
     TrafficPlanInputs in;
-    in.months = Months(c.months);
+    in.months = Planner_Months(c.months);
     const TrafficSourcePlan plan = Plan_Traffic_Sources(Department_Criteria(c.range), in);
     EXPECT_EQ(Files_Read(plan), c.want) << c.name;
     EXPECT_TRUE(plan.presummed_gate) << c.name;
@@ -78,7 +78,7 @@ TEST(TrafficSourcePlan, DepartmentMonthsByHowWholeTheyAre) {
 
 // Three whole months, read pre-summed unless something in the case stops it.
 TEST(TrafficSourcePlan, WhatKeepsTheSummariesFromServing) {
-  const Range whole{"01/03/2023", "31/05/2023", true, true};
+  const PlannerRange whole{"01/03/2023", "31/05/2023", true, true};
   struct Case {
     const char* name;
     void (*change)(ReportCriteria&, TrafficPlanInputs&);
@@ -124,7 +124,7 @@ TEST(TrafficSourcePlan, WhatKeepsTheSummariesFromServing) {
   for (const Case& c : cases) {
     ReportCriteria criteria = Department_Criteria(whole);
     TrafficPlanInputs in;
-    in.months = Months(3);
+    in.months = Planner_Months(3);
     c.change(criteria, in);
     const TrafficSourcePlan plan = Plan_Traffic_Sources(criteria, in);
     EXPECT_EQ(Files_Read(plan), c.want) << c.name;
@@ -136,7 +136,7 @@ TEST(TrafficSourcePlan, RawReadsOfADepartmentUseTheTrimmedTitleAsKey) {
   ReportCriteria c = Department_Criteria({"15/03/2023", "20/03/2023", false, false});
   c.str_Report_Title = " [ PABX ]\\Sales ";
   TrafficPlanInputs in;
-  in.months = Months(1);
+  in.months = Planner_Months(1);
   const TrafficSourcePlan plan = Plan_Traffic_Sources(c, in);
   ASSERT_EQ(plan.reads.size(), 3u);
   for (const TrafficRead& r : plan.reads) {
@@ -184,7 +184,7 @@ TEST(TrafficSourcePlan, OtherGroupsReadTheMonthFiles) {
     criteria.str_Report_Select_List.Set(1, c.title);
     for (std::size_t i = 0; i < c.entries.size(); ++i) criteria.str_Report_Select_List.Set(i + 2, c.entries[i]);
     TrafficPlanInputs in;
-    in.months = Months(2);
+    in.months = Planner_Months(2);
     const TrafficSourcePlan plan = Plan_Traffic_Sources(criteria, in);
     std::vector<TrafficRead> want;
     for (const std::string& key : c.keys)
@@ -215,7 +215,7 @@ TEST(TrafficSourcePlan, NothingIsReadForAGroupWithoutTrafficOrATitleWithoutAKey)
     criteria.str_Report_Group = c.group;
     criteria.str_Report_Title = c.title;
     TrafficPlanInputs in;
-    in.months = Months(1);
+    in.months = Planner_Months(1);
     const TrafficSourcePlan plan = Plan_Traffic_Sources(criteria, in);
     EXPECT_TRUE(plan.reads.empty()) << c.group << " " << c.title;
     EXPECT_EQ(plan.key_problem.has_value(), c.problem) << c.group << " " << c.title;
@@ -227,7 +227,7 @@ TEST(TrafficSourcePlan, MonthsWithoutAMonthFileAreNotReadRaw) {
   criteria.str_Report_Group = "DES";
   criteria.str_Report_Title = "[ ALL ]";
   TrafficPlanInputs in;
-  in.months = Months(3);
+  in.months = Planner_Months(3);
   in.months[1].month = false;
   EXPECT_EQ(Files_Read(Plan_Traffic_Sources(criteria, in)), "R03 R05");
 }

@@ -19,9 +19,9 @@ namespace {
 using test::Entry;
 
 // Values of a queue entry the store's test helper leaves unnamed.
-constexpr int fAuthorize = 7;
-constexpr int fDestinationGroup = 19;
-constexpr int fNameThai = 28;
+using test::fAuthorize;
+using test::fDestinationGroup;
+using test::fNameThai;
 
 class TrafficRawQueries : public ::testing::Test {
  protected:
@@ -73,7 +73,7 @@ class TrafficRawQueries : public ::testing::Test {
   }
 };
 
-using Names = std::vector<std::string>;
+using RawNames = std::vector<std::string>;
 
 TEST_F(TrafficRawQueries, SlicesOfTheRange) {
   struct Case {
@@ -126,15 +126,15 @@ TEST_F(TrafficRawQueries, EachSliceReadsItsOwnRowsBoundsIncluded) {
                "Report-022024.db"),
          Entry({{test::fUser, "after end"}, {test::fDate, "02/02/2024"}, {test::fLongTime, "17:00:01"}},
                "Report-022024.db")});
-  EXPECT_EQ(Users(TrafficRawKey::All, "", TrafficSlice::First_Day), Names{"at start"});
-  EXPECT_EQ(Users(TrafficRawKey::All, "", TrafficSlice::Days_Between), Names{"between"});
-  EXPECT_EQ(Users(TrafficRawKey::All, "", TrafficSlice::Last_Day), Names{});
-  EXPECT_EQ(Users(TrafficRawKey::All, "", TrafficSlice::Days_Between, "Report-022024.db"), Names{"feb between"});
-  EXPECT_EQ(Users(TrafficRawKey::All, "", TrafficSlice::Last_Day, "Report-022024.db"), Names{"at end"});
+  EXPECT_EQ(Users(TrafficRawKey::All, "", TrafficSlice::First_Day), RawNames{"at start"});
+  EXPECT_EQ(Users(TrafficRawKey::All, "", TrafficSlice::Days_Between), RawNames{"between"});
+  EXPECT_EQ(Users(TrafficRawKey::All, "", TrafficSlice::Last_Day), RawNames{});
+  EXPECT_EQ(Users(TrafficRawKey::All, "", TrafficSlice::Days_Between, "Report-022024.db"), RawNames{"feb between"});
+  EXPECT_EQ(Users(TrafficRawKey::All, "", TrafficSlice::Last_Day, "Report-022024.db"), RawNames{"at end"});
 
   // One day: the first slice alone, from the start time to the end time.
   Range("30/01/2024", "09:00:00", "30/01/2024", "09:00:00");
-  EXPECT_EQ(All_Slices(TrafficRawKey::All, "", {"Report-012024.db"}), Names{"at start"});
+  EXPECT_EQ(All_Slices(TrafficRawKey::All, "", {"Report-012024.db"}), RawNames{"at start"});
 }
 
 TEST_F(TrafficRawQueries, TheKeyOfEachLoader) {
@@ -150,7 +150,7 @@ TEST_F(TrafficRawQueries, TheKeyOfEachLoader) {
     const char* name;
     TrafficRawKey kind;
     std::string key;
-    Names users;
+    RawNames users;
   };
   const Case cases[] = {
       {"every department", TrafficRawKey::Department, "[ All Department ]", {"201", "202", "301"}},
@@ -175,7 +175,7 @@ TEST_F(TrafficRawQueries, TheSiteOfTheReport) {
          Entry({{test::fUser, "site 4"}, {test::fSpace, "4"}}), Entry({{test::fUser, "site 5"}, {test::fSpace, "5"}})});
   struct Case {
     const char* pabx;
-    Names users;
+    RawNames users;
   };
   const Case cases[] = {
       {"0", {"site 1", "site 1 blank", "site 4", "site 5"}}, {"1", {"site 1", "site 1 blank"}}, {"4", {"site 4"}}};
@@ -202,9 +202,9 @@ TEST_F(TrafficRawQueries, RowsWithoutAnExtensionAreNotHandedOnAndCodesAreHidden)
     return out;
   };
   in.administrator = true;
-  EXPECT_EQ(codes(), (Names{"201=4711", "202=4712", "203="}));
+  EXPECT_EQ(codes(), (RawNames{"201=4711", "202=4712", "203="}));
   in.administrator = false;
-  EXPECT_EQ(codes(), (Names{"201=< Ann >", "202=<  >", "203="}));
+  EXPECT_EQ(codes(), (RawNames{"201=< Ann >", "202=<  >", "203="}));
   in.str_Language = "Thai";
   EXPECT_EQ(codes()[0], "201=< แอน >");
 }

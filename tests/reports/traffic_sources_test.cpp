@@ -21,13 +21,13 @@ namespace {
 
 using test::Entry;
 
-constexpr int fDestinationGroup = 19;
-constexpr int fDepEnglish = 27;
+using test::fDestinationGroup;
+using test::fDepEnglish;
 
 // One stored call: "dd/mm/yyyy", "hh:mm:ss", into its own month's file.
-std::string Call(const std::string& user, const std::string& department, const std::string& date,
-                 const std::string& time, const std::string& destype, const std::string& total,
-                 const std::string& long_min, const std::string& show = "1", const std::string& space = "") {
+std::string Sources_Call(const std::string& user, const std::string& department, const std::string& date,
+                         const std::string& time, const std::string& destype, const std::string& total,
+                         const std::string& long_min, const std::string& show = "1", const std::string& space = "") {
   const std::string path = department + "\\< " + user + " >";
   return Entry({{test::fUser, user},
                 {test::fExtension, user},
@@ -63,20 +63,20 @@ class TrafficSources : public ::testing::Test {
   // sub-department of a chosen one, connected and missed calls of several
   // classes, at the months' first and last seconds.
   void Store_Quarter() {
-    Store({Call("201", "[ PABX ]\\Sales", "01/02/2024", "00:00:00", "3", "3.00", "1:05"),
-           Call("201", "[ PABX ]\\Sales", "05/02/2024", "09:59:59", "4", "12.25", "2:40"),
-           Call("202", "[ PABX ]\\Sales", "05/02/2024", "10:00:00", "4", "1.10", "0:20"),
-           Call("202", "[ PABX ]\\Sales", "29/02/2024", "23:59:59", "3", "0.50", "0:30", "0"),
-           Call("401", "[ PABX ]\\O'Brien", "01/03/2024", "08:00:00", "6", "1,200.75", "45:00"),
-           Call("401", "[ PABX ]\\O'Brien", "14/03/2024", "13:30:00", "5", "7.77", "7:07"),
-           Call("201", "[ PABX ]\\Sales", "15/03/2024", "12:00:00", "1", "-", "0:10"),
-           Call("201", "[ PABX ]\\Sales", "31/03/2024", "23:00:00", "8", "5.55", "3:03", "0"),
-           Call("301", "[ PABX ]\\Stock", "15/03/2024", "12:00:00", "3", "2.00", "1:00"),
-           Call("205", "[ PABX ]\\Sales\\East", "16/03/2024", "12:00:00", "3", "4.00", "1:00"),
-           Call("202", "[ PABX ]\\Sales", "02/04/2024", "07:15:00", "2", "0.00", "4:00"),
-           Call("401", "[ PABX ]\\O'Brien", "20/04/2024", "18:45:00", "7", "0.35", "0:45"),
-           Call("401", "[ PABX ]\\O'Brien", "30/04/2024", "23:59:59", "3", "3.00", "2:00"),
-           Call("201", "[ PABX ]\\Sales", "30/04/2024", "11:00:00", "9", "9.00", "1:00")},
+    Store({Sources_Call("201", "[ PABX ]\\Sales", "01/02/2024", "00:00:00", "3", "3.00", "1:05"),
+           Sources_Call("201", "[ PABX ]\\Sales", "05/02/2024", "09:59:59", "4", "12.25", "2:40"),
+           Sources_Call("202", "[ PABX ]\\Sales", "05/02/2024", "10:00:00", "4", "1.10", "0:20"),
+           Sources_Call("202", "[ PABX ]\\Sales", "29/02/2024", "23:59:59", "3", "0.50", "0:30", "0"),
+           Sources_Call("401", "[ PABX ]\\O'Brien", "01/03/2024", "08:00:00", "6", "1,200.75", "45:00"),
+           Sources_Call("401", "[ PABX ]\\O'Brien", "14/03/2024", "13:30:00", "5", "7.77", "7:07"),
+           Sources_Call("201", "[ PABX ]\\Sales", "15/03/2024", "12:00:00", "1", "-", "0:10"),
+           Sources_Call("201", "[ PABX ]\\Sales", "31/03/2024", "23:00:00", "8", "5.55", "3:03", "0"),
+           Sources_Call("301", "[ PABX ]\\Stock", "15/03/2024", "12:00:00", "3", "2.00", "1:00"),
+           Sources_Call("205", "[ PABX ]\\Sales\\East", "16/03/2024", "12:00:00", "3", "4.00", "1:00"),
+           Sources_Call("202", "[ PABX ]\\Sales", "02/04/2024", "07:15:00", "2", "0.00", "4:00"),
+           Sources_Call("401", "[ PABX ]\\O'Brien", "20/04/2024", "18:45:00", "7", "0.35", "0:45"),
+           Sources_Call("401", "[ PABX ]\\O'Brien", "30/04/2024", "23:59:59", "3", "3.00", "2:00"),
+           Sources_Call("201", "[ PABX ]\\Sales", "30/04/2024", "11:00:00", "9", "9.00", "1:00")},
           switches);
   }
 
@@ -189,7 +189,7 @@ TEST_F(TrafficSources, PresummedAndRawGiveTheSameGrids) {
 // over whole months with every summary in place.
 TEST_F(TrafficSources, OneSiteOrAFindFilterCountsItsOwnCalls) {
   const auto at = [](const char* space, const char* extension) {
-    return Call(extension, "[ PABX ]\\Sales", "12/03/2024", "10:00:00", "3", "1.00", "1:00", "1", space);
+    return Sources_Call(extension, "[ PABX ]\\Sales", "12/03/2024", "10:00:00", "3", "1.00", "1:00", "1", space);
   };
   Store({at("", "201"), at("", "202"), at("3", "201"), at("4", "201")}, switches);
   struct Case {
@@ -247,7 +247,7 @@ TEST_F(TrafficSources, ASummaryThatCannotServeLeavesItsMonthToTheCalls) {
        [](TrafficSources& t) {
          SummaryBuildSwitches no_hours;
          no_hours.bHDep = false;
-         t.Store({Call("202", "[ PABX ]\\Sales", "10/04/2024", "10:00:00", "4", "2.00", "1:00")}, no_hours);
+         t.Store({Sources_Call("202", "[ PABX ]\\Sales", "10/04/2024", "10:00:00", "4", "2.00", "1:00")}, no_hours);
        },
        [] { return SummaryBuildSwitches{}; }, "D02 H02 D03 H03 R04"},
       {"hour files switched off now",

@@ -18,7 +18,7 @@
 namespace ovira {
 namespace {
 
-using Lines = std::vector<std::string>;
+using ViewsLines = std::vector<std::string>;
 
 // Cells 2 to 11 of a row (label, eight classes, total), joined by "|".
 std::string Line(const ReportRow& row) {
@@ -27,8 +27,8 @@ std::string Line(const ReportRow& row) {
   return Join_Text(cells, "|");
 }
 
-Lines Lines_From(const ReportTable& table, std::size_t first) {
-  Lines out;
+ViewsLines Lines_From(const ReportTable& table, std::size_t first) {
+  ViewsLines out;
   for (std::size_t r = first; r < table.rows.size(); ++r) out.push_back(Line(table.rows[r]));
   return out;
 }
@@ -38,15 +38,15 @@ const std::string kBlank = "|||||||||";
 
 // Six calls over a year end, 31/12/2023 (a Sunday) to 02/01/2024 (a Tuesday),
 // added into all four grids as a build would.
-struct Call {
+struct ViewsCall {
   std::int64_t date;
   int hour;
   int cls;
   TrafficCell cell;
 };
 
-const std::vector<Call>& Sample_Calls() {
-  static const std::vector<Call> calls = {
+const std::vector<ViewsCall>& Sample_Calls() {
+  static const std::vector<ViewsCall> calls = {
       {20231231, 9, 1, {1, 0, Decimal::From_Text("2.00"), 65}},
       {20240101, 10, 6, {1, 0, Decimal::From_Text("1234.50"), 7507}},  // 125:07
       {20240101, 10, 3, {0, 1, Decimal{}, 0}},
@@ -64,10 +64,10 @@ void Add(TrafficRow& row, int cls, const TrafficCell& c) {
   t.seconds += c.seconds;
 }
 
-TrafficGrids Sample_Grids(bool thai) {
+TrafficGrids Views_Sample_Grids(bool thai) {
   TrafficGrids g;
   Reset_Traffic_Grids(g, 20231231, 20240102, thai);
-  for (const Call& c : Sample_Calls()) {
+  for (const ViewsCall& c : Sample_Calls()) {
     Add(g.str_Traffic_Hour_Grid.at(static_cast<std::size_t>(c.hour)), c.cls, c.cell);
     Add(g.str_Traffic_Day_Grid.at(g.day_rows.at(c.date)), c.cls, c.cell);
     Add(g.str_Traffic_Weekday_Grid.at(static_cast<std::size_t>(Weekday_Number(c.date) - 1)), c.cls, c.cell);
@@ -77,7 +77,7 @@ TrafficGrids Sample_Grids(bool thai) {
 }
 
 // Over Sea and Tel Net unticked.
-TrafficViewChoice Choice(TrafficMeasure m, bool thai = false) {
+TrafficViewChoice Views_Choice(TrafficMeasure m, bool thai = false) {
   TrafficViewChoice c;
   c.measure = static_cast<int>(m);
   c.ticked = {true, true, true, true, true, false, true, false};
@@ -85,9 +85,9 @@ TrafficViewChoice Choice(TrafficMeasure m, bool thai = false) {
   return c;
 }
 
-Lines View_Lines(TrafficView view, const TrafficViewChoice& choice) {
+ViewsLines View_Lines(TrafficView view, const TrafficViewChoice& choice) {
   ReportTable table;
-  Add_Traffic_View(table, Sample_Grids(choice.thai_edition), view, choice);
+  Add_Traffic_View(table, Views_Sample_Grids(choice.thai_edition), view, choice);
   return Lines_From(table, 6);  // past the heading rows
 }
 
@@ -98,15 +98,15 @@ TEST(TrafficHeadingRows, BothEditionsAndTheProgramLanguage) {
     std::string measure_line;
     std::string headings;
   };
-  TrafficViewChoice thai_language = Choice(TrafficMeasure::Connect);
+  TrafficViewChoice thai_language = Views_Choice(TrafficMeasure::Connect);
   thai_language.thai_language = true;
-  TrafficViewChoice none = Choice(TrafficMeasure::Cost);
+  TrafficViewChoice none = Views_Choice(TrafficMeasure::Cost);
   none.measure = -1;
   const std::string english_captions = "Internal.|Incoming.|Local.|Mobile.|Long Dx.|Over Sea.|Tie Line|Tel Net";
   const Case cases[] = {
-      {"english", Choice(TrafficMeasure::Cost), "    Cost", "    Item|" + english_captions + "|Total"},
-      {"english time", Choice(TrafficMeasure::Time), "    Time", "    Item|" + english_captions + "|Total"},
-      {"thai edition", Choice(TrafficMeasure::MisCall, true), "    โทรไม่ติด",
+      {"english", Views_Choice(TrafficMeasure::Cost), "    Cost", "    Item|" + english_captions + "|Total"},
+      {"english time", Views_Choice(TrafficMeasure::Time), "    Time", "    Item|" + english_captions + "|Total"},
+      {"thai edition", Views_Choice(TrafficMeasure::MisCall, true), "    โทรไม่ติด",
        "    รายการ|โทรภายใน|โทรเข้า|ในจังหวัด|โทรมือถือ|ต่างจังหวัด|ต่างประเทศ|Tie Line|TelNet|รวมทั้งหมด"},
       {"english edition, thai language", thai_language, "    Connect",
        "    รายการ|" + english_captions + "|รวมทั้งหมด"},
@@ -118,7 +118,8 @@ TEST(TrafficHeadingRows, BothEditionsAndTheProgramLanguage) {
     table.Add_Row(RowKind::Item, {"", "", "kept"});  // headings are appended behind what is there
     Add_Traffic_Heading_Rows(table, c.choice);
     ASSERT_EQ(table.rows.size(), 7u);
-    EXPECT_EQ(Lines_From(table, 1), (Lines{kBlank, kBlank, c.measure_line + "|||||||||", kBlank, c.headings, kBlank}));
+    EXPECT_EQ(Lines_From(table, 1),
+              (ViewsLines{kBlank, kBlank, c.measure_line + "|||||||||", kBlank, c.headings, kBlank}));
     EXPECT_EQ(table.rows[3].kind, RowKind::Heading);
     EXPECT_EQ(table.rows[5].kind, RowKind::Heading);
     for (std::size_t r = 1; r < table.rows.size(); ++r) {
@@ -131,7 +132,7 @@ TEST(TrafficHeadingRows, BothEditionsAndTheProgramLanguage) {
 TEST(TrafficViews, DailyViewEachMeasure) {
   struct Case {
     TrafficMeasure measure;
-    Lines rows;
+    ViewsLines rows;
   };
   const Case cases[] = {
       {TrafficMeasure::Connect,
@@ -150,77 +151,77 @@ TEST(TrafficViews, DailyViewEachMeasure) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.measure));
-    EXPECT_EQ(View_Lines(TrafficView::Daily, Choice(c.measure)), c.rows);
+    EXPECT_EQ(View_Lines(TrafficView::Daily, Views_Choice(c.measure)), c.rows);
   }
 }
 
 TEST(TrafficViews, WeeklyViewEveryWeekdayListed) {
-  Lines connect = {"Sunday|1|-|-|-|-|-|-|-|1",         "Monday|-|-|-|-|-|1|-|-|-",
-                   "Tuesday|-|-|1|1,234|-|-|-|-|1,235", Dashes("Wednesday"),
-                   Dashes("Thursday"),                  Dashes("Friday"),
-                   Dashes("Saturday"),                  kBlank,
-                   "    Total|1|-|1|1,234|-|1|-|-|1,236"};
-  EXPECT_EQ(View_Lines(TrafficView::Weekly, Choice(TrafficMeasure::Connect)), connect);
+  ViewsLines connect = {"Sunday|1|-|-|-|-|-|-|-|1",         "Monday|-|-|-|-|-|1|-|-|-",
+                        "Tuesday|-|-|1|1,234|-|-|-|-|1,235", Dashes("Wednesday"),
+                        Dashes("Thursday"),                  Dashes("Friday"),
+                        Dashes("Saturday"),                  kBlank,
+                        "    Total|1|-|1|1,234|-|1|-|-|1,236"};
+  EXPECT_EQ(View_Lines(TrafficView::Weekly, Views_Choice(TrafficMeasure::Connect)), connect);
 
   // The Thai edition: the grid's Thai day names and its own total caption.
-  Lines cost = {"วันอาทิตย์|2.00|-|-|-|-|-|-|-|2.00",
-                "วันจันทร์|-|-|-|-|-|1,234.50|-|-|-",
-                "วันอังคาร|-|-|0.25|3,000.00|-|-|-|-|3,000.25",
-                Dashes("วันพุธ"),
-                Dashes("วันพฤหัสบดี"),
-                Dashes("วันศุกร์"),
-                Dashes("วันเสาร์"),
-                kBlank,
-                "    รวม|2.00|-|0.25|3,000.00|-|1,234.50|-|-|3,002.25"};
-  EXPECT_EQ(View_Lines(TrafficView::Weekly, Choice(TrafficMeasure::Cost, true)), cost);
+  ViewsLines cost = {"วันอาทิตย์|2.00|-|-|-|-|-|-|-|2.00",
+                     "วันจันทร์|-|-|-|-|-|1,234.50|-|-|-",
+                     "วันอังคาร|-|-|0.25|3,000.00|-|-|-|-|3,000.25",
+                     Dashes("วันพุธ"),
+                     Dashes("วันพฤหัสบดี"),
+                     Dashes("วันศุกร์"),
+                     Dashes("วันเสาร์"),
+                     kBlank,
+                     "    รวม|2.00|-|0.25|3,000.00|-|1,234.50|-|-|3,002.25"};
+  EXPECT_EQ(View_Lines(TrafficView::Weekly, Views_Choice(TrafficMeasure::Cost, true)), cost);
 }
 
 TEST(TrafficViews, MonthlyViewRelabelsTheMonthsInEnglishOnly) {
-  EXPECT_EQ(View_Lines(TrafficView::Monthly, Choice(TrafficMeasure::Time)),
-            (Lines{"2023 - December|1:05|-|-|-|-|-|-|-|1:05", "2024 - January|-|-|0:45|59:45|-|125:07|-|-|60:30",
-                   kBlank, "    Total|1:05|-|0:45|59:45|-|125:07|-|-|61:35"}));
-  EXPECT_EQ(View_Lines(TrafficView::Monthly, Choice(TrafficMeasure::MisCall, true)),
-            (Lines{Dashes("12-2023"), "01-2024|-|-|1|-|-|-|-|-|1", kBlank, "    รวม|-|-|1|-|-|-|-|-|1"}));
+  EXPECT_EQ(View_Lines(TrafficView::Monthly, Views_Choice(TrafficMeasure::Time)),
+            (ViewsLines{"2023 - December|1:05|-|-|-|-|-|-|-|1:05", "2024 - January|-|-|0:45|59:45|-|125:07|-|-|60:30",
+                        kBlank, "    Total|1:05|-|0:45|59:45|-|125:07|-|-|61:35"}));
+  EXPECT_EQ(View_Lines(TrafficView::Monthly, Views_Choice(TrafficMeasure::MisCall, true)),
+            (ViewsLines{Dashes("12-2023"), "01-2024|-|-|1|-|-|-|-|-|1", kBlank, "    รวม|-|-|1|-|-|-|-|-|1"}));
 }
 
 TEST(TrafficViews, HoursViewListsAllTwentyFourBands) {
-  Lines want;
-  for (const TrafficRow& r : Sample_Grids(false).str_Traffic_Hour_Grid) want.push_back(Dashes(r.label));
+  ViewsLines want;
+  for (const TrafficRow& r : Views_Sample_Grids(false).str_Traffic_Hour_Grid) want.push_back(Dashes(r.label));
   want[9] = "09:00 - 09:59|1|-|-|-|-|-|-|-|1";
   want[10] = "10:00 - 10:59|-|-|-|1,234|-|1|-|-|1,234";
   want[23] = "23:00 - 23:59|-|-|1|-|-|-|-|-|1";
   want.push_back(kBlank);
   want.push_back("    Total|1|-|1|1,234|-|1|-|-|1,236");
-  EXPECT_EQ(View_Lines(TrafficView::Hours, Choice(TrafficMeasure::Connect)), want);
+  EXPECT_EQ(View_Lines(TrafficView::Hours, Views_Choice(TrafficMeasure::Connect)), want);
 
-  Lines thai = View_Lines(TrafficView::Hours, Choice(TrafficMeasure::Time, true));
+  ViewsLines thai = View_Lines(TrafficView::Hours, Views_Choice(TrafficMeasure::Time, true));
   ASSERT_EQ(thai.size(), 26u);
   EXPECT_EQ(thai[10], "10:00 - 10:59|-|-|-|59:45|-|125:07|-|-|59:45");
   EXPECT_EQ(thai[25], "    รวม|1:05|-|0:45|59:45|-|125:07|-|-|61:35");
 }
 
 TEST(TrafficViews, NoClassTickedLeavesEveryTotalADash) {
-  TrafficViewChoice none = Choice(TrafficMeasure::Cost);
+  TrafficViewChoice none = Views_Choice(TrafficMeasure::Cost);
   none.ticked = {};
   EXPECT_EQ(View_Lines(TrafficView::Monthly, none),
-            (Lines{"2023 - December|2.00|-|-|-|-|-|-|-|-", "2024 - January|-|-|0.25|3,000.00|-|1,234.50|-|-|-", kBlank,
-                   "    Total|2.00|-|0.25|3,000.00|-|1,234.50|-|-|-"}));
+            (ViewsLines{"2023 - December|2.00|-|-|-|-|-|-|-|-", "2024 - January|-|-|0.25|3,000.00|-|1,234.50|-|-|-",
+                        kBlank, "    Total|2.00|-|0.25|3,000.00|-|1,234.50|-|-|-"}));
 }
 
 TEST(TrafficViews, NoMeasureChosenLeavesTheLabelsAlone) {
-  TrafficViewChoice c = Choice(TrafficMeasure::Cost);
+  TrafficViewChoice c = Views_Choice(TrafficMeasure::Cost);
   c.measure = 4;
-  EXPECT_EQ(View_Lines(TrafficView::Daily, c),
-            (Lines{"31/12/2023|||||||||", "01/01/2024|||||||||", "02/01/2024|||||||||", kBlank, "    Total|||||||||"}));
+  EXPECT_EQ(View_Lines(TrafficView::Daily, c), (ViewsLines{"31/12/2023|||||||||", "01/01/2024|||||||||",
+            "02/01/2024|||||||||", kBlank, "    Total|||||||||"}));
 }
 
 TEST(TrafficViews, AGridWithoutRowsGivesHeadingsAndADashedTotal) {
   TrafficGrids empty;
   for (int m = 0; m < 4; ++m) {
-    TrafficViewChoice c = Choice(static_cast<TrafficMeasure>(m));
+    TrafficViewChoice c = Views_Choice(static_cast<TrafficMeasure>(m));
     ReportTable table;
     Add_Traffic_View(table, empty, TrafficView::Daily, c);
-    EXPECT_EQ(Lines_From(table, 6), (Lines{kBlank, Dashes("    Total")}));
+    EXPECT_EQ(Lines_From(table, 6), (ViewsLines{kBlank, Dashes("    Total")}));
   }
 }
 
@@ -233,7 +234,7 @@ TEST(TrafficViews, LabelsAreTrimmedAndLargeFiguresGrouped) {
   g.str_Traffic_Day_Grid[1].Class(1).seconds = 105;
   auto lines = [&](TrafficMeasure m) {
     ReportTable table;
-    Add_Traffic_View(table, g, TrafficView::Daily, Choice(m));
+    Add_Traffic_View(table, g, TrafficView::Daily, Views_Choice(m));
     return Lines_From(table, 6);
   };
   EXPECT_EQ(lines(TrafficMeasure::Connect)[0], "01/02/2024|-|12,345|-|-|-|-|-|-|12,345");
@@ -254,7 +255,7 @@ TEST(TrafficViews, MonthLabels) {
 
 TEST(TrafficViews, ItemAndTotalRowsCarryTheirFiguresOverTheTickedClasses) {
   ReportTable table;
-  Add_Traffic_View(table, Sample_Grids(false), TrafficView::Monthly, Choice(TrafficMeasure::Connect));
+  Add_Traffic_View(table, Views_Sample_Grids(false), TrafficView::Monthly, Views_Choice(TrafficMeasure::Connect));
   const ReportRow& january = table.rows[7];
   EXPECT_EQ(january.kind, RowKind::Item);
   EXPECT_EQ(january.figures.connected, 1235);  // Over Sea unticked
@@ -290,7 +291,7 @@ TEST(TrafficShowViews, OneViewGivesItsRowsPlusTen) {
     ReportTable table;
     table.Add_Row(RowKind::Item, {"", "", "last redraw"});
     table.Add_Notice("kept notice");
-    Show_Traffic_Views(table, Sample_Grids(false), Settings(c.styles), Choice(TrafficMeasure::Connect));
+    Show_Traffic_Views(table, Views_Sample_Grids(false), Settings(c.styles), Views_Choice(TrafficMeasure::Connect));
     ASSERT_EQ(table.rows.size(), c.grid_rows + 10);
     EXPECT_EQ(table.rows[6].Cell(2), c.first_label);
     EXPECT_EQ(table.rows[table.rows.size() - 3].Cell(2), "    Total");
@@ -303,7 +304,7 @@ TEST(TrafficShowViews, OneViewGivesItsRowsPlusTen) {
 
 TEST(TrafficShowViews, SeveralStylesAppendTheirBlocksInViewOrder) {
   ReportTable table;
-  Show_Traffic_Views(table, Sample_Grids(false), Settings("1111"), Choice(TrafficMeasure::Cost));
+  Show_Traffic_Views(table, Views_Sample_Grids(false), Settings("1111"), Views_Choice(TrafficMeasure::Cost));
   ASSERT_EQ(table.rows.size(), (24u + 8) + (3 + 8) + (7 + 8) + (2 + 8) + 2);
   std::vector<std::string> measure_lines;
   for (const ReportRow& r : table.rows)
@@ -315,15 +316,15 @@ TEST(TrafficShowViews, SeveralStylesAppendTheirBlocksInViewOrder) {
   EXPECT_EQ(table.rows[32 + 11 + 15 + 6].Cell(2), "2023 - December");
 
   ReportTable none;
-  Show_Traffic_Views(none, Sample_Grids(false), Settings("0020"), Choice(TrafficMeasure::Cost));
-  EXPECT_EQ(Lines_From(none, 0), (Lines{kBlank, kBlank}));
+  Show_Traffic_Views(none, Views_Sample_Grids(false), Settings("0020"), Views_Choice(TrafficMeasure::Cost));
+  EXPECT_EQ(Lines_From(none, 0), (ViewsLines{kBlank, kBlank}));
 }
 
 TEST(TrafficShowViews, ColumnWidthsFollowTheTicks) {
   ReportTable table;
   ReportViewWidths s = Settings("0001");
-  TrafficViewChoice c = Choice(TrafficMeasure::Cost);  // Over Sea and Tel Net unticked
-  Show_Traffic_Views(table, Sample_Grids(false), s, c);
+  TrafficViewChoice c = Views_Choice(TrafficMeasure::Cost);  // Over Sea and Tel Net unticked
+  Show_Traffic_Views(table, Views_Sample_Grids(false), s, c);
   ASSERT_EQ(table.columns.size(), kTrafficViewCells);
   std::vector<int> widths;
   for (const ReportColumn& col : table.columns) widths.push_back(col.width_twips);
@@ -395,7 +396,7 @@ TEST_F(TrafficViewsFromStore, TheFourViewsGiveTheSameTotals) {
   };
   for (int m = 0; m < 4; ++m) {
     SCOPED_TRACE(m);
-    const TrafficViewChoice choice = Choice(static_cast<TrafficMeasure>(m));
+    const TrafficViewChoice choice = Views_Choice(static_cast<TrafficMeasure>(m));
     for (TrafficView v : {TrafficView::Hours, TrafficView::Daily, TrafficView::Weekly, TrafficView::Monthly}) {
       ReportTable table;
       Add_Traffic_View(table, run.grids, v, choice);

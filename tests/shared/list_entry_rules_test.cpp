@@ -54,7 +54,7 @@ Taken Take(const std::string& cleaned, size_t room = 100000) {
   return t;
 }
 
-std::vector<std::string> Numbers(int from, int to, int width = 0) {
+std::vector<std::string> Rules_Numbers(int from, int to, int width = 0) {
   std::vector<std::string> out;
   for (int n = from; n <= to; ++n) {
     std::string s = std::to_string(n);
@@ -77,11 +77,11 @@ TEST(ListEntryRules, CommaDashAndListRanges) {
       {"12,3-5", true, {"12"}},             // the comma rule runs before the range
       {"123-", true, {"123"}},              // a trailing dash drops every dash
       {"1-2-", true, {"12"}},
-      {"120-35", true, Numbers(120, 135)},
-      {"20-29", true, Numbers(20, 29)},
+      {"120-35", true, Rules_Numbers(120, 135)},
+      {"20-29", true, Rules_Numbers(20, 29)},
       {"100-050", true, {"100"}},           // the end is not above the start
-      {"100-99", true, Numbers(100, 199)},  // 99 is the tail of 1xx
-      {"0098-101", true, Numbers(98, 101, 4)},  // every number keeps the start's width
+      {"100-99", true, Rules_Numbers(100, 199)},  // 99 is the tail of 1xx
+      {"0098-101", true, Rules_Numbers(98, 101, 4)},  // every number keeps the start's width
       {"5-100", false, {}},                 // the end is longer than the start
       {"02-123", false, {}},
       {"a100-200", true, {"a100"}},         // no leading digits: value 0 both ends

@@ -94,9 +94,9 @@ TEST_F(NumberLists_, WhatTheSlotsLeaveOut) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Left_Out_Of_Slots(c.values, c.capacity), c.left_out) << c.values.size() << "/" << c.capacity;
-    V slots;
-    for (const std::string& v : c.values) Put_In_Slots(slots, c.capacity, v);
-    EXPECT_EQ(slots.size() + c.left_out.size(), c.values.size());
+    V filled;
+    for (const std::string& v : c.values) Put_In_Slots(filled, c.capacity, v);
+    EXPECT_EQ(filled.size() + c.left_out.size(), c.values.size());
   }
 }
 

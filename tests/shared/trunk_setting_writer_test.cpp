@@ -16,7 +16,7 @@ using Values = std::vector<std::string>;
 
 // The section the writer gives a port: the values at keys 1.., the other
 // keys up to 100 empty.
-std::string Section(const std::string& port, const Values& values, const std::string& eol = "\n") {
+std::string Writer_Section(const std::string& port, const Values& values, const std::string& eol = "\n") {
   std::string out = "[" + port + "]" + eol;
   for (size_t k = 1; k <= kTrunkSettingKeys; ++k)
     out += std::to_string(k) + "=" + (k <= values.size() ? values[k - 1] : "") + eol;
@@ -34,14 +34,14 @@ TEST(TrunkSettingSection, OtherLinesKeepTheirBytes) {
     std::string after;
   } cases[] = {
       {"in place of the section, CR LF kept", "801", others_crlf + "[801]\r\n1=old\r\n7=old\r\n[702]\r\n1=8|2|50600",
-       two, others_crlf + Section("801", two, "\r\n") + "[702]\r\n1=8|2|50600"},
+       two, others_crlf + Writer_Section("801", two, "\r\n") + "[702]\r\n1=8|2|50600"},
       {"later copies and other letter case go", "a1", "[a1]\n1=x\n[702]\n1=y\n[ A1 ]\n1=z\n", two,
-       Section("a1", two) + "[702]\n1=y\n"},
+       Writer_Section("a1", two) + "[702]\n1=y\n"},
       {"added at the end of a file without a last line end", "801", "[702]\n1=y", two,
-       "[702]\n1=y\n" + Section("801", two)},
-      {"added to an empty file", "801", "", two, Section("801", two)},
+       "[702]\n1=y\n" + Writer_Section("801", two)},
+      {"added to an empty file", "801", "", two, Writer_Section("801", two)},
       {"byte-order mark and trailing blanks stay", "801", "\xEF\xBB\xBF[702]  \n1=y  \n", two,
-       "\xEF\xBB\xBF[702]  \n1=y  \n" + Section("801", two)},
+       "\xEF\xBB\xBF[702]  \n1=y  \n" + Writer_Section("801", two)},
       {"an empty list removes every copy", "801", "[801]\n1=x\n[702]\n1=y\n[801]\n2=z\n;end\n", {}, "[702]\n1=y\n"},
       {"a name that only begins alike stays", "801", "[8010]\n1=x\n[801x]\n", {}, "[8010]\n1=x\n[801x]\n"},
   };
@@ -62,7 +62,7 @@ TEST_F(TrunkSettingWriter, WrittenRulesReadBackAndMatchIncludingNightWindows) {
   ASSERT_TRUE(Write_TrunkSetting_Section("801", values));
   // The section keeps its place ahead of the empty name that ends the rules.
   EXPECT_EQ(app.Read("Setting/TrunkSetting.ini"),
-            "[701]\r\n1=9|1|50100\r\n" + Section("801", values, "\r\n") + "[]\r\n[999]\r\n1=9|1|50200\r\n");
+            "[701]\r\n1=9|1|50100\r\n" + Writer_Section("801", values, "\r\n") + "[]\r\n[999]\r\n1=9|1|50200\r\n");
 
   Load_TrunkSetting(lists);
   EXPECT_EQ(lists.str_Trunk_Setting_List(),
@@ -101,7 +101,7 @@ TEST_F(TrunkSettingWriter, MissingFileIsCreatedOnlyForRules) {
   ASSERT_TRUE(Write_TrunkSetting_Section("801", {}));
   EXPECT_FALSE(std::filesystem::exists(file));
   ASSERT_TRUE(Write_TrunkSetting_Section(" 801 ", {"9|1|50100"}));
-  EXPECT_EQ(app.Read("Setting/TrunkSetting.ini"), Section("801", {"9|1|50100"}));
+  EXPECT_EQ(app.Read("Setting/TrunkSetting.ini"), Writer_Section("801", {"9|1|50100"}));
   EXPECT_EQ(TrunkSetting_Section_Exists("801"), "OK");
 }
 

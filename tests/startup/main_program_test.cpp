@@ -29,7 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int Free_Port() {
+int Main_Free_Port() {
   QTcpServer probe;
   probe.listen(QHostAddress::LocalHost, 0);
   return probe.serverPort();
@@ -41,7 +41,7 @@ class MainProgramTest : public test::SettingsTest {
     test::SettingsTest::SetUp();
     test::Core_App();
     ::setenv("XDG_CONFIG_HOME", (app / "xdg").c_str(), 1);
-    app.Write("Setting/Configuration.ini", "[FixSerial]\r\nIPServerPort=" + std::to_string(Free_Port()) + "\r\n");
+    app.Write("Setting/Configuration.ini", "[FixSerial]\r\nIPServerPort=" + std::to_string(Main_Free_Port()) + "\r\n");
     // Collector files for the first four sites; not runnable, so nothing
     // is started from a test.
     for (int n = 1; n <= 4; ++n) app.Write("Corvex" + std::to_string(n), "");
@@ -137,7 +137,8 @@ TEST_F(MainProgramTest, AStartFailureShowsTheCodeAndLogsItsRealCause) {
     SCOPED_TRACE(c.name);
     test::TempApp fresh;
     fresh.Make_Folder("Setting");
-    fresh.Write("Setting/Configuration.ini", "[FixSerial]\r\nIPServerPort=" + std::to_string(Free_Port()) + "\r\n");
+    fresh.Write("Setting/Configuration.ini",
+                "[FixSerial]\r\nIPServerPort=" + std::to_string(Main_Free_Port()) + "\r\n");
     for (int n = 1; n <= 4; ++n) fresh.Write("Corvex" + std::to_string(n), "");
     c.spoil(fresh);
     state = MainState{};

@@ -78,7 +78,7 @@ std::string Diag_Text(const fs::path& app) {
   return all;
 }
 
-int Free_Port() {
+int Program_Free_Port() {
   int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
@@ -208,7 +208,7 @@ class OviraProgram : public ::testing::Test {
     const fs::path build = OVIRA_BINARY_DIR;
     fs::create_symlink(build / "Ovira", app_ / "Ovira");
     for (int n = 1; n <= 4; ++n) fs::create_symlink(build / "Corvex", app_ / ("Corvex" + std::to_string(n)));
-    port_ = Free_Port();
+    port_ = Program_Free_Port();
     app_.Write("Setting/Configuration.ini", "[FixSerial]\r\nIPServerPort=" + std::to_string(port_) + "\r\n");
     env_ = {"OVIRA_HOME=" + app_.path().string(), "XDG_CONFIG_HOME=" + (app_ / "xdg").string(),
             "QT_QPA_PLATFORM=offscreen", kFastTimings};
@@ -726,7 +726,7 @@ TEST_F(OviraProgram, ATakenCallIsInTheWebMonitorFileAndInTheSavedRing) {
   fs::permissions(app_ / "OviraWS", fs::perms::owner_all);
   const IniEntry site[] = {{"Corvex1", "Use", "IP"},
                            {"Corvex1", "IP", "127.0.0.1"},
-                           {"Corvex1", "IPPort", std::to_string(Free_Port())},
+                           {"Corvex1", "IPPort", std::to_string(Program_Free_Port())},
                            {"Corvex1", "Port", "1"},
                            {"Corvex1", "Pabx", "SIEMENS HICOM 150"},
                            {"Corvex1", "MultiAction", "1"},

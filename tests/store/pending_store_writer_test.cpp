@@ -57,7 +57,7 @@ struct GatedStore {
   }
 };
 
-std::string Entry(int n) { return "Report-012024.db|call " + std::to_string(n); }
+std::string Pending_Entry(int n) { return "Report-012024.db|call " + std::to_string(n); }
 
 // The entries of the journal's whole writes: lines behind the last closing
 // line ("#<identity>#" alone) belong to a write a kill cut short.
@@ -87,19 +87,19 @@ TEST(PendingStoreWriter, EntriesLeaveTheQueueOnlyOnceTheirWriteIsCommitted) {
   store.hold = true;
   PendingQueue q;
   PendingStoreWriter writer([&store](std::span<const std::string> e) { return store(e); });
-  for (int n = 1; n <= 3; ++n) Queue_Pending_Entry(q, Entry(n));
+  for (int n = 1; n <= 3; ++n) Queue_Pending_Entry(q, Pending_Entry(n));
   ASSERT_TRUE(Hand_Pending_Store(q, writer));
   store.Wait_Until_Writing();
   EXPECT_EQ(writer.Handed(), 3u);
-  Queue_Pending_Entry(q, Entry(4));
+  Queue_Pending_Entry(q, Pending_Entry(4));
   EXPECT_FALSE(Take_Pending_Store(q, writer, false)) << "the write is still going";
   EXPECT_EQ(q.entries.size(), 4u);
-  EXPECT_EQ(Journal_Entries(app), (std::vector<std::string>{Entry(1), Entry(2), Entry(3)}))
+  EXPECT_EQ(Journal_Entries(app), (std::vector<std::string>{Pending_Entry(1), Pending_Entry(2), Pending_Entry(3)}))
       << "written before the hand-over";
 
   store.Release();
   EXPECT_EQ(Take_Pending_Store(q, writer, true), std::optional<std::size_t>(3));
-  EXPECT_EQ(q.entries, (std::vector<std::string>{Entry(4)}));
+  EXPECT_EQ(q.entries, (std::vector<std::string>{Pending_Entry(4)}));
   EXPECT_EQ(Journal_Entries(app).size(), 3u) << "stored lines stay while an entry waits";
 
   ASSERT_TRUE(Hand_Pending_Store(q, writer));
@@ -107,7 +107,8 @@ TEST(PendingStoreWriter, EntriesLeaveTheQueueOnlyOnceTheirWriteIsCommitted) {
   EXPECT_TRUE(q.entries.empty());
   EXPECT_FALSE(std::filesystem::exists(app / "DBaseLog.txt")) << "nothing waits: the journal goes";
   EXPECT_TRUE(Sync_Pending_Journal(q)) << "a journal that went holds nothing left to sync";
-  EXPECT_EQ(store.stored, (std::vector<std::string>{Entry(1), Entry(2), Entry(3), Entry(4)}));
+  EXPECT_EQ(store.stored,
+            (std::vector<std::string>{Pending_Entry(1), Pending_Entry(2), Pending_Entry(3), Pending_Entry(4)}));
   EXPECT_FALSE(Hand_Pending_Store(q, writer)) << "nothing to hand over";
 }
 
@@ -120,13 +121,15 @@ TEST(PendingStoreWriter, FailureKeepsTheRestFirstInLine) {
   store.commit_at_most = 2;
   PendingQueue q;
   PendingStoreWriter writer([&store](std::span<const std::string> e) { return store(e); });
-  for (int n = 1; n <= 5; ++n) Queue_Pending_Entry(q, Entry(n));
+  for (int n = 1; n <= 5; ++n) Queue_Pending_Entry(q, Pending_Entry(n));
   ASSERT_TRUE(Hand_Pending_Store(q, writer));
-  Queue_Pending_Entry(q, Entry(6));
+  Queue_Pending_Entry(q, Pending_Entry(6));
   EXPECT_EQ(Take_Pending_Store(q, writer, true), std::optional<std::size_t>(2));
-  EXPECT_EQ(q.entries, (std::vector<std::string>{Entry(3), Entry(4), Entry(5), Entry(6)}));
+  EXPECT_EQ(q.entries,
+            (std::vector<std::string>{Pending_Entry(3), Pending_Entry(4), Pending_Entry(5), Pending_Entry(6)}));
   EXPECT_EQ(q.str_Store_Trouble, kStoreTroubleText);
-  EXPECT_EQ(Journal_Entries(app), (std::vector<std::string>{Entry(3), Entry(4), Entry(5), Entry(6)}));
+  EXPECT_EQ(Journal_Entries(app),
+            (std::vector<std::string>{Pending_Entry(3), Pending_Entry(4), Pending_Entry(5), Pending_Entry(6)}));
 
   store.commit_at_most = SIZE_MAX;
   ASSERT_TRUE(Hand_Pending_Store(q, writer));
@@ -141,7 +144,7 @@ TEST(PendingStoreWriter, AStoreThatThrowsKeepsEveryEntry) {
   test::TempApp app;
   PendingQueue q;
   PendingStoreWriter writer([](std::span<const std::string>) -> std::size_t { throw std::runtime_error("locked"); });
-  for (int n = 1; n <= 2; ++n) Queue_Pending_Entry(q, Entry(n));
+  for (int n = 1; n <= 2; ++n) Queue_Pending_Entry(q, Pending_Entry(n));
   ASSERT_TRUE(Hand_Pending_Store(q, writer));
   EXPECT_EQ(Take_Pending_Store(q, writer, true), std::optional<std::size_t>(0));
   EXPECT_EQ(q.entries.size(), 2u);
@@ -179,12 +182,12 @@ TEST(PendingStoreWriter, JournalKeepsItsLinesWhileTheStoredCallsAreNotDurable) {
   bool durable = false;
   q.before_journal_cut = [&durable] { return durable; };
   PendingStoreWriter writer([](std::span<const std::string> e) { return e.size(); });
-  for (int n = 1; n <= 2; ++n) Queue_Pending_Entry(q, Entry(n));
+  for (int n = 1; n <= 2; ++n) Queue_Pending_Entry(q, Pending_Entry(n));
   ASSERT_TRUE(Hand_Pending_Store(q, writer));
   EXPECT_EQ(Take_Pending_Store(q, writer, true), std::optional<std::size_t>(2));
   EXPECT_EQ(Journal_Entries(app).size(), 2u);
   durable = true;
-  Queue_Pending_Entry(q, Entry(3));
+  Queue_Pending_Entry(q, Pending_Entry(3));
   ASSERT_TRUE(Hand_Pending_Store(q, writer));
   EXPECT_EQ(Take_Pending_Store(q, writer, true), std::optional<std::size_t>(1));
   EXPECT_FALSE(std::filesystem::exists(app / "DBaseLog.txt"));

@@ -9,8 +9,9 @@
 namespace ovira::test {
 
 enum : int {
-  fShow = 0, fSpace = 1, fUser = 2, fDialNumber = 3, fDate = 4, fLongTime = 5, fTime = 6, fExtension = 9,
-  fTrunk = 11, fLongMin = 12, fTotal = 16, fDepartment = 20, fDestype = 21, fNameEnglish = 29, fDialCode = 30,
+  fShow = 0, fSpace = 1, fUser = 2, fDialNumber = 3, fDate = 4, fLongTime = 5, fTime = 6, fAuthorize = 7,
+  fExtension = 9, fTrunk = 11, fLongMin = 12, fTotal = 16, fDestinationGroup = 19, fDepartment = 20, fDestype = 21,
+  fDestinationEnglish = 25, fDepThai = 26, fDepEnglish = 27, fNameThai = 28, fNameEnglish = 29, fDialCode = 30,
 };
 
 inline std::string Entry_Of(const std::vector<std::pair<int, std::string>>& set,

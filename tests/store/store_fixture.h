@@ -14,6 +14,7 @@
 #include "main/store/schemas.h"
 #include "platform/file_io.h"
 #include "support/child_process.h"
+#include "support/folder_files.h"
 
 namespace ovira::test {
 
@@ -56,14 +57,6 @@ inline std::vector<std::string> Stored_Dial_Numbers(const std::filesystem::path&
 }
 
 inline std::string Bytes_Of(const std::filesystem::path& file) { return Read_File(file).value_or("<missing>"); }
-
-// Names in a folder, for "no temporary file left behind".
-inline std::vector<std::string> Folder_Names(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // Every line of the diagnostic logs under <app>/Temp.
 inline std::vector<std::string> Diag_Lines(const std::filesystem::path& app) {

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/folder_files.h"
 #include "support/window_fixture.h"
 
 extern char** environ;
@@ -34,13 +35,6 @@ inline bool Eventually(const std::function<bool()>& condition,
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return condition();
-}
-
-inline std::string Read_Text(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
 }
 
 // A child process started from an argument vector, with the environment of

@@ -8,14 +8,9 @@
 #include <sstream>
 #include <string>
 
-namespace ovira::test {
+#include "support/folder_files.h"
 
-inline std::string Read_Text(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+namespace ovira::test {
 
 // A page without the second it was made in (the value of its TIMEREF
 // field), so that two pages made a moment apart compare equal.

@@ -47,7 +47,7 @@ namespace {
 // take minutes; only a wait that never ends is a failure.
 bool Wait_Long(const std::function<bool()>& condition) { return test::Pump_Until(condition, std::chrono::minutes(5)); }
 
-size_t Open_Descriptors() {
+size_t Load_Open_Descriptors() {
   size_t n = 0;
   std::error_code ec;
   for (auto it = std::filesystem::directory_iterator("/proc/self/fd", ec);
@@ -80,7 +80,7 @@ std::string Room_For_Connections(int connections) {
   return {};
 }
 
-uint16_t Free_Port() {
+uint16_t Load_Free_Port() {
   QTcpServer probe;
   probe.listen(QHostAddress::Any, 0);
   return probe.serverPort();
@@ -218,7 +218,7 @@ class WebLoadTest : public test::WindowTest {
     const std::vector<std::string> entries = {call("1001", "1.25"), call("1002", "2.50")};
     ASSERT_TRUE(Store_Call_Entries(entries, CallStoreInputs{switches}).ok);
     std::vector<IniEntry> keys = {{"Systems", "str_Level_Login_Action_Status", "1"},
-                                  {"Systems", "str_OviraWS_Port_Number", std::to_string(Free_Port())}};
+                                  {"Systems", "str_OviraWS_Port_Number", std::to_string(Load_Free_Port())}};
     for (int n = 1; n <= accounts; ++n)
       keys.push_back({"Level1", std::to_string(n), Hash_Password("load-" + std::to_string(n)).value_or("") + "|"});
     ASSERT_TRUE(Ini_Put(Configuration_Ini(), keys));
@@ -237,7 +237,7 @@ class WebLoadTest : public test::WindowTest {
       QTcpSocket first;
       first.bind(From(0));
     }
-    descriptors_before = Open_Descriptors();
+    descriptors_before = Load_Open_Descriptors();
   }
   uint16_t Port() const { return server->Server().Port(); }
   // Slots free, only `sessions` sessions, no descriptor left open.
@@ -245,8 +245,8 @@ class WebLoadTest : public test::WindowTest {
     EXPECT_TRUE(Wait_Long([&] { return server->Server().Connection_Count() == 0; }))
         << server->Server().Connection_Count() << " slots taken";
     EXPECT_EQ(server->Sessions().Count(), sessions);
-    EXPECT_TRUE(Wait_Long([&] { return Open_Descriptors() <= descriptors_before; }))
-        << Open_Descriptors() << " descriptors open, " << descriptors_before << " before" << Fd_List();
+    EXPECT_TRUE(Wait_Long([&] { return Load_Open_Descriptors() <= descriptors_before; }))
+        << Load_Open_Descriptors() << " descriptors open, " << descriptors_before << " before" << Fd_List();
     // A new browser still gets the welcome page.
     Browser b(Port());
     b.Send(Get_Request("/"));

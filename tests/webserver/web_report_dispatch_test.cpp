@@ -25,16 +25,16 @@ namespace {
 
 using List = std::vector<std::string>;
 
-WebTimings No_Ticks() {
+WebTimings Dispatch_No_Ticks() {
   WebTimings t;
   t.WebIdleClose = t.WebRefreshFirst = t.WebRefresh = t.WebAutoClose = t.WebLogoutTick = t.WebRequestLamp = 0;
   return t;
 }
 
-bool Has(const std::string& page, const std::string& text) { return page.find(text) != std::string::npos; }
-bool Is_Department_Page(const std::string& page) { return Has(page, "ACTION=\"CMD_SUMMARY\" "); }
-bool Is_Report_Form(const std::string& page) { return Has(page, "ACTION=\"CMD_SUMMARY_SUB\" "); }
-bool Is_Main_Menu(const std::string& page) { return Has(page, "ACTION=\"CMD_MAINMENU\" "); }
+bool Dispatch_Has(const std::string& page, const std::string& text) { return page.find(text) != std::string::npos; }
+bool Is_Department_Page(const std::string& page) { return Dispatch_Has(page, "ACTION=\"CMD_SUMMARY\" "); }
+bool Is_Report_Form(const std::string& page) { return Dispatch_Has(page, "ACTION=\"CMD_SUMMARY_SUB\" "); }
+bool Dispatch_Is_Main_Menu(const std::string& page) { return Dispatch_Has(page, "ACTION=\"CMD_MAINMENU\" "); }
 
 // What a family's report was given.
 struct ReportSeen {
@@ -77,7 +77,7 @@ class WebReportDispatchTest : public test::WebDirectoryTest {
   // The start page without its stamp: compare Without_Time_Ref(page) to it.
   std::string Start_Page() { return test::Without_Time_Ref(server.Pages().Show_Start_Page()); }
 
-  WebReportServer server{No_Ticks()};
+  WebReportServer server{Dispatch_No_Ticks()};
   RequestTable table;
   std::map<std::string, ReportSeen> seen;
 };
@@ -97,7 +97,7 @@ TEST_F(WebReportDispatchTest, AReportChoiceOnTheMainMenuLeadsToTheDepartmentPage
     EXPECT_EQ(Ini_Get(app / "WebRefresh.req", "Refresh", "Action", ""), "ON") << c.menu;
   }
   // The main menu reads the extension names afresh.
-  EXPECT_TRUE(Is_Main_Menu(Menu(test::kWholeKey, "-----")));
+  EXPECT_TRUE(Dispatch_Is_Main_Menu(Menu(test::kWholeKey, "-----")));
   EXPECT_EQ(server.Pages().str_Web_Extension_Names().Get_Extension_Name_Web("1001"), "สมชาย \"ใจดี\" 100%");
   EXPECT_EQ(test::Without_Time_Ref(Menu("00000000000000000000000000000000", "Summary+Report+")), Start_Page());
 }
@@ -136,9 +136,9 @@ TEST_F(WebReportDispatchTest, ALimitedUserReachesOnlyTheDepartmentsOfItsScope) {
     EXPECT_EQ(Is_Report_Form(page), c.form);
     EXPECT_EQ(Is_Department_Page(page), !c.form);
     EXPECT_EQ(Scope(test::kSalesKey), c.scope_after);
-    EXPECT_TRUE(Has(page, c.listed));
+    EXPECT_TRUE(Dispatch_Has(page, c.listed));
     for (const char* outside : {"Stock", "2001", "คลัง", "Zone", "Accounts", "โอเปอเรเตอร์", "[ PABX ] <BR>"})
-      EXPECT_FALSE(Has(page, outside)) << outside;
+      EXPECT_FALSE(Dispatch_Has(page, outside)) << outside;
   }
   // The report it then makes sees only Sales too.
   Scope(test::kSalesKey).clear();
@@ -151,9 +151,9 @@ TEST_F(WebReportDispatchTest, InterleavingSessionsEachGetTheirOwnLists) {
   ASSERT_TRUE(Is_Department_Page(Menu(test::kSalesKey, "Billing+Report+")));
   const std::string whole_form = Department(test::kWholeKey, "%5B+Stock+%5D");
   const std::string sales_form = Department(test::kSalesKey, "%5B+Sales+%5D");
-  EXPECT_TRUE(Has(whole_form, "&lt; 2001 &gt;"));
-  EXPECT_FALSE(Has(sales_form, "2001"));
-  EXPECT_TRUE(Has(sales_form, "&lt; 1001 &gt;"));
+  EXPECT_TRUE(Dispatch_Has(whole_form, "&lt; 2001 &gt;"));
+  EXPECT_FALSE(Dispatch_Has(sales_form, "2001"));
+  EXPECT_TRUE(Dispatch_Has(sales_form, "&lt; 1001 &gt;"));
 
   EXPECT_EQ(Report(test::kWholeKey), "report SUM");
   EXPECT_EQ(seen["SUM"].key, test::kWholeKey);
@@ -165,10 +165,10 @@ TEST_F(WebReportDispatchTest, InterleavingSessionsEachGetTheirOwnLists) {
   // The department page, asked for again without a choice, lists the
   // session's own departments, whatever was listed in between.
   const std::string sales_again = Department(test::kSalesKey, "");
-  EXPECT_TRUE(Has(sales_again, "[ Sales ]\\[ East ]"));
-  EXPECT_FALSE(Has(sales_again, "Stock"));
-  EXPECT_FALSE(Has(sales_again, "1001"));
-  EXPECT_TRUE(Has(Department(test::kWholeKey, ""), "[ Stock ]"));
+  EXPECT_TRUE(Dispatch_Has(sales_again, "[ Sales ]\\[ East ]"));
+  EXPECT_FALSE(Dispatch_Has(sales_again, "Stock"));
+  EXPECT_FALSE(Dispatch_Has(sales_again, "1001"));
+  EXPECT_TRUE(Dispatch_Has(Department(test::kWholeKey, ""), "[ Stock ]"));
 }
 
 TEST_F(WebReportDispatchTest, ButtonsAndFamiliesChooseTheAnswer) {
@@ -204,7 +204,7 @@ TEST_F(WebReportDispatchTest, ButtonsAndFamiliesChooseTheAnswer) {
     const std::string answer = c.answer;
     if (answer == "department") EXPECT_TRUE(Is_Department_Page(page));
     else if (answer == "form") EXPECT_TRUE(Is_Report_Form(page));
-    else if (answer == "menu") EXPECT_TRUE(Is_Main_Menu(page));
+    else if (answer == "menu") EXPECT_TRUE(Dispatch_Is_Main_Menu(page));
     else if (answer == "start") EXPECT_EQ(test::Without_Time_Ref(page), start);
     else EXPECT_EQ(page, answer);
   }

@@ -21,7 +21,7 @@ namespace {
 
 using Text = std::vector<std::string>;
 
-std::string Lines(const Text& lines) {
+std::string Pages_Lines(const Text& lines) {
   std::string out;
   for (const std::string& l : lines) out += l + "\r\n";
   return out;
@@ -29,16 +29,16 @@ std::string Lines(const Text& lines) {
 
 // The blue head of a form page with its level-3 heading and the service line.
 std::string Head(const std::string& heading) {
-  return Lines({"<HTML>", "<HEAD><TITLE> Ovira System </TITLE></HEAD> ", "<BODY BGCOLOR=#8DB6CD>", "<BR>", "<BR><BR>",
-                "<Center><Font Face=\"Tahoma\"><H3> " + heading + " </H3><BR>",
-                "<H6> @ In Service : 03/02/2024 09:05:07</H6>"});
+  return Pages_Lines({"<HTML>", "<HEAD><TITLE> Ovira System </TITLE></HEAD> ", "<BODY BGCOLOR=#8DB6CD>", "<BR>",
+                      "<BR><BR>", "<Center><Font Face=\"Tahoma\"><H3> " + heading + " </H3><BR>",
+                      "<H6> @ In Service : 03/02/2024 09:05:07</H6>"});
 }
 
-const std::string kFoot = Lines({"<BR><BR><BR>", "</BODY>", "</HTML>"});
+const std::string kPagesFoot = Pages_Lines({"<BR><BR><BR>", "</BODY>", "</HTML>"});
 
 std::string Hidden(const std::string& key) {
-  return Lines({"        <INPUT TYPE=\"HIDDEN\" NAME=\"LOGINUSER\" VALUE=\"" + key + "\">",
-                "        <INPUT TYPE=\"HIDDEN\" NAME=\"TIMEREF\" VALUE=\"20240203-090507\">"});
+  return Pages_Lines({"        <INPUT TYPE=\"HIDDEN\" NAME=\"LOGINUSER\" VALUE=\"" + key + "\">",
+                      "        <INPUT TYPE=\"HIDDEN\" NAME=\"TIMEREF\" VALUE=\"20240203-090507\">"});
 }
 
 std::string Cell(const std::string& type, const std::string& name, const std::string& value, const std::string& label,
@@ -53,7 +53,7 @@ std::string Radio_Table(const std::string& caption, const std::string& name,
   Text t = {"        <TABLE BORDER=\"0\">", "        <CAPTION>" + caption + "</CAPTION>", "        <TR>"};
   for (const auto& [value, label] : buttons) t.push_back(Cell("RADIO", name, value, label, std::string(value) == first));
   t.insert(t.end(), {"        </TR>", "        </TABLE>"});
-  return Lines(t);
+  return Pages_Lines(t);
 }
 
 class WebReportPagesTest : public test::WebDirectoryTest {
@@ -84,28 +84,29 @@ TEST_F(WebReportPagesTest, TheDepartmentPageListsTheSessionsOwnDepartments) {
   Session(test::kWholeKey, "Eng", "sum");
   const std::string english =
       Head("Summary Report") +
-      Lines({"        <FORM NAME=\"INPUT\" ACTION=\"CMD_SUMMARY\" METHOD=\"GET\">"}) + Hidden(test::kWholeKey) +
-      Lines({"Please select Department for do Report <BR><BR><BR>", "        <SELECT NAME=\"MENU\" SIZE=9 >",
-             "            <OPTION> ALL DEPARTMENT <BR>", "            <OPTION> [ PABX ] <BR>",
-             "            <OPTION> [ บัญชี ] <BR>", "            <OPTION> [ Accounts ] <BR>",
-             "            <OPTION> [ O&#39;Neil &amp; Co ] <BR>", "            <OPTION> [ Sales ] <BR>",
-             "            <OPTION> [ Sales ]\\[ East ] <BR>", "            <OPTION> [ Stock ] <BR>",
-             "            <OPTION> [ Zone ] <BR>", "        </SELECT>", "        <BR><BR><BR>",
-             "        <INPUT TYPE=\"SUBMIT\" NAME=\"Button\" VALUE=\"    OK    \">",
-             "        <INPUT TYPE=\"SUBMIT\" NAME=\"Button\" VALUE=\"   Back   \">", "        </FORM> "}) +
-      kFoot;
+      Pages_Lines({"        <FORM NAME=\"INPUT\" ACTION=\"CMD_SUMMARY\" METHOD=\"GET\">"}) + Hidden(test::kWholeKey) +
+      Pages_Lines({"Please select Department for do Report <BR><BR><BR>", "        <SELECT NAME=\"MENU\" SIZE=9 >",
+                   "            <OPTION> ALL DEPARTMENT <BR>", "            <OPTION> [ PABX ] <BR>",
+                   "            <OPTION> [ บัญชี ] <BR>", "            <OPTION> [ Accounts ] <BR>",
+                   "            <OPTION> [ O&#39;Neil &amp; Co ] <BR>", "            <OPTION> [ Sales ] <BR>",
+                   "            <OPTION> [ Sales ]\\[ East ] <BR>", "            <OPTION> [ Stock ] <BR>",
+                   "            <OPTION> [ Zone ] <BR>", "        </SELECT>", "        <BR><BR><BR>",
+                   "        <INPUT TYPE=\"SUBMIT\" NAME=\"Button\" VALUE=\"    OK    \">",
+                   "        <INPUT TYPE=\"SUBMIT\" NAME=\"Button\" VALUE=\"   Back   \">", "        </FORM> "}) +
+      kPagesFoot;
   EXPECT_EQ(report_pages.Page_Department(test::kWholeKey), english);
 
   // Billing has no "ALL DEPARTMENT", yet the box keeps its extra row.
   Session(test::kSalesKey, "Tha", "BIL");
   const std::string thai =
       Head("รายงานรายละเอียดการใช้โทรศัพท์") +
-      Lines({"        <FORM NAME=\"INPUT\" ACTION=\"CMD_SUMMARY\" METHOD=\"GET\">"}) + Hidden(test::kSalesKey) +
-      Lines({"กรุณาเลือกแผนกที่ต้องการทำรายการ <BR><BR><BR>", "        <SELECT NAME=\"MENU\" SIZE=3 >",
-             "            <OPTION> [ Sales ] <BR>", "            <OPTION> [ Sales ]\\[ East ] <BR>", "        </SELECT>",
-             "        <BR><BR><BR>", "        <INPUT TYPE=\"SUBMIT\" NAME=\"Button\" VALUE=\"    OK    \">",
-             "        <INPUT TYPE=\"SUBMIT\" NAME=\"Button\" VALUE=\"   Back   \">", "        </FORM> "}) +
-      kFoot;
+      Pages_Lines({"        <FORM NAME=\"INPUT\" ACTION=\"CMD_SUMMARY\" METHOD=\"GET\">"}) + Hidden(test::kSalesKey) +
+      Pages_Lines({"กรุณาเลือกแผนกที่ต้องการทำรายการ <BR><BR><BR>", "        <SELECT NAME=\"MENU\" SIZE=3 >",
+                   "            <OPTION> [ Sales ] <BR>", "            <OPTION> [ Sales ]\\[ East ] <BR>",
+                   "        </SELECT>",
+                   "        <BR><BR><BR>", "        <INPUT TYPE=\"SUBMIT\" NAME=\"Button\" VALUE=\"    OK    \">",
+                   "        <INPUT TYPE=\"SUBMIT\" NAME=\"Button\" VALUE=\"   Back   \">", "        </FORM> "}) +
+      kPagesFoot;
   EXPECT_EQ(report_pages.Page_Department(test::kSalesKey), thai);
   EXPECT_EQ(report_pages.Page_Department("nobody"), "");
 }
@@ -141,10 +142,11 @@ std::string Expected_Form(bool english, const std::string& family, const std::st
   std::string heading;
   for (const auto& h : headings)
     if (family == h[0]) heading = english ? h[2] : h[1];
-  std::string page =
-      Head(heading) + Lines({"        <FORM NAME=\"INPUT\" ACTION=\"CMD_SUMMARY_SUB\" METHOD=\"GET\">"}) + Hidden(key);
+  std::string page = Head(heading) +
+                     Pages_Lines({"        <FORM NAME=\"INPUT\" ACTION=\"CMD_SUMMARY_SUB\" METHOD=\"GET\">"}) +
+                     Hidden(key);
   const Text dates = {"01/02/2024", "00:00:00", "03/02/2024", "23:59:59"};
-  page += Lines({
+  page += Pages_Lines({
       t("หมายเลขภายในของแผนก : ", "List of Extension in Department : ") + "[ Sales ] &amp; &lt;x&gt;<BR><BR><BR>",
       "        <SELECT NAME=\"MENU\" SIZE=3 >",
       "            <OPTION> &lt; 1001 &gt; : สมชาย &quot;ใจดี&quot; 100% <BR>",
@@ -207,14 +209,14 @@ std::string Expected_Form(bool english, const std::string& family, const std::st
                          {"REP3", english ? "Time" : "แสดงเวลา"},
                          {"REP4", english ? "Mis Call" : "โทรไม่ติด"}},
                         "REP1");
-    page += Lines({"        <BR><BR>", "        <TABLE BORDER=\"0\">",
-                   "        <CAPTION>" + t("เลือก Option", "Select Option") + "</CAPTION>", "        <TR>",
-                   Cell("CHECKBOX", "OPT1", "OK", "VAT. 7 %"),
-                   Cell("CHECKBOX", "OPT2", "OK", t("เฉพาะมีรายการ", "Data in Record Only")),
-                   Cell("CHECKBOX", "OPT3", "OK", t("เรียงมากน้อย", ">> Sort Calls")), "        </TR>",
-                   "        </TABLE>"});
+    page += Pages_Lines({"        <BR><BR>", "        <TABLE BORDER=\"0\">",
+                         "        <CAPTION>" + t("เลือก Option", "Select Option") + "</CAPTION>", "        <TR>",
+                         Cell("CHECKBOX", "OPT1", "OK", "VAT. 7 %"),
+                         Cell("CHECKBOX", "OPT2", "OK", t("เฉพาะมีรายการ", "Data in Record Only")),
+                         Cell("CHECKBOX", "OPT3", "OK", t("เรียงมากน้อย", ">> Sort Calls")), "        </TR>",
+                         "        </TABLE>"});
   } else if (family == "BIL") {
-    page += Lines({
+    page += Pages_Lines({
         "        <INPUT TYPE=\"CHECKBOX\" NAME=\"MISONLY\" VALUE=\"OK\">" + t("โทรไม่ติด เท่านั้น", "Only - Mis Calls") +
             "<BR>",
         "        <INPUT TYPE=\"CHECKBOX\" NAME=\"SHOWMIS\" VALUE=\"OK\">" + t("แสดงโทรไม่ติด", "Show - Mis Calls") +
@@ -247,16 +249,16 @@ std::string Expected_Form(bool english, const std::string& family, const std::st
                          {"COST", english ? "Cost" : "รวมเงิน"},
                          {"TIME", english ? "Time" : "รวมเวลา"}},
                         "COST");
-    page += Lines({"        <BR><BR>"});
+    page += Pages_Lines({"        <BR><BR>"});
     page += Radio_Table(t("แสดงรายงาน", "Report Show"), "SHOW",
                         {{"HOUR", english ? "24 Hours" : "แสดงในรอบ 24 ชั่วโมง"},
                          {"DATE", english ? "Daily" : "แสดงในรอบวัน"},
                          {"WEEK", english ? "Weekly" : "แสดงในรอบสัปดาห์"}},
                         "DATE");
   }
-  page += Lines({"        <BR><BR><BR>", "        <INPUT TYPE=\"SUBMIT\" NAME=\"BUTTON\" VALUE=\"  Report  \">",
-                 "        <INPUT TYPE=\"SUBMIT\" NAME=\"BUTTON\" VALUE=\"   Back   \">", "        </FORM> "});
-  return page + kFoot;
+  page += Pages_Lines({"        <BR><BR><BR>", "        <INPUT TYPE=\"SUBMIT\" NAME=\"BUTTON\" VALUE=\"  Report  \">",
+                       "        <INPUT TYPE=\"SUBMIT\" NAME=\"BUTTON\" VALUE=\"   Back   \">", "        </FORM> "});
+  return page + kPagesFoot;
 }
 
 TEST_F(WebReportPagesTest, TheReportFormOfEveryFamilyInBothLanguages) {
@@ -277,8 +279,8 @@ TEST_F(WebReportPagesTest, AFamilyOutsideTheFourGetsTheCommonFieldsAndTheButtons
   Session(test::kWholeKey, "Eng", "COM");
   const std::string page = report_pages.Page_Report_Form(test::kWholeKey, "ALL DEPARTMENT", {});
   EXPECT_NE(page.find("        <SELECT NAME=\"MENU\" SIZE=0 >\r\n        </SELECT>\r\n"), std::string::npos);
-  const std::string tail = Lines({"        </TABLE>", "        <BR><BR>",
-                                  "        <INPUT TYPE=\"SUBMIT\" NAME=\"BUTTON\" VALUE=\"  Report  \">"});
+  const std::string tail = Pages_Lines({"        </TABLE>", "        <BR><BR>",
+                                        "        <INPUT TYPE=\"SUBMIT\" NAME=\"BUTTON\" VALUE=\"  Report  \">"});
   EXPECT_NE(page.find(tail), std::string::npos);
   EXPECT_EQ(page.find("NAME=\"REPORT\""), std::string::npos);
   EXPECT_EQ(page.find("NAME=\"SORT\""), std::string::npos);

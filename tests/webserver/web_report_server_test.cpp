@@ -20,7 +20,7 @@
 namespace ovira {
 namespace {
 
-WebTimings No_Ticks() {
+WebTimings Server_No_Ticks() {
   WebTimings t;
   t.WebIdleClose = t.WebRefreshFirst = t.WebRefresh = t.WebAutoClose = t.WebLogoutTick = t.WebRequestLamp = 0;
   return t;
@@ -42,7 +42,7 @@ class WebReportServerTest : public test::WindowTest {
 };
 
 TEST_F(WebReportServerTest, AFreshFolderGetsTheDefaultsAndTheServerEndsWhenTheServiceIsOff) {
-  WebReportServer server(No_Ticks());
+  WebReportServer server(Server_No_Ticks());
   QSignalSpy ended(&server, &WebReportServer::End_Program);
   server.Form_Load();
   const Keys written = Section("Systems");
@@ -84,7 +84,7 @@ TEST_F(WebReportServerTest, StoredValuesAreHeldToTheirLimitsAndTickedSwitchesWri
     Put("OviraWSTimeAutoLogout", c.lifetime);
     for (const char* key : {"OviraWSXFerShow", "OviraWSAuthorizeShow", "OviraWSDepShow", "strShowWebIcon"})
       Put(key, c.switch_value);
-    WebReportServer server(No_Ticks());
+    WebReportServer server(Server_No_Ticks());
     server.Form_Load();
     EXPECT_EQ(server.Settings().str_Monitor_Refresh_Seconds, c.refresh_used);
     EXPECT_EQ(server.Sessions().Lifetime(), c.lifetime_used);
@@ -102,7 +102,7 @@ TEST_F(WebReportServerTest, StoredValuesAreHeldToTheirLimitsAndTickedSwitchesWri
 TEST_F(WebReportServerTest, TheWindowHidesAndShowsAsTheKeySays) {
   Put("OviraWSAction", "on");
   Put("OviraWS", "on");
-  WebReportServer server(No_Ticks());
+  WebReportServer server(Server_No_Ticks());
   FrmServer window(server);
   QSignalSpy ended(&server, &WebReportServer::End_Program);
   server.Form_Load();
@@ -139,7 +139,7 @@ TEST_F(WebReportServerTest, TheHeartbeatIsWrittenAndTheServerEndsInTheMinuteAfte
     Put("OviraWSServerOnChk", "4");
     Put("OviraWSReboot", "0");
     clock.Set(LocalDateTime::From(std::chrono::sys_days{std::chrono::year{2024} / 2 / 3}, c.hour, c.minute, c.second));
-    WebReportServer server(No_Ticks());
+    WebReportServer server(Server_No_Ticks());
     QSignalSpy ended(&server, &WebReportServer::End_Program);
     server.TimerAutoClose_Timer();
     EXPECT_EQ(Get("Systems", "OviraWSServerOnChk"), "0");
@@ -149,7 +149,7 @@ TEST_F(WebReportServerTest, TheHeartbeatIsWrittenAndTheServerEndsInTheMinuteAfte
 }
 
 TEST_F(WebReportServerTest, TheMainProgramsCloseRequestClosesTheConnectionsAndEndsIt) {
-  WebReportServer server(No_Ticks());
+  WebReportServer server(Server_No_Ticks());
   QSignalSpy ended(&server, &WebReportServer::End_Program);
   server.Form_Load();
   EXPECT_EQ(Close_Windows_By_Title("OviraWS"), 1);

@@ -62,7 +62,7 @@ void Pump_For(int ms) {
   test::Pump_Until([&] { return std::chrono::steady_clock::now() >= end; });
 }
 
-uint16_t Free_Port() {
+uint16_t Server_Free_Port() {
   QTcpServer probe;
   probe.listen(QHostAddress::Any, 0);
   return probe.serverPort();
@@ -80,7 +80,7 @@ class WebServerTest : public ::testing::Test {
     dispatcher.Set_Welcome_Page([](int slot) { return "welcome " + std::to_string(slot); });
   }
   WebServer& Start(WebServerOptions options = {}) {
-    Write_Ini_String("Systems", "str_OviraWS_Port_Number", std::to_string(Free_Port()), Configuration_Ini());
+    Write_Ini_String("Systems", "str_OviraWS_Port_Number", std::to_string(Server_Free_Port()), Configuration_Ini());
     server = std::make_unique<WebServer>(dispatcher, options);
     EXPECT_TRUE(server->Start_Listening().listening);
     return *server;
@@ -259,7 +259,7 @@ TEST_F(WebServerTest, APageRenewsTheHeartbeatWithoutRewritingAZero) {
 TEST_F(WebServerTest, ATakenPortFallsBackAndIsWrittenBack) {
   QTcpServer taken;
   ASSERT_TRUE(taken.listen(QHostAddress::Any, 0));
-  const uint16_t fallback = Free_Port();
+  const uint16_t fallback = Server_Free_Port();
   Write_Ini_String("Systems", "str_OviraWS_Port_Number", std::to_string(taken.serverPort()), Configuration_Ini());
   WebServerOptions options;
   options.fallback_port = fallback;

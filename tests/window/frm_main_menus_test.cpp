@@ -40,7 +40,7 @@ namespace {
 
 // The visible top-level dialog of that class, none while it is not open.
 template <typename Dialog>
-Dialog* Open_Dialog() {
+Dialog* Menus_Open_Dialog() {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (auto* d = dynamic_cast<Dialog*>(w); d && d->isVisible()) return d;
   return nullptr;
@@ -110,7 +110,7 @@ TEST_F(FrmMainMenusTest, LogOnSwitchLanguageOpenAWindowAndLogOff) {
   // Log on as the administrator through the log-on box.
   window.Menu_Action("MnuLogon")->trigger();
   FrmLogOn* box = nullptr;
-  ASSERT_TRUE(test::Pump_Until([&] { return (box = Open_Dialog<FrmLogOn>()) != nullptr; }));
+  ASSERT_TRUE(test::Pump_Until([&] { return (box = Menus_Open_Dialog<FrmLogOn>()) != nullptr; }));
   EXPECT_EQ(box->windowTitle(), "Admin Login");
   QTest::keyClicks(box->TextPassword(), "pw-3");
   QTest::mouseClick(box->CmdOk(), Qt::LeftButton);
@@ -160,9 +160,9 @@ TEST_F(FrmMainMenusTest, LogOnSwitchLanguageOpenAWindowAndLogOff) {
   ASSERT_TRUE(window.Command_Button("CmdText")->isVisible());
   QTest::mouseClick(window.Command_Button("CmdText"), Qt::LeftButton);
   FrmDepartmentToText* choice = nullptr;
-  ASSERT_TRUE(test::Pump_Until([&] { return (choice = Open_Dialog<FrmDepartmentToText>()) != nullptr; }));
+  ASSERT_TRUE(test::Pump_Until([&] { return (choice = Menus_Open_Dialog<FrmDepartmentToText>()) != nullptr; }));
   choice->reject();
-  ASSERT_TRUE(test::Pump_Until([&] { return Open_Dialog<FrmDepartmentToText>() == nullptr && Settled(); }));
+  ASSERT_TRUE(test::Pump_Until([&] { return Menus_Open_Dialog<FrmDepartmentToText>() == nullptr && Settled(); }));
   EXPECT_EQ(window.Property_List_View(), nullptr);
   EXPECT_TRUE(window.Listview_PABX()->isVisible());
   EXPECT_TRUE(window.Menu_Action("MnuSystem")->isEnabled());
@@ -170,9 +170,9 @@ TEST_F(FrmMainMenusTest, LogOnSwitchLanguageOpenAWindowAndLogOff) {
   // A menu window: the password change opens and is cancelled.
   window.Menu_Action("MnuChangePassword")->trigger();
   FrmChangePassword* password = nullptr;
-  ASSERT_TRUE(test::Pump_Until([&] { return (password = Open_Dialog<FrmChangePassword>()) != nullptr; }));
+  ASSERT_TRUE(test::Pump_Until([&] { return (password = Menus_Open_Dialog<FrmChangePassword>()) != nullptr; }));
   QTest::mouseClick(password->CmdCancel(), Qt::LeftButton);
-  ASSERT_TRUE(test::Pump_Until([&] { return Open_Dialog<FrmChangePassword>() == nullptr; }));
+  ASSERT_TRUE(test::Pump_Until([&] { return Menus_Open_Dialog<FrmChangePassword>() == nullptr; }));
 
   // Log off.
   window.Menu_Action("MnuLogoff")->trigger();
@@ -191,17 +191,17 @@ TEST_F(FrmMainMenusTest, AMaintenanceNoticeComesInTheMessageWindow) {
   program->Refresh();
   window.Menu_Action("MnuLogon")->trigger();
   FrmLogOn* box = nullptr;
-  ASSERT_TRUE(test::Pump_Until([&] { return (box = Open_Dialog<FrmLogOn>()) != nullptr; }));
+  ASSERT_TRUE(test::Pump_Until([&] { return (box = Menus_Open_Dialog<FrmLogOn>()) != nullptr; }));
   QTest::keyClicks(box->TextPassword(), "errlog");
   QTest::mouseClick(box->CmdOk(), Qt::LeftButton);
   FrmAnnounceMsg* notice = nullptr;
-  ASSERT_TRUE(test::Pump_Until([&] { return (notice = Open_Dialog<FrmAnnounceMsg>()) != nullptr; }));
+  ASSERT_TRUE(test::Pump_Until([&] { return (notice = Menus_Open_Dialog<FrmAnnounceMsg>()) != nullptr; }));
   EXPECT_EQ(state.announce.str_Announce_Line2, "Now, Reload save Error records in File = True");
   EXPECT_EQ(state.announce.str_Announce_Line4, "Click OK to continue ...");
   ASSERT_TRUE(notice->Timer1()->isActive());
   EXPECT_EQ(notice->Timer1()->interval(), 60000);
   notice->Timer1()->start(1);  // the 60 seconds, shortened
-  ASSERT_TRUE(test::Pump_Until([&] { return Open_Dialog<FrmAnnounceMsg>() == nullptr; }));
+  ASSERT_TRUE(test::Pump_Until([&] { return Menus_Open_Dialog<FrmAnnounceMsg>() == nullptr; }));
   ASSERT_TRUE(test::Pump_Until([&] { return Settled(); }));
 }
 
@@ -212,14 +212,14 @@ TEST_F(FrmMainMenusTest, TheConfigurationWordOpensTheConfigWindow) {
   program->Refresh();
   window.Menu_Action("MnuLogon")->trigger();
   FrmLogOn* box = nullptr;
-  ASSERT_TRUE(test::Pump_Until([&] { return (box = Open_Dialog<FrmLogOn>()) != nullptr; }));
+  ASSERT_TRUE(test::Pump_Until([&] { return (box = Menus_Open_Dialog<FrmLogOn>()) != nullptr; }));
   QTest::keyClicks(box->TextPassword(), "config");
   QTest::keyClick(box->TextPassword(), Qt::Key_Return);
   FrmMenuSpeedReload* config = nullptr;
-  ASSERT_TRUE(test::Pump_Until([&] { return (config = Open_Dialog<FrmMenuSpeedReload>()) != nullptr; }));
+  ASSERT_TRUE(test::Pump_Until([&] { return (config = Menus_Open_Dialog<FrmMenuSpeedReload>()) != nullptr; }));
   EXPECT_EQ(config->windowTitle(), " Config ...");
   config->close();
-  ASSERT_TRUE(test::Pump_Until([&] { return Open_Dialog<FrmMenuSpeedReload>() == nullptr && Settled(); }));
+  ASSERT_TRUE(test::Pump_Until([&] { return Menus_Open_Dialog<FrmMenuSpeedReload>() == nullptr && Settled(); }));
 }
 
 // A per-site entry opens that site's parameter window, whose timer button
@@ -229,16 +229,16 @@ TEST_F(FrmMainMenusTest, ASiteEntryOpensThatSitesParameterWindow) {
   Log_On_As_Administrator();
   window.Menu_Action("MnuMultiSite3")->trigger();
   FrmParameterMultiChannel* site = nullptr;
-  ASSERT_TRUE(test::Pump_Until([&] { return (site = Open_Dialog<FrmParameterMultiChannel>()) != nullptr; }));
+  ASSERT_TRUE(test::Pump_Until([&] { return (site = Menus_Open_Dialog<FrmParameterMultiChannel>()) != nullptr; }));
   EXPECT_EQ(site->windowTitle(), " Parameter Serial - [ 3 ]");
   EXPECT_EQ(state.run.str_Rec_Set_Mode, "SET");
   QTest::mouseClick(site->Command3(), Qt::LeftButton);
   FrmTimeSet* timing = nullptr;
-  ASSERT_TRUE(test::Pump_Until([&] { return (timing = Open_Dialog<FrmTimeSet>()) != nullptr; }));
+  ASSERT_TRUE(test::Pump_Until([&] { return (timing = Menus_Open_Dialog<FrmTimeSet>()) != nullptr; }));
   EXPECT_EQ(timing->windowTitle(), " Timer Setting ... - [ 3 ]");
   timing->close();
   site->close();
-  ASSERT_TRUE(test::Pump_Until([&] { return Open_Dialog<FrmParameterMultiChannel>() == nullptr && Settled(); }));
+  ASSERT_TRUE(test::Pump_Until([&] { return Menus_Open_Dialog<FrmParameterMultiChannel>() == nullptr && Settled(); }));
   EXPECT_EQ(Get("Corvex3", "Status"), "Communication - OFF");
 }
 
@@ -252,11 +252,11 @@ TEST_F(FrmMainMenusTest, ASiteWindowsCloseShowsTheSitesTick) {
   ASSERT_FALSE(window.Menu_Action("MnuMultiSite6")->isChecked());
   window.Menu_Action("MnuMultiSite6")->trigger();
   FrmParameterMultiChannel* site = nullptr;
-  ASSERT_TRUE(test::Pump_Until([&] { return (site = Open_Dialog<FrmParameterMultiChannel>()) != nullptr; }));
+  ASSERT_TRUE(test::Pump_Until([&] { return (site = Menus_Open_Dialog<FrmParameterMultiChannel>()) != nullptr; }));
   EXPECT_EQ(state.run.str_Rec_Set_Mode, "REC") << "sites 5 to 9 do not pause intake";
   state.run.bMnuMultiSite_Ticked[6] = true;  // as the window's save leaves it
   site->close();
-  ASSERT_TRUE(test::Pump_Until([&] { return Open_Dialog<FrmParameterMultiChannel>() == nullptr; }));
+  ASSERT_TRUE(test::Pump_Until([&] { return Menus_Open_Dialog<FrmParameterMultiChannel>() == nullptr; }));
   EXPECT_TRUE(window.Menu_Action("MnuMultiSite6")->isChecked());
 }
 
@@ -281,7 +281,7 @@ TEST_F(FrmMainMenusTest, TheQEmailEntryOpensTheScheduleEditor) {
   program->Refresh();
   window.Menu_Action("MnuQEmail")->trigger();
   FrmEmailReport* editor = nullptr;
-  ASSERT_TRUE(test::Pump_Until([&] { return (editor = Open_Dialog<FrmEmailReport>()) != nullptr; }));
+  ASSERT_TRUE(test::Pump_Until([&] { return (editor = Menus_Open_Dialog<FrmEmailReport>()) != nullptr; }));
   editor->reject();
   ASSERT_TRUE(test::Pump_Until([&] { return Settled(); }));
   EXPECT_TRUE(state.run.bCmdDoSendEmail_Enabled) << "closed without a manual pick: no run";
@@ -296,16 +296,16 @@ TEST_F(FrmMainMenusTest, TheReloadEntryOpensTheReloadWindowAndItsDeletionWindow)
   state.run.str_Admin_Log_On = "YES";
   window.Menu_Action("MnuReload")->trigger();
   FrmReLoad* reload = nullptr;
-  ASSERT_TRUE(test::Pump_Until([&] { return (reload = Open_Dialog<FrmReLoad>()) != nullptr; }));
+  ASSERT_TRUE(test::Pump_Until([&] { return (reload = Menus_Open_Dialog<FrmReLoad>()) != nullptr; }));
   EXPECT_EQ(state.run.str_Rec_Set_Mode, "SET");
   ASSERT_EQ(reload->File1()->count(), 1);
   QTest::mouseClick(reload->Label1(), Qt::LeftButton);
   QTest::mouseClick(reload->CmdDeleteData(), Qt::LeftButton);
   FrmDeleteDataSpecial* deletion = nullptr;
-  ASSERT_TRUE(test::Pump_Until([&] { return (deletion = Open_Dialog<FrmDeleteDataSpecial>()) != nullptr; }));
+  ASSERT_TRUE(test::Pump_Until([&] { return (deletion = Menus_Open_Dialog<FrmDeleteDataSpecial>()) != nullptr; }));
   EXPECT_EQ(deletion->Text(2)->text(), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
   deletion->close();
-  ASSERT_TRUE(test::Pump_Until([&] { return Open_Dialog<FrmDeleteDataSpecial>() == nullptr; }));
+  ASSERT_TRUE(test::Pump_Until([&] { return Menus_Open_Dialog<FrmDeleteDataSpecial>() == nullptr; }));
   EXPECT_TRUE(reload->isVisible());
   reload->close();
   ASSERT_TRUE(test::Pump_Until([&] { return Settled(); }));

@@ -13,7 +13,7 @@
 namespace ovira {
 namespace {
 
-AnalyzeKeySums Key(std::string number, std::int64_t calls, std::int64_t connected, std::int64_t seconds) {
+AnalyzeKeySums Pages_Key(std::string number, std::int64_t calls, std::int64_t connected, std::int64_t seconds) {
   AnalyzeKeySums k;
   k.number = std::move(number);
   k.figures.calls = calls;
@@ -23,7 +23,7 @@ AnalyzeKeySums Key(std::string number, std::int64_t calls, std::int64_t connecte
   return k;
 }
 
-AnalyzeClassSums Class_Of(int cls, std::vector<AnalyzeKeySums> rows) {
+AnalyzeClassSums Pages_Class_Of(int cls, std::vector<AnalyzeKeySums> rows) {
   AnalyzeClassSums s;
   s.call_class = cls;
   s.rows = std::move(rows);
@@ -50,8 +50,8 @@ ChartPrint Chart_Of(const std::vector<AnalyzeClassSums>& sections, AnalyzeMeasur
 // One class of n destinations, calls n down to 1.
 ChartPrint Long_Chart(int n) {
   std::vector<AnalyzeKeySums> keys;
-  for (int i = 0; i < n; ++i) keys.push_back(Key("0" + std::to_string(2000000 + i), n - i, n - i, 60));
-  return Chart_Of({Class_Of(3, keys)}, AnalyzeMeasure::Calls);
+  for (int i = 0; i < n; ++i) keys.push_back(Pages_Key("0" + std::to_string(2000000 + i), n - i, n - i, 60));
+  return Chart_Of({Pages_Class_Of(3, keys)}, AnalyzeMeasure::Calls);
 }
 
 const PageText* Text_At(const ListPage& page, const std::string& text) {
@@ -123,7 +123,8 @@ TEST(ChartPageBreaks, TheStepIsSinglePrecision) {
 
 TEST(ChartPageLines, TextsBarsAndCutsAtTheDefaultWidths) {
   const ChartPrint chart =
-      Chart_Of({Class_Of(4, {Key("0811111111", 10, 10, 60), Key("0822222222", 5, 0, 0)})}, AnalyzeMeasure::Calls);
+      Chart_Of({Pages_Class_Of(4, {Pages_Key("0811111111", 10, 10, 60), Pages_Key("0822222222", 5, 0, 0)})},
+               AnalyzeMeasure::Calls);
   const auto pages = Lay_Out_Chart_Pages(chart, Chart_Page_Frame(kPortrait, kPaperA4), PrintFont{}, PrintExtras{});
   ASSERT_EQ(pages.size(), 1u);
   const ListPage& page = pages[0];
@@ -166,7 +167,8 @@ TEST(ChartPageLines, TextsBarsAndCutsAtTheDefaultWidths) {
 
   // Landscape scales give the longest bar 8960 twips of the screen, about
   // 4.98 inches.
-  const ChartPrint wide = Chart_Of({Class_Of(4, {Key("0811111111", 10, 10, 60)})}, AnalyzeMeasure::Calls, false);
+  const ChartPrint wide =
+      Chart_Of({Pages_Class_Of(4, {Pages_Key("0811111111", 10, 10, 60)})}, AnalyzeMeasure::Calls, false);
   const auto wide_pages = Lay_Out_Chart_Pages(wide, Chart_Page_Frame(kLandscape, kPaperA4), PrintFont{}, PrintExtras{});
   ASSERT_EQ(wide_pages.size(), 1u);
   ASSERT_EQ(wide_pages[0].bars.size(), 1u);
@@ -187,7 +189,7 @@ TEST(ChartPageLines, MeasuresGiveBarsFromTheirValues) {
   };
   for (const Case& c : cases) {
     const ChartPrint chart =
-        Chart_Of({Class_Of(5, {Key("021", 4, 3, 120), Key("022", 2, 0, 90)})}, c.measure);
+        Chart_Of({Pages_Class_Of(5, {Pages_Key("021", 4, 3, 120), Pages_Key("022", 2, 0, 90)})}, c.measure);
     const auto pages = Lay_Out_Chart_Pages(chart, Chart_Page_Frame(kPortrait, kPaperA4), PrintFont{}, PrintExtras{});
     ASSERT_EQ(pages.size(), 1u);
     std::vector<double> lengths;
@@ -198,7 +200,7 @@ TEST(ChartPageLines, MeasuresGiveBarsFromTheirValues) {
 }
 
 TEST(ChartPageLines, ARowInNoClassRangeGetsNoBar) {
-  ChartPrint chart = Chart_Of({Class_Of(3, {Key("021", 4, 4, 60)})}, AnalyzeMeasure::Calls);
+  ChartPrint chart = Chart_Of({Pages_Class_Of(3, {Pages_Key("021", 4, 4, 60)})}, AnalyzeMeasure::Calls);
   chart.scale = ChartScale{};  // the class box was cleared after the build
   const auto pages = Lay_Out_Chart_Pages(chart, Chart_Page_Frame(kPortrait, kPaperA4), PrintFont{}, PrintExtras{});
   ASSERT_EQ(pages.size(), 1u);

@@ -14,7 +14,7 @@
 namespace ovira {
 namespace {
 
-ReportRow Row(const std::string& label, const std::string& total) {
+ReportRow Traffic_Row(const std::string& label, const std::string& total) {
   ReportRow r;
   r.cells.assign(kTrafficViewCells, "");
   r.cells[kTrafficLabelCell] = label;
@@ -22,21 +22,21 @@ ReportRow Row(const std::string& label, const std::string& total) {
   return r;
 }
 
-ReportTable List_Of(const std::vector<std::pair<std::string, std::string>>& items, const std::string& total) {
+ReportTable Traffic_List_Of(const std::vector<std::pair<std::string, std::string>>& items, const std::string& total) {
   ReportTable t;
-  for (int i = 0; i < 6; ++i) t.rows.push_back(Row("", ""));
-  t.rows[4] = Row("    Item", "Total");
-  for (const auto& [label, value] : items) t.rows.push_back(Row(label, value));
-  t.rows.push_back(Row("", ""));
-  t.rows.push_back(Row("    Total", total));
-  t.rows.push_back(Row("", ""));
-  t.rows.push_back(Row("", ""));
+  for (int i = 0; i < 6; ++i) t.rows.push_back(Traffic_Row("", ""));
+  t.rows[4] = Traffic_Row("    Item", "Total");
+  for (const auto& [label, value] : items) t.rows.push_back(Traffic_Row(label, value));
+  t.rows.push_back(Traffic_Row("", ""));
+  t.rows.push_back(Traffic_Row("    Total", total));
+  t.rows.push_back(Traffic_Row("", ""));
+  t.rows.push_back(Traffic_Row("", ""));
   return t;
 }
 
 TEST(TrafficChart, TimesDrawInProportionToTheirSeconds) {
-  const ReportTable list = List_Of({{"09:00 - 09:59", "1:59"}, {"10:00 - 10:59", "1:50"}, {"11:00 - 11:59", "2:00"}},
-                                   "5:49");
+  const ReportTable list =
+      Traffic_List_Of({{"09:00 - 09:59", "1:59"}, {"10:00 - 10:59", "1:50"}, {"11:00 - 11:59", "2:00"}}, "5:49");
   const std::vector<ChartRowText> rows = Traffic_Chart_Rows(list);
   ASSERT_EQ(rows.size(), 5u) << "three items, the blank row, the total row";
   EXPECT_EQ(Traffic_Chart_Last_Position(list.rows.size()), 5);
@@ -54,7 +54,7 @@ TEST(TrafficChart, TimesDrawInProportionToTheirSeconds) {
 }
 
 TEST(TrafficChart, ZeroRowsSmallTotalsAndScrolling) {
-  const ReportTable list = List_Of({{"Sun", "-"}, {"Mon", "0.50"}, {"Tue", "1.00"}}, "1.50");
+  const ReportTable list = Traffic_List_Of({{"Sun", "-"}, {"Mon", "0.50"}, {"Tue", "1.00"}}, "1.50");
   const std::vector<ChartRowText> rows = Traffic_Chart_Rows(list);
   // Every total at most 1: the largest stays 1, a total of 1 takes the room.
   const double per_unit = Traffic_Chart_Per_Unit(rows, Traffic_Chart_Room(false, 12));
@@ -73,8 +73,8 @@ TEST(TrafficChart, ZeroRowsSmallTotalsAndScrolling) {
 
 TEST(TrafficChart, AListWithoutViewRowsDrawsNoBar) {
   ReportTable list;
-  list.rows.push_back(Row("", ""));
-  list.rows.push_back(Row("", ""));
+  list.rows.push_back(Traffic_Row("", ""));
+  list.rows.push_back(Traffic_Row("", ""));
   EXPECT_LT(Traffic_Chart_Last_Position(list.rows.size()), 1);
   const std::vector<ChartRowText> rows = Traffic_Chart_Rows(list);
   EXPECT_TRUE(rows.empty());
@@ -97,7 +97,7 @@ TEST(TrafficChart, TheRoomShrinksWithTheLabelWidthAndNeverGoesNegative) {
                                          {true, 100, 0}})
     EXPECT_DOUBLE_EQ(Traffic_Chart_Room(k.portrait, k.label), k.room) << k.portrait << " " << k.label;
   // No room: every bar is drawn with width 0.
-  const ReportTable list = List_Of({{"a", "5.00"}, {"b", "10.00"}}, "15.00");
+  const ReportTable list = Traffic_List_Of({{"a", "5.00"}, {"b", "10.00"}}, "15.00");
   const std::vector<ChartRowText> rows = Traffic_Chart_Rows(list);
   for (const ChartLine& line : Traffic_Chart_Page(rows, Traffic_Chart_Per_Unit(rows, Traffic_Chart_Room(true, 40)), 0, 38))
     EXPECT_EQ(line.bar_width, 0);
@@ -107,7 +107,7 @@ TEST(TrafficChart, TheRoomShrinksWithTheLabelWidthAndNeverGoesNegative) {
 ReportTable View_Of(int items, const std::string& value) {
   std::vector<std::pair<std::string, std::string>> rows;
   for (int i = 0; i < items; ++i) rows.emplace_back("Row " + std::to_string(i + 1), value);
-  return List_Of(rows, "999.00");
+  return Traffic_List_Of(rows, "999.00");
 }
 
 TEST(TrafficChartPages, FirstBarRowAndRowsPerPageAtSize10) {

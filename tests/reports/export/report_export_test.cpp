@@ -13,7 +13,7 @@ namespace {
 
 // A table of `columns` columns (column 0 is the row's own text) with the
 // given columns hidden.
-ReportTable Table(std::size_t columns, std::initializer_list<std::size_t> hidden) {
+ReportTable Export_Table(std::size_t columns, std::initializer_list<std::size_t> hidden) {
   ReportTable t;
   for (std::size_t c = 0; c < columns; ++c) t.columns.push_back(ReportColumn{"C" + std::to_string(c)});
   for (std::size_t c : hidden) t.columns[c].visible = false;
@@ -26,7 +26,7 @@ class SummaryExport : public ::testing::Test {
  protected:
   void SetUp() override {
     // Column 3 hidden; a short row reads empty cells up to 14.
-    table = Table(15, {3});
+    table = Export_Table(15, {3});
     table.Add_Row(RowKind::Item, {"own", "X1", "Dep A", "hidden", "", "12.00", "5:07", "45:07", "0:5", "10: 7",
                                   "say \"hi\"", "two\nlines"});
     table.Add_Blank_Row();
@@ -57,7 +57,7 @@ TEST_F(SummaryExport, CsvGoldenBytes) {
 }
 
 TEST(TrafficExport, HiddenFirstSubItemKeepsAnEmptyFirstField) {
-  ReportTable table = Table(13, {1, 12});
+  ReportTable table = Export_Table(13, {1, 12});
   table.Add_Row(RowKind::Item, {"own", "x", " Dep A ", "", "12.00", "1:02:03", "", "", "", "", "", "", "past"});
   using Line = std::vector<std::string>;
   EXPECT_EQ(Report_Csv_Lines(table, kHeading, ReportExportVariant::Traffic).back(),
@@ -67,7 +67,7 @@ TEST(TrafficExport, HiddenFirstSubItemKeepsAnEmptyFirstField) {
 }
 
 TEST(AnalysisExport, GoldenBytes) {
-  ReportTable table = Table(10, {});
+  ReportTable table = Export_Table(10, {});
   table.Add_Row(RowKind::Item, {"own", "", " 1", "", "0212345678", "12", "10", "2", "35.50", "5:07"});
   table.Add_Row(RowKind::Item, {"own", "", " 2", "", "-", "012", "1", "0", "-", "-"});
   EXPECT_EQ(Tab_Separated_Text(Report_Text_Lines(table, kHeading, ReportExportVariant::Analysis)),
@@ -113,12 +113,12 @@ class ReportExportFiles : public ::testing::Test {
  protected:
   void SetUp() override { table.Add_Row(RowKind::Item, {"own", "a", "b"}); }
   test::TempApp app;
-  ReportTable table = Table(3, {});
+  ReportTable table = Export_Table(3, {});
   LocalDateTime now = LocalDateTime::From(std::chrono::sys_days{std::chrono::year{2026} / 12 / 1}, 8, 4, 9);
 };
 
 TEST_F(ReportExportFiles, AnEmptyTableWritesNothingAndSaysNothing) {
-  const ReportTable empty = Table(3, {});
+  const ReportTable empty = Export_Table(3, {});
   for (const ExportResult& r :
        {Export_Report_Text(empty, kHeading, ReportExportVariant::Summary, app / "out.txt"),
         Export_Report_Csv(empty, kHeading, ReportExportVariant::Summary, app.path(), now, false)}) {
@@ -180,7 +180,7 @@ class ReportSheets : public ::testing::Test {
  protected:
   void SetUp() override {
     // Sub-item 2 hidden; an empty value, a line break and a Thai text.
-    table = Table(15, {2});
+    table = Export_Table(15, {2});
     table.Add_Row(RowKind::Item, {"own", "X1", "hidden", "", "two\r\nlines", "ชื่อ", "'5:07"});
   }
   test::TempApp app;
@@ -205,7 +205,7 @@ TEST_F(ReportSheets, FileRouteNumbersTheColumnsAboveSevenHeadingRows) {
 
 TEST_F(ReportSheets, OneVisibleColumnKeepsTheHeadingsInColumnB) {
   const ReportTable one = [] {
-    ReportTable t = Table(10, {2, 3, 4, 5, 6, 7, 8, 9});
+    ReportTable t = Export_Table(10, {2, 3, 4, 5, 6, 7, 8, 9});
     t.Add_Row(RowKind::Item, {"own", "only"});
     return t;
   }();
@@ -240,11 +240,11 @@ TEST_F(ReportSheets, DesktopRouteStartsTheRowsInRowSeven) {
 
 TEST_F(ReportSheets, NothingToWriteOrAFailedWrite) {
   const ReportTable hidden_all = [] {
-    ReportTable t = Table(10, {1, 2, 3, 4, 5, 6, 7, 8, 9});
+    ReportTable t = Export_Table(10, {1, 2, 3, 4, 5, 6, 7, 8, 9});
     t.Add_Row(RowKind::Item, {"own", "x"});
     return t;
   }();
-  const ReportTable no_rows = Table(15, {});
+  const ReportTable no_rows = Export_Table(15, {});
   for (const ReportTable* t : {&hidden_all, &no_rows}) {
     const ExportResult r = Export_Report_Sheet(*t, kHeading, ReportExportVariant::Analysis, app / "n.xlsx", false);
     EXPECT_EQ(r.outcome, ExportOutcome::Nothing);

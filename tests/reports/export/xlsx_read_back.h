@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "support/folder_files.h"
+
 namespace ovira::test {
 
 inline std::string Unzip_Member(const std::filesystem::path& file, const std::string& member) {
@@ -46,15 +48,6 @@ inline std::map<std::string, std::string> Xlsx_Cells(const std::filesystem::path
     cells[(*it)[1]] = i < strings.size() ? strings[i] : "<bad index>";
   }
   return cells;
-}
-
-// The file names in a folder.
-inline std::vector<std::string> Folder_Names(const std::filesystem::path& folder) {
-  std::vector<std::string> out;
-  std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator(folder, ec)) out.push_back(e.path().filename().string());
-  std::sort(out.begin(), out.end());
-  return out;
 }
 
 }  // namespace ovira::test

@@ -22,7 +22,7 @@ namespace ovira {
 namespace {
 
 using Fields = std::vector<std::pair<int, std::string>>;
-constexpr int fDepThai = 26;
+using test::fDepThai;
 
 TEST(WebAnalysisSort, OnlyTheFiveExactKeysChooseTheirColumn) {
   const std::pair<const char*, WebAnalysisSort> cases[] = {

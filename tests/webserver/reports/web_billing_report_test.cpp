@@ -26,9 +26,9 @@ namespace {
 using test::Entry_Of;
 using Fields = std::vector<std::pair<int, std::string>>;
 
-constexpr int fDestinationEnglish = 25;
-constexpr int fDepThai = 26;
-constexpr int fDepEnglish = 27;
+using test::fDestinationEnglish;
+using test::fDepThai;
+using test::fDepEnglish;
 
 using Form = test::ReportForm;
 using test::Request_Of;
@@ -170,7 +170,7 @@ TEST(BillingRows, TheExtensionPathFromTheDirectory) {
   EXPECT_EQ(title, "< 1234 >");
 }
 
-CallRow Call(std::string show, std::int64_t date, std::int64_t time, std::string dep_thai, int cls = 3) {
+CallRow Billing_Call(std::string show, std::int64_t date, std::int64_t time, std::string dep_thai, int cls = 3) {
   CallRow c;
   c.Show = std::move(show);
   c.User = "101";
@@ -192,37 +192,57 @@ TEST(BillingRows, WhichCallsAreListed) {
     CallRow call;
     bool shown;
   } cases[] = {
-      {"connected, nothing ticked", {{}}, Call("1", 20240115, 100000, sales), true},
-      {"missed, nothing ticked", {{}}, Call("0", 20240115, 100000, sales), false},
-      {"missed, shown", {{"SHOWMIS=OK"}}, Call("0", 20240115, 100000, sales), true},
-      {"Show 2 counts as missed", {{"SHOWMIS=OK"}}, Call("2", 20240115, 100000, sales), true},
-      {"connected, missed only", {{"MISONLY=OK", "SHOWMIS=OK"}}, Call("1", 20240115, 100000, sales), false},
-      {"missed, missed only", {{"MISONLY=OK"}}, Call("0", 20240115, 100000, sales), true},
-      {"another class", {{}}, Call("1", 20240115, 100000, sales, 4), false},
+      {"connected, nothing ticked", {{}}, Billing_Call("1", 20240115, 100000, sales), true},
+      {"missed, nothing ticked", {{}}, Billing_Call("0", 20240115, 100000, sales), false},
+      {"missed, shown", {{"SHOWMIS=OK"}}, Billing_Call("0", 20240115, 100000, sales), true},
+      {"Show 2 counts as missed", {{"SHOWMIS=OK"}}, Billing_Call("2", 20240115, 100000, sales), true},
+      {"connected, missed only", {{"MISONLY=OK", "SHOWMIS=OK"}}, Billing_Call("1", 20240115, 100000, sales), false},
+      {"missed, missed only", {{"MISONLY=OK"}}, Billing_Call("0", 20240115, 100000, sales), true},
+      {"another class", {{}}, Billing_Call("1", 20240115, 100000, sales, 4), false},
       {"first second of a day range",
        {{"DATE1=05/01/2024", "TIME1=08:00:00", "DATE2=05/01/2024", "TIME2=17:00:00"}},
-       Call("1", 20240105, 80000, sales), true},
-      {"last second", {{"DATE1=05/01/2024", "TIME1=08:00:00", "DATE2=05/01/2024", "TIME2=17:00:00"}},
-       Call("1", 20240105, 170000, sales), true},
-      {"a second late", {{"DATE1=05/01/2024", "TIME1=08:00:00", "DATE2=05/01/2024", "TIME2=17:00:00"}},
-       Call("1", 20240105, 170001, sales), false},
-      {"a night between", {{"DATE1=05/01/2024", "TIME1=08:00:00", "DATE2=07/01/2024", "TIME2=17:00:00"}},
-       Call("1", 20240106, 30000, sales), true},
-      {"a second early", {{"DATE1=05/01/2024", "TIME1=08:00:00", "DATE2=07/01/2024", "TIME2=17:00:00"}},
-       Call("1", 20240105, 75959, sales), false},
-      {"no day", {{}}, Call("1", 20240132, 100000, sales), false},
-      {"inside the scope", {{}, "[ PABX ]\\[ Sales ]"}, Call("1", 20240115, 100000, east), true},
-      {"outside the scope, all departments", {{}, "[ PABX ]\\[ Sales ]"}, Call("1", 20240115, 100000, sales2), false},
+       Billing_Call("1", 20240105, 80000, sales),
+       true},
+      {"last second",
+       {{"DATE1=05/01/2024", "TIME1=08:00:00", "DATE2=05/01/2024", "TIME2=17:00:00"}},
+       Billing_Call("1", 20240105, 170000, sales),
+       true},
+      {"a second late",
+       {{"DATE1=05/01/2024", "TIME1=08:00:00", "DATE2=05/01/2024", "TIME2=17:00:00"}},
+       Billing_Call("1", 20240105, 170001, sales),
+       false},
+      {"a night between",
+       {{"DATE1=05/01/2024", "TIME1=08:00:00", "DATE2=07/01/2024", "TIME2=17:00:00"}},
+       Billing_Call("1", 20240106, 30000, sales),
+       true},
+      {"a second early",
+       {{"DATE1=05/01/2024", "TIME1=08:00:00", "DATE2=07/01/2024", "TIME2=17:00:00"}},
+       Billing_Call("1", 20240105, 75959, sales),
+       false},
+      {"no day", {{}}, Billing_Call("1", 20240132, 100000, sales), false},
+      {"inside the scope", {{}, "[ PABX ]\\[ Sales ]"}, Billing_Call("1", 20240115, 100000, east), true},
+      {"outside the scope, all departments",
+       {{}, "[ PABX ]\\[ Sales ]"},
+       Billing_Call("1", 20240115, 100000, sales2),
+       false},
       {"outside the scope, typed number",
-       {{"SORT=DIALNUMBER", "SORTNUMBER=1"}, "[ PABX ]\\[ Sales ]"}, Call("1", 20240115, 100000, sales2), false},
+       {{"SORT=DIALNUMBER", "SORTNUMBER=1"}, "[ PABX ]\\[ Sales ]"},
+       Billing_Call("1", 20240115, 100000, sales2),
+       false},
       {"outside the scope, typed extension",
-       {{"SORT=EXTENSION", "SORTNUMBER=301"}, "[ PABX ]\\[ Sales ]"}, Call("1", 20240115, 100000, sales2), false},
-      {"the department's own", {{"MENU=%5B+Sales+%5D"}, "[ PABX ]", "Eng", {"[ Sales ]"}},
-       Call("1", 20240115, 100000, sales), true},
-      {"a sub-department's", {{"MENU=%5B+Sales+%5D"}, "[ PABX ]", "Eng", {"[ Sales ]"}},
-       Call("1", 20240115, 100000, east), false},
-      {"the typed extension", {{"SORT=EXTENSION", "SORTNUMBER=101"}}, Call("1", 20240115, 100000, sales), true},
-      {"a longer number", {{"SORT=EXTENSION", "SORTNUMBER=10"}}, Call("1", 20240115, 100000, sales), false},
+       {{"SORT=EXTENSION", "SORTNUMBER=301"}, "[ PABX ]\\[ Sales ]"},
+       Billing_Call("1", 20240115, 100000, sales2),
+       false},
+      {"the department's own",
+       {{"MENU=%5B+Sales+%5D"}, "[ PABX ]", "Eng", {"[ Sales ]"}},
+       Billing_Call("1", 20240115, 100000, sales),
+       true},
+      {"a sub-department's",
+       {{"MENU=%5B+Sales+%5D"}, "[ PABX ]", "Eng", {"[ Sales ]"}},
+       Billing_Call("1", 20240115, 100000, east),
+       false},
+      {"the typed extension", {{"SORT=EXTENSION", "SORTNUMBER=101"}}, Billing_Call("1", 20240115, 100000, sales), true},
+      {"a longer number", {{"SORT=EXTENSION", "SORTNUMBER=10"}}, Billing_Call("1", 20240115, 100000, sales), false},
   };
   for (const Case& c : cases) {
     WebBillingRun run;

@@ -25,8 +25,8 @@ using test::Entry;
 using test::Entry_Of;
 using Fields = std::vector<std::pair<int, std::string>>;
 
-constexpr int fDepThai = 26;
-constexpr int fDepEnglish = 27;
+using test::fDepThai;
+using test::fDepEnglish;
 
 const std::string kSales = "[ PABX ]\\[ Sales ]";
 const std::string kEast = "[ PABX ]\\[ Sales ]\\[ East ]";

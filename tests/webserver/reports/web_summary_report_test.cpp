@@ -30,10 +30,10 @@ namespace {
 namespace fs = std::filesystem;
 using Fields = std::vector<std::pair<int, std::string>>;
 
-constexpr int fDepThai = 26;
-constexpr int fDepEnglish = 27;
+using test::fDepThai;
+using test::fDepEnglish;
 
-WebReportCriteria Range(const char* d1, const char* t1, const char* d2, const char* t2) {
+WebReportCriteria Summary_Range(const char* d1, const char* t1, const char* d2, const char* t2) {
   WebReportCriteria c;
   c.str_Web_Start_Date = d1;
   c.str_Web_Start_Time = t1;
@@ -48,21 +48,25 @@ TEST(WebMonthFiles, TheMonthsOfARangeInOrder) {
     WebReportCriteria range;
     std::vector<std::string> files;
   } cases[] = {
-      {"three months", Range("15/01/2025", "00:00:00", "14/03/2025", "23:59:59"),
+      {"three months",
+       Summary_Range("15/01/2025", "00:00:00", "14/03/2025", "23:59:59"),
        {"Report-012025.db", "Report-022025.db", "Report-032025.db"}},
-      {"year end", Range("20/12/2024", "00:00:00", "05/01/2025", "23:59:59"), {"Report-122024.db", "Report-012025.db"}},
-      {"month end, start day after end day", Range("31/01/2025", "00:00:00", "01/02/2025", "00:00:00"),
+      {"year end",
+       Summary_Range("20/12/2024", "00:00:00", "05/01/2025", "23:59:59"),
+       {"Report-122024.db", "Report-012025.db"}},
+      {"month end, start day after end day",
+       Summary_Range("31/01/2025", "00:00:00", "01/02/2025", "00:00:00"),
        {"Report-012025.db", "Report-022025.db"}},
-      {"one month, start day after end day", Range("10/03/2025", "00:00:00", "05/03/2025", "23:59:59"), {}},
-      {"one day, inverted times", Range("10/03/2025", "14:00:00", "10/03/2025", "09:00:00"), {}},
-      {"one day, equal times", Range("10/03/2025", "14:00:00", "10/03/2025", "14:00:00"), {"Report-032025.db"}},
-      {"end month before start month", Range("01/04/2025", "00:00:00", "31/03/2025", "23:59:59"), {}},
+      {"one month, start day after end day", Summary_Range("10/03/2025", "00:00:00", "05/03/2025", "23:59:59"), {}},
+      {"one day, inverted times", Summary_Range("10/03/2025", "14:00:00", "10/03/2025", "09:00:00"), {}},
+      {"one day, equal times", Summary_Range("10/03/2025", "14:00:00", "10/03/2025", "14:00:00"), {"Report-032025.db"}},
+      {"end month before start month", Summary_Range("01/04/2025", "00:00:00", "31/03/2025", "23:59:59"), {}},
   };
   for (const Case& c : cases) EXPECT_EQ(Build_Web_Month_Files(c.range), c.files) << c.what;
 
   // 132 months: the first 120 are read.
   const std::vector<std::string> capped =
-      Build_Web_Month_Files(Range("01/01/2015", "00:00:00", "31/12/2025", "23:59:59"));
+      Build_Web_Month_Files(Summary_Range("01/01/2015", "00:00:00", "31/12/2025", "23:59:59"));
   ASSERT_EQ(capped.size(), 120u);
   EXPECT_EQ(capped.front(), "Report-012015.db");
   EXPECT_EQ(capped.back(), "Report-122024.db");
@@ -193,7 +197,7 @@ struct PageCase {
 };
 
 // The request of a page test: a form for Sales or for all departments.
-WebReportRequest Page_Request(bool all, const char* language) {
+WebReportRequest Summary_Page_Request(bool all, const char* language) {
   static const FixedClock clock{LocalDateTime{2025, 3, 10, 9, 5, 7}};
   WebReportRequest request;
   request.items = {"CMD_SUMMARY_SUB", "PABXCODE=ALL", "CODE=ALL", "DATE1=01/03/2025", "TIME1=00:00:00",
@@ -235,7 +239,7 @@ TEST(SummaryPages, TheThreePagesInBothLanguages) {
   };
   for (const PageCase& c : cases) {
     const bool all = c.kind == SummaryPageKind::AllDepartments;
-    const WebReportRequest request = Page_Request(all, c.language);
+    const WebReportRequest request = Summary_Page_Request(all, c.language);
     std::unique_ptr<WebSummaryRun> w = Page_Run(request);
     ASSERT_TRUE(w);
     w->options.measure = c.measure;
@@ -261,7 +265,7 @@ TEST(SummaryPages, TheThreePagesInBothLanguages) {
 }
 
 TEST(SummaryPages, TheRowCapAndAPageWithoutShownClasses) {
-  const WebReportRequest request = Page_Request(true, "Eng");
+  const WebReportRequest request = Summary_Page_Request(true, "Eng");
   std::unique_ptr<WebSummaryRun> w = Page_Run(request);
   ASSERT_TRUE(w);
   for (std::size_t r = 1; r <= 9995; ++r) {

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 // A form over the turn of the year for a department whose name holds
 // markup characters.
-WebReportRequest Page_Request(const char* language, std::vector<std::string> fields) {
+WebReportRequest Pages_Page_Request(const char* language, std::vector<std::string> fields) {
   static const FixedClock clock{LocalDateTime{2025, 1, 5, 9, 7, 3}};
   WebReportRequest request;
   request.items = {"CMD_SUMMARY_SUB"};
@@ -49,7 +49,7 @@ WebTrafficRun Started(const WebReportRequest& request) {
   return run;
 }
 
-CallRow Call(std::int64_t date, std::int64_t time, int klass, const char* total, std::int64_t seconds) {
+CallRow Pages_Call(std::int64_t date, std::int64_t time, int klass, const char* total, std::int64_t seconds) {
   CallRow c;
   c.Show = "1";
   c.User = "101";
@@ -68,12 +68,15 @@ CallRow Call(std::int64_t date, std::int64_t time, int klass, const char* total,
 // unticked class and one of class 9, which no view shows. Returns how many
 // of them the run counted.
 int Add_Fixture_Calls(WebTrafficRun& run) {
-  CallRow missed = Call(20241231, 235930, 3, "0", 0);
+  CallRow missed = Pages_Call(20241231, 235930, 3, "0", 0);
   missed.Show = "0";
-  std::vector<CallRow> calls = {Call(20241230, 91500, 1, "1234.5", 75 * 60 + 30), Call(20241230, 94000, 2, "0", 105),
-                                missed, Call(20250101, 0, 8, "2.25", 45), Call(20250102, 120000, 5, "9.00", 60),
-                                Call(20250102, 120000, 9, "7.00", 60)};
-  for (int i = 0; i < 1500; ++i) calls.push_back(Call(20250101, 100000 + i % 60, 4, "1.00", 60));
+  std::vector<CallRow> calls = {Pages_Call(20241230, 91500, 1, "1234.5", 75 * 60 + 30),
+                                Pages_Call(20241230, 94000, 2, "0", 105),
+                                missed,
+                                Pages_Call(20250101, 0, 8, "2.25", 45),
+                                Pages_Call(20250102, 120000, 5, "9.00", 60),
+                                Pages_Call(20250102, 120000, 9, "7.00", 60)};
+  for (int i = 0; i < 1500; ++i) calls.push_back(Pages_Call(20250101, 100000 + i % 60, 4, "1.00", 60));
   int counted = 0;
   for (const CallRow& c : calls) counted += Add_Web_Traffic_Call(run, c) == WebTrafficCall::Counted;
   return counted;
@@ -119,7 +122,7 @@ TEST(WebTrafficPages, GoldenPagesOfEachViewAndMeasureInBothLanguages) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.golden);
-    const WebReportRequest request = Page_Request(c.language, c.fields);
+    const WebReportRequest request = Pages_Page_Request(c.language, c.fields);
     WebTrafficRun run = Started(request);
     Add_Fixture_Calls(run);
     Expect_Traffic_Golden(Web_Traffic_Page(run, request), c.golden);
@@ -136,7 +139,7 @@ std::string Totals_Row(const std::string& page) {
 TEST(WebTrafficPages, TheThreeViewsGiveTheSameTotalsForTheSameCalls) {
   for (const char* measure : {"COST", "TIME", "CALL", "MIS"}) {
     SCOPED_TRACE(measure);
-    const WebReportRequest request = Page_Request("Eng", {std::string("REPORT=") + measure});
+    const WebReportRequest request = Pages_Page_Request("Eng", {std::string("REPORT=") + measure});
     WebTrafficRun run = Started(request);
     EXPECT_EQ(Add_Fixture_Calls(run), 1506);
     std::vector<std::string> totals;
@@ -151,7 +154,7 @@ TEST(WebTrafficPages, TheThreeViewsGiveTheSameTotalsForTheSameCalls) {
   // The figures behind them: 1,234.50 + 1,500.00 + 2.25 of the ticked
   // classes 1, 4 and 8; the 9.00 of unticked class 5 and class 9's 7.00 in
   // no total.
-  const WebReportRequest request = Page_Request("Eng", {"REPORT=COST"});
+  const WebReportRequest request = Pages_Page_Request("Eng", {"REPORT=COST"});
   WebTrafficRun run = Started(request);
   Add_Fixture_Calls(run);
   EXPECT_NE(Totals_Row(Web_Traffic_Page(run, request)).find("<TD><H5>2,736.75</H5></TD><TD></TD>"), std::string::npos);
@@ -160,8 +163,8 @@ TEST(WebTrafficPages, TheThreeViewsGiveTheSameTotalsForTheSameCalls) {
 TEST(WebTrafficPages, FrameRowsAndCaptions) {
   // Spacer rows: the label pair, one pair per ticked class and the total's.
   const std::string none = Web_Traffic_Page_Head(
-      Started(Page_Request("Eng", {"SUM1=", "SUM2=", "SUM3=", "SUM4=", "SUM8="})).criteria,
-      Page_Request("Eng", {}), LocalDateTime{2025, 1, 5, 9, 7, 3}).str();
+      Started(Pages_Page_Request("Eng", {"SUM1=", "SUM2=", "SUM3=", "SUM4=", "SUM8="})).criteria,
+      Pages_Page_Request("Eng", {}), LocalDateTime{2025, 1, 5, 9, 7, 3}).str();
   EXPECT_NE(none.find("        <TR><TD></TD><TD><TD></TD><TD></TD></TR>\r\n"
                       "        <TR><TD></TD><TD><TD></TD><TD></TD></TR>\r\n"
                       "        <TR><TD></TD><TD><TD></TD><TD></TD></TR>\r\n"
@@ -170,7 +173,7 @@ TEST(WebTrafficPages, FrameRowsAndCaptions) {
   std::string nine = "        <TR><TD></TD><TD>";
   for (int i = 0; i < 9; ++i) nine += "<TD></TD><TD></TD>";
   const WebReportRequest all =
-      Page_Request("Eng", {"SUM5=OK", "SUM6=OK", "SUM7=OK"});
+      Pages_Page_Request("Eng", {"SUM5=OK", "SUM6=OK", "SUM7=OK"});
   EXPECT_NE(Web_Traffic_Page_Head(Started(all).criteria, all, LocalDateTime{}).str().find(nine + "</TR>\r\n"),
             std::string::npos);
 
@@ -182,7 +185,7 @@ TEST(WebTrafficPages, FrameRowsAndCaptions) {
                {"PABXCODE=PABX-3", "Traffic Report  -  PABX-3</H5></TD></TR>\r\n"},
                {"PABXCODE=all", "Traffic Report  -  all</H5></TD></TR>\r\n"}};
   for (const Site& s : sites) {
-    const WebReportRequest r = Page_Request("Eng", {s.field});
+    const WebReportRequest r = Pages_Page_Request("Eng", {s.field});
     EXPECT_NE(Web_Traffic_Page_Head(Started(r).criteria, r, LocalDateTime{}).str().find(s.ending), std::string::npos)
         << s.field;
   }
@@ -229,7 +232,7 @@ TEST(WebTrafficPages, TotalsEqualThoseOfTheWindowsTrafficViews) {
   } views[] = {{"DATE", TrafficView::Daily}, {"WEEK", TrafficView::Weekly}, {"HOUR", TrafficView::Hours}};
   const std::array<int, 5> ticked = {1, 2, 3, 4, 8};
   for (const auto& m : measures) {
-    const WebReportRequest request = Page_Request("Eng", {std::string("REPORT=") + m.report});
+    const WebReportRequest request = Pages_Page_Request("Eng", {std::string("REPORT=") + m.report});
     WebTrafficRun run = Started(request);
     Add_Fixture_Calls(run);
     TrafficGrids grids;

@@ -27,13 +27,13 @@ namespace {
 using test::Entry_Of;
 using Fields = std::vector<std::pair<int, std::string>>;
 
-constexpr int fDepThai = 26;
-constexpr int fDepEnglish = 27;
+using test::fDepThai;
+using test::fDepEnglish;
 
 using Form = test::ReportForm;
 using test::Request_Of;
 
-WebReportCriteria Criteria_Of(const Form& f) {
+WebReportCriteria Run_Criteria_Of(const Form& f) {
   std::optional<WebReportCriteria> c = Read_Web_Report_Criteria(Request_Of(f), Web_Criteria_Options_Of("TRA"));
   EXPECT_TRUE(c);
   if (!c) return {};
@@ -41,13 +41,13 @@ WebReportCriteria Criteria_Of(const Form& f) {
   return *c;
 }
 
-WebTrafficRun Started(const Form& f) {
+WebTrafficRun Run_Started(const Form& f) {
   WebTrafficRun run;
-  Start_Web_Traffic_Run(run, Criteria_Of(f), Web_Traffic_Options_Of(Request_Of(f)));
+  Start_Web_Traffic_Run(run, Run_Criteria_Of(f), Web_Traffic_Options_Of(Request_Of(f)));
   return run;
 }
 
-std::vector<std::string> Labels(const std::vector<TrafficRow>& rows) {
+std::vector<std::string> Run_Labels(const std::vector<TrafficRow>& rows) {
   std::vector<std::string> out;
   for (const TrafficRow& r : rows) out.push_back(r.label);
   return out;
@@ -97,8 +97,8 @@ TEST(WebTrafficLabels, DateRowsRunFromTheStartToTheEndDay) {
       {"capped", "01/01/2020", "01/01/2030", {"01/01/2020"}, {"22/06/2025", "01/01/2030"}, 2001},
   };
   for (const Case& c : cases) {
-    const WebTrafficRun run = Started({{std::string("DATE1=") + c.date1, std::string("DATE2=") + c.date2}});
-    const std::vector<std::string> labels = Labels(run.grids.str_Web_Traffic_Date_Grid);
+    const WebTrafficRun run = Run_Started({{std::string("DATE1=") + c.date1, std::string("DATE2=") + c.date2}});
+    const std::vector<std::string> labels = Run_Labels(run.grids.str_Web_Traffic_Date_Grid);
     ASSERT_EQ(labels.size(), c.rows) << c.what;
     EXPECT_EQ(std::vector<std::string>(labels.begin(), labels.begin() + c.first.size()), c.first) << c.what;
     EXPECT_EQ(std::vector<std::string>(labels.end() - c.last.size(), labels.end()), c.last) << c.what;
@@ -107,13 +107,13 @@ TEST(WebTrafficLabels, DateRowsRunFromTheStartToTheEndDay) {
 
 TEST(WebTrafficLabels, HourBandsAndWeekdaysInBothLanguages) {
   for (const char* language : {"Eng", "Tha"}) {
-    const WebTrafficRun run = Started({{}, "[ PABX ]", language});
-    const auto hours = Labels(run.grids.str_Web_Traffic_Hour_Grid);
+    const WebTrafficRun run = Run_Started({{}, "[ PABX ]", language});
+    const auto hours = Run_Labels(run.grids.str_Web_Traffic_Hour_Grid);
     ASSERT_EQ(hours.size(), 24u);
     EXPECT_EQ(hours[0], "00:00 - 00:59");
     EXPECT_EQ(hours[9], "09:00 - 09:59");
     EXPECT_EQ(hours[23], "23:00 - 23:59");
-    const std::vector<std::string> week = Labels(run.grids.str_Web_Traffic_Week_Grid);
+    const std::vector<std::string> week = Run_Labels(run.grids.str_Web_Traffic_Week_Grid);
     if (std::string(language) == "Tha")
       EXPECT_EQ(week, (std::vector<std::string>{"วันอาทิตย์", "วันจันทร์", "วันอังคาร", "วันพุธ", "วันพฤหัสบดี",
                                                 "วันศุกร์", "วันเสาร์"}));
@@ -139,12 +139,12 @@ TEST(WebTrafficTarget, TheChoiceGivesTheGroupAndTheCountedTarget) {
        "< 1234 >"},
   };
   for (const Case& c : cases) {
-    const WebTrafficRun run = Started(c.form);
+    const WebTrafficRun run = Run_Started(c.form);
     EXPECT_EQ(run.criteria.str_Web_Report_Group, c.group) << c.what;
     EXPECT_EQ(run.str_Web_Report_Department, c.target) << c.what;
   }
   // The heading keeps the whole choice.
-  const WebTrafficRun ext = Started(cases[4].form);
+  const WebTrafficRun ext = Run_Started(cases[4].form);
   EXPECT_NE(ext.criteria.str_Web_Heading_Item.find("< 1234 > : Reception"), std::string::npos);
 }
 
@@ -167,7 +167,7 @@ TEST(WebTrafficScope, ACallCountsOnlyBelowTheAccountsDepartment) {
 
 // A connected class-3 call of Sales' extension 101, typed as the row rules
 // hand it on.
-CallRow Call(std::int64_t date, std::int64_t time, std::string dep_thai = "[ PABX ]\\[ Sales ]\\< 101 >") {
+CallRow Run_Call(std::int64_t date, std::int64_t time, std::string dep_thai = "[ PABX ]\\[ Sales ]\\< 101 >") {
   CallRow c;
   c.Show = "1";
   c.User = "101";
@@ -191,9 +191,9 @@ TEST(WebTrafficBucketing, EachFilterAtItsEdges) {
   const Form extension{{"MENU=%3C+101+%3E+%3A+Ann"}, "[ PABX ]", "Eng", {"< 101 > : Ann"}};
   const std::string sub = "[ PABX ]\\[ Sales ]\\[ East ]\\< 201 >";
   const std::string other = "[ PABX ]\\[ Sales2 ]\\< 301 >";
-  CallRow no_mark = Call(20240115, 100000);
+  CallRow no_mark = Run_Call(20240115, 100000);
   no_mark.Department = "[ PABX ]\\[ Sales ]";
-  CallRow class0 = Call(20240115, 100000), class9 = class0, class10 = class0;
+  CallRow class0 = Run_Call(20240115, 100000), class9 = class0, class10 = class0;
   class0.Destype = 0;
   class9.Destype = 9;
   class10.Destype = 10;
@@ -203,27 +203,27 @@ TEST(WebTrafficBucketing, EachFilterAtItsEdges) {
     CallRow call;
     O outcome;
   } cases[] = {
-      {"one day: at the start", one_day, Call(20240115, 80000), O::Counted},
-      {"one day: a second early", one_day, Call(20240115, 75959), O::Outside_Period},
-      {"one day: at the end", one_day, Call(20240115, 170000), O::Counted},
-      {"one day: a second late", one_day, Call(20240115, 170001), O::Outside_Period},
-      {"one day: the day before", one_day, Call(20240114, 120000), O::Outside_Period},
-      {"first day, a second early", three_days, Call(20240101, 75959), O::Outside_Period},
-      {"first day at the start", three_days, Call(20240101, 80000), O::Counted},
-      {"middle day, midnight", three_days, Call(20240102, 0), O::Counted},
-      {"middle day, last second", three_days, Call(20240102, 235959), O::Counted},
-      {"last day at the end", three_days, Call(20240103, 120000), O::Counted},
-      {"last day, a second late", three_days, Call(20240103, 120001), O::Outside_Period},
-      {"the day after", three_days, Call(20240104, 0), O::Outside_Period},
-      {"the year before", three_days, Call(20231231, 235959), O::Outside_Period},
-      {"scope: own department", scoped, Call(20240115, 100000), O::Counted},
-      {"scope: below it", scoped, Call(20240115, 100000, sub), O::Counted},
-      {"scope: a longer name", scoped, Call(20240115, 100000, other), O::Outside_Scope},
-      {"department: its own extension", department, Call(20240115, 100000), O::Counted},
-      {"department: a sub-department's", department, Call(20240115, 100000, sub), O::Outside_Target},
-      {"department: a longer name", department, Call(20240115, 100000, other), O::Outside_Target},
-      {"extension: its calls", extension, Call(20240115, 100000), O::Counted},
-      {"extension: a longer number", extension, Call(20240115, 100000, "[ PABX ]\\[ Sales ]\\< 1012 >"),
+      {"one day: at the start", one_day, Run_Call(20240115, 80000), O::Counted},
+      {"one day: a second early", one_day, Run_Call(20240115, 75959), O::Outside_Period},
+      {"one day: at the end", one_day, Run_Call(20240115, 170000), O::Counted},
+      {"one day: a second late", one_day, Run_Call(20240115, 170001), O::Outside_Period},
+      {"one day: the day before", one_day, Run_Call(20240114, 120000), O::Outside_Period},
+      {"first day, a second early", three_days, Run_Call(20240101, 75959), O::Outside_Period},
+      {"first day at the start", three_days, Run_Call(20240101, 80000), O::Counted},
+      {"middle day, midnight", three_days, Run_Call(20240102, 0), O::Counted},
+      {"middle day, last second", three_days, Run_Call(20240102, 235959), O::Counted},
+      {"last day at the end", three_days, Run_Call(20240103, 120000), O::Counted},
+      {"last day, a second late", three_days, Run_Call(20240103, 120001), O::Outside_Period},
+      {"the day after", three_days, Run_Call(20240104, 0), O::Outside_Period},
+      {"the year before", three_days, Run_Call(20231231, 235959), O::Outside_Period},
+      {"scope: own department", scoped, Run_Call(20240115, 100000), O::Counted},
+      {"scope: below it", scoped, Run_Call(20240115, 100000, sub), O::Counted},
+      {"scope: a longer name", scoped, Run_Call(20240115, 100000, other), O::Outside_Scope},
+      {"department: its own extension", department, Run_Call(20240115, 100000), O::Counted},
+      {"department: a sub-department's", department, Run_Call(20240115, 100000, sub), O::Outside_Target},
+      {"department: a longer name", department, Run_Call(20240115, 100000, other), O::Outside_Target},
+      {"extension: its calls", extension, Run_Call(20240115, 100000), O::Counted},
+      {"extension: a longer number", extension, Run_Call(20240115, 100000, "[ PABX ]\\[ Sales ]\\< 1012 >"),
        O::Outside_Target},
       {"no \"<\" in the department", all, no_mark, O::No_Extension_Mark},
       {"class 0", all, class0, O::Class_Out_Of_Range},
@@ -231,7 +231,7 @@ TEST(WebTrafficBucketing, EachFilterAtItsEdges) {
       {"class 9", all, class9, O::Counted},
   };
   for (const Case& c : cases) {
-    WebTrafficRun run = Started(c.form);
+    WebTrafficRun run = Run_Started(c.form);
     EXPECT_EQ(Add_Web_Traffic_Call(run, c.call), c.outcome) << c.what;
     std::int64_t counted = 0;
     for (const TrafficRow& r : run.grids.str_Web_Traffic_Hour_Grid)
@@ -246,13 +246,13 @@ TEST(WebTrafficBucketing, EachFilterAtItsEdges) {
 }
 
 TEST(WebTrafficBucketing, MeasuresGoToTheHourDateAndWeekdayRows) {
-  WebTrafficRun run = Started({{}});
+  WebTrafficRun run = Run_Started({{}});
   const auto cell = [&run](const std::vector<TrafficRow>& grid, size_t row, int k) {
     return grid.at(row).Class(k);
   };
   const WebTrafficGrids& g = run.grids;
   // 01/01/2024 was a Monday.
-  CallRow first = Call(20240101, 91530);
+  CallRow first = Run_Call(20240101, 91530);
   Add_Web_Traffic_Call(run, first);
   CallRow second = first;
   second.LongMin = 239;  // 3:59
@@ -293,8 +293,8 @@ TEST(WebTrafficBucketing, MeasuresGoToTheHourDateAndWeekdayRows) {
 }
 
 TEST(WebTrafficBucketing, ADayWithoutARowCountsInTheHourGridAlone) {
-  WebTrafficRun run = Started({{"DATE1=01/01/2020", "DATE2=01/01/2030"}});
-  ASSERT_EQ(Add_Web_Traffic_Call(run, Call(20270301, 100000)), WebTrafficCall::Counted);
+  WebTrafficRun run = Run_Started({{"DATE1=01/01/2020", "DATE2=01/01/2030"}});
+  ASSERT_EQ(Add_Web_Traffic_Call(run, Run_Call(20270301, 100000)), WebTrafficCall::Counted);
   EXPECT_EQ(run.grids.str_Web_Traffic_Hour_Grid[10].Class(3).connected, 1);
   for (const auto* grid : {&run.grids.str_Web_Traffic_Date_Grid, &run.grids.str_Web_Traffic_Week_Grid})
     for (const TrafficRow& r : *grid) EXPECT_EQ(r.Class(3).connected, 0) << r.label;
@@ -353,7 +353,7 @@ class WebTrafficWalkTest : public ::testing::Test {
 };
 
 // The Thai path of a fixture path: other names than the English ones.
-std::string Thai(std::string path) {
+std::string Run_Thai(std::string path) {
   for (const auto& [from, to] : {std::pair<std::string, std::string>{"Sales", "ขาย"}, {"Stock", "คลัง"}})
     for (size_t at; (at = path.find(from)) != std::string::npos;) path.replace(at, from.size(), to);
   return path;
@@ -361,7 +361,7 @@ std::string Thai(std::string path) {
 
 // A month of mixed calls: three departments, sites 1 and 2, every class,
 // connected, missed and Show 2 calls, at every hour, over the whole month.
-std::vector<std::string> Mixed_Month() {
+std::vector<std::string> Run_Mixed_Month() {
   const std::pair<std::string, const char*> extensions[] = {{"[ PABX ]\\[ Sales ]", "101"},
                                                             {"[ PABX ]\\[ Sales ]", "102"},
                                                             {"[ PABX ]\\[ Sales ]\\[ East ]", "201"},
@@ -371,7 +371,8 @@ std::vector<std::string> Mixed_Month() {
   for (int i = 0; i < 150; ++i) {
     const auto& [department, user] = extensions[static_cast<size_t>(i) % std::size(extensions)];
     const std::string english = department + "\\< " + user + " >";
-    Fields f = {{test::fUser, user}, {test::fDepartment, english}, {fDepEnglish, english}, {fDepThai, Thai(english)}};
+    Fields f = {
+        {test::fUser, user}, {test::fDepartment, english}, {fDepEnglish, english}, {fDepThai, Run_Thai(english)}};
     const int talk = (i * 37) % 400;
     const int cents = (i * 1733) % 250000;
     const int day = 1 + (i * 13) % 31;
@@ -394,7 +395,7 @@ std::vector<std::string> Mixed_Month() {
 }
 
 TEST_F(WebTrafficWalkTest, AFixtureMonthsGridsEqualTheCountsOfTheFile) {
-  Store(Mixed_Month());
+  Store(Run_Mixed_Month());
   const std::string file = "Report-012024.db";
   const std::string weekday =
       "CAST(strftime('%w', substr(Date, 1, 4) || '-' || substr(Date, 5, 2) || '-' || substr(Date, 7, 2)) AS INTEGER)";
@@ -408,20 +409,20 @@ TEST_F(WebTrafficWalkTest, AFixtureMonthsGridsEqualTheCountsOfTheFile) {
       {"a department's own extensions, site 2",
        {{"MENU=%5B+%E0%B8%82%E0%B8%B2%E0%B8%A2+%5D", "PABXCODE=PABX-2"}},
        "DepThai LIKE ? AND Space = '2'",
-       {Thai("[ PABX ]\\[ Sales ]\\<%")}},
+       {Run_Thai("[ PABX ]\\[ Sales ]\\<%")}},
       {"one extension, Thai page",
        {{"MENU=%3C+301+%3E"}, "[ PABX ]", "Tha", {"< 301 > : Ann"}},
        "User = '301'",
        {}},
       {"a scoped session",
-       {{}, Thai("[ PABX ]\\[ Sales ]")},
+       {{}, Run_Thai("[ PABX ]\\[ Sales ]")},
        "DepThai LIKE ?",
-       {Thai("[ PABX ]\\[ Sales ]\\%")}},
+       {Run_Thai("[ PABX ]\\[ Sales ]\\%")}},
       {"site 1", {{"PABXCODE=PABX-1"}}, "Space = ''", {}},
       {"one dial code", {{"CODE=053"}}, "DialCode = '053'", {}},
   };
   for (const Case& c : cases) {
-    const WebTrafficRun run = Run_Web_Traffic(Criteria_Of(c.form), Web_Traffic_Options_Of(Request_Of(c.form)));
+    const WebTrafficRun run = Run_Web_Traffic(Run_Criteria_Of(c.form), Web_Traffic_Options_Of(Request_Of(c.form)));
     EXPECT_TRUE(run.read.failed.empty()) << c.what;
     const WebTrafficGrids& g = run.grids;
     std::int64_t calls = 0;  // the case selects calls at all
@@ -440,7 +441,7 @@ TEST_F(WebTrafficWalkTest, AFixtureMonthsGridsEqualTheCountsOfTheFile) {
 
 TEST_F(WebTrafficWalkTest, EachCallOfARangeOverSeveralMonthsCountsOnce) {
   const std::string path = "[ PABX ]\\[ Sales ]\\< 101 >";
-  struct Call {
+  struct Run_Call {
     const char* date;
     const char* time;
     bool in;
@@ -448,18 +449,18 @@ TEST_F(WebTrafficWalkTest, EachCallOfARangeOverSeveralMonthsCountsOnce) {
                {"31/01/2024", "23:59:59", true},  {"01/02/2024", "00:00:00", true},
                {"29/02/2024", "10:00:00", true},  {"01/03/2024", "08:00:00", true},
                {"01/03/2024", "08:00:01", false}};
-  for (const Call& c : calls) {
+  for (const Run_Call& c : calls) {
     const std::string date = c.date;
     Store({Entry_Of({{test::fUser, "101"}, {fDepThai, path}, {fDepEnglish, path}, {test::fDate, date},
                      {test::fLongTime, c.time}},
                     "Report-" + date.substr(3, 2) + date.substr(6, 4) + ".db")});
   }
   const Form form{{"DATE1=31/12/2023", "TIME1=12:00:00", "DATE2=01/03/2024", "TIME2=08:00:00"}};
-  const WebTrafficRun run = Run_Web_Traffic(Criteria_Of(form), Web_Traffic_Options_Of(Request_Of(form)));
+  const WebTrafficRun run = Run_Web_Traffic(Run_Criteria_Of(form), Web_Traffic_Options_Of(Request_Of(form)));
   const WebTrafficGrids& g = run.grids;
   ASSERT_EQ(g.str_Web_Traffic_Date_Grid.size(), 62u);
   std::map<std::string, std::int64_t> in_per_day;
-  for (const Call& c : calls) in_per_day[c.date] += c.in ? 1 : 0;
+  for (const Run_Call& c : calls) in_per_day[c.date] += c.in ? 1 : 0;
   for (const auto& [date, count] : in_per_day) {
     const auto row = std::find_if(g.str_Web_Traffic_Date_Grid.begin(), g.str_Web_Traffic_Date_Grid.end(),
                                   [&date](const TrafficRow& r) { return r.label == date; });
@@ -475,9 +476,9 @@ TEST_F(WebTrafficWalkTest, EachCallOfARangeOverSeveralMonthsCountsOnce) {
 
   // The same range backwards reads no month.
   const Form backwards{{"DATE1=01/03/2024", "TIME1=08:00:00", "DATE2=31/12/2023", "TIME2=12:00:00"}};
-  const WebTrafficRun none = Run_Web_Traffic(Criteria_Of(backwards), {});
+  const WebTrafficRun none = Run_Web_Traffic(Run_Criteria_Of(backwards), {});
   EXPECT_EQ(none.read.rows_read, 0u);
-  EXPECT_EQ(Labels(none.grids.str_Web_Traffic_Date_Grid), std::vector<std::string>{"31/12/2023"});
+  EXPECT_EQ(Run_Labels(none.grids.str_Web_Traffic_Date_Grid), std::vector<std::string>{"31/12/2023"});
 }
 
 TEST_F(WebTrafficWalkTest, ADamagedMonthIsNamedOnceAndTheOthersRead) {
@@ -490,7 +491,7 @@ TEST_F(WebTrafficWalkTest, ADamagedMonthIsNamedOnceAndTheOthersRead) {
   }
   app.Write("Record/Report-022024.db", std::string(4096, 'x'));  // damaged; April has no file at all
   const Form form{{"DATE1=01/01/2024", "DATE2=30/04/2024"}};
-  const WebTrafficRun run = Run_Web_Traffic(Criteria_Of(form), Web_Traffic_Options_Of(Request_Of(form)));
+  const WebTrafficRun run = Run_Web_Traffic(Run_Criteria_Of(form), Web_Traffic_Options_Of(Request_Of(form)));
   EXPECT_EQ(run.grids.str_Web_Traffic_Hour_Grid[9].Class(3).connected, 2);
   ASSERT_EQ(run.read.failed.size(), 1u);
   EXPECT_EQ(run.read.failed[0].month_file, "Report-022024.db");
@@ -519,7 +520,7 @@ TEST_F(WebTrafficWalkTest, SkippedCallsAreLoggedInOneLine) {
   Fields zero = f;
   zero.push_back({test::fDestype, "0"});
   Store({Entry_Of(f), Entry_Of(zero)});
-  const WebTrafficRun run = Run_Web_Traffic(Criteria_Of({{}}), {});
+  const WebTrafficRun run = Run_Web_Traffic(Run_Criteria_Of({{}}), {});
   EXPECT_EQ(run.skipped_no_mark, 2u);  // the English page reads the English path, which has no extension part
   EXPECT_TRUE(app.Diag_Has("report", "web traffic report skipped 2 stored calls"));
 }
