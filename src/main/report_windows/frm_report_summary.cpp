@@ -105,7 +105,6 @@ FrmReportSummary::FrmReportSummary(ReportWindowContext context, ReportCriteria c
     chart_->LblItem(k)->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     chart_->LblTotal(k)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   }
-  Fill_Dial_Code_Combo();
   Restore_Boxes();
   Set_Job_Line();
   Set_Print_Tip();
@@ -187,10 +186,8 @@ void FrmReportSummary::Build_Band() {
   shape1_->setFrameShape(QFrame::Box);
   shape1_->setFixedSize(Twips_To_Px(this, 240), Twips_To_Px(this, 240));
   shape1_->setAutoFillBackground(true);
-  dial_code_ = new QComboBox(band_);
-  dial_code_->setObjectName(QStringLiteral("CmbDialCode"));
-  dial_code_->setEditable(false);
-  dial_code_->setMinimumWidth(Twips_To_Px(this, 1500));
+  // Nothing is chosen until the first step.
+  dial_code_ = New_Dial_Code_Combo(-1);
   auto* last = new QGridLayout;
   auto* dial = new QHBoxLayout;
   dial->addWidget(shape1_);
@@ -206,23 +203,6 @@ void FrmReportSummary::Build_Band() {
   connect(dial_code_, &QComboBox::currentIndexChanged, this, [this] { CmbDialCode_Click(); });
   // The sheet button rests while the graph shows.
   connect(check_graphic_, &QCheckBox::toggled, this, [this](bool on) { cmd_excel_->setEnabled(!on); });
-}
-
-void FrmReportSummary::Fill_Dial_Code_Combo() {
-  std::vector<std::string> codes;
-  for (const std::string& c : state_.port_codes.str_Dial_Code_List.codes()) {
-    if (codes.size() >= 10000) break;
-    std::string t = Trim_Blanks(c);
-    if (!t.empty()) codes.push_back(std::move(t));
-  }
-  Sort_List(codes);
-  const QSignalBlocker quiet(dial_code_);
-  dial_code_->clear();
-  dial_code_->addItem(QStringLiteral("ALL"));
-  dial_code_->addItem(QString());
-  for (const std::string& c : codes) dial_code_->addItem(Q(c));
-  // Nothing is chosen until the first step.
-  dial_code_->setCurrentIndex(-1);
 }
 
 // The boxes and the measure as the last closing left them. The handlers
@@ -375,11 +355,9 @@ void FrmReportSummary::TimerRefresh_Timer() {
     last_build_ = Do_Build_Summary_Data(summary_, Inputs(), planner);
   } catch (const std::exception& e) {
     // The window stays usable: what was summed is shown, marked.
-    Diag_Log(DiagEvent::Report, std::string("the Summary report could not be built: ") + e.what());
     last_build_ = SummaryBuildResult{};
     last_build_.built = true;
-    summary_.table.Mark_Incomplete();
-    summary_.table.Add_Notice("The report could not be built: " + std::string(e.what()));
+    Mark_Build_Failed(summary_.table, "Summary", e);
   }
   // The kept copy, after every build: a grid built unfiltered only.
   const bool first_keep = kept_.Empty();
@@ -604,21 +582,8 @@ void FrmReportSummary::CheckGraphic_Click() {
 }
 
 PrintList FrmReportSummary::Print_List() const {
-  PrintList list = Print_List_Of(ReportTable{}, Title_Line(), false);
-  const ReportTable& t = run().table;
   // Cells 1 to 14; the list's own first column never prints.
-  for (std::size_t c = 1; c < kSummaryListColumns; ++c) {
-    PrintColumn col = c < t.columns.size() ? Print_Column_Of(t.columns[c]) : PrintColumn{};
-    if (c < t.columns.size() && !t.columns[c].visible) col.twips = 0;
-    list.columns.push_back(col);
-  }
-  list.rows.reserve(t.rows.size());
-  for (const ReportRow& r : t.rows) {
-    std::vector<std::string> cells;
-    cells.reserve(list.columns.size());
-    for (std::size_t c = 1; c <= list.columns.size(); ++c) cells.push_back(r.Cell(c));
-    list.rows.push_back(std::move(cells));
-  }
+  PrintList list = Headed_Print_List(Print_List_After_First_Column(run().table, kSummaryListColumns, true), Title_Line());
   list.section_column = kSummaryNameCell - 1;
   return list;
 }
