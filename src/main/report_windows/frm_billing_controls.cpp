@@ -69,79 +69,112 @@ void FrmBilling::Build_Controls() {
   setFont(bold);
   auto* layout = new QVBoxLayout(this);
 
-  auto box = [this](const char* name, int width_twips) {
-    auto* b = new QLineEdit(this);
-    b->setObjectName(QLatin1String(name));
-    b->setFixedWidth(Twips_To_Px(this, width_twips));
-    return b;
-  };
-  auto label = [this](const char* name) {
-    auto* l = new QLabel(Q(Text(name)), this);
-    l->setObjectName(QLatin1String(name));
-    return l;
-  };
-  auto check = [this](int n) {
-    const std::string name = "Check" + std::to_string(n);
-    auto* c = new QCheckBox(Q(Text(name)), this);
-    c->setObjectName(Q(name));
-    checks_[static_cast<size_t>(n - 1)] = c;
-    return c;
-  };
+  Build_Range_And_Searches(layout);
+  Build_Special_Filters(layout);
+  Build_Grouping(layout);
 
+  txt_unload_ = new QLineEdit(QStringLiteral("TxtUnload"), this);
+  txt_unload_->setObjectName(QStringLiteral("TxtUnload"));
+  txt_unload_->hide();
+  connect(txt_unload_, &QLineEdit::textChanged, this, [this](const QString& t) {
+    // A close delay of 0 leaves the timer stopped.
+    if (t.isEmpty() && close_timer_.interval() > 0) close_timer_.start();
+  });
+
+  // The checks of the typed fields.
+  for (QLineEdit* date : {start_date_, end_date_})
+    connect(date, &QLineEdit::textChanged, this, [this, date] { Date_Changed(date); });
+  for (QLineEdit* b : {start_date_, end_date_, start_time_, end_time_, fill_start_, fill_end_, min_money_, min_time_}) {
+    connect(b, &QLineEdit::textEdited, this, [this, b] { edited_[b] = true; });
+    connect(b, &QLineEdit::editingFinished, this, [this, b] { Leave_Check(b); });
+  }
+  connect(checks_[3], &QCheckBox::clicked, this, [this] { Check4_Click(); });
+  connect(checks_[4], &QCheckBox::clicked, this, [this] { Search_Check_Click(5); });
+  connect(checks_[5], &QCheckBox::clicked, this, [this] { Search_Check_Click(6); });
+  connect(checks_[6], &QCheckBox::clicked, this, [this] { Check7_Click(); });
+  connect(combo1_, qOverload<int>(&QComboBox::activated), this, [this](int i) { Combo1_Click(i); });
+}
+
+QLineEdit* FrmBilling::New_Box(const char* name, int width_twips) {
+  auto* b = new QLineEdit(this);
+  b->setObjectName(QLatin1String(name));
+  b->setFixedWidth(Twips_To_Px(this, width_twips));
+  return b;
+}
+
+QLabel* FrmBilling::New_Label(const char* name) {
+  auto* l = new QLabel(Q(Text(name)), this);
+  l->setObjectName(QLatin1String(name));
+  return l;
+}
+
+QCheckBox* FrmBilling::New_Check(int n) {
+  const std::string name = "Check" + std::to_string(n);
+  auto* c = new QCheckBox(Q(Text(name)), this);
+  c->setObjectName(Q(name));
+  checks_[static_cast<size_t>(n - 1)] = c;
+  return c;
+}
+
+void FrmBilling::Build_Range_And_Searches(QVBoxLayout* layout) {
   // The date and time range.
   auto* range = new QGridLayout;
-  start_date_ = box("TextStartDate", 1500);
-  end_date_ = box("TextEndDate", 1500);
-  start_time_ = box("TextStartTime", 1200);
-  end_time_ = box("TextEndTime", 1200);
-  range->addWidget(label("Label1"), 0, 0);
+  start_date_ = New_Box("TextStartDate", 1500);
+  end_date_ = New_Box("TextEndDate", 1500);
+  start_time_ = New_Box("TextStartTime", 1200);
+  end_time_ = New_Box("TextEndTime", 1200);
+  range->addWidget(New_Label("Label1"), 0, 0);
   range->addWidget(start_date_, 0, 1);
-  range->addWidget(label("Label3"), 0, 2);
+  range->addWidget(New_Label("Label3"), 0, 2);
   range->addWidget(start_time_, 0, 3);
-  range->addWidget(label("Label2"), 1, 0);
+  range->addWidget(New_Label("Label2"), 1, 0);
   range->addWidget(end_date_, 1, 1);
-  range->addWidget(label("Label4"), 1, 2);
+  range->addWidget(New_Label("Label4"), 1, 2);
   range->addWidget(end_time_, 1, 3);
   range->setColumnStretch(4, 1);
   layout->addLayout(range);
 
   // The two searches of the Billing report.
   auto* searches = new QGridLayout;
-  text_se_ = box("TextSE", 2400);
-  text_se_call_ = box("TextSE_CALL", 2400);
-  searches->addWidget(check(5), 0, 0);
+  text_se_ = New_Box("TextSE", 2400);
+  text_se_call_ = New_Box("TextSE_CALL", 2400);
+  searches->addWidget(New_Check(5), 0, 0);
   searches->addWidget(text_se_, 0, 1);
-  searches->addWidget(check(6), 1, 0);
+  searches->addWidget(New_Check(6), 1, 0);
   searches->addWidget(text_se_call_, 1, 1);
   searches->setColumnStretch(2, 1);
   text_se_->hide();
   text_se_call_->hide();
   layout->addLayout(searches);
+}
 
+void FrmBilling::Build_Special_Filters(QVBoxLayout* layout) {
   // The special filters.
-  layout->addWidget(check(4));
+  layout->addWidget(New_Check(4));
   frame2_ = new QGroupBox(Q(Text("Label7")), this);
   frame2_->setObjectName(QStringLiteral("Frame2"));
   auto* special = new QGridLayout(frame2_);
-  min_money_ = box("TextMinMoney", 1200);
-  min_time_ = box("TextMinTimeCall", 1200);
-  fill_start_ = box("TextFillStartTime", 1200);
-  fill_end_ = box("TextFillEndTime", 1200);
-  special->addWidget(check(1), 0, 0);
+  min_money_ = New_Box("TextMinMoney", 1200);
+  min_time_ = New_Box("TextMinTimeCall", 1200);
+  fill_start_ = New_Box("TextFillStartTime", 1200);
+  fill_end_ = New_Box("TextFillEndTime", 1200);
+  special->addWidget(New_Check(1), 0, 0);
   special->addWidget(min_money_, 0, 1);
-  special->addWidget(label("Label5"), 0, 2);
-  special->addWidget(check(2), 1, 0);
+  special->addWidget(New_Label("Label5"), 0, 2);
+  special->addWidget(New_Check(2), 1, 0);
   special->addWidget(min_time_, 1, 1);
-  special->addWidget(label("Label6"), 1, 2);
-  special->addWidget(check(3), 2, 0);
-  special->addWidget(label("Label8"), 2, 1);
+  special->addWidget(New_Label("Label6"), 1, 2);
+  special->addWidget(New_Check(3), 2, 0);
+  special->addWidget(New_Label("Label8"), 2, 1);
   special->addWidget(fill_start_, 2, 2);
-  special->addWidget(label("Label9"), 2, 3);
+  special->addWidget(New_Label("Label9"), 2, 3);
   special->addWidget(fill_end_, 2, 4);
   special->setColumnStretch(5, 1);
   frame2_->hide();
   layout->addWidget(frame2_);
+}
 
+void FrmBilling::Build_Grouping(QVBoxLayout* layout) {
   // The grouping: the PABX choice and the four options.
   frame1_ = new QGroupBox(Q(Text("Frame1")), this);
   frame1_->setObjectName(QStringLiteral("Frame1"));
@@ -162,7 +195,7 @@ void FrmBilling::Build_Controls() {
   layout->addWidget(frame1_);
 
   auto* selection = new QHBoxLayout;
-  label_type_ = label("LabelType");
+  label_type_ = New_Label("LabelType");
   label_job_ = new QLabel(this);
   label_job_->setObjectName(QStringLiteral("LabelJob"));
   label_job_->setTextFormat(Qt::PlainText);
@@ -170,7 +203,7 @@ void FrmBilling::Build_Controls() {
   selection->addSpacing(Twips_To_Px(this, 120));
   selection->addWidget(label_job_, 1);
   layout->addLayout(selection);
-  layout->addWidget(check(7));
+  layout->addWidget(New_Check(7));
   checks_[6]->hide();
 
   // The four lists share one place; one shows at a time.
@@ -199,27 +232,6 @@ void FrmBilling::Build_Controls() {
   buttons->addWidget(go_);
   layout->addLayout(buttons);
   connect(go_, &QPushButton::clicked, this, [this] { CommandGo_Click(); });
-
-  txt_unload_ = new QLineEdit(QStringLiteral("TxtUnload"), this);
-  txt_unload_->setObjectName(QStringLiteral("TxtUnload"));
-  txt_unload_->hide();
-  connect(txt_unload_, &QLineEdit::textChanged, this, [this](const QString& t) {
-    // A close delay of 0 leaves the timer stopped.
-    if (t.isEmpty() && close_timer_.interval() > 0) close_timer_.start();
-  });
-
-  // The checks of the typed fields.
-  for (QLineEdit* date : {start_date_, end_date_})
-    connect(date, &QLineEdit::textChanged, this, [this, date] { Date_Changed(date); });
-  for (QLineEdit* b : {start_date_, end_date_, start_time_, end_time_, fill_start_, fill_end_, min_money_, min_time_}) {
-    connect(b, &QLineEdit::textEdited, this, [this, b] { edited_[b] = true; });
-    connect(b, &QLineEdit::editingFinished, this, [this, b] { Leave_Check(b); });
-  }
-  connect(checks_[3], &QCheckBox::clicked, this, [this] { Check4_Click(); });
-  connect(checks_[4], &QCheckBox::clicked, this, [this] { Search_Check_Click(5); });
-  connect(checks_[5], &QCheckBox::clicked, this, [this] { Search_Check_Click(6); });
-  connect(checks_[6], &QCheckBox::clicked, this, [this] { Check7_Click(); });
-  connect(combo1_, qOverload<int>(&QComboBox::activated), this, [this](int i) { Combo1_Click(i); });
 }
 
 }  // namespace ovira

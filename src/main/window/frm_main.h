@@ -120,6 +120,9 @@ class FrmMain final : public QMainWindow {
   void Build_Menus_And_Buttons();
   void Refresh_Menus_And_Buttons();
   bool Open_Window(MainCommands::Window window, MainCommands::WindowDone done);
+  QDialog* New_Directory_Window(MainCommands::Window window);  // GroupSet or ExtSet
+  QDialog* New_Reload_Window();
+  QDialog* New_Site_Window(MainCommands::Window window);  // ParameterMultiChannel or TimeSet
   void Show_Property_View(bool shown);
   bool Ready_For_Keys();
 
