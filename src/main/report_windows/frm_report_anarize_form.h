@@ -35,12 +35,16 @@ class FrmReportWidthForm : public FrmReportListDialog {
   std::vector<QLabel*> labels_;
 };
 
-class FrmReportAnarizeForm final : public FrmReportWidthForm {
+// The width dialog over one list's table, as Open_Report_Dialog opens it.
+template <const ReportWidthTable& (*table)()>
+class FrmReportWidthFormOf final : public FrmReportWidthForm {
  public:
-  FrmReportAnarizeForm(ReportViewWidths& views, const std::string& int_Back_Color, std::string_view language,
+  FrmReportWidthFormOf(ReportViewWidths& views, const std::string& int_Back_Color, std::string_view language,
                        int close_after_ms = kSmallDialogCloseMs, QWidget* parent = nullptr)
-      : FrmReportWidthForm(Analyze_Width_Table(), views, int_Back_Color, language, close_after_ms, parent) {}
+      : FrmReportWidthForm(table(), views, int_Back_Color, language, close_after_ms, parent) {}
 };
+
+using FrmReportAnarizeForm = FrmReportWidthFormOf<Analyze_Width_Table>;
 
 // Opens the Analysis list's dialog over a report window: str_Dialog_Set is
 // emptied first and, once the dialog has closed, holds its answer ("Set"
