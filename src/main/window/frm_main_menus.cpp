@@ -204,6 +204,17 @@ QDialog* Owned_By(QWidget* owner, QDialog* dialog) {
   if (!dialog->parentWidget()) dialog->setParent(owner, dialog->windowFlags() | Qt::Dialog);
   return dialog;
 }
+
+// The list window each of the four list entries opens.
+MaintenanceRole List_Window_Role(MainCommands::Window window) {
+  switch (window) {
+    case MainCommands::Window::Freecall: return MaintenanceRole::OpenFreecall;
+    case MainCommands::Window::Cutout: return MaintenanceRole::OpenCutout;
+    case MainCommands::Window::DialRate: return MaintenanceRole::OpenDialRate;
+    default: return MaintenanceRole::OpenAutoMapDept;
+  }
+}
+
 }  // namespace
 
 bool FrmMain::Open_Window(MainCommands::Window window, MainCommands::WindowDone done) {
@@ -236,14 +247,9 @@ bool FrmMain::Open_Window(MainCommands::Window window, MainCommands::WindowDone 
     case MainCommands::Window::Freecall:
     case MainCommands::Window::Cutout:
     case MainCommands::Window::AutoMapDept:
-    case MainCommands::Window::DialRate: {
-      const MaintenanceRole role = window == MainCommands::Window::Freecall  ? MaintenanceRole::OpenFreecall
-                                   : window == MainCommands::Window::Cutout ? MaintenanceRole::OpenCutout
-                                   : window == MainCommands::Window::DialRate
-                                       ? MaintenanceRole::OpenDialRate
-                                       : MaintenanceRole::OpenAutoMapDept;
-      return Open_List_Window(role, {state_, state_.directory.departments, this}, std::move(done)) != nullptr;
-    }
+    case MainCommands::Window::DialRate:
+      return Open_List_Window(List_Window_Role(window), {state_, state_.directory.departments, this},
+                              std::move(done)) != nullptr;
     case MainCommands::Window::SpeedReload:
       Open_Modal(Owned_By(this, new FrmMenuSpeedReload(state_, &state_.announce, host_.get())),
                  [this, done = std::move(done)](const std::string& result) {
@@ -282,13 +288,7 @@ bool FrmMain::Open_Window(MainCommands::Window window, MainCommands::WindowDone 
       dialog = new FrmAutoSlip(state_.number_lists, this);
       break;
     case MainCommands::Window::TrunkSet:
-      dialog = new FrmTrunkSet({state_.directory_database.DataPhone_Connection.get(), state_.port_codes,
-                                state_.special_rates, language, &state_.announce, host_.get(),
-                                &state_.run.str_Default_Trunk_Range, state_.system_keys.str_Current_Zone,
-                                [this] { state_.windows.Activity(); }});
-      // The idle close finds the window by this code and closes it.
-      Register_Window(state_.windows, dialog, &MainRunState::str_Open_Trunk_Window,
-                      language == "Thai" ? "ThaTrk" : "ENGTRK", "Trunk");
+      dialog = New_Trunk_Window();
       break;
     case MainCommands::Window::Reload:
       dialog = New_Reload_Window();
@@ -315,6 +315,18 @@ bool FrmMain::Open_Window(MainCommands::Window window, MainCommands::WindowDone 
   // it, after the main window has gone.
   Open_Modal(Owned_By(this, dialog), std::move(done));
   return true;
+}
+
+QDialog* FrmMain::New_Trunk_Window() {
+  const std::string& language = state_.system_keys.str_Language;
+  QDialog* dialog = new FrmTrunkSet({state_.directory_database.DataPhone_Connection.get(), state_.port_codes,
+                                     state_.special_rates, language, &state_.announce, host_.get(),
+                                     &state_.run.str_Default_Trunk_Range, state_.system_keys.str_Current_Zone,
+                                     [this] { state_.windows.Activity(); }});
+  // The idle close finds the window by this code and closes it.
+  Register_Window(state_.windows, dialog, &MainRunState::str_Open_Trunk_Window, language == "Thai" ? "ThaTrk" : "ENGTRK",
+                  "Trunk");
+  return dialog;
 }
 
 // The directory windows take part in the idle close and mark every use.
