@@ -168,33 +168,7 @@ void FrmEmailReport::Build_Wizard(QBoxLayout* into) {
   list2_ = new QListWidget(frame2);
   list2_->setObjectName(QStringLiteral("List2"));
   f2->addWidget(list2_);
-  period_ = new QGroupBox(QStringLiteral(" Select date "), frame2);
-  auto* fp = new QGridLayout(period_);
-  auto* last = new QRadioButton(QStringLiteral(" Last month Report"), period_);
-  auto* customer = new QRadioButton(QStringLiteral(" Defines by Customer"), period_);
-  last->setObjectName(QStringLiteral("Option5"));
-  customer->setObjectName(QStringLiteral("Option6"));
-  options_[4] = last;
-  options_[5] = customer;
-  last->setChecked(true);
-  fp->addWidget(last, 0, 0, 1, 2);
-  fp->addWidget(customer, 1, 0, 1, 2);
-  const char* period_labels[4] = {"Date Start every", "Time :", "Date End every", "Time :"};
-  const char* period_texts[4] = {"1", "00:00:00", "28", "23:59:59"};
-  for (int k = 0; k < 4; ++k) {
-    fp->addWidget(new QLabel(QString::fromUtf8(period_labels[k]), period_), 2 + k / 2, (k % 2) * 2);
-    auto* t = Email_Edit(period_, ("Text" + std::to_string(k + 1)).c_str(), period_texts[k]);
-    t->setEnabled(false);
-    texts_[static_cast<std::size_t>(k)] = t;
-    fp->addWidget(t, 2 + k / 2, (k % 2) * 2 + 1);
-  }
-  connect(last, &QRadioButton::clicked, this, [this] {
-    for (int k = 0; k < 4; ++k) texts_[static_cast<std::size_t>(k)]->setEnabled(false);
-  });
-  connect(customer, &QRadioButton::clicked, this, [this] {
-    for (int k = 0; k < 4; ++k) texts_[static_cast<std::size_t>(k)]->setEnabled(true);
-  });
-  f2->addWidget(period_);
+  Build_Period(frame2, f2);
   to_email_ = new QGroupBox(QStringLiteral(" To E-Mail (1) "), frame2);
   auto* fe = new QVBoxLayout(to_email_);
   option(7, " Automatics Sending", to_email_, fe)->setEnabled(false);
@@ -221,6 +195,37 @@ void FrmEmailReport::Build_Wizard(QBoxLayout* into) {
     for (int k : ids)
       if (k) group->addButton(options_[static_cast<std::size_t>(k - 1)]);
   }
+}
+
+// The wizard's date choice: last month, or the days and times typed.
+void FrmEmailReport::Build_Period(QWidget* frame, QBoxLayout* column) {
+  period_ = new QGroupBox(QStringLiteral(" Select date "), frame);
+  auto* fp = new QGridLayout(period_);
+  auto* last = new QRadioButton(QStringLiteral(" Last month Report"), period_);
+  auto* customer = new QRadioButton(QStringLiteral(" Defines by Customer"), period_);
+  last->setObjectName(QStringLiteral("Option5"));
+  customer->setObjectName(QStringLiteral("Option6"));
+  options_[4] = last;
+  options_[5] = customer;
+  last->setChecked(true);
+  fp->addWidget(last, 0, 0, 1, 2);
+  fp->addWidget(customer, 1, 0, 1, 2);
+  const char* period_labels[4] = {"Date Start every", "Time :", "Date End every", "Time :"};
+  const char* period_texts[4] = {"1", "00:00:00", "28", "23:59:59"};
+  for (int k = 0; k < 4; ++k) {
+    fp->addWidget(new QLabel(QString::fromUtf8(period_labels[k]), period_), 2 + k / 2, (k % 2) * 2);
+    auto* t = Email_Edit(period_, ("Text" + std::to_string(k + 1)).c_str(), period_texts[k]);
+    t->setEnabled(false);
+    texts_[static_cast<std::size_t>(k)] = t;
+    fp->addWidget(t, 2 + k / 2, (k % 2) * 2 + 1);
+  }
+  connect(last, &QRadioButton::clicked, this, [this] {
+    for (int k = 0; k < 4; ++k) texts_[static_cast<std::size_t>(k)]->setEnabled(false);
+  });
+  connect(customer, &QRadioButton::clicked, this, [this] {
+    for (int k = 0; k < 4; ++k) texts_[static_cast<std::size_t>(k)]->setEnabled(true);
+  });
+  column->addWidget(period_);
 }
 
 // The schedules, their count, the send time and the log.

@@ -50,6 +50,7 @@ class FrmEmailReport final : public EmailDialog {
  private:
   void Build_Recipients(QBoxLayout* into);
   void Build_Wizard(QBoxLayout* into);
+  void Build_Period(QWidget* frame, QBoxLayout* column);
   void Build_Schedules(QBoxLayout* into);
   void Load_Email_User_List();
   void Load_Schedule_List();
