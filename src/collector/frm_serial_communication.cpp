@@ -74,33 +74,41 @@ int FrmSerialCommunication::Px(int twips) const { return Twips_To_Px(this, twips
 FrmSerialCommunication::FrmSerialCommunication(Collector& collector, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), collector_(collector) {
   setObjectName("FrmSerialCommunication");
-  auto place = [this](QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(Px(left), Px(top), Px(width), Px(height));
-  };
-  const QFont small_bold = Bold("MS Sans Serif", 8.25);
+  Build_Top_Row();
+  Build_Lamps_And_List();
+  Build_Server_Controls();
+  Refresh();
+}
 
+void FrmSerialCommunication::Place(QWidget* w, int left, int top, int width, int height) {
+  w->setGeometry(Px(left), Px(top), Px(width), Px(height));
+}
+
+// Hold, the port's lamp and label, the size buttons and the auto-hide count.
+void FrmSerialCommunication::Build_Top_Row() {
+  const QFont small_bold = Bold("MS Sans Serif", 8.25);
   Check1 = new QCheckBox("Hold", this);
   Check1->setFont(small_bold);
-  place(Check1, 240, 120, 800, 255);
+  Place(Check1, 240, 120, 800, 255);
   connect(Check1, &QCheckBox::toggled, this, [this](bool on) {
     if (!refreshing_) collector_.Hold_Changed(on);
   });
 
   ShapeComport = new QLabel(this);
-  place(ShapeComport, 1080, 90, 255, 315);
+  Place(ShapeComport, 1080, 90, 255, 315);
   LabelComport = new ClickLabel(this);
   LabelComport->setFont(Bold("MS Sans Serif", 9.75));
-  place(LabelComport, 1425, 120, 5500, 300);
+  Place(LabelComport, 1425, 120, 5500, 300);
   LabelComport->on_double_click = [this] { Open_Port_Settings(); };
 
   Command3 = new QPushButton("^", this);
   Command2 = new QPushButton(">", this);
   Command4 = new QPushButton("v", this);
   Command1 = new QPushButton("<", this);
-  place(Command3, 7320, 0, 255, 255);
-  place(Command2, 7080, 120, 255, 255);
-  place(Command4, 7320, 240, 255, 255);
-  place(Command1, 7580, 120, 255, 255);
+  Place(Command3, 7320, 0, 255, 255);
+  Place(Command2, 7080, 120, 255, 255);
+  Place(Command4, 7320, 240, 255, 255);
+  Place(Command1, 7580, 120, 255, 255);
   int which = 1;
   for (QPushButton* b : {Command1, Command2, Command3, Command4}) {
     b->hide();
@@ -113,60 +121,67 @@ FrmSerialCommunication::FrmSerialCommunication(Collector& collector, QWidget* pa
   LblAutoHide->setToolTip("Auto Hide ... 20 Minutes");
   LblAutoHide->setFont(small_bold);
   LblAutoHide->on_click = [this] { collector_.Auto_Hide_Label_Click(); };
-  place(LblAutoHide, 9960, 120, 600, 255);
+  Place(LblAutoHide, 9960, 120, 600, 255);
+}
 
+// The link lamps down the left, the size and reconnect labels, and the list
+// of received lines in its frame, and the version label.
+void FrmSerialCommunication::Build_Lamps_And_List() {
   Shape_TCP_LINK = new QLabel(this);
-  place(Shape_TCP_LINK, 60, 120, 90, 255);
+  Place(Shape_TCP_LINK, 60, 120, 90, 255);
   LblSize = new ClickLabel("  .", this);
   LblSize->setStyleSheet("color: rgb(255,128,128)");
   LblSize->on_double_click = [this] { collector_.Size_Label_Double_Click(); };
-  place(LblSize, 0, 480, 200, 255);
+  Place(LblSize, 0, 480, 200, 255);
   ShapeIPLedIn = new QLabel(this);
-  place(ShapeIPLedIn, 60, 720, 90, 255);
+  Place(ShapeIPLedIn, 60, 720, 90, 255);
   ShapeIPLedOut = new QLabel(this);
-  place(ShapeIPLedOut, 60, 960, 90, 255);
+  Place(ShapeIPLedOut, 60, 960, 90, 255);
   LabelTimeReConnect = new ClickLabel(this);
   LabelTimeReConnect->on_double_click = [this] { Open_Re_Connect(); };
-  place(LabelTimeReConnect, 0, 1320, 255, 255);
+  Place(LabelTimeReConnect, 0, 1320, 255, 255);
   LabelTimeReConnect_State = new QLabel("0", this);
-  place(LabelTimeReConnect_State, 0, 1560, 255, 255);
+  Place(LabelTimeReConnect_State, 0, 1560, 255, 255);
 
   Frame1 = new QGroupBox(this);
-  place(Frame1, 240, 480, 10695, 6135);
+  Place(Frame1, 240, 480, 10695, 6135);
   List1 = new QListWidget(Frame1);
   QFont tahoma("Tahoma");
   tahoma.setPointSizeF(8.25);
   List1->setFont(tahoma);
-  place(List1, 240, 360, 10215, 5520);
+  Place(List1, 240, 360, 10215, 5520);
   // Above the list, in red, while the server refuses every exchange.
   LblExchangeNote = new QLabel(Frame1);
   LblExchangeNote->setObjectName("LblExchangeNote");
   LblExchangeNote->setStyleSheet("color: red");
-  place(LblExchangeNote, 240, 100, 7400, 255);
+  Place(LblExchangeNote, 240, 100, 7400, 255);
   connect(List1, &QListWidget::itemClicked, this,
           [this](QListWidgetItem* item) { collector_.List_Click(List1->row(item)); });
   connect(List1, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) { collector_.List_Double_Click(); });
 
   LbVersion = new ClickLabel("Version 8.2.5.5", this);
   LbVersion->on_double_click = [this] { collector_.Version_Label_Double_Click(); };
+}
 
+void FrmSerialCommunication::Build_Server_Controls() {
+  const QFont small_bold = Bold("MS Sans Serif", 8.25);
   // The TCP server's readouts and editors, hidden until it listens.
   Label2 = new ClickLabel("0", this);
   Label2->setToolTip("IP Server - Number of gSockInstance ...");
   Label2->on_double_click = [this] { collector_.Server_Label2_Double_Click(); };
-  place(Label2, 30, 2520, 400, 255);
+  Place(Label2, 30, 2520, 400, 255);
   Label3 = new QLabel("0", this);
   Label3->setToolTip("IP Server - Index Number Connecting ...");
-  place(Label3, 30, 2760, 400, 255);
+  Place(Label3, 30, 2760, 400, 255);
   Shape_IPServer_Close = new QLabel(this);
-  place(Shape_IPServer_Close, 60, 3000, 90, 255);
+  Place(Shape_IPServer_Close, 60, 3000, 90, 255);
   Text2 = new ClickEdit(this);
   Text2->setToolTip(
       "Auto Clear All gSockInstance When No Data in Time > [ X ] Sec. Wait new Connect / 0 - Disable ...");
-  place(Text2, 7900, 400, 500, 255);
+  Place(Text2, 7900, 400, 500, 255);
   Text3 = new ClickEdit(this);
   Text3->setToolTip("IP Server - If Max gSockInstance > [ X ] = End App.  / 0 - Disable ...");
-  place(Text3, 8450, 400, 500, 255);
+  Place(Text3, 8450, 400, 500, 255);
   for (ClickEdit* box : {Text2, Text3}) {
     box->setReadOnly(true);
     box->setFrame(false);
@@ -178,7 +193,7 @@ FrmSerialCommunication::FrmSerialCommunication(Collector& collector, QWidget* pa
   }
   Check2 = new QCheckBox("IP.Server Get && Close", this);
   Check2->setObjectName("Check2");
-  place(Check2, 9000, 400, 2200, 255);
+  Place(Check2, 9000, 400, 2200, 255);
   connect(Check2, &QCheckBox::clicked, this, [this](bool on) {
     if (!refreshing_) collector_.Server_Check2_Click(on);
   });
@@ -196,7 +211,6 @@ FrmSerialCommunication::FrmSerialCommunication(Collector& collector, QWidget* pa
   Label1->setStyleSheet("color: grey");
   Label1->on_double_click = [this] { collector_.Label1_Double_Click(); };
   Label_ReConnect_Show_Status = new QLabel(this);
-  Refresh();
 }
 
 void FrmSerialCommunication::Open_Port_Settings() {

@@ -61,6 +61,10 @@ class FrmSerialCommunication : public QWidget {
   void Lay_Out();
   void Edit_Double_Click(ClickEdit* box, bool idle);
   int Px(int twips) const;
+  void Place(QWidget* w, int left, int top, int width, int height);  // in twips
+  void Build_Top_Row();
+  void Build_Lamps_And_List();
+  void Build_Server_Controls();
 
   Collector& collector_;
   QPointer<QDialog> port_settings_;

@@ -31,6 +31,26 @@ QFont Tahoma(double points, bool bold, bool italic = false) {
   return f;
 }
 
+// The welcome page's lines, where each stands in twips and how it reads;
+// the last one ("Installing ...") shows only while the files are copied,
+// with room for a long folder name.
+struct WelcomeLine {
+  const char* caption;
+  int top, width, height;
+  double points;
+  bool bold, wrap;
+  Qt::Alignment align;
+};
+const std::array<WelcomeLine, 6> kWelcomeLines{{
+    {"Welcome to Ovira Systems setup. ", 120, 4900, 330, 12, true, false, Qt::AlignLeft | Qt::AlignVCenter},
+    {"This Version is Version D.8.2.5", 440, 4900, 330, 12, true, false, Qt::AlignLeft | Qt::AlignVCenter},
+    {"Easy and Installation Wizard.", 760, 4900, 330, 12, true, false, Qt::AlignLeft | Qt::AlignVCenter},
+    {"This wizard will guide you through the installation of Ovira Systems D.8.2.5.1", 1320, 4755, 555, 8.25, true,
+     true, Qt::AlignLeft | Qt::AlignTop},
+    {"Click Next to Continue.", 1995, 4755, 660, 8.25, true, true, Qt::AlignLeft | Qt::AlignTop},
+    {"Installing ... ", 3240, 4905, 900, 8.25, false, true, Qt::AlignLeft | Qt::AlignBottom},
+}};
+
 void Set_Colours(QWidget* w, uint32_t back, std::optional<uint32_t> text = std::nullopt) {
   QPalette p = w->palette();
   p.setColor(QPalette::Window, Colour_Of_Number(back));
@@ -80,28 +100,15 @@ FrmSetup::FrmSetup(fs::path media, SetupTimings timings, QWidget* parent)
       "color: white; background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #0030a0, stop:1 #0080e0);");
   Place(picture1_, 0, 0, 2460, 4740);
 
-  const char* captions[6] = {"Welcome to Ovira Systems setup. ",
-                             "This Version is Version D.8.2.5",
-                             "Easy and Installation Wizard.",
-                             "This wizard will guide you through the installation of Ovira Systems D.8.2.5.1",
-                             "Click Next to Continue.",
-                             "Installing ... "};
-  const int tops[6] = {120, 440, 760, 1320, 1995, 3720};
-  for (int i = 0; i < 6; ++i) {
-    QLabel* l = new QLabel(QString::fromUtf8(captions[i]), frame1_);
+  for (std::size_t i = 0; i < kWelcomeLines.size(); ++i) {
+    const WelcomeLine& row = kWelcomeLines[i];
+    QLabel* l = new QLabel(QString::fromUtf8(row.caption), frame1_);
     l->setObjectName(QString("Label1_%1").arg(i));
-    l->setFont(i < 3 ? Tahoma(12, true) : Tahoma(8.25, i < 5));
-    l->setWordWrap(i >= 3);
-    if (i < 3)
-      Place(l, 2760, tops[i], 4900, 330);
-    else
-      Place(l, 2760, tops[i], i == 5 ? 4905 : 4755, i == 3 ? 555 : i == 4 ? 660 : 300);
-    if (i == 3 || i == 4) l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    if (i == 5) {  // room for a long folder name
-      Place(l, 2760, 3240, 4905, 900);
-      l->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
-    }
-    label1_[static_cast<size_t>(i)] = l;
+    l->setFont(Tahoma(row.points, row.bold));
+    l->setWordWrap(row.wrap);
+    Place(l, 2760, row.top, row.width, row.height);
+    l->setAlignment(row.align);
+    label1_[i] = l;
   }
   label1_[5]->hide();
 
@@ -149,6 +156,24 @@ FrmSetup::FrmSetup(fs::path media, SetupTimings timings, QWidget* parent)
   Place(txt_report_, 2760, 2300, 4900, 1380);
   txt_report_->hide();
 
+  Build_Buttons();
+  txt_folder_->setFocus();
+
+  for (QTimer* t : {&timer1_, &timer2_}) {
+    t->setSingleShot(true);
+    t->setInterval(timings_.copy_step);
+  }
+  timer3_.setSingleShot(true);
+  timer3_.setInterval(timings_.check_delay);
+  connect(&timer1_, &QTimer::timeout, this, &FrmSetup::Timer1_Tick);
+  connect(&timer2_, &QTimer::timeout, this, &FrmSetup::Timer2_Tick);
+  connect(&timer3_, &QTimer::timeout, this, &FrmSetup::Timer3_Tick);
+  connect(&timer4_, &QTimer::timeout, this, &FrmSetup::Timer4_Tick);
+}
+
+// The line above the buttons, then Finish (hidden until the end), Next and
+// Cancel.
+void FrmSetup::Build_Buttons() {
   auto line = new QFrame(this);
   line->setFrameShape(QFrame::HLine);
   line->setFrameShadow(QFrame::Sunken);
@@ -170,18 +195,6 @@ FrmSetup::FrmSetup(fs::path media, SetupTimings timings, QWidget* parent)
   connect(cmd_finish_, &QPushButton::clicked, this, &QWidget::close);
   connect(cmd_browse_, &QPushButton::clicked, this, &FrmSetup::Browse_Click);
   connect(txt_folder_, &QLineEdit::returnPressed, this, &FrmSetup::Next_Click);
-  txt_folder_->setFocus();
-
-  for (QTimer* t : {&timer1_, &timer2_}) {
-    t->setSingleShot(true);
-    t->setInterval(timings_.copy_step);
-  }
-  timer3_.setSingleShot(true);
-  timer3_.setInterval(timings_.check_delay);
-  connect(&timer1_, &QTimer::timeout, this, &FrmSetup::Timer1_Tick);
-  connect(&timer2_, &QTimer::timeout, this, &FrmSetup::Timer2_Tick);
-  connect(&timer3_, &QTimer::timeout, this, &FrmSetup::Timer3_Tick);
-  connect(&timer4_, &QTimer::timeout, this, &FrmSetup::Timer4_Tick);
 }
 
 FrmSetup::~FrmSetup() = default;

@@ -60,6 +60,7 @@ class FrmSetup : public QWidget {
   void Show_Copying();
   void Show_Success();
   void Show_Failure(const QString& report);
+  void Build_Buttons();
   void Place(QWidget* w, int left, int top, int width = -1, int height = -1);
 
   std::filesystem::path media_;

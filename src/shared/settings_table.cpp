@@ -131,6 +131,68 @@ std::optional<IniSnapshot> Read_Settings_File(const std::filesystem::path& file,
   return IniSnapshot::Read(file);
 }
 
+namespace {
+
+// Without its file a group holds its defaults in memory; a secret has none
+// that can be given without the file.
+void Fill_Defaults_Without_File(const std::vector<const SettingKey*>& rows, SettingTexts& out) {
+  const IniSnapshot empty;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const SettingKey& r = *rows[i];
+    const bool secret = r.rule.kind == SettingKind::Sealed || r.rule.kind == SettingKind::Hashed;
+    out.texts[i] = secret ? std::string() : (r.default_from ? r.default_from(empty) : r.default_value);
+  }
+  out.result.complete = false;
+}
+
+// Whether a key takes its default, by its fill and what its block's
+// presence key and the key itself hold.
+bool Takes_Default(Fill fill, bool presence_empty, bool stored_empty) {
+  switch (fill) {
+    case Fill::Own:
+      return stored_empty;
+    case Fill::Block:
+      return presence_empty;
+    case Fill::BlockEmpty:
+      return presence_empty && stored_empty;
+    case Fill::BlockAndOwn:
+      return presence_empty || stored_empty;
+    case Fill::Never:
+      return false;
+    case Fill::Reset:
+      return true;
+  }
+  return false;
+}
+
+// A stored secret as memory keeps it: a sealed value in an older form is
+// sealed again, a password in the clear hashed, each written back; a sealed
+// value this installation cannot open is logged and kept as it stands.
+std::string Stored_Secret_Text(const SettingKey& r, const std::string& stored, std::vector<IniKeyDefault>& writes) {
+  std::string text = stored;
+  if (stored.empty()) return text;
+  if (r.rule.kind == SettingKind::Sealed) {
+    const StoredSecret open = Open_Stored_Secret(stored);
+    if (!open.ok) {
+      Diag_Log(DiagEvent::Settings, Where(r) + " cannot be opened with this installation's key; it counts as empty");
+    } else if (open.reseal) {
+      // An older form is sealed on its first read.
+      if (auto sealed = Seal_Secret(open.clear)) {
+        text = *sealed;
+        writes.push_back({r.section, r.key, text});
+      }
+    }
+  } else if (!Is_Hashed(stored)) {
+    if (auto hashed = Hash_Password(stored)) {
+      text = *hashed;
+      writes.push_back({r.section, r.key, text});
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
 SettingTexts Load_Setting_Texts(const std::filesystem::path& file, const std::vector<const SettingKey*>& rows,
                                 std::string_view group) {
   SettingTexts out;
@@ -138,15 +200,7 @@ SettingTexts Load_Setting_Texts(const std::filesystem::path& file, const std::ve
   std::string refusal;
   const std::optional<IniSnapshot> snap = Read_Settings_File(file, &refusal);
   if (!snap) {
-    // Defaults in memory; a secret has none that can be given without its
-    // file.
-    const IniSnapshot empty;
-    for (size_t i = 0; i < rows.size(); ++i) {
-      const SettingKey& r = *rows[i];
-      const bool secret = r.rule.kind == SettingKind::Sealed || r.rule.kind == SettingKind::Hashed;
-      out.texts[i] = secret ? std::string() : (r.default_from ? r.default_from(empty) : r.default_value);
-    }
-    out.result.complete = false;
+    Fill_Defaults_Without_File(rows, out);
     out.result.refusal = refusal;
     return out;
   }
@@ -164,26 +218,7 @@ SettingTexts Load_Setting_Texts(const std::filesystem::path& file, const std::ve
     const std::string stored = stored_of(r.section, r.key);
     const bool presence_empty =
         r.block_unset ? r.block_unset(*snap) : stored_of(block.first, block.second).empty();
-    bool use_default = false;
-    switch (r.fill) {
-      case Fill::Own:
-        use_default = stored.empty();
-        break;
-      case Fill::Block:
-        use_default = presence_empty;
-        break;
-      case Fill::BlockEmpty:
-        use_default = presence_empty && stored.empty();
-        break;
-      case Fill::BlockAndOwn:
-        use_default = presence_empty || stored.empty();
-        break;
-      case Fill::Never:
-        break;
-      case Fill::Reset:
-        use_default = true;
-        break;
-    }
+    const bool use_default = Takes_Default(r.fill, presence_empty, stored.empty());
     auto default_text = [&] { return r.default_from ? r.default_from(*snap) : r.default_value; };
 
     if (use_default) {
@@ -200,27 +235,8 @@ SettingTexts Load_Setting_Texts(const std::filesystem::path& file, const std::ve
     std::string text = stored;
     switch (r.rule.kind) {
       case SettingKind::Sealed:
-        if (!stored.empty()) {
-          const StoredSecret open = Open_Stored_Secret(stored);
-          if (!open.ok) {
-            Diag_Log(DiagEvent::Settings,
-                     Where(r) + " cannot be opened with this installation's key; it counts as empty");
-          } else if (open.reseal) {
-            // An older form is sealed on its first read.
-            if (auto sealed = Seal_Secret(open.clear)) {
-              text = *sealed;
-              writes.push_back({r.section, r.key, text});
-            }
-          }
-        }
-        break;
       case SettingKind::Hashed:
-        if (!stored.empty() && !Is_Hashed(stored)) {
-          if (auto hashed = Hash_Password(stored)) {
-            text = *hashed;
-            writes.push_back({r.section, r.key, text});
-          }
-        }
+        text = Stored_Secret_Text(r, stored, writes);
         break;
       case SettingKind::Whole: {
         if (r.rule.out_of_range == OutOfRange::Keep) break;

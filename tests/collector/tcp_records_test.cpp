@@ -88,7 +88,7 @@ TEST(TcpRecordCutter, ATailAtTheCloseGoesToTheArchiveOnlyUnlessTheCloseEndsTheRe
       {"Grandstream, the read is in the archive already", 96, "R1\nR2", {"R1", "R2"}, {"R1\nR2"}},
   };
   for (const auto& c : cases) {
-    FakeLines sink;
+    RecordsFakeLines sink;
     TcpRecordCutter cutter(c.model, sink);
     cutter.Feed(c.read);
     cutter.Flush();

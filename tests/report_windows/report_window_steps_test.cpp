@@ -1,10 +1,12 @@
 // The steps every report window shares: the caption's site part, the list
 // margins and the print-test flag in Configuration.ini, the labels by
-// language, the label after Refresh and the message of what a build left
-// out.
+// language, the label after Refresh, the dial-code choices and the message
+// of what a build left out.
 #include "main/report_windows/report_window_steps.h"
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 #include "support/settings_fixture.h"
 
@@ -106,6 +108,21 @@ TEST(ReportWindowLabelsTest, TitleEditAndBuildNotices) {
   t.Add_Notice("Sorry, Screen can not show data more than >> 5 Records");
   EXPECT_EQ(Build_Notices_Text(t),
             "Report-012024.db could not be read.\nSorry, Screen can not show data more than >> 5 Records");
+}
+
+// The dial-code box offers every choice once, in order, after "ALL" and
+// the empty line; a failed build keeps what its table held and says why.
+TEST(ReportWindowLabelsTest, DialCodeChoicesAndBuildFailure) {
+  DialCodeList codes;
+  for (const char* c : {" 09 ", "", "   ", "02", "1234"}) codes.Push_Loaded(c);
+  EXPECT_EQ(Dial_Code_Choices(codes), (std::vector<std::string>{"ALL", "", "02", "09", "1234"}));
+  EXPECT_EQ(Dial_Code_Choices(DialCodeList{}), (std::vector<std::string>{"ALL", ""}));
+
+  ReportTable t;
+  t.Add_Notice("kept");
+  Mark_Build_Failed(t, "Billing", std::runtime_error("disk gone"));
+  EXPECT_TRUE(t.Incomplete());
+  EXPECT_EQ(Build_Notices_Text(t), "kept\nThe report could not be built: disk gone");
 }
 
 }  // namespace

@@ -61,8 +61,22 @@ FrmEmailReport::FrmEmailReport(MainSettings& settings, MainRunState& run, SQLite
       wizard_(schedule_file_) {
   setWindowTitle(QStringLiteral(" E-Mail Report ..."));
   auto* layout = new QHBoxLayout(this);
+  Build_Recipients(layout);
+  Build_Wizard(layout);
+  Build_Schedules(layout);
+  connect(send_, &QPushButton::clicked, this, [this] { Send_Schedule(); });
+  connect(next_, &QPushButton::clicked, this, [this] { Next_Clicked(); });
+  connect(&timer1_, &QTimer::timeout, this, [this] { Refresh_Count(); });
+  timer1_.start(2000);
 
-  // Recipients.
+  Load_Email_User_List();
+  Load_Schedule_List();
+  Show_Step();
+  Finish_Layout();
+}
+
+// The recipients: their list, Add, Del and the mail settings.
+void FrmEmailReport::Build_Recipients(QBoxLayout* into) {
   auto* frame1 = new QGroupBox(QStringLiteral(" E-Mail Setting < Automatics >"), this);
   frame1->setObjectName(QStringLiteral("Frame1"));
   auto* f1 = new QVBoxLayout(frame1);
@@ -79,9 +93,28 @@ FrmEmailReport::FrmEmailReport(MainSettings& settings, MainRunState& run, SQLite
   row1->addWidget(del_);
   row1->addWidget(config);
   f1->addLayout(row1);
-  layout->addWidget(frame1);
+  into->addWidget(frame1);
 
-  // The wizard.
+  connect(add, &QPushButton::clicked, this, [this] {
+    Open_Modal(new FrmEmailAdd(settings_, announce_, host_), [self = QPointer<FrmEmailReport>(this)](const std::string&) {
+      if (!self) return;
+      self->Load_Email_User_List();
+      self->del_->setEnabled(false);
+    });
+  });
+  connect(config, &QPushButton::clicked, this, [this] { Open_Modal(new FrmEmailConfig(settings_, announce_, host_)); });
+  connect(del_, &QPushButton::clicked, this, [this] { Delete_Selected_Users(); });
+  connect(list1_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+    del_->setEnabled(true);
+    if (!to_email_->isVisible()) return;
+    const std::string row = S(item->text());
+    const std::size_t tab = row.find('\t');
+    texts_[4]->setText(U(tab == std::string::npos ? row : row.substr(tab + 1)));
+  });
+}
+
+// The wizard that makes a schedule, one step at a time.
+void FrmEmailReport::Build_Wizard(QBoxLayout* into) {
   auto* frame2 = new QGroupBox(QStringLiteral(" Create Schedule "), this);
   frame2->setObjectName(QStringLiteral("Frame2"));
   auto* f2 = new QVBoxLayout(frame2);
@@ -92,11 +125,11 @@ FrmEmailReport::FrmEmailReport(MainSettings& settings, MainRunState& run, SQLite
   head->addWidget(prompt_, 1);
   head->addWidget(next_);
   f2->addLayout(head);
-  auto option = [&](int k, const char* caption, QWidget* parent, QLayout* into) {
+  auto option = [&](int k, const char* caption, QWidget* parent, QLayout* rows) {
     auto* o = new QRadioButton(QString::fromUtf8(caption), parent);
     o->setObjectName(QStringLiteral("Option%1").arg(k));
     options_[static_cast<std::size_t>(k - 1)] = o;
-    into->addWidget(o);
+    rows->addWidget(o);
     return o;
   };
   type_ = new QGroupBox(QStringLiteral(" Type "), frame2);
@@ -135,7 +168,38 @@ FrmEmailReport::FrmEmailReport(MainSettings& settings, MainRunState& run, SQLite
   list2_ = new QListWidget(frame2);
   list2_->setObjectName(QStringLiteral("List2"));
   f2->addWidget(list2_);
-  period_ = new QGroupBox(QStringLiteral(" Select date "), frame2);
+  Build_Period(frame2, f2);
+  to_email_ = new QGroupBox(QStringLiteral(" To E-Mail (1) "), frame2);
+  auto* fe = new QVBoxLayout(to_email_);
+  option(7, " Automatics Sending", to_email_, fe)->setEnabled(false);
+  texts_[4] = Email_Edit(to_email_, "Text5");
+  fe->addWidget(texts_[4]);
+  f2->addWidget(to_email_);
+  call_type_ = new QGroupBox(QStringLiteral(" Call Type "), frame2);
+  auto* fc = new QGridLayout(call_type_);
+  static const char* const kCalls[8] = {" Internal", " Incoming", " Local", " Mobile",
+                                        "Long Dx.", "International", "Tie Line", " Telnet"};
+  for (int k = 0; k < 8; ++k) {
+    auto* c = new QCheckBox(QString::fromUtf8(kCalls[k]), call_type_);
+    c->setObjectName(QStringLiteral("Check%1").arg(k + 1));
+    c->setChecked(choices_.calls[static_cast<std::size_t>(k)]);
+    checks_[static_cast<std::size_t>(k)] = c;
+    fc->addWidget(c, k / 2, k % 2);
+  }
+  f2->addWidget(call_type_);
+  f2->addStretch();
+  into->addWidget(frame2, 1);
+  // Each group of options chooses one.
+  for (auto ids : {std::array<int, 3>{1, 2, 0}, std::array<int, 3>{3, 4, 8}, std::array<int, 3>{5, 6, 0}}) {
+    auto* group = new QButtonGroup(this);
+    for (int k : ids)
+      if (k) group->addButton(options_[static_cast<std::size_t>(k - 1)]);
+  }
+}
+
+// The wizard's date choice: last month, or the days and times typed.
+void FrmEmailReport::Build_Period(QWidget* frame, QBoxLayout* column) {
+  period_ = new QGroupBox(QStringLiteral(" Select date "), frame);
   auto* fp = new QGridLayout(period_);
   auto* last = new QRadioButton(QStringLiteral(" Last month Report"), period_);
   auto* customer = new QRadioButton(QStringLiteral(" Defines by Customer"), period_);
@@ -161,35 +225,11 @@ FrmEmailReport::FrmEmailReport(MainSettings& settings, MainRunState& run, SQLite
   connect(customer, &QRadioButton::clicked, this, [this] {
     for (int k = 0; k < 4; ++k) texts_[static_cast<std::size_t>(k)]->setEnabled(true);
   });
-  f2->addWidget(period_);
-  to_email_ = new QGroupBox(QStringLiteral(" To E-Mail (1) "), frame2);
-  auto* fe = new QVBoxLayout(to_email_);
-  option(7, " Automatics Sending", to_email_, fe)->setEnabled(false);
-  texts_[4] = Email_Edit(to_email_, "Text5");
-  fe->addWidget(texts_[4]);
-  f2->addWidget(to_email_);
-  call_type_ = new QGroupBox(QStringLiteral(" Call Type "), frame2);
-  auto* fc = new QGridLayout(call_type_);
-  static const char* const kCalls[8] = {" Internal", " Incoming", " Local", " Mobile",
-                                        "Long Dx.", "International", "Tie Line", " Telnet"};
-  for (int k = 0; k < 8; ++k) {
-    auto* c = new QCheckBox(QString::fromUtf8(kCalls[k]), call_type_);
-    c->setObjectName(QStringLiteral("Check%1").arg(k + 1));
-    c->setChecked(choices_.calls[static_cast<std::size_t>(k)]);
-    checks_[static_cast<std::size_t>(k)] = c;
-    fc->addWidget(c, k / 2, k % 2);
-  }
-  f2->addWidget(call_type_);
-  f2->addStretch();
-  layout->addWidget(frame2, 1);
-  // Each group of options chooses one.
-  for (auto ids : {std::array<int, 3>{1, 2, 0}, std::array<int, 3>{3, 4, 8}, std::array<int, 3>{5, 6, 0}}) {
-    auto* group = new QButtonGroup(this);
-    for (int k : ids)
-      if (k) group->addButton(options_[static_cast<std::size_t>(k - 1)]);
-  }
+  column->addWidget(period_);
+}
 
-  // Schedules.
+// The schedules, their count, the send time and the log.
+void FrmEmailReport::Build_Schedules(QBoxLayout* into) {
   auto* frame3 = new QGroupBox(QStringLiteral(" Schedule { 100 }"), this);
   frame3->setObjectName(QStringLiteral("Frame3"));
   auto* f3 = new QVBoxLayout(frame3);
@@ -208,7 +248,7 @@ FrmEmailReport::FrmEmailReport(MainSettings& settings, MainRunState& run, SQLite
   send_ = Email_Button(frame3, "Command1", "Send Schedule Q >");
   send_->hide();
   f3->addWidget(send_);
-  layout->addWidget(frame3);
+  into->addWidget(frame3);
 
   auto show_send_time = [this] {
     send_time_->setText(U("Send Date : " + settings_.email_send_time.str_Email_Send_Day +
@@ -218,23 +258,7 @@ FrmEmailReport::FrmEmailReport(MainSettings& settings, MainRunState& run, SQLite
   send_time->double_clicked = [this, show_send_time] {
     Open_Modal(new FrmEmailSendTime(settings_), [show_send_time](const std::string&) { show_send_time(); });
   };
-  connect(add, &QPushButton::clicked, this, [this] {
-    Open_Modal(new FrmEmailAdd(settings_, announce_, host_), [self = QPointer<FrmEmailReport>(this)](const std::string&) {
-      if (!self) return;
-      self->Load_Email_User_List();
-      self->del_->setEnabled(false);
-    });
-  });
-  connect(config, &QPushButton::clicked, this, [this] { Open_Modal(new FrmEmailConfig(settings_, announce_, host_)); });
   connect(log, &QPushButton::clicked, this, [this] { Open_Modal(new FrmEmailLog(settings_)); });
-  connect(del_, &QPushButton::clicked, this, [this] { Delete_Selected_Users(); });
-  connect(list1_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-    del_->setEnabled(true);
-    if (!to_email_->isVisible()) return;
-    const std::string row = S(item->text());
-    const std::size_t tab = row.find('\t');
-    texts_[4]->setText(U(tab == std::string::npos ? row : row.substr(tab + 1)));
-  });
   connect(list3_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
     const std::string row = Trim_Blanks(S(item->text()));
     send_->setText(U("Send Schedule Q > " + row.substr(0, row.find(' '))));
@@ -246,15 +270,6 @@ FrmEmailReport::FrmEmailReport(MainSettings& settings, MainRunState& run, SQLite
                  if (self) self->Load_Schedule_List();
                });
   });
-  connect(send_, &QPushButton::clicked, this, [this] { Send_Schedule(); });
-  connect(next_, &QPushButton::clicked, this, [this] { Next_Clicked(); });
-  connect(&timer1_, &QTimer::timeout, this, [this] { Refresh_Count(); });
-  timer1_.start(2000);
-
-  Load_Email_User_List();
-  Load_Schedule_List();
-  Show_Step();
-  Finish_Layout();
 }
 
 void FrmEmailReport::Refresh_Count() {

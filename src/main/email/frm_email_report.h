@@ -7,6 +7,7 @@
 #include "main/email/frm_email_dialog.h"
 #include "main/email/schedule_wizard.h"
 
+class QBoxLayout;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -47,6 +48,10 @@ class FrmEmailReport final : public EmailDialog {
   QLabel* LabelSendCount() const { return count_; }
 
  private:
+  void Build_Recipients(QBoxLayout* into);
+  void Build_Wizard(QBoxLayout* into);
+  void Build_Period(QWidget* frame, QBoxLayout* column);
+  void Build_Schedules(QBoxLayout* into);
   void Load_Email_User_List();
   void Load_Schedule_List();
   void Delete_Selected_Users();

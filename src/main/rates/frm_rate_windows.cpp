@@ -114,14 +114,21 @@ FrmChangeRateInternal::FrmChangeRateInternal(CalculationTable& table, int call_c
   setObjectName(QStringLiteral("FrmChangeRateInternal"));
   setWindowTitle(Q(Rate_Class_Title(editor_.call_class(), language_)));
   Use_Language_Font(this, language_);
-  const auto t = [this](std::string_view name) { return T(name, language_); };
   if (parent && !parent->windowIcon().isNull()) setWindowIcon(parent->windowIcon());
   Paint_Back_Colour(this, back_colour);
   auto* layout = new QVBoxLayout(this);
   caption_ = Named(new QLabel(this), QStringLiteral("Label23"));
   layout->addWidget(caption_);
 
-  // The set view: weekdays, time, rate parameters, time bands.
+  Build_Set_View(layout);
+  Build_Options_View(layout);
+  Build_Buttons(layout);
+  Show_Editor();
+}
+
+// The set view: weekdays, time, rate parameters, time bands.
+void FrmChangeRateInternal::Build_Set_View(QVBoxLayout* layout) {
+  const auto t = [this](std::string_view name) { return T(name, language_); };
   set_view_ = new QWidget(this);
   auto* set_layout = new QGridLayout(set_view_);
   set_layout->setContentsMargins(0, 0, 0, 0);
@@ -195,8 +202,10 @@ FrmChangeRateInternal::FrmChangeRateInternal(CalculationTable& table, int call_c
   }
   set_layout->addWidget(bands, 1, 1, 2, 1);
   layout->addWidget(set_view_);
+}
 
-  // The options view.
+void FrmChangeRateInternal::Build_Options_View(QVBoxLayout* layout) {
+  const auto t = [this](std::string_view name) { return T(name, language_); };
   options_view_ = new QWidget(this);
   auto* options_layout = new QHBoxLayout(options_view_);
   options_layout->setContentsMargins(0, 0, 0, 0);
@@ -232,7 +241,11 @@ FrmChangeRateInternal::FrmChangeRateInternal(CalculationTable& table, int call_c
   layout->addWidget(options_view_);
   // The smaller options view keeps the caption at the top.
   layout->addStretch(1);
+}
 
+// The eight set buttons and Calculate.
+void FrmChangeRateInternal::Build_Buttons(QVBoxLayout* layout) {
+  const auto t = [this](std::string_view name) { return T(name, language_); };
   auto* buttons = new QHBoxLayout;
   for (int k = 1; k <= 8; ++k) {
     auto* button = Named(new QPushButton(QString::number(k), this), QStringLiteral("CmdSet%1").arg(k));
@@ -246,7 +259,6 @@ FrmChangeRateInternal::FrmChangeRateInternal(CalculationTable& table, int call_c
   buttons->addWidget(calculate_);
   connect(calculate_, &QPushButton::clicked, this, [this] { Choose(kOptionsSet); });
   layout->addLayout(buttons);
-  Show_Editor();
 }
 
 void FrmChangeRateInternal::Take_Controls() {

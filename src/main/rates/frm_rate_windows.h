@@ -19,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QVBoxLayout;
 class QWidget;
 
 namespace ovira {
@@ -40,6 +41,9 @@ class FrmChangeRateInternal final : public QDialog {
   void done(int result) override;
 
  private:
+  void Build_Set_View(QVBoxLayout* layout);
+  void Build_Options_View(QVBoxLayout* layout);
+  void Build_Buttons(QVBoxLayout* layout);
   void Choose(int set);
   void Show_Editor();
   void Take_Controls();

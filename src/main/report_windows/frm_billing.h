@@ -25,6 +25,7 @@ class QListWidget;
 class QListWidgetItem;
 class QPushButton;
 class QRadioButton;
+class QVBoxLayout;
 
 namespace ovira {
 
@@ -76,6 +77,14 @@ class FrmBilling final : public QDialog {
 
  private:
   void Build_Controls();
+  // The date and time range, then the two searches of the Billing report.
+  void Build_Range_And_Searches(QVBoxLayout* layout);
+  void Build_Special_Filters(QVBoxLayout* layout);
+  // The PABX choice, the four options, their label and lists, and Go.
+  void Build_Grouping(QVBoxLayout* layout);
+  QLineEdit* New_Box(const char* name, int width_twips);
+  QLabel* New_Label(const char* name);
+  QCheckBox* New_Check(int n);  // Check1..Check7
   void Open_Window();
   void Set_Criteria_Colours();
   std::string Text(std::string_view name) const;

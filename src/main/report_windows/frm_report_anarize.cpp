@@ -201,11 +201,9 @@ void FrmReportAnarize::Build_Now() {
     if (!plan.label.empty()) Set_Label_Job(plan.label);
     run().table = std::move(analysis_.table);
   } catch (const std::exception& e) {
-    Diag_Log(DiagEvent::Report, std::string("the Analysis report could not be built: ") + e.what());
     ReportTable failed;
     Fill_Analyze_List(failed, {}, List_Options());
-    failed.Mark_Incomplete();
-    failed.Add_Notice("The report could not be built: " + std::string(e.what()));
+    Mark_Build_Failed(failed, "Analysis", e);
     run().table = std::move(failed);
   }
   analysis_.table = ReportTable{};

@@ -73,7 +73,6 @@ FrmReportBilling::FrmReportBilling(ReportWindowContext context, ReportCriteria c
   if (Thai() && context_.timings.refresh_ms == ReportWindowTimings{}.refresh_ms) context_.timings.refresh_ms = 100;
   Build_Band();
   Build_Export_Controls();
-  Fill_Dial_Code_Combo();
 
   const auto& show = state_.report_show.int_Billing_Report_Show;
   for (int n = 1; n <= 8; ++n) Check(n)->setChecked(show[static_cast<std::size_t>(n)] == 1);
@@ -128,10 +127,7 @@ void FrmReportBilling::Build_Band() {
   red.setColor(QPalette::WindowText, Qt::red);
   Check(10)->setPalette(red);
   row->addLayout(missed);
-  dial_code_ = new QComboBox(band_);
-  dial_code_->setObjectName(QStringLiteral("CmbDialCode"));
-  dial_code_->setEditable(false);
-  dial_code_->setMinimumWidth(Twips_To_Px(this, 1500));
+  dial_code_ = New_Dial_Code_Combo(0);
   row->addWidget(dial_code_);
   row->addStretch(1);
 
@@ -148,21 +144,6 @@ void FrmReportBilling::Build_Band() {
   // Until the first step is set up, neither button steps.
   cmd_left_->setEnabled(false);
   cmd_right_->setEnabled(false);
-}
-
-void FrmReportBilling::Fill_Dial_Code_Combo() {
-  std::vector<std::string> codes;
-  for (const std::string& c : state_.port_codes.str_Dial_Code_List.codes()) {
-    if (codes.size() >= 10000) break;
-    std::string t = Trim_Blanks(c);
-    if (!t.empty()) codes.push_back(std::move(t));
-  }
-  Sort_List(codes);
-  dial_code_->clear();
-  dial_code_->addItem(QStringLiteral("ALL"));
-  dial_code_->addItem(QString());
-  for (const std::string& c : codes) dial_code_->addItem(Q(c));
-  dial_code_->setCurrentIndex(0);
 }
 
 std::string FrmReportBilling::Dial_Code() const { return dial_code_->currentText().toStdString(); }
@@ -232,9 +213,7 @@ void FrmReportBilling::Build_Now() {
     result_ = Do_Build_Billing_Report(run(), Report_Inputs_Of(state_, context_.clock), Options(), Display());
     if (!result_.job_caption.empty()) Set_Label_Job(result_.job_caption);
   } catch (const std::exception& e) {
-    Diag_Log(DiagEvent::Report, std::string("the Billing report could not be built: ") + e.what());
-    run().table.Mark_Incomplete();
-    run().table.Add_Notice("The report could not be built: " + std::string(e.what()));
+    Mark_Build_Failed(run().table, "Billing", e);
   }
   ++builds_;
   Show_Build_Result();

@@ -81,7 +81,6 @@ class FrmReportBilling final : public FrmReportWindow {
 
  private:
   void Build_Band();
-  void Fill_Dial_Code_Combo();
   void Timer_Startup();
   void Apply_Step();
   // The reload cycle: the wait panel after a moment, then the build.

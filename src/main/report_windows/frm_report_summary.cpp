@@ -105,7 +105,6 @@ FrmReportSummary::FrmReportSummary(ReportWindowContext context, ReportCriteria c
     chart_->LblItem(k)->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     chart_->LblTotal(k)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   }
-  Fill_Dial_Code_Combo();
   Restore_Boxes();
   Set_Job_Line();
   Set_Print_Tip();
@@ -187,10 +186,8 @@ void FrmReportSummary::Build_Band() {
   shape1_->setFrameShape(QFrame::Box);
   shape1_->setFixedSize(Twips_To_Px(this, 240), Twips_To_Px(this, 240));
   shape1_->setAutoFillBackground(true);
-  dial_code_ = new QComboBox(band_);
-  dial_code_->setObjectName(QStringLiteral("CmbDialCode"));
-  dial_code_->setEditable(false);
-  dial_code_->setMinimumWidth(Twips_To_Px(this, 1500));
+  // Nothing is chosen until the first step.
+  dial_code_ = New_Dial_Code_Combo(-1);
   auto* last = new QGridLayout;
   auto* dial = new QHBoxLayout;
   dial->addWidget(shape1_);
@@ -206,23 +203,6 @@ void FrmReportSummary::Build_Band() {
   connect(dial_code_, &QComboBox::currentIndexChanged, this, [this] { CmbDialCode_Click(); });
   // The sheet button rests while the graph shows.
   connect(check_graphic_, &QCheckBox::toggled, this, [this](bool on) { cmd_excel_->setEnabled(!on); });
-}
-
-void FrmReportSummary::Fill_Dial_Code_Combo() {
-  std::vector<std::string> codes;
-  for (const std::string& c : state_.port_codes.str_Dial_Code_List.codes()) {
-    if (codes.size() >= 10000) break;
-    std::string t = Trim_Blanks(c);
-    if (!t.empty()) codes.push_back(std::move(t));
-  }
-  Sort_List(codes);
-  const QSignalBlocker quiet(dial_code_);
-  dial_code_->clear();
-  dial_code_->addItem(QStringLiteral("ALL"));
-  dial_code_->addItem(QString());
-  for (const std::string& c : codes) dial_code_->addItem(Q(c));
-  // Nothing is chosen until the first step.
-  dial_code_->setCurrentIndex(-1);
 }
 
 // The boxes and the measure as the last closing left them. The handlers
@@ -375,11 +355,9 @@ void FrmReportSummary::TimerRefresh_Timer() {
     last_build_ = Do_Build_Summary_Data(summary_, Inputs(), planner);
   } catch (const std::exception& e) {
     // The window stays usable: what was summed is shown, marked.
-    Diag_Log(DiagEvent::Report, std::string("the Summary report could not be built: ") + e.what());
     last_build_ = SummaryBuildResult{};
     last_build_.built = true;
-    summary_.table.Mark_Incomplete();
-    summary_.table.Add_Notice("The report could not be built: " + std::string(e.what()));
+    Mark_Build_Failed(summary_.table, "Summary", e);
   }
   // The kept copy, after every build: a grid built unfiltered only.
   const bool first_keep = kept_.Empty();
@@ -542,108 +520,6 @@ void FrmReportSummary::Listview_Billing_DblClick() {
     open_option_window(this, std::move(done));
   else
     Open_Summary_Form(state_, this, std::move(done));
-}
-
-void FrmReportSummary::Export(bool sheet) {
-  state_.run.int_Idle_Minutes = 0;
-  if (Busy() || exporting_) return;
-  exporting_ = true;
-  QPointer<FrmReportSummary> self(this);
-  Export_Table(ReportExportVariant::Summary, sheet, check_csv_->isChecked(), export_chooser, desktop_opener, [self] {
-    if (self) self->exporting_ = false;
-  });
-}
-
-void FrmReportSummary::CmdText_Click() { Export(false); }
-
-void FrmReportSummary::CmdExcel_Click() {
-  // The sheet button rests while the graph shows.
-  if (check_graphic_->isChecked()) return;
-  Export(true);
-}
-
-void FrmReportSummary::Set_Print_Tip() { Show_Printer_Tip(cmd_print_); }
-
-void FrmReportSummary::After_Setting() {
-  Set_Print_Tip();
-  // A saved setting rebuilds the list, which the graph follows; otherwise
-  // the graph is laid out again at once (the printer may have turned).
-  if (state_.run.str_Dialog_Set.empty()) Graph_Follows_List();
-}
-
-void FrmReportSummary::Graph_Follows_List() {
-  if (chart_shown_) CheckGraphic_Click();
-}
-
-void FrmReportSummary::CheckGraphic_Click() {
-  state_.run.int_Idle_Minutes = 0;
-  if (!Place_Chart_Or_List()) return;
-
-  const SummaryListOptions o = List_Options();
-  auto g = std::make_shared<ShownGraph>();
-  g->rows = Summary_Graph_Rows(run().table, o.measure == SummaryMeasure::Cost && check_vat_->isChecked());
-  g->last = Summary_Graph_Last_Position(run().table.rows.size());
-  const ReportViewWidths& views = state_.report_views;
-  g->widths = {Summary_Graph_Units(views.Sum_View[2]), Summary_Graph_Units(views.Sum_View[3]),
-               Summary_Graph_Units(views.Sum_View[13])};
-  g->scale = Scale_Summary_Graph(g->rows, g->last,
-                                 Summary_Graph_Area(state_.run.int_Orientation_Code != kLandscape, g->widths.item),
-                                 o.by_department);
-  graph_ = g;
-  chart_->Set_Bar_Colour(Chart_Bar_Rgb(state_.appearance.str_Graphic_Colour));
-  // The list's font is the screen font.
-  chart_->Set_Line_Font(List()->font());
-  ChartLineLayout lines;
-  const SummaryGraphWidths widths = g->widths;
-  lines.place = [widths](int k) { return Place_Summary_Graph_Line(k, widths); };
-  chart_->Show_Chart(static_cast<std::size_t>(g->last), lines,
-                     [g](int position, int count) {
-                       return Summary_Graph_Page(g->rows, g->scale, g->last, position, count);
-                     },
-                     1);
-}
-
-PrintList FrmReportSummary::Print_List() const {
-  PrintList list = Print_List_Of(ReportTable{}, Title_Line(), false);
-  const ReportTable& t = run().table;
-  // Cells 1 to 14; the list's own first column never prints.
-  for (std::size_t c = 1; c < kSummaryListColumns; ++c) {
-    PrintColumn col = c < t.columns.size() ? Print_Column_Of(t.columns[c]) : PrintColumn{};
-    if (c < t.columns.size() && !t.columns[c].visible) col.twips = 0;
-    list.columns.push_back(col);
-  }
-  list.rows.reserve(t.rows.size());
-  for (const ReportRow& r : t.rows) {
-    std::vector<std::string> cells;
-    cells.reserve(list.columns.size());
-    for (std::size_t c = 1; c <= list.columns.size(); ++c) cells.push_back(r.Cell(c));
-    list.rows.push_back(std::move(cells));
-  }
-  list.section_column = kSummaryNameCell - 1;
-  return list;
-}
-
-std::vector<ListPage> FrmReportSummary::Lay_Out_Pages(const PrintJob& job, int max_pages) const {
-  const bool one_page = check_test_print_->isChecked();
-  const PrintExtras extras = Print_Extras(state_, context_.clock);
-  if (!chart_shown_ || !graph_)
-    return Lay_Out_List_Pages(Print_List(), job.frame, job.font, extras, one_page ? 1 : max_pages);
-  SummaryGraphPrint paper;
-  paper.company = Company_Name_For_Language(language());
-  paper.title = {Trim_Blanks(windowTitle().toStdString()), Title_Line(), LabelDate()->text().toStdString()};
-  std::vector<std::string> ticked;
-  for (int n = 1; n <= 8; ++n)
-    if (Check(n)->isChecked()) ticked.push_back(Check(n)->text().toStdString());
-  paper.measure_line = Summary_Graph_Measure_Line(List_Options().measure, Thai(), ticked);
-  paper.rows = graph_->rows;
-  paper.scale = graph_->scale;
-  paper.item_twips = graph_->widths.item * kSummaryTwipsPerUnit;
-  paper.bar_rgb = Chart_Bar_Rgb(state_.appearance.str_Graphic_Colour);
-  // The preview shows one page; it ends at a section break too.
-  const SummaryGraphRun how = max_pages == 1 ? SummaryGraphRun::Preview
-                              : one_page     ? SummaryGraphRun::FirstFullPage
-                                             : SummaryGraphRun::All;
-  return Lay_Out_Summary_Graph_Pages(paper, Chart_Page_Frame(job.orientation, job.paper), job.font, extras, how);
 }
 
 void FrmReportSummary::Window_Closing() {

@@ -112,7 +112,6 @@ class FrmReportSummary final : public FrmReportWindow {
 
  private:
   void Build_Band();
-  void Fill_Dial_Code_Combo();
   void Restore_Boxes();
   void Timer_Startup();
   void TimerRefresh_Timer();

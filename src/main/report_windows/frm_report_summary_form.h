@@ -12,12 +12,7 @@
 
 namespace ovira {
 
-class FrmReportSummaryForm final : public FrmReportWidthForm {
- public:
-  FrmReportSummaryForm(ReportViewWidths& views, const std::string& int_Back_Color, std::string_view language,
-                       int close_after_ms = kSmallDialogCloseMs, QWidget* parent = nullptr)
-      : FrmReportWidthForm(Summary_Width_Table(), views, int_Back_Color, language, close_after_ms, parent) {}
-};
+using FrmReportSummaryForm = FrmReportWidthFormOf<Summary_Width_Table>;
 
 // Opens the option window over the Summary window: str_Dialog_Set is
 // emptied first and holds the answer once the dialog has closed.

@@ -184,10 +184,8 @@ void FrmReportTraffic::Build_Now() {
     run().table = std::move(traffic_.table);
     shown = start.step == TrafficBuildStep::Read;
   } catch (const std::exception& e) {
-    Diag_Log(DiagEvent::Report, std::string("the Traffic report could not be built: ") + e.what());
     run().table = ReportTable{};
-    run().table.Mark_Incomplete();
-    run().table.Add_Notice("The report could not be built: " + std::string(e.what()));
+    Mark_Build_Failed(run().table, "Traffic", e);
   }
   traffic_.table = ReportTable{};
   if (shown)

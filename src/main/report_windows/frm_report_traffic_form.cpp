@@ -4,12 +4,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 
-#include "main/report_windows/frm_report_anarize_form.h"
 #include "main/report_windows/traffic_window_steps.h"
-#include "shared/ui/screen_units.h"
 
 namespace ovira {
 
@@ -43,56 +40,49 @@ const FormTexts& Texts(bool thai) {
   return thai ? thai_texts : english;
 }
 
+ReportDialogLook Look_Of(bool thai) {
+  const FormTexts& t = Texts(thai);
+  ReportDialogLook look;
+  look.object_name = thai ? "FrmThaiReportTrafficForm" : "FrmEngReportTrafficForm";
+  look.caption = t.caption;
+  look.font = thai ? "Tahoma" : "MS Sans Serif";
+  look.client_width = t.width;
+  look.client_height = 3435;
+  look.frame_width = 6255;
+  look.frame_height = 2535;
+  look.buttons_top = 2880;
+  look.ok_left = 3720;
+  look.cancel_left = t.cancel_left;
+  return look;
+}
+
 }  // namespace
 
 FrmReportTrafficForm::FrmReportTrafficForm(ReportViewWidths& views, const std::string& int_Back_Color,
                                            std::string_view language, int close_after_ms, QWidget* parent)
-    : QDialog(parent), views_(views) {
-  const bool thai = language == "Thai";
-  const FormTexts& t = Texts(thai);
-  setObjectName(thai ? QStringLiteral("FrmThaiReportTrafficForm") : QStringLiteral("FrmEngReportTrafficForm"));
-  setWindowTitle(Q(t.caption));
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  if (parent) setWindowIcon(parent->windowIcon());
-  auto px = [this](int twips) { return Twips_To_Px(this, twips); };
-  setFixedSize(px(t.width), px(3435));
-  QFont look(thai ? QStringLiteral("Tahoma") : QStringLiteral("MS Sans Serif"));
-  look.setPointSizeF(9.75);
-  look.setBold(true);
-  setFont(look);
-  Paint_Back_Colour(this, int_Back_Color);
-
-  auto* frame = new QGroupBox(this);
-  frame->setObjectName(QStringLiteral("Frame1"));
-  frame->setGeometry(px(240), px(120), px(6255), px(2535));
-  Paint_Back_Colour(frame, int_Back_Color);
-
+    : FrmReportListDialog(Look_Of(language == "Thai"), int_Back_Color, parent), views_(views) {
+  const FormTexts& t = Texts(language == "Thai");
   const TrafficFormChoice now = Traffic_Form_Of(views_);
   for (int n = 1; n <= 3; ++n) {
     const int top = 480 + (n - 1) * 600;
-    auto* label = new QLabel(Q(t.labels[static_cast<std::size_t>(n - 1)]), frame);
+    auto* label = new QLabel(Q(t.labels[static_cast<std::size_t>(n - 1)]), Frame());
     label->setObjectName(QStringLiteral("Label") + QString::number(n));
-    label->setGeometry(px(240), px(top - 120), px(t.box_left - 300), px(315));
-    auto* text = new QLineEdit(Q(now.widths[static_cast<std::size_t>(n - 1)]), frame);
+    label->setGeometry(Px(240), Px(top - 120), Px(t.box_left - 300), Px(315));
+    auto* text = new QLineEdit(Q(now.widths[static_cast<std::size_t>(n - 1)]), Frame());
     text->setObjectName(QStringLiteral("Text") + QString::number(n));
-    text->setGeometry(px(t.box_left - 240), px(top - 120), px(975), px(315));
+    text->setGeometry(Px(t.box_left - 240), Px(top - 120), Px(975), Px(315));
     texts_[static_cast<std::size_t>(n - 1)] = text;
   }
   auto* group = new QButtonGroup(this);
   for (int n = 1; n <= 4; ++n) {
-    auto* option = new QRadioButton(Q(t.options[static_cast<std::size_t>(n - 1)]), frame);
+    auto* option = new QRadioButton(Q(t.options[static_cast<std::size_t>(n - 1)]), Frame());
     option->setObjectName(QStringLiteral("Option") + QString::number(n));
-    option->setGeometry(px(t.option_left - 240), px(480 + (n - 1) * 450 - 120), px(2820), px(255));
+    option->setGeometry(Px(t.option_left - 240), Px(480 + (n - 1) * 450 - 120), Px(2820), Px(255));
     group->addButton(option, n);
     option->setChecked(n == now.view);
     options_[static_cast<std::size_t>(n - 1)] = option;
   }
-
-  const DialogButtons buttons =
-      Add_Ok_Cancel_Buttons(this, 2880, 1215, 375, 3720, t.cancel_left, [this] { Command1_Click(); });
-  ok_ = buttons.ok;
-  cancel_ = buttons.cancel;
-  if (close_after_ms > 0) Self_Close_After(this, close_after_ms);
+  Add_Buttons(close_after_ms);
 }
 
 void FrmReportTrafficForm::Command1_Click() {
@@ -107,8 +97,7 @@ void FrmReportTrafficForm::Command1_Click() {
     return;
   }
   Store_Traffic_Form(views_, choice);
-  Set_Dialog_Result(this, "Set");
-  accept();
+  Answer_Set();
 }
 
 void Open_Traffic_Form(MainState& state, QWidget* owner, std::function<void(const std::string& result)> done,

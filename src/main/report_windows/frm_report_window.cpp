@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
@@ -213,6 +214,17 @@ QCheckBox* FrmReportWindow::Band_Box(const QString& caption, const char* name) {
   c->setObjectName(QLatin1String(name));
   connect(c, &QCheckBox::clicked, this, [this] { state_.run.int_Idle_Minutes = 0; });
   return c;
+}
+
+QComboBox* FrmReportWindow::New_Dial_Code_Combo(int chosen) {
+  auto* combo = new QComboBox(band_);
+  combo->setObjectName(QStringLiteral("CmbDialCode"));
+  combo->setEditable(false);
+  combo->setMinimumWidth(Twips_To_Px(this, 1500));
+  const QSignalBlocker quiet(combo);
+  for (const std::string& c : Dial_Code_Choices(state_.port_codes.str_Dial_Code_List)) combo->addItem(Q(c));
+  combo->setCurrentIndex(chosen);
+  return combo;
 }
 
 void FrmReportWindow::Show_Printer_Tip(QWidget* print_button) const {

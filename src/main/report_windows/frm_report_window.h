@@ -27,6 +27,7 @@
 
 class QBoxLayout;
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QPushButton;
 class QTableView;
@@ -204,6 +205,10 @@ class FrmReportWindow : public QDialog {
   // A box of the band, named `name`; a click on it counts as the user's
   // activity.
   QCheckBox* Band_Box(const QString& caption, const char* name);
+  // The band's dial-code box (CmbDialCode), holding Dial_Code_Choices of
+  // the program's list with choice `chosen` (-1: none); filling it sends
+  // no change.
+  QComboBox* New_Dial_Code_Combo(int chosen);
   // The print button's tip names the printer in use.
   void Show_Printer_Tip(QWidget* print_button) const;
   // The Text (excel false) or Excel button over the run's table. The window

@@ -6,6 +6,7 @@
 #include "main/directory/extension_directory.h"
 #include "platform/diag_log.h"
 #include "shared/settings_file.h"
+#include "shared/sorted_list.h"
 #include "shared/text.h"
 
 namespace ovira {
@@ -87,16 +88,36 @@ PrintList Table_Print_List(const ReportTable& t, bool cell_colours) {
   return list;
 }
 
-PrintList Print_List_After_First_Column(const ReportTable& t, std::size_t end) {
+PrintList Print_List_After_First_Column(const ReportTable& t, std::size_t end, bool pad) {
   PrintList list;
-  for (std::size_t c = 1; c < end && c < t.columns.size(); ++c) list.columns.push_back(Print_Column_Of(t.columns[c]));
+  for (std::size_t c = 1; c < end && (pad || c < t.columns.size()); ++c)
+    list.columns.push_back(c < t.columns.size() ? Print_Column_Of(t.columns[c]) : PrintColumn{});
   list.rows.reserve(t.rows.size());
   for (const ReportRow& r : t.rows) {
     std::vector<std::string> cells;
+    cells.reserve(list.columns.size());
     for (std::size_t c = 1; c <= list.columns.size(); ++c) cells.push_back(r.Cell(c));
     list.rows.push_back(std::move(cells));
   }
   return list;
+}
+
+std::vector<std::string> Dial_Code_Choices(const DialCodeList& list) {
+  std::vector<std::string> codes;
+  for (const std::string& c : list.codes()) {
+    if (codes.size() >= 10000) break;
+    std::string t = Trim_Blanks(c);
+    if (!t.empty()) codes.push_back(std::move(t));
+  }
+  Sort_List(codes);
+  codes.insert(codes.begin(), {"ALL", ""});
+  return codes;
+}
+
+void Mark_Build_Failed(ReportTable& table, std::string_view report, const std::exception& e) {
+  Diag_Log(DiagEvent::Report, "the " + std::string(report) + " report could not be built: " + e.what());
+  table.Mark_Incomplete();
+  table.Add_Notice("The report could not be built: " + std::string(e.what()));
 }
 
 std::string Refresh_Label(std::string_view label, std::string_view title, std::string_view dial_code,

@@ -4,6 +4,7 @@
 // flag reset at each opening, the title and date labels by language, the
 // title edit's answer, the message that tells what a build left out, and
 // the one read of the directory rows the windows list and title items from.
+#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "main/reports/engine/report_title.h"
 #include "main/reports/print/list_page_layout.h"
 #include "shared/appearance_settings.h"
+#include "shared/port_code_maps.h"
 #include "shared/sites.h"
 
 namespace SQLite {
@@ -41,6 +43,15 @@ void Reset_Print_Test(AppearanceSettings& look, int n);
 
 // The title label's prefix in the window's language: "Report :  ".
 std::string Report_Prefix(std::string_view language);
+// The choices of a window's dial-code box: "ALL", an empty line, then the
+// program's codes trimmed and sorted, empty ones left out, at most 10,000.
+std::vector<std::string> Dial_Code_Choices(const DialCodeList& codes);
+
+// A build that failed: logged under the report's name (`report`: "Billing"),
+// its table marked incomplete with the failure as a notice. What the table
+// already holds stays.
+void Mark_Build_Failed(ReportTable& table, std::string_view report, const std::exception& e);
+
 // Carriage returns and line feeds removed.
 std::string Without_Line_Breaks(std::string_view text);
 // "From   dd/mm/yyyy   Time  hh:mm:ss    To   ...   Time  ..." by language.
@@ -56,8 +67,9 @@ PrintColumn Print_Column_Of(const ReportColumn& column);
 PrintList Table_Print_List(const ReportTable& table, bool cell_colours);
 
 // The columns 1 to end - 1 of a report table (shown or not) and their
-// cells, every cell blue: the lists whose first column never prints.
-PrintList Print_List_After_First_Column(const ReportTable& table, std::size_t end);
+// cells, every cell blue: the lists whose first column never prints. A
+// column the table lacks is left out, or with `pad` kept as an empty one.
+PrintList Print_List_After_First_Column(const ReportTable& table, std::size_t end, bool pad = false);
 
 // The title label after Refresh: up to the first "-->" of the trimmed label,
 // then "-->> Dial : " and the choice; a label without "-->" is made again

@@ -148,11 +148,18 @@ FrmTrunkSet::FrmTrunkSet(TrunkWindowContext context)
 }
 
 QWidget* FrmTrunkSet::Build_Panel() {
-  auto text = [this](std::string_view name) { return Q(Window_Text(kTexts, name, context_.language)); };
   auto* panel = new QWidget(this);
   auto* column = new QVBoxLayout(panel);
   column->setContentsMargins(0, 0, 0, 0);
+  Build_Port_And_Status(panel, column);
+  Build_Rules(panel, column);
+  Build_Codes_And_Buttons(panel, column);
+  return panel;
+}
 
+// The trunk's name, port, zone and address beside its status.
+void FrmTrunkSet::Build_Port_And_Status(QWidget* panel, QVBoxLayout* column) {
+  auto text = [this](std::string_view name) { return Q(Window_Text(kTexts, name, context_.language)); };
   auto* head = new QHBoxLayout;
   auto* port_frame = new QGroupBox(text("PortFrame"), panel);
   auto* form = new QGridLayout(port_frame);
@@ -187,7 +194,11 @@ QWidget* FrmTrunkSet::Build_Panel() {
   }
   head->addWidget(status_frame, 1);
   column->addLayout(head);
+}
 
+// The rules a to the last, one line each.
+void FrmTrunkSet::Build_Rules(QWidget* panel, QVBoxLayout* column) {
+  auto text = [this](std::string_view name) { return Q(Window_Text(kTexts, name, context_.language)); };
   auto* rules_frame = new QGroupBox(text("Rules"), panel);
   auto* grid = new QGridLayout(rules_frame);
   grid->setVerticalSpacing(1);
@@ -214,7 +225,11 @@ QWidget* FrmTrunkSet::Build_Panel() {
     for (QRadioButton* b : {row.internal, row.outgoing, row.tie_line, row.tel_net}) row.kinds->addButton(b);
   }
   column->addWidget(rules_frame, 1);
+}
 
+// The add codes behind ">>", the message line and the buttons.
+void FrmTrunkSet::Build_Codes_And_Buttons(QWidget* panel, QVBoxLayout* column) {
+  auto text = [this](std::string_view name) { return Q(Window_Text(kTexts, name, context_.language)); };
   auto* codes = new QHBoxLayout;
   show_codes_ = new QPushButton(QStringLiteral(">>"), panel);
   show_codes_->setObjectName(QStringLiteral("Label14"));
@@ -260,22 +275,23 @@ QWidget* FrmTrunkSet::Build_Panel() {
   column->addWidget(message_);
 
   auto* buttons = new QHBoxLayout;
-  add_ = new QPushButton(text("Add"), panel);
-  add_->setObjectName(QStringLiteral("CmdAdd"));
-  del_ = new QPushButton(text("Delete"), panel);
-  del_->setObjectName(QStringLiteral("CmdDel"));
-  move_ = new QPushButton(text("Move"), panel);
-  move_->setObjectName(QStringLiteral("CmdMove"));
-  save_ = new QPushButton(text("Save"), panel);
-  save_->setObjectName(QStringLiteral("CmdSave"));
-  auto* close = new QPushButton(text("Close"), panel);
-  close->setObjectName(QStringLiteral("CmdClose"));
+  struct ButtonRow {
+    QPushButton** button;
+    const char* caption;  // the key of its caption in kTexts
+    const char* name;
+  };
+  QPushButton* close = nullptr;
+  for (const ButtonRow& row : {ButtonRow{&add_, "Add", "CmdAdd"}, ButtonRow{&del_, "Delete", "CmdDel"},
+                               ButtonRow{&move_, "Move", "CmdMove"}, ButtonRow{&save_, "Save", "CmdSave"},
+                               ButtonRow{&close, "Close", "CmdClose"}}) {
+    *row.button = new QPushButton(text(row.caption), panel);
+    (*row.button)->setObjectName(QLatin1String(row.name));
+  }
   connect(close, &QPushButton::clicked, this, [this] { reject(); });
   for (QPushButton* b : {add_, del_, move_, save_}) buttons->addWidget(b);
   buttons->addStretch();
   buttons->addWidget(close);
   column->addLayout(buttons);
-  return panel;
 }
 
 QRadioButton* FrmTrunkSet::Status_Option(int column) const {

@@ -25,6 +25,7 @@ class QPushButton;
 class QRadioButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QVBoxLayout;
 
 namespace ovira {
 
@@ -117,6 +118,9 @@ class FrmTrunkSet final : public QDialog {
 
  private:
   QWidget* Build_Panel();
+  void Build_Port_And_Status(QWidget* panel, QVBoxLayout* column);
+  void Build_Rules(QWidget* panel, QVBoxLayout* column);
+  void Build_Codes_And_Buttons(QWidget* panel, QVBoxLayout* column);
   void Clear_Panel();
   void Fill_Panel(const TrunkRow& row);
   TrunkRow Panel_Row() const;

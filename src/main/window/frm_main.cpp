@@ -109,6 +109,17 @@ FrmMain::FrmMain(MainProgram& program)
   resize(900, 600);
 
   host_ = std::make_unique<QtAnnounceHost>(this, back_color_);
+  program_.Attach_View(*host_, View_Hooks());
+  Build_Menus_And_Buttons();
+  Attach_Print_And_Labels();
+  Apply_Background_Colour();
+  Refresh();
+}
+
+// What the program asks of its main window: the wait and processing
+// windows, showing and hiding, the list and colours, the message timeout
+// and the end of the program.
+MainWindowHooks FrmMain::View_Hooks() {
   MainWindowHooks hooks;
   hooks.Show_Wait_Window = [this] {
     const MainTimings& timings = program_.timings();
@@ -151,11 +162,7 @@ FrmMain::FrmMain(MainProgram& program)
     else
       processing_->Show_Progress(view);
   };
-  program_.Attach_View(*host_, std::move(hooks));
-  Build_Menus_And_Buttons();
-  Attach_Print_And_Labels();
-  Apply_Background_Colour();
-  Refresh();
+  return hooks;
 }
 
 FrmMain::~FrmMain() {

@@ -119,7 +119,13 @@ class FrmMain final : public QMainWindow {
   // The menu bar and the command buttons (frm_main_menus.cpp).
   void Build_Menus_And_Buttons();
   void Refresh_Menus_And_Buttons();
+  // What the program asks of this window (frm_main.cpp).
+  MainWindowHooks View_Hooks();
   bool Open_Window(MainCommands::Window window, MainCommands::WindowDone done);
+  QDialog* New_Directory_Window(MainCommands::Window window);  // GroupSet or ExtSet
+  QDialog* New_Trunk_Window();
+  QDialog* New_Reload_Window();
+  QDialog* New_Site_Window(MainCommands::Window window);  // ParameterMultiChannel or TimeSet
   void Show_Property_View(bool shown);
   bool Ready_For_Keys();
 

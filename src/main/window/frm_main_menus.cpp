@@ -204,6 +204,17 @@ QDialog* Owned_By(QWidget* owner, QDialog* dialog) {
   if (!dialog->parentWidget()) dialog->setParent(owner, dialog->windowFlags() | Qt::Dialog);
   return dialog;
 }
+
+// The list window each of the four list entries opens.
+MaintenanceRole List_Window_Role(MainCommands::Window window) {
+  switch (window) {
+    case MainCommands::Window::Freecall: return MaintenanceRole::OpenFreecall;
+    case MainCommands::Window::Cutout: return MaintenanceRole::OpenCutout;
+    case MainCommands::Window::DialRate: return MaintenanceRole::OpenDialRate;
+    default: return MaintenanceRole::OpenAutoMapDept;
+  }
+}
+
 }  // namespace
 
 bool FrmMain::Open_Window(MainCommands::Window window, MainCommands::WindowDone done) {
@@ -236,14 +247,9 @@ bool FrmMain::Open_Window(MainCommands::Window window, MainCommands::WindowDone 
     case MainCommands::Window::Freecall:
     case MainCommands::Window::Cutout:
     case MainCommands::Window::AutoMapDept:
-    case MainCommands::Window::DialRate: {
-      const MaintenanceRole role = window == MainCommands::Window::Freecall  ? MaintenanceRole::OpenFreecall
-                                   : window == MainCommands::Window::Cutout ? MaintenanceRole::OpenCutout
-                                   : window == MainCommands::Window::DialRate
-                                       ? MaintenanceRole::OpenDialRate
-                                       : MaintenanceRole::OpenAutoMapDept;
-      return Open_List_Window(role, {state_, state_.directory.departments, this}, std::move(done)) != nullptr;
-    }
+    case MainCommands::Window::DialRate:
+      return Open_List_Window(List_Window_Role(window), {state_, state_.directory.departments, this},
+                              std::move(done)) != nullptr;
     case MainCommands::Window::SpeedReload:
       Open_Modal(Owned_By(this, new FrmMenuSpeedReload(state_, &state_.announce, host_.get())),
                  [this, done = std::move(done)](const std::string& result) {
@@ -275,72 +281,26 @@ bool FrmMain::Open_Window(MainCommands::Window window, MainCommands::WindowDone 
       dialog = new FrmColorBackground(state_.appearance);
       break;
     case MainCommands::Window::GroupSet:
-    case MainCommands::Window::ExtSet: {
-      // The directory windows take part in the idle close and mark every use.
-      const bool thai = language == "Thai";
-      DirectoryWindowContext context{state_.directory_database.DataPhone_Connection.get(), &state_.number_lists,
-                                     [this] { state_.windows.Activity(); }};
-      if (window == MainCommands::Window::GroupSet) {
-        dialog = new FrmGroupSet(std::move(context), language, this);
-        Register_Window(state_.windows, dialog, &MainRunState::str_Open_Department_Window, thai ? "ThaDep" : "EngDep",
-                        "Department");
-      } else {
-        dialog = new FrmExtSet(std::move(context), language, this);
-        Register_Window(state_.windows, dialog, &MainRunState::str_Open_Extension_Window, thai ? "ThaExt" : "EngExt",
-                        "Extension");
-      }
+    case MainCommands::Window::ExtSet:
+      dialog = New_Directory_Window(window);
       break;
-    }
     case MainCommands::Window::AutoSlip:
       dialog = new FrmAutoSlip(state_.number_lists, this);
       break;
     case MainCommands::Window::TrunkSet:
-      dialog = new FrmTrunkSet({state_.directory_database.DataPhone_Connection.get(), state_.port_codes,
-                                state_.special_rates, language, &state_.announce, host_.get(),
-                                &state_.run.str_Default_Trunk_Range, state_.system_keys.str_Current_Zone,
-                                [this] { state_.windows.Activity(); }});
-      // The idle close finds the window by this code and closes it.
-      Register_Window(state_.windows, dialog, &MainRunState::str_Open_Trunk_Window,
-                      language == "Thai" ? "ThaTrk" : "ENGTRK", "Trunk");
+      dialog = New_Trunk_Window();
       break;
-    case MainCommands::Window::Reload: {
-      auto tell = [this](const std::string& text) {
-        Show_Announce_Msg(state_.announce, *host_, "", text, "", "Click OK to continue ...", 2);
-      };
-      ReloadWindowContext context{App_Path() / "Record", state_.appearance.int_Back_Color, language,
-                                  [this] { Reset_Recent_Ring_10(state_.recent_rings); }, tell, {}};
-      context.open_deletion = [this, tell](QWidget* owner) {
-        DeletionWindowContext deletion{state_.appearance.int_Back_Color, state_.summary_switches,
-                                       QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")).toStdString(),
-                                       tell, {}};
-        deletion.ask = [this](const std::string& text, std::function<void(bool)> answered) {
-          Show_Announce_Msg(state_.announce, *host_, "", text, "", "Click OK to continue ...", 0,
-                            std::move(answered));
-        };
-        Open_Modal(new FrmDeleteDataSpecial(std::move(deletion), owner));
-      };
-      dialog = new FrmReLoad(std::move(context));
+    case MainCommands::Window::Reload:
+      dialog = New_Reload_Window();
       break;
-    }
     case MainCommands::Window::ChangeRate:
       dialog = new FrmChangeRate(state_.calculation, state_.number_lists, state_.appearance.int_Back_Color, language, this);
       break;
     case MainCommands::Window::ParameterMultiChannel:
-    case MainCommands::Window::TimeSet: {
-      // Both edit the site whose per-site menu entry was used last.
-      const long long site = Val_Whole(state_.run.str_Parameter_Site);
-      if (site < 1 || site > kSiteCount) return false;
-      if (window == MainCommands::Window::TimeSet) {
-        dialog = new FrmTimeSet(state_.timers, static_cast<int>(site), state_.appearance.int_Back_Color, language, this);
-        break;
-      }
-      SiteWindowContext context{
-          state_, [this](int n, bool show) { return commands_.Show_Site_Collector(n, show); },
-          [this](int n, bool start_again) { Restart_Collector(program_, n, start_again); },
-          &state_.run.bMnuMultiSite_Ticked, nullptr};
-      dialog = new FrmParameterMultiChannel(std::move(context), static_cast<int>(site), this);
+    case MainCommands::Window::TimeSet:
+      dialog = New_Site_Window(window);
+      if (!dialog) return false;
       break;
-    }
     case MainCommands::Window::FormatPabx:
       dialog = new FrmEngFormatPabx(state_.sites, state_.appearance.int_Back_Color, this);
       break;
@@ -355,6 +315,71 @@ bool FrmMain::Open_Window(MainCommands::Window window, MainCommands::WindowDone 
   // it, after the main window has gone.
   Open_Modal(Owned_By(this, dialog), std::move(done));
   return true;
+}
+
+QDialog* FrmMain::New_Trunk_Window() {
+  const std::string& language = state_.system_keys.str_Language;
+  QDialog* dialog = new FrmTrunkSet({state_.directory_database.DataPhone_Connection.get(), state_.port_codes,
+                                     state_.special_rates, language, &state_.announce, host_.get(),
+                                     &state_.run.str_Default_Trunk_Range, state_.system_keys.str_Current_Zone,
+                                     [this] { state_.windows.Activity(); }});
+  // The idle close finds the window by this code and closes it.
+  Register_Window(state_.windows, dialog, &MainRunState::str_Open_Trunk_Window, language == "Thai" ? "ThaTrk" : "ENGTRK",
+                  "Trunk");
+  return dialog;
+}
+
+// The directory windows take part in the idle close and mark every use.
+QDialog* FrmMain::New_Directory_Window(MainCommands::Window window) {
+  const std::string& language = state_.system_keys.str_Language;
+  const bool thai = language == "Thai";
+  DirectoryWindowContext context{state_.directory_database.DataPhone_Connection.get(), &state_.number_lists,
+                                 [this] { state_.windows.Activity(); }};
+  QDialog* dialog = nullptr;
+  if (window == MainCommands::Window::GroupSet) {
+    dialog = new FrmGroupSet(std::move(context), language, this);
+    Register_Window(state_.windows, dialog, &MainRunState::str_Open_Department_Window, thai ? "ThaDep" : "EngDep",
+                    "Department");
+  } else {
+    dialog = new FrmExtSet(std::move(context), language, this);
+    Register_Window(state_.windows, dialog, &MainRunState::str_Open_Extension_Window, thai ? "ThaExt" : "EngExt",
+                    "Extension");
+  }
+  return dialog;
+}
+
+QDialog* FrmMain::New_Reload_Window() {
+  const std::string& language = state_.system_keys.str_Language;
+  auto tell = [this](const std::string& text) {
+    Show_Announce_Msg(state_.announce, *host_, "", text, "", "Click OK to continue ...", 2);
+  };
+  ReloadWindowContext context{App_Path() / "Record", state_.appearance.int_Back_Color, language,
+                              [this] { Reset_Recent_Ring_10(state_.recent_rings); }, tell, {}};
+  context.open_deletion = [this, tell](QWidget* owner) {
+    DeletionWindowContext deletion{state_.appearance.int_Back_Color, state_.summary_switches,
+                                   QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")).toStdString(),
+                                   tell, {}};
+    deletion.ask = [this](const std::string& text, std::function<void(bool)> answered) {
+      Show_Announce_Msg(state_.announce, *host_, "", text, "", "Click OK to continue ...", 0, std::move(answered));
+    };
+    Open_Modal(new FrmDeleteDataSpecial(std::move(deletion), owner));
+  };
+  return new FrmReLoad(std::move(context));
+}
+
+// Both edit the site whose per-site menu entry was used last; none when no
+// site was.
+QDialog* FrmMain::New_Site_Window(MainCommands::Window window) {
+  const std::string& language = state_.system_keys.str_Language;
+  const long long site = Val_Whole(state_.run.str_Parameter_Site);
+  if (site < 1 || site > kSiteCount) return nullptr;
+  if (window == MainCommands::Window::TimeSet)
+    return new FrmTimeSet(state_.timers, static_cast<int>(site), state_.appearance.int_Back_Color, language, this);
+  SiteWindowContext context{
+      state_, [this](int n, bool show) { return commands_.Show_Site_Collector(n, show); },
+      [this](int n, bool start_again) { Restart_Collector(program_, n, start_again); },
+      &state_.run.bMnuMultiSite_Ticked, nullptr};
+  return new FrmParameterMultiChannel(std::move(context), static_cast<int>(site), this);
 }
 
 void FrmMain::Show_Property_View(bool shown) {
