@@ -35,7 +35,11 @@ const std::string& Class_Label(int call_class) { return Call_Class_Labels()[stat
 // The text trimmed, then without line breaks: a part of `text` when it
 // holds no line break, else built in `room`.
 std::string_view Tidy_View(std::string_view text, std::string& room) {
-  const std::string_view t = Trim_Blanks_View(text);
+  // Trim_Blanks_View by hand: this runs for nine fields of every call.
+  std::size_t b = 0, e = text.size();
+  while (b < e && text[b] == ' ') ++b;
+  while (e > b && text[e - 1] == ' ') --e;
+  const std::string_view t = text.substr(b, e - b);
   if (std::none_of(t.begin(), t.end(), [](char ch) { return ch == '\r' || ch == '\n'; })) return t;
   room.assign(t);
   std::erase_if(room, [](char ch) { return ch == '\r' || ch == '\n'; });

@@ -38,7 +38,7 @@ std::uint32_t KeptTexts::Id(std::string_view text, std::uint64_t hash) {
     const Slot& slot = slots_[at];
     if (slot.id == 0) {
       const auto id = static_cast<std::uint32_t>(texts_.size());
-      texts_.emplace_back(text);
+      texts_.push_back(std::string(text));
       slots_[at] = Slot_Of(text, id);
       return id;
     }
@@ -88,7 +88,7 @@ void AnalysisCallList::push_back(const AnalysisCallFields& call) {
     w.destype = call.Destype;
   }
   k.number = numbers_.Id(call.DialNumber, number_hash);
-  k.total = call.Total;
+  k.total = call.Total.Units();
   if (call.LongMin > INT32_MIN && call.LongMin <= INT32_MAX) {
     k.seconds = static_cast<std::int32_t>(call.LongMin);
   } else {
@@ -120,7 +120,7 @@ AnalysisCall AnalysisCallList::operator[](std::size_t i) const {
   const auto t = [&](std::size_t n) -> const std::string& { return where_texts_[w.text[n]]; };
   const std::int64_t seconds = k.seconds == kSecondsAside ? seconds_aside_.at(i) : k.seconds;
   return {t(0), t(1), numbers_[k.number], t(2), t(3), trunks_[k.trunk], t(4), t(5), t(6),
-          seconds, k.total, w.destype};
+          seconds, Decimal::From_Units(k.total), w.destype};
 }
 
 }  // namespace ovira

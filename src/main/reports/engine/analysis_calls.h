@@ -10,10 +10,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "main/reports/engine/call_row.h"
@@ -50,6 +51,49 @@ struct AnalysisCallFields {
   int Destype = 0;
 };
 
+// A list that grows by whole blocks of kBlock items and never moves one: a
+// month's calls fill it without copying what was kept before and without
+// an allocation every few calls. A block's items are default-initialised,
+// so a block of plain numbers costs no writes until it is filled.
+template <typename T, std::size_t kBlock>
+class BlockList {
+ public:
+  BlockList() = default;
+  BlockList(const BlockList& o) { *this = o; }
+  BlockList& operator=(const BlockList& o) {
+    if (this == &o) return *this;
+    clear();
+    for (std::size_t i = 0; i < o.size_; ++i) push_back(o[i]);
+    return *this;
+  }
+  BlockList(BlockList&& o) noexcept : blocks_(std::move(o.blocks_)), size_(std::exchange(o.size_, 0)) {}
+  BlockList& operator=(BlockList&& o) noexcept {
+    blocks_ = std::move(o.blocks_);
+    size_ = std::exchange(o.size_, 0);
+    return *this;
+  }
+
+  void push_back(T item) {
+    if (size_ == blocks_.size() * kBlock) {
+      blocks_.emplace_back();
+      blocks_.back() = std::make_unique_for_overwrite<T[]>(kBlock);
+    }
+    blocks_[size_ / kBlock][size_ % kBlock] = std::move(item);
+    ++size_;
+  }
+  const T& operator[](std::size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  void clear() {
+    blocks_.clear();
+    size_ = 0;
+  }
+
+ private:
+  std::vector<std::unique_ptr<T[]>> blocks_;
+  std::size_t size_ = 0;
+};
+
 // Texts kept once each, numbered in the order they first came, found again
 // by their bytes. The table holds each text's first bytes beside its
 // number, so a short text (a dialled number, a trunk) is found with one
@@ -77,8 +121,7 @@ class KeptTexts {
   static Slot Slot_Of(std::string_view text, std::uint32_t id);
   void Grow();
 
-  // A deque: the texts never move, and it grows without copying them.
-  std::deque<std::string> texts_;
+  BlockList<std::string, 1024> texts_;
   std::vector<Slot> slots_;
 };
 
@@ -126,12 +169,14 @@ class AnalysisCallList {
   };
   // Seconds that do not fit the kept call's field are kept beside it.
   static constexpr std::int32_t kSecondsAside = INT32_MIN;
+  // Plain numbers only, so that a new block of them is not written before
+  // it is filled.
   struct Kept {
-    std::uint32_t number = 0;  // DialNumber
-    std::uint32_t where = 0;
-    std::uint32_t trunk = 0;
-    std::int32_t seconds = 0;
-    Decimal total;
+    std::uint32_t number;  // DialNumber
+    std::uint32_t where;
+    std::uint32_t trunk;
+    std::int32_t seconds;
+    std::int64_t total;  // Decimal units
   };
 
   KeptTexts numbers_;
@@ -144,7 +189,7 @@ class AnalysisCallList {
   std::vector<Where> wheres_;
   std::string where_key_;  // kept to spare an allocation per call
   std::unordered_map<std::size_t, std::int64_t> seconds_aside_;
-  std::deque<Kept> calls_;
+  BlockList<Kept, 65536> calls_;
 };
 
 }  // namespace ovira
