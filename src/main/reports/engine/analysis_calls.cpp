@@ -67,12 +67,14 @@ void KeptTexts::clear() {
 }
 
 void AnalysisCallList::push_back(const AnalysisCallFields& call) {
-  const std::array<std::string_view, kWhereTexts> texts = {call.Show,          call.User,    call.Authorize,
-                                                            call.Extension,     call.DestinationGroup,
-                                                            call.DepThai,       call.DepEnglish};
+  const std::array<std::string_view, kWhereTexts> texts = {call.User,    call.Authorize, call.Extension,
+                                                            call.DestinationGroup, call.DepThai, call.DepEnglish};
   where_key_.clear();
   for (std::string_view t : texts) Append_Sized(where_key_, t);
   where_key_.append(reinterpret_cast<const char*>(&call.Destype), sizeof call.Destype);
+  line_key_.clear();
+  Append_Sized(line_key_, call.Show);
+  line_key_.append(call.Trunk);
   // Both searches are asked for before either is made, so their misses
   // overlap.
   const std::uint64_t where_hash = KeptTexts::Hash_Of(where_key_);
@@ -80,11 +82,12 @@ void AnalysisCallList::push_back(const AnalysisCallFields& call) {
   where_keys_.Prefetch(where_hash);
   numbers_.Prefetch(number_hash);
   Kept k;
-  k.trunk = trunks_.Id(call.Trunk);
+  k.line = line_keys_.Id(line_key_);
+  if (k.line == lines_.size()) lines_.push_back({texts_.Id(call.Show), texts_.Id(call.Trunk)});
   k.where = where_keys_.Id(where_key_, where_hash);
   if (k.where == wheres_.size()) {
     Where& w = wheres_.emplace_back();
-    for (std::size_t i = 0; i < kWhereTexts; ++i) w.text[i] = where_texts_.Id(texts[i]);
+    for (std::size_t i = 0; i < kWhereTexts; ++i) w.text[i] = texts_.Id(texts[i]);
     w.destype = call.Destype;
   }
   k.number = numbers_.Id(call.DialNumber, number_hash);
@@ -106,9 +109,10 @@ void AnalysisCallList::push_back(const CallRow& row) {
 
 void AnalysisCallList::clear() {
   numbers_.clear();
-  trunks_.clear();
+  line_keys_.clear();
+  lines_.clear();
   where_keys_.clear();
-  where_texts_.clear();
+  texts_.clear();
   wheres_.clear();
   seconds_aside_.clear();
   calls_.clear();
@@ -117,9 +121,10 @@ void AnalysisCallList::clear() {
 AnalysisCall AnalysisCallList::operator[](std::size_t i) const {
   const Kept& k = calls_[i];
   const Where& w = wheres_[k.where];
-  const auto t = [&](std::size_t n) -> const std::string& { return where_texts_[w.text[n]]; };
+  const auto t = [&](std::size_t n) -> const std::string& { return texts_[w.text[n]]; };
+  const std::array<std::uint32_t, 2>& line = lines_[k.line];
   const std::int64_t seconds = k.seconds == kSecondsAside ? seconds_aside_.at(i) : k.seconds;
-  return {t(0), t(1), numbers_[k.number], t(2), t(3), trunks_[k.trunk], t(4), t(5), t(6),
+  return {texts_[line[0]], t(0), numbers_[k.number], t(1), t(2), texts_[line[1]], t(3), t(4), t(5),
           seconds, Decimal::From_Units(k.total), w.destype};
 }
 

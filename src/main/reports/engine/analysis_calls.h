@@ -2,9 +2,9 @@
 // The calls an Analysis run keeps, one list per call class. A month may
 // hold a million calls to a hundred thousand numbers, made from a few
 // hundred extensions, trunks and departments: a list keeps each text once,
-// and a call holds its figures, the numbers of its dialled number and trunk
-// and which of the list's "where from" rows (Show, extension, account code,
-// group, department paths) it shares. A loaded month so stays about
+// and a call holds its figures, the numbers of its dialled number, of its
+// Show and trunk, and of the list's "where from" row (extension, account
+// code, group, department paths) it shares. A loaded month so stays about
 // twenty-four bytes a call, and the sums count per dialled number by its
 // number in the list instead of by its text.
 #include <array>
@@ -160,11 +160,11 @@ class AnalysisCallList {
   const_iterator end() const { return {this, calls_.size()}; }
 
  private:
-  // Show, User, Authorize, Extension, DestinationGroup, DepThai and
-  // DepEnglish of a "where from" row, then its Destype.
-  static constexpr std::size_t kWhereTexts = 7;
+  // User, Authorize, Extension, DestinationGroup, DepThai and DepEnglish
+  // of a "where from" row, then its Destype.
+  static constexpr std::size_t kWhereTexts = 6;
   struct Where {
-    std::array<std::uint32_t, kWhereTexts> text{};  // numbers of where_texts_
+    std::array<std::uint32_t, kWhereTexts> text{};  // numbers of texts_
     int destype = 0;
   };
   // Seconds that do not fit the kept call's field are kept beside it.
@@ -174,20 +174,25 @@ class AnalysisCallList {
   struct Kept {
     std::uint32_t number;  // DialNumber
     std::uint32_t where;
-    std::uint32_t trunk;
+    std::uint32_t line;  // Show and Trunk
     std::int32_t seconds;
     std::int64_t total;  // Decimal units
   };
 
   KeptTexts numbers_;
-  KeptTexts trunks_;
   // Each row's texts with their lengths and its Destype, as one text.
   KeptTexts where_keys_;
-  // The texts of the rows, each once (an extension's number is often its
-  // User and its Extension, its path in both languages the same).
-  KeptTexts where_texts_;
   std::vector<Where> wheres_;
   std::string where_key_;  // kept to spare an allocation per call
+  // Show and Trunk of a call as one text, and their numbers in texts_: a
+  // month holds a few of each, so they are kept apart from the "where
+  // from" rows, which would otherwise double with every Show value.
+  KeptTexts line_keys_;
+  std::vector<std::array<std::uint32_t, 2>> lines_;
+  std::string line_key_;
+  // The texts of the rows and lines, each once (an extension's number is
+  // often its User and its Extension, its path in both languages the same).
+  KeptTexts texts_;
   std::unordered_map<std::size_t, std::int64_t> seconds_aside_;
   BlockList<Kept, 65536> calls_;
 };
