@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "../tests/support/report_month.h"
+#include "bare_month_scan.h"
 #include "main/reports/engine/analysis_build.h"
 #include "main/reports/engine/analysis_list.h"
 #include "shared/text.h"
@@ -170,6 +171,11 @@ void BM_AnalysisLoadMonth(benchmark::State& state) {
   state.counters["calls"] = static_cast<double>(kCalls);
 }
 
+// The floor under the load, over the same month file, in the same run.
+void BM_BareMonthScan(benchmark::State& state) {
+  if (Month_Ready(state)) ovira::bench::Bare_Month_Scan(state, kShape);
+}
+
 void BM_AnalysisSum(benchmark::State& state) {
   LoadedMonth* m = Month_With_Numbers(state, state.range(0));
   if (!m) return;
@@ -228,6 +234,7 @@ void Numbers(benchmark::internal::Benchmark* b) {
   b->Unit(benchmark::kMillisecond)->UseRealTime()->Complexity();
 }
 
+BENCHMARK(BM_BareMonthScan)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnalysisLoadMonth)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnalysisSum)->Apply(Numbers);
 BENCHMARK(BM_AnalysisRank)->Apply(Numbers);

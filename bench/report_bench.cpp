@@ -12,7 +12,6 @@
 // sqlite3 scan of the columns it reads, its floor. Each benchmark checks that its plan read
 // the source it is named after, and stops with an error otherwise.
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <filesystem>
 #include <optional>
@@ -20,6 +19,7 @@
 #include <string>
 
 #include "../tests/support/report_month.h"
+#include "bare_month_scan.h"
 
 namespace {
 
@@ -85,53 +85,9 @@ void BM_SummaryMonthRaw(benchmark::State& state) { Summary_Month(state, MonthSou
 void BM_TrafficMonthPreSummed(benchmark::State& state) { Traffic_Month(state, MonthSource::PreSummed); }
 void BM_TrafficMonthRaw(benchmark::State& state) { Traffic_Month(state, MonthSource::Raw); }
 
-// The floor under the raw Summary: the same month's calls in the order the
-// month reader reads them, through bare sqlite3 calls, each of the columns
-// the raw Summary reads taken as text (the date and time as numbers) and
-// nothing done with it.
+// The floor under the raw Summary (bare_month_scan.h).
 void BM_BareMonthScan(benchmark::State& state) {
-  if (!Month_Ready(state)) return;
-  const ovira::CallColumns columns = ovira::Summed_Report_Columns("English");
-  std::string sql = "SELECT rowid";
-  for (int f = 0; f < ovira::kDataFieldCount; ++f)
-    if (columns.Has(f) || f == 4 || f == 5) sql += ", " + ovira::Quote_Name(ovira::Data_Field_Names()[f]);
-  sql += " FROM \"Data\" WHERE (\"Date\" > ?1 OR (\"Date\" = ?1 AND \"LongTime\" >= ?2))"
-         " AND (\"Date\" < ?3 OR (\"Date\" = ?3 AND \"LongTime\" <= ?4)) ORDER BY \"Date\", \"LongTime\", rowid";
-  const std::string file = ovira::Record_File(kShape.Month_File()).string();
-  const std::int64_t first = kShape.year * 10000LL + kShape.month * 100 + 1;
-  const std::int64_t last = kShape.year * 10000LL + kShape.month * 100 + ovira::Days_In_Month(kShape.year, kShape.month);
-  for (auto _ : state) {
-    sqlite3* db = nullptr;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
-      sqlite3_close(db);
-      state.SkipWithError("the month file could not be read");
-      return;
-    }
-    sqlite3_bind_int64(st, 1, first);
-    sqlite3_bind_int64(st, 2, 0);
-    sqlite3_bind_int64(st, 3, last);
-    sqlite3_bind_int64(st, 4, 235959);
-    const int n = sqlite3_column_count(st);
-    std::int64_t rows = 0, sum = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      ++rows;
-      sum += sqlite3_column_int64(st, 0);
-      for (int c = 1; c < n; ++c) {
-        const unsigned char* text = sqlite3_column_text(st, c);
-        sum += text ? sqlite3_column_bytes(st, c) : 0;
-      }
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    benchmark::DoNotOptimize(sum);
-    if (rows != kShape.calls) {
-      state.SkipWithError("the scan did not read every call of the month");
-      return;
-    }
-  }
-  state.counters["calls"] = static_cast<double>(kShape.calls);
+  if (Month_Ready(state)) ovira::bench::Bare_Month_Scan(state, kShape);
 }
 
 // The raw reads take seconds each: one run of them is the figure.

@@ -195,15 +195,16 @@ void Walk_Analyze_Month_Files(WebAnalysisRun& w) {
       if (std::optional<MonthSlice> bounds = Summary_Slice_Bounds(slice, month_file, range))
         slices.push_back(std::move(*bounds));
   w.read = Read_Month_Calls(slices, *query, [&w](const CallRow& stored) {
-    const std::optional<CallRow> call = Read_Web_Call_Record(stored, w.criteria);
-    if (!call || call->Destype < 1 || call->Destype > kAnalyzeClasses) return true;
-    const std::size_t c = static_cast<std::size_t>(call->Destype - 1);
+    // The walk keeps none of the texts the web row rules set, so the stored
+    // call is read as it is once the rules let it in.
+    if (!Web_Call_Readable(stored, w.criteria) || stored.Destype < 1 || stored.Destype > kAnalyzeClasses) return true;
+    const std::size_t c = static_cast<std::size_t>(stored.Destype - 1);
     std::vector<WebAnalysisCall>& list = w.str_Web_Call_Type_Lines[c];
     if (list.size() >= w.limits.lines_per_class[c]) {
       ++w.lines_past_cap[c];
       return true;
     }
-    list.push_back({Trim_Blanks(call->DialNumber), call->Connected(), call->Total, call->LongMin});
+    list.push_back({Trim_Blanks(stored.DialNumber), stored.Connected(), stored.Total, stored.LongMin});
     return true;
   }, w.read_options);
 }
@@ -224,14 +225,7 @@ AnalyzeClassSums Sum_Web_Analysis_Class(const WebAnalysisRun& w, int call_class)
       it = row_of.emplace(Upper_Ascii(call.number), sums.rows.size()).first;
       sums.rows.push_back({call.number, call_class, {}});
     }
-    ReportFigures& f = sums.rows[it->second].figures;
-    ++f.calls;
-    if (call.connected)
-      ++f.connected;
-    else
-      ++f.missed;
-    f.cost = Add_Cost_Rounded(f.cost, call.cost);
-    f.seconds += call.seconds;
+    Count_Analyze_Call(sums.rows[it->second].figures, call.connected, call.cost, call.seconds);
   }
   return sums;
 }

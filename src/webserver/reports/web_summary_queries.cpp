@@ -74,10 +74,13 @@ void Build_Web_Item_Row_Map(WebSummaryRun& w) {
 
 void Finish_Web_Summary_Run(WebSummaryRun& w) { Finish_Summary_Build(w.run); }
 
+bool Web_Call_Readable(const CallRow& stored, const WebReportCriteria& criteria) {
+  if (Trim_Blanks_View(stored.User).empty()) return false;
+  return criteria.str_Web_Dial_Code == "ALL" || Trim_Blanks_View(stored.DialCode) == criteria.str_Web_Dial_Code;
+}
+
 std::optional<CallRow> Read_Web_Call_Record(const CallRow& stored, const WebReportCriteria& criteria) {
-  if (Trim_Blanks_View(stored.User).empty()) return std::nullopt;
-  if (criteria.str_Web_Dial_Code != "ALL" && Trim_Blanks_View(stored.DialCode) != criteria.str_Web_Dial_Code)
-    return std::nullopt;
+  if (!Web_Call_Readable(stored, criteria)) return std::nullopt;
   CallRow call = stored;
   const bool thai = criteria.Thai();
   call.status = Trim_Blanks(thai ? call.StatusThai : call.StatusEnglish);

@@ -58,6 +58,9 @@ void Finish_Web_Summary_Run(WebSummaryRun& w);
 // Department in the report's language and an account code shown as its
 // bracketed name.
 std::optional<CallRow> Read_Web_Call_Record(const CallRow& stored, const WebReportCriteria& criteria);
+// The first half of those rules alone, for a loop that reads none of the
+// texts they set: the call has a User and the report's dial code.
+bool Web_Call_Readable(const CallRow& stored, const WebReportCriteria& criteria);
 // The Summary's rule on top: a call whose Show is 2 is not counted.
 bool Web_Summary_Counts(const CallRow& call);
 // The scope condition of every web read: only calls whose DepThai lies

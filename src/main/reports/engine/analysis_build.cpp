@@ -1,9 +1,12 @@
 #include "main/reports/engine/analysis_build.h"
 
-#include <unordered_map>
+#include <algorithm>
+#include <cstdint>
+#include <map>
 #include <utility>
 
 #include "main/reports/engine/call_filters.h"
+#include "main/reports/engine/row_hand_off.h"
 #include "main/reports/engine/selection_lists.h"
 #include "platform/diag_log.h"
 #include "shared/text.h"
@@ -29,38 +32,99 @@ bool Between_Angles(std::string_view text, std::string& out) {
 
 const std::string& Class_Label(int call_class) { return Call_Class_Labels()[static_cast<std::size_t>(call_class - 1)]; }
 
-// The text trimmed, then without line breaks, in place.
-void Tidy_Text(std::string& s) {
-  Trim_Blanks_In_Place(s);
-  std::erase_if(s, [](char ch) { return ch == '\r' || ch == '\n'; });
+// The text trimmed, then without line breaks: a part of `text` when it
+// holds no line break, else built in `room`.
+std::string_view Tidy_View(std::string_view text, std::string& room) {
+  // Trim_Blanks_View by hand: this runs for nine fields of every call.
+  std::size_t b = 0, e = text.size();
+  while (b < e && text[b] == ' ') ++b;
+  while (e > b && text[e - 1] == ' ') --e;
+  const std::string_view t = text.substr(b, e - b);
+  if (std::none_of(t.begin(), t.end(), [](char ch) { return ch == '\r' || ch == '\n'; })) return t;
+  room.assign(t);
+  std::erase_if(room, [](char ch) { return ch == '\r' || ch == '\n'; });
+  return room;
 }
 
-// The fields a run keeps of a stored row, as the report keeps them: every
+// The stored fields a load keeps of a call, as read.
+struct ReadCall {
+  std::string Show, User, DialNumber, Authorize, Extension, Trunk, DestinationGroup, DepThai, DepEnglish;
+  std::string Name;  // the extension's name in the language of the report
+  std::int64_t LongMin = 0;
+  Decimal Total;
+  int Destype = 0;
+
+  void Read(const CallRow& stored, bool thai) {
+    Show = stored.Show;
+    User = stored.User;
+    DialNumber = stored.DialNumber;
+    Authorize = stored.Authorize;
+    Extension = stored.Extension;
+    Trunk = stored.Trunk;
+    DestinationGroup = stored.DestinationGroup;
+    DepThai = stored.DepThai;
+    DepEnglish = stored.DepEnglish;
+    Name = thai ? stored.NameThai : stored.NameEnglish;
+    LongMin = stored.LongMin;
+    Total = stored.Total;
+    Destype = stored.Destype;
+  }
+};
+
+// The fields a run keeps of a read call, as the report keeps them: every
 // text trimmed and without line breaks, Show as a whole number, and the
-// account code shown as the user may see it. `kept` is reused from call to
-// call, so its texts keep their room.
-void Prepare_Call(CallRow& kept, const CallRow& stored, const ReportInputs& in) {
-  kept.Show = stored.Show;
-  kept.User = stored.User;
-  kept.DialNumber = stored.DialNumber;
-  kept.Authorize = stored.Authorize;
-  kept.Extension = stored.Extension;
-  kept.Trunk = stored.Trunk;
-  kept.DestinationGroup = stored.DestinationGroup;
-  kept.DepThai = stored.DepThai;
-  kept.DepEnglish = stored.DepEnglish;
-  kept.LongMin = stored.LongMin;
-  kept.Total = stored.Total;
-  kept.Destype = stored.Destype;
-  for (std::string* f : {&kept.Show, &kept.User, &kept.DialNumber, &kept.Authorize, &kept.Extension, &kept.Trunk,
-                         &kept.DestinationGroup, &kept.DepThai, &kept.DepEnglish})
-    Tidy_Text(*f);
-  kept.Show = std::to_string(Val_Whole(kept.Show));
-  if (in.administrator || kept.Authorize.empty()) return;
-  std::string name = in.str_Language == "Thai" ? stored.NameThai : stored.NameEnglish;
-  Tidy_Text(name);
-  kept.Authorize = Shown_Account_Code(kept.Authorize, in.administrator, name);
-}
+// account code shown as the user may see it. The texts are parts of the
+// read call or of the rooms, which are reused from call to call.
+class CallPreparer {
+ public:
+  explicit CallPreparer(bool administrator) : administrator_(administrator) {}
+
+  const AnalysisCallFields& Prepare(const ReadCall& read) {
+    AnalysisCallFields& f = fields_;
+    f.User = Tidy(read.User, kUser);
+    f.DialNumber = Tidy(read.DialNumber, kDialNumber);
+    f.Authorize = Tidy(read.Authorize, kAuthorize);
+    f.Extension = Tidy(read.Extension, kExtension);
+    f.Trunk = Tidy(read.Trunk, kTrunk);
+    f.DestinationGroup = Tidy(read.DestinationGroup, kDestinationGroup);
+    f.DepThai = Tidy(read.DepThai, kDepThai);
+    f.DepEnglish = Tidy(read.DepEnglish, kDepEnglish);
+    f.LongMin = read.LongMin;
+    f.Total = read.Total;
+    f.Destype = read.Destype;
+    const std::string_view shown = Tidy(read.Show, kShow);
+    // "0" and "1" as they are: nearly every call is one of them.
+    if (shown == "0" || shown == "1") {
+      f.Show = shown;
+    } else {
+      std::string& show = rooms_[kShow];
+      show = std::to_string(Val_Whole(shown));
+      f.Show = show;
+    }
+    if (!administrator_ && !f.Authorize.empty()) {
+      std::string& code = rooms_[kAuthorize];
+      code = Shown_Account_Code(f.Authorize, administrator_, Tidy(read.Name, kName));
+      f.Authorize = code;
+    }
+    return f;
+  }
+
+ private:
+  enum Room : std::size_t {
+    kShow, kUser, kDialNumber, kAuthorize, kExtension, kTrunk, kDestinationGroup, kDepThai, kDepEnglish, kName,
+    kRooms
+  };
+  std::string_view Tidy(const std::string& text, Room room) { return Tidy_View(text, rooms_[room]); }
+
+  bool administrator_;
+  AnalysisCallFields fields_;
+  std::array<std::string, kRooms> rooms_;
+};
+
+// Calls read on the report's thread are kept on a second one: batches of
+// this many calls go round between the two.
+constexpr std::size_t kKeptBatchCalls = 512;
+constexpr std::size_t kKeptBatches = 4;
 
 // "< x >" pieces of a text, as x.
 void Add_Angle_Keys(std::string_view item, std::unordered_set<std::string>& keys) {
@@ -190,9 +254,11 @@ struct SelectionTests {
 
 }  // namespace
 
-CallColumns Analysis_Call_Columns(std::string_view language) {
+CallColumns Analysis_Call_Columns(std::string_view language, bool administrator) {
   CallColumns columns = CallColumns::Of({"Show", "User", "DialNumber", "Authorize", "Extension", "Trunk", "LongMin",
                                          "Total", "DestinationGroup", "Destype", "DepThai", "DepEnglish"});
+  // The administrator sees account codes as they are stored.
+  if (administrator) return columns;
   return columns.Add(language == "Thai" ? "NameThai" : "NameEnglish");
 }
 
@@ -323,7 +389,7 @@ void Load_Analysis_Calls(AnalysisRun& run, const AnalysisInputs& inputs) {
   const std::string space = Analyze_Space_Of(c.str_Report_PABX);
   const MonthCallReader& reader = inputs.reader ? inputs.reader : MonthCallReader(Read_Month_Calls);
   std::array<std::size_t, kAnalyzeClasses> past_limit{};
-  const CallColumns columns = Analysis_Call_Columns(inputs.report.str_Language);
+  const CallColumns columns = Analysis_Call_Columns(inputs.report.str_Language, inputs.report.administrator);
 
   Note_Read_Outcome(run.load_notes, run.plan, MonthReadOutcome{});
   if (!choice.unreadable.empty()) {
@@ -332,25 +398,37 @@ void Load_Analysis_Calls(AnalysisRun& run, const AnalysisInputs& inputs) {
                              "The selection " + choice.unreadable +
                                  " names no number to read; no calls were read and the report is incomplete.");
   }
-  CallRow kept;
-  const auto on_row = [&](const CallRow& stored) {
-    if (!In_Report_Window(w, stored.Date, stored.LongTime) || !Passes_Special_Filters(special, stored)) return true;
-    Prepare_Call(kept, stored, inputs.report);
-    if (kept.User.empty() || kept.Destype < 1 || kept.Destype > kAnalyzeClasses) return true;
+  CallPreparer preparer(inputs.report.administrator);
+  const auto keep = [&](const ReadCall& read) {
+    const AnalysisCallFields& kept = preparer.Prepare(read);
+    if (kept.User.empty()) return;
     const std::size_t k = static_cast<std::size_t>(kept.Destype - 1);
     if (run.class_calls[k].size() >= inputs.limits.lines_per_class[k]) {
       ++past_limit[k];
-      return true;
+      return;
     }
     run.class_calls[k].push_back(kept);
-    return true;
   };
-  for (const std::string& value : choice.values) {
-    CallQuery query = Analyze_Loader_Query(choice.loader, value, c, space);
-    query.columns = columns;
-    const MonthReadOutcome outcome = reader(run.plan.months, query, on_row, inputs.read_options);
-    ++run.month_reads;
-    Note_Read_Outcome(run.load_notes, MonthPlan{}, outcome);
+  const bool thai = inputs.report.str_Language == "Thai";
+  {
+    // Reading and keeping overlap: the month files are read here and their
+    // calls kept on the hand-off's thread, which alone touches the class
+    // lists, the preparer and past_limit until Finish.
+    RowHandOff<ReadCall> hand_off(kKeptBatchCalls, kKeptBatches, keep);
+    const auto on_row = [&](const CallRow& stored) {
+      if (!In_Report_Window(w, stored.Date, stored.LongTime) || !Passes_Special_Filters(special, stored)) return true;
+      if (stored.Destype < 1 || stored.Destype > kAnalyzeClasses) return true;
+      hand_off.Next().Read(stored, thai);
+      return true;
+    };
+    for (const std::string& value : choice.values) {
+      CallQuery query = Analyze_Loader_Query(choice.loader, value, c, space);
+      query.columns = columns;
+      const MonthReadOutcome outcome = reader(run.plan.months, query, on_row, inputs.read_options);
+      ++run.month_reads;
+      Note_Read_Outcome(run.load_notes, MonthPlan{}, outcome);
+    }
+    hand_off.Finish();
   }
   for (int cls = 1; cls <= kAnalyzeClasses; ++cls) {
     const std::size_t n = past_limit[static_cast<std::size_t>(cls - 1)];
@@ -366,6 +444,16 @@ void Load_Analysis_Calls(AnalysisRun& run, const AnalysisInputs& inputs) {
   run.loaded = true;
 }
 
+void Count_Analyze_Call(ReportFigures& f, bool connected, Decimal cost, std::int64_t seconds) {
+  ++f.calls;
+  if (connected)
+    ++f.connected;
+  else
+    ++f.missed;
+  f.cost = Add_Cost_Rounded(f.cost, cost);
+  f.seconds += seconds;
+}
+
 AnalyzeClassSums Sum_Analysis_Class(const AnalysisRun& run, int call_class, const AnalyzeSelection& selection,
                                     const AnalysisInputs& inputs) {
   AnalyzeClassSums sums;
@@ -373,29 +461,30 @@ AnalyzeClassSums Sum_Analysis_Class(const AnalysisRun& run, int call_class, cons
   if (call_class < 1 || call_class > kAnalyzeClasses) return sums;
   const SelectionTests tests(run.criteria, selection, run.ext_chunks, inputs.report);
   const ReportInputs& in = inputs.report;
-  std::unordered_map<std::string, std::size_t> row_of;
-  for (const AnalysisCall& call : run.class_calls[static_cast<std::size_t>(call_class - 1)]) {
+  const AnalysisCallList& calls = run.class_calls[static_cast<std::size_t>(call_class - 1)];
+  // The row of each dialled number of the list for calls of the class's own
+  // Destype (all a load keeps); by number and Destype for any other.
+  constexpr std::size_t kNoRow = SIZE_MAX;
+  std::vector<std::size_t> row_of_number(calls.Numbers(), kNoRow);
+  std::map<std::pair<std::uint32_t, int>, std::size_t> row_of_other;
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    const AnalysisCall call = calls[i];
     const FindFields fields{call.DialNumber, call.Extension, call.Trunk, call.DestinationGroup};
     if (!Do_Find_Pattern_Filter(in.find_label, in.find, fields)) continue;
     if (!tests.Passes(call)) continue;
-    const std::string key = call.DialNumber + "_" + std::to_string(call.Destype);
-    auto it = row_of.find(key);
-    if (it == row_of.end()) {
+    const std::uint32_t number = calls.Number_Of(i);
+    std::size_t& row = call.Destype == call_class
+                           ? row_of_number[number]
+                           : row_of_other.try_emplace({number, call.Destype}, kNoRow).first->second;
+    if (row == kNoRow) {
       if (sums.rows.size() >= inputs.limits.keys_per_class) {
         ++sums.calls_past_cap;
         continue;
       }
-      it = row_of.emplace(key, sums.rows.size()).first;
+      row = sums.rows.size();
       sums.rows.push_back({call.DialNumber, call.Destype, {}});
     }
-    ReportFigures& f = sums.rows[it->second].figures;
-    ++f.calls;
-    if (call.Connected())
-      ++f.connected;
-    else
-      ++f.missed;
-    f.cost = Add_Cost_Rounded(f.cost, call.Total);
-    f.seconds += call.LongMin;
+    Count_Analyze_Call(sums.rows[row].figures, call.Connected(), call.Total, call.LongMin);
   }
   return sums;
 }

@@ -121,9 +121,15 @@ struct AnalyzeClassSums {
   std::size_t calls_past_cap = 0;
 };
 
-// The columns a load reads: those an AnalysisCall keeps and the extension
-// name of the language (for the shown account code).
-CallColumns Analysis_Call_Columns(std::string_view language);
+// One call counted into its number's figures, as the window's and the web's
+// sums count it: a call, connected or missed, its cost added with the
+// report's rounding, its seconds.
+void Count_Analyze_Call(ReportFigures& figures, bool connected, Decimal cost, std::int64_t seconds);
+
+// The columns a load reads: those an AnalysisCall keeps and, for a user who
+// is not the administrator, the extension name of the language (for the
+// shown account code).
+CallColumns Analysis_Call_Columns(std::string_view language, bool administrator);
 
 struct AnalysisRun {
   ReportCriteria criteria;  // the run's own copy

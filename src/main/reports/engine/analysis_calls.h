@@ -2,17 +2,19 @@
 // The calls an Analysis run keeps, one list per call class. A month may
 // hold a million calls to a hundred thousand numbers, made from a few
 // hundred extensions, trunks and departments: a list keeps each text once,
-// and a call holds its figures, the numbers of its dialled number, trunk
-// and Show texts, and which of the list's "where from" rows (extension,
-// account code, group, department paths) it shares. A loaded month so
-// stays a few tens of bytes a call, which is what makes loading it about as
-// fast as reading it.
+// and a call holds its figures, the numbers of its dialled number, of its
+// Show and trunk, and of the list's "where from" row (extension, account
+// code, group, department paths) it shares. A loaded month so stays about
+// twenty-four bytes a call, and the sums count per dialled number by its
+// number in the list instead of by its text.
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "main/reports/engine/call_row.h"
@@ -40,17 +42,105 @@ struct AnalysisCall {
   bool Connected() const { return Show == "1"; }
 };
 
+// The fields of one call as a list takes them; the texts are borrowed for
+// the call only.
+struct AnalysisCallFields {
+  std::string_view Show, User, DialNumber, Authorize, Extension, Trunk, DestinationGroup, DepThai, DepEnglish;
+  std::int64_t LongMin = 0;
+  Decimal Total;
+  int Destype = 0;
+};
+
+// A list that grows by whole blocks of kBlock items and never moves one: a
+// month's calls fill it without copying what was kept before and without
+// an allocation every few calls. A block's items are default-initialised,
+// so a block of plain numbers costs no writes until it is filled.
+template <typename T, std::size_t kBlock>
+class BlockList {
+ public:
+  BlockList() = default;
+  BlockList(const BlockList& o) { *this = o; }
+  BlockList& operator=(const BlockList& o) {
+    if (this == &o) return *this;
+    clear();
+    for (std::size_t i = 0; i < o.size_; ++i) push_back(o[i]);
+    return *this;
+  }
+  BlockList(BlockList&& o) noexcept : blocks_(std::move(o.blocks_)), size_(std::exchange(o.size_, 0)) {}
+  BlockList& operator=(BlockList&& o) noexcept {
+    blocks_ = std::move(o.blocks_);
+    size_ = std::exchange(o.size_, 0);
+    return *this;
+  }
+
+  void push_back(T item) {
+    if (size_ == blocks_.size() * kBlock) {
+      blocks_.emplace_back();
+      blocks_.back() = std::make_unique_for_overwrite<T[]>(kBlock);
+    }
+    blocks_[size_ / kBlock][size_ % kBlock] = std::move(item);
+    ++size_;
+  }
+  const T& operator[](std::size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  void clear() {
+    blocks_.clear();
+    size_ = 0;
+  }
+
+ private:
+  std::vector<std::unique_ptr<T[]>> blocks_;
+  std::size_t size_ = 0;
+};
+
+// Texts kept once each, numbered in the order they first came, found again
+// by their bytes. The table holds each text's first bytes beside its
+// number, so a short text (a dialled number, a trunk) is found with one
+// look into the table: a month's hundred thousand numbers do not fit any
+// cache, and each look elsewhere would cost a miss per call.
+class KeptTexts {
+ public:
+  static std::uint64_t Hash_Of(std::string_view text);
+  // Asks for the table row where `hash` starts its search, ahead of Id.
+  void Prefetch(std::uint64_t hash) const;
+  // The text's number, the text added when new; `hash` is Hash_Of(text).
+  std::uint32_t Id(std::string_view text, std::uint64_t hash);
+  std::uint32_t Id(std::string_view text) { return Id(text, Hash_Of(text)); }
+  const std::string& operator[](std::uint32_t id) const { return texts_[id]; }
+  std::size_t size() const { return texts_.size(); }
+  void clear();
+
+ private:
+  static constexpr std::size_t kHead = 11;
+  struct alignas(16) Slot {
+    std::uint32_t id = 0;  // the text's number + 1; 0 for an empty slot
+    std::uint8_t size = 0;  // the text's size, at most 255
+    std::array<char, kHead> head{};  // the text's first bytes, the rest zero
+  };
+  static Slot Slot_Of(std::string_view text, std::uint32_t id);
+  void Grow();
+
+  BlockList<std::string, 1024> texts_;
+  std::vector<Slot> slots_;
+};
+
 class AnalysisCallList {
  public:
   // Keeps the row's Show, User, DialNumber, Authorize, Extension, Trunk,
   // DestinationGroup, DepThai, DepEnglish, LongMin, Total and Destype as
   // they are.
   void push_back(const CallRow& row);
+  void push_back(const AnalysisCallFields& call);
   void clear();
   std::size_t size() const { return calls_.size(); }
   bool empty() const { return calls_.empty(); }
   // The calls in the order they were kept.
   AnalysisCall operator[](std::size_t i) const;
+  // Call i's dialled number as a number of the list, below Numbers(): calls
+  // to the same text share it.
+  std::uint32_t Number_Of(std::size_t i) const { return calls_[i].number; }
+  std::size_t Numbers() const { return numbers_.size(); }
 
   class const_iterator {
    public:
@@ -70,36 +160,41 @@ class AnalysisCallList {
   const_iterator end() const { return {this, calls_.size()}; }
 
  private:
-  // The texts of a "where from" row: User, Authorize, Extension,
-  // DestinationGroup, DepThai and DepEnglish, as text numbers of the list.
+  // User, Authorize, Extension, DestinationGroup, DepThai and DepEnglish
+  // of a "where from" row, then its Destype.
   static constexpr std::size_t kWhereTexts = 6;
   struct Where {
-    std::array<std::uint32_t, kWhereTexts> text{};
+    std::array<std::uint32_t, kWhereTexts> text{};  // numbers of texts_
     int destype = 0;
   };
+  // Seconds that do not fit the kept call's field are kept beside it.
+  static constexpr std::int32_t kSecondsAside = INT32_MIN;
+  // Plain numbers only, so that a new block of them is not written before
+  // it is filled.
   struct Kept {
-    std::uint32_t number = 0;  // DialNumber
-    std::uint32_t where = 0;
-    std::uint32_t trunk = 0;
-    std::uint32_t show = 0;
-    std::int64_t seconds = 0;
-    Decimal total;
+    std::uint32_t number;  // DialNumber
+    std::uint32_t where;
+    std::uint32_t line;  // Show and Trunk
+    std::int32_t seconds;
+    std::int64_t total;  // Decimal units
   };
 
-  std::uint32_t Text_Id(const std::string& text);
-  std::uint32_t Where_Id(const CallRow& row);
-  bool Same_Where(std::uint32_t where, const CallRow& row) const;
-
-  std::vector<std::string> texts_;
-  std::unordered_map<std::string, std::uint32_t> text_ids_;
+  KeptTexts numbers_;
+  // Each row's texts with their lengths and its Destype, as one text.
+  KeptTexts where_keys_;
   std::vector<Where> wheres_;
-  // A "where from" row's texts, each with its length, then its Destype.
-  std::unordered_map<std::string, std::uint32_t> where_ids_;
   std::string where_key_;  // kept to spare an allocation per call
-  // The last "where from" row of each User: an extension's calls nearly
-  // always share one, found without building its key.
-  std::unordered_map<std::string, std::uint32_t> last_where_of_user_;
-  std::deque<Kept> calls_;
+  // Show and Trunk of a call as one text, and their numbers in texts_: a
+  // month holds a few of each, so they are kept apart from the "where
+  // from" rows, which would otherwise double with every Show value.
+  KeptTexts line_keys_;
+  std::vector<std::array<std::uint32_t, 2>> lines_;
+  std::string line_key_;
+  // The texts of the rows and lines, each once (an extension's number is
+  // often its User and its Extension, its path in both languages the same).
+  KeptTexts texts_;
+  std::unordered_map<std::size_t, std::int64_t> seconds_aside_;
+  BlockList<Kept, 65536> calls_;
 };
 
 }  // namespace ovira
