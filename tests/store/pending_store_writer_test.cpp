@@ -161,15 +161,15 @@ TEST(PendingStoreWriter, CallsWhoseJournalLinesCannotBeWrittenAreNotHandedOver) 
   GatedStore store;
   PendingQueue q;
   PendingStoreWriter writer([&store](std::span<const std::string> e) { return store(e); });
-  Queue_Pending_Entry(q, Entry(1), false);  // a reload's
+  Queue_Pending_Entry(q, Pending_Entry(1), false);  // a reload's
   q.source_identity = 7;
-  for (int n = 2; n <= 3; ++n) Queue_Pending_Entry(q, Entry(n));
+  for (int n = 2; n <= 3; ++n) Queue_Pending_Entry(q, Pending_Entry(n));
   app.Write("DBaseLog.txt/in the way", "");
   ASSERT_TRUE(Hand_Pending_Store(q, writer));
   EXPECT_EQ(writer.Handed(), 1u);
   EXPECT_EQ(Take_Pending_Store(q, writer, true), std::optional<std::size_t>(1));
-  EXPECT_EQ(store.stored, (std::vector<std::string>{Entry(1)}));
-  EXPECT_EQ(q.entries, (std::vector<std::string>{Entry(2), Entry(3)}));
+  EXPECT_EQ(store.stored, (std::vector<std::string>{Pending_Entry(1)}));
+  EXPECT_EQ(q.entries, (std::vector<std::string>{Pending_Entry(2), Pending_Entry(3)}));
   EXPECT_FALSE(Hand_Pending_Store(q, writer)) << "nothing may go until the journal is written";
   EXPECT_EQ(q.entries.size(), 2u);
 }
