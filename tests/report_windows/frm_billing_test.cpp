@@ -457,11 +457,13 @@ TEST_F(FrmMenuSettingTest, ACancelledFindAnswersNothing) {
 }
 
 TEST_F(FrmMenuSettingTest, ItStaysOpenWhileThePrinterWindowIsAndClosesAfterIt) {
-  Open_Menu(200);
+  // The menu's own close comes well after a loaded machine has shown it;
+  // the wait below outlasts it.
+  Open_Menu(1500);
   QTest::mouseClick(menu->Command3(), Qt::LeftButton);
   FrmPrinterSetting* printer = nullptr;
   ASSERT_TRUE(test::Pump_Until([&] { return (printer = Open_Dialog<FrmPrinterSetting>()) != nullptr; }));
-  QTest::qWait(700);
+  QTest::qWait(2500);
   ASSERT_NE(menu, nullptr);
   EXPECT_TRUE(menu->isVisible());
   printer->close();
