@@ -185,6 +185,14 @@ ovira::WebTimings No_Timers() {
   return t;
 }
 
+// A whole-exchange session logged on and on the main menu of `family`.
+std::string Logged_On_Key(ovira::WebReportServer& server, const std::string& family) {
+  const std::string key = server.Sessions().Make_Session_Key();
+  server.Sessions().Register_Login(key, "Eng", "Level1/1", "ID bench", "", false);
+  server.Sessions().Register_Main(key, family);
+  return key;
+}
+
 void Web_Summary_Page(benchmark::State& state, const std::string& menu) {
   if (!ovira::test::Cached_Report_Month(kShape)) {
     state.SkipWithError("the month could not be stored");
@@ -192,9 +200,7 @@ void Web_Summary_Page(benchmark::State& state, const std::string& menu) {
   }
   Qt_App();
   ovira::WebReportServer server(No_Timers());
-  const std::string key = server.Sessions().Make_Session_Key();
-  server.Sessions().Register_Login(key, "Eng", "Level1/1", "ID bench", "", false);
-  server.Sessions().Register_Main(key, "SUM");
+  const std::string key = Logged_On_Key(server, "SUM");
   const ovira::WebReportEntry entry =
       ovira::Web_Summary_Entry(server.Sessions(), server.Pages(), server.Reports().Pages(), server.str_Web_VAT(), {},
                                &ovira::test::Report_Month_Clock());
@@ -222,9 +228,7 @@ void Whole_Month_Page(benchmark::State& state, const std::string& family, const 
   }
   Qt_App();
   ovira::WebReportServer server(No_Timers());
-  const std::string key = server.Sessions().Make_Session_Key();
-  server.Sessions().Register_Login(key, "Eng", "Level1/1", "ID bench", "", false);
-  server.Sessions().Register_Main(key, family);
+  const std::string key = Logged_On_Key(server, family);
   const ovira::WebReportEntry entry = entry_of(server);
   std::vector<std::string> items = {"CMD_SUMMARY_SUB",       "LOGINUSER=" + key,  "TIMEREF=4",
                                     "CODE=ALL",              "PABXCODE=ALL",      "DATE1=01%2F01%2F2024",
@@ -543,9 +547,7 @@ void BM_WebAnalysisPageServed(benchmark::State& state) {
   const std::vector<std::string> departments = ovira::test::Report_Month_Departments(kShape);
   std::string key;
   WelcomeServerThread server([&key, &departments](ovira::WebReportServer& s) {
-    key = s.Sessions().Make_Session_Key();
-    s.Sessions().Register_Login(key, "Eng", "Level1/1", "ID bench", "", false);
-    s.Sessions().Register_Main(key, "ANA");
+    key = Logged_On_Key(s, "ANA");
     s.Dispatcher().Register(
         "CMD_SUMMARY_SUB",
         [&key, &departments,

@@ -1,6 +1,6 @@
-// The criteria window's controls and their texts in both languages: the
-// date and time range, the two searches, the special filters, the grouping
-// with its lists, and the Go button (frm_billing.cpp holds their steps).
+// How the criteria window is laid out: its boxes, fields, ticks and lists,
+// with their texts in Thai and English. What they do when used lives in
+// frm_billing.cpp.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
