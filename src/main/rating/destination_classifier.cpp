@@ -122,58 +122,40 @@ std::string Destination_Group_For(std::string_view working_number, const std::st
   return group;
 }
 
-}  // namespace
-
-void Classify_Destination(CurrentCall& call, CodeRecord& code, const ClassifierInputs& in) {
-  const ClassifierSettings& settings = in.settings;
-  code.Clear();
-
-  // A trunk zone outside the long-distance numbering stands for the own
-  // zone; the trunk's code is kept for the charge.
+// A trunk zone outside the long-distance numbering stands for the own zone;
+// the trunk's code is kept for the charge.
+void Keep_Trunk_Zone_Aside(CurrentCall& call, const ClassifierSettings& settings) {
   call.str_Call_Trunk_Zone_Kept.clear();
   if (Left_Chars(Trim_Blanks(call.str_Call_Trunk_Zone), 1) != "3") {
     call.str_Call_Trunk_Zone_Kept = call.str_Call_Trunk_Zone;
     call.str_Call_Trunk_Zone = settings.str_Current_Zone;
   }
+}
 
-  // Access prefix and working number.
+// Notes the access prefix's length and returns the number looked up: the
+// dialled number without it.
+std::string Working_Number(CurrentCall& call) {
   const std::string trimmed_dial = Trim_Blanks(call.str_Call_DialNumber);
   const long trimmed_length = static_cast<long>(Char_Count(trimmed_dial));
   call.int_Call_Prefix_Length = 0;
   if (trimmed_length >= 4 && Trim_Blanks(Left_Chars(trimmed_dial, 4)) == kAccessPrefix) call.int_Call_Prefix_Length = 4;
-  const std::string working = Trim_Blanks(
+  return Trim_Blanks(
       Mid_Chars(call.str_Call_DialNumber, call.int_Call_Prefix_Length + 1, trimmed_length - call.int_Call_Prefix_Length));
+}
 
-  // The destination group of the working number.
-  call.str_Call_DestinationGroup = Destination_Group_For(working, call.str_Call_DialNumber, code, in);
+void Mark_Internal(CurrentCall& call) {
+  call.str_Call_DestinationThai = "โทรภายใน";
+  call.str_Call_DestinationEnglish = "Internal";
+  call.str_Call_DestinationGroup = "1000";
+  call.int_Call_Show = 1;
+}
 
-  // A short mobile number is not a mobile call unless the access prefix
-  // made it long enough.
-  if (call.str_Call_DestinationGroup == "3500" && Char_Count(call.str_Call_DialNumber) < 9)
-    call.str_Call_DestinationGroup = "9999";
-
-  // Internal calls end here.
-  if (Trim_Blanks_View(call.str_Call_Destype) == "1") {
-    call.str_Call_DestinationThai = "โทรภายใน";
-    call.str_Call_DestinationEnglish = "Internal";
-    call.str_Call_DestinationGroup = "1000";
-    call.int_Call_Show = 1;
-    Name_In_Language(call, settings);
-    return;
-  }
-
-  // A group that is not four digits long names no destination.
-  const bool incoming = Trim_Blanks_View(call.str_Call_Destype) == "2";
-  if (Char_Count(Trim_Blanks_View(call.str_Call_DestinationGroup)) != 4)
-    call.str_Call_DestinationGroup = "9999";
-  else
-    call.str_Call_DestinationGroup = Trim_Blanks(call.str_Call_DestinationGroup);
-
-  // Class from the group's first digits.
+// Class (Destype), names and shown mark from the group's first digits.
+void Class_From_Group(CurrentCall& call, CodeRecord& code, const ClassifierInputs& in, bool incoming) {
   const std::string& group = call.str_Call_DestinationGroup;
   const double v = Val_Number(Left_Chars(group, 2));
   const double d = Val_Number(Left_Chars(group, 1));
-  const bool unlimited = Val_Number(settings.str_DialNumber_Ovira_UnLimit) != 0;
+  const bool unlimited = Val_Number(in.settings.str_DialNumber_Ovira_UnLimit) != 0;
   call.int_Call_Show = 1;
   if (v >= 10 && v < 11) {
     Take_Names(call, code);
@@ -219,38 +201,75 @@ void Classify_Destination(CurrentCall& call, CodeRecord& code, const ClassifierI
     call.str_Call_Destype = "9";
     call.int_Call_Show = 0;
   }
+}
+
+// An incoming call is named "Incoming Call"; the caller's destination follows
+// unless its number is empty or the settings show incoming calls as one group.
+void Name_Incoming(CurrentCall& call, CodeRecord& code, const ClassifierInputs& in) {
+  call.str_Call_Destype = "2";
+  if (Trim_Blanks_View(call.str_Call_DialNumber).empty() || Trim_Blanks_View(in.settings.IncomingGroupShow) == "1") {
+    call.str_Call_DestinationThai = "โทรเข้า";
+    call.str_Call_DestinationEnglish = "Incoming Call";
+  } else {
+    const std::string& dial = call.str_Call_DialNumber;
+    long length = static_cast<long>(Char_Count(dial));
+    if (Left_Chars(dial, 1) != "0" && length != 10) {
+      call.str_Call_DestinationThai = "นอกเงื่อนไข";
+      call.str_Call_DestinationEnglish = "No Asign";
+      if (length > 10) Find_Incoming_Country(in.tables, call, code);
+    }
+    call.str_Call_DestinationThai = "โทรเข้า - " + call.str_Call_DestinationThai;
+    call.str_Call_DestinationEnglish = "Incoming Call - " + call.str_Call_DestinationEnglish;
+  }
+  call.int_Call_Show = 1;
+}
+
+void Take_Owner_Names(CurrentCall& call, const ClassifierInputs& in, const std::string& working) {
+  if (Trim_Blanks_View(in.settings.MapCall) == "1") Find_Phone_Book_Name(in.owners, working, call);
+  if (Trim_Blanks_View(in.settings.MapCode) == "1" && !call.str_Call_Authorize.empty())
+    Find_Code_Owner_Name(in.owners, call.str_Call_Authorize, call);
+}
+
+}  // namespace
+
+void Classify_Destination(CurrentCall& call, CodeRecord& code, const ClassifierInputs& in) {
+  code.Clear();
+  Keep_Trunk_Zone_Aside(call, in.settings);
+  const std::string working = Working_Number(call);
+
+  // The destination group of the working number.
+  call.str_Call_DestinationGroup = Destination_Group_For(working, call.str_Call_DialNumber, code, in);
+
+  // A short mobile number is not a mobile call unless the access prefix
+  // made it long enough.
+  if (call.str_Call_DestinationGroup == "3500" && Char_Count(call.str_Call_DialNumber) < 9)
+    call.str_Call_DestinationGroup = "9999";
+
+  // Internal calls end here.
+  if (Trim_Blanks_View(call.str_Call_Destype) == "1") {
+    Mark_Internal(call);
+    Name_In_Language(call, in.settings);
+    return;
+  }
+
+  // A group that is not four digits long names no destination.
+  const bool incoming = Trim_Blanks_View(call.str_Call_Destype) == "2";
+  if (Char_Count(Trim_Blanks_View(call.str_Call_DestinationGroup)) != 4)
+    call.str_Call_DestinationGroup = "9999";
+  else
+    call.str_Call_DestinationGroup = Trim_Blanks(call.str_Call_DestinationGroup);
+
+  Class_From_Group(call, code, in, incoming);
 
   // Trunk marks; a trunk with both ends as tel net.
   if (Trim_Blanks_View(in.trunk.TieLine) == "1") Trunk_Mark(call, in, "Tie Line - ", "Tie Line", "7");
   if (Trim_Blanks_View(in.trunk.TelNet) == "1") Trunk_Mark(call, in, "Tel Net - ", "Tel Net", "8");
 
-  // Incoming calls.
-  if (incoming) {
-    call.str_Call_Destype = "2";
-    if (Trim_Blanks_View(call.str_Call_DialNumber).empty() || Trim_Blanks_View(settings.IncomingGroupShow) == "1") {
-      call.str_Call_DestinationThai = "โทรเข้า";
-      call.str_Call_DestinationEnglish = "Incoming Call";
-    } else {
-      const std::string& dial = call.str_Call_DialNumber;
-      long length = static_cast<long>(Char_Count(dial));
-      if (Left_Chars(dial, 1) != "0" && length != 10) {
-        call.str_Call_DestinationThai = "นอกเงื่อนไข";
-        call.str_Call_DestinationEnglish = "No Asign";
-        if (length > 10) Find_Incoming_Country(in.tables, call, code);
-      }
-      call.str_Call_DestinationThai = "โทรเข้า - " + call.str_Call_DestinationThai;
-      call.str_Call_DestinationEnglish = "Incoming Call - " + call.str_Call_DestinationEnglish;
-    }
-    call.int_Call_Show = 1;
-  }
-
-  // Owner names.
-  if (Trim_Blanks_View(settings.MapCall) == "1") Find_Phone_Book_Name(in.owners, working, call);
-  if (Trim_Blanks_View(settings.MapCode) == "1" && !call.str_Call_Authorize.empty())
-    Find_Code_Owner_Name(in.owners, call.str_Call_Authorize, call);
+  if (incoming) Name_Incoming(call, code, in);
+  Take_Owner_Names(call, in, working);
 
   // Destination names in the chosen language.
-  Name_In_Language(call, settings);
+  Name_In_Language(call, in.settings);
 }
 
 }  // namespace ovira
