@@ -51,10 +51,6 @@ bool Is_Carrier_Title(std::string_view title) {
   return false;
 }
 
-// What the rows step decided: end with the Report label, go on to the
-// month list, or stop with the rows as they are.
-enum class Next { Label, Months, Stop };
-
 void Plan_Slices(const std::function<void(SummarySlice)>& read) {
   for (SummarySlice s : kSummarySlices) read(s);
 }
@@ -78,6 +74,114 @@ void Drop_Empty_No_Department_Group(SummaryGrid& grid) {
     for (int c = 1; c <= kSummaryClasses; ++c)
       if (grid.Row(r).Class(c).connected != 0 || grid.Row(r).Class(c).missed != 0) return;
   for (std::size_t r = head; r <= named; ++r) grid.Row(r) = SummaryGridRow{};
+}
+
+// What the rows step decided: end with the Report label, go on to the
+// month list, or stop with the rows as they are.
+enum class Next { Label, Months, Stop };
+
+// The run's choice: the selection list (its first two entries trimmed) and
+// the report title.
+struct ChosenItems {
+  ChosenItems(const SelectionList& list, const std::string& report_title)
+      : sel(list), L1(Trim_Blanks(list.Entry(1))), L2(Trim_Blanks(list.Entry(2))), title(report_title) {}
+
+  const SelectionList& sel;
+  const std::string L1, L2;
+  const std::string& title;
+};
+
+// The rows step's outcome: what comes next, whether the rows are sorted
+// once summed, and whether a directory list was longer than the grid.
+struct RowsPlan {
+  Next next = Next::Months;
+  bool sort_after = false;
+  bool lists_capped = false;
+};
+
+// Copy the items, or end with the label when none was chosen.
+Next Items_Or_Label(SummaryGrid& grid, const ChosenItems& chosen) {
+  if (chosen.L2.empty()) return Next::Label;
+  Copy_Items(grid, chosen.sel);
+  return Next::Months;
+}
+
+RowsPlan Department_Rows(SummaryRun& run, const ReportInputs& inputs, const ChosenItems& chosen) {
+  RowsPlan plan;
+  if (run.criteria.str_Report_All_Sub_Department != "0") {
+    run.str_Build_Mode = "SUB";
+    bool capped = false;
+    const SelectionList expanded = Do_Expand_Sub_Departments(chosen.sel, inputs, &capped);
+    plan.lists_capped = capped || Do_Fill_Sub_Department_Rows(run.grid, expanded, inputs).capped;
+  } else if (chosen.L1 != "[ All Department ]" && chosen.L1 != "[ Some Department ]") {
+    run.str_Build_Mode = "DEP";
+    plan.lists_capped = Do_List_Department_Extensions(run.grid, inputs, chosen.sel.Entry(1)).capped;
+    plan.sort_after = true;
+  } else {
+    run.str_Build_Mode = "ALL";
+    plan.next = Items_Or_Label(run.grid, chosen);
+    if (plan.next == Next::Months && chosen.L1 == "[ All Department ]") Add_No_Department_Row(run.grid, inputs);
+    run.department_rows = SummaryDepartmentRows::Build(run.grid, inputs);
+  }
+  return plan;
+}
+
+Next Extension_Rows(SummaryRun& run, const ChosenItems& chosen) {
+  if (chosen.L1 == "[ All Extension ]" || chosen.L1 == "[ Some Extension ]") {
+    run.str_Build_Mode = "ALL";
+    return Items_Or_Label(run.grid, chosen);
+  }
+  if (Begins(chosen.L1, '[')) {
+    run.str_Build_Mode = "IN";
+    return Items_Or_Label(run.grid, chosen);
+  }
+  run.str_Build_Mode = "EXT";
+  run.grid.Row(1).label = chosen.L1;
+  return Next::Months;
+}
+
+// A trunk run leaves the build mode as it was.
+Next Trunk_Rows(SummaryGrid& grid, const ChosenItems& chosen) {
+  const SelectionList& sel = chosen.sel;
+  const std::string& L1 = chosen.L1;
+  if (chosen.L2.empty()) return Next::Label;
+  if (L1 == "[ All Trunk ]" || L1 == "[ Some Trunk ]") {
+    Copy_Trunks(grid, sel, 2, false);
+  } else if (Begins(L1, '[')) {
+    std::size_t own = 0;
+    for (std::size_t i = 2; i <= kSelectionEntries && own == 0; ++i) {
+      const std::string e = Trim_Blanks(sel.Entry(i));
+      if (e.empty()) break;
+      if (e == L1) own = i;
+    }
+    if (own != 0 && own < kSelectionEntries) Copy_Trunks(grid, sel, own + 1, true);
+  } else if (Begins(L1, '<')) {
+    grid.Row(1).label = L1;
+  } else {
+    return Next::Stop;
+  }
+  return Next::Months;
+}
+
+// The title is compared untrimmed.
+Next Destination_Rows(SummaryRun& run, const ChosenItems& chosen) {
+  const SelectionList& sel = chosen.sel;
+  const std::string& L1 = chosen.L1;
+  const std::string& T = chosen.title;
+  if ((L1 == "[ ALL ]" && T == "[ ALL ]") || (L1 == "[ Some Destination ]" && T == "[ Some Destination ]")) {
+    run.str_Build_Mode = "ALL";
+    return Items_Or_Label(run.grid, chosen);
+  }
+  if (T == sel.Entry(1) && T == "[ Over Sea ]")
+    run.str_Build_Mode = "SEA";
+  else if (Is_Carrier_Title(T))
+    run.str_Build_Mode = "CAT";
+  else if (T == sel.Entry(1) && T != sel.Entry(2))
+    run.str_Build_Mode = "DEP";
+  else
+    return Next::Stop;
+  Copy_Items(run.grid, sel);
+  return Next::Months;
 }
 
 }  // namespace
@@ -136,11 +240,7 @@ SummaryBuildResult Do_Build_Summary_Data(SummaryRun& run, const ReportInputs& in
   SummaryBuildResult result;
   result.grid = &run.grid;
   const ReportCriteria& c = run.criteria;
-  const SelectionList& sel = c.str_Report_Select_List;
   const std::string& group = c.str_Report_Group;
-  const std::string L1 = Trim_Blanks(sel.Entry(1));
-  const std::string L2 = Trim_Blanks(sel.Entry(2));
-  const std::string& T = c.str_Report_Title;
 
   if (group != "DEP" && group != "EXT" && group != "TRK" && group != "DES") {
     run.bGrid_Kept = true;  // no build for this group: the grid keeps what it held
@@ -149,94 +249,32 @@ SummaryBuildResult Do_Build_Summary_Data(SummaryRun& run, const ReportInputs& in
   result.built = true;
   Start_Summary_Build(run);
 
-  Next next = Next::Months;
-  // Copy the items, or end with the label when none was chosen.
-  auto items_or_label = [&] {
-    if (L2.empty()) return Next::Label;
-    Copy_Items(run.grid, sel);
-    return Next::Months;
-  };
-  bool sort_after = false;
-  bool lists_capped = false;
+  const ChosenItems chosen{c.str_Report_Select_List, c.str_Report_Title};
+  RowsPlan plan;
+  if (group == "DEP")
+    plan = Department_Rows(run, inputs, chosen);
+  else if (group == "EXT")
+    plan.next = Extension_Rows(run, chosen);
+  else if (group == "TRK")
+    plan.next = Trunk_Rows(run.grid, chosen);
+  else
+    plan.next = Destination_Rows(run, chosen);
 
-  if (group == "DEP") {
-    if (c.str_Report_All_Sub_Department != "0") {
-      run.str_Build_Mode = "SUB";
-      bool capped = false;
-      const SelectionList expanded = Do_Expand_Sub_Departments(sel, inputs, &capped);
-      lists_capped = capped || Do_Fill_Sub_Department_Rows(run.grid, expanded, inputs).capped;
-    } else if (L1 != "[ All Department ]" && L1 != "[ Some Department ]") {
-      run.str_Build_Mode = "DEP";
-      lists_capped = Do_List_Department_Extensions(run.grid, inputs, sel.Entry(1)).capped;
-      sort_after = true;
-    } else {
-      run.str_Build_Mode = "ALL";
-      next = items_or_label();
-      if (next == Next::Months && L1 == "[ All Department ]") Add_No_Department_Row(run.grid, inputs);
-      run.department_rows = SummaryDepartmentRows::Build(run.grid, inputs);
-    }
-  } else if (group == "EXT") {
-    if (L1 == "[ All Extension ]" || L1 == "[ Some Extension ]") {
-      run.str_Build_Mode = "ALL";
-      next = items_or_label();
-    } else if (Begins(L1, '[')) {
-      run.str_Build_Mode = "IN";
-      next = items_or_label();
-    } else {
-      run.str_Build_Mode = "EXT";
-      run.grid.Row(1).label = L1;
-    }
-  } else if (group == "TRK") {  // a trunk run leaves the build mode as it was
-    if (L2.empty()) {
-      next = Next::Label;
-    } else if (L1 == "[ All Trunk ]" || L1 == "[ Some Trunk ]") {
-      Copy_Trunks(run.grid, sel, 2, false);
-    } else if (Begins(L1, '[')) {
-      std::size_t own = 0;
-      for (std::size_t i = 2; i <= kSelectionEntries && own == 0; ++i) {
-        const std::string e = Trim_Blanks(sel.Entry(i));
-        if (e.empty()) break;
-        if (e == L1) own = i;
-      }
-      if (own != 0 && own < kSelectionEntries) Copy_Trunks(run.grid, sel, own + 1, true);
-    } else if (Begins(L1, '<')) {
-      run.grid.Row(1).label = L1;
-    } else {
-      next = Next::Stop;
-    }
-  } else {  // DES: the title is compared untrimmed
-    if ((L1 == "[ ALL ]" && T == "[ ALL ]") || (L1 == "[ Some Destination ]" && T == "[ Some Destination ]")) {
-      run.str_Build_Mode = "ALL";
-      next = items_or_label();
-    } else if (T == sel.Entry(1) && T == "[ Over Sea ]") {
-      run.str_Build_Mode = "SEA";
-      Copy_Items(run.grid, sel);
-    } else if (Is_Carrier_Title(T)) {
-      run.str_Build_Mode = "CAT";
-      Copy_Items(run.grid, sel);
-    } else if (T == sel.Entry(1) && T != sel.Entry(2)) {
-      run.str_Build_Mode = "DEP";
-      Copy_Items(run.grid, sel);
-    } else {
-      next = Next::Stop;
-    }
-  }
-
-  if (lists_capped)
+  if (plan.lists_capped)
     run.table.Leave_Out("directory rows past row " + std::to_string(kSummaryGridRows), "more rows than the grid holds",
                         "The department has more rows than the report holds; the rest are left out, so the report "
                         "is incomplete.");
 
-  if (next == Next::Label) {
+  if (plan.next == Next::Label) {
     result.report_label = true;
-    result.label_job = Summary_Report_Label(T, inputs.str_Language);
-  } else if (next == Next::Months) {
+    result.label_job = Summary_Report_Label(chosen.title, inputs.str_Language);
+  } else if (plan.next == Next::Months) {
     result.months = Do_Build_Month_File_List(c);
     result.planned = !result.months.months.empty();
     if (result.planned) result.failed_file = planner.Plan_Sources(run, inputs, result.months);
     Drop_Empty_No_Department_Row(run.grid, run.department_rows);
     if (run.str_Build_Mode == "SUB") Drop_Empty_No_Department_Group(run.grid);
-    if (sort_after) Do_Sort_Grid_By_Item(run.grid, inputs);
+    if (plan.sort_after) Do_Sort_Grid_By_Item(run.grid, inputs);
   }
 
   Finish_Summary_Build(run);
