@@ -133,6 +133,145 @@ std::string Measure_Text(int measure, bool thai) {
 
 void Cell(HtmlPage& p, std::string_view text) { p.Raw("<TD><H5>").Text(text).Raw("</H5></TD><TD></TD>"); }
 
+// What the page shows and how its rows are laid out.
+struct PageShape {
+  SummaryPageKind kind;
+  bool thai = false;
+  int measure = 0;
+  bool vat_shown = false;
+  Decimal vat;
+  std::vector<int> shown;   // the ticked classes, 1 on
+  std::size_t columns = 0;  // after the label column
+  bool two_cell = false;    // the heading rows hold the text cell alone
+};
+
+PageShape Page_Shape_Of(SummaryPageKind kind, const WebSummaryRun& w, std::string_view vat_percent) {
+  const WebSummaryOptions& o = w.options;
+  PageShape s;
+  s.kind = kind;
+  s.thai = w.criteria.Thai();
+  s.measure = o.measure;
+  s.vat_shown = o.vat && s.measure == 0;
+  s.vat = Decimal::From_Text(Trim_Blanks(vat_percent));
+  for (int k = 1; k <= kSummaryTickedClasses; ++k)
+    if (o.shown[static_cast<std::size_t>(k - 1)]) s.shown.push_back(k);
+  s.columns = s.shown.size() + 1 + (s.vat_shown ? 2 : 0);
+  s.two_cell = kind == SummaryPageKind::Department;
+  return s;
+}
+
+void Fillers(HtmlPage& p, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) p.Raw("<TD></TD><TD></TD>");
+}
+
+void Blank_Rows(HtmlPage& p, const PageShape& s, int count) {
+  for (int i = 0; i < count; ++i) {
+    p.Raw("        <TR>");
+    Fillers(p, 1 + s.columns);
+    p.Line("</TR>");
+  }
+}
+
+// The item, the period and the measure, then three blank rows.
+void Write_Heading_Rows(HtmlPage& p, const PageShape& s, const WebReportCriteria& c) {
+  for (const std::string& text : {c.str_Web_Heading_Item, c.str_Web_Heading_Period, Measure_Text(s.measure, s.thai)}) {
+    if (s.two_cell) {
+      p.Raw("        <TR><TD Align=Left><H5>").Text(text).Line("</H5></TD><TD></TD></TR>");
+    } else {
+      p.Raw("        <TR><TD><H5>").Text(text).Raw("</H5></TD><TD></TD>");
+      Fillers(p, s.columns);
+      p.Line("</TR>");
+    }
+  }
+  if (s.two_cell) {
+    for (int i = 0; i < 3; ++i) p.Line("        <TR><TD Align=Left></TD><TD></TD></TR>");
+  } else {
+    Blank_Rows(p, s, 3);
+  }
+}
+
+// The column heads, then two blank rows.
+void Write_Column_Heads(HtmlPage& p, const PageShape& s) {
+  const bool thai = s.thai;
+  p.Raw("        <TR Align=Right>");
+  p.Raw(thai ? Markup("<TD Align=Left><H5>รายการ</H5></TD><TD></TD>")
+             : Markup("<TD Align=Left><H5>Report</H5></TD><TD></TD>"));
+  for (const int k : s.shown) p.Raw(thai ? kClassHeads[k - 1].thai : kClassHeads[k - 1].english);
+  p.Raw(thai ? Markup("<TD><H5>รวม</H5></TD><TD></TD>") : Markup("<TD><H5>Total</H5></TD><TD></TD>"));
+  if (s.vat_shown) {
+    p.Raw("<TD><H5>VAT. ").Text(Shortest(s.vat)).Raw("%</H5></TD><TD></TD>");
+    p.Raw(thai ? Markup("<TD><H5>รวมทั้งหมด</H5></TD><TD></TD>") : Markup("<TD><H5>All Total</H5></TD><TD></TD>"));
+  }
+  p.Line("</TR>");
+  if (s.two_cell) {
+    for (int i = 0; i < 2; ++i) p.Line("        <TR><TD></TD><TD></TD></TR>");
+  } else {
+    Blank_Rows(p, s, 2);
+  }
+}
+
+// The sums of the rows written, for the totals row.
+struct PageTotals {
+  explicit PageTotals(std::size_t shown_classes) : classes(shown_classes) {}
+
+  std::vector<MeasureTotal> classes;
+  MeasureTotal grand;
+  Decimal vat, with_vat;
+  std::size_t written = 0;
+};
+
+// One row an item, up to the page's limit; with "data only" an item with
+// nothing in the shown classes is left out.
+void Write_Item_Rows(HtmlPage& p, const PageShape& s, const WebSummaryRun& w,
+                     const std::vector<WebDirectoryRow>& directory, PageTotals& totals) {
+  const SummaryGrid& grid = w.run.grid;
+  const int m = s.measure;
+  const std::size_t rows = std::min(grid.Named_Rows(), kMaxPageRows);
+  for (std::size_t r = 1; r <= rows; ++r) {
+    const SummaryGridRow& row = grid.Row(r);
+    const MeasureTotal total = Row_Measure(row, w.options);
+    if (w.options.data_only && total.Is_Zero()) continue;
+    ++totals.written;
+    const std::string key = Trim_Blanks(row.label);
+    const std::string label =
+        s.kind == SummaryPageKind::AllDepartments ? Without_Root_Prefix(key) : Extension_Label(directory, key, s.thai);
+    p.Raw("        <TR Align=Right><TD Align=Left><H5>").Text(label).Raw("</H5></TD><TD></TD>");
+    for (std::size_t i = 0; i < s.shown.size(); ++i) {
+      const MeasureTotal cell = Class_Measure(row.Class(s.shown[i]), m);
+      Cell(p, Item_Cell(cell, m));
+      totals.classes[i].cost += cell.cost;
+      totals.classes[i].whole += cell.whole;
+    }
+    Cell(p, Item_Cell(total, m));
+    totals.grand.cost += total.cost;
+    totals.grand.whole += total.whole;
+    if (s.vat_shown) {
+      const Decimal row_vat = (s.vat * total.cost / Decimal::From_Int(100)).Round(2);
+      const Decimal with_vat = row_vat + total.cost;
+      Cell(p, row_vat.Is_Zero() ? "-" : Format_Money(row_vat, true));
+      Cell(p, with_vat.Is_Zero() ? "-" : Format_Money(with_vat, true));
+      totals.vat += row_vat;
+      totals.with_vat += with_vat;
+    }
+    p.Line("</TR>");
+  }
+}
+
+// Three blank rows, then the count of rows written and the sums.
+void Write_Totals_Row(HtmlPage& p, const PageShape& s, const PageTotals& totals) {
+  Blank_Rows(p, s, 3);
+  p.Raw("        <TR Align=Right>");
+  p.Raw(s.thai ? Markup("<TD Align=Left><H5>รายการทั้งหมด ") : Markup("<TD Align=Left><H5>Record Total "));
+  p.Text(std::to_string(totals.written)).Raw(" </H5></TD><TD></TD>");
+  for (const MeasureTotal& t : totals.classes) Cell(p, Total_Cell(t, s.measure));
+  Cell(p, Total_Cell(totals.grand, s.measure));
+  if (s.vat_shown) {
+    Cell(p, Format_Money(totals.vat, true));
+    Cell(p, Format_Money(totals.with_vat, true));
+  }
+  p.Line("</TR>");
+}
+
 }  // namespace
 
 std::vector<std::string> Summary_Extension_Rows(const std::vector<WebDirectoryRow>& directory, std::string_view item,
@@ -236,108 +375,14 @@ void Sort_Summary_Grid(WebSummaryRun& w) {
 
 std::string Summary_Page(SummaryPageKind kind, const WebSummaryRun& w, const WebReportRequest& request,
                          std::string_view vat_percent, const std::vector<WebDirectoryRow>& directory) {
-  const WebReportCriteria& c = w.criteria;
-  const WebSummaryOptions& o = w.options;
-  const SummaryGrid& grid = w.run.grid;
-  const bool thai = c.Thai();
-  const int m = o.measure;
-  const bool vat_shown = o.vat && m == 0;
-  const Decimal vat = Decimal::From_Text(Trim_Blanks(vat_percent));
-  std::vector<int> shown;
-  for (int k = 1; k <= kSummaryTickedClasses; ++k)
-    if (o.shown[static_cast<std::size_t>(k - 1)]) shown.push_back(k);
-  const std::size_t columns = shown.size() + 1 + (vat_shown ? 2 : 0);  // after the label column
-  const bool two_cell = kind == SummaryPageKind::Department;
-
-  HtmlPage p = Web_Report_Page_Head(WebReportKind::Summary, c, request, request.Now());
-  const auto fillers = [&p](std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) p.Raw("<TD></TD><TD></TD>");
-  };
-  const auto blank_rows = [&](int count) {
-    for (int i = 0; i < count; ++i) {
-      p.Raw("        <TR>");
-      fillers(1 + columns);
-      p.Line("</TR>");
-    }
-  };
-
-  for (const std::string& text : {c.str_Web_Heading_Item, c.str_Web_Heading_Period, Measure_Text(m, thai)}) {
-    if (two_cell) {
-      p.Raw("        <TR><TD Align=Left><H5>").Text(text).Line("</H5></TD><TD></TD></TR>");
-    } else {
-      p.Raw("        <TR><TD><H5>").Text(text).Raw("</H5></TD><TD></TD>");
-      fillers(columns);
-      p.Line("</TR>");
-    }
-  }
-  if (two_cell) {
-    for (int i = 0; i < 3; ++i) p.Line("        <TR><TD Align=Left></TD><TD></TD></TR>");
-  } else {
-    blank_rows(3);
-  }
-
-  p.Raw("        <TR Align=Right>");
-  p.Raw(thai ? Markup("<TD Align=Left><H5>รายการ</H5></TD><TD></TD>")
-              : Markup("<TD Align=Left><H5>Report</H5></TD><TD></TD>"));
-  for (const int k : shown) p.Raw(thai ? kClassHeads[k - 1].thai : kClassHeads[k - 1].english);
-  p.Raw(thai ? Markup("<TD><H5>รวม</H5></TD><TD></TD>") : Markup("<TD><H5>Total</H5></TD><TD></TD>"));
-  if (vat_shown) {
-    p.Raw("<TD><H5>VAT. ").Text(Shortest(vat)).Raw("%</H5></TD><TD></TD>");
-    p.Raw(thai ? Markup("<TD><H5>รวมทั้งหมด</H5></TD><TD></TD>") : Markup("<TD><H5>All Total</H5></TD><TD></TD>"));
-  }
-  p.Line("</TR>");
-  if (two_cell) {
-    for (int i = 0; i < 2; ++i) p.Line("        <TR><TD></TD><TD></TD></TR>");
-  } else {
-    blank_rows(2);
-  }
-
-  std::vector<MeasureTotal> class_totals(shown.size());
-  MeasureTotal grand;
-  Decimal vat_total, with_vat_total;
-  std::size_t written = 0;
-  const std::size_t rows = std::min(grid.Named_Rows(), kMaxPageRows);
-  for (std::size_t r = 1; r <= rows; ++r) {
-    const SummaryGridRow& row = grid.Row(r);
-    const MeasureTotal total = Row_Measure(row, o);
-    if (o.data_only && total.Is_Zero()) continue;
-    ++written;
-    const std::string key = Trim_Blanks(row.label);
-    const std::string label =
-        kind == SummaryPageKind::AllDepartments ? Without_Root_Prefix(key) : Extension_Label(directory, key, thai);
-    p.Raw("        <TR Align=Right><TD Align=Left><H5>").Text(label).Raw("</H5></TD><TD></TD>");
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-      const MeasureTotal cell = Class_Measure(row.Class(shown[i]), m);
-      Cell(p, Item_Cell(cell, m));
-      class_totals[i].cost += cell.cost;
-      class_totals[i].whole += cell.whole;
-    }
-    Cell(p, Item_Cell(total, m));
-    grand.cost += total.cost;
-    grand.whole += total.whole;
-    if (vat_shown) {
-      const Decimal row_vat = (vat * total.cost / Decimal::From_Int(100)).Round(2);
-      const Decimal with_vat = row_vat + total.cost;
-      Cell(p, row_vat.Is_Zero() ? "-" : Format_Money(row_vat, true));
-      Cell(p, with_vat.Is_Zero() ? "-" : Format_Money(with_vat, true));
-      vat_total += row_vat;
-      with_vat_total += with_vat;
-    }
-    p.Line("</TR>");
-  }
-
-  blank_rows(3);
-  p.Raw("        <TR Align=Right>");
-  p.Raw(thai ? Markup("<TD Align=Left><H5>รายการทั้งหมด ") : Markup("<TD Align=Left><H5>Record Total "));
-  p.Text(std::to_string(written)).Raw(" </H5></TD><TD></TD>");
-  for (const MeasureTotal& t : class_totals) Cell(p, Total_Cell(t, m));
-  Cell(p, Total_Cell(grand, m));
-  if (vat_shown) {
-    Cell(p, Format_Money(vat_total, true));
-    Cell(p, Format_Money(with_vat_total, true));
-  }
-  p.Line("</TR>");
-  return Close_Web_Report_Page(WebReportKind::Summary, p, w.run.read, thai, request.str_Web_Foot);
+  const PageShape shape = Page_Shape_Of(kind, w, vat_percent);
+  HtmlPage p = Web_Report_Page_Head(WebReportKind::Summary, w.criteria, request, request.Now());
+  Write_Heading_Rows(p, shape, w.criteria);
+  Write_Column_Heads(p, shape);
+  PageTotals totals(shape.shown.size());
+  Write_Item_Rows(p, shape, w, directory, totals);
+  Write_Totals_Row(p, shape, totals);
+  return Close_Web_Report_Page(WebReportKind::Summary, p, w.run.read, shape.thai, request.str_Web_Foot);
 }
 
 std::optional<std::string> Web_Summary_Report(const WebReportRequest& request, std::string_view vat_percent,
