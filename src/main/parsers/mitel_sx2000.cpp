@@ -107,6 +107,71 @@ CallLegRing* Mv1_Ring(ParserRun& run) {
 
 bool Is_Star_Filler(std::string_view party) { return party == "**" || party == "***" || party == "****"; }
 
+// An incoming long-form record's transfer parties: the party the call came
+// from (Start) and the one it went on to (Next), neither of them the call's
+// own extension.
+void Mv1_Start_And_Next(CurrentCall& call, std::string_view work, const std::string& parties) {
+  const Mv1Layout& f = kMv1;
+  std::string& start = call.str_Call_Start;
+  std::string& next = call.str_Call_Next;
+  const auto drop_own = [&] {
+    if (Is_Star_Filler(start) || start == call.str_Call_Extension || start == next) start.clear();
+  };
+  const std::string kind = Char_Of(work, f.kind_mark);
+  if (kind == "T") {
+    start = parties.find(' ') != std::string::npos ? Split_At_Blank("2", parties) : parties;
+    drop_own();
+  } else if (Trim_Blanks(kind).empty() && Char_Count(parties) <= 6) {
+    start = parties;
+    drop_own();
+    if (Cut_Raw(work, f.stars) == "****") {
+      next = start;
+      start.clear();
+    }
+    if (!call.str_Call_Extension.empty() && call.str_Call_Extension.front() == 'T') {
+      next = start;
+      start.clear();
+    }
+  }
+}
+
+// An incoming call: the trunk stands where the calling party does, the
+// extension is the party called, the caller's number leads the parties.
+// True when a long-form record shows the call passed on.
+bool Read_Mv1_Incoming(CurrentCall& call, std::string_view work, const std::string& called,
+                       const std::string& parties, bool enabled) {
+  const Mv1Layout& f = kMv1;
+  call.str_Call_Destype = "2";
+  call.str_Call_Trunk = Cut(work, f.calling);
+  call.str_Call_Extension = called;
+  std::string caller = Split_At_Blank("1", parties);
+  // A national number printed without its leading zero.
+  const size_t digits = Char_Count(caller);
+  if ((digits == 8 || digits == 9) && caller.front() != '0') caller.insert(0, "0");
+  call.str_Call_DialNumber = caller;
+  if (Char_Count(work) < static_cast<size_t>(f.long_from)) return false;
+  if (Char_Count(work) >= static_cast<size_t>(f.caller_from) && call.str_Call_DialNumber.empty())
+    call.str_Call_DialNumber = Cut(work, f.caller);
+  const std::string mark = Char_Of(work, f.passed_mark);
+  const bool passed_on = (mark == "T" || mark == "X") && !Cut(work, f.passed_to).empty();
+  if (passed_on && enabled) call.str_Call_Next = Cut(work, f.passed_to);
+  if (enabled) Mv1_Start_And_Next(call, work, parties);
+  return passed_on;
+}
+
+// An outside number printed where the extension stands is filed under one
+// collective extension.
+void File_Outside_Number(ParserRun& r) {
+  const SystemSettings& s = r.settings.system;
+  const std::string collective = Trim_Blanks(s.str_Ext_Other_PABX_More_Lenght_99999);
+  if (collective.empty() || collective == "0") return;
+  const std::string& ext = r.call.str_Call_Extension;
+  if (static_cast<double>(Char_Count(ext)) < Val_Number(s.str_Ext_Other_PABX_More_Lenght_Max_Number)) return;
+  if (Left_Chars(ext, 1) != "0" || Mid_Chars(ext, 2, 1) == "0") return;
+  r.call.str_Call_Extension = collective;
+  r.call.str_Call_User = collective;
+}
+
 }  // namespace
 
 std::string Split_At_Blank(std::string_view mode, std::string_view text) {
@@ -268,8 +333,6 @@ void Parse_Mitel_SX2000_MV1(ParserRun& run, std::string_view line, std::string_v
   }
   const bool long_form = Char_Count(work) >= static_cast<size_t>(f.long_from);
   const std::string called = long_form ? Cut(work, f.called) : Trim_Blanks(Mid_Chars(work, f.called_from));
-  const std::string first = Split_At_Blank("1", parties);
-  const std::string second = Split_At_Blank("2", parties);
   const bool enabled = run.settings.system.str_bTransferFindData;
   bool passed_on = false;
   if (internal) {
@@ -278,66 +341,17 @@ void Parse_Mitel_SX2000_MV1(ParserRun& run, std::string_view line, std::string_v
     call.str_Call_Trunk = called;
     call.str_Call_DialNumber = called;
   } else if (Char_Of(work, f.trunk_mark) == "T") {
-    call.str_Call_Destype = "2";
-    call.str_Call_Trunk = Cut(work, f.calling);
-    call.str_Call_Extension = called;
-    std::string caller = first;
-    // A national number printed without its leading zero.
-    const size_t digits = Char_Count(caller);
-    if ((digits == 8 || digits == 9) && caller.front() != '0') caller.insert(0, "0");
-    call.str_Call_DialNumber = caller;
-    if (long_form) {
-      if (Char_Count(work) >= static_cast<size_t>(f.caller_from) && call.str_Call_DialNumber.empty())
-        call.str_Call_DialNumber = Cut(work, f.caller);
-      const std::string mark = Char_Of(work, f.passed_mark);
-      passed_on = (mark == "T" || mark == "X") && !Cut(work, f.passed_to).empty();
-      if (passed_on && enabled) call.str_Call_Next = Cut(work, f.passed_to);
-      if (enabled) {
-        std::string& start = call.str_Call_Start;
-        std::string& next = call.str_Call_Next;
-        const auto drop_own = [&] {
-          if (Is_Star_Filler(start) || start == call.str_Call_Extension || start == next) start.clear();
-        };
-        const std::string kind = Char_Of(work, f.kind_mark);
-        if (kind == "T") {
-          start = parties.find(' ') != std::string::npos ? second : parties;
-          drop_own();
-        } else if (Trim_Blanks(kind).empty() && Char_Count(parties) <= 6) {
-          start = parties;
-          drop_own();
-          if (Cut_Raw(work, f.stars) == "****") {
-            next = start;
-            start.clear();
-          }
-          if (!call.str_Call_Extension.empty() && call.str_Call_Extension.front() == 'T') {
-            next = start;
-            start.clear();
-          }
-        }
-      }
-    }
+    passed_on = Read_Mv1_Incoming(call, work, called, parties, enabled);
   } else {
     call.str_Call_Extension = Cut(work, f.calling);
     call.str_Call_Trunk = called;
-    call.str_Call_DialNumber = second;
+    call.str_Call_DialNumber = Split_At_Blank("2", parties);
   }
   call.str_Call_Authorize.clear();
   call.str_Call_User = call.str_Call_Extension;
   Set_Start_Key(call, work);
   Set_Duration_HMS(call, work, f.duration_parts);
 
-  // An outside number printed where the extension stands is filed under one
-  // collective extension.
-  const auto outside_number = [](ParserRun& r) {
-    const SystemSettings& s = r.settings.system;
-    const std::string collective = Trim_Blanks(s.str_Ext_Other_PABX_More_Lenght_99999);
-    if (collective.empty() || collective == "0") return;
-    const std::string& ext = r.call.str_Call_Extension;
-    if (static_cast<double>(Char_Count(ext)) < Val_Number(s.str_Ext_Other_PABX_More_Lenght_Max_Number)) return;
-    if (Left_Chars(ext, 1) != "0" || Mid_Chars(ext, 2, 1) == "0") return;
-    r.call.str_Call_Extension = collective;
-    r.call.str_Call_User = collective;
-  };
   const auto legs = [passed_on, enabled](ParserRun& r) {
     CallLegRing* ring = Mv1_Ring(r);
     if (ring == nullptr || !enabled) return;
@@ -348,7 +362,7 @@ void Parse_Mitel_SX2000_MV1(ParserRun& run, std::string_view line, std::string_v
     Merge_MV1_Leg(*ring, enabled, c, c.str_Call_DialNumber, c.str_Call_Trunk, c.str_Call_Destype, c.str_Call_Date,
                   c.str_Call_Start);
   };
-  Finish_Call(run, work, Completion::MMDDhhmmss, legs, outside_number);
+  Finish_Call(run, work, Completion::MMDDhhmmss, legs, File_Outside_Number);
 }
 
 }  // namespace ovira
