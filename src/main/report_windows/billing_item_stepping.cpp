@@ -4,6 +4,7 @@
 #include "main/intake/extension_lookup.h"
 #include "main/report_windows/report_window_steps.h"
 #include "main/reports/engine/call_filters.h"
+#include "main/reports/engine/report_title.h"
 #include "main/reports/engine/summary_department_rows.h"
 #include "shared/text.h"
 
@@ -18,15 +19,6 @@ bool Starts(std::string_view s, char c) { return !s.empty() && s.front() == c; }
 constexpr std::string_view kDial = "  -->> Dial : ";
 
 }  // namespace
-
-std::string Find_Extension_Path(const std::vector<ExtensionRow>& rows, std::string_view code, bool thai,
-                                std::string title) {
-  const std::string wanted = Trim_Blanks(code);
-  for (const ExtensionRow& r : rows)
-    if (Trim_Blanks(Column(r, kExtColType)) == "Ext" && Trim_Blanks(Column(r, kExtColExtNumber)) == wanted)
-      title = Trim_Blanks(Column(r, thai ? kExtColInnerFullPathThai : kExtColInnerFullPathEng));
-  return title;
-}
 
 BillingItemStepping::BillingItemStepping(ReportCriteria& criteria, std::string_view language, Services services)
     : criteria_(criteria), prefix_word_(Report_Prefix(language)), thai_(language == "Thai"),
@@ -56,8 +48,15 @@ void BillingItemStepping::Extension_Title(int i) {
   std::vector<ExtensionRow> rows;
   bool ok = true;
   if (services_.read_extensions) ok = services_.read_extensions(rows);
-  // A failed read keeps what the rows read before it gave.
-  criteria_.str_Report_Title = Find_Extension_Path(rows, criteria_.str_Report_Title, thai_, criteria_.str_Report_Title);
+  // A failed read keeps what the rows read before it gave. The trimmed type
+  // is compared exactly; the path is the one of the window's language.
+  criteria_.str_Report_Title = Extension_Path_Title(
+      rows, criteria_.str_Report_Title, criteria_.str_Report_Title,
+      [this](const ExtensionRow& r) {
+        return ExtensionPathRow{Trim_Blanks(Column(r, kExtColType)) == "Ext", Column(r, kExtColExtNumber),
+                                Column(r, thai_ ? kExtColInnerFullPathThai : kExtColInnerFullPathEng)};
+      },
+      ExtensionPathBlanks::Count);
   if (!ok && services_.read_failed) services_.read_failed();
 }
 

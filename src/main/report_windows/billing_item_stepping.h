@@ -27,12 +27,6 @@ struct StepView {
 // false when the read failed.
 using ReadExtensionRows = std::function<bool(std::vector<ExtensionRow>& rows)>;
 
-// The title of an extension item: the full path of the last directory row
-// whose trimmed Type is exactly "Ext" and whose trimmed number is the code
-// (the Thai path in Thai); the title as it was when no row matches.
-std::string Find_Extension_Path(const std::vector<ExtensionRow>& rows, std::string_view code, bool thai,
-                                std::string title);
-
 class BillingItemStepping {
  public:
   struct Services {
