@@ -67,6 +67,16 @@ class BillingItemStepping {
   int Run_End(int from, int start) const;  // last index of the filled run from `from`, at least start
   std::string Shown_Title() const;
   std::string Label(std::string_view tail = {}) const;
+  // The set-up of each kind of selection.
+  void List_Items(bool many);
+  bool Set_Up_Departments();
+  bool Set_Up_Extensions();
+  bool Set_Up_Destinations();
+  bool Set_Up_Trunks();
+  bool Set_Up_All_Trunks();
+  bool Set_Up_Group_Trunks();
+  bool Set_Up_One_Trunk();
+  bool Set_Up_One_Item();
   void Extension_Title(int i);
   void Enable_At_Ends();
   bool Step(int by, std::string_view dial_code);
