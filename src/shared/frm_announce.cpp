@@ -37,6 +37,16 @@ FrmAnnounceMsg::FrmAnnounceMsg(std::shared_ptr<AnnounceDialogModel> model, std::
   setFixedSize(Twips_To_Px(this, 8055), Twips_To_Px(this, 3570));
 
   const QColor dark_blue = Colour_Of_Number(0x00C00000u);
+  Build_Message(dark_blue);
+  Build_Answer(dark_blue);
+  if (!model_->keeps_own_look()) Paint_Look(back_color, icon);
+  Show_Model_Controls();
+  Connect_Controls();
+  Start_Timers();
+  Refresh();
+}
+
+void FrmAnnounceMsg::Build_Message(const QColor& text_colour) {
   // The message sits in a scroll area: a long list (every rate table that
   // failed to load) is never cut off.
   scroll_ = new QScrollArea(this);
@@ -52,10 +62,13 @@ FrmAnnounceMsg::FrmAnnounceMsg(std::shared_ptr<AnnounceDialogModel> model, std::
   label_->setAutoFillBackground(true);
   QPalette lp = label_->palette();
   lp.setColor(QPalette::Window, Qt::white);
-  lp.setColor(QPalette::WindowText, dark_blue);
+  lp.setColor(QPalette::WindowText, text_colour);
   label_->setPalette(lp);
   label_->installEventFilter(this);
+}
 
+// OK and Cancel, and the input box that shares the bottom row.
+void FrmAnnounceMsg::Build_Answer(const QColor& text_colour) {
   ok_ = new QPushButton("OK", this);
   ok_->setGeometry(Twips_To_Px(this, 6600), Twips_To_Px(this, 2880), Twips_To_Px(this, 1095), Twips_To_Px(this, 375));
   ok_->setFont(Tahoma(9.75));
@@ -67,21 +80,26 @@ FrmAnnounceMsg::FrmAnnounceMsg(std::shared_ptr<AnnounceDialogModel> model, std::
   input_->setAlignment(Qt::AlignHCenter);
   input_->setFont(Tahoma(11.25));
   QPalette ip = input_->palette();
-  ip.setColor(QPalette::Text, dark_blue);
+  ip.setColor(QPalette::Text, text_colour);
   input_->setPalette(ip);
+}
 
-  if (!model_->keeps_own_look()) {
-    if (!icon.isNull()) setWindowIcon(icon);
-    const QColor back = Colour_Of_Number(static_cast<uint32_t>(back_color), palette());
-    for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(ok_), static_cast<QWidget*>(cancel_)}) {
-      QPalette p = w->palette();
-      p.setColor(QPalette::Window, back);
-      p.setColor(QPalette::Button, back);
-      p.setColor(QPalette::ButtonText, Readable_On(back));
-      w->setPalette(p);
-    }
+// The program's icon and back colour on the window and its two buttons.
+void FrmAnnounceMsg::Paint_Look(int back_color, const QIcon& icon) {
+  if (!icon.isNull()) setWindowIcon(icon);
+  const QColor back = Colour_Of_Number(static_cast<uint32_t>(back_color), palette());
+  for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(ok_), static_cast<QWidget*>(cancel_)}) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, back);
+    p.setColor(QPalette::Button, back);
+    p.setColor(QPalette::ButtonText, Readable_On(back));
+    w->setPalette(p);
   }
+}
 
+// Which controls the message shows, which is the default and which has the
+// focus first.
+void FrmAnnounceMsg::Show_Model_Controls() {
   cancel_->setVisible(model_->cancel_visible());
   input_->setVisible(model_->input_visible());
   input_->setText(QString::fromStdString(model_->input_text()));
@@ -100,7 +118,9 @@ FrmAnnounceMsg::FrmAnnounceMsg(std::shared_ptr<AnnounceDialogModel> model, std::
       ok_->setFocus();
       break;
   }
+}
 
+void FrmAnnounceMsg::Connect_Controls() {
   connect(input_, &QLineEdit::textChanged, this, [this](const QString& t) { model_->Set_Input_Text(t.toStdString()); });
   connect(ok_, &QPushButton::clicked, this, [this] {
     model_->Ok();
@@ -110,7 +130,10 @@ FrmAnnounceMsg::FrmAnnounceMsg(std::shared_ptr<AnnounceDialogModel> model, std::
     model_->Cancel();
     Finish_If_Closed();
   });
+}
 
+// Timer1 closes the message after its time; Timer2 blinks it.
+void FrmAnnounceMsg::Start_Timers() {
   timer1_.setSingleShot(true);
   timer1_.setInterval(AnnounceDialogModel::kTimeoutMs);
   connect(&timer1_, &QTimer::timeout, this, [this] {
@@ -126,8 +149,6 @@ FrmAnnounceMsg::FrmAnnounceMsg(std::shared_ptr<AnnounceDialogModel> model, std::
     timer2_.start(model_->blink_interval_ms());
   });
   if (model_->blink_on()) timer2_.start(model_->blink_interval_ms());
-
-  Refresh();
 }
 
 FrmAnnounceMsg::~FrmAnnounceMsg() {

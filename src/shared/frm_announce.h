@@ -38,6 +38,13 @@ class FrmAnnounceMsg final : public QDialog {
   void reject() override {}  // Escape and the window manager do not close it
 
  private:
+  // The constructor's steps, in order.
+  void Build_Message(const QColor& text_colour);
+  void Build_Answer(const QColor& text_colour);
+  void Paint_Look(int back_color, const QIcon& icon);
+  void Show_Model_Controls();
+  void Connect_Controls();
+  void Start_Timers();
   void Refresh();
   void Fit_Message();
   void Finish_If_Closed();

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 
 #include "shared/ui/modal_window.h"
 #include "shared/ui/screen_units.h"
@@ -124,6 +125,28 @@ FrmServer::FrmServer(WebReportServer& server, QWidget* parent)
 }
 
 void FrmServer::Build_Strip() {
+  QHBoxLayout* top = Build_Status_Row();
+  QHBoxLayout* lamps = Build_Login_Lamps();
+  QGridLayout* checks = Build_Switches();
+  QHBoxLayout* buttons = Build_Buttons();
+  QHBoxLayout* lists = Build_Session_Lists();
+
+  auto* strip = new QVBoxLayout;
+  strip->setSpacing(2);
+  strip->addLayout(top);
+  strip->addLayout(lamps);
+  strip->addLayout(checks);
+  strip->addLayout(buttons);
+  strip->addLayout(lists, 1);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(6, 4, 6, 4);
+  layout->addLayout(strip, 1);
+}
+
+// The listening lamp and state, the request lamp and the three small labels
+// that hide, close and widen the window.
+QHBoxLayout* FrmServer::Build_Status_Row() {
   label2_ = Named_Label(this, "Label2", "Winsock instance");
   label3_ = Named_Label(this, "Label3", "", "Double click for change port number");
   shape_server_ = Named_Label(this, "ShapeServer", "");
@@ -158,7 +181,11 @@ void FrmServer::Build_Strip() {
   top->addWidget(label8_);
   top->addWidget(label7_);
   top->addWidget(label6_);
+  return top;
+}
 
+// The lamps of session slots 1 to 9.
+QHBoxLayout* FrmServer::Build_Login_Lamps() {
   auto* lamps = new QHBoxLayout;
   for (int n = 1; n <= 9; ++n) {
     auto* label = new QLabel(this);
@@ -168,26 +195,42 @@ void FrmServer::Build_Strip() {
     lbl_login_[static_cast<size_t>(n)] = label;
     lamps->addWidget(label);
   }
+  return lamps;
+}
 
-  const char* check_names[] = {"Check1", "Check2", "Check3", "Check4"};
-  const char* check_texts[] = {"Show Transfer ( NEC )", "Monitor - User Name", "Monitor - User Department",
-                               "Show : favicon.ico"};
-  const ServerConsole::Switch switches[] = {ServerConsole::Switch::Transfer, ServerConsole::Switch::Authorize,
-                                            ServerConsole::Switch::Department, ServerConsole::Switch::Icon};
+// The server's four switches, two to a row, in the order of
+// ServerConsole::Switch.
+QGridLayout* FrmServer::Build_Switches() {
+  struct SwitchRow {
+    const char* name;
+    const char* text;
+    ServerConsole::Switch which;
+  };
+  static constexpr SwitchRow kRows[] = {
+      {"Check1", "Show Transfer ( NEC )", ServerConsole::Switch::Transfer},
+      {"Check2", "Monitor - User Name", ServerConsole::Switch::Authorize},
+      {"Check3", "Monitor - User Department", ServerConsole::Switch::Department},
+      {"Check4", "Show : favicon.ico", ServerConsole::Switch::Icon},
+  };
+  static_assert(std::size(kRows) == std::tuple_size_v<decltype(checks_)>);
   auto* checks = new QGridLayout;
   checks->setVerticalSpacing(0);
   for (size_t i = 0; i < checks_.size(); ++i) {
-    auto* box = new QCheckBox(check_texts[i], this);
-    box->setObjectName(check_names[i]);
+    auto* box = new QCheckBox(kRows[i].text, this);
+    box->setObjectName(kRows[i].name);
     checks_[i] = box;
     checks->addWidget(box, static_cast<int>(i / 2), static_cast<int>(i % 2));
-    const ServerConsole::Switch which = switches[i];
+    const ServerConsole::Switch which = kRows[i].which;
     connect(box, &QCheckBox::clicked, this, [this, box, which](bool ticked) {
       console_.Set_Switch(which, ticked);
       if (which == ServerConsole::Switch::Icon) box->setStyleSheet(ticked ? "color:blue;" : "color:black;");
     });
   }
+  return checks;
+}
 
+// The refresh time, the logout time and language buttons, and Close.
+QHBoxLayout* FrmServer::Build_Buttons() {
   txt_refresh_ = new RefreshBox(this);
   txt_refresh_->setObjectName("TxtRefresh");
   txt_refresh_->setToolTip("Time Refresh Monitoring  20 - 300  Sec.");
@@ -208,7 +251,11 @@ void FrmServer::Build_Strip() {
   buttons->addWidget(command6_);
   buttons->addStretch(1);
   buttons->addWidget(cmd_close_);
+  return buttons;
+}
 
+// The kept log-ins beside the actions of the sessions.
+QHBoxLayout* FrmServer::Build_Session_Lists() {
   list_action_ = new QListWidget(this);
   list_action_->setObjectName("List_Action");
   list_keep_login_ = new QListWidget(this);
@@ -216,18 +263,7 @@ void FrmServer::Build_Strip() {
   auto* lists = new QHBoxLayout;
   lists->addWidget(list_keep_login_);
   lists->addWidget(list_action_);
-
-  auto* strip = new QVBoxLayout;
-  strip->setSpacing(2);
-  strip->addLayout(top);
-  strip->addLayout(lamps);
-  strip->addLayout(checks);
-  strip->addLayout(buttons);
-  strip->addLayout(lists, 1);
-
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(6, 4, 6, 4);
-  layout->addLayout(strip, 1);
+  return lists;
 }
 
 void FrmServer::Build_Full_View() {

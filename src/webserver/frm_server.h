@@ -6,6 +6,8 @@
 #include "webserver/server_console.h"
 
 class QCheckBox;
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QListWidget;
 class QPlainTextEdit;
@@ -56,6 +58,12 @@ class FrmServer : public QWidget {
 
  private:
   void Build_Strip();
+  // The strip's rows, top to bottom.
+  QHBoxLayout* Build_Status_Row();
+  QHBoxLayout* Build_Login_Lamps();
+  QGridLayout* Build_Switches();
+  QHBoxLayout* Build_Buttons();
+  QHBoxLayout* Build_Session_Lists();
   void Build_Full_View();
   void Set_Full_View(bool full);
   void Ask_Logout_Time();

@@ -4,6 +4,7 @@
 #include "main/intake/extension_lookup.h"
 #include "main/report_windows/report_window_steps.h"
 #include "main/reports/engine/call_filters.h"
+#include "main/reports/engine/report_title.h"
 #include "main/reports/engine/summary_department_rows.h"
 #include "shared/text.h"
 
@@ -18,15 +19,6 @@ bool Starts(std::string_view s, char c) { return !s.empty() && s.front() == c; }
 constexpr std::string_view kDial = "  -->> Dial : ";
 
 }  // namespace
-
-std::string Find_Extension_Path(const std::vector<ExtensionRow>& rows, std::string_view code, bool thai,
-                                std::string title) {
-  const std::string wanted = Trim_Blanks(code);
-  for (const ExtensionRow& r : rows)
-    if (Trim_Blanks(Column(r, kExtColType)) == "Ext" && Trim_Blanks(Column(r, kExtColExtNumber)) == wanted)
-      title = Trim_Blanks(Column(r, thai ? kExtColInnerFullPathThai : kExtColInnerFullPathEng));
-  return title;
-}
 
 BillingItemStepping::BillingItemStepping(ReportCriteria& criteria, std::string_view language, Services services)
     : criteria_(criteria), prefix_word_(Report_Prefix(language)), thai_(language == "Thai"),
@@ -56,8 +48,15 @@ void BillingItemStepping::Extension_Title(int i) {
   std::vector<ExtensionRow> rows;
   bool ok = true;
   if (services_.read_extensions) ok = services_.read_extensions(rows);
-  // A failed read keeps what the rows read before it gave.
-  criteria_.str_Report_Title = Find_Extension_Path(rows, criteria_.str_Report_Title, thai_, criteria_.str_Report_Title);
+  // A failed read keeps what the rows read before it gave. The trimmed type
+  // is compared exactly; the path is the one of the window's language.
+  criteria_.str_Report_Title = Extension_Path_Title(
+      rows, criteria_.str_Report_Title, criteria_.str_Report_Title,
+      [this](const ExtensionRow& r) {
+        return ExtensionPathRow{Trim_Blanks(Column(r, kExtColType)) == "Ext", Column(r, kExtColExtNumber),
+                                Column(r, thai_ ? kExtColInnerFullPathThai : kExtColInnerFullPathEng)};
+      },
+      ExtensionPathBlanks::Count);
   if (!ok && services_.read_failed) services_.read_failed();
 }
 
@@ -72,123 +71,149 @@ bool BillingItemStepping::Set_Up() {
   prefix_.clear();
   view_ = StepView{};
   const std::string& group = criteria_.str_Report_Group;
-  const std::string e1 = Entry(1);
+  if (group == "DEP") return Set_Up_Departments();
+  if (group == "EXT") return Set_Up_Extensions();
+  if (group == "DES") return Set_Up_Destinations();
+  if (group == "TRK") return Set_Up_Trunks();
+  return Set_Up_One_Item();
+}
 
-  // Departments, extensions and destination groups: a list of items from
-  // entry 2, or one item in entry 1.
-  auto list_items = [&](bool many) {
-    if (many) {
-      first_ = Filled(2) ? 2 : 1;
-      last_ = Run_End(3, first_);
-      view_.right_enabled = last_ >= 3;
-    } else {
-      view_.print_all_enabled = false;
-      first_ = last_ = 1;
-    }
-    index_ = first_;
-  };
-
-  if (group == "DEP") {
-    list_items(e1 == "[ All Department ]" || e1 == "[ Some Department ]");
-    criteria_.str_Report_Title = Entry(index_);
-    view_.label = Label();
-    return true;
-  }
-  if (group == "EXT") {
-    list_items(Starts(e1, '['));
-    Extension_Title(index_);
-    view_.label = Label("  " + Trim_Blanks(ext_suffix_));
-    return true;
-  }
-  if (group == "DES") {
-    if (Starts(e1, '[')) {
-      first_ = 2;
-      last_ = Run_End(3, 2);
-      view_.right_enabled = last_ >= 3;
-      view_.print_all_enabled = last_ >= 3;
-    } else {
-      view_.print_all_enabled = false;
-      first_ = last_ = 1;
-    }
-    index_ = first_;
-    criteria_.str_Report_Title = Entry(index_);
-    view_.label = Label();
-    return true;
-  }
-  if (group == "TRK") {
-    trunk_mode_ = e1 == "[ ALL ]" ? "ALL" : Starts(e1, '[') ? "DEP" : "TRK";
-    if (trunk_mode_ == "ALL") {
-      view_.right_enabled = true;
-      step_list_.clear();
-      for (int i = 1; Filled(i); ++i) {
-        const std::string e = Entry(i);
-        if (Starts(e, '[')) prefix_ = e;
-        if (Starts(e, '<') && step_list_.size() < kSelectionEntries) step_list_.push_back(prefix_ + "\\" + e);
-      }
-      first_ = 1;
-      last_ = static_cast<int>(step_list_.size());
-      index_ = 1;
-      criteria_.str_Report_Title = "[ ALL ]";
-      if (step_list_.empty()) {
-        view_.right_enabled = false;
-        view_.label = Label();
-        return false;
-      }
-      view_.right_enabled = step_list_.size() > 1;
-      criteria_.str_Report_Title = step_list_.front();
-      view_.label = Label();
-      return true;
-    }
-    if (trunk_mode_ == "DEP") {
-      view_.right_enabled = true;
-      last_ = Run_End(1, 1);
-      // The group entry is looked for among the filled entries only.
-      int group_at = 0;
-      for (int i = last_ == 1 ? 1 : 2; i <= last_ && group_at == 0; ++i)
-        if (Entry(i) == e1) group_at = i;
-      prefix_ = group_at > 0 ? Entry(group_at) : e1;
-      criteria_.str_Report_Title = prefix_;
-      const std::string after = group_at > 0 && group_at + 1 <= last_ ? Entry(group_at + 1) : std::string();
-      if (!Starts(after, '<')) {
-        // No trunk under the group (or no group entry at all): its label
-        // alone, and nothing is built.
-        view_.right_enabled = false;
-        first_ = last_ = 1;
-        view_.label = Label();
-        return false;
-      }
-      first_ = group_at + 1;
-      if (group_at + 2 > last_ || !Starts(Entry(group_at + 2), '<')) view_.right_enabled = false;
-      int end = last_;
-      for (int i = first_ + 1; i <= last_; ++i)
-        if (Starts(Entry(i), '[')) {
-          end = i - 1;
-          break;
-        }
-      last_ = end;
-      index_ = first_;
-      criteria_.str_Report_Title = prefix_ + "\\" + Entry(first_);
-      view_.label = Label();
-      return true;
-    }
-    // One trunk: its group is the last group entry before it.
+// Departments and extensions: a list of items from entry 2, or one item in
+// entry 1.
+void BillingItemStepping::List_Items(bool many) {
+  if (many) {
+    first_ = Filled(2) ? 2 : 1;
+    last_ = Run_End(3, first_);
+    view_.right_enabled = last_ >= 3;
+  } else {
     view_.print_all_enabled = false;
     first_ = last_ = 1;
-    for (int i = 2; Filled(i); ++i) {
-      const std::string e = Entry(i);
-      if (Starts(e, '[')) prefix_ = e;
-      if (e == e1) {
-        criteria_.str_Report_Title = prefix_ + "\\" + e;
-        break;
-      }
-    }
-    view_.label = Label();
-    return true;
   }
-  // A dialled number, and any other group: the one item of entry 1.
+  index_ = first_;
+}
+
+bool BillingItemStepping::Set_Up_Departments() {
+  const std::string e1 = Entry(1);
+  List_Items(e1 == "[ All Department ]" || e1 == "[ Some Department ]");
+  criteria_.str_Report_Title = Entry(index_);
+  view_.label = Label();
+  return true;
+}
+
+bool BillingItemStepping::Set_Up_Extensions() {
+  List_Items(Starts(Entry(1), '['));
+  Extension_Title(index_);
+  view_.label = Label("  " + Trim_Blanks(ext_suffix_));
+  return true;
+}
+
+// Destination groups: the list from entry 2 prints as "All Report" only
+// when it holds more than one group.
+bool BillingItemStepping::Set_Up_Destinations() {
+  if (Starts(Entry(1), '[')) {
+    first_ = 2;
+    last_ = Run_End(3, 2);
+    view_.right_enabled = last_ >= 3;
+    view_.print_all_enabled = last_ >= 3;
+  } else {
+    view_.print_all_enabled = false;
+    first_ = last_ = 1;
+  }
+  index_ = first_;
+  criteria_.str_Report_Title = Entry(index_);
+  view_.label = Label();
+  return true;
+}
+
+bool BillingItemStepping::Set_Up_Trunks() {
+  const std::string e1 = Entry(1);
+  trunk_mode_ = e1 == "[ ALL ]" ? "ALL" : Starts(e1, '[') ? "DEP" : "TRK";
+  if (trunk_mode_ == "ALL") return Set_Up_All_Trunks();
+  if (trunk_mode_ == "DEP") return Set_Up_Group_Trunks();
+  return Set_Up_One_Trunk();
+}
+
+// "[ ALL ]": every trunk entry of the selection, each behind its group.
+bool BillingItemStepping::Set_Up_All_Trunks() {
+  view_.right_enabled = true;
+  step_list_.clear();
+  for (int i = 1; Filled(i); ++i) {
+    const std::string e = Entry(i);
+    if (Starts(e, '[')) prefix_ = e;
+    if (Starts(e, '<') && step_list_.size() < kSelectionEntries) step_list_.push_back(prefix_ + "\\" + e);
+  }
+  first_ = 1;
+  last_ = static_cast<int>(step_list_.size());
+  index_ = 1;
+  criteria_.str_Report_Title = "[ ALL ]";
+  if (step_list_.empty()) {
+    view_.right_enabled = false;
+    view_.label = Label();
+    return false;
+  }
+  view_.right_enabled = step_list_.size() > 1;
+  criteria_.str_Report_Title = step_list_.front();
+  view_.label = Label();
+  return true;
+}
+
+// A trunk group: the trunks under the group entry, up to the next group.
+bool BillingItemStepping::Set_Up_Group_Trunks() {
+  const std::string e1 = Entry(1);
+  view_.right_enabled = true;
+  last_ = Run_End(1, 1);
+  // The group entry is looked for among the filled entries only.
+  int group_at = 0;
+  for (int i = last_ == 1 ? 1 : 2; i <= last_ && group_at == 0; ++i)
+    if (Entry(i) == e1) group_at = i;
+  prefix_ = group_at > 0 ? Entry(group_at) : e1;
+  criteria_.str_Report_Title = prefix_;
+  const std::string after = group_at > 0 && group_at + 1 <= last_ ? Entry(group_at + 1) : std::string();
+  if (!Starts(after, '<')) {
+    // No trunk under the group (or no group entry at all): its label
+    // alone, and nothing is built.
+    view_.right_enabled = false;
+    first_ = last_ = 1;
+    view_.label = Label();
+    return false;
+  }
+  first_ = group_at + 1;
+  if (group_at + 2 > last_ || !Starts(Entry(group_at + 2), '<')) view_.right_enabled = false;
+  int end = last_;
+  for (int i = first_ + 1; i <= last_; ++i)
+    if (Starts(Entry(i), '[')) {
+      end = i - 1;
+      break;
+    }
+  last_ = end;
+  index_ = first_;
+  criteria_.str_Report_Title = prefix_ + "\\" + Entry(first_);
+  view_.label = Label();
+  return true;
+}
+
+// One trunk: its group is the last group entry before it.
+bool BillingItemStepping::Set_Up_One_Trunk() {
+  const std::string e1 = Entry(1);
   view_.print_all_enabled = false;
   first_ = last_ = 1;
-  if (group == "DIAL") criteria_.str_Report_Title = e1;
+  for (int i = 2; Filled(i); ++i) {
+    const std::string e = Entry(i);
+    if (Starts(e, '[')) prefix_ = e;
+    if (e == e1) {
+      criteria_.str_Report_Title = prefix_ + "\\" + e;
+      break;
+    }
+  }
+  view_.label = Label();
+  return true;
+}
+
+// A dialled number, and any other group: the one item of entry 1.
+bool BillingItemStepping::Set_Up_One_Item() {
+  view_.print_all_enabled = false;
+  first_ = last_ = 1;
+  if (criteria_.str_Report_Group == "DIAL") criteria_.str_Report_Title = Entry(1);
   ext_suffix_.clear();
   view_.label = Label("  ");
   return true;

@@ -27,12 +27,6 @@ struct StepView {
 // false when the read failed.
 using ReadExtensionRows = std::function<bool(std::vector<ExtensionRow>& rows)>;
 
-// The title of an extension item: the full path of the last directory row
-// whose trimmed Type is exactly "Ext" and whose trimmed number is the code
-// (the Thai path in Thai); the title as it was when no row matches.
-std::string Find_Extension_Path(const std::vector<ExtensionRow>& rows, std::string_view code, bool thai,
-                                std::string title);
-
 class BillingItemStepping {
  public:
   struct Services {
@@ -73,6 +67,16 @@ class BillingItemStepping {
   int Run_End(int from, int start) const;  // last index of the filled run from `from`, at least start
   std::string Shown_Title() const;
   std::string Label(std::string_view tail = {}) const;
+  // The set-up of each kind of selection.
+  void List_Items(bool many);
+  bool Set_Up_Departments();
+  bool Set_Up_Extensions();
+  bool Set_Up_Destinations();
+  bool Set_Up_Trunks();
+  bool Set_Up_All_Trunks();
+  bool Set_Up_Group_Trunks();
+  bool Set_Up_One_Trunk();
+  bool Set_Up_One_Item();
   void Extension_Title(int i);
   void Enable_At_Ends();
   bool Step(int by, std::string_view dial_code);

@@ -184,13 +184,14 @@ HtmlPage Billing_Page_Total_Row(const WebBillingColumns& c, std::string_view lab
 
 void Get_Extension_Path_Web(const std::vector<WebDirectoryRow>& directory, std::string_view label,
                             std::string& title) {
-  const std::string wanted = Trim_Blanks(label);
-  if (wanted.empty()) return;
-  // The directory reader gives the type upper-cased; the last row of the
-  // number decides.
-  for (const WebDirectoryRow& row : directory)
-    if (row.Type == "EXT" && Trim_Blanks(row.ExtNumber) == wanted && !row.InnerFullPathThai.empty())
-      title = Trim_Blanks(row.InnerFullPathThai);
+  // The directory reader gives the type upper-cased; the pages' paths are
+  // the Thai paths. `label` may be `title` itself, so it is copied in.
+  title = Extension_Path_Title(
+      directory, label, title,
+      [](const WebDirectoryRow& row) {
+        return ExtensionPathRow{row.Type == "EXT", row.ExtNumber, row.InnerFullPathThai};
+      },
+      ExtensionPathBlanks::Skip);
 }
 
 void Start_Web_Billing_Run(WebBillingRun& run, const WebReportCriteria& criteria, const WebBillingOptions& options,

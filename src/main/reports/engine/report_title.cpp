@@ -15,4 +15,9 @@ std::string Shown_Report_Title(std::string_view title) {
   return out;
 }
 
+bool Extension_Path_Matches(const ExtensionPathRow& row, std::string_view wanted, ExtensionPathBlanks blanks) {
+  if (blanks == ExtensionPathBlanks::Skip && (wanted.empty() || row.path.empty())) return false;
+  return row.extension && Trim_Blanks(row.number) == wanted;
+}
+
 }  // namespace ovira
