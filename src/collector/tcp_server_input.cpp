@@ -3,6 +3,7 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <sys/ioctl.h>
 #include <cstdio>
 
 #include "collector/collector.h"
@@ -319,13 +320,29 @@ bool TcpServerInput::Any_Held() {
   return held;
 }
 
+bool TcpServerInput::Any_Waiting() const {
+  for (size_t i = 1; i < slots_.size(); ++i) {
+    const QTcpSocket* socket = slots_[i].socket.get();
+    if (!socket) continue;
+    if (socket->bytesAvailable() > 0) return true;
+    int queued = 0;
+    const auto fd = static_cast<int>(socket->socketDescriptor());
+    if (fd >= 0 && ::ioctl(fd, FIONREAD, &queued) == 0 && queued > 0) return true;
+  }
+  return false;
+}
+
 void TcpServerInput::Timer_Auto_Close_Tick() {
   auto_close_.stop();
   // Input held back for the write bound is no idle connection: the
   // exchange waits for us. The idle time counts again once it is read.
-  if (Any_Held()) {
+  // A hold that has just ended leaves bytes waiting, while the exchange
+  // still sends what it was held back from: they are read first, or the
+  // close would cut off what is still on its way.
+  if (Any_Held() || Any_Waiting()) {
     const long long idle = Val_Whole(settings_.strIP_Server_AutoClose_Time);
     if (idle > 0) auto_close_.start(static_cast<int>(std::min<long long>(idle, 86400) * 1000));
+    Resume_Reading();
     return;
   }
   Close_All_Server_Sockets();

@@ -89,6 +89,8 @@ class TcpServerInput : public QObject {
   // Reads the socket to its end, writes everything, then closes it.
   void Remove_Slot(int index, int grace_ms = 0);
   bool Any_Held();
+  // Bytes read from an exchange, or in the system for it, not yet taken.
+  bool Any_Waiting() const;
   void Show_Counts();
   void Write_Error_Log();
   void Limit_Test(int newest);

@@ -6,8 +6,10 @@
 #include <QTcpSocket>
 #include <sys/ioctl.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "collector/collector.h"
 #include "collector_fixture.h"
@@ -59,6 +61,26 @@ class TcpServerTest : public test::CollectorTest {
     s.flush();
     Wait_Until([] { return false; }, 30);
   }
+  // An Avaya connection with an idle close of 1 s and a bound of 400,000
+  // bytes per window has sent a burst far beyond the bound: back once the
+  // window's bytes are written and the rest is held.
+  std::string Send_Burst_Until_Held(std::unique_ptr<Collector>& collector, int window_ms, const std::string& tag) {
+    Server_Site("Avaya Format-hmmss");
+    Server_Key("strIP_Server_AutoClose_Time", "1");
+    CollectorTimings t;
+    t.input_bytes = 400000;
+    t.input_window = window_ms;
+    collector = std::make_unique<Collector>(1, t, Collector::Hooks{});
+    collector->Start();
+    QTcpSocket& ex = Connect();
+    std::string all;
+    for (int i = 0; i < 20000; ++i) all += tag + "-" + std::to_string(100000 + i) + " 12:00:01\r\n";
+    ex.write(all.data(), static_cast<qint64>(all.size()));
+    EXPECT_TRUE(Wait_Until([&] { return Hand_Off().size() + Archive().size() > 399900; }, 30000));
+    EXPECT_LT(Hand_Off().size(), all.size());
+    return all;
+  }
+
   static bool Closed(QTcpSocket& s) {
     return Wait_Until([&] {
       s.waitForReadyRead(5);
@@ -276,29 +298,36 @@ TEST_F(TcpServerTest, EndlessInputIsBoundedPerWindowAndNothingIsLost) {
 // connected: while its input is held back the idle close waits, and every
 // record reaches the hand-off file and the archive exactly once.
 TEST_F(TcpServerTest, ServerBurstBeyondTheBoundIsKeptWhole) {
-  Server_Site("Avaya Format-hmmss");
-  Server_Key("strIP_Server_AutoClose_Time", "1");
-  CollectorTimings t;
+  std::unique_ptr<Collector> collector;
   // The bound is reached early in a window that is longer than the idle
-  // time.
-  t.input_bytes = 400000;
-  t.input_window = 10000;
-  auto collector = std::make_unique<Collector>(1, t, Collector::Hooks{});
-  collector->Start();
-  QTcpSocket& ex = Connect();
-  std::string all;
-  for (int i = 0; i < 20000; ++i) all += "B-" + std::to_string(100000 + i) + " 12:00:01\r\n";
-  ex.write(all.data(), static_cast<qint64>(all.size()));
-  // Once the window's bytes are written the bound holds the input back;
-  // the idle time passes meanwhile.
-  ASSERT_TRUE(Wait_Until([&] { return Hand_Off().size() + Archive().size() > 399900; }, 30000));
-  ASSERT_LT(Hand_Off().size(), all.size());
+  // time. Once the window's bytes are written the bound holds the input
+  // back; the idle time passes meanwhile.
+  const std::string all = Send_Burst_Until_Held(collector, 10000, "B");
+  ASSERT_FALSE(HasFailure());
   collector->server().Timer_Auto_Close_Tick();
   EXPECT_EQ(collector->server().gSockInstance(), 1);
   ASSERT_TRUE(Wait_Until([&] { return Archive().size() >= all.size(); }, 60000)) << Archive().size();
   EXPECT_EQ(Hand_Off(), all);
   EXPECT_EQ(Archive(), all);
   EXPECT_EQ(app_.Read_Diag_Log().find("dropped"), std::string::npos) << app_.Read_Diag_Log();
+}
+
+// The idle close can come after the window has ended but before the held
+// input has been read again (the timers fire in either order). The
+// connection is then not idle: what it still sends is read, not cut off.
+TEST_F(TcpServerTest, AnIdleCloseAsTheWindowEndsReadsWhatTheExchangeStillSends) {
+  std::unique_ptr<Collector> collector;
+  const int window_ms = 1500;
+  const std::string all = Send_Burst_Until_Held(collector, window_ms, "C");
+  ASSERT_FALSE(HasFailure());
+  // The window ends while no event is handled, so the resume timer has not
+  // run yet when the idle close is asked for.
+  std::this_thread::sleep_for(std::chrono::milliseconds(window_ms + 200));
+  collector->server().Timer_Auto_Close_Tick();
+  EXPECT_EQ(collector->server().gSockInstance(), 1);
+  ASSERT_TRUE(Wait_Until([&] { return Archive().size() >= all.size(); }, 60000)) << Archive().size();
+  EXPECT_EQ(Hand_Off(), all);
+  EXPECT_EQ(Archive(), all);
 }
 
 // Bytes the exchange's system still has to see acknowledged.
