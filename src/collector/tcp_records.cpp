@@ -27,6 +27,11 @@ TcpFraming Tcp_Framing_For(int model) {
       return {Cut::CrOrLf, 3, false, true, ListTrim::AfterOne, true};
     case 51:
       return {Cut::CrOrLf, 9, false, true, ListTrim::AfterOne};
+    case 42: {
+      TcpFraming norther{Cut::Cr, 3, false, true, ListTrim::AfterTwo};
+      norther.empty_lines = true;
+      return norther;
+    }
     case 96:
       return {Cut::Grandstream, 0, false, true, ListTrim::AfterOne, true};
     default:
@@ -57,6 +62,16 @@ bool TcpRecordCutter::Write_Record(std::string_view record) {
     sink_.Tcp_List_Add(line, framing_.list);
     sink_.Tcp_Hand_Off(line);
     return true;
+  }
+  if (framing_.empty_lines) {
+    // The LF of the line end before is no part of this line.
+    text.erase(0, text.find_first_not_of('\n'));
+    if (Trim_Blanks(text).empty()) {
+      sink_.Tcp_List_Add("", framing_.list);
+      sink_.Tcp_Hand_Off("");
+      sink_.Tcp_Archive("");
+      return false;
+    }
   }
   const std::string trimmed = Trim_Blanks(text);
   if (trimmed.empty() || Char_Count(trimmed) < framing_.min_length) return false;

@@ -33,6 +33,9 @@ struct TcpFraming {
   // ends the last record. Elsewhere a close breaks the stream, and a tail
   // without its end may be a record cut short.
   bool close_ends_record = false;
+  // Lines end at CR, the LF after it belongs to that end, and an empty
+  // line is written too: NORTHER-2 closes each record with an empty line.
+  bool empty_lines = false;
 };
 TcpFraming Tcp_Framing_For(int model);
 
@@ -46,6 +49,8 @@ TcpFraming Tcp_Framing_For(int model);
 //     before its STX;
 //   CR (models 21, 45): control characters are removed from each record;
 //   CR or LF (the plain line models, 51, 90, 95): each non-empty line;
+//   CR with empty lines (42): each line, an empty one too, as its serial
+//     input writes them;
 //   Grandstream (96): lines end at LF (or "|"), CR is dropped, empty lines
 //     count, and every read also goes to the archive as it came.
 class TcpRecordCutter {

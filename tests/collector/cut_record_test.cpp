@@ -34,10 +34,8 @@ struct CutCase {
   const char* format;
   std::string record;  // as the exchange prints it, without its line end
   std::string number;  // the whole record's number
-  // What the hand-off file holds after the record's line when the record
-  // is closed by a line of its own (NORTHER-2: an empty line, which its
-  // serial collector hands off; the TCP cutter drops empty lines, so this
-  // format is shown at the intake only).
+  // What the exchange sends after the record's line when the record is
+  // closed by a line of its own (NORTHER-2: an empty line).
   std::string after = "";
 };
 
@@ -125,12 +123,11 @@ void Collect(IntakeWorld& w, int model, const std::vector<std::string>& connecti
 TEST(CutRecords, ARecordTheConnectionClosesOnIsNoCall) {
   for (const CutCase& c : Cut_Cases()) {
     SCOPED_TRACE(std::string(c.format) + " [" + c.record + "]");
-    if (!c.after.empty()) continue;
     const int model = CollectorModelTable(c.format).model;
     {
       IntakeWorld whole;
       Set_Site(whole, c.format);
-      Collect(whole, model, {c.record + "\r\n"});
+      Collect(whole, model, {c.record + "\r\n" + c.after});
       EXPECT_EQ(Calls_Taken(whole), std::vector<std::string>{c.number}) << whole.app.Read_Diag_Log();
     }
     IntakeWorld cut;
@@ -143,6 +140,27 @@ TEST(CutRecords, ARecordTheConnectionClosesOnIsNoCall) {
     EXPECT_NE(cut.app.Read("Data/DT1-202612.txt").find(shorter + "\r\n"), std::string::npos);
     EXPECT_TRUE(cut.app.Diag_Has("collector", "the connection closed on a record without its end"))
         << cut.app.Read_Diag_Log();
+  }
+}
+
+// NORTHER-2 over TCP: each record is closed by an empty line, which the
+// cutter hands off as its serial input does; however the stream is divided
+// into reads, each record is one call.
+TEST(CutRecords, NortherTwoRecordsOverTcpAreClosedByTheirEmptyLines) {
+  const std::string first = Norther2('S', {{3, "1"}, {5, "0"}, {8, "201"}, {12, "C01234"}}, "  99021234567");
+  const std::string second = Norther2('S', {{3, "1"}, {5, "0"}, {8, "202"}, {12, "C01235"}}, "  99022345678");
+  const std::string sent = first + "\r\n&\r\n\r\n" + second + "\r\n\r\n";
+  for (size_t read : {sent.size(), size_t{7}, size_t{1}}) {
+    SCOPED_TRACE("reads of " + std::to_string(read) + " bytes");
+    IntakeWorld w;
+    Set_Site(w, "NORTHER-2");
+    {
+      CollectorFiles files(w.parser.clock);
+      TcpRecordCutter cutter(CollectorModelTable("NORTHER-2").model, files);
+      for (size_t at = 0; at < sent.size(); at += read) cutter.Feed(std::string_view(sent).substr(at, read));
+      cutter.Flush();
+    }
+    EXPECT_EQ(Calls_Taken(w), (std::vector<std::string>{"21234567", "22345678"})) << w.app.Read("Temp1.Tmp");
   }
 }
 
