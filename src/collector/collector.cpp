@@ -167,7 +167,12 @@ SerialInput& Collector::Serial() {
         },
         [this](std::string_view word) { Send_Word(word); },
         [this](const std::string& status) { Input_Port_Status(status); },
-        [this](std::string_view bytes) { Received(bytes); }});
+        [this](std::string_view bytes) { Received(bytes); },
+        [this] {
+          // Cut short, the tail may read as a whole record of another
+          // number: it is kept in the archive only.
+          if (framer_) Keep_Unended_Record(static_cast<TcpLineSink&>(*this), framer_->Take_Tail());
+        }});
   }
   return *serial_;
 }

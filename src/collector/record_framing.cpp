@@ -67,6 +67,12 @@ void SerialFramer::Feed(std::string_view bytes) {
   }
 }
 
+std::string SerialFramer::Take_Tail() {
+  std::string tail = Trim_Blanks(Blank_Controls(pending_, true));
+  pending_.clear();
+  return tail;
+}
+
 void SerialFramer::Check_Bound() {
   if (pending_.size() <= kMaxPending) return;
   // Kept as one archive line with the control characters blanked, so the

@@ -42,6 +42,10 @@ class SerialFramer {
   SerialFramer(int model, RecordSink& sink);
   void Feed(std::string_view bytes);
   const std::string& pending() const { return pending_; }
+  // The port closed: the text read since the last record end, with its
+  // control characters blanked and its outer blanks trimmed; the next
+  // bytes start afresh.
+  std::string Take_Tail();
 
  private:
   void Feed_Framed(char c);

@@ -63,8 +63,12 @@ SerialInput::~SerialInput() {
 
 bool SerialInput::Is_Open() const { return port_->isOpen(); }
 
-void SerialInput::Close() {
-  if (port_->isOpen()) port_->close();
+void SerialInput::Close() { Close_Port(); }
+
+void SerialInput::Close_Port() {
+  if (!port_->isOpen()) return;
+  port_->close();
+  if (hooks_.closed) hooks_.closed();
 }
 
 bool SerialInput::Open_Comm_Port(const std::string& port, const std::string& settings) {
@@ -73,7 +77,7 @@ bool SerialInput::Open_Comm_Port(const std::string& port, const std::string& set
   auto fail = [&] {
     if (hooks_.port_status) hooks_.port_status("ERR");
     if (port_->isOpen()) {
-      port_->close();
+      Close_Port();
       if (hooks_.port_lamp_green) hooks_.port_lamp_green(false);
       if (hooks_.send_word) hooks_.send_word("PORT=OFF");
     }
@@ -81,7 +85,7 @@ bool SerialInput::Open_Comm_Port(const std::string& port, const std::string& set
   };
   const std::string device = Serial_Device_Path(port);
   if (device.empty()) return fail();
-  if (port_->isOpen()) port_->close();
+  Close_Port();
   port_->setPortName(QString::fromStdString(device));
   if (!port_->open(QIODevice::ReadWrite)) return fail();
   // The port is open before its line settings are applied.

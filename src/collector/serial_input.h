@@ -34,6 +34,9 @@ class SerialInput : public QObject {
     std::function<void(std::string_view)> send_word;     // on the status link, when it is up
     std::function<void(const std::string&)> port_status; // str_Port_Status and StatusPort: "OK"/"ERR"
     std::function<void(std::string_view)> received;      // bytes read, in reads of at most 1024
+    // The open port was closed: a record it was in the middle of ends
+    // there and is not joined to what comes after a reopen.
+    std::function<void()> closed;
   };
   explicit SerialInput(Hooks hooks, QObject* parent = nullptr);
   ~SerialInput() override;
@@ -45,6 +48,7 @@ class SerialInput : public QObject {
 
  private:
   void Read_All();
+  void Close_Port();
   Hooks hooks_;
   std::unique_ptr<QSerialPort> port_;
 };

@@ -157,6 +157,31 @@ TEST_F(CollectorUnitTest, PortSettingsCloseTheInputAndOpenItAgain) {
   ASSERT_TRUE(Wait_Until([&] { return Hand_Off() == "after\r\n"; }));
 }
 
+// The port closes in the middle of a record (the operator opens the port
+// settings, the port fails, the collector ends): that record is cut short.
+// It goes to the archive only, and the first record after the reopen is
+// handed off as it came, not joined to it.
+TEST_F(CollectorUnitTest, ARecordThePortClosesOnIsArchivedAndNotJoinedToTheNext) {
+  PtyPair pty;
+  ASSERT_TRUE(pty.ready());
+  Serial_Site(pty.collector_end(), "SIEMENS HICOM 150");
+  Set("Password", "Status", "ON");
+  auto collector = Make();
+  collector->Start();
+  ASSERT_EQ(collector->state().str_Port_Status, "OK");
+  pty.Write("101  0812345678  00:00:42\r\n102  08123");
+  ASSERT_TRUE(Wait_Until([&] { return Hand_Off() == "101  0812345678  00:00:42\r\n"; })) << Hand_Off();
+  Wait_Until([] { return false; }, 300);  // the cut record's bytes are read too
+  collector->Port_Label_Double_Click([](CollectorState&) {});
+  ASSERT_EQ(collector->state().str_Port_Status, "OK");
+  pty.Write("103  0898765432  00:00:10\r\n");
+  ASSERT_TRUE(Wait_Until([&] { return Hand_Off().size() > 28; })) << Hand_Off();
+  Wait_Until([] { return false; }, 300);
+  EXPECT_EQ(Hand_Off(), "101  0812345678  00:00:42\r\n103  0898765432  00:00:10\r\n");
+  EXPECT_EQ(Archive(), "101  0812345678  00:00:42\r\n102  08123\r\n103  0898765432  00:00:10\r\n");
+  EXPECT_TRUE(app_.Diag_Has("collector", "closed on a record without its end")) << app_.Read_Diag_Log();
+}
+
 TEST_F(CollectorUnitTest, CloseRequestNeedsPasswordStatusOn) {
   Serial_Site("/nonexistent/tty", "");
   auto collector = Make();
