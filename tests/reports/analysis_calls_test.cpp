@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -42,6 +44,26 @@ TEST(KeptTexts, EachTextOnceWhateverItsLengthOrBytes) {
   texts.clear();
   EXPECT_EQ(texts.size(), 0u);
   EXPECT_EQ(texts.Id("0"), 0u);
+}
+
+// A copy finds its texts in its own table, after the first is gone.
+TEST(KeptTexts, ACopyFindsItsOwnTexts) {
+  std::vector<std::string> all;
+  for (int i = 0; i < 300; ++i) all.push_back("[ PABX ]\\[ Division " + std::to_string(i) + " ]\\< 100 >");
+  all.push_back("02123");
+  auto first = std::make_unique<KeptTexts>();
+  for (const std::string& t : all) first->Id(t);
+  KeptTexts copy = *first;
+  KeptTexts assigned;
+  assigned.Id("another");
+  assigned = *first;
+  first.reset();
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    EXPECT_EQ(copy.Id(all[i]), i) << i;
+    EXPECT_EQ(assigned.Id(all[i]), i) << i;
+    EXPECT_EQ(copy[static_cast<std::uint32_t>(i)], all[i]) << i;
+  }
+  EXPECT_EQ(copy.Id("[ PABX ]\\[ Division 300 ]\\< 100 >"), all.size());
 }
 
 TEST(AnalysisCallList, GivesBackEveryCallAsItWasKept) {
@@ -108,8 +130,11 @@ TEST(AnalysisCallList, GivesBackEveryCallAsItWasKept) {
 
 TEST(RowHandOff, KeepsEveryRowInReadOrderOnAnotherThread) {
   std::vector<int> kept;
-  RowHandOff<int> hand_off(7, 3, [&](const int& row) { kept.push_back(row); });
-  for (int i = 0; i < 1000; ++i) hand_off.Next() = i;
+  RowHandOff<int> hand_off(7, 3, [&](std::span<int> rows) { kept.insert(kept.end(), rows.begin(), rows.end()); });
+  for (int i = 0; i < 1000; ++i) {
+    hand_off.Next() = i;
+    hand_off.Take();
+  }
   hand_off.Finish();
   ASSERT_EQ(kept.size(), 1000u);
   for (int i = 0; i < 1000; ++i) EXPECT_EQ(kept[static_cast<std::size_t>(i)], i);
@@ -117,12 +142,17 @@ TEST(RowHandOff, KeepsEveryRowInReadOrderOnAnotherThread) {
 
 TEST(RowHandOff, WhatTheKeeperThrowsReachesTheReader) {
   int kept = 0;
-  RowHandOff<int> hand_off(4, 2, [&](const int& row) {
-    if (row == 10) throw std::runtime_error("full");
-    ++kept;
+  RowHandOff<int> hand_off(4, 2, [&](std::span<int> rows) {
+    for (int row : rows) {
+      if (row == 10) throw std::runtime_error("full");
+      ++kept;
+    }
   });
   // The reader goes on past the failure without waiting for ever.
-  for (int i = 0; i < 100; ++i) hand_off.Next() = i;
+  for (int i = 0; i < 100; ++i) {
+    hand_off.Next() = i;
+    hand_off.Take();
+  }
   EXPECT_THROW(hand_off.Finish(), std::runtime_error);
   EXPECT_EQ(kept, 10);
 }
@@ -130,8 +160,11 @@ TEST(RowHandOff, WhatTheKeeperThrowsReachesTheReader) {
 TEST(RowHandOff, AReaderThatStopsEarlyLeavesNoThreadBehind) {
   std::vector<int> kept;
   try {
-    RowHandOff<int> hand_off(4, 2, [&](const int& row) { kept.push_back(row); });
-    for (int i = 0; i < 9; ++i) hand_off.Next() = i;
+    RowHandOff<int> hand_off(4, 2, [&](std::span<int> rows) { kept.insert(kept.end(), rows.begin(), rows.end()); });
+    for (int i = 0; i < 9; ++i) {
+      hand_off.Next() = i;
+      hand_off.Take();
+    }
     throw std::runtime_error("the read failed");
   } catch (const std::runtime_error&) {
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <span>
 #include <utility>
 
 #include "main/reports/engine/call_filters.h"
@@ -32,98 +33,107 @@ bool Between_Angles(std::string_view text, std::string& out) {
 
 const std::string& Class_Label(int call_class) { return Call_Class_Labels()[static_cast<std::size_t>(call_class - 1)]; }
 
-// The text trimmed, then without line breaks: a part of `text` when it
-// holds no line break, else built in `room`.
-std::string_view Tidy_View(std::string_view text, std::string& room) {
+// The text trimmed, then without line breaks: a part of `text`, which
+// loses its line breaks in place when it holds any.
+std::string_view Tidy(std::string& text) {
   // Trim_Blanks_View by hand: this runs for nine fields of every call.
   std::size_t b = 0, e = text.size();
   while (b < e && text[b] == ' ') ++b;
   while (e > b && text[e - 1] == ' ') --e;
-  const std::string_view t = text.substr(b, e - b);
-  if (std::none_of(t.begin(), t.end(), [](char ch) { return ch == '\r' || ch == '\n'; })) return t;
-  room.assign(t);
-  std::erase_if(room, [](char ch) { return ch == '\r' || ch == '\n'; });
-  return room;
+  const std::string_view t = std::string_view(text).substr(b, e - b);
+  if (t.find('\r') == std::string_view::npos && t.find('\n') == std::string_view::npos) return t;
+  text.resize(e);
+  text.erase(0, b);
+  std::erase_if(text, [](char ch) { return ch == '\r' || ch == '\n'; });
+  return text;
 }
-
-// The stored fields a load keeps of a call, as read.
-struct ReadCall {
-  std::string Show, User, DialNumber, Authorize, Extension, Trunk, DestinationGroup, DepThai, DepEnglish;
-  std::string Name;  // the extension's name in the language of the report
-  std::int64_t LongMin = 0;
-  Decimal Total;
-  int Destype = 0;
-
-  void Read(const CallRow& stored, bool thai) {
-    Show = stored.Show;
-    User = stored.User;
-    DialNumber = stored.DialNumber;
-    Authorize = stored.Authorize;
-    Extension = stored.Extension;
-    Trunk = stored.Trunk;
-    DestinationGroup = stored.DestinationGroup;
-    DepThai = stored.DepThai;
-    DepEnglish = stored.DepEnglish;
-    Name = thai ? stored.NameThai : stored.NameEnglish;
-    LongMin = stored.LongMin;
-    Total = stored.Total;
-    Destype = stored.Destype;
-  }
-};
 
 // The fields a run keeps of a read call, as the report keeps them: every
 // text trimmed and without line breaks, Show as a whole number, and the
-// account code shown as the user may see it. The texts are parts of the
-// read call or of the rooms, which are reused from call to call.
-class CallPreparer {
- public:
-  explicit CallPreparer(bool administrator) : administrator_(administrator) {}
-
-  const AnalysisCallFields& Prepare(const ReadCall& read) {
-    AnalysisCallFields& f = fields_;
-    f.User = Tidy(read.User, kUser);
-    f.DialNumber = Tidy(read.DialNumber, kDialNumber);
-    f.Authorize = Tidy(read.Authorize, kAuthorize);
-    f.Extension = Tidy(read.Extension, kExtension);
-    f.Trunk = Tidy(read.Trunk, kTrunk);
-    f.DestinationGroup = Tidy(read.DestinationGroup, kDestinationGroup);
-    f.DepThai = Tidy(read.DepThai, kDepThai);
-    f.DepEnglish = Tidy(read.DepEnglish, kDepEnglish);
-    f.LongMin = read.LongMin;
-    f.Total = read.Total;
-    f.Destype = read.Destype;
-    const std::string_view shown = Tidy(read.Show, kShow);
-    // "0" and "1" as they are: nearly every call is one of them.
-    if (shown == "0" || shown == "1") {
-      f.Show = shown;
-    } else {
-      std::string& show = rooms_[kShow];
-      show = std::to_string(Val_Whole(shown));
-      f.Show = show;
-    }
-    if (!administrator_ && !f.Authorize.empty()) {
-      std::string& code = rooms_[kAuthorize];
-      code = Shown_Account_Code(f.Authorize, administrator_, Tidy(read.Name, kName));
-      f.Authorize = code;
-    }
-    return f;
+// account code shown as the user may see it. The call is tidied in place;
+// the fields are parts of it.
+AnalysisCallFields Prepare_Call(CallRow& read, bool thai, bool administrator) {
+  AnalysisCallFields f;
+  f.User = Tidy(read.User);
+  f.DialNumber = Tidy(read.DialNumber);
+  f.Authorize = Tidy(read.Authorize);
+  f.Extension = Tidy(read.Extension);
+  f.Trunk = Tidy(read.Trunk);
+  f.DestinationGroup = Tidy(read.DestinationGroup);
+  f.DepThai = Tidy(read.DepThai);
+  f.DepEnglish = Tidy(read.DepEnglish);
+  f.LongMin = read.LongMin;
+  f.Total = read.Total;
+  f.Destype = read.Destype;
+  f.Show = Tidy(read.Show);
+  // "0" and "1" as they are: nearly every call is one of them.
+  if (f.Show != "0" && f.Show != "1") {
+    read.Show = std::to_string(Val_Whole(f.Show));
+    f.Show = read.Show;
   }
+  if (!administrator && !f.Authorize.empty()) {
+    read.Authorize = Shown_Account_Code(f.Authorize, administrator, Tidy(thai ? read.NameThai : read.NameEnglish));
+    f.Authorize = read.Authorize;
+  }
+  return f;
+}
+
+// Keeps read calls in their class lists, in the order they were read, up
+// to each class's limit. A few calls at a time are asked for in the lists'
+// tables before the first of them is kept.
+class CallKeeper {
+ public:
+  CallKeeper(AnalysisRun& run, const AnalysisInputs& inputs)
+      : run_(run), inputs_(inputs), thai_(inputs.report.str_Language == "Thai") {}
+
+  void Keep(std::span<CallRow> calls) {
+    for (std::size_t at = 0; at < calls.size(); at += kAsked)
+      Keep_Asked(calls.subspan(at, std::min(kAsked, calls.size() - at)));
+  }
+  // The calls left out of each class, past its limit.
+  const std::array<std::size_t, kAnalyzeClasses>& Past_Limit() const { return past_limit_; }
 
  private:
-  enum Room : std::size_t {
-    kShow, kUser, kDialNumber, kAuthorize, kExtension, kTrunk, kDestinationGroup, kDepThai, kDepEnglish, kName,
-    kRooms
+  // Their table rows stay in the nearest caches until the calls are kept.
+  static constexpr std::size_t kAsked = 64;
+  struct Asked {
+    AnalysisCallFields fields;
+    std::size_t cls = 0;  // 0..7
+    AnalysisCallList::Ahead ahead;
   };
-  std::string_view Tidy(const std::string& text, Room room) { return Tidy_View(text, rooms_[room]); }
 
-  bool administrator_;
-  AnalysisCallFields fields_;
-  std::array<std::string, kRooms> rooms_;
+  void Keep_Asked(std::span<CallRow> calls) {
+    std::size_t n = 0;
+    for (CallRow& read : calls) {
+      Asked& a = asked_[n];
+      a.fields = Prepare_Call(read, thai_, inputs_.report.administrator);
+      if (a.fields.User.empty()) continue;
+      a.cls = static_cast<std::size_t>(a.fields.Destype - 1);
+      run_.class_calls[a.cls].Ask(a.fields, a.ahead);
+      ++n;
+    }
+    for (std::size_t i = 0; i < n; ++i) run_.class_calls[asked_[i].cls].Ask_Closer(asked_[i].ahead);
+    for (std::size_t i = 0; i < n; ++i) {
+      const Asked& a = asked_[i];
+      AnalysisCallList& list = run_.class_calls[a.cls];
+      if (list.size() >= inputs_.limits.lines_per_class[a.cls]) {
+        ++past_limit_[a.cls];
+        continue;
+      }
+      list.push_back(a.fields, a.ahead);
+    }
+  }
+
+  AnalysisRun& run_;
+  const AnalysisInputs& inputs_;
+  bool thai_;
+  std::array<Asked, kAsked> asked_;
+  std::array<std::size_t, kAnalyzeClasses> past_limit_{};
 };
 
 // Calls read on the report's thread are kept on a second one: batches of
 // this many calls go round between the two.
-constexpr std::size_t kKeptBatchCalls = 512;
+constexpr std::size_t kKeptBatchCalls = 128;
 constexpr std::size_t kKeptBatches = 4;
 
 // "< x >" pieces of a text, as x.
@@ -388,7 +398,6 @@ void Load_Analysis_Calls(AnalysisRun& run, const AnalysisInputs& inputs) {
   const SpecialFilters special = Special_Filters_Of(c);
   const std::string space = Analyze_Space_Of(c.str_Report_PABX);
   const MonthCallReader& reader = inputs.reader ? inputs.reader : MonthCallReader(Read_Month_Calls);
-  std::array<std::size_t, kAnalyzeClasses> past_limit{};
   const CallColumns columns = Analysis_Call_Columns(inputs.report.str_Language, inputs.report.administrator);
 
   Note_Read_Outcome(run.load_notes, run.plan, MonthReadOutcome{});
@@ -398,38 +407,32 @@ void Load_Analysis_Calls(AnalysisRun& run, const AnalysisInputs& inputs) {
                              "The selection " + choice.unreadable +
                                  " names no number to read; no calls were read and the report is incomplete.");
   }
-  CallPreparer preparer(inputs.report.administrator);
-  const auto keep = [&](const ReadCall& read) {
-    const AnalysisCallFields& kept = preparer.Prepare(read);
-    if (kept.User.empty()) return;
-    const std::size_t k = static_cast<std::size_t>(kept.Destype - 1);
-    if (run.class_calls[k].size() >= inputs.limits.lines_per_class[k]) {
-      ++past_limit[k];
-      return;
-    }
-    run.class_calls[k].push_back(kept);
-  };
-  const bool thai = inputs.report.str_Language == "Thai";
+  CallKeeper keeper(run, inputs);
   {
-    // Reading and keeping overlap: the month files are read here and their
-    // calls kept on the hand-off's thread, which alone touches the class
-    // lists, the preparer and past_limit until Finish.
-    RowHandOff<ReadCall> hand_off(kKeptBatchCalls, kKeptBatches, keep);
+    // Reading and keeping overlap: the month files are read here, straight
+    // into the hand-off's rows, and their calls kept on the hand-off's
+    // thread, which alone touches the class lists and the keeper until
+    // Finish.
+    RowHandOff<CallRow> hand_off(kKeptBatchCalls, kKeptBatches,
+                                 [&keeper](std::span<CallRow> calls) { keeper.Keep(calls); });
+    MonthReadOptions read_options = inputs.read_options;
+    read_options.row_room = [&hand_off]() -> CallRow& { return hand_off.Next(); };
     const auto on_row = [&](const CallRow& stored) {
       if (!In_Report_Window(w, stored.Date, stored.LongTime) || !Passes_Special_Filters(special, stored)) return true;
       if (stored.Destype < 1 || stored.Destype > kAnalyzeClasses) return true;
-      hand_off.Next().Read(stored, thai);
+      hand_off.Take();
       return true;
     };
     for (const std::string& value : choice.values) {
       CallQuery query = Analyze_Loader_Query(choice.loader, value, c, space);
       query.columns = columns;
-      const MonthReadOutcome outcome = reader(run.plan.months, query, on_row, inputs.read_options);
+      const MonthReadOutcome outcome = reader(run.plan.months, query, on_row, read_options);
       ++run.month_reads;
       Note_Read_Outcome(run.load_notes, MonthPlan{}, outcome);
     }
     hand_off.Finish();
   }
+  const std::array<std::size_t, kAnalyzeClasses>& past_limit = keeper.Past_Limit();
   for (int cls = 1; cls <= kAnalyzeClasses; ++cls) {
     const std::size_t n = past_limit[static_cast<std::size_t>(cls - 1)];
     if (n == 0) continue;
