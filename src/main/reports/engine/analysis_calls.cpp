@@ -14,6 +14,33 @@ void Append_Sized(std::string& key, std::string_view text) {
   key.append(text);
 }
 
+// The texts as one key that no other texts give. A text equal to an
+// earlier one is written as that one's place: an extension's number is
+// often its User and its Extension, its path in both languages the same,
+// and a short key is quicker to hash and to compare. Else one byte holds
+// the text's size past the places (or says that four bytes of size come),
+// then the text.
+template <std::size_t kTexts>
+void Append_Texts_Key(std::string& key, const std::array<std::string_view, kTexts>& texts) {
+  constexpr unsigned kLongText = 255;
+  for (std::size_t i = 0; i < kTexts; ++i) {
+    const std::size_t same = static_cast<std::size_t>(std::find(texts.begin(), texts.begin() + i, texts[i]) -
+                                                      texts.begin());
+    if (same < i) {
+      key.push_back(static_cast<char>(same));
+      continue;
+    }
+    const std::size_t size = texts[i].size();
+    if (size + kTexts < kLongText) {
+      key.push_back(static_cast<char>(size + kTexts));
+      key.append(texts[i]);
+    } else {
+      key.push_back(static_cast<char>(kLongText));
+      Append_Sized(key, texts[i]);
+    }
+  }
+}
+
 }  // namespace
 
 std::uint64_t KeptTexts::Hash_Of(std::string_view text) { return std::hash<std::string_view>{}(text); }
@@ -102,7 +129,7 @@ void KeptTexts::clear() {
 void AnalysisCallList::Ask(const AnalysisCallFields& call, Ahead& ahead) const {
   std::string& where = ahead.where_key;
   where.clear();
-  for (std::string_view t : Where_Texts(call)) Append_Sized(where, t);
+  Append_Texts_Key(where, Where_Texts(call));
   where.append(reinterpret_cast<const char*>(&call.Destype), sizeof call.Destype);
   ahead.line_key.clear();
   Append_Sized(ahead.line_key, call.Show);
@@ -131,12 +158,15 @@ void AnalysisCallList::push_back(const AnalysisCallFields& call, const Ahead& ah
     w.destype = call.Destype;
   }
   k.number = numbers_.Id(call.DialNumber, ahead.number_hash);
-  k.total = call.Total.Units();
-  if (call.LongMin > INT32_MIN && call.LongMin <= INT32_MAX) {
+  const std::int64_t total = call.Total.Units();
+  const auto fits = [](std::int64_t v) { return v > INT32_MIN && v <= INT32_MAX; };
+  if (fits(call.LongMin) && fits(total)) {
     k.seconds = static_cast<std::int32_t>(call.LongMin);
+    k.total = static_cast<std::int32_t>(total);
   } else {
-    k.seconds = kSecondsAside;
-    seconds_aside_[calls_.size()] = call.LongMin;
+    k.seconds = kAside;
+    k.total = 0;
+    aside_[calls_.size()] = {call.LongMin, total};
   }
   calls_.push_back(k);
 }
@@ -159,7 +189,7 @@ void AnalysisCallList::clear() {
   where_keys_.clear();
   texts_.clear();
   wheres_.clear();
-  seconds_aside_.clear();
+  aside_.clear();
   calls_.clear();
 }
 
@@ -168,9 +198,9 @@ AnalysisCall AnalysisCallList::operator[](std::size_t i) const {
   const Where& w = wheres_[k.where];
   const auto t = [&](std::size_t n) -> const std::string& { return texts_[w.text[n]]; };
   const std::array<std::uint32_t, 2>& line = lines_[k.line];
-  const std::int64_t seconds = k.seconds == kSecondsAside ? seconds_aside_.at(i) : k.seconds;
+  const Aside kept = k.seconds == kAside ? aside_.at(i) : Aside{k.seconds, k.total};
   return {texts_[line[0]], t(0), numbers_[k.number], t(1), t(2), texts_[line[1]], t(3), t(4), t(5),
-          seconds, Decimal::From_Units(k.total), w.destype};
+          kept.seconds, Decimal::From_Units(kept.total), w.destype};
 }
 
 }  // namespace ovira

@@ -5,7 +5,7 @@
 // and a call holds its figures, the numbers of its dialled number, of its
 // Show and trunk, and of the list's "where from" row (extension, account
 // code, group, department paths) it shares. A loaded month so stays about
-// twenty-four bytes a call, and the sums count per dialled number by its
+// twenty bytes a call, and the sums count per dialled number by its
 // number in the list instead of by its text.
 #include <array>
 #include <cstddef>
@@ -204,16 +204,21 @@ class AnalysisCallList {
   static std::array<std::string_view, kWhereTexts> Where_Texts(const AnalysisCallFields& call) {
     return {call.User, call.Authorize, call.Extension, call.DestinationGroup, call.DepThai, call.DepEnglish};
   }
-  // Seconds that do not fit the kept call's field are kept beside it.
-  static constexpr std::int32_t kSecondsAside = INT32_MIN;
+  // Seconds and a total that do not both fit the kept call's fields (a
+  // total past about 2,147) are kept beside it.
+  static constexpr std::int32_t kAside = INT32_MIN;
+  struct Aside {
+    std::int64_t seconds;
+    std::int64_t total;  // Decimal units
+  };
   // Plain numbers only, so that a new block of them is not written before
-  // it is filled.
+  // it is filled; every byte a call keeps is a page more a month touches.
   struct Kept {
     std::uint32_t number;  // DialNumber
     std::uint32_t where;
     std::uint32_t line;  // Show and Trunk
-    std::int32_t seconds;
-    std::int64_t total;  // Decimal units
+    std::int32_t seconds;  // kAside: both in aside_
+    std::int32_t total;    // Decimal units
   };
 
   KeptTexts numbers_;
@@ -229,7 +234,7 @@ class AnalysisCallList {
   // The texts of the rows and lines, each once (an extension's number is
   // often its User and its Extension, its path in both languages the same).
   KeptTexts texts_;
-  std::unordered_map<std::size_t, std::int64_t> seconds_aside_;
+  std::unordered_map<std::size_t, Aside> aside_;
   BlockList<Kept, 65536> calls_;
 };
 
