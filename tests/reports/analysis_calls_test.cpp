@@ -132,11 +132,8 @@ TEST(AnalysisCallList, GivesBackEveryCallAsItWasKept) {
 
 TEST(RowHandOff, KeepsEveryRowInReadOrderOnAnotherThread) {
   std::vector<int> kept;
-  RowHandOff<int> hand_off(7, 3, [&](std::span<int> rows) { kept.insert(kept.end(), rows.begin(), rows.end()); });
-  for (int i = 0; i < 1000; ++i) {
-    hand_off.Next() = i;
-    hand_off.Take();
-  }
+  RowHandOff<int> hand_off(7, 3, [&](std::span<const int> rows) { kept.insert(kept.end(), rows.begin(), rows.end()); });
+  for (int i = 0; i < 1000; ++i) hand_off.Next() = i;
   hand_off.Finish();
   ASSERT_EQ(kept.size(), 1000u);
   for (int i = 0; i < 1000; ++i) EXPECT_EQ(kept[static_cast<std::size_t>(i)], i);
@@ -144,17 +141,14 @@ TEST(RowHandOff, KeepsEveryRowInReadOrderOnAnotherThread) {
 
 TEST(RowHandOff, WhatTheKeeperThrowsReachesTheReader) {
   int kept = 0;
-  RowHandOff<int> hand_off(4, 2, [&](std::span<int> rows) {
+  RowHandOff<int> hand_off(4, 2, [&](std::span<const int> rows) {
     for (int row : rows) {
       if (row == 10) throw std::runtime_error("full");
       ++kept;
     }
   });
   // The reader goes on past the failure without waiting for ever.
-  for (int i = 0; i < 100; ++i) {
-    hand_off.Next() = i;
-    hand_off.Take();
-  }
+  for (int i = 0; i < 100; ++i) hand_off.Next() = i;
   EXPECT_THROW(hand_off.Finish(), std::runtime_error);
   EXPECT_EQ(kept, 10);
 }
@@ -162,11 +156,8 @@ TEST(RowHandOff, WhatTheKeeperThrowsReachesTheReader) {
 TEST(RowHandOff, AReaderThatStopsEarlyLeavesNoThreadBehind) {
   std::vector<int> kept;
   try {
-    RowHandOff<int> hand_off(4, 2, [&](std::span<int> rows) { kept.insert(kept.end(), rows.begin(), rows.end()); });
-    for (int i = 0; i < 9; ++i) {
-      hand_off.Next() = i;
-      hand_off.Take();
-    }
+    RowHandOff<int> hand_off(4, 2, [&](std::span<const int> rows) { kept.insert(kept.end(), rows.begin(), rows.end()); });
+    for (int i = 0; i < 9; ++i) hand_off.Next() = i;
     throw std::runtime_error("the read failed");
   } catch (const std::runtime_error&) {
   }

@@ -182,33 +182,6 @@ TEST_F(MonthReaderTest, ANarrowedReadHandsOnItsColumnsAlone) {
   EXPECT_THROW(CallColumns::Of({"User", "Nope"}), std::invalid_argument);
 }
 
-// A caller may give the row each call is read into: the handler is handed
-// that very row, and what the read does not select stays as the row held it.
-TEST_F(MonthReaderTest, EachCallIsReadIntoTheRowTheCallerGives) {
-  Store({Entry({{test::fUser, "a"}, {test::fTotal, "1,050.25"}}), Entry({{test::fUser, "b"}}),
-         Entry({{test::fUser, "c"}})});
-  std::vector<CallRow> rooms(3);
-  for (CallRow& r : rooms) r.NameEnglish = "kept";
-  std::size_t next = 0;
-  std::vector<const CallRow*> handed;
-  MonthReadOptions o;
-  o.row_room = [&]() -> CallRow& { return rooms[next]; };
-  CallQuery q;
-  q.columns = Summed_Report_Columns("English");
-  const MonthReadOutcome out = Read_Month_Calls(Months(20240101, 0, 20240131, 235959), q, [&](const CallRow& c) {
-    handed.push_back(&c);
-    // The second row is not taken: the third is read over it.
-    if (c.User != "b") ++next;
-    return true;
-  }, o);
-  EXPECT_EQ(out.rows_read, 3u);
-  EXPECT_EQ(handed, (std::vector<const CallRow*>{&rooms[0], &rooms[1], &rooms[1]}));
-  EXPECT_EQ(rooms[0].User, "a");
-  EXPECT_EQ(rooms[0].Total, Decimal::From_Text("1050.25"));
-  EXPECT_EQ(rooms[1].User, "c");
-  for (const CallRow& r : rooms) EXPECT_EQ(r.NameEnglish, "kept");
-}
-
 // A month whose file is missing has no calls, unless its summary files
 // remain: then its calls are lost, and the read names the month file.
 TEST_F(MonthReaderTest, AMonthFileGoneBesideItsSummariesIsNamed) {

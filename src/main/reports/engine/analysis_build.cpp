@@ -33,60 +33,102 @@ bool Between_Angles(std::string_view text, std::string& out) {
 
 const std::string& Class_Label(int call_class) { return Call_Class_Labels()[static_cast<std::size_t>(call_class - 1)]; }
 
-// The text trimmed, then without line breaks: a part of `text`, which
-// loses its line breaks in place when it holds any.
-std::string_view Tidy(std::string& text) {
+// The text trimmed, then without line breaks: a part of `text` when it
+// holds no line break, else built in `room`.
+std::string_view Tidy_View(std::string_view text, std::string& room) {
   // Trim_Blanks_View by hand: this runs for nine fields of every call.
   std::size_t b = 0, e = text.size();
   while (b < e && text[b] == ' ') ++b;
   while (e > b && text[e - 1] == ' ') --e;
-  const std::string_view t = std::string_view(text).substr(b, e - b);
+  const std::string_view t = text.substr(b, e - b);
   if (t.find('\r') == std::string_view::npos && t.find('\n') == std::string_view::npos) return t;
-  text.resize(e);
-  text.erase(0, b);
-  std::erase_if(text, [](char ch) { return ch == '\r' || ch == '\n'; });
-  return text;
+  room.assign(t);
+  std::erase_if(room, [](char ch) { return ch == '\r' || ch == '\n'; });
+  return room;
 }
+
+// The stored fields a load keeps of a call, as read.
+struct ReadCall {
+  std::string Show, User, DialNumber, Authorize, Extension, Trunk, DestinationGroup, DepThai, DepEnglish;
+  std::string Name;  // the extension's name in the language of the report
+  std::int64_t LongMin = 0;
+  Decimal Total;
+  int Destype = 0;
+
+  void Read(const CallRow& stored, bool thai) {
+    Show = stored.Show;
+    User = stored.User;
+    DialNumber = stored.DialNumber;
+    Authorize = stored.Authorize;
+    Extension = stored.Extension;
+    Trunk = stored.Trunk;
+    DestinationGroup = stored.DestinationGroup;
+    DepThai = stored.DepThai;
+    DepEnglish = stored.DepEnglish;
+    Name = thai ? stored.NameThai : stored.NameEnglish;
+    LongMin = stored.LongMin;
+    Total = stored.Total;
+    Destype = stored.Destype;
+  }
+};
 
 // The fields a run keeps of a read call, as the report keeps them: every
 // text trimmed and without line breaks, Show as a whole number, and the
-// account code shown as the user may see it. The call is tidied in place;
-// the fields are parts of it.
-AnalysisCallFields Prepare_Call(CallRow& read, bool thai, bool administrator) {
-  AnalysisCallFields f;
-  f.User = Tidy(read.User);
-  f.DialNumber = Tidy(read.DialNumber);
-  f.Authorize = Tidy(read.Authorize);
-  f.Extension = Tidy(read.Extension);
-  f.Trunk = Tidy(read.Trunk);
-  f.DestinationGroup = Tidy(read.DestinationGroup);
-  f.DepThai = Tidy(read.DepThai);
-  f.DepEnglish = Tidy(read.DepEnglish);
-  f.LongMin = read.LongMin;
-  f.Total = read.Total;
-  f.Destype = read.Destype;
-  f.Show = Tidy(read.Show);
-  // "0" and "1" as they are: nearly every call is one of them.
-  if (f.Show != "0" && f.Show != "1") {
-    read.Show = std::to_string(Val_Whole(f.Show));
-    f.Show = read.Show;
+// account code shown as the user may see it. The texts are parts of the
+// read call or of the rooms, which are reused from call to call. The read
+// call is not written: a row the keeping thread wrote would have to come
+// back from its core before the reading thread could fill it again.
+class CallPreparer {
+ public:
+  const AnalysisCallFields& Prepare(const ReadCall& read, bool administrator) {
+    AnalysisCallFields& f = fields_;
+    f.User = Tidy(read.User, kUser);
+    f.DialNumber = Tidy(read.DialNumber, kDialNumber);
+    f.Authorize = Tidy(read.Authorize, kAuthorize);
+    f.Extension = Tidy(read.Extension, kExtension);
+    f.Trunk = Tidy(read.Trunk, kTrunk);
+    f.DestinationGroup = Tidy(read.DestinationGroup, kDestinationGroup);
+    f.DepThai = Tidy(read.DepThai, kDepThai);
+    f.DepEnglish = Tidy(read.DepEnglish, kDepEnglish);
+    f.LongMin = read.LongMin;
+    f.Total = read.Total;
+    f.Destype = read.Destype;
+    const std::string_view shown = Tidy(read.Show, kShow);
+    // "0" and "1" as they are: nearly every call is one of them.
+    if (shown == "0" || shown == "1") {
+      f.Show = shown;
+    } else {
+      std::string& show = rooms_[kShow];
+      show = std::to_string(Val_Whole(shown));
+      f.Show = show;
+    }
+    if (!administrator && !f.Authorize.empty()) {
+      std::string& code = rooms_[kAuthorize];
+      code = Shown_Account_Code(f.Authorize, administrator, Tidy(read.Name, kName));
+      f.Authorize = code;
+    }
+    return f;
   }
-  if (!administrator && !f.Authorize.empty()) {
-    read.Authorize = Shown_Account_Code(f.Authorize, administrator, Tidy(thai ? read.NameThai : read.NameEnglish));
-    f.Authorize = read.Authorize;
-  }
-  return f;
-}
+
+ private:
+  enum Room : std::size_t {
+    kShow, kUser, kDialNumber, kAuthorize, kExtension, kTrunk, kDestinationGroup, kDepThai, kDepEnglish, kName,
+    kRooms
+  };
+  std::string_view Tidy(const std::string& text, Room room) { return Tidy_View(text, rooms_[room]); }
+
+  AnalysisCallFields fields_;
+  std::array<std::string, kRooms> rooms_;
+};
 
 // Keeps read calls in their class lists, in the order they were read, up
 // to each class's limit. A few calls at a time are asked for in the lists'
 // tables before the first of them is kept.
 class CallKeeper {
  public:
-  CallKeeper(AnalysisRun& run, const AnalysisInputs& inputs)
-      : run_(run), inputs_(inputs), thai_(inputs.report.str_Language == "Thai") {}
+  CallKeeper(AnalysisRun& run, const AnalysisInputs& inputs) : run_(run), inputs_(inputs) {}
 
-  void Keep(std::span<CallRow> calls) {
+  void Keep(std::span<const ReadCall> calls) {
     for (std::size_t at = 0; at < calls.size(); at += kAsked)
       Keep_Asked(calls.subspan(at, std::min(kAsked, calls.size() - at)));
   }
@@ -97,16 +139,17 @@ class CallKeeper {
   // Their table rows stay in the nearest caches until the calls are kept.
   static constexpr std::size_t kAsked = 64;
   struct Asked {
+    CallPreparer preparer;
     AnalysisCallFields fields;
     std::size_t cls = 0;  // 0..7
     AnalysisCallList::Ahead ahead;
   };
 
-  void Keep_Asked(std::span<CallRow> calls) {
+  void Keep_Asked(std::span<const ReadCall> calls) {
     std::size_t n = 0;
-    for (CallRow& read : calls) {
+    for (const ReadCall& read : calls) {
       Asked& a = asked_[n];
-      a.fields = Prepare_Call(read, thai_, inputs_.report.administrator);
+      a.fields = a.preparer.Prepare(read, inputs_.report.administrator);
       if (a.fields.User.empty()) continue;
       a.cls = static_cast<std::size_t>(a.fields.Destype - 1);
       run_.class_calls[a.cls].Ask(a.fields, a.ahead);
@@ -126,14 +169,13 @@ class CallKeeper {
 
   AnalysisRun& run_;
   const AnalysisInputs& inputs_;
-  bool thai_;
   std::array<Asked, kAsked> asked_;
   std::array<std::size_t, kAnalyzeClasses> past_limit_{};
 };
 
 // Calls read on the report's thread are kept on a second one: batches of
 // this many calls go round between the two.
-constexpr std::size_t kKeptBatchCalls = 128;
+constexpr std::size_t kKeptBatchCalls = 512;
 constexpr std::size_t kKeptBatches = 4;
 
 // "< x >" pieces of a text, as x.
@@ -409,24 +451,22 @@ void Load_Analysis_Calls(AnalysisRun& run, const AnalysisInputs& inputs) {
   }
   CallKeeper keeper(run, inputs);
   {
-    // Reading and keeping overlap: the month files are read here, straight
-    // into the hand-off's rows, and their calls kept on the hand-off's
-    // thread, which alone touches the class lists and the keeper until
-    // Finish.
-    RowHandOff<CallRow> hand_off(kKeptBatchCalls, kKeptBatches,
-                                 [&keeper](std::span<CallRow> calls) { keeper.Keep(calls); });
-    MonthReadOptions read_options = inputs.read_options;
-    read_options.row_room = [&hand_off]() -> CallRow& { return hand_off.Next(); };
+    // Reading and keeping overlap: the month files are read here and their
+    // calls kept on the hand-off's thread, which alone touches the class
+    // lists and the keeper until Finish.
+    RowHandOff<ReadCall> hand_off(kKeptBatchCalls, kKeptBatches,
+                                  [&keeper](std::span<const ReadCall> calls) { keeper.Keep(calls); });
+    const bool thai = inputs.report.str_Language == "Thai";
     const auto on_row = [&](const CallRow& stored) {
       if (!In_Report_Window(w, stored.Date, stored.LongTime) || !Passes_Special_Filters(special, stored)) return true;
       if (stored.Destype < 1 || stored.Destype > kAnalyzeClasses) return true;
-      hand_off.Take();
+      hand_off.Next().Read(stored, thai);
       return true;
     };
     for (const std::string& value : choice.values) {
       CallQuery query = Analyze_Loader_Query(choice.loader, value, c, space);
       query.columns = columns;
-      const MonthReadOutcome outcome = reader(run.plan.months, query, on_row, read_options);
+      const MonthReadOutcome outcome = reader(run.plan.months, query, on_row, inputs.read_options);
       ++run.month_reads;
       Note_Read_Outcome(run.load_notes, MonthPlan{}, outcome);
     }

@@ -276,13 +276,12 @@ MonthReadOutcome Read_Month_Calls(const std::vector<MonthSlice>& months, const C
       for (const auto& c : query.contains) Bind_Text(h, raw, i++, "%" + Like_Literal(c.text) + "%");
       for (const auto& o : query.one_of)
         for (const std::string& v : o.values) Bind_Text(h, raw, i++, v);
-      CallRow own_row;
+      CallRow row;
       std::string scratch;
       for (;;) {
         const int rc = sqlite3_step(raw);
         if (rc == SQLITE_DONE) break;
         if (rc != SQLITE_ROW) throw SQLite::Exception(h, rc);
-        CallRow& row = options.row_room ? options.row_room() : own_row;
         if (!Read_Row(raw, fields, row, scratch)) {
           ++bad;
           continue;

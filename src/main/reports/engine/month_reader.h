@@ -112,11 +112,6 @@ struct CallQuery {
 
 struct MonthReadOptions {
   int busy_timeout_ms = kDatabaseBusyTimeoutMs;
-  // The row each stored call is read into, asked for before each row; none:
-  // a row of the reader's own. The row handed to on_row is the one given.
-  // Only the selected fields are written, so a field outside the set stays
-  // as the row held it.
-  std::function<CallRow&()> row_room;
 };
 
 struct MonthReadFailure {

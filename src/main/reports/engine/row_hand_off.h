@@ -3,9 +3,9 @@
 // a month file and keeping its calls overlap. The reader fills a batch and
 // hands it on when it is full; the keeper works through the batches in the
 // order they came, each batch's rows handed to it at once and in order, so
-// the rows are kept in the order they were read. The keeper may change the
-// rows it is handed: the reader fills them anew. A few batches go round between the two, so the memory
-// stays at those batches however many rows pass.
+// the rows are kept in the order they were read. A few batches go round
+// between the two, so the memory stays at those batches however many rows
+// pass.
 //
 // The keeper touches only what its function reaches; the caller must not
 // touch that until Finish returns. What the keeper throws is thrown again
@@ -28,7 +28,7 @@ namespace ovira {
 template <typename Row>
 class RowHandOff {
  public:
-  RowHandOff(std::size_t batch_rows, std::size_t batches, std::function<void(std::span<Row>)> keep)
+  RowHandOff(std::size_t batch_rows, std::size_t batches, std::function<void(std::span<const Row>)> keep)
       : keep_(std::move(keep)), batches_(batches < 2 ? 2 : batches) {
     for (Batch& b : batches_) b.rows.resize(batch_rows < 1 ? 1 : batch_rows);
     for (std::size_t i = 1; i < batches_.size(); ++i) free_.push_back(i);
@@ -40,8 +40,7 @@ class RowHandOff {
     if (keeper_.joinable()) End();
   }
 
-  // The next row to fill; it holds what it held the last time round. It
-  // is the same row until Take.
+  // The next row to fill; it holds what it held the last time round.
   Row& Next() {
     Batch& b = batches_[filling_];
     if (b.count == b.rows.size()) {
@@ -49,10 +48,8 @@ class RowHandOff {
       filling_ = Take_Free();
     }
     Batch& n = batches_[filling_];
-    return n.rows[n.count];
+    return n.rows[n.count++];
   }
-  // The row Next gave is to be kept; it was filled.
-  void Take() { ++batches_[filling_].count; }
 
   // Hands on the last rows and waits until every row was kept.
   void Finish() {
@@ -104,7 +101,7 @@ class RowHandOff {
       // waits for a batch that does not come back.
       if (!failure_) {
         try {
-          keep_(std::span<Row>(b.rows.data(), b.count));
+          keep_(std::span<const Row>(b.rows.data(), b.count));
         } catch (...) {
           failure_ = std::current_exception();
         }
@@ -118,7 +115,7 @@ class RowHandOff {
     }
   }
 
-  std::function<void(std::span<Row>)> keep_;
+  std::function<void(std::span<const Row>)> keep_;
   std::vector<Batch> batches_;
   std::size_t filling_ = 0;  // the reader's batch
   std::mutex mutex_;
