@@ -47,25 +47,39 @@ std::string_view Tidy_View(std::string_view text, std::string& room) {
   return room;
 }
 
-// The stored fields a load keeps of a call, as read.
+// The texts a load keeps of a stored call, in the order the rooms of a
+// prepared call name them.
+enum ReadText : std::size_t {
+  kShow, kUser, kDialNumber, kAuthorize, kExtension, kTrunk, kDestinationGroup, kDepThai, kDepEnglish, kName,
+  kReadTexts
+};
+
+// The stored fields a load keeps of a call, as read. The texts stand one
+// after another in one buffer, so a read call is a few cache lines that
+// the reading thread writes and the keeping thread reads.
 struct ReadCall {
-  std::string Show, User, DialNumber, Authorize, Extension, Trunk, DestinationGroup, DepThai, DepEnglish;
-  std::string Name;  // the extension's name in the language of the report
+  std::string texts;
+  std::array<std::uint32_t, kReadTexts + 1> starts{};  // where each text begins, then the end
   std::int64_t LongMin = 0;
   Decimal Total;
   int Destype = 0;
 
+  std::string_view Text(ReadText t) const {
+    return std::string_view(texts).substr(starts[t], starts[t + 1] - starts[t]);
+  }
+
   void Read(const CallRow& stored, bool thai) {
-    Show = stored.Show;
-    User = stored.User;
-    DialNumber = stored.DialNumber;
-    Authorize = stored.Authorize;
-    Extension = stored.Extension;
-    Trunk = stored.Trunk;
-    DestinationGroup = stored.DestinationGroup;
-    DepThai = stored.DepThai;
-    DepEnglish = stored.DepEnglish;
-    Name = thai ? stored.NameThai : stored.NameEnglish;
+    const std::array<const std::string*, kReadTexts> from = {
+        &stored.Show,  &stored.User,  &stored.DialNumber, &stored.Authorize, &stored.Extension, &stored.Trunk,
+        &stored.DestinationGroup, &stored.DepThai, &stored.DepEnglish,
+        // the extension's name in the language of the report
+        thai ? &stored.NameThai : &stored.NameEnglish};
+    texts.clear();
+    for (std::size_t t = 0; t < kReadTexts; ++t) {
+      starts[t] = static_cast<std::uint32_t>(texts.size());
+      texts.append(*from[t]);
+    }
+    starts[kReadTexts] = static_cast<std::uint32_t>(texts.size());
     LongMin = stored.LongMin;
     Total = stored.Total;
     Destype = stored.Destype;
@@ -82,18 +96,18 @@ class CallPreparer {
  public:
   const AnalysisCallFields& Prepare(const ReadCall& read, bool administrator) {
     AnalysisCallFields& f = fields_;
-    f.User = Tidy(read.User, kUser);
-    f.DialNumber = Tidy(read.DialNumber, kDialNumber);
-    f.Authorize = Tidy(read.Authorize, kAuthorize);
-    f.Extension = Tidy(read.Extension, kExtension);
-    f.Trunk = Tidy(read.Trunk, kTrunk);
-    f.DestinationGroup = Tidy(read.DestinationGroup, kDestinationGroup);
-    f.DepThai = Tidy(read.DepThai, kDepThai);
-    f.DepEnglish = Tidy(read.DepEnglish, kDepEnglish);
+    f.User = Tidy(read, kUser);
+    f.DialNumber = Tidy(read, kDialNumber);
+    f.Authorize = Tidy(read, kAuthorize);
+    f.Extension = Tidy(read, kExtension);
+    f.Trunk = Tidy(read, kTrunk);
+    f.DestinationGroup = Tidy(read, kDestinationGroup);
+    f.DepThai = Tidy(read, kDepThai);
+    f.DepEnglish = Tidy(read, kDepEnglish);
     f.LongMin = read.LongMin;
     f.Total = read.Total;
     f.Destype = read.Destype;
-    const std::string_view shown = Tidy(read.Show, kShow);
+    const std::string_view shown = Tidy(read, kShow);
     // "0" and "1" as they are: nearly every call is one of them.
     if (shown == "0" || shown == "1") {
       f.Show = shown;
@@ -104,21 +118,17 @@ class CallPreparer {
     }
     if (!administrator && !f.Authorize.empty()) {
       std::string& code = rooms_[kAuthorize];
-      code = Shown_Account_Code(f.Authorize, administrator, Tidy(read.Name, kName));
+      code = Shown_Account_Code(f.Authorize, administrator, Tidy(read, kName));
       f.Authorize = code;
     }
     return f;
   }
 
  private:
-  enum Room : std::size_t {
-    kShow, kUser, kDialNumber, kAuthorize, kExtension, kTrunk, kDestinationGroup, kDepThai, kDepEnglish, kName,
-    kRooms
-  };
-  std::string_view Tidy(const std::string& text, Room room) { return Tidy_View(text, rooms_[room]); }
+  std::string_view Tidy(const ReadCall& read, ReadText t) { return Tidy_View(read.Text(t), rooms_[t]); }
 
   AnalysisCallFields fields_;
-  std::array<std::string, kRooms> rooms_;
+  std::array<std::string, kReadTexts> rooms_;
 };
 
 // Keeps read calls in their class lists, in the order they were read, up
