@@ -45,21 +45,6 @@ void Append_Texts_Key(std::string& key, const std::array<std::string_view, kText
 
 std::uint64_t KeptTexts::Hash_Of(std::string_view text) { return std::hash<std::string_view>{}(text); }
 
-KeptTexts::Slot KeptTexts::Slot_Of(std::string_view text, std::uint64_t hash, std::uint32_t id,
-                                   const char* bytes) {
-  Slot s;
-  s.id = id + 1;
-  s.size = static_cast<std::uint8_t>(std::min<std::size_t>(text.size(), 255));
-  if (text.size() <= kHead) {
-    if (!text.empty()) std::memcpy(s.head.data(), text.data(), text.size());
-  } else {
-    // The bits above those that pick the row, which say nothing more.
-    std::memcpy(s.head.data(), reinterpret_cast<const char*>(&hash) + sizeof hash - kHashBits, kHashBits);
-    std::memcpy(s.head.data() + kHashBits, &bytes, sizeof bytes);
-  }
-  return s;
-}
-
 void KeptTexts::Prefetch(std::uint64_t hash) const {
   if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
 }

@@ -7,7 +7,9 @@
 // code, group, department paths) it shares. A loaded month so stays about
 // twenty bytes a call, and the sums count per dialled number by its
 // number in the list instead of by its text.
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -138,7 +140,20 @@ class KeptTexts {
     std::uint8_t size = 0;  // the text's size, at most 255
     std::array<char, kHead> head{};  // a short text's bytes, the rest zero
   };
-  static Slot Slot_Of(std::string_view text, std::uint64_t hash, std::uint32_t id, const char* bytes);
+  // Made for every look-up: kept in the header, so that it is built in place.
+  static Slot Slot_Of(std::string_view text, std::uint64_t hash, std::uint32_t id, const char* bytes) {
+    Slot s;
+    s.id = id + 1;
+    s.size = static_cast<std::uint8_t>(std::min<std::size_t>(text.size(), 255));
+    if (text.size() <= kHead) {
+      if (!text.empty()) std::memcpy(s.head.data(), text.data(), text.size());
+    } else {
+      // The bits above those that pick the row, which say nothing more.
+      std::memcpy(s.head.data(), reinterpret_cast<const char*>(&hash) + sizeof hash - kHashBits, kHashBits);
+      std::memcpy(s.head.data() + kHashBits, &bytes, sizeof bytes);
+    }
+    return s;
+  }
   // The table made anew with `slots` rows (at least as many as now).
   void Rebuild(std::size_t slots);
 
