@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -44,6 +46,26 @@ TEST(KeptTexts, EachTextOnceWhateverItsLengthOrBytes) {
   EXPECT_EQ(texts.Id("0"), 0u);
 }
 
+// A copy finds its texts in its own table, after the first is gone.
+TEST(KeptTexts, ACopyFindsItsOwnTexts) {
+  std::vector<std::string> all;
+  for (int i = 0; i < 300; ++i) all.push_back("[ PABX ]\\[ Division " + std::to_string(i) + " ]\\< 100 >");
+  all.push_back("02123");
+  auto first = std::make_unique<KeptTexts>();
+  for (const std::string& t : all) first->Id(t);
+  KeptTexts copy = *first;
+  KeptTexts assigned;
+  assigned.Id("another");
+  assigned = *first;
+  first.reset();
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    EXPECT_EQ(copy.Id(all[i]), i) << i;
+    EXPECT_EQ(assigned.Id(all[i]), i) << i;
+    EXPECT_EQ(copy[static_cast<std::uint32_t>(i)], all[i]) << i;
+  }
+  EXPECT_EQ(copy.Id("[ PABX ]\\[ Division 300 ]\\< 100 >"), all.size());
+}
+
 TEST(AnalysisCallList, GivesBackEveryCallAsItWasKept) {
   struct Case {
     const char* show;
@@ -63,6 +85,8 @@ TEST(AnalysisCallList, GivesBackEveryCallAsItWasKept) {
       {"1", "203", "1", "", 5'000'000'000, "9999999.999999", 3},
       {"1", "203", "1", "", -5'000'000'000, "-1", 3},
       {"2", "203", "1", "", 2147483647, "0", 3},
+      {"1", "203", "1", "", 60, "2147.483648", 3},
+      {"1", "203", "1", "", 60, "-2147.483648", 3},
   };
   AnalysisCallList list;
   for (const Case& c : cases) {
@@ -108,7 +132,7 @@ TEST(AnalysisCallList, GivesBackEveryCallAsItWasKept) {
 
 TEST(RowHandOff, KeepsEveryRowInReadOrderOnAnotherThread) {
   std::vector<int> kept;
-  RowHandOff<int> hand_off(7, 3, [&](const int& row) { kept.push_back(row); });
+  RowHandOff<int> hand_off(7, 3, [&](std::span<const int> rows) { kept.insert(kept.end(), rows.begin(), rows.end()); });
   for (int i = 0; i < 1000; ++i) hand_off.Next() = i;
   hand_off.Finish();
   ASSERT_EQ(kept.size(), 1000u);
@@ -117,9 +141,11 @@ TEST(RowHandOff, KeepsEveryRowInReadOrderOnAnotherThread) {
 
 TEST(RowHandOff, WhatTheKeeperThrowsReachesTheReader) {
   int kept = 0;
-  RowHandOff<int> hand_off(4, 2, [&](const int& row) {
-    if (row == 10) throw std::runtime_error("full");
-    ++kept;
+  RowHandOff<int> hand_off(4, 2, [&](std::span<const int> rows) {
+    for (int row : rows) {
+      if (row == 10) throw std::runtime_error("full");
+      ++kept;
+    }
   });
   // The reader goes on past the failure without waiting for ever.
   for (int i = 0; i < 100; ++i) hand_off.Next() = i;
@@ -130,7 +156,7 @@ TEST(RowHandOff, WhatTheKeeperThrowsReachesTheReader) {
 TEST(RowHandOff, AReaderThatStopsEarlyLeavesNoThreadBehind) {
   std::vector<int> kept;
   try {
-    RowHandOff<int> hand_off(4, 2, [&](const int& row) { kept.push_back(row); });
+    RowHandOff<int> hand_off(4, 2, [&](std::span<const int> rows) { kept.insert(kept.end(), rows.begin(), rows.end()); });
     for (int i = 0; i < 9; ++i) hand_off.Next() = i;
     throw std::runtime_error("the read failed");
   } catch (const std::runtime_error&) {

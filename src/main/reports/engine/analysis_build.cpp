@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <span>
 #include <utility>
 
 #include "main/reports/engine/call_filters.h"
@@ -40,31 +41,45 @@ std::string_view Tidy_View(std::string_view text, std::string& room) {
   while (b < e && text[b] == ' ') ++b;
   while (e > b && text[e - 1] == ' ') --e;
   const std::string_view t = text.substr(b, e - b);
-  if (std::none_of(t.begin(), t.end(), [](char ch) { return ch == '\r' || ch == '\n'; })) return t;
+  if (t.find('\r') == std::string_view::npos && t.find('\n') == std::string_view::npos) return t;
   room.assign(t);
   std::erase_if(room, [](char ch) { return ch == '\r' || ch == '\n'; });
   return room;
 }
 
-// The stored fields a load keeps of a call, as read.
+// The texts a load keeps of a stored call, in the order the rooms of a
+// prepared call name them.
+enum ReadText : std::size_t {
+  kShow, kUser, kDialNumber, kAuthorize, kExtension, kTrunk, kDestinationGroup, kDepThai, kDepEnglish, kName,
+  kReadTexts
+};
+
+// The stored fields a load keeps of a call, as read. The texts stand one
+// after another in one buffer, so a read call is a few cache lines that
+// the reading thread writes and the keeping thread reads.
 struct ReadCall {
-  std::string Show, User, DialNumber, Authorize, Extension, Trunk, DestinationGroup, DepThai, DepEnglish;
-  std::string Name;  // the extension's name in the language of the report
+  std::string texts;
+  std::array<std::uint32_t, kReadTexts + 1> starts{};  // where each text begins, then the end
   std::int64_t LongMin = 0;
   Decimal Total;
   int Destype = 0;
 
+  std::string_view Text(ReadText t) const {
+    return std::string_view(texts).substr(starts[t], starts[t + 1] - starts[t]);
+  }
+
   void Read(const CallRow& stored, bool thai) {
-    Show = stored.Show;
-    User = stored.User;
-    DialNumber = stored.DialNumber;
-    Authorize = stored.Authorize;
-    Extension = stored.Extension;
-    Trunk = stored.Trunk;
-    DestinationGroup = stored.DestinationGroup;
-    DepThai = stored.DepThai;
-    DepEnglish = stored.DepEnglish;
-    Name = thai ? stored.NameThai : stored.NameEnglish;
+    const std::array<const std::string*, kReadTexts> from = {
+        &stored.Show,  &stored.User,  &stored.DialNumber, &stored.Authorize, &stored.Extension, &stored.Trunk,
+        &stored.DestinationGroup, &stored.DepThai, &stored.DepEnglish,
+        // the extension's name in the language of the report
+        thai ? &stored.NameThai : &stored.NameEnglish};
+    texts.clear();
+    for (std::size_t t = 0; t < kReadTexts; ++t) {
+      starts[t] = static_cast<std::uint32_t>(texts.size());
+      texts.append(*from[t]);
+    }
+    starts[kReadTexts] = static_cast<std::uint32_t>(texts.size());
     LongMin = stored.LongMin;
     Total = stored.Total;
     Destype = stored.Destype;
@@ -74,25 +89,25 @@ struct ReadCall {
 // The fields a run keeps of a read call, as the report keeps them: every
 // text trimmed and without line breaks, Show as a whole number, and the
 // account code shown as the user may see it. The texts are parts of the
-// read call or of the rooms, which are reused from call to call.
+// read call or of the rooms, which are reused from call to call. The read
+// call is not written: a row the keeping thread wrote would have to come
+// back from its core before the reading thread could fill it again.
 class CallPreparer {
  public:
-  explicit CallPreparer(bool administrator) : administrator_(administrator) {}
-
-  const AnalysisCallFields& Prepare(const ReadCall& read) {
+  const AnalysisCallFields& Prepare(const ReadCall& read, bool administrator) {
     AnalysisCallFields& f = fields_;
-    f.User = Tidy(read.User, kUser);
-    f.DialNumber = Tidy(read.DialNumber, kDialNumber);
-    f.Authorize = Tidy(read.Authorize, kAuthorize);
-    f.Extension = Tidy(read.Extension, kExtension);
-    f.Trunk = Tidy(read.Trunk, kTrunk);
-    f.DestinationGroup = Tidy(read.DestinationGroup, kDestinationGroup);
-    f.DepThai = Tidy(read.DepThai, kDepThai);
-    f.DepEnglish = Tidy(read.DepEnglish, kDepEnglish);
+    f.User = Tidy(read, kUser);
+    f.DialNumber = Tidy(read, kDialNumber);
+    f.Authorize = Tidy(read, kAuthorize);
+    f.Extension = Tidy(read, kExtension);
+    f.Trunk = Tidy(read, kTrunk);
+    f.DestinationGroup = Tidy(read, kDestinationGroup);
+    f.DepThai = Tidy(read, kDepThai);
+    f.DepEnglish = Tidy(read, kDepEnglish);
     f.LongMin = read.LongMin;
     f.Total = read.Total;
     f.Destype = read.Destype;
-    const std::string_view shown = Tidy(read.Show, kShow);
+    const std::string_view shown = Tidy(read, kShow);
     // "0" and "1" as they are: nearly every call is one of them.
     if (shown == "0" || shown == "1") {
       f.Show = shown;
@@ -101,24 +116,71 @@ class CallPreparer {
       show = std::to_string(Val_Whole(shown));
       f.Show = show;
     }
-    if (!administrator_ && !f.Authorize.empty()) {
+    if (!administrator && !f.Authorize.empty()) {
       std::string& code = rooms_[kAuthorize];
-      code = Shown_Account_Code(f.Authorize, administrator_, Tidy(read.Name, kName));
+      code = Shown_Account_Code(f.Authorize, administrator, Tidy(read, kName));
       f.Authorize = code;
     }
     return f;
   }
 
  private:
-  enum Room : std::size_t {
-    kShow, kUser, kDialNumber, kAuthorize, kExtension, kTrunk, kDestinationGroup, kDepThai, kDepEnglish, kName,
-    kRooms
-  };
-  std::string_view Tidy(const std::string& text, Room room) { return Tidy_View(text, rooms_[room]); }
+  std::string_view Tidy(const ReadCall& read, ReadText t) { return Tidy_View(read.Text(t), rooms_[t]); }
 
-  bool administrator_;
   AnalysisCallFields fields_;
-  std::array<std::string, kRooms> rooms_;
+  std::array<std::string, kReadTexts> rooms_;
+};
+
+// Keeps read calls in their class lists, in the order they were read, up
+// to each class's limit. A few calls at a time are asked for in the lists'
+// tables before the first of them is kept.
+class CallKeeper {
+ public:
+  CallKeeper(AnalysisRun& run, const AnalysisInputs& inputs) : run_(run), inputs_(inputs) {}
+
+  void Keep(std::span<const ReadCall> calls) {
+    for (std::size_t at = 0; at < calls.size(); at += kAsked)
+      Keep_Asked(calls.subspan(at, std::min(kAsked, calls.size() - at)));
+  }
+  // The calls left out of each class, past its limit.
+  const std::array<std::size_t, kAnalyzeClasses>& Past_Limit() const { return past_limit_; }
+
+ private:
+  // Their table rows stay in the nearest caches until the calls are kept.
+  static constexpr std::size_t kAsked = 64;
+  struct Asked {
+    CallPreparer preparer;
+    AnalysisCallFields fields;
+    std::size_t cls = 0;  // 0..7
+    AnalysisCallList::Ahead ahead;
+  };
+
+  void Keep_Asked(std::span<const ReadCall> calls) {
+    std::size_t n = 0;
+    for (const ReadCall& read : calls) {
+      Asked& a = asked_[n];
+      a.fields = a.preparer.Prepare(read, inputs_.report.administrator);
+      if (a.fields.User.empty()) continue;
+      a.cls = static_cast<std::size_t>(a.fields.Destype - 1);
+      run_.class_calls[a.cls].Ask(a.fields, a.ahead);
+      ++n;
+    }
+    for (std::size_t i = 0; i < n; ++i) run_.class_calls[asked_[i].cls].Ask_Closer(asked_[i].ahead);
+    for (std::size_t i = 0; i < n; ++i) {
+      const Asked& a = asked_[i];
+      AnalysisCallList& list = run_.class_calls[a.cls];
+      if (list.size() >= inputs_.limits.lines_per_class[a.cls]) {
+        ++past_limit_[a.cls];
+        continue;
+      }
+      list.push_back(a.fields, a.ahead);
+    }
+  }
+
+  AnalysisRun& run_;
+  const AnalysisInputs& inputs_;
+  std::array<Asked, kAsked> asked_;
+  std::array<std::size_t, kAnalyzeClasses> past_limit_{};
 };
 
 // Calls read on the report's thread are kept on a second one: batches of
@@ -388,7 +450,6 @@ void Load_Analysis_Calls(AnalysisRun& run, const AnalysisInputs& inputs) {
   const SpecialFilters special = Special_Filters_Of(c);
   const std::string space = Analyze_Space_Of(c.str_Report_PABX);
   const MonthCallReader& reader = inputs.reader ? inputs.reader : MonthCallReader(Read_Month_Calls);
-  std::array<std::size_t, kAnalyzeClasses> past_limit{};
   const CallColumns columns = Analysis_Call_Columns(inputs.report.str_Language, inputs.report.administrator);
 
   Note_Read_Outcome(run.load_notes, run.plan, MonthReadOutcome{});
@@ -398,23 +459,14 @@ void Load_Analysis_Calls(AnalysisRun& run, const AnalysisInputs& inputs) {
                              "The selection " + choice.unreadable +
                                  " names no number to read; no calls were read and the report is incomplete.");
   }
-  CallPreparer preparer(inputs.report.administrator);
-  const auto keep = [&](const ReadCall& read) {
-    const AnalysisCallFields& kept = preparer.Prepare(read);
-    if (kept.User.empty()) return;
-    const std::size_t k = static_cast<std::size_t>(kept.Destype - 1);
-    if (run.class_calls[k].size() >= inputs.limits.lines_per_class[k]) {
-      ++past_limit[k];
-      return;
-    }
-    run.class_calls[k].push_back(kept);
-  };
-  const bool thai = inputs.report.str_Language == "Thai";
+  CallKeeper keeper(run, inputs);
   {
     // Reading and keeping overlap: the month files are read here and their
     // calls kept on the hand-off's thread, which alone touches the class
-    // lists, the preparer and past_limit until Finish.
-    RowHandOff<ReadCall> hand_off(kKeptBatchCalls, kKeptBatches, keep);
+    // lists and the keeper until Finish.
+    RowHandOff<ReadCall> hand_off(kKeptBatchCalls, kKeptBatches,
+                                  [&keeper](std::span<const ReadCall> calls) { keeper.Keep(calls); });
+    const bool thai = inputs.report.str_Language == "Thai";
     const auto on_row = [&](const CallRow& stored) {
       if (!In_Report_Window(w, stored.Date, stored.LongTime) || !Passes_Special_Filters(special, stored)) return true;
       if (stored.Destype < 1 || stored.Destype > kAnalyzeClasses) return true;
@@ -430,6 +482,7 @@ void Load_Analysis_Calls(AnalysisRun& run, const AnalysisInputs& inputs) {
     }
     hand_off.Finish();
   }
+  const std::array<std::size_t, kAnalyzeClasses>& past_limit = keeper.Past_Limit();
   for (int cls = 1; cls <= kAnalyzeClasses; ++cls) {
     const std::size_t n = past_limit[static_cast<std::size_t>(cls - 1)];
     if (n == 0) continue;

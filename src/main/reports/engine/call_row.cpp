@@ -22,7 +22,10 @@ std::string CallRow::LongTime_Text() const {
 }
 
 Decimal Money_Of(std::string_view text) {
-  const std::string t = Trim_Blanks(Remove_Every(text, ","));
+  // Most amounts hold no separator: they are read where they lie.
+  std::string without_separators;
+  if (text.find(',') != std::string_view::npos) text = without_separators = Remove_Every(text, ",");
+  const std::string_view t = Trim_Blanks_View(text);
   if (t.empty() || t == "-" || t == "0") return Decimal();
   return Decimal::From_Text(t);
 }

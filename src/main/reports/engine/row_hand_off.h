@@ -2,9 +2,10 @@
 // Rows read on the calling thread and kept on a second one, so that reading
 // a month file and keeping its calls overlap. The reader fills a batch and
 // hands it on when it is full; the keeper works through the batches in the
-// order they came, one row at a time, so the rows are kept in the order
-// they were read. A few batches go round between the two, so the memory
-// stays at those batches however many rows pass.
+// order they came, each batch's rows handed to it at once and in order, so
+// the rows are kept in the order they were read. A few batches go round
+// between the two, so the memory stays at those batches however many rows
+// pass.
 //
 // The keeper touches only what its function reaches; the caller must not
 // touch that until Finish returns. What the keeper throws is thrown again
@@ -17,6 +18,7 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -26,7 +28,7 @@ namespace ovira {
 template <typename Row>
 class RowHandOff {
  public:
-  RowHandOff(std::size_t batch_rows, std::size_t batches, std::function<void(const Row&)> keep)
+  RowHandOff(std::size_t batch_rows, std::size_t batches, std::function<void(std::span<const Row>)> keep)
       : keep_(std::move(keep)), batches_(batches < 2 ? 2 : batches) {
     for (Batch& b : batches_) b.rows.resize(batch_rows < 1 ? 1 : batch_rows);
     for (std::size_t i = 1; i < batches_.size(); ++i) free_.push_back(i);
@@ -99,7 +101,7 @@ class RowHandOff {
       // waits for a batch that does not come back.
       if (!failure_) {
         try {
-          for (std::size_t i = 0; i < b.count; ++i) keep_(b.rows[i]);
+          keep_(std::span<const Row>(b.rows.data(), b.count));
         } catch (...) {
           failure_ = std::current_exception();
         }
@@ -113,7 +115,7 @@ class RowHandOff {
     }
   }
 
-  std::function<void(const Row&)> keep_;
+  std::function<void(std::span<const Row>)> keep_;
   std::vector<Batch> batches_;
   std::size_t filling_ = 0;  // the reader's batch
   std::mutex mutex_;
