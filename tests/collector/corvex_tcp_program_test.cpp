@@ -23,6 +23,7 @@
 
 #include "collector_fixture.h"
 #include "fake_exchange.h"
+#include "support/free_port.h"
 
 namespace ovira {
 namespace {
@@ -82,12 +83,7 @@ TEST_F(CorvexTcpProgram, ClientRecordsReachTheHandOffFile) {
 }
 
 TEST_F(CorvexTcpProgram, ServerRecordsReachTheHandOffFile) {
-  int port = 0;
-  {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    port = probe.serverPort();
-  }
+  const int port = test::Free_Port();
   Tcp_Site("Avaya Format-hmmss", port);
   Start();
   QTcpSocket exchange;

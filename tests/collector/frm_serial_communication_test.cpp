@@ -13,6 +13,7 @@
 #include "collector/frm_re_connect.h"
 #include "collector/tcp_server_input.h"
 #include "collector_fixture.h"
+#include "support/free_port.h"
 
 namespace ovira {
 namespace {
@@ -79,10 +80,7 @@ TEST_F(FrmSerialCommunicationTest, PortSettingsWindowLeavesTheEventLoopRunning) 
 // The reconnect-time window saves what was typed when it closes; the TCP
 // server's controls show while it listens.
 TEST_F(FrmSerialCommunicationTest, ReconnectWindowAndServerControls) {
-  QTcpServer probe;
-  probe.listen(QHostAddress::LocalHost, 0);
-  const int port = probe.serverPort();
-  probe.close();
+  const int port = test::Free_Port();
   const IniKeyDefault keys[] = {{"Corvex1", "Use", "IP"},
                                 {"Corvex1", "IPPort", std::to_string(port)},
                                 {"Corvex1", "Port", "1"},

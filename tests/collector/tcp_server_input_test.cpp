@@ -15,16 +15,10 @@
 #include "collector_fixture.h"
 #include "platform/file_io.h"
 #include "shared/text.h"
+#include "support/free_port.h"
 
 namespace ovira {
 namespace {
-
-// A port that was free a moment ago.
-int Free_Port() {
-  QTcpServer probe;
-  probe.listen(QHostAddress::LocalHost, 0);
-  return probe.serverPort();
-}
 
 class TcpServerTest : public test::CollectorTest {
  protected:
@@ -41,7 +35,7 @@ class TcpServerTest : public test::CollectorTest {
     return std::make_unique<Collector>(1, t, Collector::Hooks{nullptr, [this] { ++ended; }, nullptr, nullptr});
   }
   void Server_Site(const std::string& pabx) {
-    port = Free_Port();
+    port = test::Free_Port();
     Tcp_Site(pabx, port);
   }
   void Server_Key(std::string_view key, std::string_view value) {

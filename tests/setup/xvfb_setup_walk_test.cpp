@@ -6,7 +6,6 @@
 #include <signal.h>
 #include <sys/wait.h>
 
-#include <QTcpServer>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "setup/setup_fixture.h"
+#include "support/free_port.h"
 #include "support/xvfb_display.h"
 
 namespace ovira {
@@ -96,11 +96,8 @@ TEST_F(XvfbSetupWalk, InstallsIntoAFolderChosenInItsWindowAndTheMainProgramStart
   // The installed main program, started in its folder as the desktop entry
   // starts it. No collector runs in the walk and the status port is a free
   // one, as in the main window's walk.
-  QTcpServer probe;
-  probe.listen(QHostAddress::LocalHost, 0);
-  std::string config = "[FixSerial]\r\nIPServerPort=" + std::to_string(probe.serverPort()) + "\r\n";
+  std::string config = "[FixSerial]\r\nIPServerPort=" + std::to_string(test::Free_Port()) + "\r\n";
   for (int n = 1; n <= 9; ++n) config += "[Corvex" + std::to_string(n) + "]\r\nMultiAction=0\r\n";
-  probe.close();
   test::Write_All(target / "Setting/Configuration.ini", config, 0600);
   program_ = std::make_unique<Child>(
       std::vector<std::string>{(target / "Ovira").string()},

@@ -3,7 +3,6 @@
 // section, key and value must stay. Keys of one section may come in another
 // order, as each group now writes its keys together.
 #include <QCoreApplication>
-#include <QTcpServer>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,6 +16,7 @@
 #include "main/startup/main_program.h"
 #include "support/core_app.h"
 #include "support/event_pump.h"
+#include "support/free_port.h"
 #include "support/settings_fixture.h"
 
 namespace ovira {
@@ -55,10 +55,7 @@ class FirstStart : public test::SettingsTest {
     test::SettingsTest::SetUp();
     test::Core_App();
     ::setenv("XDG_CONFIG_HOME", (app / "xdg").c_str(), 1);
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    port = std::to_string(probe.serverPort());
-    probe.close();
+    port = std::to_string(test::Free_Port());
     app.Write("Setting/Configuration.ini", "[FixSerial]\r\nIPServerPort=" + port + "\r\n");
     for (int n = 1; n <= 4; ++n) app.Write("Corvex" + std::to_string(n), "");
     timings.StartWaitTicks = 1;

@@ -2,7 +2,6 @@
 // without a window: store now, the counters, the find mark, the idle-close
 // limit, the collector-window label, the link list's drag, the call-type
 // labels after start-up and the print confirmations.
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <gtest/gtest.h>
 
@@ -12,16 +11,11 @@
 #include "main/startup/main_program.h"
 #include "support/core_app.h"
 #include "support/event_pump.h"
+#include "support/free_port.h"
 #include "support/settings_fixture.h"
 
 namespace ovira {
 namespace {
-
-int Free_Port() {
-  QTcpServer probe;
-  probe.listen(QHostAddress::LocalHost, 0);
-  return probe.serverPort();
-}
 
 // Records what would go to the printer or the preview; it may change the
 // paper and orientation while printing, as a printer routine may.
@@ -113,7 +107,7 @@ TEST(StatusCaptionSite, TheNumberFromTheSeventhCharacterOn) {
 TEST_F(MainCommandsLabels, CollectorLabelShowsTheSiteOnDisplayOnly) {
   Make();
   std::string error;
-  ASSERT_TRUE(program->status_server().Listen(Free_Port(), &error)) << error;
+  ASSERT_TRUE(program->status_server().Listen(test::Free_Port(), &error)) << error;
   auto two = Collector_Of_Site("2PORT=ON");
   auto three = Collector_Of_Site("3PORT=ON");
   state.run.LblStatusCom = "PABX [3] : NEC SV9500";

@@ -22,6 +22,7 @@
 #include "store/store_fixture.h"
 #include "support/core_app.h"
 #include "support/event_pump.h"
+#include "support/free_port.h"
 #include "support/settings_fixture.h"
 
 namespace ovira {
@@ -29,19 +30,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int Main_Free_Port() {
-  QTcpServer probe;
-  probe.listen(QHostAddress::LocalHost, 0);
-  return probe.serverPort();
-}
-
 class MainProgramTest : public test::SettingsTest {
  protected:
   void SetUp() override {
     test::SettingsTest::SetUp();
     test::Core_App();
     ::setenv("XDG_CONFIG_HOME", (app / "xdg").c_str(), 1);
-    app.Write("Setting/Configuration.ini", "[FixSerial]\r\nIPServerPort=" + std::to_string(Main_Free_Port()) + "\r\n");
+    app.Write("Setting/Configuration.ini", "[FixSerial]\r\nIPServerPort=" + std::to_string(test::Free_Port()) + "\r\n");
     // Collector files for the first four sites; not runnable, so nothing
     // is started from a test.
     for (int n = 1; n <= 4; ++n) app.Write("Corvex" + std::to_string(n), "");
@@ -138,7 +133,7 @@ TEST_F(MainProgramTest, AStartFailureShowsTheCodeAndLogsItsRealCause) {
     test::TempApp fresh;
     fresh.Make_Folder("Setting");
     fresh.Write("Setting/Configuration.ini",
-                "[FixSerial]\r\nIPServerPort=" + std::to_string(Main_Free_Port()) + "\r\n");
+                "[FixSerial]\r\nIPServerPort=" + std::to_string(test::Free_Port()) + "\r\n");
     for (int n = 1; n <= 4; ++n) fresh.Write("Corvex" + std::to_string(n), "");
     c.spoil(fresh);
     state = MainState{};

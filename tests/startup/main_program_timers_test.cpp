@@ -1,7 +1,6 @@
 // The main program's status channel, collector watchdog and reload path,
 // run on the event loop of this process with a temporary installation.
 #include <QCoreApplication>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -19,6 +18,7 @@
 #include "store/store_fixture.h"
 #include "support/core_app.h"
 #include "support/event_pump.h"
+#include "support/free_port.h"
 #include "support/settings_fixture.h"
 
 namespace ovira {
@@ -79,18 +79,13 @@ class ProgramTimersTest : public test::SettingsTest {
   }
   void Listen() {
     std::string error;
-    ASSERT_TRUE(program->status_server().Listen(Free_Port(), &error)) << error;
+    ASSERT_TRUE(program->status_server().Listen(test::Free_Port(), &error)) << error;
   }
   std::string Diag() const {
     std::string all;
     for (const auto& e : fs::directory_iterator(app / "Temp"))
       if (e.path().filename().string().rfind("Diag-", 0) == 0) all += app.Read("Temp/" + e.path().filename().string());
     return all;
-  }
-  static int Free_Port() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
   }
 
   FixedClock clock{LocalDateTime{2026, 3, 4, 9, 3, 7}};

@@ -34,6 +34,7 @@
 #include "platform/local_addresses.h"
 #include "shared/settings_file.h"
 #include "store/store_fixture.h"
+#include "support/free_port.h"
 #include "support/road_records.h"
 #include "support/temp_app.h"
 
@@ -76,18 +77,6 @@ std::string Diag_Text(const fs::path& app) {
   for (const auto& e : fs::directory_iterator(app / "Temp", ec))
     if (e.path().filename().string().rfind("Diag-", 0) == 0) all += Read_Text(e.path());
   return all;
-}
-
-int Program_Free_Port() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t len = sizeof addr;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  ::close(fd);
-  return ntohs(addr.sin_port);
 }
 
 // A socket listening on a free loopback port, its port in *port; -1 when
@@ -208,7 +197,7 @@ class OviraProgram : public ::testing::Test {
     const fs::path build = OVIRA_BINARY_DIR;
     fs::create_symlink(build / "Ovira", app_ / "Ovira");
     for (int n = 1; n <= 4; ++n) fs::create_symlink(build / "Corvex", app_ / ("Corvex" + std::to_string(n)));
-    port_ = Program_Free_Port();
+    port_ = test::Free_Port();
     app_.Write("Setting/Configuration.ini", "[FixSerial]\r\nIPServerPort=" + std::to_string(port_) + "\r\n");
     env_ = {"OVIRA_HOME=" + app_.path().string(), "XDG_CONFIG_HOME=" + (app_ / "xdg").string(),
             "QT_QPA_PLATFORM=offscreen", kFastTimings};
@@ -726,7 +715,7 @@ TEST_F(OviraProgram, ATakenCallIsInTheWebMonitorFileAndInTheSavedRing) {
   fs::permissions(app_ / "OviraWS", fs::perms::owner_all);
   const IniEntry site[] = {{"Corvex1", "Use", "IP"},
                            {"Corvex1", "IP", "127.0.0.1"},
-                           {"Corvex1", "IPPort", std::to_string(Program_Free_Port())},
+                           {"Corvex1", "IPPort", std::to_string(test::Free_Port())},
                            {"Corvex1", "Port", "1"},
                            {"Corvex1", "Pabx", "SIEMENS HICOM 150"},
                            {"Corvex1", "MultiAction", "1"},

@@ -42,6 +42,7 @@
 #include "store/store_entries.h"
 #include "store/store_fixture.h"
 #include "support/event_pump.h"
+#include "support/free_port.h"
 #include "support/road_records.h"
 #include "support/temp_app.h"
 #include "support/widget_app.h"
@@ -54,12 +55,6 @@ namespace {
 using test::Stored_Dial_Numbers;
 
 const std::filesystem::path kProgram = std::filesystem::path(OVIRA_BINARY_DIR) / "OviraWS";
-
-uint16_t Free_Port() {
-  QTcpServer probe;
-  probe.listen(QHostAddress::Any, 0);
-  return probe.serverPort();
-}
 
 struct CurlResult {
   int exit_code = -1;
@@ -135,7 +130,7 @@ class OviraWsProgram : public ::testing::Test {
     std::filesystem::create_symlink(kProgram, app / "OviraWS");
     for (int n = 1; n <= 4; ++n)
       std::filesystem::create_symlink(build / "Corvex", app / ("Corvex" + std::to_string(n)));
-    std::vector<IniEntry> all = {{"FixSerial", "IPServerPort", std::to_string(Free_Port())},
+    std::vector<IniEntry> all = {{"FixSerial", "IPServerPort", std::to_string(test::Free_Port())},
                                  {"Systems", "str_OviraWS_Port_Number", port},
                                  {"Systems", "OviraWSAction", "ON"},
                                  {"Systems", "OviraWSServerOnChk", "99"}};
@@ -165,7 +160,7 @@ class OviraWsProgram : public ::testing::Test {
   // Collector 1 takes records in the exchange's own layout over TCP.
   static std::vector<IniEntry> Site_One_Keys() {
     return {{"Corvex1", "Use", "IP"},           {"Corvex1", "IP", "127.0.0.1"},
-            {"Corvex1", "IPPort", std::to_string(Free_Port())},
+            {"Corvex1", "IPPort", std::to_string(test::Free_Port())},
             {"Corvex1", "Port", "1"},           {"Corvex1", "Pabx", "SIEMENS HICOM 150"},
             {"Corvex1", "MultiAction", "1"},    {"Systems", "intStepToGetData", "1"}};
   }
@@ -225,7 +220,7 @@ class OviraWsProgram : public ::testing::Test {
   QProcess ovira;
   std::string session_key;
   std::filesystem::path output_file;  // where OviraWS's own output goes; forwarded when empty
-  std::string port = std::to_string(Free_Port());
+  std::string port = std::to_string(test::Free_Port());
 };
 
 TEST_F(OviraWsProgram, AnswersTheWelcomePageWithTheFixedHeader) {
@@ -480,7 +475,7 @@ TEST_F(OviraWsProgram, TheMonitorPageFollowsTheFileARunningOviraRewrites) {
   ASSERT_TRUE(Start_Ovira(keys, "TimerMidnight=1000,WebRefresh=200"));
   const bool serving = test::Pump_Until([&] { return Curl({"-i", Url("/")}).out.rfind("HTTP/1.1 200 OK", 0) == 0; });
   ASSERT_TRUE(serving) << app.Read_Diag_Log();
-  ASSERT_NE(Session_Page("monitor-word", "MENU=-----"), "");
+  ASSERT_NE(Session_Page("monitor-word", "MENU=-----"), "") << app.Read_Diag_Log();
 
   // Records in the exchange's own layout, dated today.
   const std::time_t now = std::time(nullptr);

@@ -5,7 +5,6 @@
 
 #include <QHostAddress>
 #include <QStringList>
-#include <QTcpServer>
 
 #include <chrono>
 #include <filesystem>
@@ -14,6 +13,7 @@
 
 #include "platform/ini_file.h"
 #include "shared/settings_file.h"
+#include "support/free_port.h"
 #include "support/temp_app.h"
 #include "support/xvfb_display.h"
 
@@ -58,13 +58,12 @@ class OviraWsWindow : public ::testing::Test {
 };
 
 TEST_F(OviraWsWindow, TheCloseLabelClickedFiveTimesAsksForARestartAndEndsTheServer) {
-  QTcpServer probe;
-  ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-  const IniEntry keys[] = {{"Systems", "str_OviraWS_Port_Number", std::to_string(probe.serverPort())},
+  const uint16_t port = test::Free_Port();
+  ASSERT_NE(port, 0);
+  const IniEntry keys[] = {{"Systems", "str_OviraWS_Port_Number", std::to_string(port)},
                            {"Systems", "OviraWSAction", "ON"},
                            {"Systems", "OviraWS", "ON"},
                            {"Systems", "OviraWSReboot", "0"}};
-  probe.close();
   ASSERT_TRUE(Ini_Put(Configuration_Ini(), keys));
   // The session bus library of the desktop keeps a buffer to the end of the
   // program; any other leak still fails the exit status checked below.

@@ -10,7 +10,6 @@
 
 #include <QHostAddress>
 #include <QTimer>
-#include <QTcpServer>
 #include <QTcpSocket>
 
 #include <chrono>
@@ -29,6 +28,7 @@
 #include "shared/settings_file.h"
 #include "store/store_entries.h"
 #include "support/event_pump.h"
+#include "support/free_port.h"
 #include "support/window_fixture.h"
 #include "web_directory_fixture.h"
 #include "webserver/http/request_framer.h"
@@ -78,12 +78,6 @@ std::string Room_For_Connections(int connections) {
   if (limit.rlim_cur < needed)
     return "descriptor limit " + std::to_string(limit.rlim_cur) + " below " + std::to_string(needed);
   return {};
-}
-
-uint16_t Load_Free_Port() {
-  QTcpServer probe;
-  probe.listen(QHostAddress::Any, 0);
-  return probe.serverPort();
 }
 
 // A browser on one keep-alive connection: sends a request, collects the
@@ -218,7 +212,7 @@ class WebLoadTest : public test::WindowTest {
     const std::vector<std::string> entries = {call("1001", "1.25"), call("1002", "2.50")};
     ASSERT_TRUE(Store_Call_Entries(entries, CallStoreInputs{switches}).ok);
     std::vector<IniEntry> keys = {{"Systems", "str_Level_Login_Action_Status", "1"},
-                                  {"Systems", "str_OviraWS_Port_Number", std::to_string(Load_Free_Port())}};
+                                  {"Systems", "str_OviraWS_Port_Number", std::to_string(test::Free_Port())}};
     for (int n = 1; n <= accounts; ++n)
       keys.push_back({"Level1", std::to_string(n), Hash_Password("load-" + std::to_string(n)).value_or("") + "|"});
     ASSERT_TRUE(Ini_Put(Configuration_Ini(), keys));

@@ -1,3 +1,4 @@
+#include "support/free_port.h"
 #include "webserver/web_server.h"
 
 #include <gtest/gtest.h>
@@ -62,12 +63,6 @@ void Pump_For(int ms) {
   test::Pump_Until([&] { return std::chrono::steady_clock::now() >= end; });
 }
 
-uint16_t Server_Free_Port() {
-  QTcpServer probe;
-  probe.listen(QHostAddress::Any, 0);
-  return probe.serverPort();
-}
-
 // A temporary installation with the port set, a server on it whose pages
 // name their slot, and helpers to connect.
 class WebServerTest : public ::testing::Test {
@@ -80,7 +75,7 @@ class WebServerTest : public ::testing::Test {
     dispatcher.Set_Welcome_Page([](int slot) { return "welcome " + std::to_string(slot); });
   }
   WebServer& Start(WebServerOptions options = {}) {
-    Write_Ini_String("Systems", "str_OviraWS_Port_Number", std::to_string(Server_Free_Port()), Configuration_Ini());
+    Write_Ini_String("Systems", "str_OviraWS_Port_Number", std::to_string(test::Free_Port()), Configuration_Ini());
     server = std::make_unique<WebServer>(dispatcher, options);
     EXPECT_TRUE(server->Start_Listening().listening);
     return *server;
@@ -259,7 +254,7 @@ TEST_F(WebServerTest, APageRenewsTheHeartbeatWithoutRewritingAZero) {
 TEST_F(WebServerTest, ATakenPortFallsBackAndIsWrittenBack) {
   QTcpServer taken;
   ASSERT_TRUE(taken.listen(QHostAddress::Any, 0));
-  const uint16_t fallback = Server_Free_Port();
+  const uint16_t fallback = test::Free_Port();
   Write_Ini_String("Systems", "str_OviraWS_Port_Number", std::to_string(taken.serverPort()), Configuration_Ini());
   WebServerOptions options;
   options.fallback_port = fallback;

@@ -5,7 +5,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
-#include <QTcpServer>
 #include <csignal>
 #include <cstdlib>
 #include <QTest>
@@ -22,6 +21,7 @@
 #include "shared/list_column_layout.h"
 #include "shared/ui/screen_units.h"
 #include "support/event_pump.h"
+#include "support/free_port.h"
 #include "support/settings_fixture.h"
 #include "support/widget_app.h"
 #include "support/window_fixture.h"
@@ -286,10 +286,7 @@ TEST_F(FrmMainListTest, MessageWindowsTakeTheWindowsBackgroundColour) {
 TEST_F(FrmMainListTest, ACallTakenByTheRunningProgramShowsInTheList) {
   state.display_ring = DisplayRing{};
   ::setenv("XDG_CONFIG_HOME", (app / "xdg").c_str(), 1);
-  QTcpServer probe;
-  probe.listen(QHostAddress::LocalHost, 0);
-  const int port = probe.serverPort();
-  probe.close();
+  const int port = test::Free_Port();
   app.Write("Setting/Configuration.ini", "[FixSerial]\r\nIPServerPort=" + std::to_string(port) +
                                              "\r\n[Corvex1]\r\nPabx=SIEMENS HICOM 150\r\nMultiAction=1\r\n"
                                              "[Systems]\r\nintStepToGetData=1\r\n");

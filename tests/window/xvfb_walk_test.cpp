@@ -8,7 +8,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTcpServer>
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -28,6 +27,7 @@
 
 #include "platform/ini_file.h"
 #include "shared/settings_file.h"
+#include "support/free_port.h"
 #include "support/temp_app.h"
 #include "support/xvfb_display.h"
 
@@ -81,9 +81,7 @@ class XvfbWalk : public ::testing::Test {
     fs::create_symlink(build / "Corvex", app_ / "Corvex");
     for (int n = 1; n <= 9; ++n) fs::create_symlink("Corvex", app_ / ("Corvex" + std::to_string(n)));
     // The first site reads an exchange over TCP; the other sites are off.
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    std::string config = "[FixSerial]\r\nIPServerPort=" + std::to_string(probe.serverPort()) + "\r\n";
+    std::string config = "[FixSerial]\r\nIPServerPort=" + std::to_string(test::Free_Port()) + "\r\n";
     config += "[Systems]\r\nintStepToGetData=3\r\n";
     config += "[Corvex1]\r\nMultiAction=1\r\nUse=IP\r\nIP=127.0.0.1\r\nIPPort=" +
               std::to_string(Start_Exchange()) + "\r\nPort=1\r\nPabx=SIEMENS HICOM 150\r\n";
