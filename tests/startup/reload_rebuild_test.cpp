@@ -4,6 +4,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -128,6 +129,19 @@ class ReloadRebuild : public test::SettingsTest {
   }
   void Expect_Original_Month() {
     for (const char* f : kMonthFiles) EXPECT_EQ(test::Bytes_Of(app / "Record" / f), original[f]) << f;
+  }
+  // Turns of the event loop, one at a time, until the reload has read at
+  // least `lines` lines. Its batches follow one another at each turn, so a
+  // pump that runs the loop for a while between two looks can find it only
+  // at its end on a fast machine.
+  bool Reload_Past(long lines) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < end) {
+      if (Val_Number(state.run.str_Reload_Cursor) >= lines) return true;
+      if (Upper_Ascii(state.run.str_Reload_Cursor) == "END") return false;
+      QCoreApplication::processEvents();
+    }
+    return false;
   }
   std::vector<std::string> Leftovers() const {
     std::vector<std::string> out;
@@ -272,13 +286,11 @@ TEST_F(ReloadRebuild, AFailedRebuildLeavesTheOriginalMonth) {
 // The program killed in the middle of a rebuild, after a store run had
 // written into the fresh files: the next start keeps the whole original.
 TEST_F(ReloadRebuild, KilledHalfWayTheNextStartKeepsTheOriginal) {
-  timings.TimerCheckReload = 50;  // a batch at a time, slow enough to stop half-way
   ASSERT_NO_FATAL_FAILURE(Live_Month());
   app.Write("Record/DATA-122026.TXT", Siemens_Lines(200));
 
   ASSERT_TRUE(program->Start_Reload(app / "Record" / "DATA-122026.TXT"));
-  ASSERT_TRUE(test::Pump_Until([&] { return Val_Number(state.run.str_Reload_Cursor) >= 20; }))
-      << state.run.str_Reload_Cursor;
+  ASSERT_TRUE(Reload_Past(20)) << state.run.str_Reload_Cursor;
   // Part of the archive is parsed; the process stores what it has queued
   // and is killed.
   ASSERT_TRUE(test::Run_Then_Kill_Child([&] {
@@ -295,11 +307,10 @@ TEST_F(ReloadRebuild, KilledHalfWayTheNextStartKeepsTheOriginal) {
 // A close during a rebuild stops it: the month keeps its files, and the
 // calls the reload had queued are not stored into them at the end.
 TEST_F(ReloadRebuild, AShutdownDuringARebuildKeepsTheOriginal) {
-  timings.TimerCheckReload = 50;
   ASSERT_NO_FATAL_FAILURE(Live_Month());
   app.Write("Record/DATA-122026.TXT", Siemens_Lines(200));
   ASSERT_TRUE(program->Start_Reload(app / "Record" / "DATA-122026.TXT"));
-  ASSERT_TRUE(test::Pump_Until([&] { return Val_Number(state.run.str_Reload_Cursor) >= 20; }));
+  ASSERT_TRUE(Reload_Past(20)) << state.run.str_Reload_Cursor;
   ASSERT_FALSE(state.pending_queue.entries.empty());
   program->Run_Shutdown_Steps();
   EXPECT_FALSE(state.month_rebuild.Active());
