@@ -83,7 +83,12 @@ ProgramInstance::ProgramInstance(std::string name, std::string title, CloseReque
       on_close_request_(std::move(on_close_request)) {}
 
 ProgramInstance::~ProgramInstance() {
-  if (server_) server_->close();  // removes the socket file
+  if (!server_) return;
+  // Connections still open go with the server. Their handlers are cut
+  // first: the closing sockets would call them once more, with nothing left
+  // to read and this instance half gone.
+  for (QLocalSocket* s : server_->findChildren<QLocalSocket*>()) s->disconnect();
+  server_->close();  // removes the socket file
 }
 
 bool ProgramInstance::Listen() {

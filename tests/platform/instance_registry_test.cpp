@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QLocalSocket>
 #include <QProcess>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/event_pump.h"
 #include "support/temp_app.h"
 
 namespace ovira {
@@ -165,6 +167,34 @@ TEST_F(InstanceRegistry, ACopyWhoseQueueIsFullStillCounts) {
   for (int i = 0; i < 8; ++i) EXPECT_EQ(Registered_Instances("Corvex6"), std::vector<long>{424242}) << "look " << i;
   EXPECT_TRUE(fs::exists(busy));
   ::close(fd);
+}
+
+// An instance that ends while another program is still connected to it says
+// nothing about that connection and asks nothing more of its owner.
+TEST_F(InstanceRegistry, AnInstanceEndsQuietlyWithAConnectionStillOpen) {
+  test::TempApp ours;
+  ::setenv("OVIRA_HOME", ours.path().c_str(), 1);
+  int requests = 0;
+  auto self = std::make_unique<ProgramInstance>("Corvex5", "Corvex5 - Communication",
+                                                [&requests](const std::string&) { ++requests; });
+  ASSERT_TRUE(self->Listen());
+  QLocalSocket peer;
+  peer.connectToServer(QString::fromStdString((Instance_Folder() / self->socket_name()).string()));
+  ASSERT_TRUE(peer.waitForConnected(5000));
+  // One request taken shows the connection held; the next is not yet ended
+  // by its line end.
+  peer.write("CLOSE\tCorvex5\nCLOSE\tCorvex5");
+  ASSERT_TRUE(peer.waitForBytesWritten(5000));
+  ASSERT_TRUE(test::Pump_Until([&] { return requests == 1; }));
+
+  static std::vector<std::string> messages;
+  messages.clear();
+  const QtMessageHandler before = qInstallMessageHandler(
+      [](QtMsgType, const QMessageLogContext&, const QString& text) { messages.push_back(text.toStdString()); });
+  self.reset();
+  qInstallMessageHandler(before);
+  EXPECT_TRUE(messages.empty()) << messages.front();
+  EXPECT_EQ(requests, 1);
 }
 
 // What one connection sends, in the reads it arrives in: the requests found
