@@ -8,41 +8,70 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace ovira::test {
 
-// A TCP port that was free a moment ago and that no other test process on
-// this machine is handed while this one runs. The kernel's pick alone is not
-// enough: the probe closes before the program under test listens, and tests
-// running side by side can be given the same number in that gap; the second
-// program then falls back to another port while its test talks to the first
-// one's server. Each handed-out number is claimed by a lock on a file named
+namespace free_port_detail {
+
+// Whether nothing holds the port now: a plain bind, without address reuse,
+// so a port with connections still winding down is passed over as well.
+inline bool Bindable(uint16_t port) {
+  const int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (probe < 0) return false;
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_ANY);
+  addr.sin_port = htons(port);
+  const bool free = ::bind(probe, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+  ::close(probe);
+  return free;
+}
+
+// The kernel's own pick, when no port below its range can be had.
+inline uint16_t Kernel_Pick() {
+  const int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (probe < 0) return 0;
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_ANY);
+  socklen_t length = sizeof addr;
+  const bool bound = ::bind(probe, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+                     ::getsockname(probe, reinterpret_cast<sockaddr*>(&addr), &length) == 0;
+  ::close(probe);
+  return bound ? ntohs(addr.sin_port) : 0;
+}
+
+}  // namespace free_port_detail
+
+// A TCP port for a program a test starts, free now and kept from every other
+// taker while this test process runs. The program binds it only later, so
+// the port must not be one the kernel could meanwhile hand to any socket of
+// the machine: it is taken below the kernel's range of passing ports, where
+// neither a listener on port 0 nor an outgoing connection ever lands. Among
+// the tests themselves each number is claimed by a lock on a file named
 // after it, held until this process ends.
 inline uint16_t Free_Port() {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "ovira-test-ports";
+  namespace fs = std::filesystem;
+  long low = 32768;
+  std::ifstream("/proc/sys/net/ipv4/ip_local_port_range") >> low;
+  const long first = 10000;
+  const long span = low - first;
+  const fs::path folder = fs::temp_directory_path() / "ovira-test-ports";
   std::error_code ec;
-  if (std::filesystem::create_directory(folder, ec)) ::chmod(folder.c_str(), 01777);
-  uint16_t port = 0;
-  for (int attempt = 0; attempt < 200; ++attempt) {
-    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (probe < 0) return 0;
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_ANY);
-    socklen_t length = sizeof addr;
-    const bool bound = ::bind(probe, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-                       ::getsockname(probe, reinterpret_cast<sockaddr*>(&addr), &length) == 0;
-    ::close(probe);
-    if (!bound) continue;
-    port = ntohs(addr.sin_port);
+  if (fs::create_directory(folder, ec)) ::chmod(folder.c_str(), 01777);
+  static long calls = 0;
+  const long start = (static_cast<long>(::getpid()) * 7919 + 131 * calls++) % (span > 0 ? span : 1);
+  for (long n = 0; span > 1000 && n < span; ++n) {
+    const auto port = static_cast<uint16_t>(first + (start + n) % span);
     const int claim = ::open((folder / std::to_string(port)).c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
-    // Without the folder the number is still worth handing out.
-    if (claim < 0) return port;
-    if (::flock(claim, LOCK_EX | LOCK_NB) == 0) return port;  // the descriptor stays open: the claim lasts
+    if (claim < 0) break;
+    // The descriptor stays open while the port is ours: the claim lasts.
+    if (::flock(claim, LOCK_EX | LOCK_NB) == 0 && free_port_detail::Bindable(port)) return port;
     ::close(claim);
   }
-  return port;
+  return free_port_detail::Kernel_Pick();
 }
 
 }  // namespace ovira::test
