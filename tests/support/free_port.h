@@ -56,7 +56,7 @@ inline uint16_t Free_Port() {
   namespace fs = std::filesystem;
   long low = 32768;
   std::ifstream("/proc/sys/net/ipv4/ip_local_port_range") >> low;
-  const long first = 10000;
+  const long first = 20000;  // above the system's own default ports (the status port is 19009)
   const long span = low - first;
   const fs::path folder = fs::temp_directory_path() / "ovira-test-ports";
   std::error_code ec;
