@@ -188,6 +188,41 @@ std::string Written_Text(std::string_view read, const std::vector<std::string>& 
   return out;
 }
 
+// Hands each key line of the first section named `section` to `take`, in
+// file order, until `take` answers true. A later section of the same name is
+// not read: the readers see the keys the first one holds.
+template <typename Take>
+void For_Each_Key(const std::string& text, std::string_view section, Take take) {
+  bool in_section = false;
+  for (const std::string& line : Split_Lines(text)) {
+    if (auto s = Section_Of(line)) {
+      if (in_section) return;
+      in_section = Same_Name(*s, Trim(section));
+      continue;
+    }
+    if (!in_section) continue;
+    if (auto k = Key_Of(line); k && take(*k)) return;
+  }
+}
+
+// Rewrites `file` under its exclusive lock: `kept_lines` gives the lines of
+// the text read that stay, `entries` are set among them, and the file is
+// replaced whole. A file that cannot be read is never replaced.
+template <typename KeptLines>
+bool Rewrite_Locked(const std::filesystem::path& file, std::span<const IniEntry> entries, KeptLines kept_lines) {
+  FileLock lock(file, FileLock::Mode::Exclusive);
+  if (!lock.held()) return false;
+  std::string why;
+  const std::optional<std::string> text = Load_For_Write(file, why);
+  if (!text) {
+    Diag_Log(DiagEvent::Settings, "write refused, " + file.string() + " cannot be read: " + why);
+    return false;
+  }
+  std::vector<std::string> lines = kept_lines(*text);
+  for (const IniEntry& e : entries) Apply(lines, e);
+  return Replace_File(file, Written_Text(*text, lines));
+}
+
 }  // namespace
 
 std::optional<std::string> Ini_Section_Name(std::string_view line) {
@@ -200,19 +235,15 @@ bool Same_Ini_Name(std::string_view a, std::string_view b) { return Same_Name(Tr
 std::string Ini_Get(const std::filesystem::path& file, std::string_view section, std::string_view key,
                     std::string_view fallback) {
   auto text = Load(file);
+  std::optional<std::string> found;
   if (text) {
-    bool in_section = false;
-    for (const std::string& line : Split_Lines(*text)) {
-      if (auto s = Section_Of(line)) {
-        if (in_section) break;
-        in_section = Same_Name(*s, Trim(section));
-        continue;
-      }
-      if (!in_section) continue;
-      if (auto k = Key_Of(line); k && Same_Name(k->key, Trim(key))) return Cut_Value(Unquote(k->value));
-    }
+    For_Each_Key(*text, section, [&](const KeyLine& k) {
+      if (!Same_Name(k.key, Trim(key))) return false;
+      found = Cut_Value(Unquote(k.value));
+      return true;
+    });
   }
-  return Fallback_Value(fallback);
+  return found ? *found : Fallback_Value(fallback);
 }
 
 std::vector<std::pair<std::string, std::string>> Ini_Section(const std::filesystem::path& file,
@@ -220,36 +251,18 @@ std::vector<std::pair<std::string, std::string>> Ini_Section(const std::filesyst
   std::vector<std::pair<std::string, std::string>> out;
   auto text = Load(file);
   if (!text) return out;
-  bool in_section = false;
-  for (const std::string& line : Split_Lines(*text)) {
-    if (auto s = Section_Of(line)) {
-      if (in_section) break;
-      in_section = Same_Name(*s, Trim(section));
-      continue;
-    }
-    if (!in_section) continue;
-    if (auto k = Key_Of(line)) {
-      bool seen = std::any_of(out.begin(), out.end(), [&](const auto& p) { return Same_Name(p.first, k->key); });
-      if (!seen) out.emplace_back(std::string(k->key), Cut_Value(Unquote(k->value)));
-    }
-  }
+  For_Each_Key(*text, section, [&](const KeyLine& k) {
+    bool seen = std::any_of(out.begin(), out.end(), [&](const auto& p) { return Same_Name(p.first, k.key); });
+    if (!seen) out.emplace_back(std::string(k.key), Cut_Value(Unquote(k.value)));
+    return false;
+  });
   return out;
 }
 
 bool Ini_Put(const std::filesystem::path& file, std::span<const IniEntry> entries) {
   if (entries.empty()) return true;
   if (!std::all_of(entries.begin(), entries.end(), Valid_Entry)) return false;
-  FileLock lock(file, FileLock::Mode::Exclusive);
-  if (!lock.held()) return false;
-  std::string why;
-  const std::optional<std::string> text = Load_For_Write(file, why);
-  if (!text) {
-    Diag_Log(DiagEvent::Settings, "write refused, " + file.string() + " cannot be read: " + why);
-    return false;
-  }
-  std::vector<std::string> lines = Split_Lines(*text);
-  for (const IniEntry& e : entries) Apply(lines, e);
-  return Replace_File(file, Written_Text(*text, lines));
+  return Rewrite_Locked(file, entries, [](const std::string& text) { return Split_Lines(text); });
 }
 
 bool Ini_Put(const std::filesystem::path& file, std::string_view section, std::string_view key,
@@ -264,24 +277,18 @@ bool Ini_Replace_Sections(const std::filesystem::path& file, std::span<const std
   for (const std::string& name : drop) {
     if (Trim(name).empty() || Has_Break(name) || name.find(']') != std::string::npos) return false;
   }
-  FileLock lock(file, FileLock::Mode::Exclusive);
-  if (!lock.held()) return false;
-  std::string why;
-  const std::optional<std::string> text = Load_For_Write(file, why);
-  if (!text) {
-    Diag_Log(DiagEvent::Settings, "write refused, " + file.string() + " cannot be read: " + why);
-    return false;
-  }
-  std::vector<std::string> lines;
-  bool dropping = false;
-  for (std::string& line : Split_Lines(*text)) {
-    if (auto s = Section_Of(line)) {
-      dropping = std::any_of(drop.begin(), drop.end(), [&](const std::string& d) { return Same_Name(*s, Trim(d)); });
+  return Rewrite_Locked(file, entries, [drop](const std::string& text) {
+    std::vector<std::string> lines;
+    bool dropping = false;
+    for (std::string& line : Split_Lines(text)) {
+      if (auto s = Section_Of(line)) {
+        dropping =
+            std::any_of(drop.begin(), drop.end(), [&](const std::string& d) { return Same_Name(*s, Trim(d)); });
+      }
+      if (!dropping) lines.push_back(std::move(line));
     }
-    if (!dropping) lines.push_back(std::move(line));
-  }
-  for (const IniEntry& e : entries) Apply(lines, e);
-  return Replace_File(file, Written_Text(*text, lines));
+    return lines;
+  });
 }
 
 IniSnapshot IniSnapshot::Read(const std::filesystem::path& file) {

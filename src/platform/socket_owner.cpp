@@ -57,27 +57,35 @@ std::string Read_All(const char* file) {
   return ss.str();
 }
 
-}  // namespace
-
-std::optional<unsigned> Find_Loopback_Socket_Uid(std::string_view table, uint16_t local_port,
-                                                 uint16_t remote_port) {
+// What `read` finds in the first line of a socket table it takes, each line
+// handed to it as its blank-separated fields; nullopt when it takes none.
+template <typename Read>
+auto First_Row(std::string_view table, Read read) -> decltype(read(std::vector<std::string_view>{})) {
   size_t pos = 0;
   while (pos < table.size()) {
     size_t end = table.find('\n', pos);
     if (end == std::string_view::npos) end = table.size();
-    const std::vector<std::string_view> f = Fields(table.substr(pos, end - pos));
+    if (auto found = read(Fields(table.substr(pos, end - pos)))) return found;
     pos = end + 1;
-    // sl local_address rem_address st tx:rx tr:when retrnsmt uid ...
-    if (f.size() < 8) continue;
-    uint16_t local = 0, remote = 0;
-    if (!Loopback_Endpoint(f[1], &local) || !Loopback_Endpoint(f[2], &remote)) continue;
-    if (local != local_port || remote != remote_port) continue;
-    unsigned uid = 0;
-    const auto r = std::from_chars(f[7].data(), f[7].data() + f[7].size(), uid, 10);
-    if (r.ec != std::errc()) continue;
-    return uid;
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<unsigned> Find_Loopback_Socket_Uid(std::string_view table, uint16_t local_port,
+                                                 uint16_t remote_port) {
+  return First_Row(table, [&](const std::vector<std::string_view>& f) -> std::optional<unsigned> {
+    // sl local_address rem_address st tx:rx tr:when retrnsmt uid ...
+    if (f.size() < 8) return std::nullopt;
+    uint16_t local = 0, remote = 0;
+    if (!Loopback_Endpoint(f[1], &local) || !Loopback_Endpoint(f[2], &remote)) return std::nullopt;
+    if (local != local_port || remote != remote_port) return std::nullopt;
+    unsigned uid = 0;
+    const auto r = std::from_chars(f[7].data(), f[7].data() + f[7].size(), uid, 10);
+    if (r.ec != std::errc()) return std::nullopt;
+    return uid;
+  });
 }
 
 std::optional<unsigned> Loopback_Peer_Uid(uint16_t peer_port, uint16_t our_port) {
@@ -88,24 +96,19 @@ std::optional<unsigned> Loopback_Peer_Uid(uint16_t peer_port, uint16_t our_port)
 }
 
 std::optional<ListeningSocket> Find_Listening_Socket(std::string_view table, uint16_t port) {
-  size_t pos = 0;
-  while (pos < table.size()) {
-    size_t end = table.find('\n', pos);
-    if (end == std::string_view::npos) end = table.size();
-    const std::vector<std::string_view> f = Fields(table.substr(pos, end - pos));
-    pos = end + 1;
+  return First_Row(table, [&](const std::vector<std::string_view>& f) -> std::optional<ListeningSocket> {
     // sl local_address rem_address st tx:rx tr:when retrnsmt uid timeout inode
-    if (f.size() < 10 || f[3] != "0A") continue;  // 0A: listening
+    if (f.size() < 10 || f[3] != "0A") return std::nullopt;  // 0A: listening
     const size_t colon = f[1].find(':');
     uint16_t local = 0;
-    if (colon == std::string_view::npos || !Hex(f[1].substr(colon + 1), local) || local != port) continue;
+    if (colon == std::string_view::npos || !Hex(f[1].substr(colon + 1), local) || local != port)
+      return std::nullopt;
     ListeningSocket found;
     const auto u = std::from_chars(f[7].data(), f[7].data() + f[7].size(), found.uid, 10);
     const auto i = std::from_chars(f[9].data(), f[9].data() + f[9].size(), found.inode, 10);
-    if (u.ec != std::errc() || i.ec != std::errc()) continue;
+    if (u.ec != std::errc() || i.ec != std::errc()) return std::nullopt;
     return found;
-  }
-  return std::nullopt;
+  });
 }
 
 std::optional<PortListener> Tcp_Port_Listener(uint16_t port) {

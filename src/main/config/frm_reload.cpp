@@ -16,6 +16,7 @@
 #include "main/store/database.h"
 #include "shared/mounted_drives.h"
 #include "shared/text.h"
+#include "shared/ui/folder_lists.h"
 #include "shared/ui/modal_window.h"
 #include "shared/ui/screen_units.h"
 
@@ -57,22 +58,17 @@ FrmReLoad::FrmReLoad(ReloadWindowContext context, QWidget* parent) : QDialog(par
   setWindowTitle(thai ? QStringLiteral(" วิเคราะห์ข้อมูลโทรศัพท์ใหม่ ...") : QStringLiteral(" Reload data ..."));
   setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
   auto* layout = new QVBoxLayout(this);
-  auto* frame = new QGroupBox(this);
-  frame->setObjectName(QStringLiteral("Frame1"));
-  auto* grid = new QGridLayout(frame);
-  drive_ = new QComboBox(frame);
-  drive_->setObjectName(QStringLiteral("Drive1"));
-  dir_path_ = new QLabel(frame);
-  dir_path_->setObjectName(QStringLiteral("Dir1Path"));
-  dir_ = new QListWidget(frame);
-  dir_->setObjectName(QStringLiteral("Dir1"));
-  file_ = new QListWidget(frame);
+  const FolderLists lists = Make_Folder_Lists(this);
+  drive_ = lists.drive;
+  dir_path_ = lists.path;
+  dir_ = lists.folders;
+  file_ = new QListWidget(lists.frame);
   file_->setObjectName(QStringLiteral("File1"));
-  grid->addWidget(drive_, 0, 0);
-  grid->addWidget(dir_path_, 1, 0, 1, 2);
-  grid->addWidget(dir_, 2, 0);
-  grid->addWidget(file_, 0, 1, 3, 1);
-  layout->addWidget(frame);
+  lists.grid->addWidget(drive_, 0, 0);
+  lists.grid->addWidget(dir_path_, 1, 0, 1, 2);
+  lists.grid->addWidget(dir_, 2, 0);
+  lists.grid->addWidget(file_, 0, 1, 3, 1);
+  layout->addWidget(lists.frame);
   auto* buttons = new QHBoxLayout;
   label1_ = new QLabel(QStringLiteral(">>"), this);
   label1_->setObjectName(QStringLiteral("Label1"));
@@ -87,7 +83,7 @@ FrmReLoad::FrmReLoad(ReloadWindowContext context, QWidget* parent) : QDialog(par
   buttons->addStretch();
   buttons->addWidget(reload_);
   layout->addLayout(buttons);
-  for (QWidget* w : std::initializer_list<QWidget*>{this, frame, reload_, delete_data_, label1_})
+  for (QWidget* w : std::initializer_list<QWidget*>{this, lists.frame, reload_, delete_data_, label1_})
     Paint_Back_Colour(w, context_.back_colour);
   const int width = Twips_To_Px(this, thai ? 3400 : 3000);
   dir_->setMinimumWidth(width);
@@ -137,9 +133,7 @@ bool FrmReLoad::Set_Folder(const std::filesystem::path& folder) {
   reload_->setEnabled(false);
   dir_path_->setText(Q(folder_.string()));
   // The drive list shows the file system the folder is on.
-  std::vector<std::string> roots;
-  for (int i = 0; i < drive_->count(); ++i) roots.push_back(drive_->itemText(i).toStdString());
-  if (const int drive = Drive_Of_Path(roots, folder_.string()); drive >= 0) drive_->setCurrentIndex(drive);
+  Show_Drive_Of(drive_, folder_);
   return true;
 }
 

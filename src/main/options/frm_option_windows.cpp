@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "shared/text.h"
+#include "shared/ui/answer_buttons.h"
 #include "shared/ui/modal_window.h"
 #include "shared/ui/screen_units.h"
 #include "shared/window_texts.h"
@@ -137,16 +138,10 @@ FrmSearchSet::FrmSearchSet(FindCriteria& find, const std::string& int_Back_Color
   row->addWidget(type);
   row->addWidget(data);
   layout->addLayout(row);
-  auto* buttons = new QHBoxLayout;
-  ok_ = new QPushButton(text("OK"), this);
-  ok_->setObjectName(QStringLiteral("CmdOK"));
+  const AnswerButtons answers = Add_Answer_Row(this, layout, text("OK"), QStringLiteral("CmdOK"), text("Cancel"));
+  ok_ = answers.ok;
+  cancel_ = answers.cancel;
   ok_->setDefault(true);
-  cancel_ = new QPushButton(text("Cancel"), this);
-  cancel_->setObjectName(QStringLiteral("CmdCancel"));
-  buttons->addStretch();
-  buttons->addWidget(ok_);
-  buttons->addWidget(cancel_);
-  layout->addLayout(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
   // One field at a time: a click clears the other three and keeps its own.

@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -10,6 +9,7 @@
 #include <array>
 
 #include "main/users/user_accounts.h"
+#include "shared/ui/answer_buttons.h"
 #include "shared/ui/modal_window.h"
 #include "shared/ui/screen_units.h"
 #include "shared/window_texts.h"
@@ -46,16 +46,10 @@ FrmChangePassword::FrmChangePassword(std::string_view language) {
   failed_->setObjectName(QStringLiteral("LblFailed"));
   failed_->setVisible(false);
   layout->addWidget(failed_);
-  auto* buttons = new QHBoxLayout;
-  ok_ = new QPushButton(text("OK"), this);
-  ok_->setObjectName(QStringLiteral("CmdOk"));
+  const AnswerButtons answers = Add_Answer_Row(this, layout, text("OK"), QStringLiteral("CmdOk"), text("Cancel"));
+  ok_ = answers.ok;
+  cancel_ = answers.cancel;
   ok_->setEnabled(false);
-  cancel_ = new QPushButton(text("Cancel"), this);
-  cancel_->setObjectName(QStringLiteral("CmdCancel"));
-  buttons->addStretch();
-  buttons->addWidget(ok_);
-  buttons->addWidget(cancel_);
-  layout->addLayout(buttons);
   setFixedWidth(Twips_To_Px(this, 4800));
   connect(line_, &QLineEdit::textChanged, this, [this](const QString& t) { ok_->setEnabled(!t.trimmed().isEmpty()); });
   connect(ok_, &QPushButton::clicked, this, [this] { Ok_Clicked(); });

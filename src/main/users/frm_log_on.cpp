@@ -1,12 +1,12 @@
 #include "main/users/frm_log_on.h"
 
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <array>
 
+#include "shared/ui/answer_buttons.h"
 #include "shared/ui/modal_window.h"
 #include "shared/ui/screen_units.h"
 #include "shared/window_texts.h"
@@ -39,16 +39,11 @@ FrmLogOn::FrmLogOn(LogOnContext ctx, const QString& title, std::string_view lang
   line_->setObjectName(QStringLiteral("TextPassword"));
   line_->setEchoMode(QLineEdit::Password);
   layout->addWidget(line_);
-  auto* buttons = new QHBoxLayout;
-  ok_ = new QPushButton(Text("OK", language), this);
-  ok_->setObjectName(QStringLiteral("CmdOk"));
+  const AnswerButtons answers =
+      Add_Answer_Row(this, layout, Text("OK", language), QStringLiteral("CmdOk"), Text("Cancel", language));
+  ok_ = answers.ok;
+  cancel_ = answers.cancel;
   ok_->setDefault(true);
-  cancel_ = new QPushButton(Text("Cancel", language), this);
-  cancel_->setObjectName(QStringLiteral("CmdCancel"));
-  buttons->addStretch();
-  buttons->addWidget(ok_);
-  buttons->addWidget(cancel_);
-  layout->addLayout(buttons);
   setFixedWidth(Twips_To_Px(this, 4200));
   connect(ok_, &QPushButton::clicked, this, [this] { Ok_Clicked(); });
   connect(cancel_, &QPushButton::clicked, this, [this] {

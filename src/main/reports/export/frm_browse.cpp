@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "shared/mounted_drives.h"
+#include "shared/ui/folder_lists.h"
 #include "shared/ui/modal_window.h"
 #include "shared/ui/screen_units.h"
 
@@ -32,35 +33,30 @@ FrmBrowse::FrmBrowse(FrmBrowseContext context, ExportChooserState& state, QWidge
   setWindowFlags((windowFlags() | Qt::MSWindowsFixedSizeDialogHint) &
                  ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
   auto* layout = new QVBoxLayout(this);
-  auto* frame = new QGroupBox(this);
-  frame->setObjectName(QStringLiteral("Frame1"));
-  auto* grid = new QGridLayout(frame);
-  drive_ = new QComboBox(frame);
-  drive_->setObjectName(QStringLiteral("Drive1"));
-  dir_path_ = new QLabel(frame);
-  dir_path_->setObjectName(QStringLiteral("Dir1Path"));
-  dir_ = new QListWidget(frame);
-  dir_->setObjectName(QStringLiteral("Dir1"));
-  text1_ = new QLineEdit(frame);
+  const FolderLists lists = Make_Folder_Lists(this);
+  drive_ = lists.drive;
+  dir_path_ = lists.path;
+  dir_ = lists.folders;
+  text1_ = new QLineEdit(lists.frame);
   text1_->setObjectName(QStringLiteral("Text1"));
   QFont name_font(QStringLiteral("Tahoma"));
   name_font.setPointSizeF(9.75);
   name_font.setBold(true);
   text1_->setFont(name_font);
-  save_ = new QPushButton(QStringLiteral("Save"), frame);
+  save_ = new QPushButton(QStringLiteral("Save"), lists.frame);
   save_->setObjectName(QStringLiteral("Command3"));
   QFont button_font(QStringLiteral("Tahoma"));
   button_font.setPointSizeF(9);
   button_font.setBold(true);
   save_->setFont(button_font);
   save_->setAutoDefault(false);
-  grid->addWidget(drive_, 0, 0, 1, 2);
-  grid->addWidget(dir_path_, 1, 0, 1, 2);
-  grid->addWidget(dir_, 2, 0, 1, 2);
-  grid->addWidget(text1_, 3, 0);
-  grid->addWidget(save_, 3, 1);
-  layout->addWidget(frame);
-  for (QWidget* w : std::initializer_list<QWidget*>{this, frame, save_}) Paint_Back_Colour(w, context_.back_colour);
+  lists.grid->addWidget(drive_, 0, 0, 1, 2);
+  lists.grid->addWidget(dir_path_, 1, 0, 1, 2);
+  lists.grid->addWidget(dir_, 2, 0, 1, 2);
+  lists.grid->addWidget(text1_, 3, 0);
+  lists.grid->addWidget(save_, 3, 1);
+  layout->addWidget(lists.frame);
+  for (QWidget* w : std::initializer_list<QWidget*>{this, lists.frame, save_}) Paint_Back_Colour(w, context_.back_colour);
   for (QWidget* w : std::initializer_list<QWidget*>{drive_, dir_, text1_}) Paint_Back_Colour(w, "16777215");
   dir_->setMinimumHeight(Twips_To_Px(this, 1980));
   text1_->setMinimumWidth(Twips_To_Px(this, 6855));
@@ -111,9 +107,7 @@ bool FrmBrowse::Set_Folder(const std::filesystem::path& folder) {
   if (folder_ != folder_.root_path()) dir_->addItem(QStringLiteral(".."));
   for (const auto& name : folders) dir_->addItem(Q(name));
   dir_path_->setText(Q(folder_.string()));
-  std::vector<std::string> roots;
-  for (int i = 0; i < drive_->count(); ++i) roots.push_back(drive_->itemText(i).toStdString());
-  if (const int drive = Drive_Of_Path(roots, folder_.string()); drive >= 0) drive_->setCurrentIndex(drive);
+  Show_Drive_Of(drive_, folder_);
   return true;
 }
 
