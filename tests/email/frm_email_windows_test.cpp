@@ -249,8 +249,8 @@ TEST_F(EmailConfigTestMail, ClosingTheWindowDuringATestMailLetsGoAtOnce) {
   EXPECT_GT(after, 10) << "the timer ticked while the mail waited";
   EXPECT_GT(ticks, after);
   EXPECT_TRUE(host.open().empty());
-  EXPECT_TRUE(app.Diag_Has("mail", "the test mail to boss@example.com failed: the mail settings window was closed "
-                                   "before the test mail went out"));
+  EXPECT_TRUE(app.Diag_Has("mail", "the test mail to boss@example.com failed: stopped: the mail settings window was "
+                                   "closed before the test mail went out"));
 }
 
 TEST_F(EmailWindowsTest, TheRecipientWindowCleansBlanksReplacesANameAndRefusesListBreakingNames) {

@@ -230,8 +230,8 @@ TEST_F(MailSenderTest, AMailWaitingOnASilentServerEndsAtOnceWhenStoppedOrDestroy
     if (destroy) {
       EXPECT_TRUE(answers.empty()) << "a sender that ends answers nobody";
     } else {
-      EXPECT_EQ(answers, (std::vector<std::string>{"Send e-mail error encountered > the window was closed",
-                                                   "Send e-mail error encountered > the window was closed"}));
+      EXPECT_EQ(answers, (std::vector<std::string>{"Send e-mail error encountered > stopped: the window was closed",
+                                                   "Send e-mail error encountered > stopped: the window was closed"}));
       EXPECT_EQ(sender->busy(), 0u);
     }
     const int after = ticks;

@@ -793,7 +793,8 @@ TEST_F(OviraProgram, AStopSignalWhileAMailWaitsOnASilentServerEndsAtOnce) {
   std::snprintf(month, sizeof month, "%04d%02d", now.tm_year + 1900, now.tm_mon + 1);
   const std::string log = Read_Text(app_ / ("Temp/Log-" + std::string(month) + ".ini"));
   EXPECT_NE(log.find(" : BAD ! [ Schedule 02 ] -> boss@example.com\r\n"), std::string::npos) << log;
-  EXPECT_NE(Diag_Text(app_.path()).find("summary mail failed: Send e-mail error encountered > the program is closing"),
+  EXPECT_NE(Diag_Text(app_.path())
+                .find("summary mail failed: Send e-mail error encountered > stopped: the program is closing"),
             std::string::npos)
       << Diag_Text(app_.path());
   EXPECT_FALSE(fs::exists(app_ / "Report-Auto.xlsx"));

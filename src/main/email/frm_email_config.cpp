@@ -79,10 +79,13 @@ FrmEmailConfig::FrmEmailConfig(MainSettings& settings, AnnounceState* announce, 
   layout->addLayout(buttons);
   connect(save_, &QPushButton::clicked, this, [this] { Save_Clicked(); });
   connect(test_, &QPushButton::clicked, this, [this] { Test_Clicked(); });
+  connect(this, &QDialog::finished, this, [this] { Stop_Test_Mail(); });
   Finish_Layout();
 }
 
-FrmEmailConfig::~FrmEmailConfig() {
+FrmEmailConfig::~FrmEmailConfig() { Stop_Test_Mail(); }
+
+void FrmEmailConfig::Stop_Test_Mail() {
   // A test mail under way ends now, without a message window.
   closing_ = true;
   mail_.Stop_All("the mail settings window was closed before the test mail went out");

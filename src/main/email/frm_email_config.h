@@ -14,8 +14,10 @@ namespace ovira {
 
 // " E-Mail Configuration ...": the mail server settings and the test mail.
 // The test mail goes with the values the window shows, saved or not, through
-// the window's own sender; closing the window ends a test mail under way at
-// once (its cause in the diagnostic log).
+// the window's own sender, off the program's thread, so that the window
+// stays usable while a server takes its time; closing the window (SAVE
+// included) ends a test mail under way at once, its cause in the diagnostic
+// log.
 class FrmEmailConfig final : public EmailDialog {
  public:
   explicit FrmEmailConfig(MainSettings& settings, AnnounceState* announce = nullptr, AnnounceHost* host = nullptr,
@@ -41,6 +43,7 @@ class FrmEmailConfig final : public EmailDialog {
   void Take_Boxes();
   void Save_Clicked();
   void Test_Clicked();
+  void Stop_Test_Mail();
 
   EmailConfigModel model_;
   MailSender mail_;
