@@ -169,6 +169,27 @@ TEST_F(EmailWindowsTest, TheTestButtonAsksForAnAddressAndShowsTheMailsAnswer) {
   EXPECT_TRUE(host.open().empty());
 }
 
+// The question the TEST button asks, as the window on the screen draws it:
+// the question stays there, past the moment a blinking message would hide
+// its first lines, for as long as it waits for the address.
+TEST_F(EmailWindowsTest, TheTestButtonsQuestionBoxKeepsItsQuestionOnScreen) {
+  FrmEmailConfig window(settings);
+  window.show();
+  QTest::mouseClick(window.CmdTestEmail(), Qt::LeftButton);
+  FrmAnnounceMsg* box = window.findChild<FrmAnnounceMsg*>();
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+  for (int moment_ms : {0, 600, 400}) {
+    QTest::qWait(moment_ms);
+    EXPECT_TRUE(box->Label1()->isVisible());
+    EXPECT_NE(box->Label1()->text().indexOf("Please insert E-mail address for test ... ?"), -1)
+        << moment_ms << ": " << box->Label1()->text().toStdString();
+    EXPECT_NE(box->Label1()->text().indexOf("Click OK to continue ..."), -1) << moment_ms;
+  }
+  EXPECT_TRUE(box->Text1()->isVisible());
+  test::Save_Screenshot(box, "frm_email_config_test_question");
+}
+
 // The test mail against the test mail server, with values typed into the
 // window and never saved.
 class EmailConfigTestMail : public test::With_Sink<EmailWindowsTest> {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "main/email/frm_email_dialog.h"
 
 #include "main/email/email_config_model.h"
@@ -48,6 +50,7 @@ class FrmEmailConfig final : public EmailDialog {
   EmailConfigModel model_;
   MailSender mail_;
   bool closing_ = false;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // gone once the window goes
   QCheckBox* attach_ = nullptr;
   QLineEdit* smtp_ = nullptr;
   QLineEdit* port_ = nullptr;
