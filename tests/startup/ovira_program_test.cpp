@@ -806,7 +806,8 @@ TEST_F(OviraProgram, AStopSignalWhileAMailWaitsOnASilentServerEndsAtOnce) {
 // takes the whole message and never sends its final reply (the mail's
 // time-outs ten minutes long): all the while the program answers on its
 // status port within a second, and a stop signal ends it within five
-// seconds, the mail logged "BAD !" as stopped and its attachment gone.
+// seconds, the mail logged "BAD !" as stopped and its attachment gone. The
+// next start within the hour sends that mail once.
 TEST_F(OviraProgram, AServerThatNeverAnswersTheMessageHoldsNeitherTheStatusPortNorTheStop) {
   test::Widget_App();
   test::Sink sink;
@@ -878,6 +879,19 @@ TEST_F(OviraProgram, AServerThatNeverAnswersTheMessageHoldsNeitherTheStatusPortN
       << Diag_Text(app_.path());
   EXPECT_FALSE(fs::exists(app_ / "Report-Auto.xlsx"));
   EXPECT_EQ(sink.count(), 0);
+
+  // The stopped run had not ended: the next start within the hour sends
+  // the stopped mail, once, to a server that answers.
+  ASSERT_TRUE(Write_Ini_String("EmailConfig", "Port", sink.port("plain"), app_ / "Setting/Configuration.ini"));
+  auto again = Start();
+  ASSERT_TRUE(Eventually([&] { return sink.count() == 1 || !again->Running(); })) << Diag_Text(app_.path());
+  ASSERT_TRUE(Eventually([&] {
+    return Read_Text(app_ / ("Temp/Log-" + std::string(month) + ".ini")).find(" : OK [ Schedule 02 ]") !=
+           std::string::npos;
+  }));
+  again->Signal(SIGTERM);
+  ASSERT_TRUE(Eventually([&] { return !again->Running(); }));
+  EXPECT_EQ(sink.count(), 1);
 }
 
 // The calls each summary file of a month has summed (its count columns), by
