@@ -233,8 +233,49 @@ class OviraProgram : public ::testing::Test {
     EXPECT_EQ(stored, expected) << Diag_Text(app_.path());
   }
 
+  // A monthly mail run due now (an hour about to turn is waited out): one
+  // Summary schedule, mailed through the server on `smtp_port` with the
+  // mail's time-outs ten minutes long. Answers the month's queue log.
+  fs::path Monthly_Mail_Due(const std::string& smtp_port) {
+    std::time_t t = std::time(nullptr);
+    std::tm now{};
+    ::localtime_r(&t, &now);
+    if (now.tm_min == 59) {
+      std::this_thread::sleep_for(std::chrono::seconds(62 - now.tm_sec));
+      t = std::time(nullptr);
+      ::localtime_r(&t, &now);
+    }
+    app_.Write("Setting/Configuration.ini",
+               "[FixSerial]\r\nIPServerPort=" + std::to_string(port_) +
+                   "\r\n[EmailConfig]\r\nAttach=1\r\nSMTP=127.0.0.1\r\nPort=" + smtp_port +
+                   "\r\nSender=call-accounting@example.com\r\n[EmailSendTime]\r\natDate=" +
+                   std::to_string(now.tm_mday) + "\r\natTime=" + std::to_string(now.tm_hour) + "\r\n");
+    app_.Write("Setting/Schedule.ini",
+               "[Schedule-2]\r\nType=Summary\r\nReport=Ext\r\nLang=ENG\r\nAFile=XLS\r\nItem-1=< 101 >\r\n"
+               "DateTime=Auto\r\nSendEmailTo=boss@example.com\r\nCall-1=1\r\n");
+    env_.back() = std::string(kFastTimings) +
+                  ",TimerMidnight=200,TimerDoSendQEmail=50,TimerQEmailStart=50,TimerActionQEmail=50,"
+                  "Timer_Do_Send_Email_Summary=50,MailConnectTimeout=600000,MailTransferTimeout=600000,"
+                  "MailLowSpeedTime=600000";
+    char month[32];
+    std::snprintf(month, sizeof month, "%04d%02d", now.tm_year + 1900, now.tm_mon + 1);
+    return app_ / ("Temp/Log-" + std::string(month) + ".ini");
+  }
+  // The mail under way at a stop signal: logged "BAD !", stopped by the
+  // program's end as the diagnostic log says, its attachment gone.
+  void Expect_Mail_Stopped(const fs::path& log) {
+    const std::string lines = Read_Text(log);
+    EXPECT_NE(lines.find(" : BAD ! [ Schedule 02 ] -> boss@example.com\r\n"), std::string::npos) << lines;
+    EXPECT_NE(Diag_Text(app_.path())
+                  .find("summary mail failed: Send e-mail error encountered > stopped: the program is closing"),
+              std::string::npos)
+        << Diag_Text(app_.path());
+    EXPECT_FALSE(fs::exists(app_ / "Report-Auto.xlsx"));
+  }
+
   test::TempApp app_;
   int port_ = 0;
+
   std::vector<std::string> env_;
 };
 
@@ -752,27 +793,7 @@ TEST_F(OviraProgram, AStopSignalWhileAMailWaitsOnASilentServerEndsAtOnce) {
   int silent_port = 0;
   const int silent = Loopback_Listener(&silent_port);
   ASSERT_GE(silent, 0);
-  // The mail day and hour are now; an hour about to turn is waited out.
-  std::time_t t = std::time(nullptr);
-  std::tm now{};
-  ::localtime_r(&t, &now);
-  if (now.tm_min == 59) {
-    std::this_thread::sleep_for(std::chrono::seconds(62 - now.tm_sec));
-    t = std::time(nullptr);
-    ::localtime_r(&t, &now);
-  }
-  app_.Write("Setting/Configuration.ini",
-             "[FixSerial]\r\nIPServerPort=" + std::to_string(port_) +
-                 "\r\n[EmailConfig]\r\nAttach=1\r\nSMTP=127.0.0.1\r\nPort=" + std::to_string(silent_port) +
-                 "\r\nSender=call-accounting@example.com\r\n[EmailSendTime]\r\natDate=" + std::to_string(now.tm_mday) +
-                 "\r\natTime=" + std::to_string(now.tm_hour) + "\r\n");
-  app_.Write("Setting/Schedule.ini",
-             "[Schedule-2]\r\nType=Summary\r\nReport=Ext\r\nLang=ENG\r\nAFile=XLS\r\nItem-1=< 101 >\r\n"
-             "DateTime=Auto\r\nSendEmailTo=boss@example.com\r\nCall-1=1\r\n");
-  env_.back() = std::string(kFastTimings) +
-                ",TimerMidnight=200,TimerDoSendQEmail=50,TimerQEmailStart=50,TimerActionQEmail=50,"
-                "Timer_Do_Send_Email_Summary=50,MailConnectTimeout=600000,MailTransferTimeout=600000,"
-                "MailLowSpeedTime=600000";
+  const fs::path log = Monthly_Mail_Due(std::to_string(silent_port));
   auto program = Start();
   // The mail's connection waits in the backlog.
   ASSERT_TRUE(Eventually([&] {
@@ -790,15 +811,7 @@ TEST_F(OviraProgram, AStopSignalWhileAMailWaitsOnASilentServerEndsAtOnce) {
   // their time on a loaded machine.
   EXPECT_LT(std::chrono::steady_clock::now() - stop, 10s);
   EXPECT_EQ(program->Exit_Code(), 0) << Output();
-  char month[32];
-  std::snprintf(month, sizeof month, "%04d%02d", now.tm_year + 1900, now.tm_mon + 1);
-  const std::string log = Read_Text(app_ / ("Temp/Log-" + std::string(month) + ".ini"));
-  EXPECT_NE(log.find(" : BAD ! [ Schedule 02 ] -> boss@example.com\r\n"), std::string::npos) << log;
-  EXPECT_NE(Diag_Text(app_.path())
-                .find("summary mail failed: Send e-mail error encountered > stopped: the program is closing"),
-            std::string::npos)
-      << Diag_Text(app_.path());
-  EXPECT_FALSE(fs::exists(app_ / "Report-Auto.xlsx"));
+  Expect_Mail_Stopped(log);
   ::close(silent);
 }
 
@@ -812,26 +825,7 @@ TEST_F(OviraProgram, AServerThatNeverAnswersTheMessageHoldsNeitherTheStatusPortN
   test::Widget_App();
   test::Sink sink;
   ASSERT_TRUE(sink.ok()) << "the test mail server did not start";
-  std::time_t t = std::time(nullptr);
-  std::tm now{};
-  ::localtime_r(&t, &now);
-  if (now.tm_min == 59) {
-    std::this_thread::sleep_for(std::chrono::seconds(62 - now.tm_sec));
-    t = std::time(nullptr);
-    ::localtime_r(&t, &now);
-  }
-  app_.Write("Setting/Configuration.ini",
-             "[FixSerial]\r\nIPServerPort=" + std::to_string(port_) +
-                 "\r\n[EmailConfig]\r\nAttach=1\r\nSMTP=127.0.0.1\r\nPort=" + sink.port("stall") +
-                 "\r\nSender=call-accounting@example.com\r\n[EmailSendTime]\r\natDate=" + std::to_string(now.tm_mday) +
-                 "\r\natTime=" + std::to_string(now.tm_hour) + "\r\n");
-  app_.Write("Setting/Schedule.ini",
-             "[Schedule-2]\r\nType=Summary\r\nReport=Ext\r\nLang=ENG\r\nAFile=XLS\r\nItem-1=< 101 >\r\n"
-             "DateTime=Auto\r\nSendEmailTo=boss@example.com\r\nCall-1=1\r\n");
-  env_.back() = std::string(kFastTimings) +
-                ",TimerMidnight=200,TimerDoSendQEmail=50,TimerQEmailStart=50,TimerActionQEmail=50,"
-                "Timer_Do_Send_Email_Summary=50,MailConnectTimeout=600000,MailTransferTimeout=600000,"
-                "MailLowSpeedTime=600000";
+  const fs::path log = Monthly_Mail_Due(sink.port("stall"));
   auto program = Start();
   ASSERT_TRUE(Eventually([&] { return Ready() || !program->Running(); })) << Diag_Text(app_.path());
 
@@ -869,15 +863,7 @@ TEST_F(OviraProgram, AServerThatNeverAnswersTheMessageHoldsNeitherTheStatusPortN
   ASSERT_TRUE(Eventually([&] { return !program->Running(); }));
   EXPECT_LT(std::chrono::steady_clock::now() - stop, 5s);
   EXPECT_EQ(program->Exit_Code(), 0) << Output();
-  char month[32];
-  std::snprintf(month, sizeof month, "%04d%02d", now.tm_year + 1900, now.tm_mon + 1);
-  const std::string log = Read_Text(app_ / ("Temp/Log-" + std::string(month) + ".ini"));
-  EXPECT_NE(log.find(" : BAD ! [ Schedule 02 ] -> boss@example.com\r\n"), std::string::npos) << log;
-  EXPECT_NE(Diag_Text(app_.path())
-                .find("summary mail failed: Send e-mail error encountered > stopped: the program is closing"),
-            std::string::npos)
-      << Diag_Text(app_.path());
-  EXPECT_FALSE(fs::exists(app_ / "Report-Auto.xlsx"));
+  Expect_Mail_Stopped(log);
   EXPECT_EQ(sink.count(), 0);
 
   // The stopped run had not ended: the next start within the hour sends
@@ -886,8 +872,7 @@ TEST_F(OviraProgram, AServerThatNeverAnswersTheMessageHoldsNeitherTheStatusPortN
   auto again = Start();
   ASSERT_TRUE(Eventually([&] { return sink.count() == 1 || !again->Running(); })) << Diag_Text(app_.path());
   ASSERT_TRUE(Eventually([&] {
-    return Read_Text(app_ / ("Temp/Log-" + std::string(month) + ".ini")).find(" : OK [ Schedule 02 ]") !=
-           std::string::npos;
+    return Read_Text(log).find(" : OK [ Schedule 02 ]") != std::string::npos;
   }));
   again->Signal(SIGTERM);
   ASSERT_TRUE(Eventually([&] { return !again->Running(); }));
