@@ -120,6 +120,10 @@ AnnounceDialogModel::AnnounceDialogModel(AnnounceState& state, const Clock& cloc
         input_text_.clear();
         default_button_ = Control::Ok;
         first_focus_ = Control::Input;
+        // The question stays on screen while it is answered: blinking
+        // would take it away every second from the one who types.
+        timer2_on_ = false;
+        blink_ = false;
         break;
       default:  // 2 and 9: information
         timer1_on_ = true;

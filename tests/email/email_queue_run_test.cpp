@@ -23,6 +23,7 @@
 #include "shared/announce.h"
 #include "store/store_entries.h"
 #include "support/event_pump.h"
+#include "support/loop_watch.h"
 #include "support/smtp_sink.h"
 #include "support/temp_app.h"
 #include "support/widget_app.h"
@@ -35,7 +36,11 @@ namespace fs = std::filesystem;
 // The program with its commands on a fresh <app> holding a month of calls
 // and two Summary schedules; the e-mail button runs the queue window as the
 // main window does, against the test mail server.
-class EmailQueueRun : public test::With_Sink<::testing::Test> {
+// The "slow" server answers the end of a message after this many seconds:
+// far beyond any hold of the event loop, short enough for a test.
+constexpr int kSlowReplyS = 3;
+
+class EmailQueueRun : public test::With_Sink<::testing::Test, kSlowReplyS> {
  protected:
   void SetUp() override {
     With_Sink::SetUp();
@@ -319,40 +324,145 @@ TEST_F(EmailQueueRun, StoppingTheProgramDuringARunLetsGoAtOnceLogsTheMailAndLeav
   }
 }
 
+// Every way a mail server can keep a mail waiting: it never answers, it
+// sends only its greeting, it takes the whole message after "354" and never
+// sends its final reply, or it answers the end of the message seconds late.
+// While the mail is under way the program's event loop is never held (a
+// timer's longest gap); a stop in the middle of the mail, by the program's
+// end or by closing the queue window, lets go within a second: the mail is
+// logged "BAD !", the diagnostic log says it was stopped and why, and no
+// attachment is left. Left alone, the slow server's mail goes out "OK", a
+// normal server's at once, and the stalled one ends on its time-outs.
+TEST_F(EmailQueueRun, NoServerHoldsTheProgramAndAStopInTheMiddleOfAMailLetsGoAtOnce) {
+  enum class Stop { None, Program, Window };
+  struct Case {
+    const char* name;
+    const char* port;
+    Stop stop;
+    int stop_after_ms;  // from the moment the mail is under way (a stalled one: its message taken)
+    int limits_ms;      // every mail time-out
+    bool ok;            // logged "OK"
+    const char* cause;  // in the diagnostic log
+  };
+  const Case cases[] = {
+      {"never answers, the program ends", "silent", Stop::Program, 1500, 600000, false,
+       "summary mail failed: Send e-mail error encountered > stopped: the program is closing"},
+      {"greeting only, the program ends", "greeting", Stop::Program, 1500, 600000, false,
+       "summary mail failed: Send e-mail error encountered > stopped: the program is closing"},
+      {"stalls after 354, the program ends", "stall", Stop::Program, 500, 600000, false,
+       "summary mail failed: Send e-mail error encountered > stopped: the program is closing"},
+      {"stalls after 354, the window closes", "stall", Stop::Window, 500, 600000, false,
+       "summary mail failed: Send e-mail error encountered > stopped: the mail run's window was closed"},
+      {"answers late, the program ends", "slow", Stop::Program, 1000, 600000, false,
+       "summary mail failed: Send e-mail error encountered > stopped: the program is closing"},
+      {"answers late, left alone", "slow", Stop::None, 0, 600000, true, nullptr},
+      {"answers normally", "plain", Stop::None, 0, 600000, true, nullptr},
+      {"stalls after 354, left to its time-outs", "stall", Stop::None, 0, 2000, false, "summary mail failed: "},
+  };
+  app.Write("Setting/Schedule.ini",
+            "[Schedule-2]\r\nType=Summary\r\nReport=Ext\r\nLang=ENG\r\nAFile=XLS\r\nItem-1=< 101 >\r\n"
+            "DateTime=Auto\r\nSendEmailTo=boss2@example.com\r\nCall-1=1\r\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(app / "Temp")) fs::remove(e.path(), ec);
+    state.run = MainRunState{};
+    state.run.str_Work_State = "Make_Ready";
+    state.email.str_Email_Port = sink_->port(c.port);
+    timings.MailConnectTimeout = timings.MailTransferTimeout = timings.MailLowSpeedTime = c.limits_ms;
+    const int sent_before = sink_->count();
+    const int held_before = sink_->held();
+    Started p(*this);
+    p.commands.CmdDoSendEmail_Click();
+    ASSERT_TRUE(test::Pump_Until([&] { return p.queue && p.queue->sender().busy() > 0; }));
+    test::LoopWatch watch;
+    watch.Start();
+    if (std::string(c.port) == "stall") {
+      ASSERT_TRUE(test::Pump_Until([&] { return sink_->held() > held_before; })) << "the whole message was taken";
+    }
+    if (c.stop != Stop::None) {
+      test::Pump_Until([] { return false; }, std::chrono::milliseconds(c.stop_after_ms));
+      watch.Stop();
+      ASSERT_EQ(p.queue->sender().busy(), 1u) << "the mail is still under way";
+      QElapsedTimer clock;
+      clock.start();
+      if (c.stop == Stop::Program) {
+        p.program.Run_Shutdown_Steps();
+      } else {
+        p.queue->close();
+      }
+      // The window goes with its sender, whose worker has ended by then.
+      ASSERT_TRUE(test::Pump_Until([&] { return !p.queue; }, std::chrono::seconds(5)));
+      EXPECT_LT(clock.elapsed(), 1000);
+    } else {
+      ASSERT_TRUE(test::Pump_Until([&] { return !Log_Lines().empty(); }, std::chrono::seconds(20)));
+      watch.Stop();
+      ASSERT_TRUE(test::Pump_Until([&] { return state.run.bCmdDoSendEmail_Enabled; }));
+    }
+    EXPECT_LT(watch.longest_ms(), 100) << "the event loop was held while the mail was under way";
+    EXPECT_GE(watch.ticks(), watch.watched_ms() / 25) << "the timer kept ticking";
+    EXPECT_EQ(Log_Lines(), std::vector<std::string>{std::string("15/02/2024 08:00:05 : ") + (c.ok ? "OK" : "BAD !") +
+                                                    " [ Schedule 02 ] -> boss2@example.com"});
+    EXPECT_EQ(sink_->count(), sent_before + (c.ok ? 1 : 0));
+    if (c.cause) {
+      EXPECT_TRUE(app.Diag_Has("mail", c.cause)) << app.Read_Diag_Log();
+      if (c.stop == Stop::None) {
+        EXPECT_FALSE(app.Diag_Has("mail", "stopped")) << "a time-out is no stop";
+      }
+    }
+    Expect_No_Report_File();
+    EXPECT_EQ(state.run.str_Work_State, "Make_Ready");
+  }
+}
+
 // A Summary and a Detail schedule over December and January, December's
-// month file damaged: each mail still goes out with January's calls, its
-// report title carries the incomplete mark naming the damaged file, the
+// month file damaged, in either language: each mail still goes out with
+// January's calls, its report title carries the incomplete mark naming the
+// damaged file (a Thai title its Thai mark beside the English one), the
 // queue log says "BAD !" and the diagnostic log names the file.
 TEST_F(EmailQueueRun, AMonthFileThatCannotBeReadIsNamedInTheMailedTitleAndLoggedBad) {
   state.email.str_Email_Port = sink_->port("plain");
   app.Write("Record/Report-122023.db", "this was a month of calls before the disk failed");
   const std::string period =
       "DateTime=Customer\r\nStartDate=01\r\nStartTime=00:00:00\r\nEndDate=31\r\nEndTime=23:59:59\r\nCall-1=1\r\n";
-  app.Write("Setting/Schedule.ini",
-            "[Schedule-2]\r\nType=Summary\r\nReport=Ext\r\nLang=ENG\r\nAFile=TXT\r\nItem-1=< 101 >\r\n"
-            "Item-2=< 102 >\r\nSendEmailTo=boss2@example.com\r\n" +
-                period +
-                "[Schedule-3]\r\nType=Detail\r\nReport=Ext\r\nLang=ENG\r\nAFile=CSV\r\nItem-1=< 101 >\r\n"
-                "SendEmailTo=boss3@example.com\r\n" +
-                period);
-  const int before = sink_->count();
-  Run();
-  ASSERT_EQ(sink_->count(), before + 2);
-  const std::string mark = "(incomplete): Report-122023.db could not be read";
-  struct Mail {
-    const char* file;
-    const char* title;
-  } mails[] = {{"Report-Customer.txt", "Summary Report "}, {"Detail-Item-Sch3-1.csv", "Detail Billing Report "}};
-  for (int i = 0; i < 2; ++i) {
-    const std::string text = Attachment(before + 1 + i, mails[i].file);
-    EXPECT_NE(text.find(mails[i].title + mark), std::string::npos) << text;
-    EXPECT_NE(text.find("12.50"), std::string::npos) << "the readable month's calls: " << text;
+  struct Case {
+    const char* lang;
+    const char* summary_title;
+    const char* detail_title;
+  } cases[] = {
+      {"ENG", "Summary Report (incomplete)", "Detail Billing Report (incomplete)"},
+      {"THA", "รายงานสรุปยอดรวมการใช้โทรศัพท์ (ไม่ครบ) (incomplete)",
+       "รายงานรายละเอียดการใช้โทรศัพท์ (ไม่ครบ) (incomplete)"},
+  };
+  for (const Case& c : cases) {
+    const std::string lang = c.lang;
+    fs::remove(app / "Temp/Log-202402.ini");
+    app.Write("Setting/Schedule.ini",
+              "[Schedule-2]\r\nType=Summary\r\nReport=Ext\r\nLang=" + lang +
+                  "\r\nAFile=TXT\r\nItem-1=< 101 >\r\nItem-2=< 102 >\r\nSendEmailTo=boss2@example.com\r\n" + period +
+                  "[Schedule-3]\r\nType=Detail\r\nReport=Ext\r\nLang=" + lang +
+                  "\r\nAFile=CSV\r\nItem-1=< 101 >\r\nSendEmailTo=boss3@example.com\r\n" + period);
+    const int before = sink_->count();
+    Run();
+    ASSERT_EQ(sink_->count(), before + 2) << c.lang;
+    const std::string named = ": Report-122023.db could not be read";
+    struct Mail {
+      const char* file;
+      const char* title;
+    } mails[] = {{"Report-Customer.txt", c.summary_title}, {"Detail-Item-Sch3-1.csv", c.detail_title}};
+    for (int i = 0; i < 2; ++i) {
+      const std::string text = Attachment(before + 1 + i, mails[i].file);
+      EXPECT_NE(text.find(mails[i].title + named), std::string::npos) << text;
+      EXPECT_NE(text.find("12.50"), std::string::npos) << "the readable month's calls: " << text;
+    }
+    EXPECT_EQ(Log_Lines(), (std::vector<std::string>{"15/02/2024 08:00:05 : BAD ! [ Schedule 02 ] -> boss2@example.com",
+                                                     "15/02/2024 08:00:05 : BAD ! [ Schedule 03 ] -> boss3@example.com"}))
+        << c.lang;
+    EXPECT_TRUE(app.Diag_Has("mail", "summary mail went out incomplete: Report-122023.db could not be read"));
+    EXPECT_TRUE(
+        app.Diag_Has("mail", "the detail mail of Item-1 went out incomplete: Report-122023.db could not be read"));
+    Expect_No_Report_File();
   }
-  EXPECT_EQ(Log_Lines(), (std::vector<std::string>{"15/02/2024 08:00:05 : BAD ! [ Schedule 02 ] -> boss2@example.com",
-                                                   "15/02/2024 08:00:05 : BAD ! [ Schedule 03 ] -> boss3@example.com"}));
-  EXPECT_TRUE(app.Diag_Has("mail", "summary mail went out incomplete: Report-122023.db could not be read"));
-  EXPECT_TRUE(app.Diag_Has("mail", "the detail mail of Item-1 went out incomplete: Report-122023.db could not be read"));
-  Expect_No_Report_File();
 }
 
 // The monthly run outlives a restart within its send hour: a run stopped

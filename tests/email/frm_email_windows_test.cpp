@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -24,6 +25,7 @@
 #include "shared/email_settings.h"
 #include "shared/secrets.h"
 #include "support/event_pump.h"
+#include "support/loop_watch.h"
 #include "support/smtp_sink.h"
 #include "support/window_fixture.h"
 
@@ -169,6 +171,27 @@ TEST_F(EmailWindowsTest, TheTestButtonAsksForAnAddressAndShowsTheMailsAnswer) {
   EXPECT_TRUE(host.open().empty());
 }
 
+// The question the TEST button asks, as the window on the screen draws it:
+// the question stays there, past the moment a blinking message would hide
+// its first lines, for as long as it waits for the address.
+TEST_F(EmailWindowsTest, TheTestButtonsQuestionBoxKeepsItsQuestionOnScreen) {
+  FrmEmailConfig window(settings);
+  window.show();
+  QTest::mouseClick(window.CmdTestEmail(), Qt::LeftButton);
+  FrmAnnounceMsg* box = window.findChild<FrmAnnounceMsg*>();
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+  for (int moment_ms : {0, 600, 400}) {
+    QTest::qWait(moment_ms);
+    EXPECT_TRUE(box->Label1()->isVisible());
+    EXPECT_NE(box->Label1()->text().indexOf("Please insert E-mail address for test ... ?"), -1)
+        << moment_ms << ": " << box->Label1()->text().toStdString();
+    EXPECT_NE(box->Label1()->text().indexOf("Click OK to continue ..."), -1) << moment_ms;
+  }
+  EXPECT_TRUE(box->Text1()->isVisible());
+  test::Save_Screenshot(box, "frm_email_config_test_question");
+}
+
 // The test mail against the test mail server, with values typed into the
 // window and never saved.
 class EmailConfigTestMail : public test::With_Sink<EmailWindowsTest> {
@@ -249,8 +272,71 @@ TEST_F(EmailConfigTestMail, ClosingTheWindowDuringATestMailLetsGoAtOnce) {
   EXPECT_GT(after, 10) << "the timer ticked while the mail waited";
   EXPECT_GT(ticks, after);
   EXPECT_TRUE(host.open().empty());
-  EXPECT_TRUE(app.Diag_Has("mail", "the test mail to boss@example.com failed: the mail settings window was closed "
-                                   "before the test mail went out"));
+  EXPECT_TRUE(app.Diag_Has("mail", "the test mail to boss@example.com failed: stopped: the mail settings window was "
+                                   "closed before the test mail went out"));
+}
+
+// A click posted to a widget as the window system delivers one: queued, and
+// handled when the event loop comes to it.
+void Post_Click(QWidget* widget) {
+  const QPointF at(5, widget->height() / 2.0);
+  const QPointF global = widget->mapToGlobal(at);
+  QCoreApplication::postEvent(widget, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                                      Qt::LeftButton, Qt::NoModifier));
+  QCoreApplication::postEvent(widget, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
+                                                      Qt::NoButton, Qt::NoModifier));
+}
+
+// TEST against a server that takes the whole message after "354" and never
+// sends its final reply (time-outs far beyond the test): meanwhile the window
+// stays usable, each click handled at once and the event loop never held;
+// closing the window, by its close button or by SAVE (which still saves),
+// ends the test mail at once with its cause in the diagnostic log and no
+// message window.
+TEST_F(EmailConfigTestMail, TheWindowStaysUsableWhileATestMailStallsAndClosingItEndsTheMail) {
+  MailSenderOptions options;
+  options.connect_ms = options.transfer_ms = options.low_speed_ms = 600000;
+  for (const bool by_save : {false, true}) {
+    SCOPED_TRACE(by_save ? "SAVE" : "close button");
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(app / "Temp", ec)) fs::remove(e.path(), ec);
+    auto* window = new FrmEmailConfig(settings, &announce, &host, options);
+    window->show();
+    Type_Server(*window, "stall");
+    Type(window->Text9(), "Stalled on purpose");
+    const int held = sink_->held();
+    Test_To(*window, "boss@example.com");
+    ASSERT_TRUE(test::Pump_Until([&] { return sink_->held() > held; })) << "the whole message was taken";
+    test::LoopWatch watch;
+    watch.Start();
+    for (int click = 0; click < 4; ++click) {
+      const bool before = window->chkSSL()->isChecked();
+      QElapsedTimer clock;
+      clock.start();
+      Post_Click(window->chkSSL());
+      ASSERT_TRUE(test::Pump_Until([&] { return window->chkSSL()->isChecked() != before; }));
+      EXPECT_LT(clock.elapsed(), 100) << "click " << click;
+      test::Pump_Until([] { return false; }, std::chrono::milliseconds(150));
+    }
+    watch.Stop();
+    EXPECT_LT(watch.longest_ms(), 100) << "the event loop was held while the test mail waited";
+    ASSERT_EQ(window->mail_sender().busy(), 1u) << "the test mail is still under way";
+    QElapsedTimer clock;
+    clock.start();
+    if (by_save) {
+      Post_Click(window->Command1());
+      ASSERT_TRUE(test::Pump_Until([&] { return !window->isVisible(); }, std::chrono::seconds(1)));
+    } else {
+      window->close();
+    }
+    EXPECT_EQ(window->mail_sender().busy(), 0u) << "closing answered the mail";
+    delete window;  // its sender's worker has ended when this returns
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_TRUE(host.open().empty());
+    EXPECT_TRUE(app.Diag_Has("mail", "the test mail to boss@example.com failed: stopped: the mail settings window was "
+                                     "closed before the test mail went out"));
+    EXPECT_EQ(settings.email.str_Email_Subject == "Stalled on purpose", by_save);
+  }
 }
 
 TEST_F(EmailWindowsTest, TheRecipientWindowCleansBlanksReplacesANameAndRefusesListBreakingNames) {

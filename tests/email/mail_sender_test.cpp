@@ -192,51 +192,62 @@ TEST_F(MailSenderTest, EveryFailureComesBackInTimeWithItsTextWhileTheLoopGoesOn)
   }
 }
 
-// A mail waiting on a server that accepted the connection and never
-// answers, with time-outs far beyond the test's limit: ending it, by a stop
-// or by the sender's end, lets go at once while the program's timer goes
-// on. A stop answers the mail with its cause, and a mail sent from within
-// that answer fails at once the same way.
-TEST_F(MailSenderTest, AMailWaitingOnASilentServerEndsAtOnceWhenStoppedOrDestroyed) {
-  config.str_Email_Port = sink_->port("silent");
-  for (const bool destroy : {false, true}) {
-    MailSenderOptions o = Options();
-    o.connect_ms = o.transfer_ms = o.low_speed_ms = 600000;
-    auto sender = std::make_unique<MailSender>(o);
-    int ticks = 0;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
-    tick.start(10);
-    std::vector<std::string> answers;
-    Do_Send_Report_Email(*sender, config, "boss@example.com", "", "Summary Group", [&](const std::string& t) {
-      answers.push_back(t);
-      if (answers.size() == 1)
-        Do_Send_Report_Email(*sender, config, "boss@example.com", "", "Summary Group",
-                             [&](const std::string& t2) { answers.push_back(t2); });
-    });
-    // Well inside the exchange: connected, waiting for the greeting.
-    const int before = ticks;
-    test::Pump_Until([] { return false; }, std::chrono::milliseconds(500));
-    ASSERT_EQ(sender->busy(), 1u) << destroy;
-    EXPECT_GT(ticks, before) << "the timer ticks while the mail waits";
-    QElapsedTimer clock;
-    clock.start();
-    if (destroy) {
-      sender.reset();
-    } else {
-      sender->Stop_All("the window was closed");
+// A mail waiting on a server, at each step a server can leave it waiting
+// (it never answers, it only greets, it takes the whole message and never
+// sends the final reply), with time-outs far beyond the test's limit:
+// ending it, by a stop or by the sender's end, lets go at once while the
+// program's timer goes on, and the mail's worker ends within a second. A
+// stop answers the mail as stopped with its cause, and a mail sent from
+// within that answer fails at once the same way.
+TEST_F(MailSenderTest, AMailWaitingOnAServerEndsAtOnceWhenStoppedOrDestroyed) {
+  for (const char* port : {"silent", "greeting", "stall"}) {
+    for (const bool destroy : {false, true}) {
+      SCOPED_TRACE(std::string(port) + (destroy ? ", destroyed" : ", stopped"));
+      config.str_Email_Port = sink_->port(port);
+      MailSenderOptions o = Options();
+      o.connect_ms = o.transfer_ms = o.low_speed_ms = 600000;
+      auto sender = std::make_unique<MailSender>(o);
+      int ticks = 0;
+      QTimer tick;
+      QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+      tick.start(10);
+      std::vector<std::string> answers;
+      const int held = sink_->held();
+      Do_Send_Report_Email(*sender, config, "boss@example.com", "", "Summary Group", [&](const std::string& t) {
+        answers.push_back(t);
+        if (answers.size() == 1)
+          Do_Send_Report_Email(*sender, config, "boss@example.com", "", "Summary Group",
+                               [&](const std::string& t2) { answers.push_back(t2); });
+      });
+      // Well inside the exchange: at its step of waiting.
+      if (std::string(port) == "stall") {
+        ASSERT_TRUE(test::Pump_Until([&] { return sink_->held() > held; }));
+      }
+      const int before = ticks;
+      test::Pump_Until([] { return false; }, std::chrono::milliseconds(500));
+      ASSERT_EQ(sender->busy(), 1u);
+      EXPECT_GT(ticks, before) << "the timer ticks while the mail waits";
+      QElapsedTimer clock;
+      clock.start();
+      if (destroy) {
+        sender.reset();
+      } else {
+        sender->Stop_All("the window was closed");
+      }
+      EXPECT_LT(clock.elapsed(), 1000);
+      if (destroy) {
+        EXPECT_TRUE(answers.empty()) << "a sender that ends answers nobody";
+      } else {
+        EXPECT_EQ(answers, (std::vector<std::string>{"Send e-mail error encountered > stopped: the window was closed",
+                                                     "Send e-mail error encountered > stopped: the window was closed"}));
+        EXPECT_EQ(sender->busy(), 0u);
+        EXPECT_TRUE(test::Pump_Until([&] { return sender->workers() == 0; }, std::chrono::milliseconds(1000)))
+            << "the stopped worker ended";
+      }
+      const int after = ticks;
+      test::Pump_Until([] { return false; }, std::chrono::milliseconds(100));
+      EXPECT_GT(ticks, after) << "the timer goes on";
     }
-    EXPECT_LT(clock.elapsed(), 1000) << destroy;
-    if (destroy) {
-      EXPECT_TRUE(answers.empty()) << "a sender that ends answers nobody";
-    } else {
-      EXPECT_EQ(answers, (std::vector<std::string>{"Send e-mail error encountered > the window was closed",
-                                                   "Send e-mail error encountered > the window was closed"}));
-      EXPECT_EQ(sender->busy(), 0u);
-    }
-    const int after = ticks;
-    test::Pump_Until([] { return false; }, std::chrono::milliseconds(100));
-    EXPECT_GT(ticks, after) << "the timer goes on";
   }
 }
 

@@ -188,7 +188,7 @@ TEST_F(AnnounceWindow, HeaderTitleChangeShowsTheCurrentTitle) {
   EXPECT_EQ(state.str_Announce_Input, "Old Title");
 }
 
-TEST_F(AnnounceWindow, FreeTextBlinksItsFirstThreeLinesAndKeepsTheFourth) {
+TEST_F(AnnounceWindow, FreeTextBlinksItsFirstThreeLinesAndKeepsTheFourthButAQuestionStaysStill) {
   state.str_Announce_Line1 = "one";
   state.str_Announce_Line2 = "two";
   state.str_Announce_Line3 = "three";
@@ -209,11 +209,18 @@ TEST_F(AnnounceWindow, FreeTextBlinksItsFirstThreeLinesAndKeepsTheFourth) {
     EXPECT_EQ(m.message(), t.message);
     EXPECT_EQ(m.blink_interval_ms(), t.next_ms);
   }
+  // Neither a coded message nor a question waiting for its answer in the
+  // input box blinks: the question stays readable while it is answered.
+  state.int_Announce_Kind = 10;
+  auto question = Open("1");
   auto coded = Open("29NO");
-  EXPECT_FALSE(coded.blink_on());
-  const std::string before = coded.message();
-  coded.Blink_Tick();
-  EXPECT_EQ(coded.message(), before);
+  for (AnnounceDialogModel* still : {&coded, &question}) {
+    EXPECT_FALSE(still->blink_on());
+    const std::string before = still->message();
+    still->Blink_Tick();
+    EXPECT_EQ(still->message(), before);
+  }
+  EXPECT_EQ(question.message(), full);
 }
 
 TEST_F(AnnounceWindow, ShowAnnounceMsgAnswersThroughItsCallback) {

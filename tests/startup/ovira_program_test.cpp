@@ -36,6 +36,7 @@
 #include "store/store_fixture.h"
 #include "support/free_port.h"
 #include "support/road_records.h"
+#include "support/smtp_sink.h"
 #include "support/temp_app.h"
 
 extern char** environ;
@@ -232,8 +233,49 @@ class OviraProgram : public ::testing::Test {
     EXPECT_EQ(stored, expected) << Diag_Text(app_.path());
   }
 
+  // A monthly mail run due now (an hour about to turn is waited out): one
+  // Summary schedule, mailed through the server on `smtp_port` with the
+  // mail's time-outs ten minutes long. Answers the month's queue log.
+  fs::path Monthly_Mail_Due(const std::string& smtp_port) {
+    std::time_t t = std::time(nullptr);
+    std::tm now{};
+    ::localtime_r(&t, &now);
+    if (now.tm_min == 59) {
+      std::this_thread::sleep_for(std::chrono::seconds(62 - now.tm_sec));
+      t = std::time(nullptr);
+      ::localtime_r(&t, &now);
+    }
+    app_.Write("Setting/Configuration.ini",
+               "[FixSerial]\r\nIPServerPort=" + std::to_string(port_) +
+                   "\r\n[EmailConfig]\r\nAttach=1\r\nSMTP=127.0.0.1\r\nPort=" + smtp_port +
+                   "\r\nSender=call-accounting@example.com\r\n[EmailSendTime]\r\natDate=" +
+                   std::to_string(now.tm_mday) + "\r\natTime=" + std::to_string(now.tm_hour) + "\r\n");
+    app_.Write("Setting/Schedule.ini",
+               "[Schedule-2]\r\nType=Summary\r\nReport=Ext\r\nLang=ENG\r\nAFile=XLS\r\nItem-1=< 101 >\r\n"
+               "DateTime=Auto\r\nSendEmailTo=boss@example.com\r\nCall-1=1\r\n");
+    env_.back() = std::string(kFastTimings) +
+                  ",TimerMidnight=200,TimerDoSendQEmail=50,TimerQEmailStart=50,TimerActionQEmail=50,"
+                  "Timer_Do_Send_Email_Summary=50,MailConnectTimeout=600000,MailTransferTimeout=600000,"
+                  "MailLowSpeedTime=600000";
+    char month[32];
+    std::snprintf(month, sizeof month, "%04d%02d", now.tm_year + 1900, now.tm_mon + 1);
+    return app_ / ("Temp/Log-" + std::string(month) + ".ini");
+  }
+  // The mail under way at a stop signal: logged "BAD !", stopped by the
+  // program's end as the diagnostic log says, its attachment gone.
+  void Expect_Mail_Stopped(const fs::path& log) {
+    const std::string lines = Read_Text(log);
+    EXPECT_NE(lines.find(" : BAD ! [ Schedule 02 ] -> boss@example.com\r\n"), std::string::npos) << lines;
+    EXPECT_NE(Diag_Text(app_.path())
+                  .find("summary mail failed: Send e-mail error encountered > stopped: the program is closing"),
+              std::string::npos)
+        << Diag_Text(app_.path());
+    EXPECT_FALSE(fs::exists(app_ / "Report-Auto.xlsx"));
+  }
+
   test::TempApp app_;
   int port_ = 0;
+
   std::vector<std::string> env_;
 };
 
@@ -751,27 +793,7 @@ TEST_F(OviraProgram, AStopSignalWhileAMailWaitsOnASilentServerEndsAtOnce) {
   int silent_port = 0;
   const int silent = Loopback_Listener(&silent_port);
   ASSERT_GE(silent, 0);
-  // The mail day and hour are now; an hour about to turn is waited out.
-  std::time_t t = std::time(nullptr);
-  std::tm now{};
-  ::localtime_r(&t, &now);
-  if (now.tm_min == 59) {
-    std::this_thread::sleep_for(std::chrono::seconds(62 - now.tm_sec));
-    t = std::time(nullptr);
-    ::localtime_r(&t, &now);
-  }
-  app_.Write("Setting/Configuration.ini",
-             "[FixSerial]\r\nIPServerPort=" + std::to_string(port_) +
-                 "\r\n[EmailConfig]\r\nAttach=1\r\nSMTP=127.0.0.1\r\nPort=" + std::to_string(silent_port) +
-                 "\r\nSender=call-accounting@example.com\r\n[EmailSendTime]\r\natDate=" + std::to_string(now.tm_mday) +
-                 "\r\natTime=" + std::to_string(now.tm_hour) + "\r\n");
-  app_.Write("Setting/Schedule.ini",
-             "[Schedule-2]\r\nType=Summary\r\nReport=Ext\r\nLang=ENG\r\nAFile=XLS\r\nItem-1=< 101 >\r\n"
-             "DateTime=Auto\r\nSendEmailTo=boss@example.com\r\nCall-1=1\r\n");
-  env_.back() = std::string(kFastTimings) +
-                ",TimerMidnight=200,TimerDoSendQEmail=50,TimerQEmailStart=50,TimerActionQEmail=50,"
-                "Timer_Do_Send_Email_Summary=50,MailConnectTimeout=600000,MailTransferTimeout=600000,"
-                "MailLowSpeedTime=600000";
+  const fs::path log = Monthly_Mail_Due(std::to_string(silent_port));
   auto program = Start();
   // The mail's connection waits in the backlog.
   ASSERT_TRUE(Eventually([&] {
@@ -789,15 +811,72 @@ TEST_F(OviraProgram, AStopSignalWhileAMailWaitsOnASilentServerEndsAtOnce) {
   // their time on a loaded machine.
   EXPECT_LT(std::chrono::steady_clock::now() - stop, 10s);
   EXPECT_EQ(program->Exit_Code(), 0) << Output();
-  char month[32];
-  std::snprintf(month, sizeof month, "%04d%02d", now.tm_year + 1900, now.tm_mon + 1);
-  const std::string log = Read_Text(app_ / ("Temp/Log-" + std::string(month) + ".ini"));
-  EXPECT_NE(log.find(" : BAD ! [ Schedule 02 ] -> boss@example.com\r\n"), std::string::npos) << log;
-  EXPECT_NE(Diag_Text(app_.path()).find("summary mail failed: Send e-mail error encountered > the program is closing"),
-            std::string::npos)
-      << Diag_Text(app_.path());
-  EXPECT_FALSE(fs::exists(app_ / "Report-Auto.xlsx"));
+  Expect_Mail_Stopped(log);
   ::close(silent);
+}
+
+// The monthly mail run against a server that answers normally up to "354",
+// takes the whole message and never sends its final reply (the mail's
+// time-outs ten minutes long): all the while the program answers on its
+// status port within a second, and a stop signal ends it within five
+// seconds, the mail logged "BAD !" as stopped and its attachment gone. The
+// next start within the hour sends that mail once.
+TEST_F(OviraProgram, AServerThatNeverAnswersTheMessageHoldsNeitherTheStatusPortNorTheStop) {
+  test::Widget_App();
+  test::Sink sink;
+  ASSERT_TRUE(sink.ok()) << "the test mail server did not start";
+  const fs::path log = Monthly_Mail_Due(sink.port("stall"));
+  auto program = Start();
+  ASSERT_TRUE(Eventually([&] { return Ready() || !program->Running(); })) << Diag_Text(app_.path());
+
+  // The status port's answer: a site's NEED word rewrites its Status key.
+  const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<uint16_t>(port_));
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::connect(probe, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  int asked = 0;
+  std::chrono::milliseconds slowest{0};
+  auto ask = [&] {
+    const bool on = ++asked % 2 == 0;
+    const std::string word = on ? "9NEED=ON" : "9NEED=OFF";
+    const std::string answer = on ? "Communication - ON" : "Communication - OFF";
+    const auto sent = std::chrono::steady_clock::now();
+    if (::send(probe, word.data(), word.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(word.size())) return false;
+    const bool answered = Eventually([&] { return Ini("Corvex9", "Status") == answer; }, 5s);
+    slowest = std::max(slowest, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::steady_clock::now() - sent));
+    return answered;
+  };
+  // Until the server holds the whole message, and three seconds on.
+  while (sink.held() == 0 && program->Running() && asked < 600) ASSERT_TRUE(ask()) << Diag_Text(app_.path());
+  ASSERT_EQ(sink.held(), 1) << Diag_Text(app_.path()) << Output();
+  const auto held_at = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - held_at < 3s) ASSERT_TRUE(ask());
+  EXPECT_LT(slowest, 1000ms) << "the status port went unanswered while the mail waited";
+  EXPECT_TRUE(fs::exists(app_ / "Report-Auto.xlsx")) << "the mail is still under way";
+  ::close(probe);
+
+  const auto stop = std::chrono::steady_clock::now();
+  program->Signal(SIGTERM);
+  ASSERT_TRUE(Eventually([&] { return !program->Running(); }));
+  EXPECT_LT(std::chrono::steady_clock::now() - stop, 5s);
+  EXPECT_EQ(program->Exit_Code(), 0) << Output();
+  Expect_Mail_Stopped(log);
+  EXPECT_EQ(sink.count(), 0);
+
+  // The stopped run had not ended: the next start within the hour sends
+  // the stopped mail, once, to a server that answers.
+  ASSERT_TRUE(Write_Ini_String("EmailConfig", "Port", sink.port("plain"), app_ / "Setting/Configuration.ini"));
+  auto again = Start();
+  ASSERT_TRUE(Eventually([&] { return sink.count() == 1 || !again->Running(); })) << Diag_Text(app_.path());
+  ASSERT_TRUE(Eventually([&] {
+    return Read_Text(log).find(" : OK [ Schedule 02 ]") != std::string::npos;
+  }));
+  again->Signal(SIGTERM);
+  ASSERT_TRUE(Eventually([&] { return !again->Running(); }));
+  EXPECT_EQ(sink.count(), 1);
 }
 
 // The calls each summary file of a month has summed (its count columns), by

@@ -30,10 +30,11 @@ inline bool Run(const QString& program, const QStringList& args, const std::file
 }
 
 // A CA, a certificate for localhost and 127.0.0.1 signed by it, and the
-// mail server on four free ports, all in a folder of its own.
+// mail server on its free ports, all in a folder of its own. The "slow"
+// port answers the end of a message after `slow_reply_s` seconds.
 class Sink {
  public:
-  Sink() {
+  explicit Sink(double slow_reply_s = 20) {
     folder_ = std::filesystem::path(dir_.path().toStdString());
     std::filesystem::create_directories(folder_ / "out");
     const QString ec = "ec";
@@ -59,11 +60,12 @@ class Sink {
     server_.start("/usr/bin/python3", {QString(OVIRA_TEST_DATA_DIR "/support/smtp_sink.py"), "--out", Q(folder_ / "out"),
                                        "--cert", Q(folder_ / "server.pem"), "--key", Q(folder_ / "server.key"),
                                        "--user", kUser, "--password", kPassword, "--refuse", "nobody@example.com",
-                                       "--lifetime", "300"});
+                                       "--slow-reply", QString::number(slow_reply_s), "--lifetime", "300"});
     ok_ = server_.waitForStarted(10000) && server_.waitForReadyRead(20000);
     if (!ok_) return;
     const QJsonObject ports = QJsonDocument::fromJson(server_.readLine()).object();
-    for (const char* k : {"plain", "starttls", "implicit", "silent"}) ports_[k] = ports.value(k).toInt();
+    for (const char* k : {"plain", "starttls", "implicit", "silent", "greeting", "stall", "slow"})
+      ports_[k] = ports.value(k).toInt();
     ok_ = ports_["plain"] > 0;
   }
   ~Sink() {
@@ -79,6 +81,12 @@ class Sink {
   int count() const {
     int n = 0;
     while (std::filesystem::exists(out() / ("msg-" + std::to_string(n + 1) + ".json"))) ++n;
+    return n;
+  }
+  // Messages the "stall" port has taken whole and never answered.
+  int held() const {
+    int n = 0;
+    while (std::filesystem::exists(out() / ("held-" + std::to_string(n + 1) + ".eml"))) ++n;
     return n;
   }
   QJsonObject Envelope(int n) const {
@@ -104,14 +112,15 @@ class Sink {
 
 // A fixture whose test suite shares one test mail server: started (with the
 // program's widget application) before the suite's first test, ended after
-// its last; each test fails at once when it did not start.
-template <class Fixture>
+// its last; each test fails at once when it did not start. Its "slow" port
+// answers the end of a message after `SlowReplyS` seconds.
+template <class Fixture, int SlowReplyS = 20>
 class With_Sink : public Fixture {
  public:
   static void SetUpTestSuite() {
     Fixture::SetUpTestSuite();
     Widget_App();
-    sink_ = new Sink;
+    sink_ = new Sink(SlowReplyS);
   }
   static void TearDownTestSuite() {
     delete sink_;

@@ -1,16 +1,21 @@
 #!/usr/bin/python3
 """A mail server for tests, on loopback ports chosen by the system.
 
-Four ports: "plain" (no TLS, log-in refused), "starttls" (STARTTLS offered,
-log-in only after it), "implicit" (TLS from the first byte) and "silent"
-(accepts a connection and never answers). The first line on stdout is a
-JSON object of the ports. Each message accepted is kept in the output
-folder as msg-<n>.eml (its bytes as received) and msg-<n>.json (envelope,
-whether TLS was on, the user that logged in). The server ends by itself
-after --lifetime seconds or when its stdin closes.
+Ports: "plain" (no TLS, log-in refused), "starttls" (STARTTLS offered,
+log-in only after it), "implicit" (TLS from the first byte), and the ways
+a server can keep a client waiting: "silent" (accepts a connection and
+never answers), "greeting" (sends its greeting and nothing more), "stall"
+(answers normally up to "354", takes the whole message and never sends its
+final reply; the message is kept as held-<n>.eml) and "slow" (answers the
+end of the message after --slow-reply seconds, as content-filtering relays
+do). The first line on stdout is a JSON object of the ports. Each message
+accepted is kept in the output folder as msg-<n>.eml (its bytes as
+received) and msg-<n>.json (envelope, whether TLS was on, the user that
+logged in). The server ends by itself after --lifetime seconds or when its
+stdin closes.
 
   smtp_sink.py --out DIR --cert CERT --key KEY [--user U --password P]
-               [--refuse ADDRESS ...] [--lifetime S]
+               [--refuse ADDRESS ...] [--slow-reply S] [--lifetime S]
   smtp_sink.py --check FILE ...   parse each file with the email module and
                                   print its defects; exit 1 when any
 """
@@ -26,11 +31,26 @@ import sys
 from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 
 
+class Counter:
+    def __init__(self):
+        self.value = 0
+
+    def next(self):
+        self.value += 1
+        return self.value
+
+
+def write_file(name, data, mode='wb'):
+    with open(name + '.part', mode) as f:
+        f.write(data)
+    os.rename(name + '.part', name)
+
+
 class Keeper:
-    def __init__(self, out, refused):
+    def __init__(self, out, refused, count):
         self.out = out
         self.refused = {a.lower() for a in refused}
-        self.count = 0
+        self.counter = count
 
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
         if address.lower() in self.refused:
@@ -39,19 +59,34 @@ class Keeper:
         return '250 OK'
 
     async def handle_DATA(self, server, session, envelope):
-        self.count += 1
-        base = os.path.join(self.out, 'msg-%d' % self.count)
-        with open(base + '.eml.part', 'wb') as f:
-            f.write(envelope.original_content)
-        os.rename(base + '.eml.part', base + '.eml')
+        base = os.path.join(self.out, 'msg-%d' % self.counter.next())
+        write_file(base + '.eml', envelope.original_content)
         user = session.auth_data.login.decode() if isinstance(session.auth_data, LoginPassword) else None
         meta = {'mail_from': envelope.mail_from, 'rcpt_tos': envelope.rcpt_tos,
                 'tls': session.ssl is not None or server.transport.get_extra_info('sslcontext') is not None,
                 'user': user}
-        with open(base + '.json.part', 'w') as f:
-            json.dump(meta, f)
-        os.rename(base + '.json.part', base + '.json')
+        write_file(base + '.json', json.dumps(meta), 'w')
         return '250 Message accepted'
+
+
+class Staller(Keeper):
+    """Takes the whole message, keeps it, and never sends the final reply."""
+
+    async def handle_DATA(self, server, session, envelope):
+        write_file(os.path.join(self.out, 'held-%d.eml' % self.counter.next()), envelope.original_content)
+        await asyncio.Event().wait()
+
+
+class SlowKeeper(Keeper):
+    """Accepts the message as Keeper does, its final reply late."""
+
+    def __init__(self, out, refused, count, delay):
+        super().__init__(out, refused, count)
+        self.delay = delay
+
+    async def handle_DATA(self, server, session, envelope):
+        await asyncio.sleep(self.delay)
+        return await super().handle_DATA(server, session, envelope)
 
 
 def make_authenticator(user, password):
@@ -65,6 +100,12 @@ def make_authenticator(user, password):
 class Silent(asyncio.Protocol):
     def connection_made(self, transport):
         self.transport = transport
+
+
+class GreetingOnly(asyncio.Protocol):
+    def connection_made(self, transport):
+        self.transport = transport
+        transport.write(b'220 localhost ESMTP sink\r\n')
 
 
 def check_files(files):
@@ -89,7 +130,10 @@ async def serve(args):
     loop = asyncio.get_running_loop()
     context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
     context.load_cert_chain(args.cert, args.key)
-    keeper = Keeper(args.out, args.refuse)
+    messages, held = Counter(), Counter()
+    keeper = Keeper(args.out, args.refuse, messages)
+    staller = Staller(args.out, args.refuse, held)
+    slow = SlowKeeper(args.out, args.refuse, messages, args.slow_reply)
     auth = make_authenticator(args.user, args.password)
     common = dict(hostname='localhost', authenticator=auth, ident='sink')
     servers = {
@@ -99,6 +143,9 @@ async def serve(args):
         'implicit': await loop.create_server(
             lambda: SMTP(keeper, auth_require_tls=False, **common), '127.0.0.1', 0, ssl=context),
         'silent': await loop.create_server(Silent, '127.0.0.1', 0),
+        'greeting': await loop.create_server(GreetingOnly, '127.0.0.1', 0),
+        'stall': await loop.create_server(lambda: SMTP(staller, **common), '127.0.0.1', 0),
+        'slow': await loop.create_server(lambda: SMTP(slow, **common), '127.0.0.1', 0),
     }
     ports = {k: s.sockets[0].getsockname()[1] for k, s in servers.items()}
     print(json.dumps(ports), flush=True)
@@ -123,6 +170,7 @@ def main():
     p.add_argument('--user')
     p.add_argument('--password', default='')
     p.add_argument('--refuse', nargs='*', default=[])
+    p.add_argument('--slow-reply', type=float, default=20)
     p.add_argument('--lifetime', type=float, default=120)
     p.add_argument('--check', nargs='+')
     args = p.parse_args()

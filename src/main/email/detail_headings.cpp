@@ -30,7 +30,7 @@ std::vector<std::string> Detail_Heading_Texts(const DetailRun& run, const Detail
   std::vector<std::string> texts;
   texts.push_back(Trim_Blanks(company));
   texts.push_back(Incomplete_Title(run.thai ? "รายงานรายละเอียดการใช้โทรศัพท์" : "Detail Billing Report",
-                                   run.unread_months));
+                                   run.unread_months, run.thai));
   texts.push_back(run.period.customer ? Customer_Period_Line(*run.period.customer, run.thai)
                                       : Auto_Period_Line(run.period.auto_month, run.thai));
   if (auto selection = Detail_Selection_Line(run.schedule.Report, item.text, run.thai))

@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -79,10 +78,16 @@ FrmEmailConfig::FrmEmailConfig(MainSettings& settings, AnnounceState* announce, 
   layout->addLayout(buttons);
   connect(save_, &QPushButton::clicked, this, [this] { Save_Clicked(); });
   connect(test_, &QPushButton::clicked, this, [this] { Test_Clicked(); });
+  connect(this, &QDialog::finished, this, [this] { Stop_Test_Mail(); });
   Finish_Layout();
 }
 
 FrmEmailConfig::~FrmEmailConfig() {
+  alive_.reset();
+  Stop_Test_Mail();
+}
+
+void FrmEmailConfig::Stop_Test_Mail() {
   // A test mail under way ends now, without a message window.
   closing_ = true;
   mail_.Stop_All("the mail settings window was closed before the test mail went out");
@@ -114,18 +119,19 @@ void FrmEmailConfig::Save_Clicked() {
 
 void FrmEmailConfig::Test_Clicked() {
   announce_->str_Announce_Input.clear();
-  QPointer<FrmEmailConfig> self(this);
+  // The question may outlive the window (its own message windows go with
+  // it, answering as they go): the answer then finds nobody.
+  std::weak_ptr<int> alive = alive_;
   Show_Announce_Msg(*announce_, *host_, "", "Please insert E-mail address for test ... ?", "",
-                    "Click OK to continue ...", 10, [self](bool) {
-                      if (!self) return;
-                      const std::string address = Trim_Blanks(self->announce_->str_Announce_Input);
+                    "Click OK to continue ...", 10, [this, alive](bool) {
+                      if (alive.expired()) return;
+                      const std::string address = Trim_Blanks(announce_->str_Announce_Input);
                       if (address.empty()) return;
                       // The values on screen are tested, saved or not.
-                      self->Take_Boxes();
-                      Do_Send_Test_Email(self->mail_, self->model_.Shown(), address,
-                                         [self](const std::string& result) {
-                                           if (self && !self->closing_) self->Tell(result);
-                                         });
+                      Take_Boxes();
+                      Do_Send_Test_Email(mail_, model_.Shown(), address, [this, alive](const std::string& result) {
+                        if (!alive.expired() && !closing_) Tell(result);
+                      });
                     });
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "main/email/frm_email_dialog.h"
 
 #include "main/email/email_config_model.h"
@@ -14,8 +16,10 @@ namespace ovira {
 
 // " E-Mail Configuration ...": the mail server settings and the test mail.
 // The test mail goes with the values the window shows, saved or not, through
-// the window's own sender; closing the window ends a test mail under way at
-// once (its cause in the diagnostic log).
+// the window's own sender, off the program's thread, so that the window
+// stays usable while a server takes its time; closing the window (SAVE
+// included) ends a test mail under way at once, its cause in the diagnostic
+// log.
 class FrmEmailConfig final : public EmailDialog {
  public:
   explicit FrmEmailConfig(MainSettings& settings, AnnounceState* announce = nullptr, AnnounceHost* host = nullptr,
@@ -41,10 +45,12 @@ class FrmEmailConfig final : public EmailDialog {
   void Take_Boxes();
   void Save_Clicked();
   void Test_Clicked();
+  void Stop_Test_Mail();
 
   EmailConfigModel model_;
   MailSender mail_;
   bool closing_ = false;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // gone once the window goes
   QCheckBox* attach_ = nullptr;
   QLineEdit* smtp_ = nullptr;
   QLineEdit* port_ = nullptr;

@@ -12,6 +12,8 @@
 namespace ovira {
 namespace {
 
+constexpr const char* kWindowClosed = "the mail run's window was closed before the mail went out";
+
 SummaryReportInputs Summary_Inputs(const Clock& clock) {
   SummaryReportInputs inputs;
   inputs.build.clock = &clock;
@@ -58,6 +60,12 @@ FrmQEMailSend::FrmQEMailSend(MainRunState& run, const MainSettings& settings, co
   };
   hooks.finished = [this] { accept(); };
   runner_ = std::make_unique<EmailQueueRunner>(run, summary_, *detail_, clock, timings, std::move(hooks));
+  // A window closed before its run's end stops the run there and then.
+  connect(this, &QDialog::finished, this, [this] {
+    if (runner_->ended()) return;
+    sender_.Stop_All(kWindowClosed);
+    runner_->Stop(kWindowClosed);
+  });
   runner_->Start();
 }
 
@@ -71,8 +79,8 @@ void FrmQEMailSend::Stop_Run(const std::string& why) {
 
 // The runner goes first: its timers and callbacks reach the sender and the list.
 FrmQEMailSend::~FrmQEMailSend() {
-  sender_.Stop_All("the mail run's window was closed before the mail went out");
-  runner_->Stop("the mail run's window was closed before the mail went out");
+  sender_.Stop_All(kWindowClosed);
+  runner_->Stop(kWindowClosed);
   runner_.reset();
 }
 

@@ -17,10 +17,11 @@ struct MainSettings;
 // The queue window: borderless and modal, it shows the run's list while its
 // runner steps through the schedules, and closes itself when the run ends.
 // The Summary mails go through its own sender; Detail schedules through
-// `detail` (none: the program's detail reports). Closing it, or stopping
-// the run, ends the mail under way at once: it and the schedule waiting for
-// its mail are logged "BAD !" with the cause in the diagnostic log, and
-// their files are deleted.
+// `detail` (none: the program's detail reports). The mails travel off the
+// program's thread, so no server holds the window or the program. Closing
+// it, or stopping the run, ends the mail under way at once: it and the
+// schedule waiting for its mail are logged "BAD !" with the cause ("stopped"
+// and why) in the diagnostic log, and their files are deleted.
 class FrmQEMailSend final : public QDialog {
  public:
   FrmQEMailSend(MainRunState& run, const MainSettings& settings, const Clock& clock, EmailQueueTimings timings,

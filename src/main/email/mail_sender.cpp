@@ -2,13 +2,12 @@
 
 #include <curl/curl.h>
 
-#include <QSocketNotifier>
-
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
+#include <system_error>
 
 #include "platform/diag_log.h"
 #include "platform/file_io.h"
@@ -16,57 +15,27 @@
 
 namespace ovira {
 
-struct MailSender::Transfer {
-  MailSender* owner = nullptr;
-  std::vector<int> sockets;  // every socket opened for it
-  CURL* easy = nullptr;
-  curl_slist* recipients = nullptr;
-  std::string message;
-  size_t sent = 0;
-  char error[CURL_ERROR_SIZE] = {};
-  std::function<void(const MailOutcome&)> done;
-  ~Transfer() {
-    if (easy) curl_easy_cleanup(easy);
-    if (recipients) curl_slist_free_all(recipients);
-  }
-};
+void TransferStop::Stop() {
+  stop_.store(true, std::memory_order_release);
+  // Under the lock no socket of the list can be closed and its number
+  // taken by another file of the program before it is shut.
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (int fd : sockets_) ::shutdown(fd, SHUT_RDWR);
+}
 
-struct MailSenderCurl {
-  static int On_Socket(CURL*, curl_socket_t fd, int what, void* self, void*) {
-    static_cast<MailSender*>(self)->Watch_Socket(fd, what);
-    return 0;
-  }
-  static int On_Timer(CURLM*, long timeout_ms, void* self) {
-    auto* sender = static_cast<MailSender*>(self);
-    if (timeout_ms < 0) {
-      sender->timer_.stop();
-    } else {
-      sender->timer_.start(static_cast<int>(std::min<long>(timeout_ms, 24L * 3600 * 1000)));
-    }
-    return 0;
-  }
-  // The sender knows every socket of its transfers, so that it can cut a
-  // transfer off without libcurl waiting on the server.
-  static curl_socket_t Open_Socket(void* data, curlsocktype, curl_sockaddr* address) {
-    auto* t = static_cast<MailSender::Transfer*>(data);
-    const int fd = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
-    if (fd < 0) return CURL_SOCKET_BAD;
-    t->sockets.push_back(fd);
-    t->owner->sockets_.insert(fd);
-    return fd;
-  }
-  static int Close_Socket(void* self, curl_socket_t fd) {
-    static_cast<MailSender*>(self)->sockets_.erase(fd);
-    return ::close(fd);
-  }
-  static size_t Read(char* buffer, size_t size, size_t count, void* data) {
-    auto* t = static_cast<MailSender::Transfer*>(data);
-    const size_t n = std::min(size * count, t->message.size() - t->sent);
-    std::copy_n(t->message.data() + t->sent, n, buffer);
-    t->sent += n;
-    return n;
-  }
-};
+int TransferStop::Open_Socket(int family, int type, int protocol) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (stopped()) return -1;
+  const int fd = ::socket(family, type | SOCK_CLOEXEC, protocol);
+  if (fd >= 0) sockets_.push_back(fd);
+  return fd;
+}
+
+int TransferStop::Close_Socket(int fd) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::erase(sockets_, fd);
+  return ::close(fd);
+}
 
 namespace {
 
@@ -91,6 +60,114 @@ std::optional<int> Port_Number(std::string_view text) {
   return n;
 }
 
+// Everything one transfer needs, copied for its worker when the mail is
+// handed over; the worker alone reads it.
+struct MailJob {
+  std::string url;
+  bool ssl = false;
+  std::string ca_file;
+  std::string user;
+  std::string password;
+  std::string mail_from;
+  std::vector<std::string> recipients;
+  std::string message;
+  int connect_ms = 0;
+  int transfer_ms = 0;
+  int low_speed_ms = 0;
+};
+
+// The worker's side of a transfer: libcurl's easy handle and what its
+// callbacks read.
+class CurlTransfer {
+ public:
+  CurlTransfer(MailJob job, std::shared_ptr<TransferStop> stop) : job_(std::move(job)), stop_(std::move(stop)) {}
+  ~CurlTransfer() {
+    // The connection's last words (QUIT) are said here, on the worker; a
+    // stop cuts them short.
+    if (easy_) curl_easy_cleanup(easy_);
+    if (recipients_) curl_slist_free_all(recipients_);
+  }
+  CurlTransfer(const CurlTransfer&) = delete;
+  CurlTransfer& operator=(const CurlTransfer&) = delete;
+
+  MailOutcome Run() {
+    MailOutcome outcome;
+    easy_ = curl_easy_init();
+    if (!easy_) {
+      outcome.error = "The mail could not be prepared.";
+      return outcome;
+    }
+    Set_Options();
+    const CURLcode code = curl_easy_perform(easy_);
+    outcome.ok = code == CURLE_OK;
+    if (!outcome.ok) outcome.error = error_[0] ? std::string(error_) : std::string(curl_easy_strerror(code));
+    return outcome;
+  }
+
+ private:
+  void Set_Options() {
+    CURL* e = easy_;
+    curl_easy_setopt(e, CURLOPT_URL, job_.url.c_str());
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    curl_easy_setopt(e, CURLOPT_USE_SSL, static_cast<long>(job_.ssl ? CURLUSESSL_ALL : CURLUSESSL_NONE));
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!job_.ca_file.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, job_.ca_file.c_str());
+    if (!job_.user.empty()) {
+      curl_easy_setopt(e, CURLOPT_USERNAME, job_.user.c_str());
+      curl_easy_setopt(e, CURLOPT_PASSWORD, job_.password.c_str());
+    }
+    curl_easy_setopt(e, CURLOPT_MAIL_FROM, job_.mail_from.c_str());
+    for (const std::string& a : job_.recipients) recipients_ = curl_slist_append(recipients_, a.c_str());
+    curl_easy_setopt(e, CURLOPT_MAIL_RCPT, recipients_);
+    curl_easy_setopt(e, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(e, CURLOPT_READFUNCTION, &CurlTransfer::Read);
+    curl_easy_setopt(e, CURLOPT_READDATA, this);
+    curl_easy_setopt(e, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(job_.message.size()));
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(job_.connect_ms));
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(job_.transfer_ms));
+    const long low_speed_s = std::max(1L, static_cast<long>(job_.low_speed_ms / 1000));
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, low_speed_s);
+    // Each reply of the server, QUIT's included, is waited for no longer
+    // than a silence ends the exchange.
+    curl_easy_setopt(e, CURLOPT_SERVER_RESPONSE_TIMEOUT, low_speed_s);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &CurlTransfer::Progress);
+    curl_easy_setopt(e, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(e, CURLOPT_OPENSOCKETFUNCTION, &CurlTransfer::Open_Socket);
+    curl_easy_setopt(e, CURLOPT_OPENSOCKETDATA, stop_.get());
+    curl_easy_setopt(e, CURLOPT_CLOSESOCKETFUNCTION, &CurlTransfer::Close_Socket);
+    curl_easy_setopt(e, CURLOPT_CLOSESOCKETDATA, stop_.get());
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, error_);
+  }
+
+  static size_t Read(char* buffer, size_t size, size_t count, void* data) {
+    auto* t = static_cast<CurlTransfer*>(data);
+    const std::string& m = t->job_.message;
+    const size_t n = std::min(size * count, m.size() - t->sent_);
+    std::copy_n(m.data() + t->sent_, n, buffer);
+    t->sent_ += n;
+    return n;
+  }
+  static int Progress(void* data, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<CurlTransfer*>(data)->stop_->stopped() ? 1 : 0;
+  }
+  static curl_socket_t Open_Socket(void* data, curlsocktype, curl_sockaddr* address) {
+    const int fd = static_cast<TransferStop*>(data)->Open_Socket(address->family, address->socktype, address->protocol);
+    return fd < 0 ? CURL_SOCKET_BAD : fd;
+  }
+  static int Close_Socket(void* data, curl_socket_t fd) { return static_cast<TransferStop*>(data)->Close_Socket(fd); }
+
+  const MailJob job_;
+  std::shared_ptr<TransferStop> stop_;
+  CURL* easy_ = nullptr;
+  curl_slist* recipients_ = nullptr;
+  size_t sent_ = 0;
+  char error_[CURL_ERROR_SIZE] = {};
+};
+
 }  // namespace
 
 MailSenderOptions Mail_Sender_Options(const MainTimings& timings) {
@@ -114,32 +191,21 @@ MailServer Mail_Server(const EmailConfig& c) {
 
 MailSender::MailSender(MailSenderOptions options, QObject* parent) : QObject(parent), options_(std::move(options)) {
   Curl_Global();
-  multi_ = curl_multi_init();
-  curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &MailSenderCurl::On_Socket);
-  curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
-  curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &MailSenderCurl::On_Timer);
-  curl_multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
-  timer_.setSingleShot(true);
-  connect(&timer_, &QTimer::timeout, this, [this] { Act(CURL_SOCKET_TIMEOUT, 0); });
   later_timer_.setSingleShot(true);
   connect(&later_timer_, &QTimer::timeout, this, [this] { Run_Later(); });
 }
 
 MailSender::~MailSender() {
-  ending_ = true;
-  // Every socket is shut first: libcurl's last words on a connection (the
-  // end of the message, QUIT) then fail at once instead of waiting for a
-  // server that does not answer.
-  for (int fd : sockets_) ::shutdown(fd, SHUT_RDWR);
-  for (auto& [easy, t] : transfers_) curl_multi_remove_handle(multi_, t->easy);
-  transfers_.clear();
-  watches_.clear();
-  curl_multi_cleanup(multi_);
+  // Every worker is stopped first, so that none waits on its server; then
+  // each is waited for. Their answers, still queued, go with this object.
+  for (auto& [id, t] : transfers_) t.stop->Stop();
+  for (auto& [id, t] : transfers_)
+    if (t.worker.joinable()) t.worker.join();
 }
 
-void MailSender::Cut_Off(const Transfer& t) {
-  for (int fd : t.sockets)
-    if (sockets_.count(fd)) ::shutdown(fd, SHUT_RDWR);
+size_t MailSender::busy() const {
+  return static_cast<size_t>(std::count_if(transfers_.begin(), transfers_.end(),
+                                           [](const auto& entry) { return !entry.second.answered; }));
 }
 
 void MailSender::Later(std::function<void()> step) {
@@ -160,20 +226,21 @@ void MailSender::Run_Later() {
 void MailSender::Stop_All(const std::string& why) {
   if (!stopped_) {
     stopped_ = true;
-    stop_reason_ = why;
+    stop_error_ = "stopped: " + why;
   }
   // Each answer may send the next mail of its run, which fails at once
   // now; the loop ends when no answer is left.
   for (;;) {
-    if (!transfers_.empty()) {
-      auto it = transfers_.begin();
-      std::unique_ptr<Transfer> t = std::move(it->second);
-      transfers_.erase(it);
-      Cut_Off(*t);
-      curl_multi_remove_handle(multi_, t->easy);
+    auto it = std::find_if(transfers_.begin(), transfers_.end(), [](const auto& e) { return !e.second.answered; });
+    if (it != transfers_.end()) {
+      Transfer& t = it->second;
+      t.stop->Stop();
+      t.answered = true;
+      std::function<void(const MailOutcome&)> done = std::move(t.done);
       MailOutcome outcome;
-      outcome.error = why;
-      if (t->done) t->done(outcome);
+      outcome.stopped = true;
+      outcome.error = stop_error_;
+      if (done) done(outcome);
       continue;
     }
     if (!later_.empty()) {
@@ -191,6 +258,7 @@ void MailSender::Fail_Later(std::string error, bool unusable, std::function<void
   MailOutcome outcome;
   outcome.error = std::move(error);
   outcome.unusable_settings = unusable;
+  outcome.stopped = stopped_;
   Later([outcome, done = std::move(done)] {
     if (done) done(outcome);
   });
@@ -198,7 +266,7 @@ void MailSender::Fail_Later(std::string error, bool unusable, std::function<void
 
 void MailSender::Send(const MailServer& server, const std::string& from, const std::vector<std::string>& to,
                       std::string message, std::function<void(const MailOutcome&)> done) {
-  if (stopped_) return Fail_Later(stop_reason_, false, std::move(done));
+  if (stopped_) return Fail_Later(stop_error_, false, std::move(done));
   const std::optional<int> port = Port_Number(server.port);
   if (!port) return Fail_Later("The mail server port must be a whole number from 1 to 65535.", true, std::move(done));
   if (!Is_Host_Name(server.host)) return Fail_Later("The mail server name is not valid.", false, std::move(done));
@@ -214,115 +282,62 @@ void MailSender::Send(const MailServer& server, const std::string& from, const s
                       std::move(done));
   }
 
-  auto t = std::make_unique<Transfer>();
-  t->owner = this;
-  t->message = std::move(message);
-  t->done = std::move(done);
-  CURL* e = curl_easy_init();
-  if (!e) return Fail_Later("The mail could not be prepared.", false, std::move(t->done));
-  t->easy = e;
+  MailJob job;
   const bool implicit = server.ssl && *port == options_.implicit_tls_port;
-  const std::string url = std::string(implicit ? "smtps://" : "smtp://") + server.host + ":" + std::to_string(*port);
-  curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-  curl_easy_setopt(e, CURLOPT_USE_SSL, static_cast<long>(server.ssl ? CURLUSESSL_ALL : CURLUSESSL_NONE));
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!options_.ca_file.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, options_.ca_file.c_str());
-  if (!server.user.empty()) {
-    curl_easy_setopt(e, CURLOPT_USERNAME, server.user.c_str());
-    curl_easy_setopt(e, CURLOPT_PASSWORD, server.password.c_str());
-  }
-  const std::string mail_from = "<" + from + ">";
-  curl_easy_setopt(e, CURLOPT_MAIL_FROM, mail_from.c_str());
-  for (const std::string& a : to) t->recipients = curl_slist_append(t->recipients, ("<" + a + ">").c_str());
-  curl_easy_setopt(e, CURLOPT_MAIL_RCPT, t->recipients);
-  curl_easy_setopt(e, CURLOPT_UPLOAD, 1L);
-  curl_easy_setopt(e, CURLOPT_READFUNCTION, &MailSenderCurl::Read);
-  curl_easy_setopt(e, CURLOPT_READDATA, t.get());
-  curl_easy_setopt(e, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(t->message.size()));
-  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options_.connect_ms));
-  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(options_.transfer_ms));
-  curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(options_.low_speed_ms / 1000)));
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_OPENSOCKETFUNCTION, &MailSenderCurl::Open_Socket);
-  curl_easy_setopt(e, CURLOPT_OPENSOCKETDATA, t.get());
-  curl_easy_setopt(e, CURLOPT_CLOSESOCKETFUNCTION, &MailSenderCurl::Close_Socket);
-  curl_easy_setopt(e, CURLOPT_CLOSESOCKETDATA, this);
-  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->error);
-  curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
-  transfers_[e] = std::move(t);
-  if (curl_multi_add_handle(multi_, e) != CURLM_OK) {
-    auto failed = std::move(transfers_[e]);
-    transfers_.erase(e);
-    Fail_Later("The mail could not be started.", false, std::move(failed->done));
-  }
-  // The multi handle asks for its first time-out through On_Timer.
-}
+  job.url = std::string(implicit ? "smtps://" : "smtp://") + server.host + ":" + std::to_string(*port);
+  job.ssl = server.ssl;
+  job.ca_file = options_.ca_file;
+  job.user = server.user;
+  job.password = server.password;
+  job.mail_from = "<" + from + ">";
+  for (const std::string& a : to) job.recipients.push_back("<" + a + ">");
+  job.message = std::move(message);
+  job.connect_ms = options_.connect_ms;
+  job.transfer_ms = options_.transfer_ms;
+  job.low_speed_ms = options_.low_speed_ms;
 
-void MailSender::Watch_Socket(int fd, int what) {
-  Watch& w = watches_[fd];
-  auto drop = [ending = ending_](std::unique_ptr<QSocketNotifier>& n) {
-    // It may be the notifier whose signal is running now; while the
-    // sender ends, none is.
-    if (n && ending) {
-      n.reset();
-    } else if (n) {
-      n->setEnabled(false);
-      n.release()->deleteLater();
-    }
-  };
-  if (what == CURL_POLL_REMOVE) {
-    drop(w.read);
-    drop(w.write);
-    watches_.erase(fd);
-    return;
-  }
-  const bool want_read = what == CURL_POLL_IN || what == CURL_POLL_INOUT;
-  const bool want_write = what == CURL_POLL_OUT || what == CURL_POLL_INOUT;
-  if (want_read && !w.read) {
-    w.read = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-    connect(w.read.get(), &QSocketNotifier::activated, this, [this, fd] { Act(fd, CURL_CSELECT_IN); });
-  } else if (!want_read) {
-    drop(w.read);
-  }
-  if (want_write && !w.write) {
-    w.write = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Write);
-    connect(w.write.get(), &QSocketNotifier::activated, this, [this, fd] { Act(fd, CURL_CSELECT_OUT); });
-  } else if (!want_write) {
-    drop(w.write);
+  const std::uint64_t id = next_id_++;
+  auto stop = std::make_shared<TransferStop>();
+  Transfer& t = transfers_[id];
+  t.stop = stop;
+  t.done = std::move(done);
+  try {
+    t.worker = std::thread([this, id, stop, job = std::move(job)]() mutable {
+      // The outcome goes back as soon as the server has answered the
+      // message; QUIT follows on this thread. Both events are dropped when
+      // the sender has gone, which waits for this thread before it does.
+      try {
+        CurlTransfer transfer(std::move(job), stop);
+        const MailOutcome outcome = transfer.Run();
+        QMetaObject::invokeMethod(this, [this, id, outcome] { Answer(id, outcome); }, Qt::QueuedConnection);
+      } catch (const std::exception& e) {
+        MailOutcome failed;
+        failed.error = std::string("The mail transfer failed: ") + e.what();
+        QMetaObject::invokeMethod(this, [this, id, failed] { Answer(id, failed); }, Qt::QueuedConnection);
+      }
+      QMetaObject::invokeMethod(this, [this, id] { Reap(id); }, Qt::QueuedConnection);
+    });
+  } catch (const std::system_error& e) {
+    std::function<void(const MailOutcome&)> failed = std::move(t.done);
+    transfers_.erase(id);
+    Fail_Later(std::string("The mail could not be started: ") + e.what(), false, std::move(failed));
   }
 }
 
-void MailSender::Act(int fd, int events) {
-  int running = 0;
-  curl_multi_socket_action(multi_, fd, events, &running);
-  Finish_Done();
+void MailSender::Answer(std::uint64_t id, const MailOutcome& outcome) {
+  auto it = transfers_.find(id);
+  if (it == transfers_.end() || it->second.answered) return;  // a stop has answered it
+  it->second.answered = true;
+  std::function<void(const MailOutcome&)> done = std::move(it->second.done);
+  if (done) done(outcome);
 }
 
-void MailSender::Finish_Done() {
-  std::vector<std::pair<std::function<void(const MailOutcome&)>, MailOutcome>> finished;
-  int left = 0;
-  while (CURLMsg* m = curl_multi_info_read(multi_, &left)) {
-    if (m->msg != CURLMSG_DONE) continue;
-    CURL* e = m->easy_handle;
-    const CURLcode code = m->data.result;
-    curl_multi_remove_handle(multi_, e);
-    auto it = transfers_.find(e);
-    if (it == transfers_.end()) continue;
-    std::unique_ptr<Transfer> t = std::move(it->second);
-    transfers_.erase(it);
-    // No connection is kept for later: closing one would wait for the
-    // server's answer to QUIT.
-    Cut_Off(*t);
-    MailOutcome outcome;
-    outcome.ok = code == CURLE_OK;
-    if (!outcome.ok) outcome.error = t->error[0] ? std::string(t->error) : std::string(curl_easy_strerror(code));
-    finished.emplace_back(std::move(t->done), std::move(outcome));
-  }
-  for (auto& [done, outcome] : finished)
-    if (done) done(outcome);
+void MailSender::Reap(std::uint64_t id) {
+  auto it = transfers_.find(id);
+  if (it == transfers_.end()) return;
+  // The worker's last step was to post this: it ends now if it has not.
+  if (it->second.worker.joinable()) it->second.worker.join();
+  transfers_.erase(it);
 }
 
 void Do_Send_Email(MailSender& sender, const EmailConfig& config, const MailContent& content,

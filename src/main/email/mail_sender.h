@@ -2,20 +2,21 @@
 #include <QObject>
 #include <QTimer>
 
+#include <atomic>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
-#include <set>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "main/email/mail_message.h"
 #include "main/startup/main_timings.h"
 #include "shared/email_settings.h"
-
-class QSocketNotifier;
 
 namespace ovira {
 
@@ -37,6 +38,9 @@ struct MailOutcome {
   // The settings could not be used at all (a port that is not a whole
   // number from 1 to 65535): nothing was tried.
   bool unusable_settings = false;
+  // The mail was stopped (its window closed, the run or the program ended)
+  // before its server had answered it.
+  bool stopped = false;
   std::string error;  // the failure's description; never holds the password
 };
 
@@ -52,17 +56,40 @@ struct MailServer {
 };
 MailServer Mail_Server(const EmailConfig& config);
 
-// Sends mails over SMTP without blocking: each transfer runs through
-// libcurl's multi interface on the Qt event loop (a QSocketNotifier per
-// socket and one QTimer), and its outcome comes back through the callback,
-// always later, from the event loop, never from within Send. The callback
-// must not delete the sender itself (deleteLater does). Verification of the
-// server's certificate and name is always on.
+// A stop of one transfer, the only thing its worker shares with the sender:
+// the flag the worker's progress checks read, and the sockets it has open,
+// so that a stop also cuts a socket the worker is waiting on and takes
+// effect at once instead of at the next check. Every member is safe to call
+// from any thread.
+class TransferStop {
+ public:
+  // Sets the flag and shuts every open socket of the transfer.
+  void Stop();
+  bool stopped() const { return stop_.load(std::memory_order_acquire); }
+  // A new socket for the transfer; -1 once stopped (or when the system
+  // refuses one).
+  int Open_Socket(int family, int type, int protocol);
+  int Close_Socket(int fd);
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::vector<int> sockets_;  // open and not yet closed; guarded by mutex_
+};
+
+// Sends mails over SMTP off the program's thread: each transfer (connect,
+// greeting, log-in, message, the server's final reply and QUIT) runs on a
+// worker thread of its own with libcurl's easy interface, on a copy of the
+// message and the settings made when it is handed over. The outcome comes
+// back to the program's thread as a queued event, always later, never from
+// within Send, and never held up by a server that does not answer. The
+// callback must not delete the sender itself (deleteLater does).
+// Verification of the server's certificate and name is always on.
 //
-// Nothing the sender does waits on the network, its end included: a mail
-// still under way is cut off by shutting its sockets, so that libcurl's
-// closing words to a server that does not answer fail at once instead of
-// waiting out the time-outs.
+// Stopping lets go at once: the mail under way is answered there and then,
+// and its worker is told to stop and has its sockets cut, so that it ends
+// within moments whatever step it waits on. The sender's end stops every
+// worker and waits for each to end (they end at once once stopped).
 class MailSender final : public QObject {
  public:
   explicit MailSender(MailSenderOptions options = Mail_Sender_Options(), QObject* parent = nullptr);
@@ -73,48 +100,45 @@ class MailSender final : public QObject {
   // One RCPT per address of `to`; `message` is the whole mail as composed.
   void Send(const MailServer& server, const std::string& from, const std::vector<std::string>& to,
             std::string message, std::function<void(const MailOutcome&)> done);
-  // Mails under way.
-  size_t busy() const { return transfers_.size(); }
+  // Mails under way (not answered yet).
+  size_t busy() const;
+  // Worker threads that have not ended yet (a worker may still be saying
+  // QUIT after its mail was answered).
+  size_t workers() const { return transfers_.size(); }
 
   // Runs `step` from the event loop, after the answers already waiting; a
   // Stop_All runs it at once. Answers of the sender's users that are not a
   // transfer's go this way, so that a stop reaches them too.
   void Later(std::function<void()> step);
 
-  // Ends every mail at once, before this returns: each under way is cut off
-  // and answers with `why` as its error, every answer still waiting is
-  // given, and a mail sent from within those answers fails at once with
-  // `why`. Afterwards the sender takes no more mails (each fails with
-  // `why`). The owner of a transfer calls this before it goes.
+  // Ends every mail at once, before this returns: each under way is
+  // answered with "stopped: " + `why` as its error and its worker stopped,
+  // every answer still waiting is given, and a mail sent from within those
+  // answers fails at once the same way. Afterwards the sender takes no more
+  // mails (each fails so). The owner of a transfer calls this before it goes.
   void Stop_All(const std::string& why);
   bool stopped() const { return stopped_; }
 
  private:
-  struct Transfer;
-  struct Watch {
-    std::unique_ptr<QSocketNotifier> read, write;
+  struct Transfer {
+    std::thread worker;
+    std::shared_ptr<TransferStop> stop;
+    std::function<void(const MailOutcome&)> done;
+    bool answered = false;
   };
-  friend struct MailSenderCurl;
-  void Watch_Socket(int fd, int what);
-  void Act(int fd, int events);
-  void Finish_Done();
   void Fail_Later(std::string error, bool unusable, std::function<void(const MailOutcome&)> done);
   void Run_Later();
-  // Shuts the sockets opened for the transfer, so that nothing more is
-  // waited for on them.
-  void Cut_Off(const Transfer& t);
+  // From the worker, through the event loop.
+  void Answer(std::uint64_t id, const MailOutcome& outcome);
+  void Reap(std::uint64_t id);
 
   MailSenderOptions options_;
-  void* multi_ = nullptr;
-  QTimer timer_;
-  std::map<int, Watch> watches_;
-  std::map<void*, std::unique_ptr<Transfer>> transfers_;
-  std::set<int> sockets_;  // opened by libcurl for this sender and not closed yet
+  std::map<std::uint64_t, Transfer> transfers_;
+  std::uint64_t next_id_ = 1;
   std::deque<std::function<void()>> later_;
   QTimer later_timer_;
   bool stopped_ = false;
-  std::string stop_reason_;
-  bool ending_ = false;  // the destructor runs
+  std::string stop_error_;
 };
 
 // The mail operations of the program. Each answers through `done` with

@@ -101,9 +101,10 @@ std::string Unread_Month_Files(const MonthReadOutcome& read) {
   return names;
 }
 
-std::string Incomplete_Title(std::string_view title, std::string_view unread_months) {
+std::string Incomplete_Title(std::string_view title, std::string_view unread_months, bool thai) {
   std::string t(title);
   if (unread_months.empty()) return t;
+  if (thai) t += " " + std::string(kThaiIncompleteMark);
   return t + " " + std::string(kIncompleteMark) + ": " + std::string(unread_months) + " could not be read";
 }
 
@@ -119,7 +120,8 @@ SummaryCostTable Summary_Cost_Table(const SummaryCostInputs& in, std::string_vie
   t.lines.push_back(Line(Kind::Blank));
   t.lines.push_back(Line(Kind::Text, Trim_Blanks(in.company)));
   t.lines.push_back(
-      Line(Kind::Text, Incomplete_Title(in.thai ? "รายงานสรุปยอดรวมการใช้โทรศัพท์" : "Summary Report", unread_months)));
+      Line(Kind::Text,
+           Incomplete_Title(in.thai ? "รายงานสรุปยอดรวมการใช้โทรศัพท์" : "Summary Report", unread_months, in.thai)));
   t.lines.push_back(Line(Kind::Text, in.period_line));
   t.lines.push_back(sel.present ? Line(Kind::Text, sel.text) : Line(Kind::Missing));
   t.lines.push_back(Line(Kind::Blank));

@@ -34,8 +34,11 @@ std::string_view Summary_Class_Caption(int c, bool thai);
 // read every file it found.
 std::string Unread_Month_Files(const MonthReadOutcome& read);
 // A report's title with the windows' incomplete mark and the month files
-// that could not be read; the title alone when there are none.
-std::string Incomplete_Title(std::string_view title, std::string_view unread_months);
+// that could not be read; the title alone when there are none. A Thai title
+// carries the Thai mark beside the English one, so that a reader of either
+// language sees it.
+std::string Incomplete_Title(std::string_view title, std::string_view unread_months, bool thai);
+inline constexpr std::string_view kThaiIncompleteMark = "(ไม่ครบ)";
 
 struct SummaryCostInputs {
   const SummaryGrid* grid = nullptr;
