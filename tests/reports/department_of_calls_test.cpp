@@ -33,8 +33,12 @@
 #include "shared/sorted_list.h"
 #include "shared/text.h"
 #include "support/report_month.h"
+#include "shared/web_server_settings.h"
 #include "webserver/reports/web_billing_report.h"
 #include "webserver/reports/web_summary_report.h"
+#include "webserver/web_directory.h"
+#include "webserver/web_pages.h"
+#include "webserver/web_report_pages.h"
 
 namespace ovira::department_of_calls_test {
 
@@ -70,6 +74,7 @@ const std::vector<Extension> kExtensions = {
 struct Expected {
   std::array<std::int64_t, 8> satang{}, connected{}, missed{};
   std::array<std::int64_t, 8> satang_with_missed{};  // as the Analysis sums its calls
+  std::set<std::string> dialled;                     // of the connected calls
   std::int64_t Calls() const {
     std::int64_t n = 0;
     for (std::size_t c = 0; c < 8; ++c) n += connected[c] + missed[c];
@@ -197,7 +202,7 @@ class DepartmentOfCallsTest : public test::SummaryStoreTest {
     SQLite::Database db(Record_File("Report-012024.db").string(), SQLite::OPEN_READONLY);
     SQLite::Statement q(db,
                         "SELECT CAST(Destype AS INTEGER), Show, "
-                        "CAST(round(CAST(replace(Total, ',', '') AS REAL) * 100) AS INTEGER) FROM Data "
+                        "CAST(round(CAST(replace(Total, ',', '') AS REAL) * 100) AS INTEGER), DialNumber FROM Data "
                         "WHERE (Date > ?1 OR (Date = ?1 AND LongTime >= ?2)) AND (Date < ?3 OR (Date = ?3 AND "
                         "LongTime <= ?4)) AND " + dep_thai_condition);
     q.bind(1, static_cast<std::int64_t>(day(from)));
@@ -214,6 +219,7 @@ class DepartmentOfCallsTest : public test::SummaryStoreTest {
       } else {
         ++e.connected[c];
         e.satang[c] += q.getColumn(2).getInt64();
+        e.dialled.insert(q.getColumn(3).getString());
       }
     }
     return e;
@@ -537,6 +543,64 @@ TEST_F(DepartmentOfCallsTest, TheAnalysisOfOneDepartmentCountsItsCallsStoredUnde
       }
     }
   }
+}
+
+// The web Billing's department page offers the calls without a department
+// to a session of the whole exchange, as the window's Billing has their
+// item, and the page of that item lists them, chosen on the page or named
+// in the request, in both page languages.
+TEST_F(DepartmentOfCallsTest, TheWebBillingListsAndReportsTheCallsWithoutADepartment) {
+  FixedClock now{LocalDateTime{2024, 1, 31, 9, 0, 0}};
+  Set_Program_Clock(&now);
+  WebSessions sessions;
+  const std::string whole = "0123456789ABCDEF0123456789ABCDEF", lab = "FEDCBA9876543210FEDCBA9876543210";
+  ASSERT_TRUE(sessions.Register_Login(whole, "Eng", "Account1", "ID Account1", "", true));
+  ASSERT_TRUE(sessions.Register_Login(lab, "Eng", "Level1/1", "ID Level1/1", kLab, false));
+  WebServerSettings settings;
+  WebPages pages{settings, sessions};
+  const std::string vat = "7.00";
+  WebReportPages report_pages{pages, sessions, vat};
+
+  const Expected none = No_Department();
+  ASSERT_FALSE(none.dialled.empty());
+  std::set<std::string> others;
+  for (const Extension& e : kExtensions)
+    if (!e.thai.empty())
+      for (const std::string& d : Department(e.thai).dialled) others.insert(d);
+  for (const char* language : {"Tha", "Eng"}) {
+    SCOPED_TRACE(language);
+    const std::string label = language == std::string("Tha") ? "( ไม่มีแผนก )" : "( No Department )";
+    for (const auto& [key, offered] : {std::pair{&whole, true}, std::pair{&lab, false}}) {
+      WebSession& session = *sessions.Session(*key);
+      session.language = language;
+      session.family = "BIL";
+      EXPECT_EQ(report_pages.Page_Department(*key).find("<OPTION> " + label + " <BR>") != std::string::npos, offered);
+      std::vector<std::string> list;
+      EXPECT_EQ(Get_Department_Tree(sessions, *key, label, list), offered);
+    }
+    // Chosen on the page: the session's report scope; or named in the request.
+    for (const bool chosen : {true, false}) {
+      WebReportRequest request;
+      request.items = {"CMD_SUMMARY_SUB"};
+      if (!chosen) request.items.push_back("MENU=" + Form_Encoded(label));
+      for (const char* f : {"PABXCODE=ALL", "CODE=ALL", "DATE1=01/01/2024", "TIME1=00:00:00", "DATE2=31/01/2024",
+                            "TIME2=23:59:59", "SUM1=OK", "SUM2=OK", "SUM3=OK", "SUM4=OK", "SUM5=OK", "SUM6=OK",
+                            "SUM7=OK", "SUM8=OK"})
+        request.items.push_back(f);
+      request.language = language;
+      request.own_scope = "[ PABX ]";
+      if (chosen) request.report_scope = sessions.Session(whole)->report_scope;
+      request.clock = &clock;
+      const std::optional<std::string> page = Web_Billing_Report(request, false);
+      ASSERT_TRUE(page) << chosen;
+      for (const std::string& d : none.dialled) EXPECT_NE(page->find(d), std::string::npos) << chosen << " " << d;
+      for (const std::string& d : others) EXPECT_EQ(page->find(d), std::string::npos) << chosen << " " << d;
+      // Not for an account limited to a department.
+      request.own_scope = kLab;
+      EXPECT_FALSE(Web_Billing_Report(request, false)) << chosen;
+    }
+  }
+  Set_Program_Clock(nullptr);
 }
 
 }  // namespace ovira::department_of_calls_test
