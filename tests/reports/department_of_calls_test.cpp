@@ -273,6 +273,20 @@ class DepartmentOfCallsTest : public test::SummaryStoreTest {
     Fill_Summary_List(grid, o, state, table);
     return table;
   }
+  // A web report request over January with every class, after `fields`.
+  WebReportRequest Web_Request(const char* language, const Texts& fields = {}) const {
+    WebReportRequest request;
+    request.items = {"CMD_SUMMARY_SUB"};
+    for (const std::string& f : fields) request.items.push_back(f);
+    for (const char* f : {"PABXCODE=ALL", "CODE=ALL", "DATE1=01/01/2024", "TIME1=00:00:00", "DATE2=31/01/2024",
+                          "TIME2=23:59:59", "SUM1=OK", "SUM2=OK", "SUM3=OK", "SUM4=OK", "SUM5=OK", "SUM6=OK",
+                          "SUM7=OK", "SUM8=OK"})
+      request.items.push_back(f);
+    request.language = language;
+    request.own_scope = "[ PABX ]";
+    request.clock = &clock;
+    return request;
+  }
   static bool Shows(const ReportTable& table, const std::string& name) {
     return std::any_of(table.rows.begin(), table.rows.end(), [&](const ReportRow& r) {
       return r.Cell(kSummaryNameCell).find(name) != std::string::npos;
@@ -344,18 +358,10 @@ TEST_F(DepartmentOfCallsTest, TheWebAllDepartmentsSummaryHasARowForADepartmentOn
   for (const char* language : {"Tha", "Eng"}) {
     for (std::size_t empty_departments : {0, 11}) {
       SCOPED_TRACE(std::string(language) + ", " + std::to_string(empty_departments) + " more departments");
-      WebReportRequest request;
-      request.items = {"CMD_SUMMARY_SUB"};
-      for (const char* f : {"PABXCODE=ALL", "CODE=ALL", "DATE1=01/01/2024", "TIME1=00:00:00", "DATE2=31/01/2024",
-                            "TIME2=23:59:59", "SUM1=OK", "SUM2=OK", "SUM3=OK", "SUM4=OK", "SUM5=OK", "SUM6=OK",
-                            "SUM7=OK", "SUM8=OK"})
-        request.items.push_back(f);
-      request.language = language;
-      request.own_scope = "[ PABX ]";
+      WebReportRequest request = Web_Request(language);
       request.List1 = {kSalesThai, kLab};
       for (std::size_t n = 1; n <= empty_departments; ++n)
         request.List1.push_back("[ PABX ]\\[ Empty " + std::to_string(n) + " ]");
-      request.clock = &clock;
       std::unique_ptr<SummaryGrid> grid;
       const auto keep = [&](const SummaryGrid& g, const SummaryGrid&) { grid = std::make_unique<SummaryGrid>(g); };
       const std::optional<std::string> page = Web_Summary_Report(request, "7.00", keep);
@@ -402,15 +408,8 @@ TEST_F(DepartmentOfCallsTest, TheWebSummaryOfOneDepartmentCountsItsCallsStoredUn
   for (const char* language : {"Tha", "Eng"}) {
     for (const Extension* e : {&kExtensions[0], &kExtensions[1]}) {
       SCOPED_TRACE(std::string(language) + ", " + e->thai);
-      WebReportRequest request;
-      request.items = {"CMD_SUMMARY_SUB", "MENU=" + Form_Encoded(e->thai.substr(std::string("[ PABX ]\\").size()))};
-      for (const char* f : {"PABXCODE=ALL", "CODE=ALL", "DATE1=01/01/2024", "TIME1=00:00:00", "DATE2=31/01/2024",
-                            "TIME2=23:59:59", "SUM1=OK", "SUM2=OK", "SUM3=OK", "SUM4=OK", "SUM5=OK", "SUM6=OK",
-                            "SUM7=OK", "SUM8=OK"})
-        request.items.push_back(f);
-      request.language = language;
-      request.own_scope = "[ PABX ]";
-      request.clock = &clock;
+      const WebReportRequest request =
+          Web_Request(language, {"MENU=" + Form_Encoded(e->thai.substr(std::string("[ PABX ]\\").size()))});
       std::unique_ptr<SummaryGrid> grid;
       const auto keep = [&](const SummaryGrid& g, const SummaryGrid&) { grid = std::make_unique<SummaryGrid>(g); };
       ASSERT_TRUE(Web_Summary_Report(request, "7.00", keep));
@@ -580,17 +579,8 @@ TEST_F(DepartmentOfCallsTest, TheWebBillingListsAndReportsTheCallsWithoutADepart
     }
     // Chosen on the page: the session's report scope; or named in the request.
     for (const bool chosen : {true, false}) {
-      WebReportRequest request;
-      request.items = {"CMD_SUMMARY_SUB"};
-      if (!chosen) request.items.push_back("MENU=" + Form_Encoded(label));
-      for (const char* f : {"PABXCODE=ALL", "CODE=ALL", "DATE1=01/01/2024", "TIME1=00:00:00", "DATE2=31/01/2024",
-                            "TIME2=23:59:59", "SUM1=OK", "SUM2=OK", "SUM3=OK", "SUM4=OK", "SUM5=OK", "SUM6=OK",
-                            "SUM7=OK", "SUM8=OK"})
-        request.items.push_back(f);
-      request.language = language;
-      request.own_scope = "[ PABX ]";
+      WebReportRequest request = Web_Request(language, chosen ? Texts{} : Texts{"MENU=" + Form_Encoded(label)});
       if (chosen) request.report_scope = sessions.Session(whole)->report_scope;
-      request.clock = &clock;
       const std::optional<std::string> page = Web_Billing_Report(request, false);
       ASSERT_TRUE(page) << chosen;
       for (const std::string& d : none.dialled) EXPECT_NE(page->find(d), std::string::npos) << chosen << " " << d;
