@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 
+#include "main/reports/engine/summary_department_rows.h"
 #include "main/store/database.h"
 #include "main/store/directory_database.h"
 #include "platform/diag_log.h"
@@ -92,6 +93,13 @@ bool Get_Department_Tree(WebSessions& sessions, std::string_view key, std::strin
   const std::string own_scope = sessions.Get_Session_Scope(key);
   const std::vector<std::string> departments = Departments_Of_Scope(rows, own_scope);
 
+  // The calls without a department: a Billing item of the whole exchange.
+  if (Is_No_Department_Label(choice)) {
+    if (own_scope != kWholeExchangeScope || Upper_Ascii(session->family) != "BIL") return false;
+    session->report_scope = std::string(kNoDepartmentScope);
+    List1 = Extensions_Of_Scope(rows, session->report_scope);
+    return true;
+  }
   if (choice.starts_with("[")) {
     // Only a department the session's own list offers is taken: a path
     // outside the scope, or one written to look like a path ("..", extra

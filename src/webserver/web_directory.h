@@ -27,6 +27,10 @@ struct WebDirectoryRow {
   std::string InnerFullPathThai;
 };
 
+// The report scope of the calls without a department: their Thai paths
+// begin with the extension's own node.
+inline constexpr std::string_view kNoDepartmentScope = "<";
+
 // Every row of DataExtension in table order. A directory that cannot be
 // opened or read gives the rows read so far and a line in the diagnostic log.
 std::vector<WebDirectoryRow> Read_Web_Directory();

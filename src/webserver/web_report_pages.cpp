@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "main/reports/engine/month_reader.h"
+#include "main/reports/engine/summary_department_rows.h"
 #include "platform/app_path.h"
 #include "platform/ini_file.h"
 #include "shared/text.h"
@@ -238,6 +240,29 @@ void Billing_Section(HtmlPage& p, bool english, const WebDisplayOptions& shown) 
 
 }  // namespace
 
+namespace {
+
+// Whether there are calls of extensions without a department to report:
+// the directory places an extension in no department, or this month's
+// calls hold one (an extension deleted since, or never placed).
+bool Calls_Without_Department_Offered(const LocalDateTime& now) {
+  for (const WebDirectoryRow& row : Read_Web_Directory())
+    if (row.Type == "EXT" && row.InnerFullPathThai.starts_with(kNoDepartmentScope)) return true;
+  const MonthPlan month = Plan_Report_Months(now.year * 10000LL + now.month * 100LL + 1, 0,
+                                             now.year * 10000LL + now.month * 100LL + now.day, 235959);
+  CallQuery q;
+  q.begins_with.push_back({"DepThai", std::string(kNoDepartmentScope)});
+  q.columns = CallColumns::Of({"DepThai"});
+  bool found = false;
+  Read_Month_Calls(month.months, q, [&found](const CallRow&) {
+    found = true;
+    return false;
+  });
+  return found;
+}
+
+}  // namespace
+
 WebReportPages::WebReportPages(WebPages& pages, WebSessions& sessions, const std::string& vat)
     : pages_(pages), sessions_(sessions), vat_(vat) {}
 
@@ -251,6 +276,11 @@ std::string WebReportPages::Page_Department(const std::string& key) {
   std::vector<std::string> List1;
   Get_Department_Tree(sessions_, key, "", List1);
   const LocalDateTime now = Program_Clock().Now();
+  // As the window's Billing, the calls without a department are an item of
+  // their own, for a session that sees the whole exchange.
+  if (family == "BIL" && sessions_.Get_Session_Scope(key) == kWholeExchangeScope &&
+      Calls_Without_Department_Offered(now))
+    List1.emplace_back(No_Department_Label(english ? "English" : "Thai"));
   HtmlPage p = Form_Page_Head(3, Report_Family_Title(family, english));
   p.Add(Service_Line(now)).End_Line();
   p.Line("        <FORM NAME=\"INPUT\" ACTION=\"CMD_SUMMARY\" METHOD=\"GET\">");

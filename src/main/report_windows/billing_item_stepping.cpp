@@ -223,11 +223,15 @@ bool BillingItemStepping::Next(std::string_view dial_code) { return Step(1, dial
 bool BillingItemStepping::Previous(std::string_view dial_code) { return Step(-1, dial_code); }
 
 bool BillingItemStepping::No_Department_Item(std::string_view dial_code) {
+  return Department_Item(No_Department_Label(thai_ ? "Thai" : "English"), dial_code);
+}
+
+bool BillingItemStepping::Department_Item(std::string_view path, std::string_view dial_code) {
   if (criteria_.str_Report_Group != "DEP" || Entry(1) != "[ All Department ]") return false;
   index_ = last_ + 1;
   view_.left_enabled = true;
   view_.right_enabled = false;
-  criteria_.str_Report_Title = std::string(No_Department_Label(thai_ ? "Thai" : "English"));
+  criteria_.str_Report_Title = std::string(path);
   view_.label = Label(std::string(kDial) + std::string(dial_code));
   return true;
 }

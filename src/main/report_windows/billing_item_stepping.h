@@ -48,6 +48,10 @@ class BillingItemStepping {
   // item of the calls of extensions without a department. False for any
   // other selection.
   bool No_Department_Item(std::string_view dial_code);
+  // After the last department of an "[ All Department ]" selection: the
+  // item of a department only the calls still name, by its path. False
+  // for any other selection.
+  bool Department_Item(std::string_view path, std::string_view dial_code);
 
   const StepView& view() const { return view_; }
   // The directory reads, for a second machine over a copy of the criteria.

@@ -1,17 +1,22 @@
 #include "main/report_windows/billing_item_walk.h"
 
 #include <algorithm>
+#include <set>
 #include <stdexcept>
 
 #include "main/report_windows/report_window_steps.h"
+#include "main/intake/directory_tables.h"
+#include "main/intake/extension_lookup.h"
+#include "main/reports/engine/billing_loaders.h"
 #include "platform/diag_log.h"
+#include "shared/text.h"
 
 namespace ovira {
 
 BillingItemWalk::BillingItemWalk(const ReportCriteria& criteria, std::string_view language, std::string dial_code,
                                  Services services)
     : criteria_(criteria), stepping_(criteria_, language, services.stepping), dial_code_(std::move(dial_code)),
-      services_(std::move(services)) {
+      services_(std::move(services)), language_(language) {
   // A selection that names nothing to build (a trunk group without trunks)
   // has no item to walk.
   done_ = !stepping_.Set_Up();
@@ -45,13 +50,48 @@ bool BillingItemWalk::Step() {
   items_.push_back(std::move(item));
   if (stepping_.Next(dial_code_)) return true;
   // The departments are done: every call of an all-departments run also
-  // counts the calls of extensions without a department.
+  // counts the departments only the calls still name, and the calls of
+  // extensions without a department.
+  if (!on_no_department_ && Next_Found_Department()) return true;
   if (!on_no_department_ && stepping_.No_Department_Item(dial_code_)) {
     on_no_department_ = true;
     return true;
   }
   done_ = true;
   return false;
+}
+
+bool BillingItemWalk::Next_Found_Department() {
+  if (criteria_.str_Report_Group != "DEP" || Trim_Blanks(criteria_.str_Report_Select_List.Entry(1)) != "[ All Department ]")
+    return false;
+  if (!found_) {
+    // Listed, or held by the directory under either of its paths.
+    std::set<std::string> listed;
+    for (const std::string& item : criteria_.str_Report_Select_List.Items()) listed.insert(Trim_Blanks(item));
+    // Without a directory to tell a deleted department by, there is none.
+    bool directory = false;
+    std::vector<ExtensionRow> rows;
+    if (services_.stepping.read_extensions && services_.stepping.read_extensions(rows)) {
+      for (const ExtensionRow& row : rows) {
+        const std::string type = Upper_Ascii(Trim_Blanks(row[static_cast<std::size_t>(kExtColType - 1)]));
+        if (type != "DEP" && type != "HOT") continue;
+        directory = true;
+        listed.insert(Trim_Blanks(row[static_cast<std::size_t>(kExtColInnerFullPathThai - 1)]));
+        listed.insert(Trim_Blanks(row[static_cast<std::size_t>(kExtColInnerFullPathEng - 1)]));
+      }
+    }
+    found_.emplace();
+    if (!directory) return false;
+    CallQuery q;
+    const std::string space = Billing_Space_Filter(criteria_.str_Report_PABX);
+    if (space != "0") q.equals.push_back({"Space", space, true});
+    if (dial_code_ != "ALL") q.equals.push_back({"DialCode", dial_code_, true});
+    found_ = Departments_Only_Calls_Hold(criteria_, std::move(q), [&listed](std::string_view thai, std::string_view english) {
+      return listed.contains(std::string(thai)) || (!english.empty() && listed.contains(std::string(english)));
+    });
+  }
+  if (next_found_ >= found_->size()) return false;
+  return stepping_.Department_Item((*found_)[next_found_++].Shown(language_), dial_code_);
 }
 
 std::vector<std::string> BillingItemWalk::Left_Out() const {

@@ -2,17 +2,21 @@
 // The walk the Billing window's "All Report" print and export share, without
 // widgets: every item of the selection in the selection's order, whatever
 // item the window shows, each built on its own run copy and handed on; an
-// all-departments selection ends with the item of the calls of extensions
-// without a department, when it holds any. An
+// all-departments selection ends with an item per department that only the
+// range's calls still name (deleted from the directory after they were
+// stored), then the item of the calls of extensions without a department,
+// when it holds any. An
 // item that cannot be built, or that the taker cannot use, is left out and
 // named when the walk ends; the walk goes on with the rest. The window takes
 // one item per timer tick, so that it paints between items.
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "main/report_windows/billing_item_stepping.h"
+#include "main/reports/engine/departments_of_calls.h"
 #include "main/reports/engine/report_run.h"
 
 namespace ovira {
@@ -57,12 +61,19 @@ class BillingItemWalk {
   const std::vector<std::string>& notices() const { return notices_; }
 
  private:
+  bool Next_Found_Department();
+
   ReportCriteria criteria_;  // the walk's own copy, rewritten by its stepping
   BillingItemStepping stepping_;
   std::string dial_code_;
   Services services_;
   bool done_ = false;
   bool on_no_department_ = false;  // the item after the departments
+  // The departments only the calls still name, walked after the listed
+  // ones: read once the listed ones are done.
+  std::optional<std::vector<CallDepartment>> found_;
+  std::size_t next_found_ = 0;
+  std::string language_;
   std::vector<BillingWalkItem> items_;
   std::vector<std::string> notices_;
 };

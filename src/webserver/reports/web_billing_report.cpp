@@ -112,6 +112,13 @@ HtmlPage Call_Row(const WebBillingColumns& c, std::size_t number, const CallRow&
   return p;
 }
 
+// What the Thai paths of a department's own calls begin with; the calls
+// without a department begin with their extension's node.
+std::string Department_Calls_Prefix(const WebBillingRun& run) {
+  const std::string& d = run.str_Web_Report_Department;
+  return d == kNoDepartmentScope ? d : d + "\\<";
+}
+
 }  // namespace
 
 WebBillingOptions Web_Billing_Options_Of(const WebReportRequest& request) {
@@ -210,6 +217,8 @@ void Start_Web_Billing_Run(WebBillingRun& run, const WebReportCriteria& criteria
   const std::string& group = criteria.str_Web_Report_Group;
   if (group == "ALL") {
     run.str_Web_Report_Department = std::string(kAllDepartmentLabel);
+  } else if (group == "DEP" && Is_No_Department_Label(choice)) {
+    run.str_Web_Report_Department = std::string(kNoDepartmentScope);
   } else if (group == "DEP") {
     run.str_Web_Report_Department = Department_Full_Path(choice);
   } else if (group == "EXT") {
@@ -231,8 +240,7 @@ CallQuery Web_Billing_Query(const WebBillingRun& run) {
   // The site is bound below, where a call stored without one counts as the
   // first site's.
   CallQuery q = Billing_Query(Web_Billing_Load(run), "0");
-  if (run.criteria.str_Web_Report_Group == "DEP")
-    q.begins_with.push_back({"DepThai", run.str_Web_Report_Department + "\\<"});
+  if (run.criteria.str_Web_Report_Group == "DEP") q.begins_with.push_back({"DepThai", Department_Calls_Prefix(run)});
   if (run.criteria.str_Web_Space != "0") q.equals.push_back({"Space", run.criteria.str_Web_Space, true});
   if (run.criteria.str_Web_Dial_Code != "ALL") q.equals.push_back({"DialCode", run.criteria.str_Web_Dial_Code, true});
   Add_Web_Scope_Clause(q, run.criteria);
@@ -246,7 +254,9 @@ bool Web_Billing_Row_Shown(const WebBillingRun& run, const CallRow& call, int ca
   // Items are named by their Thai paths, whatever the page's language.
   const std::string& group = run.criteria.str_Web_Report_Group;
   const std::string target = Trim_Blanks(run.str_Web_Report_Department);
-  if (group == "DEP" && dep_thai.find(target + "\\<") == std::string::npos) return false;
+  if (group == "DEP" && target == kNoDepartmentScope && !dep_thai.starts_with(target)) return false;
+  if (group == "DEP" && target != kNoDepartmentScope && dep_thai.find(target + "\\<") == std::string::npos)
+    return false;
   if (group == "EXT" && dep_thai.find(target) == std::string::npos) return false;
   if (group != "DEP" && group != "EXT" && group != "ALL" && group != "DIAL") return false;
   if (!Valid_Date_Number(call.Date) || !Valid_Time_Number(call.LongTime)) return false;

@@ -4,6 +4,7 @@
 
 #include "main/reports/engine/call_row.h"
 #include "main/reports/engine/report_title.h"
+#include "main/reports/engine/summary_department_rows.h"
 #include "main/store/call_store.h"
 #include "platform/diag_log.h"
 #include "shared/text.h"
@@ -54,6 +55,8 @@ bool Menu_Target_Allowed(const WebReportRequest& r, const std::string& choice) {
   // The whole-scope label reaches only the departments inside the session's
   // own scope, whatever that scope is.
   if (choice == kAllDepartmentLabel) return true;
+  // The calls without a department lie outside every department scope.
+  if (Is_No_Department_Label(choice)) return r.own_scope.empty() || r.own_scope == kWholeExchangeScope;
   if (choice.starts_with("<")) {
     // An extension only as the form offered it: one of the chosen
     // department's extensions.
@@ -135,6 +138,8 @@ bool Web_Report_Target_Allowed(const WebReportRequest& request) {
   const std::string choice = request.Field("MENU");
   if (!choice.empty()) return Menu_Target_Allowed(request, choice);
   if (request.report_scope.empty()) return true;
+  if (request.report_scope == kNoDepartmentScope)
+    return request.own_scope.empty() || request.own_scope == kWholeExchangeScope;
   return Path_Within_Scope(Chosen_Department_Path(request.report_scope), request.own_scope);
 }
 
@@ -148,6 +153,8 @@ std::optional<WebReportCriteria> Read_Web_Report_Criteria(const WebReportRequest
   c.str_Web_PABX_Code = request.Field("PABXCODE");
 
   std::string choice = request.Field("MENU");
+  if (choice.empty() && request.report_scope == kNoDepartmentScope)
+    choice = No_Department_Label(c.str_Web_Language);
   if (choice.empty()) choice = Chosen_Department_Label(request.report_scope);
   // "[ All Department ]" sent as a choice means the same as no choice: the
   // departments of the session's own scope.

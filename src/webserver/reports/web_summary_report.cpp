@@ -305,13 +305,23 @@ void Build_Summary_Items(WebSummaryRun& w, const std::vector<WebDirectoryRow>& d
     w.str_Web_Item_Kind = first.starts_with("<") ? "EXT" : "DEP";
     rows = Summary_Extension_Rows(directory, first, w.criteria.str_Web_Scope);
   }
-  // Every call: those of extensions without a department get a row of
-  // their own after the department rows.
-  if (w.str_Web_Item_Kind == "ALL") rows.emplace_back(No_Department_Label(w.criteria.Thai() ? "Thai" : "English"));
   if (rows.size() >= kSummaryGridRows) throw std::length_error("the summary has more items than its grid holds");
   for (std::size_t i = 0; i < rows.size(); ++i) grid.Row(i + 1).label = rows[i];
   w.run.str_Build_Mode = w.str_Web_Item_Kind;
-  if (w.str_Web_Item_Kind == "ALL") w.run.department_rows = SummaryDepartmentRows::Build(grid, w.inputs);
+  // Every call: the departments only the calls of the session's scope still
+  // name, and those of extensions without a department, get rows of their
+  // own after the department rows.
+  if (w.str_Web_Item_Kind == "ALL") {
+    std::set<std::string> held;
+    for (const WebDirectoryRow& row : Read_Web_Directory())
+      if (row.Type == "DEP" || row.Type == "HOT") held.insert(Trim_Blanks(row.InnerFullPathThai));
+    CallQuery scope;
+    Add_Web_Scope_Clause(scope, w.criteria);
+    ListedDepartment holds;
+    if (!held.empty())
+      holds = [&held](std::string_view thai, std::string_view) { return held.contains(std::string(thai)); };
+    Add_All_Department_Rows(w.run, w.inputs, w.criteria.Thai() ? "Thai" : "English", holds, std::move(scope));
+  }
 }
 
 void Walk_Summary_Month_Files(WebSummaryRun& w) {

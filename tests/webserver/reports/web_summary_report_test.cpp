@@ -358,6 +358,16 @@ class WebSummaryRequestTest : public test::WebDirectoryTest {
     entries.push_back(Call("[ PABX ]", "[ PABX ]", "900", 3, "2.00"));
     english_of["[ PABX ]"] = "[ PABX ]";
     Store(entries);
+    // The directory holds them all, listed or not.
+    auto db = Open_Database(app.path() / "Data" / "DataPhone.db", DbAccess::ReadWrite);
+    SQLite::Statement ins(*db, "INSERT INTO DataExtension (Type, InnerFullPathThai, InnerFullPathEng) VALUES ('Dep', ?, ?)");
+    for (const std::string& thai : departments)
+      for (const std::string& below : {std::string(), std::string("\\[ Sub ]")}) {
+        ins.reset();
+        ins.bind(1, thai + below);
+        ins.bind(2, english_of[thai] + below);
+        ins.exec();
+      }
     return departments;
   }
 

@@ -9,6 +9,7 @@
 #include "main/reports/engine/call_filters.h"
 #include "main/reports/engine/row_hand_off.h"
 #include "main/reports/engine/selection_lists.h"
+#include "main/reports/engine/summary_department_rows.h"
 #include "platform/diag_log.h"
 #include "shared/text.h"
 
@@ -314,6 +315,15 @@ struct SelectionTests {
   }
 };
 
+// A department's calls are stored with its path in the language of the
+// moment they were stored: they are found by the Thai path they all carry.
+void Department_By_Thai_Path(CallQuery& query, const std::string& department, const ReportInputs& inputs) {
+  const auto by_stored_text = [&](const CallQuery::Equals& e) { return e.column == "Department"; };
+  if (std::none_of(query.equals.begin(), query.equals.end(), by_stored_text)) return;
+  std::erase_if(query.equals, by_stored_text);
+  query.begins_with.push_back({"DepThai", Department_Path_In(inputs, department, "Thai") + "\\<"});
+}
+
 }  // namespace
 
 CallColumns Analysis_Call_Columns(std::string_view language, bool administrator) {
@@ -475,6 +485,7 @@ void Load_Analysis_Calls(AnalysisRun& run, const AnalysisInputs& inputs) {
     };
     for (const std::string& value : choice.values) {
       CallQuery query = Analyze_Loader_Query(choice.loader, value, c, space);
+      if (choice.loader == AnalyzeLoader::Department) Department_By_Thai_Path(query, value, inputs.report);
       query.columns = columns;
       const MonthReadOutcome outcome = reader(run.plan.months, query, on_row, inputs.read_options);
       ++run.month_reads;

@@ -55,11 +55,13 @@ void Plan_Slices(const std::function<void(SummarySlice)>& read) {
   for (SummarySlice s : kSummarySlices) read(s);
 }
 
-// "[ All Department ]" is every call: the calls of extensions without a
-// department get a row of their own after the department rows.
-void Add_No_Department_Row(SummaryGrid& grid, const ReportInputs& inputs) {
-  const std::size_t free = grid.Named_Rows() + 1;
-  if (free <= kSummaryGridRows) grid.Row(free).label = std::string(No_Department_Label(inputs.str_Language));
+// None when the run was given no department rows: no directory to tell a
+// deleted department by.
+ListedDepartment Directory_Holds(const ReportInputs& inputs) {
+  if (!Directory_Holds_Departments(inputs)) return {};
+  return [&inputs](std::string_view thai, std::string_view english) {
+    return Directory_Holds_Department(inputs, thai, english);
+  };
 }
 
 // The sub-department display's group of extensions without a department
@@ -112,16 +114,27 @@ RowsPlan Department_Rows(SummaryRun& run, const ReportInputs& inputs, const Chos
     run.str_Build_Mode = "SUB";
     bool capped = false;
     const SelectionList expanded = Do_Expand_Sub_Departments(chosen.sel, inputs, &capped);
-    plan.lists_capped = capped || Do_Fill_Sub_Department_Rows(run.grid, expanded, inputs).capped;
+    std::vector<CallDepartment> found;
+    if (const ListedDepartment held = Directory_Holds(inputs); held && chosen.L1 == "[ All Department ]")
+      found = Summary_Departments_Only_Calls_Hold(run, {}, held);
+    plan.lists_capped = capped || Do_Fill_Sub_Department_Rows(run.grid, expanded, inputs, found).capped;
   } else if (chosen.L1 != "[ All Department ]" && chosen.L1 != "[ Some Department ]") {
     run.str_Build_Mode = "DEP";
-    plan.lists_capped = Do_List_Department_Extensions(run.grid, inputs, chosen.sel.Entry(1)).capped;
+    // The department is chosen by its Thai path; its extensions are listed
+    // under their paths in the window's language.
+    const std::string department = Department_Path_In(inputs, chosen.sel.Entry(1), inputs.str_Language);
+    plan.lists_capped = Do_List_Department_Extensions(run.grid, inputs, department).capped;
     plan.sort_after = true;
   } else {
     run.str_Build_Mode = "ALL";
     plan.next = Items_Or_Label(run.grid, chosen);
-    if (plan.next == Next::Months && chosen.L1 == "[ All Department ]") Add_No_Department_Row(run.grid, inputs);
-    run.department_rows = SummaryDepartmentRows::Build(run.grid, inputs);
+    // "[ All Department ]" is every call: the departments only the calls
+    // still name, and the calls of extensions without a department, get
+    // rows of their own after the department rows.
+    if (plan.next == Next::Months && chosen.L1 == "[ All Department ]")
+      Add_All_Department_Rows(run, inputs, inputs.str_Language, Directory_Holds(inputs));
+    else
+      run.department_rows = SummaryDepartmentRows::Build(run.grid, inputs);
   }
   return plan;
 }

@@ -131,7 +131,10 @@ void Do_Sort_Grid_By_Item(SummaryGrid& grid, const ReportInputs& inputs) {
     std::string& label = grid.Row(r).label;
     const std::size_t mark = label.find('<');
     if (mark == std::string::npos) break;
-    label = Do_Get_Name_In_Dep(inputs, label.substr(mark));
+    // A path names its extension by its last node; a department name
+    // before it may hold "<" too.
+    const std::string_view node = Extension_Node_Of_Path(label);
+    label = Do_Get_Name_In_Dep(inputs, node.empty() ? std::string_view(label).substr(mark) : node);
   }
 }
 
@@ -144,7 +147,9 @@ SelectionList Do_Expand_Sub_Departments(const SelectionList& selection, const Re
   UniqueList list;
   if (!departments.empty()) {
     for (const std::string& entry : selection.Items()) {
-      const std::string chosen = Trim_Blanks(entry);
+      // The criteria name departments by their Thai paths, whatever the
+      // window's language: each is listed under the path of the run's.
+      const std::string chosen = Department_Path_In(inputs, entry, inputs.str_Language);
       list.Add(chosen);
       const std::string below = chosen + "\\";
       for (const std::string& path : departments)
@@ -159,7 +164,8 @@ SelectionList Do_Expand_Sub_Departments(const SelectionList& selection, const Re
 }
 
 DepartmentListOutcome Do_Fill_Sub_Department_Rows(SummaryGrid& grid, const SelectionList& selection,
-                                                  const ReportInputs& inputs) {
+                                                  const ReportInputs& inputs,
+                                                  const std::vector<CallDepartment>& found) {
   Clear_Labels(grid);
   std::vector<const ExtensionRow*> extensions;
   For_Each_Row(inputs, [&](const ExtensionRow& r) {
@@ -184,6 +190,21 @@ DepartmentListOutcome Do_Fill_Sub_Department_Rows(SummaryGrid& grid, const Selec
   // Every department: the extensions without one make a group of their own
   // at the end (the root's extensions too, when the root is no group).
   if (Trim_Blanks(selection.Entry(1)) != "[ All Department ]") return out;
+  const auto add = [&](const std::string& label) {
+    if (out.rows == kSummaryGridRows) {
+      out.capped = true;
+      return false;
+    }
+    grid.Row(++out.rows).label = Trim_Blanks(label);
+    return true;
+  };
+  // The departments only the calls still name, each with the extensions
+  // its calls were made from.
+  for (const CallDepartment& d : found) {
+    if (!add(d.Shown(inputs.str_Language))) return out;
+    for (const std::string& extension : d.extensions)
+      if (!add(extension)) return out;
+  }
   bool root_chosen = false;
   for (const std::string& entry : selection.Items()) root_chosen = root_chosen || Trim_Blanks(entry) == "[ PABX ]";
   UniqueList none;
@@ -195,13 +216,8 @@ DepartmentListOutcome Do_Fill_Sub_Department_Rows(SummaryGrid& grid, const Selec
   std::vector<std::string> labels = std::move(none).Sorted();
   if (labels.empty()) return out;
   labels.insert(labels.begin(), std::string(No_Department_Label(inputs.str_Language)));
-  for (std::string& label : labels) {
-    if (out.rows == kSummaryGridRows) {
-      out.capped = true;
-      return out;
-    }
-    grid.Row(++out.rows).label = Trim_Blanks(label);
-  }
+  for (const std::string& label : labels)
+    if (!add(label)) return out;
   return out;
 }
 

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "main/reports/engine/departments_of_calls.h"
 #include "main/reports/engine/report_criteria.h"
 #include "main/reports/engine/report_run.h"
 #include "main/reports/engine/summary_grid.h"
@@ -55,7 +56,7 @@ std::string Do_Get_Name_In_Dep(const ReportInputs& inputs, std::string_view numb
 void Do_Sort_Grid_By_Item(SummaryGrid& grid, const ReportInputs& inputs);
 
 // A new selection for the sub-department mode: entry 1 as given, then each
-// chosen department and every department below it at any depth, each once,
+// chosen department (under its path in the run's language) and every department below it at any depth, each once,
 // in sorted order. The given selection is not changed. Without department
 // rows the selection has no items.
 SelectionList Do_Expand_Sub_Departments(const SelectionList& selection, const ReportInputs& inputs,
@@ -64,7 +65,11 @@ SelectionList Do_Expand_Sub_Departments(const SelectionList& selection, const Re
 // The rows of the sub-department mode: for each chosen department, its
 // path and then the labels of the extensions directly in it, in sorted
 // order. Row labels are emptied first; figures are left as they are.
+// With "[ All Department ]", the departments only the calls still name
+// (`found`) follow, each with its extensions, and then the group of the
+// extensions without a department.
 DepartmentListOutcome Do_Fill_Sub_Department_Rows(SummaryGrid& grid, const SelectionList& selection,
-                                                  const ReportInputs& inputs);
+                                                  const ReportInputs& inputs,
+                                                  const std::vector<CallDepartment>& found = {});
 
 }  // namespace ovira

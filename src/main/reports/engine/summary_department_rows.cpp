@@ -43,7 +43,32 @@ std::vector<std::string> Department_Both_Paths(const ReportInputs& inputs, std::
   return out;
 }
 
-SummaryDepartmentRows SummaryDepartmentRows::Build(const SummaryGrid& grid, const ReportInputs& inputs) {
+std::string Department_Path_In(const ReportInputs& inputs, std::string_view department, std::string_view language) {
+  const std::string d = Trim_Blanks(department);
+  for (const ExtensionRow& row : inputs.department_rows) {
+    if (!Is_Department_Row(row)) continue;
+    const std::string thai = Cell(row, kExtColInnerFullPathThai);
+    const std::string eng = Cell(row, kExtColInnerFullPathEng);
+    if (d == thai || d == eng) return language == "Thai" || eng.empty() ? thai : eng;
+  }
+  return d;
+}
+
+bool Directory_Holds_Department(const ReportInputs& inputs, std::string_view thai, std::string_view english) {
+  for (const ExtensionRow& row : inputs.department_rows) {
+    if (!Is_Department_Row(row)) continue;
+    if (Cell(row, kExtColInnerFullPathThai) == thai) return true;
+    if (!english.empty() && Cell(row, kExtColInnerFullPathEng) == english) return true;
+  }
+  return false;
+}
+
+bool Directory_Holds_Departments(const ReportInputs& inputs) {
+  return std::any_of(inputs.department_rows.begin(), inputs.department_rows.end(), Is_Department_Row);
+}
+
+SummaryDepartmentRows SummaryDepartmentRows::Build(const SummaryGrid& grid, const ReportInputs& inputs,
+                                                   const std::vector<CallDepartment>& found) {
   SummaryDepartmentRows out;
   out.built_ = true;
   const std::size_t named = grid.Named_Rows();
@@ -58,10 +83,11 @@ SummaryDepartmentRows SummaryDepartmentRows::Build(const SummaryGrid& grid, cons
   }
   // The other language's path of each listed department; a label wins over
   // another department's twin.
-  for (const ExtensionRow& row : inputs.department_rows) {
-    if (!Is_Department_Row(row)) continue;
-    const std::string thai = Cell(row, kExtColInnerFullPathThai);
-    const std::string eng = Cell(row, kExtColInnerFullPathEng);
+  std::vector<std::pair<std::string, std::string>> twins;
+  for (const ExtensionRow& row : inputs.department_rows)
+    if (Is_Department_Row(row)) twins.emplace_back(Cell(row, kExtColInnerFullPathThai), Cell(row, kExtColInnerFullPathEng));
+  for (const CallDepartment& d : found) twins.emplace_back(d.thai, d.english);
+  for (const auto& [thai, eng] : twins) {
     if (thai.empty() || eng.empty() || thai == eng) continue;
     for (const auto& [known, twin] : {std::pair{thai, eng}, std::pair{eng, thai}}) {
       const auto it = out.rows_.find(known);
@@ -92,6 +118,11 @@ std::size_t SummaryDepartmentRows::Of_Call(const CallRow& call, bool* no_path) c
   }
   if (no_path) *no_path = !any_path;
   return 0;
+}
+
+bool SummaryDepartmentRows::Lists(std::string_view thai, std::string_view english) const {
+  if (Names_No_Department(thai) || rows_.contains(Trim_Blanks(thai))) return true;
+  return !english.empty() && rows_.contains(Trim_Blanks(english));
 }
 
 std::vector<std::string> SummaryDepartmentRows::Stored_Names(std::size_t row) const {

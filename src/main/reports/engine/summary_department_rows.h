@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "main/reports/engine/call_row.h"
+#include "main/reports/engine/departments_of_calls.h"
 #include "main/reports/engine/report_run.h"
 #include "main/reports/engine/summary_grid.h"
 
@@ -29,12 +30,25 @@ bool Is_No_Department_Label(std::string_view label);
 // (from the directory's department rows), the path first.
 std::vector<std::string> Department_Both_Paths(const ReportInputs& inputs, std::string_view department);
 
+// A department path in the language of `language`: the path of the
+// directory's department row that has `department` as its path in either
+// language; `department` itself (trimmed) when no row has it.
+std::string Department_Path_In(const ReportInputs& inputs, std::string_view department, std::string_view language);
+
+// Whether the directory's department rows hold a department by its Thai or
+// its English path.
+bool Directory_Holds_Department(const ReportInputs& inputs, std::string_view thai, std::string_view english);
+// Whether the run was given any department rows (the root's included).
+bool Directory_Holds_Departments(const ReportInputs& inputs);
+
 class SummaryDepartmentRows {
  public:
   // From the grid's item rows: each by its trimmed label and by the other
-  // language's path of the same department; the no-department row by its
-  // label.
-  static SummaryDepartmentRows Build(const SummaryGrid& grid, const ReportInputs& inputs);
+  // language's path of the same department (from the directory's rows, and
+  // for a department only the calls hold, from its calls); the
+  // no-department row by its label.
+  static SummaryDepartmentRows Build(const SummaryGrid& grid, const ReportInputs& inputs,
+                                     const std::vector<CallDepartment>& found = {});
 
   bool Built() const { return built_; }
   std::size_t No_Department_Row() const { return no_department_; }
@@ -53,6 +67,9 @@ class SummaryDepartmentRows {
   // the other language's path; for the no-department row the empty text
   // and, when the root is no row, the root.
   std::vector<std::string> Stored_Names(std::size_t row) const;
+
+  // Whether a call's department parts name a row, or no department.
+  bool Lists(std::string_view thai, std::string_view english) const;
 
  private:
   bool built_ = false;

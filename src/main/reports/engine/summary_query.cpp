@@ -128,6 +128,30 @@ void Finish_Summary_Build(SummaryRun& run) {
                           "incomplete.");
 }
 
+std::vector<CallDepartment> Summary_Departments_Only_Calls_Hold(const SummaryRun& run, CallQuery query,
+                                                                const ListedDepartment& listed) {
+  if (run.str_Space_Filter != "0") query.equals.push_back({"Space", run.str_Space_Filter, true});
+  if (run.dial_code != "ALL") query.equals.push_back({"DialCode", run.dial_code, true});
+  return Departments_Only_Calls_Hold(run.criteria, std::move(query), listed, run.read_options);
+}
+
+void Add_All_Department_Rows(SummaryRun& run, const ReportInputs& inputs, std::string_view no_department_language,
+                             const ListedDepartment& held, CallQuery query) {
+  const SummaryDepartmentRows listed = SummaryDepartmentRows::Build(run.grid, inputs);
+  std::vector<CallDepartment> found;
+  if (held)
+    found = Summary_Departments_Only_Calls_Hold(run, std::move(query), [&](std::string_view thai, std::string_view english) {
+      return listed.Lists(thai, english) || held(thai, english);
+    });
+  std::size_t r = run.grid.Named_Rows();
+  for (const CallDepartment& d : found) {
+    if (r == kSummaryGridRows) break;
+    run.grid.Row(++r).label = d.Shown(inputs.str_Language);
+  }
+  if (r < kSummaryGridRows) run.grid.Row(++r).label = std::string(No_Department_Label(no_department_language));
+  run.department_rows = SummaryDepartmentRows::Build(run.grid, inputs, found);
+}
+
 void Run_Summary_Raw_Query(SummaryRun& run, const ReportInputs& inputs, SummarySlice slice,
                            const std::string& month_file, const CallQuery& item_clauses,
                            const SummaryTarget& target) {

@@ -105,6 +105,23 @@ void Start_Summary_Build(SummaryRun& run);
 // notice and the incomplete mark.
 void Finish_Summary_Build(SummaryRun& run);
 
+// The departments only the calls of the run's range still name, read with
+// the run's site and dial code added to `query`.
+std::vector<CallDepartment> Summary_Departments_Only_Calls_Hold(const SummaryRun& run, CallQuery query,
+                                                                const ListedDepartment& listed);
+
+// The rows of an all-departments report after the listed departments the
+// grid holds: one row per department that only the range's calls still
+// name (labelled by its path in the run's language), then the row of the
+// calls without a department (labelled in `no_department_language`); and
+// the run's department rows built over all of them. A department the
+// directory still holds (`held`) is no such department, listed or not;
+// without a directory to tell (no `held`) no such row is added.
+// `query` narrows the calls as the report's own reads do; the run's site
+// and dial code are added to it.
+void Add_All_Department_Rows(SummaryRun& run, const ReportInputs& inputs, std::string_view no_department_language,
+                             const ListedDepartment& held, CallQuery query = {});
+
 // The grid row a record that passed its tests goes to, or 0 for none. A
 // target that skips a record for a reason of its own counts it in
 // run.skipped.

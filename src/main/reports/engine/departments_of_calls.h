@@ -1,0 +1,41 @@
+#pragma once
+// The departments a range's calls carry that a list of departments does
+// not hold: a department deleted from the directory after its calls were
+// stored still owns those calls, so every all-departments view gives it a
+// row of its own, under the name its calls were stored with. A call's
+// department is the department part of its Thai path (the English one when
+// it has none); a call of an extension without a department is none of
+// them.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "main/reports/engine/month_reader.h"
+#include "main/reports/engine/report_criteria.h"
+
+namespace ovira {
+
+struct CallDepartment {
+  std::string thai, english;            // the department parts of the stored paths
+  std::vector<std::string> extensions;  // the extensions' own nodes ("< 301 >"), in list order
+
+  // The name shown in a window of that language: the Thai path in a Thai
+  // window, else the English one when the calls carry it.
+  const std::string& Shown(std::string_view language) const;
+};
+
+// Whether a call's department (its Thai part, then its English part) is
+// one the caller already lists, or no department at all.
+using ListedDepartment = std::function<bool(std::string_view thai, std::string_view english)>;
+
+// Every department of the calls in the criteria's range that `listed`
+// does not own, in the order of the sorted lists by the Thai path. `query`
+// narrows the calls as the report does (site, scope); its columns are
+// replaced. What could not be read is left to the report's own reads,
+// which name it.
+std::vector<CallDepartment> Departments_Only_Calls_Hold(const ReportCriteria& criteria, CallQuery query,
+                                                        const ListedDepartment& listed,
+                                                        const MonthReadOptions& options = {});
+
+}  // namespace ovira
