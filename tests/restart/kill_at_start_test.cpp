@@ -255,6 +255,7 @@ class KillAtStart : public ::testing::TestWithParam<std::tuple<int, int>> {
              state.pending_queue.entries.empty() && !state.intake.bRecord_Timer_On;
     };
     ASSERT_TRUE(program->Start_Reload(app_ / "Record" / This_Month_Archive()));
+    EXPECT_TRUE(state.month_rebuild.Active()) << "the month is rebuilt from its archive";
     ASSERT_TRUE(test::Pump_Until(
         [&] { return !state.month_rebuild.Active() && state.run.str_Deferred_Action == "First" && idle(); },
         std::chrono::milliseconds(300000)));
@@ -269,12 +270,14 @@ TEST_P(KillAtStart, EachRecordIsStoredAndArchivedOnce) {
   const auto [first_index, layout_index] = GetParam();
   const std::string first = kFirstKills[first_index];
   const Layout& layout = kLayouts[layout_index];
+  int seconds_hit = 0;
   for (const char* second : kSecondKills) {
     SCOPED_TRACE(std::string(layout.name) + ": killed at " + first + ", then at " + second);
     ASSERT_NO_FATAL_FAILURE(Lay_Out(layout));
     ASSERT_TRUE(Run_Killed_At(first, 300s)) << "the first run was not killed at its moment\n" << Output();
     for (const Backlog& b : layout.backlogs) Arrive(b.site, 7);  // records go on arriving while it is down
     const bool second_hit = Run_Killed_At(second, 120s);
+    seconds_hit += second_hit ? 1 : 0;
     for (const Backlog& b : layout.backlogs) Arrive(b.site, 5);
     ASSERT_NO_FATAL_FAILURE(Last_Run());
     ASSERT_NO_FATAL_FAILURE(Expect_Each_Record_Once(layout)) << (second_hit ? "" : "(the second moment never came)");
@@ -284,6 +287,8 @@ TEST_P(KillAtStart, EachRecordIsStoredAndArchivedOnce) {
       Expect_Each_Record_Once(layout);
     }
   }
+  // A start that finds nothing of its moment to do runs on; most must meet theirs.
+  EXPECT_GE(seconds_hit, 3) << "the second run's moments came";
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, KillAtStart,

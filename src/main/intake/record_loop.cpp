@@ -303,19 +303,22 @@ HeldBefore Held_Before(const RecordLoopScene& s, const std::string& entry) {
 }
 
 // After an intake line: its site's hand-over mark moves to it when the site
-// holds no part of a record, or to just before it when the part the site
-// holds began with it (all its earlier lines are done with). A part begun
-// earlier keeps the mark where it is, so a restart parses that part again.
+// holds no part of a record, or to the site's line before it when the part
+// the site holds began with it (all its earlier lines are done with). A part
+// begun earlier keeps the mark where it is, so a restart parses that part
+// again.
 void Note_Handed_Over(RecordLoopScene& s, std::uint64_t id, const HeldBefore& before) {
   if (id == 0 || before.site == 0) return;
   const std::size_t site = before.site;
   const bool norther = s.loop.norther[site].phase != NortherAssembly::Phase::Start;
   const std::string& alcatel = s.loop.str_Alcatel_First_Line[site];
   JournalIdentity& mark = s.queue.handed_through[site];
+  std::uint64_t& previous = s.loop.last_line_of_site[site];
   if (!norther && alcatel.empty())
     mark = std::max(mark, id);
   else if ((norther && !before.norther_begun) || (!alcatel.empty() && alcatel != before.alcatel))
-    mark = std::max(mark, id - 1);
+    mark = std::max(mark, previous);
+  previous = id;
 }
 
 RecordTick Batch_End(RecordLoopScene& s) {
