@@ -50,7 +50,7 @@ const Layout kLayouts[] = {
 
 // Moments of the first run: a store part committed, the journal written,
 // the raw archive written, a tick in the middle of parsing the take.
-const char* const kFirstKills[] = {"store-part-committed", "journal-written@2", "archive-flushed@2", "mid-take@3"};
+const char* const kFirstKills[] = {"store-part-committed", "journal-written@2", "archive-flushed@2", "mid-take@20"};
 // Moments of the start after it.
 const char* const kSecondKills[] = {"journal-loaded", "journal-rewritten", "settle-entered", "settle-renamed"};
 
