@@ -171,7 +171,7 @@ SerialInput& Collector::Serial() {
         [this] {
           // Cut short, the tail may read as a whole record of another
           // number: it is kept in the archive only.
-          if (framer_) Keep_Unended_Record(static_cast<TcpLineSink&>(*this), framer_->Take_Tail());
+          if (framer_) Keep_Unended_Record(static_cast<TcpLineSink&>(*this), framer_->Take_Tail(), false, "port");
         }});
   }
   return *serial_;

@@ -127,11 +127,12 @@ void TcpRecordCutter::Flush() {
                       framing_.cut == TcpFraming::Cut::Grandstream);
 }
 
-void Keep_Unended_Record(TcpLineSink& sink, std::string_view text, bool archived) {
+void Keep_Unended_Record(TcpLineSink& sink, std::string_view text, bool archived, std::string_view closed) {
   if (std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) > 32; })) return;
   if (!archived) sink.Tcp_Archive(text);
-  Diag_Log(DiagEvent::Collector, "the connection closed on a record without its end; it is kept out of the calls, in "
-                                 "the archive only (" + std::to_string(Char_Count(text)) + " characters)");
+  Diag_Log(DiagEvent::Collector, "the " + std::string(closed) +
+                                     " closed on a record without its end; it is kept out of the calls, in "
+                                     "the archive only (" + std::to_string(Char_Count(text)) + " characters)");
 }
 
 // --- Exchange dialogues -----------------------------------------------

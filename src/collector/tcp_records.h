@@ -80,7 +80,9 @@ class TcpRecordCutter {
 // of the line), so it is not handed off: it is written to the archive only
 // (unless `archived` says it is there already) and logged. Blanks and
 // control characters alone are no record and are passed over.
-void Keep_Unended_Record(TcpLineSink& sink, std::string_view text, bool archived = false);
+// `closed` names what closed: "connection" or, for a serial port, "port".
+void Keep_Unended_Record(TcpLineSink& sink, std::string_view text, bool archived = false,
+                         std::string_view closed = "connection");
 
 // --- Exchange dialogues -----------------------------------------------
 

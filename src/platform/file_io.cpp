@@ -158,7 +158,9 @@ bool Replace_File(const std::filesystem::path& file, std::string_view content) {
   ok = (::close(fd) == 0) && ok;
   if (ok) ok = ::rename(tmp.c_str(), file.c_str()) == 0;
   if (!ok) {
+    const int error = errno;  // the reason, for the caller
     ::unlink(tmp.c_str());
+    errno = error;
     return false;
   }
   Sync_Folder(folder);

@@ -47,6 +47,7 @@ std::optional<std::string> Read_File(const std::filesystem::path& file);
 // Writes content to a temporary file in the same folder, fsyncs it and
 // renames it over the target, so readers see the old or the new file and
 // never a torn one. The caller holds the lock where several writers exist.
+// False when it fails, errno then telling why.
 bool Replace_File(const std::filesystem::path& file, std::string_view content);
 
 // Replace_File under the exclusive lock of the file.

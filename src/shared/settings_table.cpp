@@ -1,5 +1,6 @@
 #include "shared/settings_table.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -7,6 +8,7 @@
 #include <utility>
 
 #include "platform/diag_log.h"
+#include "platform/file_io.h"
 #include "shared/secrets.h"
 
 namespace ovira {
@@ -281,9 +283,10 @@ SettingTexts Load_Setting_Texts(const std::filesystem::path& file, const std::ve
     }
     out.texts[i] = std::move(text);
   }
+  errno = 0;
   if (!writes.empty() && !Write_Ini_Strings(file, writes))
     Diag_Log(DiagEvent::Settings, "the defaults of " + std::string(group) + " could not be written to " +
-                                      file.filename().string());
+                                      file.filename().string() + ": " + System_Reason(errno));
   return out;
 }
 

@@ -179,7 +179,7 @@ TEST_F(CollectorUnitTest, ARecordThePortClosesOnIsArchivedAndNotJoinedToTheNext)
   Wait_Until([] { return false; }, 300);
   EXPECT_EQ(Hand_Off(), "101  0812345678  00:00:42\r\n103  0898765432  00:00:10\r\n");
   EXPECT_EQ(Archive(), "101  0812345678  00:00:42\r\n102  08123\r\n103  0898765432  00:00:10\r\n");
-  EXPECT_TRUE(app_.Diag_Has("collector", "closed on a record without its end")) << app_.Read_Diag_Log();
+  EXPECT_TRUE(app_.Diag_Has("collector", "the port closed on a record without its end")) << app_.Read_Diag_Log();
 }
 
 TEST_F(CollectorUnitTest, CloseRequestNeedsPasswordStatusOn) {

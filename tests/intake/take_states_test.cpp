@@ -90,6 +90,14 @@ const Stop kFirstStops[] = {
        for (int t = 0; t < 4; ++t) w.Loop_Tick();
        Sync_Pending_Journal(w.queue);
      }},
+    {"part of the batch journaled, its calls stored and the journal cut",
+     [](IntakeWorld& w) {
+       w.Restart();
+       if (w.Intake_Tick_Once() != IntakeTick::Batch) return;
+       for (int t = 0; t < 4; ++t) w.Loop_Tick();
+       Store_Queue(w);  // all it holds is stored: the cut leaves no entry's line
+     },
+     [](IntakeWorld&) { EXPECT_GT(Size_Of(Intake_File()), 0u); }},
     {"the batch end written, the intake file not emptied",
      [](IntakeWorld& w) {
        w.Restart();
@@ -250,6 +258,42 @@ TEST(TakeStates, AHeldFirstLineUsedUpBeforeTheStopIsNotUsedAgain) {
   }
   EXPECT_EQ(Site::Parsed(), std::vector<std::string>{Trim_Blanks(first(2)) + "+" + Trim_Blanks(second(2))});
   EXPECT_EQ(w.parser.counters.LblErrShow, 0) << w.Archive();
+}
+
+// A held first line replaced by another before its second line came is
+// kept in the raw archive as a rejected line. Killed after that, the next
+// start parses again only from the first line it still holds: the replaced
+// line stands in the archive once, and the record it holds is completed.
+TEST(TakeStates, AReplacedFirstLineIsArchivedOnceAcrossAStop) {
+  auto first = [](int n) {
+    return test::Record_Line(80, {{1, "first " + std::to_string(n)}, {39, "26"}, {41, "11"}, {78, "|0|"}});
+  };
+  auto second = [](int n) { return test::Record_Line(80, {{1, "second " + std::to_string(n)}, {76, "|B|00"}}); };
+  IntakeWorld w;
+  w.system.intStepToGetData = 1;
+  w.sites.str_Site_Pabx[3] = "ALCATEL 4400-3";
+  w.alcatel_parser = [](ParserRun& run, std::string_view line1, std::string_view) {
+    run.call.str_Call_Report_File = "Report-112026.db";
+    run.call.str_Call_Raw_Line = Trim_Blanks(line1);
+    run.services.queue_call_record(run.call);
+  };
+  w.app.Write("Temp3.Tmp", first(1) + "\r\n" + first(2) + "\r\n");
+  ASSERT_TRUE(Run_Then_Kill_Child([&] {
+    if (w.Intake_Tick_Once() != IntakeTick::Batch) return false;
+    for (int t = 0; t < 20 && w.loop.str_Alcatel_First_Line[3] != first(2); ++t) w.Loop_Tick();
+    return w.loop.str_Alcatel_First_Line[3] == first(2) && Sync_Pending_Journal(w.queue);
+  }));
+  ASSERT_EQ(Split_Lines(w.Archive()).size(), 1u) << w.Archive();
+
+  w.Restart();
+  w.app.Write("Temp3.Tmp", second(2) + "\r\n");
+  for (int batch = 0; batch < 2; ++batch) {
+    if (w.Intake_Tick_Once() == IntakeTick::Batch) w.Run_Batch();
+    w.work = "Make_Ready";
+  }
+  EXPECT_EQ(w.Archive(), Trim_Blanks(first(1)) + "\n") << "the replaced first line, once";
+  ASSERT_EQ(w.queue.entries.size(), 1u);
+  EXPECT_EQ(w.queue.entries[0], "Report-112026.db|" + Trim_Blanks(first(2)));
 }
 
 // The last run's takes cannot be settled (the settled intake file cannot

@@ -5,6 +5,7 @@
 // at the batch end gives control back to the intake.
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <string_view>
@@ -47,6 +48,8 @@ struct RecordLoopState {
   // The last intake-file line (its identity) whose effect the held lines
   // contain: a restart parses again only the lines after it.
   std::uint64_t held_through = 0;
+  // Per site digit: the intake-file line of the site handled last (0: none).
+  std::array<std::uint64_t, 10> last_line_of_site{};
   // A tick of the batch in hand used its time with lines still waiting: the
   // batch is a backlog, and its store starts as soon as it ends.
   bool backlog = false;

@@ -1,5 +1,6 @@
 #include "main/startup/autostart.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <system_error>
 
@@ -70,8 +71,9 @@ bool Set_Run_Key_Value(std::string_view name, const std::filesystem::path& folde
   const std::string content = "[Desktop Entry]\nType=Application\nName=" + std::string(name) +
                               "\nExec=" + Exec_Quoted(program) + "\nPath=" + folder.string() +
                               "\nTerminal=false\nX-GNOME-Autostart-enabled=true\n";
+  errno = 0;
   if (!Replace_File(file, content)) {
-    if (error) *error = "cannot write " + file.string();
+    if (error) *error = "cannot write " + file.string() + ": " + System_Reason(errno);
     return false;
   }
   return true;
