@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <SQLiteCpp/Database.h>
 
 #include <chrono>
 #include <filesystem>
@@ -325,6 +326,97 @@ TEST_F(FrmMainListTest, ACallTakenByTheRunningProgramShowsInTheList) {
   EXPECT_NE(app.Read("Temp/x-Serial.Tmp").find("|022345699|"), std::string::npos);
 }
 
+
+// Rows in a month database; 0 while it is missing, -1 while it cannot be read.
+long Stored_Rows(const std::filesystem::path& month) {
+  std::error_code ec;
+  if (!std::filesystem::exists(month, ec)) return 0;
+  try {
+    SQLite::Database db(month.string(), SQLite::OPEN_READONLY);
+    db.setBusyTimeout(2000);
+    return db.execAndGet("SELECT count(*) FROM Data").getInt();
+  } catch (const std::exception&) {
+    return -1;
+  }
+}
+
+// A backlog that waits when the program starts takes many ticks: the live
+// list shows its calls as they are taken, not only once the whole backlog
+// is stored. A work clock that moves 0.1 ms at each reading makes the
+// redraws come every 3,000 readings or so, whatever the machine's speed.
+TEST_F(FrmMainListTest, ABacklogShowsInTheListWhileItIsWorked) {
+  constexpr int kLines = 20000;
+  state.display_ring = DisplayRing{};
+  ::setenv("XDG_CONFIG_HOME", (app / "xdg").c_str(), 1);
+  app.Write("Setting/Configuration.ini", "[FixSerial]\r\nIPServerPort=" + std::to_string(test::Free_Port()) +
+                                             "\r\n[Corvex1]\r\nPabx=SIEMENS HICOM 150\r\nMultiAction=1\r\n"
+                                             "[Systems]\r\nintStepToGetData=1\r\n");
+  for (int n = 1; n <= 4; ++n) app.Write("Corvex" + std::to_string(n), "");
+  // Every line another number, so the repeat filter passes none over.
+  auto number = [](int i) { return "022" + std::to_string(100000 + i); };
+  std::string backlog;
+  for (int i = 0; i < kLines; ++i) {
+    std::string line(79, ' ');
+    auto put = [&line](size_t at, const std::string& v) { line.replace(at - 1, v.size(), v); };
+    const int second = i * 3;
+    auto two = [](int v) { return std::string{static_cast<char>('0' + v / 10), static_cast<char>('0' + v % 10)}; };
+    put(1, "15.12.");
+    put(10, two(second / 3600) + ":" + two(second / 60 % 60) + ":" + two(second % 60));
+    put(19, "T12");
+    put(24, "201");
+    put(36, "00:01:00");
+    put(45, number(i));
+    put(77, "ABC");
+    backlog += line + "\r\n";
+  }
+  app.Write("Temp1.Tmp", backlog);
+  MainTimings timings;
+  timings.StartWaitTicks = 1;
+  timings.TimerOpenAppStep = 1;
+  timings.CloseSettle = 0;
+  timings.AnnounceTimeout = 20;
+  timings.TimerPoolingSource = 50;
+  MainProgramSeams seams;
+  seams.Load_Rate_Tables = [] {};
+  WorkTime now{};
+  seams.Work_Clock = [&now] { return now += std::chrono::microseconds(100); };
+  MainProgram program(state, clock, timings, std::move(seams));
+  FrmMain window(program);
+  window.program().Form_Load();
+
+  const std::filesystem::path month = app / "Record" / "Report-122026.db";
+  const QAbstractItemModel& model = *window.Listview_PABX()->model();
+  // The newest call the list shows at each sighting before the backlog is
+  // stored whole, the rows stored at the first one, and the counter of
+  // taken calls as the window shows it.
+  std::vector<std::string> newest_seen;
+  std::vector<long> counted_seen;
+  long stored_at_first_sight = -1;
+  ASSERT_TRUE(test::Pump_Until(
+      [&] {
+        if (window.live_list().call_rows() == 0) return false;
+        const long stored = Stored_Rows(month);
+        if (stored < 0) return false;
+        if (stored_at_first_sight < 0) stored_at_first_sight = stored;
+        if (stored >= kLines) return true;
+        const std::string shown = test::Model_Column(model, 0)[5];
+        if (newest_seen.empty() || newest_seen.back() != shown) newest_seen.push_back(shown);
+        const long counted = window.LblCountAll()->text().toLong();
+        if (counted_seen.empty() || counted_seen.back() != counted) counted_seen.push_back(counted);
+        return false;
+      },
+      std::chrono::seconds(300)));
+  EXPECT_LT(stored_at_first_sight, kLines) << "the list stayed empty until the backlog was stored";
+  EXPECT_GE(newest_seen.size(), 2u) << "the list was redrawn once at most while the backlog was worked";
+  ASSERT_FALSE(counted_seen.empty());
+  EXPECT_LT(counted_seen.front(), kLines) << "the counter stood still while the backlog was worked";
+  // Once all is stored, the list ends with the backlog's last call on top.
+  ASSERT_TRUE(test::Pump_Until([&] { return test::Model_Column(model, 0)[5] == number(kLines - 1); }));
+  EXPECT_EQ(Stored_Rows(month), kLines);
+
+  window.program().Stop_Requested(SIGTERM);
+  ASSERT_TRUE(window.program().shutdown_done());
+}
 
 TEST_F(FrmMainListTest, TheDoubleClickOpensTheColumnLayoutForTheAdministratorOnly) {
   MainTimings timings;
