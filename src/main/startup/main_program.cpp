@@ -141,7 +141,13 @@ void MainProgram::Sync_Intake_Timers() {
     TimerTrigPooling.stop();
   }
   if (in.bPolling_On) {
-    if (!TimerPoolingSource.isActive()) Arm_Timer(TimerPoolingSource, timings_.TimerPoolingSource);
+    const int every = timings_.TimerPoolingSource;
+    if (!TimerPoolingSource.isActive()) Arm_Timer(TimerPoolingSource, every);
+    // A backlog's next slice is read at the next turn of the event loop;
+    // after it the timer keeps its own interval.
+    const int wanted = in.bRead_At_Once ? 0 : every;
+    if (every > 0 && TimerPoolingSource.isActive() && TimerPoolingSource.interval() != wanted)
+      TimerPoolingSource.start(wanted);
   } else {
     TimerPoolingSource.stop();
   }
@@ -172,7 +178,13 @@ void MainProgram::TimerPoolingSource_Timer() {
   IntakeTick result = IntakeTick::Held;
   Guarded(DiagEvent::Intake, "intake tick", [&] { result = Intake_Tick(scene); });
   Hold_While_Storing();
-  if (result != IntakeTick::Held) Sync_Intake_Timers();
+  if (result != IntakeTick::Held) {
+    Sync_Intake_Timers();
+  } else if (timings_.TimerPoolingSource > 0 && TimerPoolingSource.isActive() && TimerPoolingSource.interval() == 0) {
+    // Held (a store run, a setting window): no tick at every turn while it
+    // lasts; the end of a store run reads a waiting slice at once.
+    Arm_Timer(TimerPoolingSource, timings_.TimerPoolingSource);
+  }
   Refresh();
 }
 
