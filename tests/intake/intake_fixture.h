@@ -114,6 +114,7 @@ struct IntakeWorld {
     loop = RecordLoopState{};
     queue = PendingQueue{};
     work = "Make_Ready";
+    queue.journal_cut_held = true;  // until the intake file is settled, as the program does
     Load_Pending_Queue(queue);
     Load_Held_Lines(loop);
     intake.held_through = loop.held_through;

@@ -90,6 +90,14 @@ const Stop kFirstStops[] = {
        for (int t = 0; t < 4; ++t) w.Loop_Tick();
        Sync_Pending_Journal(w.queue);
      }},
+    {"part of the batch journaled, its calls stored and the journal cut",
+     [](IntakeWorld& w) {
+       w.Restart();
+       if (w.Intake_Tick_Once() != IntakeTick::Batch) return;
+       for (int t = 0; t < 4; ++t) w.Loop_Tick();
+       Store_Queue(w);  // all it holds is stored: the cut leaves no entry's line
+     },
+     [](IntakeWorld&) { EXPECT_GT(Size_Of(Intake_File()), 0u); }},
     {"the batch end written, the intake file not emptied",
      [](IntakeWorld& w) {
        w.Restart();

@@ -35,6 +35,7 @@
 #include "shared/settings_file.h"
 #include "store/store_fixture.h"
 #include "support/free_port.h"
+#include "support/program_child.h"
 #include "support/road_records.h"
 #include "support/temp_app.h"
 
@@ -46,38 +47,22 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+using Child = test::ProgramChild;
+using test::Diag_Text;
+using test::Eventually;
+using test::Month_Rows;
+using test::Numbered;
+using test::Processes_Started_As;
+using test::Read_Text;
+using test::Siemens_Record_Today;
 using test::Stored_Dial_Numbers;
+using test::Summed_Calls;
+using test::This_Month_File;
 
 // Short waits for the program's timers: the start-up runs at the first tick
 // and message windows answer themselves at once.
 constexpr const char* kFastTimings =
     "OVIRA_TIMINGS=StartWaitTicks=1,TimerOpenAppStep=20,CloseSettle=0,AnnounceTimeout=50";
-
-// Polls a condition with a generous ceiling (a stuck program fails the test
-// instead of hanging it).
-bool Eventually(const std::function<bool()>& condition, std::chrono::seconds ceiling = 60s) {
-  const auto end = std::chrono::steady_clock::now() + ceiling;
-  while (std::chrono::steady_clock::now() < end) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(20ms);
-  }
-  return condition();
-}
-
-std::string Read_Text(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-std::string Diag_Text(const fs::path& app) {
-  std::string all;
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(app / "Temp", ec))
-    if (e.path().filename().string().rfind("Diag-", 0) == 0) all += Read_Text(e.path());
-  return all;
-}
 
 // A socket listening on a free loopback port, its port in *port; -1 when
 // it could not be made.
@@ -106,80 +91,6 @@ bool Can_Connect(const std::string& address, int port) {
   ::close(fd);
   return ok;
 }
-
-// Live processes whose first argument is this program file (zombies left out).
-std::vector<pid_t> Processes_Started_As(const fs::path& program) {
-  std::vector<pid_t> pids;
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator("/proc", ec)) {
-    const std::string name = e.path().filename().string();
-    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
-    const std::string cmdline = Read_Text(e.path() / "cmdline");
-    if (cmdline.substr(0, cmdline.find('\0')) != program.string()) continue;
-    const std::string stat = Read_Text(e.path() / "stat");
-    const size_t close = stat.rfind(')');
-    if (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z') continue;
-    pids.push_back(static_cast<pid_t>(std::stol(name)));
-  }
-  return pids;
-}
-
-// One run of a program; the destructor ends it if it still runs.
-class Child {
- public:
-  // The program's output goes to the output file (appended).
-  Child(const fs::path& program, const std::vector<std::string>& extra_env, const fs::path& output) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    for (const auto& x : extra_env) {
-      const std::string key = x.substr(0, x.find('=') + 1);
-      std::erase_if(env, [&](const std::string& v) { return v.rfind(key, 0) == 0; });
-      env.push_back(x);
-    }
-    std::vector<char*> envp;
-    for (auto& v : env) envp.push_back(v.data());
-    envp.push_back(nullptr);
-    std::string path = program.string();
-    const std::string output_path = output.string();
-    char* argv[] = {path.data(), nullptr};
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      const int out_fd = ::open(output_path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-      ::dup2(out_fd, 1);
-      ::dup2(out_fd, 2);
-      ::execve(path.c_str(), argv, envp.data());
-      ::_exit(127);
-    }
-  }
-  ~Child() {
-    if (pid_ > 0 && !exited_) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  pid_t pid() const { return pid_; }
-  bool Running() {
-    if (exited_) return false;
-    int status = 0;
-    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-      exited_ = true;
-      status_ = status;
-      return false;
-    }
-    return true;
-  }
-  // The exit code once it has ended, -1 while it runs, 128 + n after signal n.
-  int Exit_Code() {
-    if (Running()) return -1;
-    return WIFEXITED(status_) ? WEXITSTATUS(status_) : 128 + WTERMSIG(status_);
-  }
-  void Signal(int sig) { ::kill(pid_, sig); }
-
- private:
-  pid_t pid_ = -1;
-  bool exited_ = false;
-  int status_ = 0;
-};
 
 // Every path below a folder, the folder itself left out.
 std::set<fs::path> Paths_Under(const fs::path& root) {
@@ -350,34 +261,6 @@ TEST_F(OviraProgram, AMissingCollectorOfTheFirstFourSitesEndsTheStart) {
   EXPECT_EQ(Read_Text(app_ / "OviraLog.txt").find("Closed"), std::string::npos);
 }
 
-// A SIEMENS HICOM 150 record of today, as the exchange prints it, to the
-// number given.
-std::string Siemens_Record_Today(const std::string& number) {
-  const std::time_t now = std::time(nullptr);
-  std::tm today{};
-  localtime_r(&now, &today);
-  char day_month[32];
-  std::snprintf(day_month, sizeof day_month, "%02d.%02d.", today.tm_mday, today.tm_mon + 1);
-  return test::Siemens_Line(day_month, "10:15:00", "T12", "201", "00:01:00", number);
-}
-
-// The month database of today's calls.
-std::string This_Month_File() {
-  const std::time_t now = std::time(nullptr);
-  std::tm today{};
-  localtime_r(&now, &today);
-  char month_file[64];
-  std::snprintf(month_file, sizeof month_file, "Report-%02d%04d.db", today.tm_mon + 1, today.tm_year + 1900);
-  return month_file;
-}
-
-// The dialled number of the n-th record a test sends.
-std::string Numbered(int n) {
-  char number[16];
-  std::snprintf(number, sizeof number, "02%07d", n);
-  return number;
-}
-
 // Site 1 a SIEMENS HICOM 150 exchange whose collector finds nobody on its
 // port: the test appends the records to the hand-off file itself, as the
 // collector does. A batch at every intake tick.
@@ -526,19 +409,6 @@ std::vector<std::string> Write_Backlog(test::TempApp& app, int calls) {
   for (const auto& e : fs::directory_iterator(fs::path(OVIRA_TEST_DATA_DIR) / "../data/Rate"))
     fs::copy_file(e.path(), app / "Rate" / e.path().filename());
   return numbers;
-}
-
-// The rows of a month database; 0 while it is missing or busy.
-int Month_Rows(const fs::path& month) {
-  std::error_code ec;
-  if (!fs::exists(month, ec)) return 0;
-  try {
-    SQLite::Database db(month.string(), SQLite::OPEN_READONLY);
-    db.setBusyTimeout(2000);
-    return db.execAndGet("SELECT count(*) FROM Data").getInt();
-  } catch (const std::exception&) {
-    return 0;
-  }
 }
 
 // A backlog stored in transactions of 1,000 calls, one right after the
@@ -798,21 +668,6 @@ TEST_F(OviraProgram, AStopSignalWhileAMailWaitsOnASilentServerEndsAtOnce) {
       << Diag_Text(app_.path());
   EXPECT_FALSE(fs::exists(app_ / "Report-Auto.xlsx"));
   ::close(silent);
-}
-
-// The calls each summary file of a month has summed (its count columns), by
-// file name; a summary file that does not exist is left out.
-std::map<std::string, long long> Summed_Calls(const fs::path& record, const std::string& month_file) {
-  std::string sum;
-  for (const std::string& stem : Summary_Stems()) sum += std::string(sum.empty() ? "" : " + ") + "total(\"C" + stem + "\")";
-  std::map<std::string, long long> out;
-  for (SummaryKind kind : kSummaryKinds) {
-    const fs::path file = record / Summary_File_Name(kind, month_file);
-    if (!fs::exists(file)) continue;
-    SQLite::Database db(file.string(), SQLite::OPEN_READONLY);
-    out[file.filename().string()] = db.execAndGet("SELECT CAST(" + sum + " AS INTEGER) FROM Data").getInt64();
-  }
-  return out;
 }
 
 // The program killed with SIGKILL again and again on the same folder at the

@@ -211,8 +211,9 @@ TEST_F(CallRoadTest, HandOffFilesToStoredCallsAndBack) {
   EXPECT_EQ(app.Read("Temp1.Tmp"), "") << "the hand-off files are emptied";
   EXPECT_EQ(st.counters.LblErrShow, 1) << "the line of no format";
   ASSERT_EQ(road.queue.size(), 4u);
-  // The opening line, four calls and the line that closes the batch's write.
-  EXPECT_EQ(Split_Text(app.Read("DBaseLog.txt"), "\n").size(), 7u) << "every call journaled before it is stored";
+  // The opening line, four calls, the two sites' hand-over marks and the
+  // line that closes the batch's write.
+  EXPECT_EQ(Split_Text(app.Read("DBaseLog.txt"), "\n").size(), 9u) << "every call journaled before it is stored";
   ASSERT_TRUE(road.Store_All());
   EXPECT_FALSE(std::filesystem::exists(app / "DBaseLog.txt")) << "the journal goes once everything is stored";
 

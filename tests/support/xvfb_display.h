@@ -21,21 +21,12 @@
 #include <vector>
 
 #include "support/folder_files.h"
+#include "support/program_child.h"
 #include "support/window_fixture.h"
 
 extern char** environ;
 
 namespace ovira::test {
-
-inline bool Eventually(const std::function<bool()>& condition,
-                       std::chrono::seconds ceiling = std::chrono::seconds(60)) {
-  const auto end = std::chrono::steady_clock::now() + ceiling;
-  while (std::chrono::steady_clock::now() < end) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return condition();
-}
 
 // A child process started from an argument vector, with the environment of
 // the test changed by `extra_env` ("NAME=value" sets, "NAME" alone removes),

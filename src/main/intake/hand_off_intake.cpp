@@ -15,6 +15,7 @@
 #include "platform/app_path.h"
 #include "platform/diag_log.h"
 #include "platform/file_io.h"
+#include "platform/kill_point.h"
 #include "shared/file_helpers.h"
 #include "shared/text.h"
 
@@ -356,6 +357,7 @@ bool Settle_Intake_File(IntakeState& in, PendingQueue& queue) {
   queue.last_identity = std::max(queue.last_identity, in.held_through);
   if (!std::filesystem::exists(file, ec) && !ec) {
     in.bIntake_File_Read = true;
+    Release_Journal_Cut(queue);
     return true;
   }
   const std::optional<std::string> text = Read_File(file);
@@ -363,8 +365,10 @@ bool Settle_Intake_File(IntakeState& in, PendingQueue& queue) {
     // Nothing to settle can be read (a folder in its place): its writes
     // fail too, logged by the takes, which leave their hand-off files.
     in.bIntake_File_Read = true;
+    Release_Journal_Cut(queue);
     return true;
   }
+  Kill_Point("settle-entered");
   const std::vector<std::string> all = Split_Lines(*text);
   // Identities given from now on lie above every one of the file, even
   // when the clock has gone back since the last run.
@@ -377,6 +381,7 @@ bool Settle_Intake_File(IntakeState& in, PendingQueue& queue) {
     errno = 0;
     const bool written = content.empty() ? Empty_Intake_File() : Replace_File(file, content);
     if (!written) return false;
+    Kill_Point("settle-renamed");
   }
   if (settled.again > 0 || settled.passed > 0)
     Diag_Log(DiagEvent::Intake, "intake file of the last run: " + std::to_string(settled.again) + " lines parsed again, " +
@@ -384,6 +389,9 @@ bool Settle_Intake_File(IntakeState& in, PendingQueue& queue) {
   in.recovered_lines = settled.again > 0 ? std::move(settled.lines) : decltype(settled.lines){};
   in.held_lines_spent = settled.spent;
   in.bIntake_File_Read = true;
+  // The passed-over lines have left the intake file: the journal's lines
+  // of their calls may go now.
+  Release_Journal_Cut(queue);
   return true;
 }
 

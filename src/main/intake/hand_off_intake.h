@@ -103,15 +103,41 @@ HandOffLines Take_Hand_Off_File(const std::filesystem::path& file, long room = k
 //   cut: the hand-off file emptied (and     the hand-off file no longer
 //     synced); new lines may follow there    begins with them: the lines are
 //                                            parsed from this file
-//   parsed in part: some calls journaled    per site, lines up to the last
-//                                            one whose call the journal names
-//                                            are passed over, the rest parsed
-//                                            again; a site whose held first
-//                                            line was used up in the lost
-//                                            batch starts without it
+//   parsed in part: lines parsed, their     nothing of them is in the
+//     calls queued and their raw lines       journal nor in the raw archive:
+//     waiting in memory, no journal write    they are parsed again
+//     since
+//   journal written: the write carries      per site, lines up to the site's
+//     the calls, the raw archive lines and   hand-over mark (or its last call
+//     each site's hand-over mark; the        the journal names) are passed
+//     archive not written yet                over, the rest parsed again; the
+//                                            journal's load writes the archive
+//                                            lines the archive lacks
+//   archive written: the same, with the     the same; the archive lines are
+//     archive lines in their files           there already and are not
+//                                            written again
+//   journal cut: stored calls' lines        the same: a cut keeps every
+//     dropped (a store run, a size bound)    hand-over mark, so the lines of
+//                                            stored calls are still passed
 //   batch end: journal synced, held lines   lines up to the held lines' mark
 //     written with their mark               are passed over
-//   emptied: this file cut to nothing       nothing
+//   emptied: this file cut to nothing       nothing; the marks are cleared
+//
+// A site's hand-over mark is the last line of that site whose calls are
+// queued and whose raw lines wait for the archive, with no part of a record
+// (a first line waiting for its second) begun at or before it still held;
+// a site whose held first line was used up in the lost batch starts
+// without it. The raw archive is written only after the journal write that
+// carries its lines (see archive_redo.h), so the archive holds the raw lines
+// of exactly the lines passed over, and each record line once.
+//
+// The start-up itself keeps to this order, so that a stop anywhere in it,
+// after any earlier stop, parses no stored line again: the journal is loaded
+// and its archive lines written, the intake file is settled and its
+// settled form written (renamed over it), and only then may the journal be
+// cut (the cut is held until the settling is written, PendingQueue::
+// journal_cut_held); a stop before the rename finds the old intake file and
+// the whole journal, a stop after it the settled file.
 //
 // A take's bytes run to the last line end of its hand-off file; a last line
 // without its end is no part of it and is put back after the cut (a stop
@@ -121,8 +147,7 @@ HandOffLines Take_Hand_Off_File(const std::filesystem::path& file, long room = k
 // replaced (written beside it, synced, renamed over it) by the lines still
 // to parse, without the take lines, so a later start never judges a take a
 // second time, and a stop during the settling leaves the old file, settled
-// again the same way. Lines passed over leave the file with it, so a store
-// run that later cuts the journal cannot make them look unparsed.
+// again the same way. Lines passed over leave the file with it.
 std::filesystem::path Intake_File();
 // Empties the intake file once its batch is done; false (logged) on failure,
 // and the lines are then parsed again at the next start, where the calls
@@ -176,7 +201,8 @@ struct IntakeState {
 
 // Start-up, once the journal and the held lines are loaded: settles the
 // intake file the last run left (see the table above Intake_File) and keeps
-// the lines to parse again for the next batch. Identities given from now on
+// the lines to parse again for the next batch; once the settled file is
+// written, the journal may be cut again (Release_Journal_Cut). Identities given from now on
 // lie above every one the file holds. False (logged) when the settled file
 // cannot be written: nothing is taken until it can, and the next batch
 // tries again.

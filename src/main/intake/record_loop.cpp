@@ -7,6 +7,7 @@
 #include "platform/app_path.h"
 #include "platform/diag_log.h"
 #include "platform/file_io.h"
+#include "platform/kill_point.h"
 #include "shared/text.h"
 
 namespace ovira {
@@ -286,6 +287,37 @@ bool Loop_Entry(RecordLoopScene& s, long i, const std::string& entry) {
   return General_Entry(s, i, entry);
 }
 
+// What a site held of a record before an entry: whether a NORTHER-2 record
+// was begun, and the ALCATEL 4400-3 first line. Site 0: the entry is a
+// channel marker.
+struct HeldBefore {
+  std::size_t site = 0;
+  bool norther_begun = false;
+  std::string alcatel;
+};
+
+HeldBefore Held_Before(const RecordLoopScene& s, const std::string& entry) {
+  if (entry.find(kChannelMarkerText) != std::string::npos) return {};
+  const std::size_t site = Site_Index(s.site);
+  return {site, s.loop.norther[site].phase != NortherAssembly::Phase::Start, s.loop.str_Alcatel_First_Line[site]};
+}
+
+// After an intake line: its site's hand-over mark moves to it when the site
+// holds no part of a record, or to just before it when the part the site
+// holds began with it (all its earlier lines are done with). A part begun
+// earlier keeps the mark where it is, so a restart parses that part again.
+void Note_Handed_Over(RecordLoopScene& s, std::uint64_t id, const HeldBefore& before) {
+  if (id == 0 || before.site == 0) return;
+  const std::size_t site = before.site;
+  const bool norther = s.loop.norther[site].phase != NortherAssembly::Phase::Start;
+  const std::string& alcatel = s.loop.str_Alcatel_First_Line[site];
+  JournalIdentity& mark = s.queue.handed_through[site];
+  if (!norther && alcatel.empty())
+    mark = std::max(mark, id);
+  else if ((norther && !before.norther_begun) || (!alcatel.empty() && alcatel != before.alcatel))
+    mark = std::max(mark, id - 1);
+}
+
 RecordTick Batch_End(RecordLoopScene& s) {
   s.intake.bPolling_On = true;
   s.intake.bRecord_Timer_On = false;
@@ -306,8 +338,11 @@ RecordTick Batch_End(RecordLoopScene& s) {
   IntakeState& in = s.intake;
   const bool journaled = Sync_Pending_Journal(s.queue);
   // A slice of a backlog leaves the intake file as it is: its lines are
-  // passed over by the held lines' mark, and the rest is still to be read.
+  // passed over by the held lines' mark and the sites' hand-over marks, and
+  // the rest is still to be read. With the intake file empty, no line is
+  // left for the marks to pass over.
   if (journaled && Save_Held_Lines(s.loop, through) && !in.bIntake_Lines_Waiting && Empty_Intake_File()) {
+    s.queue.handed_through = {};
     in.intake_file_read_at = 0;
     in.slice_site_marker = {};
   }
@@ -483,7 +518,9 @@ RecordTick Record_Loop_Tick(RecordLoopScene& s) {
     const std::string entry = Trim_Blanks(s.pooling.Get(i));
     if (entry == kBatchEndMarker) return Batch_End(s);
     bool handled = false;
-    s.queue.source_identity = Batch_Line_Identity(s.intake, i);
+    const std::uint64_t line_id = Batch_Line_Identity(s.intake, i);
+    s.queue.source_identity = line_id;
+    const HeldBefore held_before = Held_Before(s, entry);
     const RecordOutcomeWatch watch(s);
     try {
       handled = Loop_Entry(s, i, entry);
@@ -497,6 +534,7 @@ RecordTick Record_Loop_Tick(RecordLoopScene& s) {
       }
       handled = true;
     }
+    Note_Handed_Over(s, line_id, held_before);
     if (!handled) continue;
     s.intake.str_Intake_Mode.clear();
     // The tick's work is measured after every record.
@@ -505,6 +543,7 @@ RecordTick Record_Loop_Tick(RecordLoopScene& s) {
       s.loop.lPoint_Pooling_Index = i + 1;
       s.loop.backlog = true;
       s.intake.bRecord_Timer_On = true;
+      Kill_Point("mid-take");
       return RecordTick::Worked;
     }
   }

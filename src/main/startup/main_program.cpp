@@ -80,7 +80,13 @@ MainProgram::MainProgram(MainState& state, AnnounceHost& host, const Clock& cloc
   }
   // The pending queue: taken back from its journal at start-up, stored by
   // the call store, and stored whole at shutdown.
-  if (!seams_.Load_Pending_Queue) seams_.Load_Pending_Queue = [this] { Load_Pending_Queue(state_.pending_queue); };
+  // The journal is not cut before the intake file of the last run is
+  // settled: the settling passes over the lines whose calls it names.
+  if (!seams_.Load_Pending_Queue)
+    seams_.Load_Pending_Queue = [this] {
+      state_.pending_queue.journal_cut_held = true;
+      Load_Pending_Queue(state_.pending_queue);
+    };
   if (!seams_.Keep_Calling_Show)
     seams_.Keep_Calling_Show = [this](const std::string&) { state_.calling_show_kept = state_.calling_show; };
   if (!seams_.Restore_Calling_Show)
@@ -109,8 +115,10 @@ void MainProgram::Fill_Call_Output(ParserServices& services) {
     Append_Raw_Archive(s.call_output.archive_sites, file, s.current_site.str_Current_Site,
                        std::vector<std::string>{std::string(line)});
   };
-  // Archive lines wait in memory until the journal is written.
-  s.pending_queue.before_journal_write = [&s] { s.call_output.archive_sites.Flush(); };
+  // Archive lines wait in memory until the journal is written; each write
+  // of the journal carries them, and then they go to the archive.
+  s.pending_queue.archive_redo = [&s] { return s.call_output.archive_sites.Redo_Lines(); };
+  s.pending_queue.after_journal_write = [&s] { s.call_output.archive_sites.Flush(); };
   // Stored calls leave the journal only once their month files are synced.
   s.pending_queue.before_journal_cut = [&s] { return s.store_session.Make_Stored_Durable(); };
   services.log_error_line = [this](std::string_view text) { Log_Error_Line(text, clock_); };

@@ -11,10 +11,12 @@
 #include <utility>
 #include <limits>
 
+#include "main/store/archive_redo.h"
 #include "main/store/database.h"
 #include "platform/app_path.h"
 #include "platform/diag_log.h"
 #include "platform/file_io.h"
+#include "platform/kill_point.h"
 #include "shared/text.h"
 
 namespace ovira {
@@ -118,119 +120,107 @@ std::string Zero_When_Dash(const std::string& value, std::string_view zero) {
 
 RawArchiveSites::~RawArchiveSites() { Close(); }
 
-RawArchiveSites::RawArchiveSites(RawArchiveSites&& other) noexcept
-    : last_site_by_file(std::move(other.last_site_by_file)),
-      fd_(std::exchange(other.fd_, -1)),
-      fd_file_(std::move(other.fd_file_)),
-      fd_path_(std::move(other.fd_path_)),
-      fd_empty_(other.fd_empty_),
-      waiting_(std::move(other.waiting_)),
-      waiting_site_(std::move(other.waiting_site_)),
-      flush_failures_(std::exchange(other.flush_failures_, 0)) {}
-
 RawArchiveSites& RawArchiveSites::operator=(RawArchiveSites&& other) noexcept {
   if (this != &other) {
     Close();
     last_site_by_file = std::move(other.last_site_by_file);
-    fd_ = std::exchange(other.fd_, -1);
-    fd_file_ = std::move(other.fd_file_);
-    fd_path_ = std::move(other.fd_path_);
-    fd_empty_ = other.fd_empty_;
     waiting_ = std::move(other.waiting_);
-    waiting_site_ = std::move(other.waiting_site_);
+    other.waiting_.clear();
     flush_failures_ = std::exchange(other.flush_failures_, 0);
   }
   return *this;
 }
 
-void RawArchiveSites::Close() {
-  Flush();
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-  fd_file_.clear();
-  fd_path_.clear();
-}
-
-bool RawArchiveSites::Open(const std::string& file, const std::string& path) {
-  if (!Make_Record_Folder()) return false;
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  if (fd_ < 0) return false;
-  struct stat st {};
-  fd_empty_ = ::fstat(fd_, &st) != 0 || st.st_size == 0;
-  fd_file_ = file;
-  fd_path_ = path;
-  return true;
-}
+void RawArchiveSites::Close() { Flush(); }
 
 namespace {
 
-// A tick's lines of one archive stay below this before they are written.
-constexpr std::size_t kArchiveWaitBytes = 256 * 1024;
-
 std::string Marker_Line(std::string_view site) { return std::string(kSiteMarkerText) + std::string(site) + "\r\n"; }
+
+// The length of a file; 0 when it is missing.
+std::uintmax_t File_Length(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<std::uintmax_t>(st.st_size) : 0;
+}
 
 }  // namespace
 
 bool RawArchiveSites::Append(const std::string& file, const std::string& site, std::string_view lines) {
-  const std::string& path = Archive_Paths().Of(file);
-  // Another installation folder or another file: the waiting lines go to
-  // theirs first.
-  if (fd_ >= 0 && (fd_file_ != file || fd_path_ != path)) Close();
-  if (fd_ < 0 && !Open(file, path)) return false;
+  if (file.empty()) return false;
   // A marker first when this file's last lines came from another site, or
-  // when the file is new or was emptied.
+  // when the file is new to this run.
   const auto last = last_site_by_file.find(file);
-  const bool marker = (fd_empty_ && waiting_.empty()) || last == last_site_by_file.end() || last->second != site;
-  if (waiting_.empty()) waiting_site_ = site;
-  if (marker) waiting_ += Marker_Line(site);
-  waiting_ += lines;
+  const bool marker = last == last_site_by_file.end() || last->second != site;
+  if (waiting_.empty() || waiting_.back().file != file) {
+    // A folder that cannot be made shows at once, not at the write.
+    if (!Make_Record_Folder()) return false;
+    const std::string& path = Archive_Paths().Of(file);
+    waiting_.push_back(Waiting{file, path, site, {}});
+  }
+  std::string& text = waiting_.back().text;
+  if (marker) text += Marker_Line(site);
+  text += lines;
   if (last == last_site_by_file.end())
     last_site_by_file.emplace(file, site);
   else if (last->second != site)
     last->second = site;
-  if (waiting_.size() >= kArchiveWaitBytes) Flush();
   return true;
 }
 
+std::string RawArchiveSites::Redo_Lines() {
+  std::string out;
+  std::unordered_map<std::string, std::uintmax_t> ends;  // per path: where the next line will begin
+  for (Waiting& w : waiting_) {
+    auto end = ends.find(w.path);
+    if (end == ends.end()) end = ends.emplace(w.path, File_Length(w.path)).first;
+    // An empty file begins with the marker of its first line's site.
+    if (end->second == 0 && !std::string_view(w.text).starts_with(kSiteMarkerText))
+      w.text.insert(0, Marker_Line(w.site));
+    std::string_view rest = w.text;
+    while (!rest.empty()) {
+      const std::size_t stop = rest.find(kCrLf);
+      const std::string_view line = rest.substr(0, stop);
+      Append_Archive_Redo_Line(out, end->second, w.file, line);
+      end->second += line.size() + kCrLf.size();
+      rest.remove_prefix(stop == std::string_view::npos ? rest.size() : stop + kCrLf.size());
+    }
+  }
+  return out;
+}
+
 bool RawArchiveSites::Flush() {
-  if (waiting_.empty() || fd_ < 0) {
-    waiting_.clear();
-    return true;
-  }
-  // The file deleted since it was opened: a new one, which begins with the
-  // marker of its first line's site.
-  struct stat st {};
-  if (::fstat(fd_, &st) != 0 || st.st_nlink == 0) {
-    ::close(fd_);
-    const std::string file = fd_file_;
-    const std::string path = fd_path_;
-    fd_ = -1;
-    if (Open(file, path) && fd_empty_ && !std::string_view(waiting_).starts_with(kSiteMarkerText))
-      waiting_.insert(0, Marker_Line(waiting_site_));
-  }
-  std::string_view rest = waiting_;
-  while (fd_ >= 0 && !rest.empty()) {
-    const ssize_t n = ::write(fd_, rest.data(), rest.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    rest.remove_prefix(static_cast<size_t>(n));
-  }
-  const bool ok = rest.empty();
-  if (!ok) {
-    Diag_Log(DiagEvent::Archive, "cannot append to the raw archive Record/" + fd_file_ + ": " +
-                                     std::to_string(rest.size()) + " bytes are lost");
-    ++flush_failures_;
-    // Whatever was written, the next line starts behind a marker.
-    last_site_by_file.erase(fd_file_);
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-    fd_file_.clear();
-    fd_path_.clear();
-  } else {
-    fd_empty_ = false;
+  bool all = true;
+  bool any = false;
+  for (Waiting& w : waiting_) {
+    if (w.text.empty()) continue;
+    any = true;
+    int fd = -1;
+    if (Make_Record_Folder()) fd = ::open(w.path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    struct stat st {};
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_size == 0 &&
+        !std::string_view(w.text).starts_with(kSiteMarkerText))
+      w.text.insert(0, Marker_Line(w.site));
+    std::string_view rest = w.text;
+    while (fd >= 0 && !rest.empty()) {
+      const ssize_t n = ::write(fd, rest.data(), rest.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      rest.remove_prefix(static_cast<size_t>(n));
+    }
+    const int error = errno;
+    if (fd >= 0) ::close(fd);
+    if (!rest.empty()) {
+      Diag_Log(DiagEvent::Archive, "cannot append to the raw archive Record/" + w.file + ": " + System_Reason(error) +
+                                       "; " + std::to_string(rest.size()) + " bytes are lost");
+      ++flush_failures_;
+      // Whatever was written, the next line starts behind a marker.
+      last_site_by_file.erase(w.file);
+      all = false;
+    }
   }
   waiting_.clear();
-  return ok;
+  if (any) Kill_Point("archive-flushed");
+  return all;
 }
 
 void Fill_Call_Output_Record(CurrentCall& call, CallOutputRecord& out, std::string_view str_Current_Site) {
@@ -387,7 +377,9 @@ void Queue_Call_Record(CurrentCall& call, CallOutputState& state, PendingQueue& 
     if (!Append_Archive_Text(state.archive_sites, call.str_Call_Log_File, in.site.str_Current_Site, text))
       ++state.archive_failures;
     state.archive_failures += state.archive_sites.Take_Flush_Failures();
-    if (!pending_queue.before_journal_write)
+    // Without a journal that carries them, the lines are written at the
+    // journal's write all the same.
+    if (!pending_queue.before_journal_write && !pending_queue.archive_redo)
       pending_queue.before_journal_write = [&sites = state.archive_sites] { sites.Flush(); };
   }
   // Queue.

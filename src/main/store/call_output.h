@@ -52,18 +52,18 @@ inline constexpr size_t kSlipLineSlots = 10000;
 // Which site wrote last into each raw archive of this run. A line of another
 // site is preceded by its site's marker, so a reload of the file switches
 // sites exactly where the lines change hands. A file not yet written in this
-// run gets a marker before its first line.
-// The archive file written last stays open, and its lines wait in memory
-// until Flush(): a tick of calls costs one write, not one per call. The
-// queue's journal flushes the archive before it writes (see
-// PendingQueue::before_journal_write), so a call is never journaled while
-// its raw line could still be lost; a file switch, a full buffer and Close()
-// flush as well.
+// run gets a marker before its first line, as does a file that is empty when
+// its lines are written.
+// Lines wait in memory, in order, whatever their file, until the queue's
+// journal is written: the journal write carries them (Redo_Lines, see
+// archive_redo.h) and then they are written to their files (Flush). So the
+// archive is never ahead of the journal, and a restart that parses a line
+// again never finds its raw line archived already.
 class RawArchiveSites {
  public:
   RawArchiveSites() = default;
   ~RawArchiveSites();
-  RawArchiveSites(RawArchiveSites&& other) noexcept;
+  RawArchiveSites(RawArchiveSites&& other) noexcept = default;
   RawArchiveSites& operator=(RawArchiveSites&& other) noexcept;
   RawArchiveSites(const RawArchiveSites&) = delete;
   RawArchiveSites& operator=(const RawArchiveSites&) = delete;
@@ -71,8 +71,12 @@ class RawArchiveSites {
   std::unordered_map<std::string, std::string> last_site_by_file;
 
   // Adds lines of a site for <app>/Record/<file>, behind the site's marker
-  // when needed; false when the file cannot be opened.
+  // when needed; false when the file has no name or its folder cannot be
+  // made.
   bool Append(const std::string& file, const std::string& site, std::string_view lines);
+  // The journal lines that name the waiting lines, each with the length its
+  // file will have just before it; Flush then writes exactly those bytes.
+  std::string Redo_Lines();
   // Writes the waiting lines; false (logged) when they could not all be
   // written.
   bool Flush();
@@ -81,14 +85,13 @@ class RawArchiveSites {
   long Take_Flush_Failures() { return std::exchange(flush_failures_, 0); }
 
  private:
-  bool Open(const std::string& file, const std::string& path);
-
-  int fd_ = -1;
-  std::string fd_file_;
-  std::string fd_path_;
-  bool fd_empty_ = false;       // the open file held nothing when opened, and nothing was written since
-  std::string waiting_;         // lines not yet written to the open file
-  std::string waiting_site_;    // the site of the first waiting line
+  struct Waiting {
+    std::string file;
+    std::string path;
+    std::string site;  // the site of its first line
+    std::string text;  // whole lines, each ended by CR LF
+  };
+  std::vector<Waiting> waiting_;
   long flush_failures_ = 0;
 };
 

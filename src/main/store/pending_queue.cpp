@@ -8,10 +8,12 @@
 #include <exception>
 #include <map>
 
+#include "main/store/archive_redo.h"
 #include "main/store/call_store.h"
 #include "platform/app_path.h"
 #include "platform/diag_log.h"
 #include "platform/file_io.h"
+#include "platform/kill_point.h"
 #include "shared/file_helpers.h"
 #include "shared/text.h"
 
@@ -93,7 +95,22 @@ std::string Closing_Line(JournalIdentity id) {
 
 bool Is_Closing_Line(const JournalLine& line) { return line.id != 0 && Trim_Blanks_View(line.entry).empty(); }
 
-std::string Journal_Content(const PendingQueue& q) {
+// The hand-over marks that moved since the journal last named them, or all
+// of them; the journal names them from now on.
+void Append_Marks(std::string& out, PendingQueue& q, bool all) {
+  for (std::size_t site = 1; site < q.handed_through.size(); ++site) {
+    const JournalIdentity mark = q.handed_through[site];
+    if (mark != 0 && (all || mark != q.handed_written[site])) Append_Journal_Line(out, 0, mark, {});
+  }
+  q.handed_written = q.handed_through;
+}
+
+// The raw archive's waiting lines, to go with the next write.
+std::string Archive_Redo(PendingQueue& q) { return q.archive_redo ? q.archive_redo() : std::string(); }
+
+// The whole journal: the journaled entries, every hand-over mark and the
+// archive lines `redo`; empty when there is none of them.
+std::string Journal_Content(PendingQueue& q, std::string_view redo) {
   std::string content(kOpeningLine);
   JournalIdentity last = 0;
   for (std::size_t i = 0; i < q.entries.size(); ++i)
@@ -101,8 +118,12 @@ std::string Journal_Content(const PendingQueue& q) {
       Append_Journal_Line(content, q.ids[i], q.sources[i], q.entries[i]);
       last = std::max(last, q.ids[i]);
     }
+  const std::array<JournalIdentity, 10> written = q.handed_written;
+  Append_Marks(content, q, true);
+  q.handed_written = written;  // named only once the content is written
+  content += redo;
   if (content.size() == kOpeningLine.size()) return {};
-  Append_Closing_Line(content, last);
+  Append_Closing_Line(content, last != 0 ? last : std::max<JournalIdentity>(q.last_identity, 1));
   return content;
 }
 
@@ -114,21 +135,34 @@ bool Rewrite_Journal(PendingQueue& q) {
   q.journal_file->Close();
   if (q.journal_kept_in_place) {
     // Its unread lines would be lost: it is only appended to.
-    if (!q.journal_unwritten.empty() &&
-        !Append_File_Locked(file, q.journal_unwritten + Closing_Line(q.last_identity))) {
+    std::string lines = q.journal_unwritten;
+    const std::array<JournalIdentity, 10> written = q.handed_written;
+    Append_Marks(lines, q, false);
+    lines += Archive_Redo(q);
+    if (!lines.empty() && !Append_File_Locked(file, lines + Closing_Line(std::max<JournalIdentity>(q.last_identity, 1)))) {
+      q.handed_written = written;
       q.str_Journal_Trouble = std::string(kJournalTroubleText);
       return false;
     }
+    if (q.after_journal_write) q.after_journal_write();
     q.journal_unwritten.clear();
     q.journal_unsynced = false;
     q.journal_rewrite_due = false;
     return true;
   }
+  if (q.journal_cut_held) {
+    // Cut once the intake file of the last run is settled.
+    q.journal_rewrite_due = true;
+    return false;
+  }
   if (q.before_journal_cut && !q.before_journal_cut()) {
     q.str_Journal_Trouble = std::string(kJournalTroubleText);
     return false;
   }
-  const std::string content = Journal_Content(q);
+  // The archive's waiting lines belong to calls and lines the new content
+  // names as handed over: they go with it.
+  if (q.before_journal_write && !q.archive_redo) q.before_journal_write();
+  const std::string content = Journal_Content(q, Archive_Redo(q));
   bool ok = true;
   std::string reason;  // the system's, when it fails
   if (content.empty()) {
@@ -152,6 +186,9 @@ bool Rewrite_Journal(PendingQueue& q) {
     q.str_Journal_Trouble = std::string(kJournalTroubleText);
     return false;
   }
+  q.handed_written = q.handed_through;  // the file names every mark now
+  if (q.after_journal_write) q.after_journal_write();
+  Kill_Point("journal-rewritten");
   q.journal_rewrite_due = false;
   q.journal_unsynced = false;
   // Written whole and synced, or removed: nothing written is left unsynced.
@@ -252,11 +289,17 @@ namespace {
 
 bool Write_Journal(PendingQueue& q, bool durable, bool& created) {
   created = false;
-  if (q.before_journal_write) q.before_journal_write();
+  if (q.before_journal_write && !q.archive_redo) q.before_journal_write();
   Fit(q);
   // Only what was queued since the last write is written: an entry changed
   // in place has asked for the rewrite itself (Pending_Entry_Changed).
   if (q.journal_rewrite_due || q.journal_kept_in_place) return Rewrite_Journal(q);
+  // Marks that moved and archive lines go with the write, calls or not.
+  const std::array<JournalIdentity, 10> marks_written = q.handed_written;
+  const std::size_t entries_end = q.journal_unwritten.size();
+  Append_Marks(q.journal_unwritten, q, false);
+  q.journal_unwritten += Archive_Redo(q);
+  if (q.journal_unwritten.size() > entries_end) q.journal_unsynced = true;
   if (!q.journal_unsynced) {
     // Lines written without a sync are made durable by the next sync.
     if (!durable || !q.journal_unflushed) return true;
@@ -267,18 +310,22 @@ bool Write_Journal(PendingQueue& q, bool durable, bool& created) {
   // The closing line goes behind the waiting lines in their own buffer, so
   // the write takes them as they are, without a copy.
   std::string& written = q.journal_unwritten;
-  const std::size_t lines_end = written.size();
-  Append_Closing_Line(written, q.last_identity);
+  Append_Closing_Line(written, std::max<JournalIdentity>(q.last_identity, 1));
   created = q.journal_bytes == 0;
   if (!q.journal_file->Append(Pending_Journal_File(), written, durable, kOpeningLine)) {
-    written.resize(lines_end);
-    Diag_Log(DiagEvent::Journal, "could not write " + Pending_Journal_File().string() +
-                                     "; the journal is rewritten at the next sync");
+    const int error = errno;
+    // The marks and archive lines are made again for the rewrite.
+    written.resize(entries_end);
+    q.handed_written = marks_written;
+    Diag_Log(DiagEvent::Journal, "could not write " + Pending_Journal_File().string() + ": " +
+                                     System_Reason(error) + "; the journal is rewritten at the next sync");
     q.journal_rewrite_due = true;
     q.str_Journal_Trouble = std::string(kJournalTroubleText);
     return false;
   }
   q.journal_bytes += written.size();
+  Kill_Point("journal-written");
+  if (q.after_journal_write) q.after_journal_write();
   q.journal_unwritten.clear();
   q.journal_unsynced = false;
   q.journal_unflushed = !durable;
@@ -320,13 +367,20 @@ void Load_Pending_Queue(PendingQueue& q) {
   if (cut_short > 0)
     Diag_Log(DiagEvent::Journal, std::to_string(cut_short) + " lines of " + file.filename().string() +
                                      " were a write cut short; their records are taken again from the intake file");
+  std::vector<std::string> archive_lines;
   for (const std::string& line : lines) {
-    const JournalLine read = Parse_Journal_Line(Trim_Blanks_View(line));
+    const std::string_view trimmed = Trim_Blanks_View(line);
+    if (Is_Archive_Redo_Line(trimmed)) {
+      archive_lines.emplace_back(trimmed);
+      continue;
+    }
+    const JournalLine read = Parse_Journal_Line(trimmed);
+    // A hand-over mark names its line as an entry's line does.
+    if (read.source != 0) q.journaled_sources.insert(read.source);
     std::string entry = Trim_Blanks(read.entry);
     if (entry.empty()) continue;
     entry = Month_File_As_Stored(std::move(entry));
     q.last_identity = std::max(q.last_identity, read.id);
-    if (read.source != 0) q.journaled_sources.insert(read.source);
     if (read.id != 0) {
       const std::string month = entry.substr(0, entry.find('|'));
       auto mark = stored.find(month);
@@ -347,11 +401,20 @@ void Load_Pending_Queue(PendingQueue& q) {
   if (skipped > 0)
     Diag_Log(DiagEvent::Journal, std::to_string(skipped) + " entries of " + file.filename().string() +
                                      " were stored before the last stop and are not stored again");
+  Apply_Archive_Redo(archive_lines);
+  Kill_Point("journal-loaded");
   // Later entries are appended to the file, so it must end with a whole
-  // line before the first append.
+  // line before the first append; a held cut waits for the release.
   q.journal_bytes = text->size();
-  if (Journal_Content(q) != *text) Rewrite_Journal(q);
+  if (Journal_Content(q, {}) != *text) {
+    if (q.journal_cut_held)
+      q.journal_rewrite_due = true;
+    else
+      Rewrite_Journal(q);
+  }
 }
+
+void Release_Journal_Cut(PendingQueue& q) { q.journal_cut_held = false; }
 
 std::size_t Storable_Entries(PendingQueue& q, bool journal_synced) {
   Fit(q);

@@ -1,6 +1,7 @@
 #pragma once
 // The rated calls that wait for the call store, the journal that keeps them
 // across a crash, and the store run that empties them.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -28,6 +29,13 @@ namespace ovira {
 // cut short, whose intake lines were never let go, and the reader drops
 // them. A file without the opening line is from an older writer, which wrote
 // every line whole, and is read whole.
+//
+// Two kinds of line hold no entry and ride with the entries' lines:
+// - "#0:<line identity>#", a site's hand-over mark: the last intake line of
+//   its site that no restart needs to parse again (PendingQueue::handed_through).
+//   A cut keeps the marks, so a restart passes over the lines of stored calls
+//   even once their entries' lines are gone;
+// - "@archive@...", a raw archive line the write carries (archive_redo.h).
 std::filesystem::path Pending_Journal_File();
 
 // A journal identity: above every identity given before, in this run or an
@@ -55,7 +63,28 @@ struct PendingQueue {
   std::shared_ptr<AppendFile> journal_file = std::make_shared<AppendFile>();  // kept open between syncs
   // Run before every write of the journal: the raw archive writes its
   // waiting lines, so that a journaled call's raw line is never behind it.
+  // Unused where archive_redo is set.
   std::function<void()> before_journal_write;
+  // The raw archive's waiting lines as journal lines: every write of the
+  // journal, appended or whole, carries them, and once it is written
+  // after_journal_write writes them to the archive. A stop between the two
+  // leaves them for the next start to write; a stop before leaves neither
+  // them nor their calls, whose intake lines are parsed again.
+  std::function<std::string()> archive_redo;
+  std::function<void()> after_journal_write;
+  // Per site digit: the last intake line of the site that needs no parsing
+  // again: its calls are queued, its raw lines wait for the archive, and no
+  // part of a record that it or an earlier line began is still held. Every
+  // write of the journal names the marks that moved, every cut names them
+  // all, so the intake file's settling never rests on entries' lines that a
+  // cut may drop. Cleared once the intake file is emptied.
+  std::array<JournalIdentity, 10> handed_through{};
+  std::array<JournalIdentity, 10> handed_written{};  // as the journal names them
+  // The intake file of the last run is not settled yet: the journal is not
+  // cut (its lines of stored calls are what the settling relies on), only
+  // appended to. Set before the journal is loaded at start-up, released by
+  // Release_Journal_Cut once the settled intake file is written.
+  bool journal_cut_held = false;
   // Run before the journal is rewritten without the lines of stored
   // entries: the store makes them durable. False: they are not, and the
   // journal keeps its lines this time.
@@ -130,7 +159,13 @@ bool Write_Pending_Journal(PendingQueue& q, bool& created);
 // least theirs). An entry without an identity gets one. The file stays until
 // a store run has committed the entries. A journal that cannot be read is
 // put aside under a new name (logged) and never overwritten.
+// While the cut is held (journal_cut_held), the file is left as it is and
+// rewritten at the first write after the release. The raw archive lines the
+// journal carries are written where the archive lacks them.
 void Load_Pending_Queue(PendingQueue& q);
+
+// The intake file of the last run is settled: the journal may be cut again.
+void Release_Journal_Cut(PendingQueue& q);
 
 // The call store: given the waiting entries and their journal identities
 // (0 for an entry that has none), it stores them in order and answers how

@@ -8,6 +8,7 @@
 
 #include "platform/diag_log.h"
 #include "platform/file_io.h"
+#include "platform/kill_point.h"
 
 namespace ovira {
 
@@ -43,6 +44,7 @@ void PendingStoreWriter::Run() {
     } else {
       try {
         committed = std::min(store_ ? store_(entries_, ids_) : 0, entries_.size());
+        if (committed > 0) Kill_Point("store-part-committed");
       } catch (const std::exception& e) {
         error = e.what();
       }

@@ -1,0 +1,183 @@
+#pragma once
+// The programs started for real, as child processes on a temporary
+// installation folder, and what their runs leave there.
+#include <signal.h>
+#include <fcntl.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include "main/store/database.h"
+#include "main/store/schemas.h"
+#include "support/folder_files.h"
+#include "support/road_records.h"
+
+extern char** environ;
+
+namespace ovira::test {
+
+// Polls a condition with a generous ceiling (a stuck program fails the test
+// instead of hanging it).
+inline bool Eventually(const std::function<bool()>& condition,
+                       std::chrono::seconds ceiling = std::chrono::seconds(60)) {
+  const auto end = std::chrono::steady_clock::now() + ceiling;
+  while (std::chrono::steady_clock::now() < end) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return condition();
+}
+
+inline std::string Diag_Text(const std::filesystem::path& app) {
+  std::string all;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(app / "Temp", ec))
+    if (e.path().filename().string().rfind("Diag-", 0) == 0) all += Read_Text(e.path());
+  return all;
+}
+
+// Live processes whose first argument is this program file (zombies left out).
+inline std::vector<pid_t> Processes_Started_As(const std::filesystem::path& program) {
+  std::vector<pid_t> pids;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator("/proc", ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string cmdline = Read_Text(e.path() / "cmdline");
+    if (cmdline.substr(0, cmdline.find('\0')) != program.string()) continue;
+    const std::string stat = Read_Text(e.path() / "stat");
+    const size_t close = stat.rfind(')');
+    if (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z') continue;
+    pids.push_back(static_cast<pid_t>(std::stol(name)));
+  }
+  return pids;
+}
+
+// One run of a program; the destructor ends it if it still runs.
+class ProgramChild {
+ public:
+  // The program's output goes to the output file (appended).
+  ProgramChild(const std::filesystem::path& program, const std::vector<std::string>& extra_env, const std::filesystem::path& output) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    for (const auto& x : extra_env) {
+      const std::string key = x.substr(0, x.find('=') + 1);
+      std::erase_if(env, [&](const std::string& v) { return v.rfind(key, 0) == 0; });
+      env.push_back(x);
+    }
+    std::vector<char*> envp;
+    for (auto& v : env) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    std::string path = program.string();
+    const std::string output_path = output.string();
+    char* argv[] = {path.data(), nullptr};
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      const int out_fd = ::open(output_path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+      ::dup2(out_fd, 1);
+      ::dup2(out_fd, 2);
+      ::execve(path.c_str(), argv, envp.data());
+      ::_exit(127);
+    }
+  }
+  ~ProgramChild() {
+    if (pid_ > 0 && !exited_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  pid_t pid() const { return pid_; }
+  bool Running() {
+    if (exited_) return false;
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+      exited_ = true;
+      status_ = status;
+      return false;
+    }
+    return true;
+  }
+  // The exit code once it has ended, -1 while it runs, 128 + n after signal n.
+  int Exit_Code() {
+    if (Running()) return -1;
+    return WIFEXITED(status_) ? WEXITSTATUS(status_) : 128 + WTERMSIG(status_);
+  }
+  void Signal(int sig) { ::kill(pid_, sig); }
+
+ private:
+  pid_t pid_ = -1;
+  bool exited_ = false;
+  int status_ = 0;
+};
+
+// A SIEMENS HICOM 150 record of today, as the exchange prints it, to the
+// number given.
+inline std::string Siemens_Record_Today(const std::string& number) {
+  const std::time_t now = std::time(nullptr);
+  std::tm today{};
+  localtime_r(&now, &today);
+  char day_month[32];
+  std::snprintf(day_month, sizeof day_month, "%02d.%02d.", today.tm_mday, today.tm_mon + 1);
+  return test::Siemens_Line(day_month, "10:15:00", "T12", "201", "00:01:00", number);
+}
+
+// The month database of today's calls.
+inline std::string This_Month_File() {
+  const std::time_t now = std::time(nullptr);
+  std::tm today{};
+  localtime_r(&now, &today);
+  char month_file[64];
+  std::snprintf(month_file, sizeof month_file, "Report-%02d%04d.db", today.tm_mon + 1, today.tm_year + 1900);
+  return month_file;
+}
+
+// The dialled number of the n-th record a test sends.
+inline std::string Numbered(int n) {
+  char number[16];
+  std::snprintf(number, sizeof number, "02%07d", n);
+  return number;
+}
+
+// The rows of a month database; 0 while it is missing or busy.
+inline int Month_Rows(const std::filesystem::path& month) {
+  std::error_code ec;
+  if (!std::filesystem::exists(month, ec)) return 0;
+  try {
+    SQLite::Database db(month.string(), SQLite::OPEN_READONLY);
+    db.setBusyTimeout(2000);
+    return db.execAndGet("SELECT count(*) FROM Data").getInt();
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+// The calls each summary file of a month has summed (its count columns), by
+// file name; a summary file that does not exist is left out.
+inline std::map<std::string, long long> Summed_Calls(const std::filesystem::path& record, const std::string& month_file) {
+  std::string sum;
+  for (const std::string& stem : Summary_Stems()) sum += std::string(sum.empty() ? "" : " + ") + "total(\"C" + stem + "\")";
+  std::map<std::string, long long> out;
+  for (SummaryKind kind : kSummaryKinds) {
+    const std::filesystem::path file = record / Summary_File_Name(kind, month_file);
+    if (!std::filesystem::exists(file)) continue;
+    SQLite::Database db(file.string(), SQLite::OPEN_READONLY);
+    out[file.filename().string()] = db.execAndGet("SELECT CAST(" + sum + " AS INTEGER) FROM Data").getInt64();
+  }
+  return out;
+}
+
+}  // namespace ovira::test
