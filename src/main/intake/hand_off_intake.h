@@ -87,7 +87,10 @@ HandOffLines Take_Hand_Off_File(const std::filesystem::path& file, long room = k
 // emptied, one line each as "#<identity>#<line>", and stays until the batch
 // that parses it is done and its calls are journaled (or its lines
 // archived). Each take begins with a line "@take@<bytes>@<hand-off file
-// name>" and the channel marker of its site.
+// name>" and the channel marker of its site. The batches read the file's
+// lines a slice at a time (kIntakeSliceLines); it is emptied at the end of
+// the batch of its last slice, and the slices before it are passed over at
+// a restart as "batch end" says below.
 //
 // A take goes through these states; a stop (a kill, a power cut) may come in
 // any of them, and the next start (Settle_Intake_File) does this:
