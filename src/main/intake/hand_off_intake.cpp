@@ -567,7 +567,9 @@ void Read_Intake_Slice(IntakeState& in, const std::function<void(std::string, st
     const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(kTakeRunBytes, size - in.intake_file_read_at));
     if (!Read_At(fd, static_cast<off_t>(in.intake_file_read_at), n, text)) return;
     std::size_t from = 0;
-    for (std::size_t end; lines < kIntakeSliceLines && (end = text.find('\n', from)) != std::string::npos; from = end + 1) {
+    for (std::size_t end; lines < kIntakeSliceLines; from = end + 1) {
+      end = text.find('\n', from);
+      if (end == std::string::npos) break;
       const std::string_view line(text.data() + from, end - from);
       in.intake_file_read_at += end + 1 - from;
       if (line.starts_with(kTakeLinePrefix)) continue;
