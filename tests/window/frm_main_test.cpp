@@ -375,7 +375,10 @@ TEST_F(FrmMainListTest, ABacklogShowsInTheListWhileItIsWorked) {
       [&] {
         if (window.live_list().call_rows() == 0) return false;
         const long stored = test::Month_Rows(month);
-        if (stored_at_first_sight < 0) stored_at_first_sight = stored;
+        if (stored_at_first_sight < 0) {
+          stored_at_first_sight = stored;
+          EXPECT_FALSE(test::Save_Screenshot(&window, "frm_main_backlog_under_way").empty());
+        }
         if (stored >= kLines) return true;
         const std::string shown = test::Model_Column(model, 0)[5];
         if (newest_seen.empty() || newest_seen.back() != shown) newest_seen.push_back(shown);
