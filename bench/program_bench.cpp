@@ -3,7 +3,8 @@
 // - BM_Backlog: the built Ovira started with a backlog of Temp1.Tmp lines at
 //   the default settings but for the polling step (the default 10, and 3),
 //   from "= Ovira is Running" in OviraLog.txt to the last row stored in the
-//   month database;
+//   month database, with the program's peak resident size over its run
+//   (`--backlog_lines=N` adds a backlog of N lines);
 // - BM_Reload: the program with its main window (offscreen), as the reload
 //   menu starts it once the month's raw archive is chosen, from the start of
 //   the reload to its end (the rebuilt month in place, live intake back);
@@ -15,6 +16,7 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +24,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -30,6 +33,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -183,20 +187,31 @@ class Program {
       ::_exit(127);
     }
   }
-  ~Program() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    for (int i = 0; i < 600; ++i) {
-      if (::waitpid(pid_, nullptr, WNOHANG) == pid_) return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
-  }
+  ~Program() { Stop(); }
   bool Running() { return pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0; }
+  // Ends the program (SIGTERM, then SIGKILL after 30 s) and answers its
+  // peak resident size in MB over its whole run.
+  double Stop() {
+    if (pid_ <= 0) return peak_rss_mb_;
+    ::kill(pid_, SIGTERM);
+    rusage usage{};
+    bool ended = false;
+    for (int i = 0; i < 600 && !ended; ++i) {
+      ended = ::wait4(pid_, nullptr, WNOHANG, &usage) == pid_;
+      if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (!ended) {
+      ::kill(pid_, SIGKILL);
+      ::wait4(pid_, nullptr, 0, &usage);
+    }
+    pid_ = -1;
+    peak_rss_mb_ = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    return peak_rss_mb_;
+  }
 
  private:
   pid_t pid_ = -1;
+  double peak_rss_mb_ = 0;
 };
 
 // Polls until the condition holds; false after the ceiling.
@@ -220,10 +235,10 @@ void BM_Backlog(benchmark::State& state) {
   const std::string month_file = "Report-" + Two(today.tm_mon + 1) + std::to_string(today.tm_year + 1900) + ".db";
   for (auto _ : state) {
     const ProgramApp app(step);
-    std::string backlog;
-    backlog.reserve(static_cast<size_t>(lines) * 81);
-    for (long i = 0; i < lines; ++i) backlog += Siemens_Call(ddmm, i, lines) + "\r\n";
-    std::ofstream(app.root / "Temp1.Tmp", std::ios::binary) << backlog;
+    {
+      std::ofstream backlog(app.root / "Temp1.Tmp", std::ios::binary);
+      for (long i = 0; i < lines; ++i) backlog << Siemens_Call(ddmm, i, lines) << "\r\n";
+    }
     Program program(app.root);
     if (!Poll_Until([&] { return app.Running_Logged() || !program.Running(); }, std::chrono::milliseconds(2),
                     std::chrono::seconds(120)) ||
@@ -248,6 +263,7 @@ void BM_Backlog(benchmark::State& state) {
     state.SetIterationTime(Seconds(done - running));
     state.counters["first_row_s"] = Seconds(first_row - running);
     state.counters["rows"] = static_cast<double>(app.Rows(month_file));
+    state.counters["peak_rss_mb"] = program.Stop();
   }
   state.SetItemsProcessed(lines * static_cast<long>(state.iterations()));
 }
@@ -265,19 +281,8 @@ bool Run_Until(const std::function<bool()>& condition, std::chrono::seconds ceil
   return condition();
 }
 
-QApplication& Widget_App() {
-  static int argc = 1;
-  static char name[] = "program_bench";
-  static char* argv[] = {name, nullptr};
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static QApplication app(argc, argv);
-  app.setQuitOnLastWindowClosed(false);
-  return app;
-}
-
 void BM_Reload(benchmark::State& state) {
   const long calls = state.range(0);
-  Widget_App();
   const std::tm today = Today();
   // January of this year, rebuilt from its raw archive: SIEMENS records
   // carry no year and take the archive's.
@@ -367,9 +372,47 @@ BENCHMARK(BM_Backlog)
     ->ArgNames({"lines", "step"})
     ->Args({50000, 10})
     ->Args({50000, 3})
+    ->Args({200000, 10})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reload)->Arg(200000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The reload runs the main window, which needs the application object. It
+// lives in main's scope, so it ends before the library's own globals do.
+//
+// `--backlog_lines=N` adds BM_Backlog of N lines at the default step, e.g.
+// the long outage of nine sites: --backlog_lines=2000000.
+int main(int argc, char** argv) {
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  constexpr std::string_view kBacklogFlag = "--backlog_lines=";
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (!arg.starts_with(kBacklogFlag)) continue;
+    const long lines = std::atol(argv[i] + kBacklogFlag.size());
+    if (lines > 0)
+      benchmark::RegisterBenchmark("BM_Backlog", BM_Backlog)
+          ->ArgNames({"lines", "step"})
+          ->Args({lines, 10})
+          ->Iterations(1)
+          ->UseManualTime()
+          ->Unit(benchmark::kMillisecond);
+    std::copy(argv + i + 1, argv + argc + 1, argv + i);
+    --argc;
+    --i;
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  {
+    int app_argc = 1;
+    char name[] = "program_bench";
+    char* app_argv[] = {name, nullptr};
+    QApplication app(app_argc, app_argv);
+    app.setQuitOnLastWindowClosed(false);
+    benchmark::RunSpecifiedBenchmarks();
+  }
+  benchmark::Shutdown();
+  return 0;
+}

@@ -20,7 +20,8 @@
 // last byte, with the process's peak resident size.
 //
 // The whole-month Billing page of every department, every call listed, with
-// its length and the process's peak resident size.
+// its length and the process's peak resident size, built and (as the
+// Analysis page) served over loopback.
 //
 // The welcome page over loopback: the report server runs on its own thread
 // with its own event loop on a fresh temporary <app>, and a plain socket
@@ -521,14 +522,16 @@ void Welcome_Page(benchmark::State& state, bool fresh) {
 void BM_WelcomePageKeepAlive(benchmark::State& state) { Welcome_Page(state, false); }
 void BM_WelcomePageNewConnection(benchmark::State& state) { Welcome_Page(state, true); }
 
-// The whole-month Analysis page of BM_WebAnalysisPageWhole through the
-// server over loopback, as a browser gets it: the time from the request to
-// the page's last byte, with the page's length and the process's peak
-// resident size (server and client together; the client keeps no more of the
-// page than one receive). The server runs on a fresh <app> whose Record
-// folder links to the stored month; the month's departments stand for the
-// directory that folder lacks. Run it alone for the figure of one page.
-void BM_WebAnalysisPageServed(benchmark::State& state) {
+// A whole-month page of every class ticked (with `fields` on its query)
+// through the server over loopback, as a browser gets it: the time from the
+// request to the page's last byte, with the page's length and the process's
+// peak resident size (server and client together; the client keeps no more
+// of the page than one receive). The server runs on a fresh <app> whose
+// Record folder links to the stored month; the month's departments stand
+// for the directory that folder lacks. Run it alone for the figure of one
+// page.
+void Served_Page(benchmark::State& state, const std::string& family, const std::string& fields,
+                 const std::function<ovira::WebReportEntry(ovira::WebReportServer&)>& entry_of) {
   const std::optional<std::filesystem::path> month = ovira::test::Cached_Report_Month(kShape);
   if (!month) {
     state.SkipWithError("the month could not be stored");
@@ -546,21 +549,17 @@ void BM_WebAnalysisPageServed(benchmark::State& state) {
     std::filesystem::create_symlink(f.path(), app.Root() / "Record" / f.path().filename(), ec);
   const std::vector<std::string> departments = ovira::test::Report_Month_Departments(kShape);
   std::string key;
-  WelcomeServerThread server([&key, &departments](ovira::WebReportServer& s) {
-    key = Logged_On_Key(s, "ANA");
-    s.Dispatcher().Register(
-        "CMD_SUMMARY_SUB",
-        [&key, &departments,
-         entry = ovira::Web_Analysis_Entry(s.Sessions(), s.Pages(), s.Reports().Pages(),
-                                           &ovira::test::Report_Month_Clock())](const ovira::WebRequest& r) {
-          return std::optional<ovira::WebPageBody>(entry(ovira::WebReportCall{r, key, departments}));
-        });
+  WelcomeServerThread server([&key, &departments, &family, &entry_of](ovira::WebReportServer& s) {
+    key = Logged_On_Key(s, family);
+    s.Dispatcher().Register("CMD_SUMMARY_SUB", [&key, &departments, entry = entry_of(s)](const ovira::WebRequest& r) {
+      return std::optional<ovira::WebPageBody>(entry(ovira::WebReportCall{r, key, departments}));
+    });
   });
   server.start();
   const std::optional<uint16_t> port = server.Port(std::chrono::seconds(30));
   std::string target = "/CMD_SUMMARY_SUB?LOGINUSER=" + key +
-                       "&TIMEREF=4&MENU=&CODE=ALL&PABXCODE=ALL&DATE1=01%2F01%2F2024&TIME1=00%3A00%3A00"
-                       "&DATE2=31%2F01%2F2024&TIME2=23%3A59%3A59&SORT=COST";
+                       "&TIMEREF=4&CODE=ALL&PABXCODE=ALL&DATE1=01%2F01%2F2024&TIME1=00%3A00%3A00"
+                       "&DATE2=31%2F01%2F2024&TIME2=23%3A59%3A59&" + fields;
   for (int n = 1; n <= 8; ++n) target += "&SUM" + std::to_string(n) + "=OK";
   target += "&BUTTON=++Report++";
   std::string error;
@@ -587,6 +586,23 @@ void BM_WebAnalysisPageServed(benchmark::State& state) {
   state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+// The whole-month Analysis page of BM_WebAnalysisPageWhole, served.
+void BM_WebAnalysisPageServed(benchmark::State& state) {
+  Served_Page(state, "ANA", "MENU=&SORT=COST", [](ovira::WebReportServer& s) {
+    return ovira::Web_Analysis_Entry(s.Sessions(), s.Pages(), s.Reports().Pages(), &ovira::test::Report_Month_Clock());
+  });
+}
+
+// The whole-month Billing page of BM_WebBillingPageWhole, served: what the
+// server holds while it sends every call of the month.
+void BM_WebBillingPageServed(benchmark::State& state) {
+  Served_Page(state, "BIL", "MENU=%5B+All+Department+%5D&SHOWMIS=OK&SHOWUSERNAME=OK&SHOWGROUPDEP=OK",
+              [](ovira::WebReportServer& s) {
+                return ovira::Web_Billing_Entry(s.Sessions(), s.Pages(), s.Reports().Pages(), [] { return true; },
+                                                &ovira::test::Report_Month_Clock());
+              });
+}
+
 }  // namespace
 
 BENCHMARK(BM_SummaryMonthRaw)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -597,6 +613,7 @@ BENCHMARK(BM_WebAnalysisSumAndRank)->Arg(8)->Arg(4)->Arg(2)->Arg(1)->Unit(benchm
 BENCHMARK(BM_WebAnalysisPageWhole)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WebAnalysisPageServed)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WebBillingPageWhole)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WebBillingPageServed)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WebAnalysisPage)->Arg(8)->Arg(4)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_WelcomePageKeepAlive)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WelcomePageNewConnection)->UseRealTime()->Unit(benchmark::kMicrosecond);

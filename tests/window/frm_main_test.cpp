@@ -22,6 +22,7 @@
 #include "shared/ui/screen_units.h"
 #include "support/event_pump.h"
 #include "support/free_port.h"
+#include "support/program_child.h"
 #include "support/settings_fixture.h"
 #include "support/widget_app.h"
 #include "support/window_fixture.h"
@@ -202,6 +203,39 @@ class FrmMainListTest : public test::WindowTest {
     Store_Display_Line(state.display_ring, test::Call_Line("053333333", 4, "1", "3"));
     Store_Display_Line(state.display_ring, test::Call_Line("022222222", 5, "0", ""));
   }
+  // The program to run in this process behind its window: site 1 takes
+  // SIEMENS HICOM 150 records at every poll, the collector files are not
+  // runnable (nothing is started from a test), the start-up's waits are
+  // short. Answers the timings to start it with.
+  MainTimings Running_Program_Setup() {
+    state.display_ring = DisplayRing{};
+    ::setenv("XDG_CONFIG_HOME", (app / "xdg").c_str(), 1);
+    app.Write("Setting/Configuration.ini", "[FixSerial]\r\nIPServerPort=" + std::to_string(test::Free_Port()) +
+                                               "\r\n[Corvex1]\r\nPabx=SIEMENS HICOM 150\r\nMultiAction=1\r\n"
+                                               "[Systems]\r\nintStepToGetData=1\r\n");
+    for (int n = 1; n <= 4; ++n) app.Write("Corvex" + std::to_string(n), "");
+    MainTimings timings;
+    timings.StartWaitTicks = 1;
+    timings.TimerOpenAppStep = 1;
+    timings.CloseSettle = 0;
+    timings.AnnounceTimeout = 20;
+    timings.TimerPoolingSource = 50;
+    return timings;
+  }
+  // A SIEMENS HICOM 150 record of 15 December at `time` to `number`.
+  static std::string Siemens_Line(const std::string& time, const std::string& number) {
+    std::string line(79, ' ');
+    auto put = [&line](size_t at, const std::string& v) { line.replace(at - 1, v.size(), v); };
+    put(1, "15.12.");
+    put(10, time);
+    put(19, "T12");
+    put(24, "201");
+    put(36, "00:01:00");
+    put(45, number);
+    put(77, "ABC");
+    return line;
+  }
+
   FixedClock clock{LocalDateTime{2026, 12, 15, 10, 20, 0}};
   MainState state;
 };
@@ -284,20 +318,7 @@ TEST_F(FrmMainListTest, MessageWindowsTakeTheWindowsBackgroundColour) {
 // off by the collector becomes a row of the live list, and the saved ring
 // holds it after the stop.
 TEST_F(FrmMainListTest, ACallTakenByTheRunningProgramShowsInTheList) {
-  state.display_ring = DisplayRing{};
-  ::setenv("XDG_CONFIG_HOME", (app / "xdg").c_str(), 1);
-  const int port = test::Free_Port();
-  app.Write("Setting/Configuration.ini", "[FixSerial]\r\nIPServerPort=" + std::to_string(port) +
-                                             "\r\n[Corvex1]\r\nPabx=SIEMENS HICOM 150\r\nMultiAction=1\r\n"
-                                             "[Systems]\r\nintStepToGetData=1\r\n");
-  // Collector files that are not runnable: nothing is started from a test.
-  for (int n = 1; n <= 4; ++n) app.Write("Corvex" + std::to_string(n), "");
-  MainTimings timings;
-  timings.StartWaitTicks = 1;
-  timings.TimerOpenAppStep = 1;
-  timings.CloseSettle = 0;
-  timings.AnnounceTimeout = 20;
-  timings.TimerPoolingSource = 50;
+  const MainTimings timings = Running_Program_Setup();
   MainProgramSeams seams;
   seams.Load_Rate_Tables = [] {};
   MainProgram program(state, clock, timings, std::move(seams));
@@ -305,16 +326,7 @@ TEST_F(FrmMainListTest, ACallTakenByTheRunningProgramShowsInTheList) {
   window.program().Form_Load();
   ASSERT_TRUE(test::Pump_Until([&] { return state.run.str_Work_State == "Make_Ready"; }));
 
-  std::string line(79, ' ');
-  auto put = [&line](size_t at, const std::string& v) { line.replace(at - 1, v.size(), v); };
-  put(1, "15.12.");
-  put(10, "10:15:00");
-  put(19, "T12");
-  put(24, "201");
-  put(36, "00:01:00");
-  put(45, "022345699");
-  put(77, "ABC");
-  app.Write("Temp1.Tmp", line + "\r\n");
+  app.Write("Temp1.Tmp", Siemens_Line("10:15:00", "022345699") + "\r\n");
   const QAbstractItemModel& model = *window.Listview_PABX()->model();
   ASSERT_TRUE(test::Pump_Until([&] { return model.rowCount() > 5 && test::Model_Column(model, 0)[5] == "022345699"; }));
   EXPECT_EQ(window.live_list().call_rows(), 1);
@@ -325,6 +337,67 @@ TEST_F(FrmMainListTest, ACallTakenByTheRunningProgramShowsInTheList) {
   EXPECT_NE(app.Read("Temp/x-Serial.Tmp").find("|022345699|"), std::string::npos);
 }
 
+
+// A backlog that waits when the program starts takes many ticks: the live
+// list shows its calls as they are taken, not only once the whole backlog
+// is stored. A work clock that moves 0.1 ms at each reading makes the
+// redraws come every 3,000 readings or so, whatever the machine's speed.
+TEST_F(FrmMainListTest, ABacklogShowsInTheListWhileItIsWorked) {
+  constexpr int kLines = 20000;
+  const MainTimings timings = Running_Program_Setup();
+  // Every line another number, so the repeat filter passes none over.
+  auto number = [](int i) { return "022" + std::to_string(100000 + i); };
+  auto two = [](int v) { return std::string{static_cast<char>('0' + v / 10), static_cast<char>('0' + v % 10)}; };
+  std::string backlog;
+  for (int i = 0; i < kLines; ++i) {
+    const int second = i * 3;
+    backlog += Siemens_Line(two(second / 3600) + ":" + two(second / 60 % 60) + ":" + two(second % 60), number(i)) +
+               "\r\n";
+  }
+  app.Write("Temp1.Tmp", backlog);
+  MainProgramSeams seams;
+  seams.Load_Rate_Tables = [] {};
+  WorkTime now{};
+  seams.Work_Clock = [&now] { return now += std::chrono::microseconds(100); };
+  MainProgram program(state, clock, timings, std::move(seams));
+  FrmMain window(program);
+  window.program().Form_Load();
+
+  const std::filesystem::path month = app / "Record" / "Report-122026.db";
+  const QAbstractItemModel& model = *window.Listview_PABX()->model();
+  // The newest call the list shows at each sighting before the backlog is
+  // stored whole, the rows stored at the first one, and the counter of
+  // taken calls as the window shows it.
+  std::vector<std::string> newest_seen;
+  std::vector<long> counted_seen;
+  long stored_at_first_sight = -1;
+  ASSERT_TRUE(test::Pump_Until(
+      [&] {
+        if (window.live_list().call_rows() == 0) return false;
+        const long stored = test::Month_Rows(month);
+        if (stored_at_first_sight < 0) {
+          stored_at_first_sight = stored;
+          EXPECT_FALSE(test::Save_Screenshot(&window, "frm_main_backlog_under_way").empty());
+        }
+        if (stored >= kLines) return true;
+        const std::string shown = test::Model_Column(model, 0)[5];
+        if (newest_seen.empty() || newest_seen.back() != shown) newest_seen.push_back(shown);
+        const long counted = window.LblCountAll()->text().toLong();
+        if (counted_seen.empty() || counted_seen.back() != counted) counted_seen.push_back(counted);
+        return false;
+      },
+      std::chrono::seconds(300)));
+  EXPECT_LT(stored_at_first_sight, kLines) << "the list stayed empty until the backlog was stored";
+  EXPECT_GE(newest_seen.size(), 2u) << "the list was redrawn once at most while the backlog was worked";
+  ASSERT_FALSE(counted_seen.empty());
+  EXPECT_LT(counted_seen.front(), kLines) << "the counter stood still while the backlog was worked";
+  // Once all is stored, the list ends with the backlog's last call on top.
+  ASSERT_TRUE(test::Pump_Until([&] { return test::Model_Column(model, 0)[5] == number(kLines - 1); }));
+  EXPECT_EQ(test::Month_Rows(month), kLines);
+
+  window.program().Stop_Requested(SIGTERM);
+  ASSERT_TRUE(window.program().shutdown_done());
+}
 
 TEST_F(FrmMainListTest, TheDoubleClickOpensTheColumnLayoutForTheAdministratorOnly) {
   MainTimings timings;

@@ -94,39 +94,56 @@ bool Write_All_Bytes(int fd, std::string_view data) {
   return true;
 }
 
-// The intake file's end before the last append, to take that append back.
-off_t g_intake_file_end_before = -1;
+// One take's lines appended to the intake file in runs, synced once at the
+// end; taken back (the file cut to its length before) when the take fails.
+class IntakeFileAppend {
+ public:
+  IntakeFileAppend() = default;
+  ~IntakeFileAppend() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  IntakeFileAppend(const IntakeFileAppend&) = delete;
+  IntakeFileAppend& operator=(const IntakeFileAppend&) = delete;
 
-// Appends to the intake file and syncs it; a failed append is cut back.
-bool Append_Intake_File(std::string_view text) {
-  const std::filesystem::path file = Intake_File();
-  std::error_code ec;
-  std::filesystem::create_directories(file.parent_path(), ec);
-  const bool existed = std::filesystem::exists(file, ec);
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  FdCloser closer(fd);
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) return false;
-  if (Write_All_Bytes(fd, text) && ::fdatasync(fd) == 0) {
-    if (!existed) Sync_Folder(file.parent_path());
-    g_intake_file_end_before = st.st_size;
+  bool Write(std::string_view text) {
+    if (fd_ < 0 && !Open()) return false;
+    if (Write_All_Bytes(fd_, text)) return true;
+    Undo();
+    return false;
+  }
+  bool Seal() {
+    if (fd_ < 0) return true;
+    if (::fdatasync(fd_) != 0) {
+      Undo();
+      return false;
+    }
+    if (created_) Sync_Folder(Intake_File().parent_path());
     return true;
   }
-  const int error = errno;  // the reason, for the caller
-  if (::ftruncate(fd, st.st_size) == 0) ::fdatasync(fd);
-  errno = error;
-  return false;
-}
+  void Undo() {
+    if (fd_ < 0) return;
+    const int error = errno;  // the reason, for the caller
+    if (::ftruncate(fd_, end_before_) == 0) ::fdatasync(fd_);
+    errno = error;
+  }
 
-void Undo_Intake_File_Append() {
-  if (g_intake_file_end_before < 0) return;
-  const int fd = ::open(Intake_File().c_str(), O_WRONLY | O_CLOEXEC);
-  if (fd < 0) return;
-  FdCloser closer(fd);
-  if (::ftruncate(fd, g_intake_file_end_before) == 0) ::fdatasync(fd);
-  g_intake_file_end_before = -1;
-}
+ private:
+  bool Open() {
+    const std::filesystem::path file = Intake_File();
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    created_ = !std::filesystem::exists(file, ec);
+    fd_ = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd_ < 0) return false;
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return false;
+    end_before_ = st.st_size;
+    return true;
+  }
+  int fd_ = -1;
+  off_t end_before_ = 0;
+  bool created_ = false;
+};
 
 std::string Intake_File_Line(std::uint64_t id, std::string_view text) {
   return "#" + std::to_string(id) + "#" + std::string(text) + "\n";
@@ -330,7 +347,6 @@ bool Empty_Intake_File() {
                                     "; its lines are read again at the next start, journaled calls passed over");
     return false;
   }
-  g_intake_file_end_before = -1;
   return true;
 }
 
@@ -384,6 +400,73 @@ std::uint64_t Batch_Line_Identity(const IntakeState& in, long k) {
   return in.batch_line_ids[static_cast<std::size_t>(k)];
 }
 
+namespace {
+
+// A take reads its file in runs of this many bytes.
+constexpr std::size_t kTakeRunBytes = 1 << 20;
+
+// `n` bytes of the file from `at` into `into`; false on a read failure or a
+// file that ends before them.
+bool Read_At(int fd, off_t at, std::size_t n, std::string& into) {
+  into.resize(n);
+  std::size_t got = 0;
+  while (got < n) {
+    const ssize_t r = ::pread(fd, into.data() + got, n - got, at + static_cast<off_t>(got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;
+    got += static_cast<std::size_t>(r);
+  }
+  return true;
+}
+
+// The end of the file's last line that has its end (CR or LF), read back
+// from the file's end: 0 when no line has one, -1 when it cannot be read.
+off_t Whole_Lines_End(int fd, off_t size) {
+  std::string block;
+  for (off_t end = size; end > 0;) {
+    const off_t from = std::max<off_t>(0, end - 65536);
+    if (!Read_At(fd, from, static_cast<std::size_t>(end - from), block)) return -1;
+    const std::size_t last = block.find_last_of("\r\n");
+    if (last != std::string::npos) return from + static_cast<off_t>(last) + 1;
+    end = from;
+  }
+  return 0;
+}
+
+// Cuts runs of text into lines as Hand_Off_Lines does, a CR LF split
+// between two runs counting once.
+class LineCutter {
+ public:
+  void Cut(std::string_view text, std::vector<std::string>& lines) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+      if (after_cr_) {
+        after_cr_ = false;
+        if (text[i] == '\n') {
+          ++i;
+          continue;
+        }
+      }
+      const std::size_t end = text.find_first_of("\r\n", i);
+      if (end == std::string_view::npos) {
+        line_.append(text.substr(i));
+        return;
+      }
+      line_.append(text.substr(i, end - i));
+      lines.push_back(std::move(line_));
+      line_.clear();
+      after_cr_ = text[end] == '\r';
+      i = end + 1;
+    }
+  }
+
+ private:
+  std::string line_;
+  bool after_cr_ = false;
+};
+
+}  // namespace
+
 HandOffLines Take_Hand_Off_File(const std::filesystem::path& file, long room, const HandOffKeeper* keeper) {
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) return Recovered(file, {});
@@ -396,35 +479,58 @@ HandOffLines Take_Hand_Off_File(const std::filesystem::path& file, long room, co
   struct stat st {};
   if (::fstat(fd, &st) != 0) return Failed(file, "could not be measured", errno);
   if (st.st_size <= kHandOffMinimumBytes) return Recovered(file, {});
-  std::string text;
-  text.resize(static_cast<std::size_t>(st.st_size));
-  std::size_t got = 0;
-  while (got < text.size()) {
-    const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return Failed(file, "could not be read", errno);
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  text.resize(got);
   // A last line without its end is not taken: cut short, it may read as a
   // whole record of another number. It stays for its writer to finish (or
   // for its collector to take out before the next line).
-  const std::size_t whole = text.find_last_of("\r\n") + 1;  // 0 when no line has its end
-  const std::string unended = text.substr(whole);
-  text.resize(whole);
-  if (text.empty()) return Recovered(file, {});
-  HandOffLines taken{HandOffTake::Taken, Hand_Off_Lines(text)};
-  if (static_cast<long>(taken.lines.size()) > room) return Failed(file, "has more lines than the batch can take", 0);
-  // Emptied only once its lines are durable on the intake's side, and still
-  // under the lock, so no appended line falls between the read and the
-  // truncation and a crash after it loses none.
+  const off_t whole = Whole_Lines_End(fd, st.st_size);
+  if (whole < 0) return Failed(file, "could not be read", errno);
+  if (whole == 0) return Recovered(file, {});
+  std::string unended;
+  if (!Read_At(fd, whole, static_cast<std::size_t>(st.st_size - whole), unended))
+    return Failed(file, "could not be read", errno);
+  // Read in runs: a keeper is handed each run's lines as they are cut, so a
+  // long file is never held whole.
+  HandOffLines taken{HandOffTake::Taken, {}, 0};
+  const bool keeping = keeper && keeper->keep;
+  auto undo = [keeper] {
+    if (keeper && keeper->undo) keeper->undo();
+  };
+  LineCutter cutter;
+  std::vector<std::string> run;
+  std::string text;
   errno = 0;
-  if (keeper && keeper->keep && !keeper->keep(taken.lines, whole))
-    return Failed(file, "could not be kept in the intake file", errno);
+  for (off_t at = 0; at < whole;) {
+    const std::size_t n = static_cast<std::size_t>(std::min<off_t>(static_cast<off_t>(kTakeRunBytes), whole - at));
+    if (!Read_At(fd, at, n, text)) {
+      const int error = errno;
+      undo();
+      return Failed(file, "could not be read", error);
+    }
+    cutter.Cut(at == 0 ? Skip_Bom(text) : std::string_view(text), keeping ? run : taken.lines);
+    at += static_cast<off_t>(n);
+    if (!keeping) continue;
+    taken.count += run.size();
+    // Emptied only once its lines are durable on the intake's side, and
+    // still under the lock, so no appended line falls between the read and
+    // the truncation and a crash after it loses none.
+    if (!keeper->keep(run, static_cast<std::uintmax_t>(whole))) {
+      const int error = errno;
+      undo();
+      return Failed(file, "could not be kept in the intake file", error);
+    }
+    run.clear();
+  }
+  if (!keeping) {
+    taken.count = taken.lines.size();
+    if (static_cast<long>(taken.count) > room) return Failed(file, "has more lines than the batch can take", 0);
+  } else if (keeper->seal && !keeper->seal()) {
+    const int error = errno;
+    undo();
+    return Failed(file, "could not be kept in the intake file", error);
+  }
   if (::ftruncate(fd, 0) != 0) {
     const int error = errno;
-    if (keeper && keeper->undo) keeper->undo();
+    undo();
     return Failed(file, "could not be emptied", error);
   }
   if (!unended.empty() && ::pwrite(fd, unended.data(), unended.size(), 0) != static_cast<ssize_t>(unended.size()))
@@ -437,9 +543,62 @@ HandOffLines Take_Hand_Off_File(const std::filesystem::path& file, long room, co
   return Recovered(file, std::move(taken));
 }
 
+namespace {
+
+// The next slice of the intake file's lines that no batch has had yet: up
+// to kIntakeSliceLines lines, the channel markers among them not counted,
+// behind the marker in force where the slice begins. Take lines are passed
+// over. Lines stay in the file until the batch end that follows their
+// slice; only the place to read from moves on.
+void Read_Intake_Slice(IntakeState& in, const std::function<void(std::string, std::uint64_t)>& put) {
+  const int fd = ::open(Intake_File().c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    in.bIntake_Lines_Waiting = false;
+    return;
+  }
+  FdCloser closer(fd);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return;  // tried again at the next batch
+  const auto size = static_cast<std::uint64_t>(st.st_size);
+  long lines = 0;
+  bool marked = false;  // a marker is in front of the slice's lines
+  std::string text;
+  while (lines < kIntakeSliceLines && in.intake_file_read_at < size) {
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(kTakeRunBytes, size - in.intake_file_read_at));
+    if (!Read_At(fd, static_cast<off_t>(in.intake_file_read_at), n, text)) return;
+    std::size_t from = 0;
+    for (std::size_t end; lines < kIntakeSliceLines; from = end + 1) {
+      end = text.find('\n', from);
+      if (end == std::string::npos) break;
+      const std::string_view line(text.data() + from, end - from);
+      in.intake_file_read_at += end + 1 - from;
+      if (line.starts_with(kTakeLinePrefix)) continue;
+      auto [id, entry] = Parse_Intake_File_Line(std::string(line));
+      if (entry.find(kChannelMarkerText) != std::string::npos) {
+        in.slice_site_marker = {id, entry};
+        marked = true;
+      } else {
+        if (!marked && !in.slice_site_marker.second.empty()) put(in.slice_site_marker.second, in.slice_site_marker.first);
+        marked = true;
+        ++lines;
+      }
+      put(std::move(entry), id);
+    }
+    if (from == 0) {
+      // No line end in a whole run: a write cut short, never a line of a
+      // take (each is written whole or taken back). Passed over.
+      Diag_Log(DiagEvent::Intake, "the intake file ends in a line without its end; it is passed over");
+      in.intake_file_read_at = size;
+      break;
+    }
+  }
+  in.bIntake_Lines_Waiting = in.intake_file_read_at < size;
+}
+
+}  // namespace
+
 bool Read_Hand_Off_Batch(IntakeScene& scene) {
   long p = 1;
-  bool any = false;
   IntakeState& in = scene.intake;
   in.batch_line_ids.assign(1, 0);
   auto put = [&](std::string text, std::uint64_t id) {
@@ -451,6 +610,10 @@ bool Read_Hand_Off_Batch(IntakeScene& scene) {
   try {
     bool intake_file_failed = false;
     int intake_file_error = 0;
+    // While a backlog's slices wait, nothing more is taken: the file gives
+    // them in the order they were taken, and newer lines follow them. Lines
+    // an earlier run left are no such backlog: the takes go on behind them.
+    const bool backlog_waiting = in.bIntake_Lines_Waiting;
     const bool unsettled = !Settle_Intake_File(in, scene.queue);
     if (unsettled) {
       // The last run's takes are not settled: taking more now could take
@@ -458,46 +621,44 @@ bool Read_Hand_Off_Batch(IntakeScene& scene) {
       intake_file_error = errno;
       intake_file_failed = true;
     } else if (!in.recovered_lines.empty()) {
-      // Lines an earlier run took but did not finish: parsed first.
-      for (auto& [id, text] : in.recovered_lines) {
-        if (p >= kPoolingArrayLimit - 1) break;
-        put(std::move(text), id);
-      }
+      // Lines an earlier run took but did not finish, which the settled
+      // intake file holds alone: parsed first, slice by slice.
       in.recovered_lines.clear();
-      scene.flags.str_Work_State = "New";
-      any = true;
+      in.intake_file_read_at = 0;
+      in.slice_site_marker = {};
+      in.bIntake_Lines_Waiting = true;
     }
-    for (char digit = '1'; digit <= '9' && !unsettled; ++digit) {
+    for (char digit = '1'; digit <= '9' && !unsettled && !backlog_waiting; ++digit) {
       Select_Site(scene.sites, scene.site, scene.keys, scene.timers, std::string(1, digit));
       const std::string name =
           scene.site.str_Current_Temp_Name.empty() ? "Temp" + std::string(1, digit) : scene.site.str_Current_Temp_Name;
-      // Room for the channel marker before the lines and the end marker after them.
-      const long room = kPoolingArrayLimit - p - 1;
       const std::string marker = std::string(kChannelMarkerText) + scene.site.str_Current_Site;
-      std::vector<std::uint64_t> ids;
+      IntakeFileAppend append;
+      std::string text;
+      bool first_run = true;
       HandOffKeeper keeper;
-      keeper.keep = [&](const std::vector<std::string>& lines, std::uintmax_t bytes) {
-        ids.clear();
-        std::string text = Take_Line(bytes, name + ".Tmp");
-        ids.push_back(New_Journal_Identity(scene.queue));
-        text += Intake_File_Line(ids.back(), marker);
-        for (const std::string& line : lines) {
-          ids.push_back(New_Journal_Identity(scene.queue));
-          text += Intake_File_Line(ids.back(), Trim_Blanks(line));
+      keeper.keep = [&](std::span<const std::string> lines, std::uintmax_t bytes) {
+        text.clear();
+        if (first_run) {
+          text = Take_Line(bytes, name + ".Tmp");
+          text += Intake_File_Line(New_Journal_Identity(scene.queue), marker);
+          first_run = false;
         }
-        if (Append_Intake_File(text)) return true;
+        for (const std::string& line : lines) text += Intake_File_Line(New_Journal_Identity(scene.queue), Trim_Blanks(line));
+        if (append.Write(text)) return true;
         intake_file_error = errno;
         intake_file_failed = true;
         return false;
       };
-      keeper.undo = Undo_Intake_File_Append;
-      HandOffLines taken = Take_Hand_Off_File(App_File(name + ".Tmp"), room, &keeper);
-      if (taken.result != HandOffTake::Taken) continue;
-      scene.flags.str_Work_State = "New";
-      any = true;
-      put(marker, ids.empty() ? 0 : ids[0]);
-      for (std::size_t k = 0; k < taken.lines.size(); ++k)
-        put(Trim_Blanks(taken.lines[k]), k + 1 < ids.size() ? ids[k + 1] : 0);
+      keeper.seal = [&] {
+        if (append.Seal()) return true;
+        intake_file_error = errno;
+        intake_file_failed = true;
+        return false;
+      };
+      keeper.undo = [&append] { append.Undo(); };
+      HandOffLines taken = Take_Hand_Off_File(App_File(name + ".Tmp"), kPoolingArrayLimit, &keeper);
+      if (taken.result == HandOffTake::Taken) in.bIntake_Lines_Waiting = true;
     }
     if (intake_file_failed) {
       // Logged once, and again when the reason changes.
@@ -514,11 +675,16 @@ bool Read_Hand_Off_Batch(IntakeScene& scene) {
       in.str_Intake_File_Failure.clear();
       Show_Queue_Status(scene.schedule, scene.queue, scene.system);
     }
+    // A queue that already holds a slice waits for its store first (with
+    // the store after each batch switched off, for the store timer's).
+    if (in.bIntake_Lines_Waiting && Pending_Count(scene.queue) < kIntakeSliceLines) Read_Intake_Slice(in, put);
   } catch (const std::exception& e) {
-    // Lines already taken are in the array and in the intake file: they are
-    // handed over with the batch rather than lost.
+    // Lines already taken are in the intake file: the next batch reads them
+    // from there.
     Diag_Log(DiagEvent::Intake, std::string("hand-off batch stopped early: ") + e.what());
   }
+  const bool any = p > 1;
+  if (any) scene.flags.str_Work_State = "New";
   scene.pooling.Put(p, std::string(kBatchEndMarker));
   in.lBatch_End_Index = p;
   return any;

@@ -23,6 +23,11 @@ inline constexpr std::string_view kChannelMarkerText = "str_ACTION_IN_CHANNEL_MU
 inline constexpr std::string_view kBatchEndMarker = "END-END-END-END-END";
 // A hand-off file of this many bytes or fewer is neither read nor emptied.
 inline constexpr long kHandOffMinimumBytes = 10;
+// A batch hands the record loop at most this many lines: a backlog is
+// worked in slices, each parsed, journaled and handed to the store before
+// the next is read from the intake file, so what the intake holds in memory
+// does not grow with what waits in the hand-off files.
+inline constexpr long kIntakeSliceLines = 25'000;
 
 // PoolingArray: text entries numbered from 1, filled from entry 1 by every
 // batch or reload. It grows as it is filled, up to the limit; entries are
@@ -50,20 +55,25 @@ enum class HandOffTake {
 };
 struct HandOffLines {
   HandOffTake result = HandOffTake::Skipped;
-  std::vector<std::string> lines;  // without their ends (CR LF, CR or LF)
+  std::vector<std::string> lines;  // without their ends (CR LF, CR or LF); none when a keeper took them
+  std::size_t count = 0;           // the lines taken
 };
 // Makes the lines taken from a hand-off file durable on the intake's side
-// before the file is emptied: `keep` writes and syncs them, given with the
-// number of bytes they were read from (false: they are not kept and the file
-// stays as it is); `undo` takes the last keep back when the file then cannot
-// be emptied.
+// before the file is emptied. The file is read in runs of lines, so a long
+// one is never held whole: `keep` writes each run, given with the number of
+// bytes the whole take reads (false: they are not kept and the file stays as
+// it is); `seal` makes what `keep` wrote durable once the last run is
+// written (false: the same); `undo` takes the take back when the file then
+// cannot be emptied.
 struct HandOffKeeper {
-  std::function<bool(const std::vector<std::string>& lines, std::uintmax_t bytes)> keep;
+  std::function<bool(std::span<const std::string> lines, std::uintmax_t bytes)> keep;
+  std::function<bool()> seal;
   std::function<void()> undo;
 };
 
-// `room` is the number of lines the batch can still take; a file with more
-// lines is left for a later batch. The file is locked with flock on itself,
+// Without a keeper the lines are handed back; `room` is then the number of
+// lines the caller can still take, and a file with more lines is left for
+// later. With a keeper they go to it only. The file is locked with flock on itself,
 // the lock its collector appends under. Only lines with their ends are
 // taken: a last line without its end (a record its writer has not finished,
 // or one a stopped collector left cut short) is put back at the start of the
@@ -77,7 +87,10 @@ HandOffLines Take_Hand_Off_File(const std::filesystem::path& file, long room = k
 // emptied, one line each as "#<identity>#<line>", and stays until the batch
 // that parses it is done and its calls are journaled (or its lines
 // archived). Each take begins with a line "@take@<bytes>@<hand-off file
-// name>" and the channel marker of its site.
+// name>" and the channel marker of its site. The batches read the file's
+// lines a slice at a time (kIntakeSliceLines); it is emptied at the end of
+// the batch of its last slice, and the slices before it are passed over at
+// a restart as "batch end" says below.
 //
 // A take goes through these states; a stop (a kill, a power cut) may come in
 // any of them, and the next start (Settle_Intake_File) does this:
@@ -177,6 +190,12 @@ struct IntakeState {
   // The lines the settling kept to parse again, with their identities; the
   // next batch takes them first.
   std::vector<std::pair<std::uint64_t, std::string>> recovered_lines;
+  // Lines of the intake file not yet handed to a batch start at this byte;
+  // the channel marker in force there (with its identity) goes in front of
+  // the next slice.
+  std::uint64_t intake_file_read_at = 0;
+  bool bIntake_Lines_Waiting = false;
+  std::pair<std::uint64_t, std::string> slice_site_marker;
   // Per site digit: a call of the site was journaled after the held lines'
   // mark, so the held first line of the site was used up before the stop;
   // the record loop drops it before the next batch.
@@ -230,10 +249,12 @@ enum class IntakeTick {
 // TimerPoolingSource_Timer: one tick of the intake timer.
 IntakeTick Intake_Tick(IntakeScene& scene);
 
-// Reads every channel's hand-off file into the array from entry 1, each
-// behind its channel marker, then the end marker. True when any file had
-// lines. Used by Intake_Tick; a failure on one file leaves that file for
-// the next batch and the other channels are still read.
+// Takes every channel's hand-off file into the intake file, each behind its
+// channel marker, and reads the next slice of the intake file's lines into
+// the array from entry 1, then the end marker. While lines of an earlier
+// take wait there, nothing more is taken and the batch is their next slice.
+// True when the batch has lines. Used by Intake_Tick; a failure on one file
+// leaves that file for the next batch and the other channels are still read.
 bool Read_Hand_Off_Batch(IntakeScene& scene);
 
 }  // namespace ovira

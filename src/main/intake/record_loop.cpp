@@ -338,10 +338,23 @@ RecordTick Batch_End(RecordLoopScene& s) {
   std::uint64_t through = 0;
   for (const std::uint64_t id : s.intake.batch_line_ids) through = std::max(through, id);
   s.queue.source_identity = 0;
+  IntakeState& in = s.intake;
   const bool journaled = Sync_Pending_Journal(s.queue);
-  // With the intake file empty, no line is left for the marks to pass over.
-  if (journaled && Save_Held_Lines(s.loop, through) && Empty_Intake_File()) s.queue.handed_through = {};
-  if (Val_Number(s.system.str_Save_Database_After_Analyze_Suddenly) > 0 &&
+  // A slice of a backlog leaves the intake file as it is: its lines are
+  // passed over by the held lines' mark and the sites' hand-over marks, and
+  // the rest is still to be read. With the intake file empty, no line is
+  // left for the marks to pass over.
+  if (journaled && Save_Held_Lines(s.loop, through) && !in.bIntake_Lines_Waiting && Empty_Intake_File()) {
+    s.queue.handed_through = {};
+    in.intake_file_read_at = 0;
+    in.slice_site_marker = {};
+  }
+  // The next slice is read at once. The store goes on beside it while the
+  // queue holds less than a slice; past that, a store run takes the queue
+  // first, so the queue never holds much more than two slices.
+  if (in.bIntake_Lines_Waiting) in.bRead_At_Once = true;
+  const bool store_now = !in.bIntake_Lines_Waiting || Pending_Count(s.queue) >= kIntakeSliceLines;
+  if (store_now && Val_Number(s.system.str_Save_Database_After_Analyze_Suddenly) > 0 &&
       Pending_Counter_Click(s.schedule, s.queue, s.flags))
     s.schedule.bAfter_Click_At_Once = s.loop.backlog;
   return RecordTick::Batch_End;

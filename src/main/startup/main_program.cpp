@@ -149,7 +149,13 @@ void MainProgram::Sync_Intake_Timers() {
     TimerTrigPooling.stop();
   }
   if (in.bPolling_On) {
-    if (!TimerPoolingSource.isActive()) Arm_Timer(TimerPoolingSource, timings_.TimerPoolingSource);
+    const int every = timings_.TimerPoolingSource;
+    if (!TimerPoolingSource.isActive()) Arm_Timer(TimerPoolingSource, every);
+    // A backlog's next slice is read at the next turn of the event loop;
+    // after it the timer keeps its own interval.
+    const int wanted = in.bRead_At_Once ? 0 : every;
+    if (every > 0 && TimerPoolingSource.isActive() && TimerPoolingSource.interval() != wanted)
+      TimerPoolingSource.start(wanted);
   } else {
     TimerPoolingSource.stop();
   }
@@ -180,7 +186,13 @@ void MainProgram::TimerPoolingSource_Timer() {
   IntakeTick result = IntakeTick::Held;
   Guarded(DiagEvent::Intake, "intake tick", [&] { result = Intake_Tick(scene); });
   Hold_While_Storing();
-  if (result != IntakeTick::Held) Sync_Intake_Timers();
+  if (result != IntakeTick::Held) {
+    Sync_Intake_Timers();
+  } else if (timings_.TimerPoolingSource > 0 && TimerPoolingSource.isActive() && TimerPoolingSource.interval() == 0) {
+    // Held (a store run, a setting window): no tick at every turn while it
+    // lasts; the end of a store run reads a waiting slice at once.
+    Arm_Timer(TimerPoolingSource, timings_.TimerPoolingSource);
+  }
   Refresh();
 }
 
@@ -193,7 +205,7 @@ void MainProgram::TimerTrigPooling_Timer() {
   With_Directory_Step_Write(
       [&] { Guarded(DiagEvent::Intake, "record tick", [&] { result = Record_Loop_Tick(scene); }); });
   if (result == RecordTick::Started) {
-    store_handed_at_ = Work_Now(seams_.Work_Clock);
+    store_handed_at_ = batch_shown_ = Work_Now(seams_.Work_Clock);
     store_part_failed_ = false;
   } else if (result == RecordTick::Worked && Val_Number(s.system.str_Save_Database_After_Analyze_Suddenly) > 0) {
     // With the store after each batch switched off, taken calls wait in
@@ -215,7 +227,19 @@ void MainProgram::TimerTrigPooling_Timer() {
     const int interval = result == RecordTick::Worked ? 0 : timings_.TimerTrigPooling;
     if (TimerTrigPooling.interval() != interval) TimerTrigPooling.start(interval);
   }
-  if (result == RecordTick::Batch_End) Refresh();
+  if (result == RecordTick::Batch_End) {
+    Refresh();
+  } else if (result == RecordTick::Worked && timings_.BacklogRepaint > 0) {
+    // A backlog takes many ticks: the live list and the counters are
+    // redrawn by time while it is worked, as a reload does, so the calls
+    // show as they are taken, not only once the batch is done.
+    const WorkTime now = Work_Now(seams_.Work_Clock);
+    if (now - batch_shown_ >= std::chrono::milliseconds(timings_.BacklogRepaint)) {
+      batch_shown_ = now;
+      if (hooks_.Show_List_From_Ring) hooks_.Show_List_From_Ring();
+      Refresh();
+    }
+  }
 }
 
 void MainProgram::With_Directory_Step_Write(const std::function<void()>& step) {

@@ -319,6 +319,7 @@ class MainProgram : public QObject {
   bool phase_two_done_ = false;
   bool shutdown_done_ = false;
   WorkTime store_handed_at_{};      // the batch's start or its last part handed over
+  WorkTime batch_shown_{};          // the batch's start or its last redraw of the list and counters
   bool store_part_failed_ = false;  // in this batch
   // Last, so that it ends (finishing its write) before the rest goes.
   std::unique_ptr<PendingStoreWriter> store_writer_;

@@ -161,6 +161,10 @@ void MainProgram::End_Store_Run() {
   state_.run.bBusy = false;
   if (hooks_.Show_Processing) hooks_.Show_Processing(view);
   Refresh();
+  // A backlog's next slice waited for this run.
+  if (state_.intake.bRead_At_Once && state_.intake.bPolling_On && TimerPoolingSource.isActive() &&
+      timings_.TimerPoolingSource > 0)
+    Arm_Timer_At_Next_Turn(TimerPoolingSource, timings_.TimerPoolingSource);
   if (reload_finish_due_) {
     // Calls the reload queued after this run began are stored by one more.
     if (!failed && Pending_Count(state_.pending_queue) > 0 && Start_Store_Run()) return;

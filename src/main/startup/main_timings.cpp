@@ -34,6 +34,7 @@ int* Field(MainTimings& t, std::string_view name) {
       {"Timer_After_LabelType_Click", &t.Timer_After_LabelType_Click},
       {"TimerRunning_New", &t.TimerRunning_New},
       {"ReloadRepaint", &t.ReloadRepaint},
+      {"BacklogRepaint", &t.BacklogRepaint},
       {"TimerLblStatusCom", &t.TimerLblStatusCom},
       {"AnnounceTimeout", &t.AnnounceTimeout},
       {"WaitWindowMax", &t.WaitWindowMax},

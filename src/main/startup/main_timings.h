@@ -30,6 +30,7 @@ struct MainTimings {
   int Timer_After_LabelType_Click = 200;
   int TimerRunning_New = 300;      // a store run's progress is redrawn at most this often
   int ReloadRepaint = 300;         // a reload redraws the live list and its counters at most this often
+  int BacklogRepaint = 300;        // a batch worked over many ticks redraws them at most this often
   int TimerLblStatusCom = 15000;
   int AnnounceTimeout = 60000;     // self-answer of the message windows the start-up shows
   int WaitWindowMax = 60000;       // the wait window closes itself after this at the latest
