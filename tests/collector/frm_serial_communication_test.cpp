@@ -24,6 +24,21 @@ namespace {
 
 class FrmSerialCommunicationTest : public test::CollectorTest {};
 
+// A started collector of site 1 with its window, redrawn after every change.
+struct DrawnCollector {
+  DrawnCollector() {
+    collector.Start();
+    window = std::make_unique<FrmSerialCommunication>(collector);
+  }
+  // Declared last, the window is destroyed first: it draws what the
+  // collector holds.
+  Collector collector{1, {}, Collector::Hooks{[this] {
+                                                if (window) window->Refresh();
+                                              },
+                                              nullptr, nullptr, nullptr}};
+  std::unique_ptr<FrmSerialCommunication> window;
+};
+
 TEST_F(FrmSerialCommunicationTest, DrawsTheCollectorAndHandsBackHold) {
   Set("Corvex1", "Port", "/nonexistent/tty");
   Set("Corvex1", "Pabx", "NEC SMDS");
@@ -71,14 +86,9 @@ TEST_F(FrmSerialCommunicationTest, EveryLabelShowsItsTextWhole) {
   };
   for (const auto& c : cases) {
     Write_Ini_Strings(Configuration_Ini(), c.keys);
-    FrmSerialCommunication* frm = nullptr;
-    Collector collector(1, {}, Collector::Hooks{[&] {
-                          if (frm) frm->Refresh();
-                        },
-                                                      nullptr, nullptr, nullptr});
-    collector.Start();
-    FrmSerialCommunication window(collector);
-    frm = &window;
+    DrawnCollector drawn;
+    Collector& collector = drawn.collector;
+    FrmSerialCommunication& window = *drawn.window;
     collector.Show_On();
     if (std::string_view(c.name) == "tcp") {
       // A forced reconnection after a long day of them.

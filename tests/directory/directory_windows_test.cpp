@@ -70,6 +70,11 @@ class DirectoryWindowsTest : public test::LookupTest {
                                               " >'");
     return rows.empty() ? "<none>" : rows[0][0].value_or("(null)");
   }
+  static std::int64_t Root_Rowid(ExtensionDirectory& dir) {
+    for (const DirectoryRow& r : dir.Rows())
+      if (r.kind == DirectoryNodeKind::Root) return r.rowid;
+    return 0;
+  }
   std::int64_t Rowid_Of_Path(const std::string& path) {
     for (const DirectoryRow& r : ExtensionDirectory(Db()).Rows())
       if (r.Path_Eng() == path) return r.rowid;
@@ -242,10 +247,7 @@ TEST_F(DirectoryWindowsTest, ExtSetListsSortedEditsMovesAndDeletes) {
 // languages: each column is as wide as its title or its longest entry.
 TEST_F(DirectoryWindowsTest, ExtSetShowsEveryColumnWholeInBothLanguages) {
   ExtensionDirectory dir(Db());
-  std::int64_t root = 0;
-  for (const DirectoryRow& r : dir.Rows())
-    if (r.kind == DirectoryNodeKind::Root) root = r.rowid;
-  const std::int64_t sales = dir.Add_Department(root, "ฝ่ายขายต่างจังหวัด", "Sales up-country").rowid;
+  const std::int64_t sales = dir.Add_Department(Root_Rowid(dir), "ฝ่ายขายต่างจังหวัด", "Sales up-country").rowid;
   const std::int64_t north = dir.Add_Department(sales, "ภาคเหนือและภาคตะวันออกเฉียงเหนือ", "North and North-East").rowid;
   ExtensionEntry e;
   e.number = "2101";
