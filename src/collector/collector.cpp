@@ -25,7 +25,8 @@ Collector::Collector(int site, CollectorTimings timings, Hooks hooks, const Cloc
       timings_(timings),
       hooks_(std::move(hooks)),
       clock_(clock),
-      files_(std::to_string(site), clock) {
+      files_(std::to_string(site), clock),
+      link_log_("site " + std::to_string(site)) {
   timer1_.setInterval(timings_.show_poll);
   timer2_.setInterval(timings_.port_retry);
   timer3_.setInterval(timings_.auto_hide);
@@ -172,7 +173,9 @@ SerialInput& Collector::Serial() {
           // Cut short, the tail may read as a whole record of another
           // number: it is kept in the archive only.
           if (framer_) Keep_Unended_Record(static_cast<TcpLineSink&>(*this), framer_->Take_Tail(), false, "port");
-        }});
+        },
+        [this](std::string_view link, std::string_view cause) { link_log_.Down(link, cause); },
+        [this](std::string_view link) { link_log_.Up(link); }});
   }
   return *serial_;
 }
@@ -185,6 +188,9 @@ void Collector::Port_Label_Double_Click(const std::function<void(CollectorState&
 
 bool Collector::Begin_Port_Settings() {
   if (!Read_Password_Status(state_)) return false;
+  // Nothing is read while the window is open: the log says so, and says
+  // how long once the link is open again.
+  link_log_.Down(Link_Name(), "closed while its port settings window is open");
   client_->Stop_Reconnect_Timer();
   display_.port_lamp_green = false;
   Send_Word("PORT=OFF");
@@ -216,6 +222,11 @@ void Collector::End_Port_Settings() {
   }
   client_->Start_Reconnect_Timer();
   Changed();
+}
+
+std::string Collector::Link_Name() const {
+  if (state_.str_Collector_Use == "IP") return state_.str_Collector_IP + ":" + state_.str_Collector_IPPort;
+  return Serial_Link_Name(state_.str_Collector_Port);
 }
 
 void Collector::Send_Word(std::string_view word) {

@@ -10,6 +10,7 @@
 
 #include "collector/collector_settings.h"
 #include "collector/collector_timings.h"
+#include "collector/link_log.h"
 #include "collector/record_files.h"
 #include "collector/record_framing.h"
 #include "collector/tcp_input_host.h"
@@ -156,6 +157,12 @@ class Collector : public QObject, private RecordSink, private TcpLineSink, priva
   void Input_Send_Word(std::string_view word) override { Send_Word(word); }
   void Input_Port_Status(const std::string& status) override;
   TcpLineSink& Input_Lines() override { return *this; }
+  void Input_Link_Down(std::string_view link, std::string_view cause) override { link_log_.Down(link, cause); }
+  void Input_Link_Up(std::string_view link) override { link_log_.Up(link); }
+  void Input_Link_Dropped() override { link_log_.Dropped(); }
+  // The site's link as its diagnostic lines name it: the exchange's address,
+  // or the serial device.
+  std::string Link_Name() const;
   void Input_Received_Lamp() override;
   void Input_Sent_Lamp() override;
   void Input_Beep() override;
@@ -192,6 +199,7 @@ class Collector : public QObject, private RecordSink, private TcpLineSink, priva
   // only once they have ended, so that two copies never read at once.
   std::vector<long> older_copies_;
   QTimer copy_wait_;
+  LinkLog link_log_;
 };
 
 }  // namespace ovira

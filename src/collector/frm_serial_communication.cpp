@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -9,6 +10,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QScreen>
+#include <algorithm>
 #include <functional>
 
 #include "collector/collector.h"
@@ -244,6 +246,17 @@ void FrmSerialCommunication::Edit_Double_Click(ClickEdit* box, bool idle) {
     collector_.Server_Commit_Limit(box->text().toStdString());
 }
 
+void FrmSerialCommunication::Place_Reconnect_Status() {
+  // Right-aligned to the frame's right edge, as wide and as high as its text
+  // needs (the count grows through the day), never less than its place.
+  const int frame_w = collector_.display().width_twips - 570;
+  const int frame_h = collector_.display().height_twips - 1545;
+  const QFontMetrics metrics(Label_ReConnect_Show_Status->font());
+  const int width = std::max(Px(1700), metrics.horizontalAdvance(Label_ReConnect_Show_Status->text()) + 4);
+  const int height = std::max(Px(255), metrics.height() + 2);
+  Label_ReConnect_Show_Status->setGeometry(Px(frame_w) - width, Px(480 + frame_h + 150), width, height);
+}
+
 void FrmSerialCommunication::Lay_Out() {
   const int w = collector_.display().width_twips;
   const int h = collector_.display().height_twips;
@@ -251,7 +264,7 @@ void FrmSerialCommunication::Lay_Out() {
   Frame1->setGeometry(Px(240), Px(480), Px(std::max(frame_w, 0)), Px(std::max(frame_h, 0)));
   List1->setGeometry(Px(240), Px(360), Px(std::max(w - 1050, 0)), Px(std::max(h - 2120, 0)));
   const int top = 480 + frame_h + 150;
-  Label_ReConnect_Show_Status->setGeometry(Px(frame_w - 1700), Px(top), Px(1700), Px(255));
+  Place_Reconnect_Status();
   LblAutoHide->move(Px(frame_w - 630), LblAutoHide->y());
   LbVersion->setGeometry(Px(240), Px(top), Px(1500), Px(255));
   LblDeviceNumber->setGeometry(Px(1800), Px(top), Px(240), Px(255));
@@ -290,6 +303,7 @@ void FrmSerialCommunication::Refresh() {
   LabelTimeReConnect_State->setText(QString::fromStdString(d.socket_state));
   LabelTimeReConnect_State->setStyleSheet(d.socket_state == "7" ? "color: black" : "color: red");
   Label_ReConnect_Show_Status->setText(QString::fromStdString(d.reconnect_status));
+  Place_Reconnect_Status();
   for (QWidget* w : std::initializer_list<QWidget*>{Label2, Label3, Shape_IPServer_Close, Text2, Text3, Check2})
     w->setVisible(d.server_controls);
   Label2->setText(QString::fromStdString(d.server_count));

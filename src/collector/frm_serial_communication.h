@@ -58,6 +58,7 @@ class FrmSerialCommunication : public QWidget {
   void Open_Re_Connect();
 
  private:
+  void Place_Reconnect_Status();
   void Lay_Out();
   void Edit_Double_Click(ClickEdit* box, bool idle);
   int Px(int twips) const;

@@ -3,6 +3,7 @@
 #include <QSerialPort>
 
 #include "collector/collector_settings.h"
+#include "collector/link_log.h"
 #include "shared/text.h"
 
 namespace ovira {
@@ -54,6 +55,25 @@ bool Apply(QSerialPort& port, const SerialLineSettings& s) {
 SerialInput::SerialInput(Hooks hooks, QObject* parent)
     : QObject(parent), hooks_(std::move(hooks)), port_(std::make_unique<QSerialPort>()) {
   connect(port_.get(), &QSerialPort::readyRead, this, &SerialInput::Read_All);
+  connect(port_.get(), &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
+    // Errors while opening are the opening's own outcome.
+    if (!port_->isOpen()) return;
+    const std::string qt = port_->errorString().toStdString();
+    if (e == QSerialPort::ResourceError)
+      Port_Failed("the device went away; " + qt);
+    else if (e == QSerialPort::ReadError)
+      Port_Failed("read failed, the line hung up or the device went away; " + qt);
+    else if (e == QSerialPort::WriteError)
+      Port_Failed("write failed; " + qt);
+  });
+}
+
+void SerialInput::Port_Failed(const std::string& why) {
+  Close_Port();
+  if (hooks_.port_status) hooks_.port_status("ERR");
+  if (hooks_.port_lamp_green) hooks_.port_lamp_green(false);
+  if (hooks_.send_word) hooks_.send_word("PORT=OFF");
+  if (hooks_.link_down) hooks_.link_down(link_, "port error (" + why + ")");
 }
 
 SerialInput::~SerialInput() {
@@ -74,7 +94,10 @@ void SerialInput::Close_Port() {
 bool SerialInput::Open_Comm_Port(const std::string& port, const std::string& settings) {
   const std::string label = "Com" + port + " : " + settings;
   if (hooks_.port_label) hooks_.port_label(label);
-  auto fail = [&] {
+  const std::string device = Serial_Device_Path(port);
+  link_ = Serial_Link_Name(port);
+  auto fail = [&](std::string_view why) {
+    if (hooks_.link_down) hooks_.link_down(link_, "port error (" + std::string(why) + ")");
     if (hooks_.port_status) hooks_.port_status("ERR");
     if (port_->isOpen()) {
       Close_Port();
@@ -83,18 +106,19 @@ bool SerialInput::Open_Comm_Port(const std::string& port, const std::string& set
     }
     return false;
   };
-  const std::string device = Serial_Device_Path(port);
-  if (device.empty()) return fail();
+  if (device.empty()) return fail("no such port number");
   Close_Port();
   port_->setPortName(QString::fromStdString(device));
-  if (!port_->open(QIODevice::ReadWrite)) return fail();
+  if (!port_->open(QIODevice::ReadWrite)) return fail("cannot open: " + port_->errorString().toStdString());
   // The port is open before its line settings are applied.
   const auto line = Parse_Serial_Settings(settings);
-  if (!line || !Apply(*port_, *line)) return fail();
+  if (!line) return fail("line settings not understood: " + settings);
+  if (!Apply(*port_, *line)) return fail("line settings not taken: " + port_->errorString().toStdString());
   if (hooks_.port_lamp_green) hooks_.port_lamp_green(true);
   if (hooks_.send_word) hooks_.send_word("PORT=ON");
   if (hooks_.port_label) hooks_.port_label(label);
   if (hooks_.port_status) hooks_.port_status("OK");
+  if (hooks_.link_up) hooks_.link_up(link_);
   return true;
 }
 

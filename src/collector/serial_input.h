@@ -37,6 +37,10 @@ class SerialInput : public QObject {
     // The open port was closed: a record it was in the middle of ends
     // there and is not joined to what comes after a reopen.
     std::function<void()> closed;
+    // The link's diagnostic lines: the port (its device, or "Com<n>" when it
+    // names none) went down for a cause, or is open.
+    std::function<void(std::string_view link, std::string_view cause)> link_down;
+    std::function<void(std::string_view link)> link_up;
   };
   explicit SerialInput(Hooks hooks, QObject* parent = nullptr);
   ~SerialInput() override;
@@ -48,9 +52,13 @@ class SerialInput : public QObject {
 
  private:
   void Read_All();
+  // The open port failed (a cable adapter pulled, the line hung up): it is
+  // closed and reported down, so that the port retry opens it again.
+  void Port_Failed(const std::string& why);
   void Close_Port();
   Hooks hooks_;
   std::unique_ptr<QSerialPort> port_;
+  std::string link_;  // the port opened last
 };
 
 }  // namespace ovira

@@ -31,6 +31,17 @@ int Error_Number(QAbstractSocket::SocketError e) {
   }
 }
 
+// What the diagnostic log says of an error; Qt's own text follows it.
+std::string Error_Cause(QAbstractSocket::SocketError e) {
+  switch (e) {
+    case QAbstractSocket::ConnectionRefusedError: return "refused";
+    case QAbstractSocket::SocketTimeoutError: return "timed out";
+    case QAbstractSocket::HostNotFoundError: return "address not found";
+    case QAbstractSocket::NetworkError: return "network error";
+    default: return "socket error";
+  }
+}
+
 }  // namespace
 
 TcpClientInput::TcpClientInput(TcpInputHost& host, CollectorTimings timings, const Clock& clock, QObject* parent)
@@ -58,12 +69,14 @@ TcpClientInput::TcpClientInput(TcpInputHost& host, CollectorTimings timings, con
   connect(tcp1_.get(), &QTcpSocket::readyRead, this, [this] { Data_Arrival(); });
   connect(tcp1_.get(), &QTcpSocket::bytesWritten, this, [this](qint64) { host_.Input_Sent_Lamp(); });
   connect(tcp1_.get(), &QTcpSocket::disconnected, this, [this] {
-    if (!closing_) Closed_By_Peer();
+    // The system reports a reset connection as closed, like an orderly close.
+    if (!closing_) Closed_By_Peer("closed or reset by the exchange");
   });
   connect(tcp1_.get(), &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) {
     // A close by the exchange is the Close event, which follows.
     if (closing_ || e == QAbstractSocket::RemoteHostClosedError) return;
-    Error_Event(Error_Number(e), tcp1_->errorString().toStdString());
+    const std::string text = tcp1_->errorString().toStdString();
+    Error_Event(Error_Number(e), text, Error_Cause(e) + " (" + text + ")");
   });
 }
 
@@ -127,6 +140,7 @@ void TcpClientInput::Connected() {
   d.port_lamp_green = true;
   host_.Input_Send_Word("PORT=ON");
   host_.Input_Port_Status("OK");
+  host_.Input_Link_Up(Address());
   if (s.int_Pabx_Model == 11) {
     nec_poll_state_ = "31";
     nec_wait_count_ = 0;
@@ -163,9 +177,10 @@ void TcpClientInput::Drop_Socket(int grace_ms) {
   closing_ = false;
 }
 
-void TcpClientInput::Closed_By_Peer() {
+void TcpClientInput::Closed_By_Peer(std::string_view cause) {
   CollectorState& s = host_.Input_State();
   if (s.str_Collector_Use != "IP") return;
+  host_.Input_Link_Down(Address(), cause);
   nec_timer_.stop();
   nec_wait_.stop();
   CollectorDisplay& d = host_.Input_Display();
@@ -178,9 +193,10 @@ void TcpClientInput::Closed_By_Peer() {
   host_.Input_Changed();
 }
 
-void TcpClientInput::Error_Event(int number, const std::string& description) {
+void TcpClientInput::Error_Event(int number, const std::string& description, std::string_view cause) {
   CollectorState& s = host_.Input_State();
   if (s.str_Collector_Use != "IP") return;
+  host_.Input_Link_Down(Address(), cause);
   CollectorDisplay& d = host_.Input_Display();
   d.port_label = "TCP Error! (" + std::to_string(number) + ") " + description;
   d.port_lamp_green = false;
@@ -235,6 +251,7 @@ void TcpClientInput::Force_Reconnect() {
   CollectorDisplay& d = host_.Input_Display();
   Show_Socket_State();
   if (s.str_Collector_Use != "IP" || Socket_State() != 7) return;
+  host_.Input_Link_Dropped();
   Drop_Socket();
   d.port_label = "Do ReConnecting > " + Address();
   Arm(timer_ip_, timings_.ip_retry);
@@ -309,7 +326,7 @@ void TcpClientInput::Nec_Wait_Tick() {
     nec_wait_.stop();
     host_.Input_Beep();
     nec_wait_count_ = 0;
-    Closed_By_Peer();
+    Closed_By_Peer("timed out (no answer to 5 polls)");
     return;
   }
   const CollectorDisplay& d = host_.Input_Display();

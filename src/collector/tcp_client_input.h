@@ -29,8 +29,9 @@ class TcpClientInput : public QObject {
   // The socket is closed by the collector (port settings, the window's end):
   // what is pending is flushed, nothing is armed.
   void Stop();
-  // The close procedure (the exchange closed, or the NEC polling gave up).
-  void Closed_By_Peer();
+  // The close procedure (the exchange closed, or the NEC polling gave up);
+  // the cause goes to the diagnostic log.
+  void Closed_By_Peer(std::string_view cause);
   void Force_Reconnect();
   // Starts TimerReConnectToServer (every input mode).
   void Start_Reconnect_Timer();
@@ -55,7 +56,7 @@ class TcpClientInput : public QObject {
 
  private:
   void Connected();
-  void Error_Event(int number, const std::string& description);
+  void Error_Event(int number, const std::string& description, std::string_view cause);
   // force: read even while the write bound holds the input (the close).
   void Data_Arrival(bool force = false);
   // A read, by the model's record procedure or dialogue.

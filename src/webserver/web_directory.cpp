@@ -52,6 +52,26 @@ std::string Department_Full_Path(std::string_view choice) {
   return std::string(kWholeExchangeScope) + "\\" + std::string(choice);
 }
 
+std::string English_Department_Label(std::string_view label) {
+  const std::string root = std::string(kWholeExchangeScope) + "\\";
+  std::string english;
+  try {
+    const auto db = Open_Directory_Read_Only();
+    SQLite::Statement q(*db,
+                        "SELECT \"InnerFullPathEng\" FROM \"DataExtension\" WHERE upper(trim(\"Type\")) = 'DEP' "
+                        "AND trim(\"InnerFullPathThai\") = ?1 AND trim(coalesce(\"InnerFullPathEng\", '')) <> '' "
+                        "ORDER BY rowid LIMIT 1");
+    q.bind(1, Department_Full_Path(label));
+    if (q.executeStep()) english = Column_Text(q, 0);
+  } catch (const std::exception& e) {
+    Diag_Log(DiagEvent::Web, std::string("cannot read a department's English name: ") + e.what());
+  }
+  if (english.empty()) return std::string(label);
+  // The label keeps the form it came in.
+  if (label == kWholeExchangeScope || label.starts_with(root)) return english;
+  return english.starts_with(root) ? english.substr(root.size()) : english;
+}
+
 bool Path_Within_Scope(std::string_view path, std::string_view scope) {
   if (scope.empty()) return false;
   if (path == scope) return true;

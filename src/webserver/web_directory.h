@@ -43,6 +43,14 @@ std::string Department_Full_Path(std::string_view choice);
 // ("[ PABX ]\[ Sales ]x") is not below it.
 bool Path_Within_Scope(std::string_view path, std::string_view scope);
 
+// A department as the English pages show it: the English path
+// (InnerFullPathEng) of the department row whose Thai path the label names,
+// given whole or, as the department page shows it, without the leading
+// "[ PABX ]\", which the English one then lacks too. The label itself when
+// no department row holds it, its English path is blank or the directory
+// cannot be read. Names only: matching stays on the Thai path.
+std::string English_Department_Label(std::string_view label);
+
 // The selection list of the extensions placed directly in a department,
 // given by its report scope (the department path and "\<"): the number,
 // " : " and the Thai name, or the number alone when the name is blank.

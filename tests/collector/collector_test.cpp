@@ -9,48 +9,14 @@
 
 #include "collector/status_link.h"
 #include "collector_fixture.h"
+#include "pty_pair.h"
 #include "platform/file_io.h"
 #include "platform/instance_registry.h"
 
 namespace ovira {
 namespace {
 
-// A pair of connected pseudo-terminals from socat: the collector opens one
-// end as its serial port, the test writes the exchange's bytes into the
-// other.
-class PtyPair {
- public:
-  PtyPair() {
-    socat_.setProcessChannelMode(QProcess::MergedChannels);
-    socat_.start("socat", {"-d", "-d", "pty,raw,echo=0", "pty,raw,echo=0"});
-    if (!socat_.waitForStarted(10000)) return;
-    QString err;
-    const QRegularExpression re("PTY is (\\S+)");
-    while (ends_.size() < 2 && socat_.waitForReadyRead(10000)) {
-      err += QString::fromLocal8Bit(socat_.readAll());
-      ends_.clear();
-      for (auto it = re.globalMatch(err); it.hasNext();) ends_.push_back(it.next().captured(1).toStdString());
-    }
-    // socat reports the second end only once both exist; it is ready then.
-  }
-  ~PtyPair() {
-    if (fd_ >= 0) ::close(fd_);
-    socat_.terminate();
-    socat_.waitForFinished(5000);
-  }
-  bool ready() const { return ends_.size() == 2; }
-  const std::string& collector_end() const { return ends_[0]; }
-  void Write(std::string_view bytes) {
-    if (fd_ < 0) fd_ = ::open(ends_[1].c_str(), O_RDWR | O_NOCTTY);
-    ASSERT_GE(fd_, 0);
-    ASSERT_EQ(::write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  }
-
- private:
-  QProcess socat_;
-  std::vector<std::string> ends_;
-  int fd_ = -1;
-};
+using test::PtyPair;
 
 class CollectorUnitTest : public test::CollectorTest {
  protected:

@@ -43,10 +43,16 @@ class FakeExchange {
     conns_.back()->waitForBytesWritten(1000);
   }
   void Close_Latest() { conns_.back()->disconnectFromHost(); }
-  void Stop_Listening() { server_.close(); }
+  void Stop_Listening() {
+    port_ = server_.serverPort();
+    server_.close();
+  }
+  // Listens again on the port it had.
+  bool Listen_Again() { return server_.listen(QHostAddress::LocalHost, port_); }
 
  private:
   QTcpServer server_;
+  quint16 port_ = 0;
   std::vector<std::unique_ptr<QTcpSocket>> conns_;
   std::vector<std::string> received_;
 };

@@ -11,14 +11,33 @@
 #include "collector/collector.h"
 #include "collector/frm_port.h"
 #include "collector/frm_re_connect.h"
+#include "collector/tcp_client_input.h"
 #include "collector/tcp_server_input.h"
 #include "collector_fixture.h"
+#include "fake_exchange.h"
 #include "support/free_port.h"
+#include "support/window_fit.h"
+#include "support/window_fixture.h"
 
 namespace ovira {
 namespace {
 
 class FrmSerialCommunicationTest : public test::CollectorTest {};
+
+// A started collector of site 1 with its window, redrawn after every change.
+struct DrawnCollector {
+  DrawnCollector() {
+    collector.Start();
+    window = std::make_unique<FrmSerialCommunication>(collector);
+  }
+  // Declared last, the window is destroyed first: it draws what the
+  // collector holds.
+  Collector collector{1, {}, Collector::Hooks{[this] {
+                                                if (window) window->Refresh();
+                                              },
+                                              nullptr, nullptr, nullptr}};
+  std::unique_ptr<FrmSerialCommunication> window;
+};
 
 TEST_F(FrmSerialCommunicationTest, DrawsTheCollectorAndHandsBackHold) {
   Set("Corvex1", "Port", "/nonexistent/tty");
@@ -49,6 +68,42 @@ TEST_F(FrmSerialCommunicationTest, DrawsTheCollectorAndHandsBackHold) {
   QTest::mouseClick(hold, Qt::LeftButton);  // released: the window hides
   EXPECT_FALSE(collector.display().hold);
   EXPECT_FALSE(window.isVisible());
+}
+
+// Every label of the window shows its text whole, with the letters' tails
+// ("Make Reconnecting" once read "Make Reconnectinc"), for a serial site and
+// for a TCP site whose reconnection count has grown.
+TEST_F(FrmSerialCommunicationTest, EveryLabelShowsItsTextWhole) {
+  test::FakeExchange exchange;
+  struct {
+    const char* name;
+    std::vector<IniKeyDefault> keys;
+  } cases[] = {
+      {"serial", {{"Corvex1", "Use", "Serial"}, {"Corvex1", "Port", "/nonexistent/tty"}, {"Corvex1", "Pabx", "NEC SMDS"}}},
+      {"tcp",
+       {{"Corvex1", "Use", "IP"}, {"Corvex1", "IP", "127.0.0.1"}, {"Corvex1", "IPPort", std::to_string(exchange.port())},
+        {"Corvex1", "Pabx", "SIEMENS HICOM 150"}}},
+  };
+  for (const auto& c : cases) {
+    Write_Ini_Strings(Configuration_Ini(), c.keys);
+    DrawnCollector drawn;
+    Collector& collector = drawn.collector;
+    FrmSerialCommunication& window = *drawn.window;
+    collector.Show_On();
+    if (std::string_view(c.name) == "tcp") {
+      // A forced reconnection after a long day of them.
+      ASSERT_TRUE(Wait_Until([&] { return exchange.Latest_Connected(); }));
+      ASSERT_TRUE(Wait_Until([&] { return collector.client().Socket_State() == 7; }));
+      collector.state().str_Reconnect_Count = "12344";
+      collector.client().Force_Reconnect();
+      EXPECT_EQ(collector.display().reconnect_status, "Make Reconnecting : 12345");
+    }
+    window.Refresh();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 60000));
+    EXPECT_EQ(test::Fit_Problems(&window), std::vector<std::string>{}) << c.name;
+    test::Save_Screenshot(&window, std::string("frm_serial_communication_") + c.name);
+    window.hide();
+  }
 }
 
 // The port label opens the port settings window without holding the event

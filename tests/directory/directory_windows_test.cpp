@@ -30,6 +30,7 @@
 #include "shared/ui/modal_window.h"
 #include "support/event_pump.h"
 #include "support/widget_app.h"
+#include "support/window_fit.h"
 #include "support/window_fixture.h"
 
 namespace ovira {
@@ -68,6 +69,11 @@ class DirectoryWindowsTest : public test::LookupTest {
     const auto rows = test::Rows_Of(Db(), "SELECT " + column + " FROM DataExtension WHERE ExtNumber = '< " + number +
                                               " >'");
     return rows.empty() ? "<none>" : rows[0][0].value_or("(null)");
+  }
+  static std::int64_t Root_Rowid(ExtensionDirectory& dir) {
+    for (const DirectoryRow& r : dir.Rows())
+      if (r.kind == DirectoryNodeKind::Root) return r.rowid;
+    return 0;
   }
   std::int64_t Rowid_Of_Path(const std::string& path) {
     for (const DirectoryRow& r : ExtensionDirectory(Db()).Rows())
@@ -235,6 +241,30 @@ TEST_F(DirectoryWindowsTest, ExtSetListsSortedEditsMovesAndDeletes) {
   EXPECT_EQ(test::Model_Column(w->Rows(), 0), (std::vector<std::string>{"2101", "300"}));
   Click(w->CmdClose());
   ASSERT_TRUE(test::Pump_Until([&] { return closed; }));
+}
+
+// Long department paths, names and the slip mark show whole in both
+// languages: each column is as wide as its title or its longest entry.
+TEST_F(DirectoryWindowsTest, ExtSetShowsEveryColumnWholeInBothLanguages) {
+  ExtensionDirectory dir(Db());
+  const std::int64_t sales = dir.Add_Department(Root_Rowid(dir), "ฝ่ายขายต่างจังหวัด", "Sales up-country").rowid;
+  const std::int64_t north = dir.Add_Department(sales, "ภาคเหนือและภาคตะวันออกเฉียงเหนือ", "North and North-East").rowid;
+  ExtensionEntry e;
+  e.number = "2101";
+  e.name_thai = "สมชาย ใจดีมาก";
+  e.name_eng = "Somchai Jaideemak";
+  ASSERT_TRUE(dir.Add_Extension(e, north).ok);
+  ASSERT_TRUE(Write_Slip_Flag("2101", true));
+  Load_Slip_List(number_lists);
+  for (const char* language : {"English", "Thai"}) {
+    auto* w = Open(new FrmExtSet(Context(), language));
+    ASSERT_TRUE(test::Pump_Until([&] { return w->isVisible(); }));
+    EXPECT_EQ(test::Column_Problems(w), std::vector<std::string>{}) << language;
+    EXPECT_FALSE(test::Save_Screenshot(w, std::string("frm_ext_set_long_") + language).empty());
+    Click(w->CmdClose());
+    ASSERT_TRUE(test::Pump_Until([&] { return closed; }));
+    closed = false;
+  }
 }
 
 TEST_F(DirectoryWindowsTest, WindowsWithoutTheDatabaseStayDisabled) {

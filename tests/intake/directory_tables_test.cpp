@@ -191,6 +191,11 @@ TEST_F(DirectoryTablesTest, DepartmentListTakesExactDepRowsUpTo500) {
   DepartmentList d;
   ASSERT_TRUE(Load_Department_Table(*db, d).ok);
   EXPECT_EQ(d.paths, (std::vector<std::string>{"[ PABX ]\\[ Sales ]", "[ PABX ]\\[ ฝ่ายบัญชี ]"}));
+  // The English paths come with them, one for each, to show and never to match.
+  db->exec("UPDATE DataExtension SET InnerFullPathEng = ' [ PABX ]\\[ Accounts ] ' "
+           "WHERE InnerFullPathThai = '[ PABX ]\\[ ฝ่ายบัญชี ]'");
+  ASSERT_TRUE(Load_Department_Table(*db, d).ok);
+  EXPECT_EQ(d.english, (std::vector<std::string>{"", "[ PABX ]\\[ Accounts ]"}));
 
   {
     SQLite::Transaction tx(*db);

@@ -32,6 +32,7 @@
 #include "shared/list_column_layout.h"
 #include "shared/ui/modal_window.h"
 #include "support/event_pump.h"
+#include "support/window_fit.h"
 #include "support/window_fixture.h"
 
 namespace ovira {
@@ -45,6 +46,8 @@ using report_window_test::kStock;
 using report_window_test::Model_Rows;
 using report_window_test::Shown_Window;
 using report_window_test::Table_Rows;
+
+constexpr int kDestinationThai = 24;  // the store's DestinationThai field
 
 // Runs the event loop for a while (the print would come within it).
 void Pump_For(int ms) {
@@ -77,9 +80,13 @@ class FrmReportBillingTest : public report_window_test::ReportWindowTest {
         sales("s-local", "3"), sales("s-internal", "1"), sales("s-missed", "3", "0"),
         Entry({{test::fUser, "t-mobile"}, {test::fExtension, "301"}, {test::fDestype, "4"},
                {fDepEnglish, kStock + "\\< 301 >"}, {fDepThai, kStock + "\\< 301 >"}})};
+    // The March call has the longest destination names of the rate tables.
     const std::vector<std::string> march{Entry({{test::fUser, "s-march"}, {test::fDate, "02/03/2024"},
                                                 {test::fDestype, "3"}, {fDepEnglish, kSales + "\\< 201 >"},
-                                                {fDepThai, kSales + "\\< 201 >"}},
+                                                {fDepThai, kSales + "\\< 201 >"},
+                                                {kDestinationThai, "มือถือ กรุงเทพฯ และภาคกลาง (เอไอเอส)"},
+                                                {billing_test::fDestinationEnglish,
+                                                 "Mobile - Bangkok and Central Region (AIS)"}},
                                                "Report-032024.db")};
     ASSERT_TRUE(Store_Call_Entries(january, CallStoreInputs{switches}).ok);
     ASSERT_TRUE(Store_Call_Entries(march, CallStoreInputs{switches}).ok);
@@ -390,6 +397,10 @@ TEST_F(FrmReportBillingTest, APictureInEachLanguage) {
     QApplication::processEvents();
     EXPECT_EQ(state.run.str_Open_Report_Window, std::string(language) == "Thai" ? "ThaBil" : "EngBil");
     EXPECT_FALSE(test::Save_Screenshot(w, std::string("frm_report_billing_") + language).empty());
+    // Every named column shows its title and its longest entry (the
+    // destination names) whole, and no column without a title or an entry
+    // takes room.
+    EXPECT_EQ(test::Column_Problems(w), std::vector<std::string>{}) << language;
     Close_And_Wait(w);
     Close_And_Wait(criteria);
   }

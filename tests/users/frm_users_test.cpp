@@ -142,6 +142,37 @@ TEST_F(UserWindows, UserAccountShowsOnlyWhetherAWordIsSetAndSavesTheTable) {
   EXPECT_EQ(app.Read_Diag_Log().find("level-three"), std::string::npos);
 }
 
+// The scope list and the entries show the departments in the window's
+// language; what is stored, and matched on the web, is the Thai path.
+TEST_F(UserWindows, UserAccountShowsDepartmentsInTheWindowsLanguage) {
+  const std::vector<std::string> thai = {"[ PABX ]\\[ ฝ่ายขาย ]", "[ PABX ]\\[ คลัง ]"};
+  const std::vector<std::string> english = {"[ PABX ]\\[ Sales ]", ""};
+  struct {
+    const char* language;
+    std::vector<std::string> combo;  // the scope list as shown
+    std::string entry;               // the entry after choosing the first department
+  } cases[] = {
+      {"English", {"[ PABX ]", "[ PABX ]\\[ Sales ]", "[ PABX ]\\[ คลัง ]"}, "[ PABX ]\\[ Sales ]"},
+      {"Thai", {"[ PABX ]", thai[0], thai[1]}, thai[0]},
+  };
+  for (const auto& c : cases) {
+    auto* box = Open(new FrmMenuUserAccount(user_levels.UserLevelTable, thai, c.language, english));
+    std::vector<std::string> combo;
+    for (int i = 0; i < box->ComboScope()->count(); ++i) combo.push_back(box->ComboScope()->itemText(i).toStdString());
+    EXPECT_EQ(combo, c.combo) << c.language;
+    box->ComboLevel()->setCurrentIndex(1);
+    box->ListEntries()->selectRow(0);
+    QTest::keyClicks(box->TextWord(), "sales-word");
+    box->ComboScope()->setCurrentIndex(1);
+    QTest::mouseClick(box->CmdSetWord(), Qt::LeftButton);
+    EXPECT_EQ(box->Rows().Cell(0, 2), c.entry) << c.language;
+    if (std::string_view(c.language) == "English") test::Save_Screenshot(box, "frm_menu_user_account_scopes");
+    QTest::mouseClick(box->CmdSave(), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(Get("Level2", "1").ends_with("|" + thai[0])) << c.language << ": " << Get("Level2", "1");
+  }
+}
+
 // The Thai edition says in Thai whether a word is set.
 TEST_F(UserWindows, TheThaiUserAccountSaysInThaiWhetherAWordIsSet) {
   auto* box = Open(new FrmMenuUserAccount(user_levels.UserLevelTable, {}, "Thai"));

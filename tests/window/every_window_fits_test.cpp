@@ -36,15 +36,13 @@
 #include "shared/list_column_layout.h"
 #include "shared/user_levels.h"
 #include "support/event_pump.h"
+#include "support/window_fit.h"
 #include "support/window_fixture.h"
 #include "window/ring_lines.h"
 
 namespace ovira {
 namespace {
 
-constexpr int kScreenWidth = 1280;
-constexpr int kScreenHeight = 800;
-constexpr int kTitleBar = 30;  // the window manager's frame above the window
 
 // Entries that open no window of their own or that end the session: exit,
 // log-off, the language switch (the walk does it between the rounds), the
@@ -72,79 +70,6 @@ std::set<QWidget*> Shown_Windows() {
   return out;
 }
 
-std::string Name_Of(const QWidget* w) {
-  const std::string name = w->objectName().toStdString();
-  return (name.empty() ? std::string(w->metaObject()->className()) : name) + " \"" +
-         w->window()->windowTitle().toStdString() + "\"";
-}
-
-// The part of `w` that shows, in its window's coordinates: its rectangle
-// clipped by every widget it lies in. The scroll areas it lies in are first
-// scrolled to it, in the directions they offer a scroll bar in.
-QRect Shown_Part(QWidget* w) {
-  QWidget* window = w->window();
-  for (QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget()) {
-    auto* area = qobject_cast<QScrollArea*>(p);
-    if (!area || !area->widget() || !area->widget()->isAncestorOf(w)) continue;
-    area->ensureWidgetVisible(w, 0, 0);
-    if (area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff) area->horizontalScrollBar()->setValue(0);
-    if (area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff) area->verticalScrollBar()->setValue(0);
-  }
-  QRect shown(w->mapTo(window, QPoint(0, 0)), w->size());
-  for (QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
-    shown &= QRect(p == window ? QPoint(0, 0) : p->mapTo(window, QPoint(0, 0)), p->size());
-    if (p == window) break;
-  }
-  return shown;
-}
-
-// What does not fit in one window: the window against the screen, each
-// shown label whose text needs more room than the label has, and each shown
-// button whose caption lies partly outside what shows of the widgets around
-// it.
-std::vector<std::string> Fit_Problems(QWidget* window) {
-  std::vector<std::string> out;
-  // A maximised window takes the screen it is on, whatever its size.
-  const QSize size = window->frameGeometry().size();
-  const bool maximised = window->windowState() & Qt::WindowMaximized;
-  if (!maximised && (size.width() > kScreenWidth || size.height() + kTitleBar > kScreenHeight))
-    out.push_back(Name_Of(window) + " is " + std::to_string(size.width()) + " x " + std::to_string(size.height()));
-  for (QLabel* label : window->findChildren<QLabel*>()) {
-    if (!label->isVisibleTo(window) || label->text().isEmpty()) continue;
-    if (label->textFormat() == Qt::RichText || Qt::mightBeRichText(label->text())) continue;
-    const QRect room = label->contentsRect();
-    const int indent = std::max(0, label->indent()) + 2 * label->margin();
-    if (label->wordWrap()) {
-      const int needed = label->heightForWidth(label->width());
-      if (needed > label->height() + 1)
-        out.push_back(Name_Of(label) + " \"" + label->text().toStdString() + "\" needs " + std::to_string(needed) +
-                      " px of height, has " + std::to_string(label->height()));
-      continue;
-    }
-    int needed = 0;
-    for (const QString& line : label->text().split(QLatin1Char('\n')))
-      needed = std::max(needed, label->fontMetrics().horizontalAdvance(line));
-    needed += indent;
-    if (needed > room.width() + 1)
-      out.push_back(Name_Of(label) + " \"" + label->text().toStdString() + "\" needs " + std::to_string(needed) +
-                    " px, has " + std::to_string(room.width()));
-  }
-  for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
-    if (!button->isVisibleTo(window) || button->size().isEmpty()) continue;
-    // What must show: the button from its top left corner, as far as it
-    // needs for its caption and mark (a box wider than that may lose the
-    // empty rest).
-    const QRect shown = Shown_Part(button);  // scrolled to it first
-    const QSize hint = button->sizeHint();
-    const QRect needed(button->mapTo(window, QPoint(0, 0)),
-                       QSize(std::min(button->width(), hint.width()), std::min(button->height(), hint.height())));
-    if (!shown.adjusted(-1, -1, 1, 1).contains(needed))
-      out.push_back(Name_Of(button) + " \"" + button->text().toStdString() + "\" shows " +
-                    std::to_string(std::max(0, shown.width())) + " x " + std::to_string(std::max(0, shown.height())) +
-                    " px of " + std::to_string(button->width()) + " x " + std::to_string(button->height()));
-  }
-  return out;
-}
 
 class EveryWindowFits : public test::WindowTest {
  protected:
@@ -237,7 +162,7 @@ class EveryWindowFits : public test::WindowTest {
 
   void Check(QWidget* opened, const std::string& language, const std::string& name) {
     test::Save_Screenshot(opened, "every_window_" + language + "_" + name);
-    for (const std::string& p : Fit_Problems(opened)) problems_.push_back(language + " " + name + ": " + p);
+    for (const std::string& p : test::Fit_Problems(opened)) problems_.push_back(language + " " + name + ": " + p);
   }
 
   // The window `open` shows over those shown before, once it shows.

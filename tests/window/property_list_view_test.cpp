@@ -19,6 +19,7 @@
 #include "shared/ui/screen_units.h"
 #include "startup/property_fixture.h"
 #include "support/event_pump.h"
+#include "support/window_fit.h"
 #include "support/window_fixture.h"
 
 namespace ovira {
@@ -103,6 +104,28 @@ TEST_F(PropertyListViewTest, ShowsTheListChangesAWidthAndExportsIt) {
   EXPECT_NE(text.find("\tAnn\t201\t55\tExt\t-\t2\t1\t1\t1\t1\n"), std::string::npos) << text;
   ASSERT_EQ(host.open().size(), 1u);
   EXPECT_NE(host.open()[0].model->message().find("Department-List 2024-03-05.txt"), std::string::npos);
+}
+
+// Each shown column of the list is as wide as its title or its longest
+// entry, in both languages, whatever narrower width is stored.
+TEST_F(PropertyListViewTest, EveryShownColumnShowsItsTitleAndEntriesWhole) {
+  auto db = Open_Database(app.path() / "Data" / "DataPhone.db", DbAccess::ReadWrite);
+  test::Add_Department(*db, "[ PABX ]\\ฝ่ายขายต่างจังหวัดภาคตะวันออกเฉียงเหนือ");
+  test::Add_Extension(*db, {"Ext", "[ PABX ]\\ฝ่ายขายต่างจังหวัดภาคตะวันออกเฉียงเหนือ\\< 202 >", "202",
+                            "Somchai Jaideemak of the North-East", "56", "Opr", "",
+                            {"9", "9", "9", "9", "9", "9", "9", "9"}});
+  db.reset();
+  for (const char* language : {"English", "Thai"}) {
+    state.system_keys.str_Language = language;
+    MainCommands commands(*program);
+    ASSERT_TRUE(commands.Show_Property_List());
+    PropertyListView view(commands, state, language);
+    view.resize(1200, 500);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, 60000));
+    EXPECT_EQ(test::Column_Problems(&view), std::vector<std::string>{}) << language;
+    test::Save_Screenshot(&view, std::string("property_list_") + language);
+  }
 }
 
 TEST_F(PropertyListViewTest, ClosingTheWidthWindowWithoutOkChangesNothing) {

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "shared/number_lists.h"
 #include "shared/sorted_list.h"
 #include "shared/text_rows_model.h"
+#include "shared/ui/column_fit.h"
 #include "shared/ui/screen_units.h"
 #include "shared/window_texts.h"
 
@@ -53,7 +55,6 @@ FrmExtSet::FrmExtSet(DirectoryWindowContext context, std::string language, QWidg
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   list_->verticalHeader()->hide();
-  list_->horizontalHeader()->setStretchLastSection(true);
   columns->addWidget(list_, 3);
   auto* right = new QVBoxLayout;
   Add_Extension_Editor(right, this);
@@ -108,6 +109,13 @@ void FrmExtSet::Reload(std::int64_t select_rowid) {
     model_->Set_Rows(std::move(rows));
     if (select >= 0) list_->selectRow(select);
   }
+  Fit_Columns(*list_);
+  // The list takes the room its columns need, within a 1280-pixel screen
+  // beside the editor; beyond that it scrolls.
+  int columns = 2 * list_->frameWidth() + list_->verticalScrollBar()->sizeHint().width();
+  for (int c = 0; c < model_->columnCount(); ++c)
+    if (!list_->isColumnHidden(c)) columns += list_->columnWidth(c);
+  list_->setMinimumWidth(std::min(columns, 700));
   Selection_Changed();
 }
 

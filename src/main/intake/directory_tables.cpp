@@ -201,9 +201,12 @@ DirectoryLoadResult Load_Extension_Table(SQLite::Database& db, ExtensionTable& t
 
 DirectoryLoadResult Load_Department_Table(SQLite::Database& db, DepartmentList& list) {
   list.paths.clear();
+  list.english.clear();
   try {
     if (!Table_Has_Rows(db, kDataExtensionTable)) throw std::runtime_error("DataExtension holds no row");
-    SQLite::Statement q(db, "SELECT \"InnerFullPathThai\" FROM \"DataExtension\" WHERE \"Type\" = ?1 ORDER BY rowid");
+    SQLite::Statement q(db,
+                        "SELECT \"InnerFullPathThai\", \"InnerFullPathEng\" FROM \"DataExtension\" WHERE \"Type\" = ?1 "
+                        "ORDER BY rowid");
     q.bind(1, std::string("Dep"));
     while (q.executeStep()) {
       const auto v = q.getColumn(0);
@@ -212,6 +215,8 @@ DirectoryLoadResult Load_Department_Table(SQLite::Database& db, DepartmentList& 
       if (list.paths.size() >= static_cast<size_t>(kDepartmentLimit))
         throw std::runtime_error("more than 500 department paths");
       list.paths.push_back(std::move(path));
+      const auto eng = q.getColumn(1);
+      list.english.push_back(eng.isNull() ? std::string() : Trim_Blanks(eng.getString()));
     }
   } catch (const std::exception& e) {
     return Load_Failure(kLoadDepartmentErrorText, e.what());

@@ -50,6 +50,9 @@ struct ExtensionTable {
 
 struct DepartmentList {
   std::vector<std::string> paths;  // InnerFullPathThai of the department rows, in table order
+  // InnerFullPathEng of the same rows, one for each path ("" where none is
+  // stored): names to show, never to match by.
+  std::vector<std::string> english;
 };
 
 struct DirectoryTables {

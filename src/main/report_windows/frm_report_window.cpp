@@ -29,6 +29,7 @@
 #include "shared/frm_announce.h"
 #include "shared/property_settings.h"
 #include "shared/text.h"
+#include "shared/ui/column_fit.h"
 #include "shared/ui/screen_units.h"
 
 namespace ovira {
@@ -343,7 +344,12 @@ void FrmReportWindow::Show_Wait(bool on) {
 
 void FrmReportWindow::Show_Table() {
   model_.Set_Table(&run_.table);
-  for (int c = 0; c < model_.columnCount(); ++c) list_->setColumnWidth(c, Twips_To_Px(this, model_.Column_Twips(c)));
+  for (int c = 0; c < model_.columnCount(); ++c) {
+    list_->setColumnHidden(c, false);
+    list_->setColumnWidth(c, Twips_To_Px(this, model_.Column_Twips(c)));
+  }
+  // The settings' widths are the least: a title or an entry never shows cut.
+  Fit_Columns(*list_);
 }
 
 void FrmReportWindow::Show_Build_Result() {

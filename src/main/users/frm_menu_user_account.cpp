@@ -41,8 +41,9 @@ constexpr std::array<WindowText, 15> kTexts{{
 }  // namespace
 
 FrmMenuUserAccount::FrmMenuUserAccount(UserLevelTableData& live, std::vector<std::string> departments,
-                                       std::string_view language)
-    : live_(live), editor_(live, std::move(departments)) {
+                                       std::string_view language, std::vector<std::string> english)
+    : live_(live),
+      editor_(live, std::move(departments), language == "Thai" ? std::vector<std::string>{} : std::move(english)) {
   auto text = [language](std::string_view name) { return QString::fromUtf8(Window_Text(kTexts, name, language)); };
   setWindowTitle(text("Title"));
   word_set_ = Window_Text(kTexts, "WordSet", language);
@@ -76,7 +77,9 @@ FrmMenuUserAccount::FrmMenuUserAccount(UserLevelTableData& live, std::vector<std
   word_->setEchoMode(QLineEdit::Password);
   scope_ = new QComboBox(this);
   scope_->setObjectName(QStringLiteral("ComboScope"));
-  for (const std::string& s : editor_.Scopes()) scope_->addItem(QString::fromStdString(s));
+  // Shown in the window's language; the stored scope is the Thai path.
+  for (const std::string& s : editor_.Scopes())
+    scope_->addItem(QString::fromStdString(editor_.Shown_Scope(s)), QString::fromStdString(s));
   edit->addRow(text("NewWord"), word_);
   edit->addRow(text("Selected"), scope_);
   layout->addLayout(edit);
@@ -110,7 +113,7 @@ FrmMenuUserAccount::FrmMenuUserAccount(UserLevelTableData& live, std::vector<std
       const bool set = editor_.Set_Word(Level(), entry, word_->text().toStdString());
       tell(set ? nullptr : "WordRefused");
       if (set) {
-        editor_.Set_Scope(Level(), entry, scope_->currentText().toStdString());
+        editor_.Set_Scope(Level(), entry, scope_->currentData().toString().toStdString());
         Fill_Rows();
       }
     }
@@ -123,7 +126,7 @@ FrmMenuUserAccount::FrmMenuUserAccount(UserLevelTableData& live, std::vector<std
     }
   });
   connect(scope_, &QComboBox::activated, this, [this] {
-    if (const int entry = Entry(); entry && editor_.Set_Scope(Level(), entry, scope_->currentText().toStdString()))
+    if (const int entry = Entry(); entry && editor_.Set_Scope(Level(), entry, scope_->currentData().toString().toStdString()))
       Fill_Rows();
   });
   connect(save_, &QPushButton::clicked, this, [this, tell] {
@@ -152,7 +155,7 @@ void FrmMenuUserAccount::Fill_Rows() {
   for (int entry = 1; entry <= kEntriesPerLevel; ++entry) {
     const UserLevelEntry& e = editor_.Entry(Level(), entry);
     rows.push_back({{std::to_string(entry), editor_.Shown_Word(Level(), entry) == kWordSet ? word_set_ : word_not_set_,
-                     e.user.empty() ? std::string() : e.scope},
+                     e.user.empty() ? std::string() : editor_.Shown_Scope(e.scope)},
                     std::nullopt});
   }
   rows_->Set_Rows(std::move(rows));

@@ -23,7 +23,11 @@ class TextRowsModel;
 // or a failed save is told below the boxes, and the window stays open.
 class FrmMenuUserAccount final : public QDialog {
  public:
-  FrmMenuUserAccount(UserLevelTableData& live, std::vector<std::string> departments, std::string_view language);
+  // departments: the Thai paths, which scopes are stored and matched by;
+  // english: their English paths in the same order, shown in the English
+  // window.
+  FrmMenuUserAccount(UserLevelTableData& live, std::vector<std::string> departments, std::string_view language,
+                     std::vector<std::string> english = {});
 
   QComboBox* ComboLevel() const { return level_; }
   QTableView* ListEntries() const { return list_; }

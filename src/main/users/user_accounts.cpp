@@ -24,13 +24,24 @@ bool Save_User_Password(int user, std::string_view typed) {
   return true;
 }
 
-UserAccountEditor::UserAccountEditor(const UserLevelTableData& table, std::vector<std::string> departments)
+UserAccountEditor::UserAccountEditor(const UserLevelTableData& table, std::vector<std::string> departments,
+                                     std::vector<std::string> shown)
     : table_(table) {
   scopes_.emplace_back(kWholeExchangeScope);
-  for (std::string& d : departments) {
-    d = Trim_Blanks(d);
-    if (!d.empty() && std::find(scopes_.begin(), scopes_.end(), d) == scopes_.end()) scopes_.push_back(std::move(d));
+  shown_.emplace_back(kWholeExchangeScope);
+  for (size_t i = 0; i < departments.size(); ++i) {
+    std::string d = Trim_Blanks(departments[i]);
+    if (d.empty() || std::find(scopes_.begin(), scopes_.end(), d) != scopes_.end()) continue;
+    std::string name = i < shown.size() ? Trim_Blanks(shown[i]) : std::string();
+    shown_.push_back(name.empty() ? d : std::move(name));
+    scopes_.push_back(std::move(d));
   }
+}
+
+std::string UserAccountEditor::Shown_Scope(std::string_view scope) const {
+  const std::string trimmed = Trim_Blanks(scope);
+  const auto it = std::find(scopes_.begin(), scopes_.end(), trimmed);
+  return it == scopes_.end() ? std::string(scope) : shown_[static_cast<size_t>(it - scopes_.begin())];
 }
 
 std::string_view UserAccountEditor::Shown_Word(int level, int entry) const {

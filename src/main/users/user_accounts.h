@@ -21,10 +21,17 @@ inline constexpr std::string_view kWordNotSet = "not set";
 // their stored (hashed) form, saved whole.
 class UserAccountEditor {
  public:
-  // scopes: "[ PABX ]" then the department paths, the only scopes offered.
-  UserAccountEditor(const UserLevelTableData& table, std::vector<std::string> departments);
+  // scopes: "[ PABX ]" then the department paths (Thai), the only scopes
+  // offered and the form stored. shown: the name to show for each
+  // department, in the same order (the window's language); a missing or
+  // empty one shows the path.
+  UserAccountEditor(const UserLevelTableData& table, std::vector<std::string> departments,
+                    std::vector<std::string> shown = {});
 
   const std::vector<std::string>& Scopes() const { return scopes_; }
+  // The name shown for a scope: the shown name of an offered one, any other
+  // text as it stands.
+  std::string Shown_Scope(std::string_view scope) const;
   const UserLevelEntry& Entry(int level, int entry) const { return table_.at(level, entry); }
   std::string_view Shown_Word(int level, int entry) const;
 
@@ -45,6 +52,7 @@ class UserAccountEditor {
  private:
   UserLevelTableData table_;
   std::vector<std::string> scopes_;
+  std::vector<std::string> shown_;  // one for each of scopes_
 };
 
 }  // namespace ovira

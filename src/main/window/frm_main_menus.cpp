@@ -233,7 +233,8 @@ bool FrmMain::Open_Window(MainCommands::Window window, MainCommands::WindowDone 
       dialog = new FrmChangePassword(language);
       break;
     case MainCommands::Window::UserAccount:
-      dialog = new FrmMenuUserAccount(state_.user_levels.UserLevelTable, state_.directory.departments.paths, language);
+      dialog = new FrmMenuUserAccount(state_.user_levels.UserLevelTable, state_.directory.departments.paths, language,
+                                      state_.directory.departments.english);
       break;
     case MainCommands::Window::FontOnScreen:
       Open_Font_Window(FontWindowKind::Screen, std::move(done));

@@ -195,6 +195,39 @@ TEST(WebReportCriteria, HeadingLinesInBothLanguages) {
   }
 }
 
+// The heading names a department in the page's language, from the
+// directory; the report's target stays the Thai path the calls are matched
+// by.
+class WebReportHeadingTest : public test::WebDirectoryTest {};
+
+TEST_F(WebReportHeadingTest, TheHeadingNamesTheDepartmentInThePagesLanguage) {
+  struct Case {
+    const char* language;
+    const char* scope;  // the chosen department
+    const char* title;
+    const char* heading;
+  } cases[] = {
+      {"Eng", "[ PABX ]\\[ Stock ]\\<", "[ Stock ]", "[ Warehouse ]"},
+      {"Eng", "[ PABX ]\\[ บัญชี ]\\<", "[ บัญชี ]", "[ Bookkeeping ]"},
+      {"Eng", "[ PABX ]\\[ Sales ]\\[ East ]\\<", "[ Sales ]\\[ East ]", "[ Sales Dept ]\\[ Eastern ]"},
+      {"Eng", "[ PABX ]\\<", "[ PABX ]", "[ PABX ]"},
+      // A department the directory no longer holds keeps its stored name.
+      {"Eng", "[ PABX ]\\[ Gone ]\\<", "[ Gone ]", "[ Gone ]"},
+      {"Tha", "[ PABX ]\\[ Stock ]\\<", "[ Stock ]", "[ Stock ]"},
+      {"Tha", "[ PABX ]\\[ บัญชี ]\\<", "[ บัญชี ]", "[ บัญชี ]"},
+  };
+  for (const Case& c : cases) {
+    WebReportRequest r = Request({"CODE=ALL"}, "[ PABX ]", c.scope);
+    r.language = c.language;
+    auto got = Read_Web_Report_Criteria(r);
+    ASSERT_TRUE(got) << c.scope;
+    Set_Web_Report_Headings(*got);
+    EXPECT_EQ(got->str_Web_Report_Title, c.title) << c.scope;
+    const std::string report = std::string_view(c.language) == "Tha" ? "รายงาน" : "Report";
+    EXPECT_EQ(got->str_Web_Heading_Item, report + " :  " + c.heading + "  -->> Dial : ALL") << c.language << c.scope;
+  }
+}
+
 // The report forms of all four families, sent by a user limited to Sales.
 class WebReportEntryTest : public test::WebDirectoryTest {
  protected:

@@ -8,6 +8,7 @@
 #include "main/window/frm_department_to_text.h"
 #include "main/window/frm_property_form.h"
 #include "shared/text_rows_model.h"
+#include "shared/ui/column_fit.h"
 #include "shared/ui/modal_window.h"
 #include "shared/ui/screen_units.h"
 
@@ -46,6 +47,8 @@ void PropertyListView::Apply_Widths() {
     setColumnHidden(n - 1, px <= 0);
     if (px > 0) setColumnWidth(n - 1, px);
   }
+  // The stored widths are the least: a title or an entry never shows cut.
+  Fit_Columns(*this);
 }
 
 void PropertyListView::Open_Width_Window() {
