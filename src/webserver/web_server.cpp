@@ -3,7 +3,6 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -91,7 +90,12 @@ WebServer::WebServer(const WebDispatcher& dispatcher, WebServerOptions options, 
   listener_->setListenBacklogSize(1024);
   // Each check may take a hash's worth of memory and a core for a moment.
   checkers_ = std::make_unique<FairWorkers>(2);
-  page_builders_.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 2, 4));
+  // A whole-month page holds its month's calls while it is made (some
+  // 70 MB for a million calls): two builders keep the server's peak within
+  // bounds on any number of cores, and more pages wait their turn.
+  page_builders_.setMaxThreadCount(kPageBuilders);
+  // A builder left idle ends soon, and what it held goes with it.
+  page_builders_.setExpiryTimeout(2000);
 }
 
 WebServer::~WebServer() {

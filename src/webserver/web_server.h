@@ -57,8 +57,7 @@ struct ListenOutcome {
 // on the event loop of the thread that made the server, except the slow
 // work of a deferred page, which runs on worker threads while the other
 // connections are answered: a log-in's check on two checkers, a step at a
-// time in turns fair by address, a report page on one of the page builders
-// (one a core, two to four). Its connection waits for it; a connection that
+// time in turns fair by address, a report page on one of two page builders. Its connection waits for it; a connection that
 // goes asks its page to stop.
 class WebServer : public QObject {
   Q_OBJECT
@@ -67,6 +66,8 @@ class WebServer : public QObject {
   static constexpr size_t kFilePieceBytes = 8192;
   // A page larger than this goes out in pieces of this size.
   static constexpr size_t kPagePieceBytes = 256 * 1024;
+  // Report pages made at once.
+  static constexpr int kPageBuilders = 2;
 
   WebServer(const WebDispatcher& dispatcher, WebServerOptions options, QObject* parent = nullptr);
   ~WebServer() override;

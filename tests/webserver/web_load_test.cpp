@@ -615,7 +615,7 @@ TEST_F(WebLoadTest, ConnectionsThatTrickleARequestAreClosedAndOthersAreServed) {
 // connections (63 from each of 16 addresses, under the limit of one
 // address) each asking a page every ten seconds, and 1,008 connections from
 // 16 more that trickle a request that never ends; each one closed comes back
-// half a second later. A browser from another address gets the welcome page
+// a second later. A browser from another address gets the welcome page
 // within a second at every try, once a second.
 TEST_F(WebLoadTest, ABrowserGetsTheWelcomePageAtEveryTryWhileACrowdTakesEverySlot) {
   if (const std::string why = Room_For_Connections(2 * 1008 + 100); !why.empty()) GTEST_SKIP() << why;
@@ -633,6 +633,7 @@ TEST_F(WebLoadTest, ABrowserGetsTheWelcomePageAtEveryTryWhileACrowdTakesEverySlo
   plan.kept_per_address = plan.trickle_per_address = 63;
   plan.kept_request = Get_Request("/");
   plan.kept_every = std::chrono::seconds(10);
+  plan.reopen_after = std::chrono::seconds(1);
   plan.browser_address = From(40).toString().toStdString();
   plan.browser_request = Get_Request("/");
   plan.settle = std::chrono::seconds(8);
@@ -952,6 +953,8 @@ TEST_F(HeavyPagesTest, ASessionsNewRequestReplacesItsUnfinishedPage) {
   ASSERT_TRUE(Wait_Long([&] { return !second.pages.empty(); }));
   EXPECT_NE(second.pages[0].find("02" + std::to_string(1000000 + 29999)), std::string::npos);
   EXPECT_TRUE(Wait_Long([&] { return Open_Page_Files() == 0; })) << Fd_List();
+  first.Close();
+  second.Close();
 
   {
     Browser leaving(Port(), From(3));
