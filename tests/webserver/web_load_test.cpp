@@ -237,6 +237,25 @@ class WebLoadTest : public test::WindowTest {
     descriptors_before = Load_Open_Descriptors();
   }
   uint16_t Port() const { return server->Server().Port(); }
+  // January 2024 with one call of extension 1001 to each of `numbers`
+  // dialled numbers, their classes going round 1..`classes` (none given: 0).
+  void Store_Numbers_Month(int numbers, int classes) {
+    std::vector<std::string> entries;
+    for (int i = 0; i < numbers; ++i) {
+      std::vector<std::pair<int, std::string>> fields = {{test::fUser, "1001"},
+                                                         {test::fDialNumber, "02" + std::to_string(1000000 + i)},
+                                                         {test::fDepartment, "[ PABX ]\\[ Sales Dept ]\\< 1001 >"},
+                                                         {27, "[ PABX ]\\[ Sales Dept ]\\< 1001 >"},
+                                                         {26, "[ PABX ]\\[ Sales ]\\< 1001 >"},
+                                                         {test::fTotal, std::to_string(1 + i % 97) + ".25"},
+                                                         {test::fShow, "1"}};
+      if (classes > 0) fields.push_back({test::fDestype, std::to_string(1 + i % classes)});
+      entries.push_back(test::Entry_Of(fields));
+    }
+    SummaryBuildSwitches switches;
+    switches.bMaster = false;
+    ASSERT_TRUE(Store_Call_Entries(entries, CallStoreInputs{switches}).ok);
+  }
   // Level 2 words "old-1", "old-2", ... stored in the older hashed form.
   void Store_Older_Words(int count) {
     std::vector<IniEntry> older;
@@ -769,18 +788,7 @@ size_t Open_Page_Files() {
 TEST_F(WebLoadTest, ALargePageIsSentWholeFromItsFileAndABrowserLeavingMidPageLeavesNothing) {
   Start(1, 60000);
   constexpr int kNumbers = 30000;  // one row each
-  std::vector<std::string> entries;
-  for (int i = 0; i < kNumbers; ++i)
-    entries.push_back(test::Entry_Of({{test::fUser, "1001"},
-                                      {test::fDialNumber, "02" + std::to_string(1000000 + i)},
-                                      {test::fDepartment, "[ PABX ]\\[ Sales Dept ]\\< 1001 >"},
-                                      {27, "[ PABX ]\\[ Sales Dept ]\\< 1001 >"},
-                                      {26, "[ PABX ]\\[ Sales ]\\< 1001 >"},
-                                      {test::fTotal, std::to_string(1 + i % 97) + ".25"},
-                                      {test::fShow, "1"}}));
-  SummaryBuildSwitches switches;
-  switches.bMaster = false;
-  ASSERT_TRUE(Store_Call_Entries(entries, CallStoreInputs{switches}).ok);
+  Store_Numbers_Month(kNumbers, 0);
   const std::string key = server->Sessions().Make_Session_Key();
   ASSERT_TRUE(server->Sessions().Register_Login(key, "Eng", "Level1/1", "ID 1", "", false));
   ASSERT_TRUE(server->Sessions().Register_Main(key, "ANA"));
@@ -863,20 +871,7 @@ class HeavyPagesTest : public WebLoadTest {
  protected:
   void Start_With_Month(int sessions) {
     Start(1, 60000);
-    constexpr int kNumbers = 30000;
-    std::vector<std::string> entries;
-    for (int i = 0; i < kNumbers; ++i)
-      entries.push_back(test::Entry_Of({{test::fUser, "1001"},
-                                        {test::fDialNumber, "02" + std::to_string(1000000 + i)},
-                                        {test::fDepartment, "[ PABX ]\\[ Sales Dept ]\\< 1001 >"},
-                                        {27, "[ PABX ]\\[ Sales Dept ]\\< 1001 >"},
-                                        {26, "[ PABX ]\\[ Sales ]\\< 1001 >"},
-                                        {test::fDestype, std::to_string(1 + i % 8)},
-                                        {test::fTotal, std::to_string(1 + i % 97) + ".25"},
-                                        {test::fShow, "1"}}));
-    SummaryBuildSwitches switches;
-    switches.bMaster = false;
-    ASSERT_TRUE(Store_Call_Entries(entries, CallStoreInputs{switches}).ok);
+    Store_Numbers_Month(30000, 8);
     server->Reports().Set_Report_Entry(
         "ANA", Web_Analysis_Entry(server->Sessions(), server->Pages(), server->Reports().Pages(), &clock));
     for (int n = 0; n < sessions; ++n) {
