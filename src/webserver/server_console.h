@@ -27,7 +27,6 @@ class ReceivedLog {
   QString Text() const;
   int Lines() const { return lines_; }
   qsizetype Size() const { return chars_ > 0 ? chars_ - 1 : 0; }
-  size_t Requests() const { return entries_.size(); }
 
  private:
   struct Entry {
