@@ -57,6 +57,8 @@
 #include <optional>
 #include <string>
 #include <unordered_set>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "../tests/support/report_month.h"
@@ -212,7 +214,12 @@ void Web_Summary_Page(benchmark::State& state, const std::string& menu) {
   const ovira::WebRequest request{1, items};
   const std::vector<std::string> departments = ovira::test::Report_Month_Departments(kShape);
   std::size_t bytes = 0;
-  for (auto _ : state) bytes = entry(ovira::WebReportCall{request, key, departments}).Size();
+  for (auto _ : state) {
+    ovira::WebReportAnswer answer = entry(ovira::WebReportCall{request, key, departments});
+    const std::optional<ovira::WebPageBody> page =
+        answer.build ? answer.build() : std::optional<ovira::WebPageBody>(std::move(answer.page));
+    bytes = page ? page->Size() : 0;
+  }
   state.counters["page_bytes"] = static_cast<double>(bytes);
   state.counters["pages_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -240,7 +247,12 @@ void Whole_Month_Page(benchmark::State& state, const std::string& family, const 
   const ovira::WebRequest request{1, items};
   const std::vector<std::string> departments = ovira::test::Report_Month_Departments(kShape);
   std::size_t bytes = 0;
-  for (auto _ : state) bytes = entry(ovira::WebReportCall{request, key, departments}).Size();
+  for (auto _ : state) {
+    ovira::WebReportAnswer answer = entry(ovira::WebReportCall{request, key, departments});
+    const std::optional<ovira::WebPageBody> page =
+        answer.build ? answer.build() : std::optional<ovira::WebPageBody>(std::move(answer.page));
+    bytes = page ? page->Size() : 0;
+  }
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   state.counters["page_bytes"] = static_cast<double>(bytes);
@@ -523,13 +535,14 @@ void BM_WelcomePageKeepAlive(benchmark::State& state) { Welcome_Page(state, fals
 void BM_WelcomePageNewConnection(benchmark::State& state) { Welcome_Page(state, true); }
 
 // A whole-month page of every class ticked (with `fields` on its query)
-// through the server over loopback, as a browser gets it: the time from the
-// request to the page's last byte, with the page's length and the process's
-// peak resident size (server and client together; the client keeps no more
-// of the page than one receive). The server runs on a fresh <app> whose
-// Record folder links to the stored month; the month's departments stand
-// for the directory that folder lacks. Run it alone for the figure of one
-// page.
+// through the server over loopback, as browsers get it: the time from the requests to
+// the last byte of the last page, `state.range(0)` pages asked at once by as
+// many browsers (each page is made on a page builder), with the page's
+// length and the process's peak resident size (server and clients together;
+// a client keeps no more of its page than one receive). The server runs on
+// a fresh <app> whose Record folder links to the stored month; the month's
+// departments stand for the directory that folder lacks. Run it alone for
+// the figures of the server.
 void Served_Page(benchmark::State& state, const std::string& family, const std::string& fields,
                  const std::function<ovira::WebReportEntry(ovira::WebReportServer&)>& entry_of) {
   const std::optional<std::filesystem::path> month = ovira::test::Cached_Report_Month(kShape);
@@ -551,9 +564,22 @@ void Served_Page(benchmark::State& state, const std::string& family, const std::
   std::string key;
   WelcomeServerThread server([&key, &departments, &family, &entry_of](ovira::WebReportServer& s) {
     key = Logged_On_Key(s, family);
-    s.Dispatcher().Register("CMD_SUMMARY_SUB", [&key, &departments, entry = entry_of(s)](const ovira::WebRequest& r) {
-      return std::optional<ovira::WebPageBody>(entry(ovira::WebReportCall{r, key, departments}));
-    });
+    s.Dispatcher().Register_Deferring(
+        "CMD_SUMMARY_SUB",
+        [&key, &departments, entry = entry_of(s)](
+            const ovira::WebRequest& r) -> std::variant<ovira::WebPageBody, ovira::WebDeferred> {
+          ovira::WebReportAnswer answer = entry(ovira::WebReportCall{r, key, departments});
+          if (!answer.build) return std::move(answer.page);
+          auto page = std::make_shared<std::optional<ovira::WebPageBody>>();
+          ovira::WebDeferred later;
+          later.lane = ovira::WebDeferred::Lane::Page;
+          later.work = [page, build = std::move(answer.build)] {
+            *page = build();
+            return true;
+          };
+          later.finish = [page] { return page->has_value() ? std::move(**page) : ovira::WebPageBody(); };
+          return later;
+        });
   });
   server.start();
   const std::optional<uint16_t> port = server.Port(std::chrono::seconds(30));
@@ -564,17 +590,29 @@ void Served_Page(benchmark::State& state, const std::string& family, const std::
   target += "&BUTTON=++Report++";
   std::string error;
   size_t bytes = 0;
-  // Making the page takes seconds before its first byte.
-  LoopbackClient client(300);
+  const int browsers = static_cast<int>(state.range(0));
   if (!port || *port == 0) error = port ? "the server is not listening" : "the server did not start within 30 s";
   for (auto _ : state) {
     if (!error.empty()) break;
-    if (!client.Connect(*port) || !client.Send("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"))
-      error = "the request could not be sent";
-    else
-      bytes = client.Count_Page(error);
+    std::vector<std::future<std::pair<size_t, std::string>>> pages;
+    for (int b = 0; b < browsers; ++b)
+      pages.push_back(std::async(std::launch::async, [&] {
+        // Making the page takes seconds before its first byte.
+        LoopbackClient client(300);
+        std::string failed;
+        size_t got = 0;
+        if (!client.Connect(*port) || !client.Send("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"))
+          failed = "the request could not be sent";
+        else
+          got = client.Count_Page(failed);
+        return std::make_pair(got, failed);
+      }));
+    for (auto& page : pages) {
+      const auto [got, failed] = page.get();
+      bytes = got;
+      if (!failed.empty()) error = failed;
+    }
   }
-  client.Close();
   server.Stop();
   if (!error.empty()) {
     state.SkipWithError(error.c_str());
@@ -611,9 +649,9 @@ BENCHMARK(BM_WebSummaryPageOneDivision)->Iterations(2)->UseRealTime()->Unit(benc
 BENCHMARK(BM_WebAnalysisWalk)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_WebAnalysisSumAndRank)->Arg(8)->Arg(4)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_WebAnalysisPageWhole)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WebAnalysisPageServed)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WebAnalysisPageServed)->Arg(1)->Arg(4)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WebBillingPageWhole)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WebBillingPageServed)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WebBillingPageServed)->Arg(1)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WebAnalysisPage)->Arg(8)->Arg(4)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_WelcomePageKeepAlive)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WelcomePageNewConnection)->UseRealTime()->Unit(benchmark::kMicrosecond);

@@ -30,10 +30,15 @@ int main(int argc, char* argv[]) {
   ovira::WebReportServer server(ovira::Web_Timings_From_Environment());
   ovira::FrmServer window(server);
   // The record array window shows a copy of each Summary request's grids.
+  // The page is built on a page builder: the copy goes to the server's
+  // event loop, which keeps it.
   server.Reports().Set_Report_Entry(
       "SUM", ovira::Web_Summary_Entry(server.Sessions(), server.Pages(), server.Reports().Pages(), server.str_Web_VAT(),
                                       [&server](const ovira::SummaryGrid& grid, const ovira::SummaryGrid& sort_grid) {
-                                        server.Summary_Snapshot().Keep(grid, sort_grid);
+                                        QMetaObject::invokeMethod(
+                                            &server,
+                                            [&server, grid, sort_grid] { server.Summary_Snapshot().Keep(grid, sort_grid); },
+                                            Qt::QueuedConnection);
                                       }));
   server.Reports().Set_Report_Entry(
       "ANA", ovira::Web_Analysis_Entry(server.Sessions(), server.Pages(), server.Reports().Pages()));

@@ -248,6 +248,8 @@ bool Verify_Password(std::string_view stored, std::string_view typed) {
   return Argon2_Matches(rest.substr(kSaltHex + 1 + kTagHex + 1), typed);
 }
 
+bool Is_Older_Hash(std::string_view stored) { return stored.starts_with(kOlderHashPrefix); }
+
 int Find_Password(std::span<const std::string> stored, std::string_view typed) {
   if (typed.empty()) return -1;
   // In table order. A current hashed value whose tag differs costs a fast

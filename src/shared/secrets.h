@@ -34,6 +34,10 @@ bool Needs_New_Hash(std::string_view stored);
 // Does the typed text match the stored value (hashed, or an older clear
 // value compared exactly)? An empty stored value or empty text never matches.
 bool Verify_Password(std::string_view stored, std::string_view typed);
+// Whether checking a word against the stored value costs a full hash
+// verification whatever the word: an older hashed value, which carries no
+// lookup tag.
+bool Is_Older_Hash(std::string_view stored);
 // Index of the first stored entry that the typed text matches, or -1.
 // In table order; only entries whose lookup tag matches the text (and
 // older hashed values, which carry none) are verified, so a wrong word

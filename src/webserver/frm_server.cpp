@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
@@ -31,10 +32,8 @@ namespace {
 
 constexpr int kNarrowWidthTwips = 7810, kNarrowHeightTwips = 2670;
 constexpr int kFullWidthTwips = 17720, kFullHeightTwips = 10900;
-// The received text keeps this many lines, and shows at most this much of
-// each request, so that its size stays bounded however long the server runs.
-constexpr int kReceivedLines = 2000;
-constexpr qsizetype kShownRequestChars = 4096;
+// How often the received text shows what came since.
+constexpr int kReceivedShowMs = 250;
 
 void Lamp(QLabel* lamp, bool on, const char* on_colour) {
   lamp->setStyleSheet(QString("background:%1; border:1px solid gray;").arg(on ? on_colour : "white"));
@@ -118,8 +117,10 @@ FrmServer::FrmServer(WebReportServer& server, QWidget* parent)
   connect(&server_, &WebReportServer::Auto_Close_Tick, this, [this] { console_.Reset_Clicks(); });
   connect(&server_.Server(), &WebServer::Connections_Changed, this, &FrmServer::Show_Connections);
   connect(&server_.Server(), &WebServer::Request_Received, this, [this](int, const QString& text) {
-    // Appended as it comes; a very long request shows its beginning only.
-    text_receive_->appendPlainText(text.size() > kShownRequestChars ? text.left(kShownRequestChars) + "..." : text);
+    // Kept as it comes, shown a few times a second: a text box that drops
+    // its first lines at every request costs many times more once full.
+    received_.Add(text);
+    if (!show_received_.isActive()) show_received_.start(kReceivedShowMs);
   });
   Refresh();
 }
@@ -274,9 +275,12 @@ void FrmServer::Build_Full_View() {
   text_receive_ = new QPlainTextEdit(full_panel_);
   text_receive_->setObjectName("TextReceive");
   text_receive_->setReadOnly(true);
-  // A server that runs for days keeps only the latest requests here.
-  text_receive_->setMaximumBlockCount(kReceivedLines);
   text_receive_->viewport()->installEventFilter(this);
+  show_received_.setSingleShot(true);
+  connect(&show_received_, &QTimer::timeout, this, [this] {
+    text_receive_->setPlainText(received_.Text());
+    text_receive_->moveCursor(QTextCursor::End);
+  });
   label4_ = Named_Label(full_panel_, "Label4", "0");
   // The length the document keeps (its last paragraph end not counted),
   // without copying the text out.
@@ -366,6 +370,7 @@ bool FrmServer::eventFilter(QObject* watched, QEvent* event) {
   }
   if (event->type() == QEvent::MouseButtonDblClick) {
     if (watched == text_receive_->viewport()) {
+      received_.Clear();
       text_receive_->clear();
       return true;
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QLineEdit>
+#include <QTimer>
 #include <QWidget>
 #include <array>
 
@@ -74,6 +75,8 @@ class FrmServer : public QWidget {
 
   WebReportServer& server_;
   ServerConsole console_;
+  ReceivedLog received_;
+  QTimer show_received_;
   bool full_view_ = false;
   int connection_count_ = -1;  // not shown in the caption until a connection comes or goes
   QLabel* label2_;

@@ -45,6 +45,35 @@ SwitchKey Key_Of(ServerConsole::Switch which) {
 
 }  // namespace
 
+void ReceivedLog::Add(const QString& request) {
+  Entry e{request.size() > kShownChars ? request.left(kShownChars) + "..." : request, 0};
+  e.lines = static_cast<int>(e.text.count('\n')) + 1;
+  lines_ += e.lines;
+  chars_ += e.text.size() + 1;
+  entries_.push_back(std::move(e));
+  while (entries_.size() > 1 && (lines_ > kLines || chars_ > kChars)) {
+    lines_ -= entries_.front().lines;
+    chars_ -= entries_.front().text.size() + 1;
+    entries_.pop_front();
+  }
+}
+
+void ReceivedLog::Clear() {
+  entries_.clear();
+  lines_ = 0;
+  chars_ = 0;
+}
+
+QString ReceivedLog::Text() const {
+  QString out;
+  out.reserve(chars_);
+  for (const Entry& e : entries_) {
+    if (!out.isEmpty()) out += '\n';
+    out += e.text;
+  }
+  return out;
+}
+
 ServerConsole::ServerConsole(WebReportServer& server) : server_(server) {}
 
 bool ServerConsole::Switch_On(Switch which) const {

@@ -1,4 +1,7 @@
 #pragma once
+#include <QString>
+
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -6,6 +9,34 @@
 namespace ovira {
 
 class WebReportServer;
+
+// The requests the server window shows, latest last: each cut after
+// kShownChars characters (marked "..."), and the whole kept to at most
+// kLines lines and kChars characters by dropping the oldest requests.
+// Adding a request costs the same however long the server has run: the
+// window shows the text a few times a second, not at every request.
+class ReceivedLog {
+ public:
+  static constexpr int kLines = 2000;
+  static constexpr qsizetype kChars = 1 << 20;
+  static constexpr qsizetype kShownChars = 4096;
+
+  void Add(const QString& request);
+  void Clear();
+  // The requests, one after another, each on lines of its own.
+  QString Text() const;
+  int Lines() const { return lines_; }
+  qsizetype Size() const { return chars_ > 0 ? chars_ - 1 : 0; }
+
+ private:
+  struct Entry {
+    QString text;
+    int lines = 0;
+  };
+  std::deque<Entry> entries_;
+  int lines_ = 0;
+  qsizetype chars_ = 0;  // the text's characters and one line end each
+};
 
 // What the server window's controls do, without the widgets: the option
 // switches and boxes write their keys and change the running server, the

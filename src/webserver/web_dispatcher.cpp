@@ -35,8 +35,11 @@ WebAnswer WebDispatcher::Answer(int slot, const http::FramedRequest& request, bo
                                 std::string_view peer) const {
   WebAnswer answer = Answer_Or_Defer(slot, request, show_icon, table, peer);
   if (answer.kind == WebAnswer::Kind::Deferred) {
-    answer.deferred.work();
-    answer.page = answer.deferred.finish();
+    while (!answer.deferred.work()) {
+    }
+    WebPageBody page = answer.deferred.finish();
+    answer.page = std::move(page.text);
+    answer.page_file = std::move(page.file);
     answer.kind = WebAnswer::Kind::Page;
     answer.deferred = {};
   }
@@ -68,12 +71,12 @@ WebAnswer WebDispatcher::Answer_Or_Defer(int slot, const http::FramedRequest& re
   if (const auto h = handlers_.find(command); h != handlers_.end()) {
     page = h->second(r);
   } else if (const auto d = deferring_.find(command); d != deferring_.end()) {
-    std::variant<std::string, WebDeferred> got = d->second(r);
+    std::variant<WebPageBody, WebDeferred> got = d->second(r);
     if (auto* later = std::get_if<WebDeferred>(&got)) {
       if (command == "CMD_LOGIN" || command == "CMD_LOGIN_ENG") table.Mask_Log_In(slot);
       return {WebAnswer::Kind::Deferred, {}, std::move(*later), {}};
     }
-    page = std::move(std::get<std::string>(got));
+    page = std::move(std::get<WebPageBody>(got));
   }
   if (command == "CMD_LOGIN" || command == "CMD_LOGIN_ENG") table.Mask_Log_In(slot);
   if (!page) page = Unanswered(slot, items);

@@ -1,5 +1,7 @@
 #pragma once
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <map>
 #include <optional>
 #include <string>
@@ -25,8 +27,20 @@ struct WebRequest {
 // connections: `work` runs on a worker thread and touches nothing but what
 // it owns; `finish` then runs on the event loop and makes the page.
 struct WebDeferred {
-  std::function<void()> work;
-  std::function<std::string()> finish;
+  enum class Lane {
+    // A log-in's check: taken a step at a time (work is called until it
+    // gives true), in turns fair by browser address.
+    Check,
+    // A report page: built whole by one of a few page builders.
+    Page,
+  };
+  Lane lane = Lane::Check;
+  std::function<bool()> work;
+  std::function<WebPageBody()> finish;
+  // Set when nobody waits for the page any more (its connection went, or
+  // its session asked for another): work not begun is dropped, work under
+  // way may stop early, and `finish` still runs.
+  std::shared_ptr<std::atomic<bool>> stop = std::make_shared<std::atomic<bool>>(false);
 };
 
 // What goes back on the connection.
@@ -55,7 +69,7 @@ class WebDispatcher {
   // (an unknown menu choice, say).
   using Handler = std::function<std::optional<WebPageBody>(const WebRequest&)>;
   // A handler whose page may wait for slow work.
-  using DeferringHandler = std::function<std::variant<std::string, WebDeferred>(const WebRequest&)>;
+  using DeferringHandler = std::function<std::variant<WebPageBody, WebDeferred>(const WebRequest&)>;
   using PageHook = std::function<std::string(int slot)>;
   using MenuHook = std::function<std::string(int slot, const std::string& session_key)>;
   using SessionCheck = std::function<bool(const std::string& session_key)>;

@@ -100,8 +100,24 @@ WebLogInCheck::~WebLogInCheck() {
 
 void WebLogInCheck::Verify() {
   account_.reset();
-  const int found = Find_Password(stored_, *value_);
-  if (found >= 0) account_ = accounts_[static_cast<size_t>(found)];
+  next_ = 0;
+  while (!Verify_Step()) {
+  }
+}
+
+bool WebLogInCheck::Verify_Step() {
+  // In table order, as a lookup of the whole table goes.
+  if (value_->empty()) next_ = stored_.size();
+  while (next_ < stored_.size()) {
+    const size_t at = next_++;
+    if (Verify_Password(stored_[at], *value_)) {
+      account_ = accounts_[at];
+      next_ = stored_.size();
+      return true;
+    }
+    if (Is_Older_Hash(stored_[at])) break;
+  }
+  return next_ >= stored_.size();
 }
 
 std::variant<WebLogInOutcome, WebLogInCheck> Begin_Web_Log_In(const std::vector<std::string>& items) {

@@ -57,6 +57,10 @@ class WebLogInCheck {
   ~WebLogInCheck();
 
   void Verify();
+  // Verify in steps: each step goes on until one stored word has been
+  // verified in full (a current hashed word whose lookup tag differs costs
+  // almost nothing and does not end a step). True once the check is done.
+  bool Verify_Step();
   bool Password_Mode() const { return password_mode_; }
   // The account found by Verify, if any.
   const std::optional<WebAccount>& Account() const { return account_; }
@@ -67,6 +71,7 @@ class WebLogInCheck {
   std::vector<std::string> stored_;
   std::vector<WebAccount> accounts_;  // the account of each stored word
   std::optional<WebAccount> account_;
+  size_t next_ = 0;  // the stored word Verify_Step looks at next
 };
 
 // The first half of a log-in (items 3 and 4 are LOGIN and PASSWORD; both

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "platform/app_path.h"
+#include "platform/work_stop.h"
 
 namespace ovira {
 
@@ -77,6 +78,8 @@ WebPageOut::~WebPageOut() {
 }
 
 WebPageOut& WebPageOut::Add(std::string_view bytes) {
+  // A page nobody waits for any more is not written on.
+  if (Work_Stop_Asked()) throw std::runtime_error("the page is no longer wanted");
   held_.append(bytes);
   if (fd_ < 0 && held_.size() > keep_in_memory_) Move_To_File();
   if (fd_ >= 0 && held_.size() >= kWritePieceBytes) Write_Held();

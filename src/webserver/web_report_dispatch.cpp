@@ -21,7 +21,7 @@ std::string Pressed_Button(const WebRequest& request) {
 
 // A handler stopped by a failure gives nothing, so the start page is sent.
 template <typename F>
-std::optional<WebPageBody> Guarded(std::string_view command, F&& handle) {
+auto Guarded(std::string_view command, F&& handle) -> decltype(handle()) {
   try {
     return handle();
   } catch (const std::exception& e) {
@@ -62,17 +62,70 @@ std::optional<WebPageBody> WebReportDispatch::CMD_SUMMARY(const WebRequest& requ
   });
 }
 
-std::optional<WebPageBody> WebReportDispatch::CMD_SUMMARY_SUB(const WebRequest& request, const std::string& key) {
-  return Guarded("CMD_SUMMARY_SUB", [&]() -> std::optional<WebPageBody> {
-    if (Pressed_Button(request) == "Back") return Answered(report_pages_.Page_Department(key));
+std::optional<WebReportAnswer> WebReportDispatch::CMD_SUMMARY_SUB(const WebRequest& request,
+                                                                  const std::string& key) {
+  return Guarded("CMD_SUMMARY_SUB", [&]() -> std::optional<WebReportAnswer> {
+    auto at_once = [this](WebPageBody page) -> std::optional<WebReportAnswer> {
+      std::optional<WebPageBody> answered = Answered(std::move(page));
+      if (!answered) return std::nullopt;
+      return WebReportAnswer(std::move(*answered));
+    };
+    if (Pressed_Button(request) == "Back") return at_once(report_pages_.Page_Department(key));
     const WebSession* session = sessions_.Session(key);
     if (!session) return std::nullopt;
     const std::string family = Upper_Ascii(session->family);
     const auto entry = entries_.find(family);
-    if (!Is_Report_Family(family) || entry == entries_.end()) return Answered(pages_.Page_Main_Menu(key));
+    if (!Is_Report_Family(family) || entry == entries_.end()) return at_once(pages_.Page_Main_Menu(key));
     const std::vector<std::string> List1 = Report_List_For_Session(sessions_, key);
-    return Answered(entry->second(WebReportCall{request, key, List1}));
+    WebReportAnswer answer = entry->second(WebReportCall{request, key, List1});
+    if (answer.build) return answer;
+    return at_once(std::move(answer.page));
   });
+}
+
+WebDeferred WebReportDispatch::Page_Job(const std::string& key, std::function<std::optional<WebPageBody>()> build,
+                                        std::function<std::string()> start_page) {
+  struct Built {
+    std::optional<WebPageBody> page;
+    std::string failure;
+  };
+  auto built = std::make_shared<Built>();
+  WebDeferred later;
+  later.lane = WebDeferred::Lane::Page;
+  // The page the session asked for last is the one it waits for.
+  if (const auto before = building_.find(key); before != building_.end()) before->second->store(true);
+  building_[key] = later.stop;
+  later.work = [built, build = std::move(build)]() mutable {
+    try {
+      built->page = build();
+    } catch (const std::exception& e) {
+      built->page.reset();
+      built->failure = e.what();
+    }
+    // What the build held goes on its own thread.
+    build = nullptr;
+    return true;
+  };
+  later.finish = [this, built, key, stop = later.stop, start_page = std::move(start_page)]() -> WebPageBody {
+    if (const auto it = building_.find(key); it != building_.end() && it->second == stop) building_.erase(it);
+    if (stop->load()) {
+      // Asked for another page, or nobody waits: the page file goes now.
+      built->page.reset();
+      std::string menu = pages_.Page_Main_Menu(key);
+      return menu.empty() ? start_page() : menu;
+    }
+    if (!built->failure.empty()) {
+      Diag_Log(DiagEvent::Web, "CMD_SUMMARY_SUB could not be answered: " + built->failure);
+      return start_page();
+    }
+    if (!built->page) {
+      std::string departments = report_pages_.Page_Department(key);
+      return departments.empty() ? start_page() : departments;
+    }
+    if (built->page->Empty()) return start_page();
+    return std::move(*built->page);
+  };
+  return later;
 }
 
 void WebReportDispatch::Register(WebDispatcher& dispatcher,
@@ -89,13 +142,15 @@ void WebReportDispatch::Register(WebDispatcher& dispatcher,
     if (!page) return start_page();
     return page;
   });
-  dispatcher.Register("CMD_SUMMARY_SUB", [this, gate, start_page](const WebRequest& r) -> std::optional<WebPageBody> {
-    const std::optional<std::string> key = gate(r);
-    if (!key) return start_page();
-    std::optional<WebPageBody> page = CMD_SUMMARY_SUB(r, *key);
-    if (!page) return start_page();
-    return page;
-  });
+  dispatcher.Register_Deferring(
+      "CMD_SUMMARY_SUB", [this, gate, start_page](const WebRequest& r) -> std::variant<WebPageBody, WebDeferred> {
+        const std::optional<std::string> key = gate(r);
+        if (!key) return WebPageBody(start_page());
+        std::optional<WebReportAnswer> answer = CMD_SUMMARY_SUB(r, *key);
+        if (!answer) return WebPageBody(start_page());
+        if (!answer->build) return std::move(answer->page);
+        return Page_Job(*key, std::move(answer->build), start_page);
+      });
 }
 
 }  // namespace ovira

@@ -1,5 +1,7 @@
 #pragma once
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <map>
 #include <optional>
 #include <string>
@@ -22,14 +24,30 @@ struct WebReportCall {
   // it has chosen none (its report scope is empty).
   const std::vector<std::string>& List1;
 };
-// Builds the report page. A failure may throw: the browser then gets the
+// What the report of a family answers: a page at once (a form sent back,
+// say), or the work that builds the page. `build` runs on a page builder
+// thread and touches only what it owns (its copy of the request, its own
+// connections to the month files); it gives nothing when the request's
+// target is refused (the browser gets the department page), and a failure
+// may throw (the browser gets the start page).
+struct WebReportAnswer {
+  WebReportAnswer() = default;
+  WebReportAnswer(WebPageBody p) : page(std::move(p)) {}          // NOLINT: a page converts on purpose
+  WebReportAnswer(std::string p) : page(std::move(p)) {}          // NOLINT
+  WebReportAnswer(const char* p) : page(p) {}                     // NOLINT
+  WebPageBody page;
+  std::function<std::optional<WebPageBody>()> build;
+};
+// A failure on the event loop may throw too: the browser then gets the
 // start page.
-using WebReportEntry = std::function<WebPageBody(const WebReportCall&)>;
+using WebReportEntry = std::function<WebReportAnswer(const WebReportCall&)>;
 
 // Carries a logged-on browser from the main menu's report choice through the
 // department page and the report form to the report of its family. Nothing
-// here is kept between requests: each request makes its own selection list
-// for its own session.
+// here is kept between requests (each request makes its own selection list
+// for its own session) but the page each session has being built: a
+// session has one at most, and a new report request of the session stops
+// the one before, whose browser gets the main menu and whose page file goes.
 class WebReportDispatch {
  public:
   WebReportDispatch(WebPages& pages, WebSessions& sessions, const std::string& vat);
@@ -49,23 +67,31 @@ class WebReportDispatch {
                                          const std::string& choice);
   // The report form: "Back" gives the department page, anything else the
   // report of the session's family.
-  std::optional<WebPageBody> CMD_SUMMARY_SUB(const WebRequest& request, const std::string& key);
+  std::optional<WebReportAnswer> CMD_SUMMARY_SUB(const WebRequest& request, const std::string& key);
 
   // Serves CMD_SUMMARY and CMD_SUMMARY_SUB behind the session gate, which
   // gives the request's live session key or nothing; a request the gate
-  // refuses or that could not be answered gets the start page.
+  // refuses or that could not be answered gets the start page. A report
+  // page is built off the event loop.
   void Register(WebDispatcher& dispatcher, std::function<std::optional<std::string>(const WebRequest&)> gate,
                 std::function<std::string()> start_page);
 
   WebReportPages& Pages() { return report_pages_; }
+  // The sessions with a page being built.
+  size_t Pages_Being_Built() const { return building_.size(); }
 
  private:
   std::optional<WebPageBody> Answered(WebPageBody page) const;
+  // The deferred page of a session's report, built by `build`.
+  WebDeferred Page_Job(const std::string& key, std::function<std::optional<WebPageBody>()> build,
+                       std::function<std::string()> start_page);
 
   WebPages& pages_;
   WebSessions& sessions_;
   WebReportPages report_pages_;
   std::map<std::string, WebReportEntry, std::less<>> entries_;
+  // The stop flag of each session's page being built, by session key.
+  std::map<std::string, std::shared_ptr<std::atomic<bool>>> building_;
 };
 
 }  // namespace ovira

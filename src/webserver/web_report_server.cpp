@@ -49,7 +49,9 @@ WebReportServer::WebReportServer(WebTimings timings, QObject* parent)
   });
 }
 
-WebReportServer::~WebReportServer() = default;
+// The network side goes first: it waits for the pages being built, which
+// may still read what the other members hold.
+WebReportServer::~WebReportServer() { server_.reset(); }
 
 void WebReportServer::Register_Pages() {
   dispatcher_.Set_Welcome_Page([this](int) { return pages_.Page_Welcome(); });
@@ -73,7 +75,7 @@ void WebReportServer::Register_Pages() {
   for (const bool english : {false, true}) {
     dispatcher_.Register_Deferring(
         english ? "CMD_LOGIN_ENG" : "CMD_LOGIN",
-        [this, english](const WebRequest& r) -> std::variant<std::string, WebDeferred> {
+        [this, english](const WebRequest& r) -> std::variant<WebPageBody, WebDeferred> {
           const std::string peer(r.peer);
           // A locked address gets the log-in page without any check.
           if (failures_.Locked(peer, LogInFailures::Clock::now()))
@@ -81,10 +83,14 @@ void WebReportServer::Register_Pages() {
           std::variant<WebLogInOutcome, WebLogInCheck> begun = Begin_Web_Log_In(r.items);
           if (auto* out = std::get_if<WebLogInOutcome>(&begun)) return Log_In_Page(*out, english, peer);
           auto check = std::make_shared<WebLogInCheck>(std::move(std::get<WebLogInCheck>(begun)));
-          return WebDeferred{[check] { check->Verify(); },
-                             [this, check, english, peer] {
-                               return Log_In_Page(End_Web_Log_In(sessions_, *check, english), english, peer);
-                             }};
+          WebDeferred later;
+          later.lane = WebDeferred::Lane::Check;
+          // A step at a time, so that other addresses' checks come between.
+          later.work = [check] { return check->Verify_Step(); };
+          later.finish = [this, check, english, peer]() -> WebPageBody {
+            return Log_In_Page(End_Web_Log_In(sessions_, *check, english), english, peer);
+          };
+          return later;
         });
   }
 

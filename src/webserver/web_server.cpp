@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/diag_log.h"
+#include "platform/work_stop.h"
 #include "webserver/http/request_framer.h"
 #include "webserver/http/request_grammar.h"
 #include "webserver/http/response_writer.h"
@@ -35,10 +36,23 @@ std::string Address_Text(const QHostAddress& address) {
 
 }  // namespace
 
+bool WebServer::LogTurns::Due(const std::string& what) {
+  const auto now = std::chrono::steady_clock::now();
+  if (last_.size() > 4096)
+    std::erase_if(last_, [now](const auto& entry) { return now - entry.second >= kEvery; });
+  const auto [it, fresh] = last_.try_emplace(what, now);
+  if (!fresh && now - it->second < kEvery) return false;
+  it->second = now;
+  return true;
+}
+
 struct WebServer::Connection {
   int slot = 0;
   uint64_t serial = 0;           // tells this connection from a later one in the same slot
   std::string address;           // the browser's address
+  std::string group;             // the address as slots are counted (an IPv6 host by its /64)
+  SlotUse use = SlotUse::Opening;
+  bool whole_request_seen = false;  // the first request has come whole
   QTcpSocket* socket = nullptr;  // goes with deleteLater once released
   QTimer* idle = nullptr;        // a child of the socket
   QTimer* whole = nullptr;       // the request under way must be whole by then; a child of the socket
@@ -58,6 +72,8 @@ struct WebServer::Connection {
   bool close_after = false;      // the waiting request asked for a close
   // Cleared when the connection goes: deferred work not yet begun is dropped.
   std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>>(true);
+  // The stop flag of the deferred page being made, set when the connection goes.
+  std::shared_ptr<std::atomic<bool>> stop;
 };
 
 WebServer::WebServer(const WebDispatcher& dispatcher, WebServerOptions options, QObject* parent)
@@ -65,25 +81,36 @@ WebServer::WebServer(const WebDispatcher& dispatcher, WebServerOptions options, 
       dispatcher_(dispatcher),
       options_(options),
       listener_(new QTcpServer(this)),
-      slots_(options.max_slots),
+      slots_(options.max_slots, options.max_per_address),
       table_(options.max_slots),
       connections_(static_cast<size_t>(slots_.Max())) {
   connect(listener_, &QTcpServer::newConnection, this, &WebServer::On_New_Connection);
+  // Browsers that connect in a burst wait in the kernel's queue rather than
+  // being dropped (and trying again a second later).
+  listener_->setListenBacklogSize(1024);
   // Each check may take a hash's worth of memory and a core for a moment.
-  workers_.setMaxThreadCount(2);
+  checkers_ = std::make_unique<FairWorkers>(2);
+  // A whole-month page holds its month's calls while it is made (some
+  // 70 MB for a million calls): two builders keep the server's peak within
+  // bounds on any number of cores, and more pages wait their turn.
+  page_builders_.setMaxThreadCount(kPageBuilders);
+  // A builder left idle ends soon, and what it held goes with it.
+  page_builders_.setExpiryTimeout(2000);
 }
 
 WebServer::~WebServer() {
   for (auto& c : connections_)
     if (c) {
       c->alive->store(false);
+      if (c->stop) c->stop->store(true);
       c->socket->disconnect(this);
       c->socket->abort();
     }
   // Work not yet begun is dropped; work under way is waited for, so that no
   // worker reports to a server that is gone.
-  workers_.clear();
-  workers_.waitForDone();
+  checkers_.reset();
+  page_builders_.clear();
+  page_builders_.waitForDone();
 }
 
 ListenOutcome WebServer::Start_Listening() {
@@ -129,41 +156,49 @@ WebServer::Connection* WebServer::Find(int slot) const {
   return connections_[static_cast<size_t>(slot - 1)].get();
 }
 
+bool WebServer::Make_Room(const std::string& group, const std::string& address) {
+  const ConnectionSlots::Refusal refusal = slots_.Admits(group);
+  if (refusal != ConnectionSlots::Refusal::None) {
+    if (log_turns_.Due(group)) {
+      const std::string held = std::to_string(slots_.Held_By(group));
+      Diag_Log(DiagEvent::Web, refusal == ConnectionSlots::Refusal::GroupLimit
+                                   ? address + " holds " + held + " connections; more from it are closed at once"
+                                   : address + " holds " + held +
+                                         " connections while slots are scarce; more from it are closed at once");
+    }
+    return false;
+  }
+  // A full table makes room by closing a connection that merely waits.
+  if (slots_.Free() == 0)
+    if (const int way = slots_.Give_Way(group)) Close_Connection(way, false);
+  if (slots_.Free() > 0) return true;
+  // Logged once while the slots stay full, so a flood of browsers does not
+  // fill the log.
+  if (!full_logged_ && log_turns_.Due("full")) {
+    Diag_Log(DiagEvent::Web, "all " + std::to_string(slots_.Max()) +
+                                 " connection slots are in use; new connections are closed at once");
+    full_logged_ = true;
+  }
+  return false;
+}
+
 void WebServer::On_New_Connection() {
   while (listener_->hasPendingConnections()) {
     QTcpSocket* socket = listener_->nextPendingConnection();
     if (!socket) break;
     const std::string address = Address_Text(socket->peerAddress());
-    AddressCount& from = per_address_[address];
-    if (from.open >= options_.max_per_address) {
-      if (!from.refusal_logged) {
-        Diag_Log(DiagEvent::Web, address + " holds " + std::to_string(from.open) +
-                                     " connections; more from it are closed at once");
-        from.refusal_logged = true;
-      }
-      socket->abort();
-      socket->deleteLater();
-      continue;
-    }
-    const int slot = slots_.Take();
+    const std::string group = Address_Group(address);
+    const int slot = Make_Room(group, address) ? slots_.Take(group) : 0;
     if (slot == 0) {
-      if (from.open == 0) per_address_.erase(address);
-      // Logged once while the slots stay full, so a flood of browsers does
-      // not fill the log.
-      if (!full_logged_) {
-        Diag_Log(DiagEvent::Web, "all " + std::to_string(slots_.Max()) +
-                                     " connection slots are in use; new connections are closed at once");
-        full_logged_ = true;
-      }
       socket->abort();
       socket->deleteLater();
       continue;
     }
-    ++from.open;
     auto c = std::make_unique<Connection>();
     c->slot = slot;
     c->serial = ++next_serial_;
     c->address = address;
+    c->group = group;
     c->socket = socket;
     // The framer holds at most a header section and a body; the socket need
     // not hold much more between two reads.
@@ -179,10 +214,27 @@ void WebServer::On_New_Connection() {
     connect(socket, &QTcpSocket::disconnected, this, [this, slot] { Release(slot); });
     if (options_.timings.WebIdleClose > 0) c->idle->start(options_.timings.WebIdleClose);
     connections_[static_cast<size_t>(slot - 1)] = std::move(c);
+    // Slots run short: the connection waiting longest gives way, so that
+    // the next newcomer finds a slot free.
+    if (slots_.Scarce()) {
+      if (log_turns_.Due("scarce"))
+        Diag_Log(DiagEvent::Web, "fewer than a tenth of the connection slots are free; connections that wait "
+                                 "longest for their browser are closed for newcomers");
+      if (const int way = slots_.Give_Way(group, slot)) Close_Connection(way, false);
+    }
     emit Connections_Changed(slots_.Count());
     // Bytes that came with the connection are read now.
-    if (socket->bytesAvailable() > 0) On_Ready_Read(slot);
+    if (Find(slot) && socket->bytesAvailable() > 0) On_Ready_Read(slot);
   }
+}
+
+void WebServer::Update_Use(Connection& c) {
+  SlotUse use = SlotUse::Busy;
+  if (!c.waiting && !c.ending && !c.Sending() && !c.file && c.queue.empty())
+    use = c.framer.Buffered() > 0 || !c.whole_request_seen ? SlotUse::Opening : SlotUse::Idle;
+  if (use == c.use) return;
+  c.use = use;
+  slots_.Set_Use(c.slot, use);
 }
 
 void WebServer::Time_Request(Connection& c) {
@@ -204,9 +256,11 @@ void WebServer::On_Ready_Read(int slot) {
   // Only whole requests count as traffic: a request trickling in is timed
   // from its first byte instead.
   if (!requests.empty() && options_.timings.WebIdleClose > 0) c->idle->start(options_.timings.WebIdleClose);
+  if (!requests.empty()) c->whole_request_seen = true;
   for (http::FramedRequest& r : requests) c->queue.push_back(std::move(r));
   Time_Request(*c);
   Serve(slot);
+  if (Connection* still = Find(slot); still == c) Update_Use(*c);
 }
 
 void WebServer::Serve(int slot) {
@@ -216,7 +270,7 @@ void WebServer::Serve(int slot) {
     c->queue.pop_front();
     emit Request_Received(slot, QString::fromUtf8(http::Mask_Request_Text(r.head + r.body)));
     if (Find(slot) != c || c->ending) return;
-    const bool close_after = http::Asks_To_Close(r.head);
+    const bool close_after = http::Closes_After_Answer(r.head);
     WebAnswer answer = dispatcher_.Answer_Or_Defer(slot, r, options_.show_icon, table_, c->address);
     switch (answer.kind) {
       case WebAnswer::Kind::Page:
@@ -249,29 +303,47 @@ void WebServer::Serve(int slot) {
 
 void WebServer::Run_Deferred(Connection& c, WebDeferred deferred) {
   c.waiting = true;
+  Update_Use(c);
   // The wait is the server's, not the browser's: no clock runs meanwhile.
   c.idle->stop();
   c.whole->stop();
-  workers_.start([this, alive = c.alive, slot = c.slot, serial = c.serial, work = std::move(deferred.work),
-                  finish = std::move(deferred.finish)] {
-    // A connection gone before its turn costs nothing.
-    if (!alive->load()) return;
-    work();
+  c.stop = deferred.stop;
+  const int slot = c.slot;
+  const uint64_t serial = c.serial;
+  // The page is made on the event loop whatever became of the work.
+  auto report = [this, slot, serial, finish = std::move(deferred.finish)] {
     QMetaObject::invokeMethod(
         this, [this, slot, serial, finish] { On_Deferred_Done(slot, serial, finish); }, Qt::QueuedConnection);
+  };
+  if (deferred.lane == WebDeferred::Lane::Check) {
+    // A connection gone before the check ends costs nothing more.
+    checkers_->Push(c.group, FairWorkers::Job{std::move(deferred.work), std::move(report), deferred.stop});
+    return;
+  }
+  page_builders_.start([alive = c.alive, stop = deferred.stop, work = std::move(deferred.work), report] {
+    if (!alive->load() || stop->load()) {
+      report();
+      return;
+    }
+    const WorkStopScope scope(stop.get());
+    while (!work() && !stop->load()) {
+    }
+    report();
   });
 }
 
-void WebServer::On_Deferred_Done(int slot, uint64_t serial, const std::function<std::string()>& finish) {
+void WebServer::On_Deferred_Done(int slot, uint64_t serial, const std::function<WebPageBody()>& finish) {
   // The page is made even when its connection has gone meanwhile: what the
   // work found (a failed log-in, say) still counts.
-  std::string page = finish();
+  WebPageBody page = finish();
   Connection* c = Find(slot);
   if (!c || c->serial != serial || c->ending) return;
   c->waiting = false;
+  c->stop.reset();
   if (options_.timings.WebIdleClose > 0) c->idle->start(options_.timings.WebIdleClose);
-  Send_Page(*c, std::move(page));
+  Send_Page(*c, std::move(page.text), std::move(page.file));
   if (Find(slot) == c && !c->Sending()) Page_Sent(*c);
+  if (Find(slot) == c) Update_Use(*c);
 }
 
 void WebServer::Page_Sent(Connection& c) {
@@ -285,6 +357,7 @@ void WebServer::Page_Sent(Connection& c) {
   Connection* still = Find(slot);
   if (still == &c && !c.waiting && !c.ending && !c.Sending() && c.socket->bytesAvailable() > 0)
     On_Ready_Read(slot);
+  if (Find(slot) == &c) Update_Use(c);
 }
 
 void WebServer::On_Bytes_Written(int slot) {
@@ -408,10 +481,7 @@ void WebServer::Release(int slot) {
   if (!c) return;
   std::unique_ptr<Connection> gone = std::move(connections_[static_cast<size_t>(slot - 1)]);
   gone->alive->store(false);
-  if (auto from = per_address_.find(gone->address); from != per_address_.end() && --from->second.open <= 0)
-    per_address_.erase(from);
-  else if (from != per_address_.end())
-    from->second.refusal_logged = false;
+  if (gone->stop) gone->stop->store(true);
   gone->socket->disconnect(this);
   gone->idle->stop();
   gone->whole->stop();

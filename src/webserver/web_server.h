@@ -3,6 +3,7 @@
 #include <QString>
 #include <QThreadPool>
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "webserver/connection_slots.h"
+#include "webserver/fair_workers.h"
 #include "webserver/icon_file.h"
 #include "webserver/request_table.h"
 #include "webserver/web_dispatcher.h"
@@ -21,9 +23,6 @@ class QTcpServer;
 class QTcpSocket;
 
 namespace ovira {
-
-// At most this many connections from one browser address at once.
-inline constexpr int kMaxConnectionsPerAddress = 64;
 
 struct WebServerOptions {
   int max_slots = kMaxConnectionSlots;
@@ -49,12 +48,17 @@ struct ListenOutcome {
 // drains). A slot is given back on every close.
 // A connection quiet for WebIdleClose between requests is closed, and so is
 // one whose request is not whole WebRequestWhole after its first byte; one
-// address holds at most max_per_address connections. A request that asks
-// for the connection to be closed is answered, then closed. Everything runs
+// address holds at most max_per_address connections (an IPv6 host counted
+// by its /64). While slots are scarce one address holds at most a share of
+// them, and a connection that merely waits (idle longest between requests,
+// else opening longest) is closed so that a newcomer always finds a slot.
+// A request that asks for the connection to be closed, or an HTTP/1.0 one
+// that does not ask to keep it, is answered, then closed. Everything runs
 // on the event loop of the thread that made the server, except the slow
-// work of a deferred page (a log-in's check), which runs on a small pool of
-// worker threads while the other connections are answered; its connection
-// waits for it.
+// work of a deferred page, which runs on worker threads while the other
+// connections are answered: a log-in's check on two checkers, a step at a
+// time in turns fair by address, a report page on one of two page builders. Its connection waits for it; a connection that
+// goes asks its page to stop.
 class WebServer : public QObject {
   Q_OBJECT
 
@@ -62,6 +66,8 @@ class WebServer : public QObject {
   static constexpr size_t kFilePieceBytes = 8192;
   // A page larger than this goes out in pieces of this size.
   static constexpr size_t kPagePieceBytes = 256 * 1024;
+  // Report pages made at once.
+  static constexpr int kPageBuilders = 2;
 
   WebServer(const WebDispatcher& dispatcher, WebServerOptions options, QObject* parent = nullptr);
   ~WebServer() override;
@@ -101,10 +107,16 @@ class WebServer : public QObject {
   // Answers the connection's framed requests in order until one must wait.
   void Serve(int slot);
   void Run_Deferred(Connection& c, WebDeferred deferred);
-  void On_Deferred_Done(int slot, uint64_t serial, const std::function<std::string()>& finish);
+  void On_Deferred_Done(int slot, uint64_t serial, const std::function<WebPageBody()>& finish);
   // Starts or stops the whole-request clock as the framer holds a part of
   // a request or none.
   void Time_Request(Connection& c);
+  // Tells the slot table whether the connection waits for its browser
+  // (opening or idle) or is being answered.
+  void Update_Use(Connection& c);
+  // Turns away a newcomer of `group`, or makes room for it; false when it
+  // is turned away.
+  bool Make_Room(const std::string& group, const std::string& address);
   void On_Bytes_Written(int slot);
   // Ends the connection: its pending answers are sent first when `flush`,
   // else it is cut at once. The slot is given back when the socket is gone.
@@ -127,14 +139,23 @@ class WebServer : public QObject {
   ConnectionSlots slots_;
   RequestTable table_;
   std::vector<std::unique_ptr<Connection>> connections_;  // index slot - 1
-  struct AddressCount {
-    int open = 0;
-    bool refusal_logged = false;  // logged once while the address stays at its limit
+  // A crowd that comes back as fast as it is closed would repeat the same
+  // line many times a second: each kind of line (an address at its limit,
+  // the slots scarce or full) is written at most once a minute.
+  class LogTurns {
+   public:
+    bool Due(const std::string& what);
+
+   private:
+    static constexpr std::chrono::seconds kEvery{60};
+    std::map<std::string, std::chrono::steady_clock::time_point> last_;
   };
-  std::map<std::string, AddressCount> per_address_;
+  LogTurns log_turns_;
   uint64_t next_serial_ = 0;
   bool full_logged_ = false;
-  QThreadPool workers_;  // last member: waited for before anything else goes
+  // Last members: waited for before anything else goes.
+  std::unique_ptr<FairWorkers> checkers_;
+  QThreadPool page_builders_;
 };
 
 }  // namespace ovira

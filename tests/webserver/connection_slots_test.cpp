@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "webserver/web_timings.h"
 
 namespace ovira {
@@ -38,6 +42,104 @@ TEST(ConnectionSlots, ReleasingANumberNotInUseChangesNothing) {
   slots.Release(1);
   EXPECT_EQ(slots.Count(), 0);
   EXPECT_EQ(ConnectionSlots().Max(), 1000);
+}
+
+TEST(ConnectionSlots, AnIpv6HostIsCountedByItsSlash64) {
+  const struct Case {
+    const char* address;
+    const char* group;
+  } cases[] = {
+      {"127.0.0.7", "127.0.0.7"},
+      {"192.168.1.20", "192.168.1.20"},
+      {"2001:db8:1:2:3:4:5:6", "2001:0db8:0001:0002::/64"},
+      {"2001:db8:1:2:ffff:ffff:ffff:ffff", "2001:0db8:0001:0002::/64"},
+      {"2001:db8:1:3::1", "2001:0db8:0001:0003::/64"},
+      {"::1", "0000:0000:0000:0000::/64"},
+      {"fe80::1%eth0", "fe80::1%eth0"},  // not an address inet_pton reads: counted as it stands
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Address_Group(c.address), c.group) << c.address;
+}
+
+// Which connection gives way while slots are scarce: the one idle longest
+// between requests, then the one opening longest; never one being answered,
+// never the newcomer itself.
+TEST(ConnectionSlots, TheConnectionWaitingLongestGivesWayOnlyWhileSlotsAreScarce) {
+  struct Case {
+    const char* what;
+    std::vector<SlotUse> uses;  // set in this order on slots 1, 2, ...
+    std::vector<std::pair<int, SlotUse>> later;  // slots whose use is set again afterwards, in this order
+    int keep;
+    int expected;
+  };
+  using U = SlotUse;
+  const Case cases[] = {
+      {"the first idle", {U::Opening, U::Idle, U::Opening, U::Idle}, {}, 0, 2},
+      {"idle before opening", {U::Idle, U::Opening}, {}, 0, 1},
+      {"an idle one set idle again has waited least", {U::Idle, U::Idle, U::Idle}, {{1, U::Idle}}, 0, 2},
+      {"the oldest opening", {U::Busy, U::Opening, U::Opening}, {}, 0, 2},
+      {"the newcomer is kept", {U::Busy, U::Busy, U::Opening}, {}, 3, 0},
+      {"all answered", {U::Busy, U::Busy, U::Busy}, {}, 0, 0},
+      {"back from busy to idle", {U::Idle, U::Idle, U::Busy}, {{1, U::Busy}, {1, U::Idle}, {3, U::Idle}}, 0, 2},
+      {"a second request under way", {U::Idle, U::Busy}, {{1, U::Opening}, {2, U::Opening}}, 2, 1},
+  };
+  for (const Case& c : cases) {
+    // Ten slots: scarce once every one is taken.
+    ConnectionSlots slots(10);
+    for (size_t i = 0; i < 10; ++i) ASSERT_EQ(slots.Take("a" + std::to_string(i)), static_cast<int>(i) + 1);
+    for (int slot = 1; slot <= 10; ++slot) slots.Set_Use(slot, SlotUse::Busy);
+    for (size_t i = 0; i < c.uses.size(); ++i) slots.Set_Use(static_cast<int>(i) + 1, c.uses[i]);
+    for (const auto& [slot, use] : c.later) slots.Set_Use(slot, use);
+    EXPECT_TRUE(slots.Scarce()) << c.what;
+    EXPECT_EQ(slots.Give_Way("a0", c.keep), c.expected) << c.what;
+    slots.Release(10);
+    EXPECT_FALSE(slots.Scarce()) << c.what;
+    EXPECT_EQ(slots.Give_Way("a0", c.keep), 0) << c.what;
+  }
+}
+
+// A crowd's newcomer turns over the crowd's own connections: it never takes
+// the place of a group holding fewer connections than its own.
+TEST(ConnectionSlots, ANewcomerNeverTakesThePlaceOfASmallerGroup) {
+  ConnectionSlots slots(10);
+  ASSERT_EQ(slots.Take("lone"), 1);
+  for (int i = 2; i <= 6; ++i) ASSERT_EQ(slots.Take("crowd"), i);
+  for (int i = 7; i <= 10; ++i) ASSERT_EQ(slots.Take("pair" + std::to_string(i % 2)), i);
+  // Slot 1 has waited longest, yet a crowd's newcomer passes it over, and
+  // over the pairs, for the crowd's own oldest.
+  EXPECT_EQ(slots.Give_Way("crowd"), 2);
+  EXPECT_EQ(slots.Give_Way("pair0"), 2);
+  EXPECT_EQ(slots.Give_Way("lone"), 1);
+  EXPECT_EQ(slots.Give_Way("stranger"), 1);
+  for (int i = 2; i <= 6; ++i) slots.Set_Use(i, SlotUse::Busy);
+  EXPECT_EQ(slots.Give_Way("crowd"), 0);
+}
+
+// One group holds at most its limit always, and at most a sixteenth of the
+// slots while fewer than a tenth are free.
+TEST(ConnectionSlots, AGroupHoldsItsLimitAlwaysAndItsShareWhileSlotsAreScarce) {
+  ConnectionSlots slots(160, 12);
+  EXPECT_EQ(slots.Share(), 10);
+  for (int i = 0; i < 12; ++i) ASSERT_NE(slots.Take("crowd"), 0);
+  EXPECT_EQ(slots.Admits("crowd"), ConnectionSlots::Refusal::GroupLimit);
+  EXPECT_EQ(slots.Admits("other"), ConnectionSlots::Refusal::None);
+  // Others fill the table up to the last tenth.
+  for (int g = 0; slots.Free() > 15; ++g) ASSERT_NE(slots.Take("g" + std::to_string(g % 20)), 0);
+  EXPECT_TRUE(slots.Scarce());
+  EXPECT_EQ(slots.Admits("crowd"), ConnectionSlots::Refusal::GroupLimit);
+  EXPECT_EQ(slots.Admits("fresh"), ConnectionSlots::Refusal::None);
+  for (int i = 0; i < 10; ++i) ASSERT_NE(slots.Take("fresh"), 0);
+  EXPECT_EQ(slots.Held_By("fresh"), 10);
+  EXPECT_EQ(slots.Admits("fresh"), ConnectionSlots::Refusal::GroupShare);
+  // Releases count for the group they came from.
+  for (int slot = 1; slot <= 160; ++slot)
+    if (slots.Taken(slot) && slot > 12 && slot <= 60) slots.Release(slot);
+  EXPECT_FALSE(slots.Scarce());
+  EXPECT_EQ(slots.Admits("fresh"), ConnectionSlots::Refusal::None);
+  EXPECT_EQ(slots.Held_By("crowd"), 12);
+  for (int slot = 1; slot <= 12; ++slot) slots.Release(slot);
+  EXPECT_EQ(slots.Held_By("crowd"), 0);
+  EXPECT_EQ(slots.Admits("crowd"), ConnectionSlots::Refusal::None);
 }
 
 TEST(WebTimings, IdleCloseComesFromTheTimingsListAndOtherNamesArePassedOver) {

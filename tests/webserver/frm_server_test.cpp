@@ -321,11 +321,49 @@ TEST_F(FrmServerTest, TheReceivedTextStaysBoundedAndItsLengthIsShown) {
   auto* length = Find<QLabel>("Label4");
   const QString large = "GET /CMD_SUMMARY_SUB?LOGINUSER=X&MENU=" + QString(20000, 'x') + " HTTP/1.1";
   for (int n = 0; n < 3000; ++n) emit server->Server().Request_Received(1, n % 2 ? large : "GET / HTTP/1.1");
+  // Shown a moment later.
+  ASSERT_TRUE(test::Pump_Until([&] { return received->toPlainText().endsWith("..."); }));
   EXPECT_LE(received->document()->blockCount(), 2000);
   const QString held = received->toPlainText();
   EXPECT_LT(held.size(), 2000 * 5000);
   EXPECT_EQ(length->text(), QString::number(held.size()));
   EXPECT_TRUE(held.endsWith("...")) << held.right(40).toStdString();
+}
+
+// What the window keeps of the requests: each cut at its bound, the oldest
+// dropped once the lines or the characters run over, the latest always kept.
+TEST(ReceivedLog, KeepsTheLatestRequestsWithinItsLinesAndCharacters) {
+  const QString three_lines = "GET / HTTP/1.1\r\nHost: x\r\n";
+  const QString huge(ReceivedLog::kShownChars + 10, 'x');
+  const struct Case {
+    const char* what;
+    QString request;
+    int count;
+    int lines;
+    qsizetype size;
+  } cases[] = {
+      {"one short request", "GET / HTTP/1.1", 1, 1, 14},
+      {"lines bound", three_lines, 1000, 1998, 666 * (three_lines.size() + 1) - 1},
+      {"each request cut", huge, 3, 3, 3 * (ReceivedLog::kShownChars + 4) - 1},
+      {"characters bound", huge, 1000, static_cast<int>(ReceivedLog::kChars / (ReceivedLog::kShownChars + 4)),
+       (ReceivedLog::kChars / (ReceivedLog::kShownChars + 4)) * (ReceivedLog::kShownChars + 4) - 1},
+  };
+  for (const Case& c : cases) {
+    ReceivedLog log;
+    for (int n = 0; n < c.count; ++n) log.Add(c.request);
+    EXPECT_EQ(log.Lines(), c.lines) << c.what;
+    EXPECT_EQ(log.Size(), c.size) << c.what;
+    EXPECT_EQ(log.Text().size(), log.Size()) << c.what;
+    EXPECT_LE(log.Lines(), ReceivedLog::kLines) << c.what;
+  }
+  ReceivedLog log;
+  log.Add(huge);
+  EXPECT_TRUE(log.Text().endsWith("...")) << log.Text().right(10).toStdString();
+  log.Add("GET / HTTP/1.1");
+  EXPECT_TRUE(log.Text().endsWith("...\nGET / HTTP/1.1"));
+  log.Clear();
+  EXPECT_EQ(log.Text(), "");
+  EXPECT_EQ(log.Size(), 0);
 }
 
 TEST_F(FrmServerTest, PicturesOfBothViewsWithThaiAndEnglishTexts) {

@@ -314,6 +314,33 @@ TEST_F(WebGuardTest, AWrongFormDateGetsTheFormAgainWithItsNotice) {
 
 // An account limited to Sales gets no call of Stock in any family, whatever
 // department, extension or code the request names.
+// A range in years no month file can have (before 2000, after 2099), or
+// reaching into them, names no file for those months: every family's page
+// reads them as months without calls, names no file that could not be
+// read, and writes no diagnostic line.
+TEST_F(WebGuardTest, ARangeOutsideTheYearsOfMonthFilesReadsAsNoCallsInEveryFamily) {
+  const char* const ranges[] = {
+      "&DATE1=01%2F01%2F1998&DATE2=31%2F12%2F1999", "&DATE1=15%2F11%2F1999&DATE2=20%2F11%2F1999",
+      "&DATE1=01%2F06%2F1990&DATE2=31%2F05%2F2000", "&DATE1=01%2F01%2F2100&DATE2=28%2F02%2F2100",
+      "&DATE1=01%2F12%2F2099&DATE2=31%2F01%2F2100", "&DATE1=31%2F12%2F9999&DATE2=31%2F12%2F9999",
+  };
+  for (const Family& family : kFamilies)
+    for (const char* range : ranges) {
+      const std::string what = std::string(family.menu) + range;
+      const std::string log_before = app.Read_Diag_Log();
+      const std::string page = Report(test::kWholeKey, family, "ALL+DEPARTMENT",
+                                      std::string("&MENU=&CODE=ALL") + range + "&TIME1=00%3A00%3A00&TIME2=23%3A59%3A59");
+      EXPECT_FALSE(Has(page, "could not be read")) << what << "\n" << page;
+      EXPECT_FALSE(Has(page, "Invalid date")) << what << "\n" << page;
+      EXPECT_FALSE(Has(page, "025555555")) << what;
+      EXPECT_FALSE(Has(page, "ACTION=\"CMD_LOGIN")) << what << "\n" << page;
+      EXPECT_EQ(app.Read_Diag_Log(), log_before) << what;
+    }
+  // The same pages over the stored month do show its calls.
+  for (const Family* family : {&kFamilies[1], &kFamilies[2]})
+    EXPECT_TRUE(Has(Report(test::kWholeKey, *family, "ALL+DEPARTMENT", "&MENU=&CODE=ALL"), "025555555"));
+}
+
 TEST_F(WebGuardTest, ALimitedAccountSeesOnlyItsDepartmentsCallsInEveryFamily) {
   for (const Family& family : kFamilies) {
     for (const Crafted& c : Crafted_Requests()) {

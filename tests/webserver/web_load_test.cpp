@@ -9,6 +9,8 @@
 #include <sys/resource.h>
 
 #include <QHostAddress>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QTcpSocket>
 
@@ -27,6 +29,7 @@
 #include "shared/secrets.h"
 #include "shared/settings_file.h"
 #include "store/store_entries.h"
+#include "crowd_driver.h"
 #include "support/event_pump.h"
 #include "support/free_port.h"
 #include "support/window_fixture.h"
@@ -234,6 +237,32 @@ class WebLoadTest : public test::WindowTest {
     descriptors_before = Load_Open_Descriptors();
   }
   uint16_t Port() const { return server->Server().Port(); }
+  // January 2024 with one call of extension 1001 to each of `numbers`
+  // dialled numbers, their classes going round 1..`classes` (none given: 0).
+  void Store_Numbers_Month(int numbers, int classes) {
+    std::vector<std::string> entries;
+    for (int i = 0; i < numbers; ++i) {
+      std::vector<std::pair<int, std::string>> fields = {{test::fUser, "1001"},
+                                                         {test::fDialNumber, "02" + std::to_string(1000000 + i)},
+                                                         {test::fDepartment, "[ PABX ]\\[ Sales Dept ]\\< 1001 >"},
+                                                         {27, "[ PABX ]\\[ Sales Dept ]\\< 1001 >"},
+                                                         {26, "[ PABX ]\\[ Sales ]\\< 1001 >"},
+                                                         {test::fTotal, std::to_string(1 + i % 97) + ".25"},
+                                                         {test::fShow, "1"}};
+      if (classes > 0) fields.push_back({test::fDestype, std::to_string(1 + i % classes)});
+      entries.push_back(test::Entry_Of(fields));
+    }
+    SummaryBuildSwitches switches;
+    switches.bMaster = false;
+    ASSERT_TRUE(Store_Call_Entries(entries, CallStoreInputs{switches}).ok);
+  }
+  // Level 2 words "old-1", "old-2", ... stored in the older hashed form.
+  void Store_Older_Words(int count) {
+    std::vector<IniEntry> older;
+    for (int n = 1; n <= count; ++n)
+      older.push_back({"Level2", std::to_string(n), Older_Hash("old-" + std::to_string(n)) + "|"});
+    ASSERT_TRUE(Ini_Put(Configuration_Ini(), older));
+  }
   // Slots free, only `sessions` sessions, no descriptor left open.
   void Expect_Back_Where_Started(int sessions) {
     EXPECT_TRUE(Wait_Long([&] { return server->Server().Connection_Count() == 0; }))
@@ -294,11 +323,12 @@ TEST_F(WebLoadTest, ALogInSentByteByByteIsAnsweredOnceWithTheMainMenu) {
   Expect_Back_Where_Started(1);
 }
 
-// A thousand connections, a fifth of them with a request that never ends,
-// fill every slot; one more is turned away; the server itself closes the idle
-// ones, without an answer, and every slot comes back.
+// Nine hundred connections, a fifth of them with a request that never ends,
+// fill the slots up to the last tenth; one more is let in, and the
+// connection waiting longest for its first request gives way; the server
+// itself closes the idle ones, without an answer, and every slot comes back.
 TEST_F(WebLoadTest, AThousandIdleOrUnfinishedConnectionsAreClosedByTheServerAndGiveBackTheirSlots) {
-  const int connections = kMaxConnectionSlots;
+  const int connections = kMaxConnectionSlots - kMaxConnectionSlots / 10;
   if (const std::string why = Room_For_Connections(connections); !why.empty()) GTEST_SKIP() << why;
   Start(1, 20000);
 
@@ -311,17 +341,20 @@ TEST_F(WebLoadTest, AThousandIdleOrUnfinishedConnectionsAreClosedByTheServerAndG
         << server->Server().Connection_Count() << " of " << browsers.size();
   }
   for (size_t i = 0; i < browsers.size(); i += 10) {
-    browsers[i]->Send("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n");
-    browsers[i + 1]->Send("POST /CMD_LOGIN_ENG HTTP/1.1\r\nContent-Length: 100\r\n\r\nTIMEREF=1");
+    browsers[i + 1]->Send("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+    browsers[i + 2]->Send("POST /CMD_LOGIN_ENG HTTP/1.1\r\nContent-Length: 100\r\n\r\nTIMEREF=1");
   }
   Browser extra(Port(), From(connections / 50 + 1));
-  EXPECT_TRUE(Wait_Long([&] { return extra.closed; }));
-  EXPECT_TRUE(extra.pages.empty());
+  extra.Send(Get_Request("/"));
+  EXPECT_TRUE(Wait_Long([&] { return !extra.pages.empty(); }));
+  EXPECT_TRUE(Wait_Long([&] { return browsers.front()->closed; }));
+  EXPECT_FALSE(extra.closed);
+  EXPECT_EQ(server->Server().Connection_Count(), connections);
 
   EXPECT_TRUE(Wait_Long([&] {
     for (const auto& b : browsers)
       if (!b->closed) return false;
-    return true;
+    return extra.closed;
   }));
   for (const auto& b : browsers) EXPECT_TRUE(b->pages.empty() && !b->broken);
   browsers.clear();
@@ -411,9 +444,7 @@ TEST_F(WebLoadTest, FiftyKeepAliveBrowsersGetEveryPageWhole) {
 // logged with its address, never the word.
 TEST_F(WebLoadTest, APageComesAtOnceWhileTwoHundredWrongLogInsAreChecked) {
   Start(1, 60000);
-  std::vector<IniEntry> older;
-  for (int n = 1; n <= 1; ++n) older.push_back({"Level2", std::to_string(n), Older_Hash("old-" + std::to_string(n)) + "|"});
-  ASSERT_TRUE(Ini_Put(Configuration_Ini(), older));
+  Store_Older_Words(1);
 
   constexpr int kAddresses = 40, kTries = 5;
   std::vector<std::unique_ptr<Browser>> attackers;
@@ -491,10 +522,49 @@ TEST_F(WebLoadTest, TheFifthFailedLogInLocksItsAddressOnly) {
   EXPECT_EQ(failures, static_cast<size_t>(LogInFailures::kMaxFailures));  // the locked try is not checked
 }
 
+// An older installation: eight level words still in the older hashed form,
+// each verified in full whatever the word. Forty wrong log-ins from eight
+// addresses, five each at once, are in flight; a right log-in from a fresh
+// address passes them, since checks take turns by address, and gets the main
+// menu within two seconds.
+TEST_F(WebLoadTest, ARightLogInFromAFreshAddressPassesFortyWrongOnesInFlight) {
+  Start(0, 60000);
+  Store_Older_Words(8);
+
+  constexpr int kAddresses = 8, kTries = 5;
+  std::vector<std::unique_ptr<Browser>> attackers;
+  for (int a = 0; a < kAddresses; ++a)
+    for (int t = 0; t < kTries; ++t) {
+      attackers.push_back(std::make_unique<Browser>(Port(), From(a)));
+      attackers.back()->Send(Post("/CMD_LOGIN_ENG", Log_In_Body("Wrong-Word-" + std::to_string(t))));
+    }
+  const auto answered = [&] {
+    size_t n = 0;
+    for (const auto& b : attackers) n += b->pages.size();
+    return n;
+  };
+  // The checks are under way.
+  Browser visitor(Port(), From(kAddresses + 1));
+  ASSERT_TRUE(Wait_Long([&] { return visitor.Connected() && server->Server().Connection_Count() == kAddresses * kTries + 1; }));
+  const auto begun = std::chrono::steady_clock::now();
+  test::Pump_Until([&] { return std::chrono::steady_clock::now() - begun > std::chrono::milliseconds(300); });
+
+  // The fourth of the eight words: four full verifications of its own.
+  const auto asked = std::chrono::steady_clock::now();
+  visitor.Send(Post("/CMD_LOGIN_ENG", Log_In_Body("old-4")));
+  ASSERT_TRUE(Wait_Long([&] { return !visitor.pages.empty(); }));
+  const auto waited = std::chrono::steady_clock::now() - asked;
+  EXPECT_TRUE(Is_Main_Menu(visitor.pages[0])) << visitor.pages[0];
+  EXPECT_LT(waited, std::chrono::seconds(2))
+      << std::chrono::duration_cast<std::chrono::milliseconds>(waited).count() << " ms";
+  EXPECT_LT(answered(), static_cast<size_t>(kAddresses * kTries)) << "the wrong log-ins were no longer in flight";
+  EXPECT_EQ(server->Sessions().Count(), 1);
+}
+
 // A thousand connections that each send a byte every five seconds, never
 // finishing a request: each is closed once its request has not come whole
-// within the limit of its first byte, and a new browser gets its page while
-// they go on.
+// within the limit of its first byte (or sooner, giving way to a newcomer
+// once slots are scarce), and a new browser gets its page while they go on.
 TEST_F(WebLoadTest, ConnectionsThatTrickleARequestAreClosedAndOthersAreServed) {
   const int connections = kMaxConnectionSlots;
   if (const std::string why = Room_For_Connections(connections); !why.empty()) GTEST_SKIP() << why;
@@ -511,7 +581,10 @@ TEST_F(WebLoadTest, ConnectionsThatTrickleARequestAreClosedAndOthersAreServed) {
   std::vector<Trickle> trickles(static_cast<size_t>(connections));
   for (int n = 0; n < connections; n += 50) {
     for (int i = n; i < n + 50; ++i) trickles[static_cast<size_t>(i)].browser = std::make_unique<Browser>(Port(), From(i / 50));
-    ASSERT_TRUE(Wait_Long([&] { return server->Server().Connection_Count() == n + 50; }));
+    // Past nine tenths of the slots each newcomer closes the connection
+    // waiting longest.
+    const int held = std::min(n + 50, connections - connections / 10);
+    ASSERT_TRUE(Wait_Long([&] { return server->Server().Connection_Count() == held; }));
   }
   QTimer every_five;
   const auto send_next = [&] {
@@ -547,12 +620,93 @@ TEST_F(WebLoadTest, ConnectionsThatTrickleARequestAreClosedAndOthersAreServed) {
   for (const Trickle& t : trickles) {
     EXPECT_TRUE(t.browser->pages.empty());
     // Closed by the limit, not by the idle close (a minute), even on a
-    // slow machine.
+    // slow machine; one that gave way before its first byte is passed over.
+    if (t.sent == 0) continue;
     EXPECT_LT(t.browser->closed_at - t.first_byte, whole + std::chrono::seconds(15));
     if (HasFailure()) break;
   }
   trickles.clear();
   visitor.reset();
+  Expect_Back_Where_Started(0);
+}
+
+// A crowd from 32 addresses takes every slot it can get: 1,008 kept-alive
+// connections (63 from each of 16 addresses, under the limit of one
+// address) each asking a page every ten seconds, and 1,008 connections from
+// 16 more that trickle a request that never ends; each one closed comes back
+// a second later. A browser from another address gets the welcome page
+// within a second at every try, once a second.
+TEST_F(WebLoadTest, ABrowserGetsTheWelcomePageAtEveryTryWhileACrowdTakesEverySlot) {
+  if (const std::string why = Room_For_Connections(2 * 1008 + 100); !why.empty()) GTEST_SKIP() << why;
+  Start(1, 60000);
+  Browser first(Port());
+  first.Send(Get_Request("/"));
+  ASSERT_TRUE(Wait_Long([&] { return !first.pages.empty(); }));
+  const std::string welcome = first.pages.front();
+  first.Close();
+
+  test::CrowdDriver::Plan plan;
+  plan.port = Port();
+  for (int a = 0; a < 16; ++a) plan.kept_addresses.push_back(From(a).toString().toStdString());
+  for (int a = 16; a < 32; ++a) plan.trickle_addresses.push_back(From(a).toString().toStdString());
+  plan.kept_per_address = plan.trickle_per_address = 63;
+  plan.kept_request = Get_Request("/");
+  plan.kept_every = std::chrono::seconds(10);
+  plan.reopen_after = std::chrono::seconds(1);
+  plan.browser_address = From(40).toString().toStdString();
+  plan.browser_request = Get_Request("/");
+  plan.settle = std::chrono::seconds(8);
+  plan.span = std::chrono::seconds(30);
+  test::CrowdDriver crowd(plan);
+  int most_held = 0;
+  crowd.Start();
+  ASSERT_TRUE(Wait_Long([&] {
+    most_held = std::max(most_held, server->Server().Connection_Count());
+    return crowd.Done();
+  }));
+  const std::vector<test::CrowdDriver::Try> tries = crowd.Tries();
+  EXPECT_GE(tries.size(), 25u);
+  for (size_t n = 0; n < tries.size(); ++n) {
+    EXPECT_TRUE(tries[n].answered && tries[n].body == welcome)
+        << "try " << n << (tries[n].answered ? " answered " : " not answered ") << tries[n].body.size() << " bytes in "
+        << tries[n].took.count() << " ms";
+    EXPECT_LE(tries[n].took, std::chrono::seconds(1)) << "try " << n;
+  }
+  // The crowd did take the slots, and connections gave way to newcomers.
+  EXPECT_GE(most_held, kMaxConnectionSlots * 9 / 10);
+  EXPECT_GT(crowd.Closed(), 0);
+  EXPECT_GT(crowd.Kept_Answers(), 0);
+  if (HasFailure())
+    for (const std::string& line : app.Diag_Texts("web")) ADD_FAILURE() << line;
+  Expect_Back_Where_Started(0);
+}
+
+// The load tool of a web server's operator, with and without keep-alive: it
+// speaks HTTP/1.0 and, without -k, waits for each connection to close after
+// its answer. Every request is answered whole and none fails.
+TEST_F(WebLoadTest, AnHttp10LoadToolCompletesEveryRequestWithAndWithoutKeepAlive) {
+  const QString tool = QStandardPaths::findExecutable("ab");
+  ASSERT_FALSE(tool.isEmpty()) << "ab (apache2-utils) is not installed";
+  Start(1, 60000);
+  const struct Case {
+    QStringList options;
+    const char* complete;
+  } cases[] = {
+      {{"-n", "5000", "-c", "10"}, "Complete requests:      5000"},
+      {{"-k", "-n", "2000", "-c", "20"}, "Complete requests:      2000"},
+  };
+  for (const Case& c : cases) {
+    QProcess ab;
+    ab.setProcessChannelMode(QProcess::MergedChannels);
+    ab.start(tool, QStringList(c.options) << "-s" << "60" << "-q"
+                                          << QString("http://127.0.0.1:%1/").arg(Port()));
+    ASSERT_TRUE(ab.waitForStarted(30000));
+    ASSERT_TRUE(Wait_Long([&] { return ab.state() == QProcess::NotRunning; }));
+    const std::string out = ab.readAll().toStdString();
+    EXPECT_EQ(ab.exitCode(), 0) << out;
+    EXPECT_NE(out.find(c.complete), std::string::npos) << out;
+    EXPECT_NE(out.find("Failed requests:        0"), std::string::npos) << out;
+  }
   Expect_Back_Where_Started(0);
 }
 
@@ -634,18 +788,7 @@ size_t Open_Page_Files() {
 TEST_F(WebLoadTest, ALargePageIsSentWholeFromItsFileAndABrowserLeavingMidPageLeavesNothing) {
   Start(1, 60000);
   constexpr int kNumbers = 30000;  // one row each
-  std::vector<std::string> entries;
-  for (int i = 0; i < kNumbers; ++i)
-    entries.push_back(test::Entry_Of({{test::fUser, "1001"},
-                                      {test::fDialNumber, "02" + std::to_string(1000000 + i)},
-                                      {test::fDepartment, "[ PABX ]\\[ Sales Dept ]\\< 1001 >"},
-                                      {27, "[ PABX ]\\[ Sales Dept ]\\< 1001 >"},
-                                      {26, "[ PABX ]\\[ Sales ]\\< 1001 >"},
-                                      {test::fTotal, std::to_string(1 + i % 97) + ".25"},
-                                      {test::fShow, "1"}}));
-  SummaryBuildSwitches switches;
-  switches.bMaster = false;
-  ASSERT_TRUE(Store_Call_Entries(entries, CallStoreInputs{switches}).ok);
+  Store_Numbers_Month(kNumbers, 0);
   const std::string key = server->Sessions().Make_Session_Key();
   ASSERT_TRUE(server->Sessions().Register_Login(key, "Eng", "Level1/1", "ID 1", "", false));
   ASSERT_TRUE(server->Sessions().Register_Main(key, "ANA"));
@@ -720,6 +863,102 @@ TEST_F(WebLoadTest, ALargePageIsSentWholeFromItsFileAndABrowserLeavingMidPageLea
   EXPECT_TRUE(Is_Start_Page(b.pages[0]));
   EXPECT_NE(app.Read_Diag_Log().find("CMD_SUMMARY_SUB could not be answered: a page folder cannot be opened:"),
             std::string::npos);
+}
+
+// A month large enough that its whole-month Analysis page takes a while to
+// make, and four logged-on sessions of the Analysis family.
+class HeavyPagesTest : public WebLoadTest {
+ protected:
+  void Start_With_Month(int sessions) {
+    Start(1, 60000);
+    Store_Numbers_Month(30000, 8);
+    server->Reports().Set_Report_Entry(
+        "ANA", Web_Analysis_Entry(server->Sessions(), server->Pages(), server->Reports().Pages(), &clock));
+    for (int n = 0; n < sessions; ++n) {
+      keys.push_back(server->Sessions().Make_Session_Key());
+      const std::string account = "Level2/" + std::to_string(n + 1);
+      ASSERT_TRUE(server->Sessions().Register_Login(keys.back(), "Eng", account, "ID " + account, "", false));
+      ASSERT_TRUE(server->Sessions().Register_Main(keys.back(), "ANA"));
+    }
+  }
+  static std::string Whole_Month(const std::string& key) {
+    std::string target = "/CMD_SUMMARY_SUB?LOGINUSER=" + key +
+                         "&TIMEREF=4&MENU=&CODE=ALL&PABXCODE=ALL&DATE1=01%2F01%2F2024&TIME1=00%3A00%3A00"
+                         "&DATE2=31%2F01%2F2024&TIME2=23%3A59%3A59&SORT=COST";
+    for (int n = 1; n <= 8; ++n) target += "&SUM" + std::to_string(n) + "=OK";
+    return Get_Request(target + "&BUTTON=++Report++");
+  }
+  std::vector<std::string> keys;
+};
+
+// Four whole-month Analysis pages asked at once are made beside the event
+// loop: the welcome page and a log-in are answered within a second while
+// they are made, and each page then comes whole.
+TEST_F(HeavyPagesTest, TheWelcomePageAndALogInComeAtOnceWhileFourWholeMonthPagesAreMade) {
+  Start_With_Month(4);
+  std::vector<std::unique_ptr<Browser>> readers;
+  for (const std::string& key : keys) {
+    readers.push_back(std::make_unique<Browser>(Port(), From(static_cast<int>(readers.size()))));
+    readers.back()->Send(Whole_Month(key));
+  }
+  const auto pages_done = [&] {
+    int n = 0;
+    for (const auto& r : readers) n += r->pages.empty() ? 0 : 1;
+    return n;
+  };
+  ASSERT_TRUE(Wait_Long([&] { return server->Reports().Pages_Being_Built() == 4; }));
+  const auto timed = [&](const std::string& request, int from) {
+    Browser b(Port(), From(from));
+    EXPECT_TRUE(Wait_Long([&] { return b.Connected(); }));
+    const auto asked = std::chrono::steady_clock::now();
+    b.Send(request);
+    EXPECT_TRUE(Wait_Long([&] { return !b.pages.empty() || b.closed; }));
+    const auto waited = std::chrono::steady_clock::now() - asked;
+    EXPECT_LT(waited, std::chrono::seconds(1))
+        << request << ": " << std::chrono::duration_cast<std::chrono::milliseconds>(waited).count() << " ms";
+    return b.pages.empty() ? std::string() : b.pages.front();
+  };
+  EXPECT_NE(timed(Get_Request("/"), 10).find("Welcome to"), std::string::npos);
+  EXPECT_TRUE(Is_Main_Menu(timed(Post("/CMD_LOGIN_ENG", Log_In_Body("load-1")), 11)));
+  EXPECT_LT(pages_done(), 4) << "the pages were made before the welcome page and the log-in were asked";
+
+  ASSERT_TRUE(Wait_Long([&] { return pages_done() == 4; }));
+  for (const auto& r : readers) {
+    EXPECT_NE(r->pages[0].find("02" + std::to_string(1000000 + 29999)), std::string::npos);
+    EXPECT_EQ(r->pages[0].size(), readers[0]->pages[0].size());
+  }
+  EXPECT_EQ(server->Reports().Pages_Being_Built(), 0u);
+  EXPECT_TRUE(Wait_Long([&] { return Open_Page_Files() == 0; })) << Fd_List();
+}
+
+// A session has one page being made: its new request stops the one before,
+// whose browser gets the main menu at once and whose page file goes; a
+// browser that leaves stops its page too.
+TEST_F(HeavyPagesTest, ASessionsNewRequestReplacesItsUnfinishedPage) {
+  Start_With_Month(1);
+  Browser first(Port(), From(1));
+  first.Send(Whole_Month(keys[0]));
+  ASSERT_TRUE(Wait_Long([&] { return server->Reports().Pages_Being_Built() == 1; }));
+  Browser second(Port(), From(2));
+  second.Send(Whole_Month(keys[0]));
+  ASSERT_TRUE(Wait_Long([&] { return !first.pages.empty(); }));
+  EXPECT_TRUE(Is_Main_Menu(first.pages[0])) << first.pages[0].substr(0, 400);
+  EXPECT_TRUE(second.pages.empty());
+  EXPECT_LE(Open_Page_Files(), 1u);
+  ASSERT_TRUE(Wait_Long([&] { return !second.pages.empty(); }));
+  EXPECT_NE(second.pages[0].find("02" + std::to_string(1000000 + 29999)), std::string::npos);
+  EXPECT_TRUE(Wait_Long([&] { return Open_Page_Files() == 0; })) << Fd_List();
+  first.Close();
+  second.Close();
+
+  {
+    Browser leaving(Port(), From(3));
+    leaving.Send(Whole_Month(keys[0]));
+    ASSERT_TRUE(Wait_Long([&] { return server->Reports().Pages_Being_Built() == 1; }));
+  }
+  EXPECT_TRUE(Wait_Long([&] { return server->Reports().Pages_Being_Built() == 0; }));
+  EXPECT_TRUE(Wait_Long([&] { return Open_Page_Files() == 0; })) << Fd_List();
+  Expect_Back_Where_Started(1);
 }
 
 // A Billing page over its threshold (every call listed, two classes mixed in

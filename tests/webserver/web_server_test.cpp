@@ -8,7 +8,12 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
+#include <variant>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -112,18 +117,41 @@ TEST_F(WebServerTest, ConnectionsTakeTheLowestFreeSlotAndGiveItBackOnClose) {
   EXPECT_EQ(e->Body(), "welcome 4");
 }
 
+// Slots held by connections being answered cannot be given to a newcomer.
 TEST_F(WebServerTest, WithEverySlotTakenANewConnectionIsClosedAtOnceAndLoggedOnce) {
+  std::atomic<int> holding{0};
+  std::atomic<bool> release{false};
+  dispatcher.Register_Deferring("CMD_HOLD", [&](const WebRequest&) -> std::variant<WebPageBody, WebDeferred> {
+    WebDeferred later;
+    later.lane = WebDeferred::Lane::Page;
+    later.work = [&] {
+      ++holding;
+      while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      return true;
+    };
+    later.finish = [] { return WebPageBody("held"); };
+    return later;
+  });
   WebServerOptions options;
   options.max_slots = 2;
   Start(options);
   auto a = Connect();
+  a->Send("GET /CMD_HOLD?A=1 HTTP/1.1\r\n\r\n");
+  ASSERT_TRUE(test::Pump_Until([&] { return holding.load() == 1; }));
   auto b = Connect();
-  ASSERT_TRUE(test::Pump_Until([&] { return server->Connection_Count() == 2; }));
+  b->Send("GET /CMD_HOLD?A=1 HTTP/1.1\r\n\r\n");
+  ASSERT_TRUE(test::Pump_Until([&] { return holding.load() == 2; }));
   auto c = Connect();
   auto d = Connect();
   ASSERT_TRUE(test::Pump_Until([&] { return c->closed && d->closed; }));
   EXPECT_EQ(server->Connection_Count(), 2);
-  EXPECT_EQ(app.Diag_Texts("web").size(), 1u);
+  const std::vector<std::string> lines = app.Diag_Texts("web");
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.find("closed at once") != std::string::npos; }),
+            1);
+  release = true;
+  ASSERT_TRUE(test::Pump_Until([&] { return a->Answers() == 1 && b->Answers() == 1; }));
+  EXPECT_EQ(a->Body(), "held");
   // A freed slot serves the next browser.
   a.reset();
   ASSERT_TRUE(test::Pump_Until([&] { return server->Connection_Count() == 1; }));
@@ -131,6 +159,45 @@ TEST_F(WebServerTest, WithEverySlotTakenANewConnectionIsClosedAtOnceAndLoggedOnc
   e->Send("GET / HTTP/1.1\r\n\r\n");
   ASSERT_TRUE(test::Pump_Until([&] { return e->Answers() == 1; }));
   EXPECT_EQ(e->Body(), "welcome 1");
+}
+
+// HTTP/1.0 closes after each answer unless it asks to keep the connection;
+// HTTP/1.1 keeps it unless it asks to close. A kept connection answers its
+// next request on the same socket.
+TEST_F(WebServerTest, EachHttpVersionIsClosedOrKeptAsItAsks) {
+  const struct Case {
+    const char* request;
+    bool closes;
+  } cases[] = {
+      {"GET / HTTP/1.1\r\n\r\n", false},
+      {"GET / HTTP/1.1\r\nConnection: keep-alive\r\n\r\n", false},
+      {"GET / HTTP/1.1\r\nConnection: close\r\n\r\n", true},
+      {"GET / HTTP/1.1\r\nConnection: Upgrade, Close\r\n\r\n", true},
+      {"GET / HTTP/1.0\r\n\r\n", true},
+      {"GET / HTTP/1.0\r\nHost: x\r\nUser-Agent: probe\r\n\r\n", true},
+      {"GET / HTTP/1.0\r\nConnection: Keep-Alive\r\n\r\n", false},
+      {"GET / HTTP/1.0\r\nConnection: keep-alive, Upgrade\r\n\r\n", false},
+      {"GET / HTTP/1.0\r\nConnection: close\r\n\r\n", true},
+      {"GET /CMD_PAGE HTTP/1.0\r\n\r\n", true},
+      {"POST /CMD_PAGE HTTP/1.0\r\nContent-Length: 3\r\n\r\nA=1", true},
+  };
+  Start();
+  for (const Case& k : cases) {
+    auto a = Connect();
+    a->Send(k.request);
+    ASSERT_TRUE(test::Pump_Until([&] { return a->Answers() == 1; })) << k.request;
+    if (k.closes) {
+      EXPECT_TRUE(test::Pump_Until([&] { return a->closed; })) << k.request;
+      EXPECT_TRUE(test::Pump_Until([&] { return server->Connection_Count() == 0; })) << k.request;
+      continue;
+    }
+    Pump_For(150);
+    EXPECT_FALSE(a->closed) << k.request;
+    a->Send(k.request);
+    EXPECT_TRUE(test::Pump_Until([&] { return a->Answers() == 2; })) << k.request;
+    a.reset();
+    EXPECT_TRUE(test::Pump_Until([&] { return server->Connection_Count() == 0; })) << k.request;
+  }
 }
 
 TEST_F(WebServerTest, AnIdleConnectionIsClosedAndItsSlotFreed) {

@@ -77,19 +77,36 @@ BodyLength Announced_Body(std::string_view head) {
 
 }  // namespace
 
-bool Asks_To_Close(std::string_view head) {
-  bool close = false;
-  Visit_Header_Lines(head, [&close](std::string_view name, std::string_view value) {
+namespace {
+
+// Whether a Connection line carries the option (a list such as "close" or
+// "keep-alive, Upgrade").
+bool Connection_Option(std::string_view head, std::string_view option) {
+  bool found = false;
+  Visit_Header_Lines(head, [&found, option](std::string_view name, std::string_view value) {
     if (!Equal_No_Case(name, "Connection")) return true;
-    // A list of options, such as "close" or "keep-alive, Upgrade".
-    while (!value.empty() && !close) {
+    while (!value.empty() && !found) {
       const size_t comma = value.find(',');
-      close = Equal_No_Case(Trim_Blanks(value.substr(0, comma)), "close");
+      found = Equal_No_Case(Trim_Blanks(value.substr(0, comma)), option);
       value = comma == std::string_view::npos ? std::string_view() : value.substr(comma + 1);
     }
-    return !close;
+    return !found;
   });
-  return close;
+  return found;
+}
+
+}  // namespace
+
+bool Asks_To_Close(std::string_view head) { return Connection_Option(head, "close"); }
+
+bool Closes_After_Answer(std::string_view head) {
+  if (Asks_To_Close(head)) return true;
+  const std::string_view request_line = head.substr(0, head.find("\r\n"));
+  const size_t last_blank = request_line.find_last_of(' ');
+  const std::string_view version =
+      last_blank == std::string_view::npos ? std::string_view() : request_line.substr(last_blank + 1);
+  const bool old_version = Equal_No_Case(version, "HTTP/1.0") || Equal_No_Case(version, "HTTP/0.9");
+  return old_version && !Connection_Option(head, "keep-alive");
 }
 
 std::vector<FramedRequest> RequestFramer::Feed(std::string_view bytes) {

@@ -33,6 +33,10 @@ enum class FrameRefusal {
 // Whether the request's header section asks for the connection to be closed
 // after the answer ("Connection: close").
 bool Asks_To_Close(std::string_view head);
+// Whether the connection closes once the request is answered: it asks so,
+// or it is an HTTP/1.0 request (which closes by default) that does not ask
+// for keep-alive.
+bool Closes_After_Answer(std::string_view head);
 
 // The request framer of one connection. Fed with every read as it comes, it
 // gives the same requests however the stream is divided: a request split

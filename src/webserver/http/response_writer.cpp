@@ -57,7 +57,7 @@ std::string Page_Header(size_t body_bytes, const std::tm& local) {
   h += Line("Last-Modified", "Wed, 11 Sep 2019 15:46:59 GMT");
   h += Line("Accept-Ranges", "bytes");
   h += Line("Content-Length", std::to_string(body_bytes));
-  h += Line("Keep-Alive", "timeout=5, max=100");
+  h += Line("Keep-Alive", "timeout=60, max=100");
   h += Line("Connection", "Keep -Alive");
   h += Line("Content-Type", "text/html; charset=UTF-8");
   h += "\r\n";
@@ -71,7 +71,7 @@ std::string File_Header(std::string_view file_name, size_t file_bytes, const std
   h += Line("Content-Type", "image");
   h += Line("Accept-Ranges", "bytes");
   h += Line("Last-Modified", "Wed, 16 Dec 2020 15:46:59 GMT");
-  h += Line("Keep-Alive", "timeout=5, max=100");
+  h += Line("Keep-Alive", "timeout=60, max=100");
   h += Line("Content-Description", "File Transfer");
   h += Line("Content-Transfer-Encoding", "binary");
   h += Line("Content-Disposition", "filename=" + std::string(file_name));

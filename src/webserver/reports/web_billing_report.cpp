@@ -354,14 +354,18 @@ WebReportEntry Web_Billing_Entry(WebSessions& sessions, WebPages& pages, WebRepo
                                  std::function<bool()> show_transfer, const Clock* clock) {
   return Web_Report_Entry(
       sessions, pages, report_pages,
-      [show_transfer = std::move(show_transfer)](const WebReportRequest& request) -> std::optional<WebPageBody> {
+      [](const WebReportRequest& request) -> std::optional<WebPageBody> {
         // A long range lists every call: the page goes into a file as it
         // is made.
         WebPageOut out = Web_Page_Out();
-        if (!Web_Billing_Report(request, show_transfer && show_transfer(), out)) return std::nullopt;
+        if (!Web_Billing_Report(request, request.show_transfer, out)) return std::nullopt;
         return out.Finish();
       },
-      clock);
+      clock,
+      // The switch is the running server's, read on its event loop.
+      [show_transfer = std::move(show_transfer)](WebReportRequest& request) {
+        request.show_transfer = show_transfer && show_transfer();
+      });
 }
 
 }  // namespace ovira

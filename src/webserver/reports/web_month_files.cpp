@@ -25,7 +25,10 @@ std::vector<std::string> Build_Web_Month_Files(const WebReportCriteria& criteria
   const MonthPlan plan = Plan_Report_Months(range.start_date, range.start_time, range.end_date, range.end_time);
   std::vector<std::string> files;
   files.reserve(plan.months.size());
-  for (const MonthSlice& month : plan.months) files.push_back(month.month_file);
+  // A month before 2000 or after 2099 has no file name: nothing is read
+  // for it, and it is not named as a file that could not be read.
+  for (const MonthSlice& month : plan.months)
+    if (!month.month_file.empty()) files.push_back(month.month_file);
   return files;
 }
 

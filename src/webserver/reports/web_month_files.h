@@ -12,7 +12,8 @@
 namespace ovira {
 
 // The month file names ("Report-MMYYYY.db") from the month of the start
-// date to the month of the end date. None when the range ends before it
+// date to the month of the end date; a month outside the years 2000 to 2099
+// names no file and is left out. None when the range ends before it
 // starts: an earlier end month, an earlier end day within one month, or
 // an earlier end time on one day (an equal time reads that day). A range
 // of more than 120 months keeps its first 120.

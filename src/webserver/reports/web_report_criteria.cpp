@@ -226,9 +226,9 @@ std::optional<WebReportRequest> Web_Report_Request_Of(WebSessions& sessions, con
 }
 
 WebReportEntry Web_Report_Entry(WebSessions& sessions, WebPages& pages, WebReportPages& report_pages,
-                                WebFamilyReport report, const Clock* clock) {
-  return [&sessions, &pages, &report_pages, report = std::move(report),
-          clock](const WebReportCall& call) -> WebPageBody {
+                                WebFamilyReport report, const Clock* clock, WebReportPrepare prepare) {
+  return [&sessions, &pages, &report_pages, report = std::move(report), clock,
+          prepare = std::move(prepare)](const WebReportCall& call) -> WebReportAnswer {
     std::optional<WebReportRequest> request = Web_Report_Request_Of(sessions, pages, call);
     if (!request) return pages.Show_Start_Page();
     request->clock = clock;
@@ -251,9 +251,10 @@ WebReportEntry Web_Report_Entry(WebSessions& sessions, WebPages& pages, WebRepor
       return report_pages.Page_Report_Form(call.session_key, choice, call.List1,
                                            Web_Date_Fault_Text(fault, request->language == "Eng"));
     }
-    std::optional<WebPageBody> page = report(*request);
-    if (!page) return report_pages.Page_Department(call.session_key);
-    return std::move(*page);
+    if (prepare) prepare(*request);
+    WebReportAnswer answer;
+    answer.build = [report, request = std::move(*request)] { return report(request); };
+    return answer;
   };
 }
 

@@ -30,6 +30,9 @@ struct WebReportRequest {
   std::string title_thai, title_english;  // the company names of the page heading
   HtmlPage str_Web_Foot;                  // the server's page end
   const Clock* clock = nullptr;           // none: the program's clock
+  // Billing: transfer lines shown ([Systems] OviraWSXFerShow as it stood
+  // when the form came).
+  bool show_transfer = false;
 
   // A form field: the first of that name (letter case ignored), decoded and
   // trimmed; empty when absent.
@@ -105,12 +108,17 @@ void Set_Web_Report_Headings(WebReportCriteria& criteria);
 // start page).
 using WebFamilyReport = std::function<std::optional<WebPageBody>(const WebReportRequest&)>;
 
+// What a family reads of the running server into the request value, on the
+// event loop, before the page is built elsewhere.
+using WebReportPrepare = std::function<void(WebReportRequest&)>;
+
 // Hooks a family report into the report dispatch: the request value is made
 // from the session alone; a refused target answers with the department
 // page; otherwise the request's choice and dates are kept for the session's
-// next form before the report runs (a report that fails leaves them kept).
+// next form, and the report runs on a page builder with its own copy of the
+// request (a report that fails leaves them kept).
 WebReportEntry Web_Report_Entry(WebSessions& sessions, WebPages& pages, WebReportPages& report_pages,
-                                WebFamilyReport report, const Clock* clock = nullptr);
+                                WebFamilyReport report, const Clock* clock = nullptr, WebReportPrepare prepare = {});
 
 // The request value of a session's submitted form; nothing when the key
 // names no session.

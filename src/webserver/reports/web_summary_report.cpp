@@ -426,7 +426,7 @@ WebReportEntry Web_Summary_Entry(WebSessions& sessions, WebPages& pages, WebRepo
         return Web_Summary_Report(request, vat_percent, on_grids);
       },
       clock);
-  return [&pages, report = std::move(report)](const WebReportCall& call) -> WebPageBody {
+  return [&pages, report = std::move(report)](const WebReportCall& call) -> WebReportAnswer {
     WebReportRequest fields;
     fields.items = call.request.items;
     // The sub-department display has no page: the browser is not left

@@ -30,7 +30,7 @@ TEST(ResponseWriter, PageHeaderBytes) {
             "Last-Modified: Wed, 11 Sep 2019 15:46:59 GMT\r\n"
             "Accept-Ranges: bytes\r\n"
             "Content-Length: 16\r\n"
-            "Keep-Alive: timeout=5, max=100\r\n"
+            "Keep-Alive: timeout=60, max=100\r\n"
             "Connection: Keep -Alive\r\n"
             "Content-Type: text/html; charset=UTF-8\r\n"
             "\r\n");
@@ -44,7 +44,7 @@ TEST(ResponseWriter, FileHeaderBytes) {
             "Content-Type: image\r\n"
             "Accept-Ranges: bytes\r\n"
             "Last-Modified: Wed, 16 Dec 2020 15:46:59 GMT\r\n"
-            "Keep-Alive: timeout=5, max=100\r\n"
+            "Keep-Alive: timeout=60, max=100\r\n"
             "Content-Description: File Transfer\r\n"
             "Content-Transfer-Encoding: binary\r\n"
             "Content-Disposition: filename=favicon.ico\r\n"

@@ -13,6 +13,7 @@
 #include "main/store/schemas.h"
 #include "platform/clock.h"
 #include "platform/diag_log.h"
+#include "platform/work_stop.h"
 #include "shared/duration_text.h"
 
 namespace ovira {
@@ -242,6 +243,13 @@ MonthReadOutcome Read_Month_Calls(const std::vector<MonthSlice>& months, const C
 
   MonthReadOutcome out;
   for (const MonthSlice& m : months) {
+    // A month outside the years a month file can have names no file: it
+    // holds no calls.
+    if (m.month_file.empty()) continue;
+    if (Work_Stop_Asked()) {
+      out.stopped = true;
+      break;
+    }
     const std::filesystem::path file = Record_File(m.month_file);
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) {
@@ -282,6 +290,11 @@ MonthReadOutcome Read_Month_Calls(const std::vector<MonthSlice>& months, const C
         const int rc = sqlite3_step(raw);
         if (rc == SQLITE_DONE) break;
         if (rc != SQLITE_ROW) throw SQLite::Exception(h, rc);
+        // Work nobody waits for any more ends here, a few thousand rows on.
+        if ((out.rows_read & 0xFFF) == 0 && Work_Stop_Asked()) {
+          out.stopped = true;
+          break;
+        }
         if (!Read_Row(raw, fields, row, scratch)) {
           ++bad;
           continue;

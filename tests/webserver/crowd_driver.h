@@ -1,0 +1,278 @@
+#pragma once
+// A crowd of browser connections on loopback, driven from one thread of its
+// own with epoll, so that thousands of sockets cost the server under test
+// (on the test's main thread) as little as possible: kept-alive connections
+// that ask a page every so often, connections that trickle a request that
+// never ends, and one browser that asks the welcome page once a second and
+// times each answer. Every closed crowd connection is opened again after a
+// short pause, from the same address.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/epoll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace ovira::test {
+
+class CrowdDriver {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  struct Plan {
+    uint16_t port = 0;
+    // Kept-alive connections: `kept_per_address` from each address of
+    // `kept_addresses`, each asking `kept_request` every `kept_every`.
+    std::vector<std::string> kept_addresses;
+    int kept_per_address = 0;
+    std::string kept_request;
+    std::chrono::milliseconds kept_every{30000};
+    // Trickling connections: one byte of a request that never ends every
+    // `trickle_every`.
+    std::vector<std::string> trickle_addresses;
+    int trickle_per_address = 0;
+    std::chrono::milliseconds trickle_every{2000};
+    std::chrono::milliseconds reopen_after{500};
+    // The browser: a new connection every `try_every` from `browser_address`,
+    // asking `browser_request`, for `span` once the crowd is in.
+    std::string browser_address;
+    std::string browser_request;
+    std::chrono::milliseconds try_every{1000};
+    std::chrono::milliseconds span{30000};
+    // How long the crowd has to open before the browser starts.
+    std::chrono::milliseconds settle{5000};
+  };
+
+  struct Try {
+    bool answered = false;  // a whole answer came
+    std::string body;
+    std::chrono::milliseconds took{0};
+  };
+
+  explicit CrowdDriver(Plan plan) : plan_(std::move(plan)) {}
+  ~CrowdDriver() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+
+  void Start() { thread_ = std::thread([this] { Run(); }); }
+  bool Done() const { return done_.load(); }
+  std::vector<Try> Tries() const {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    return tries_;
+  }
+  // Crowd connections closed by the server so far.
+  long Closed() const { return closed_.load(); }
+  // Crowd connections open at the moment (connected, not yet closed).
+  long Open() const { return open_.load(); }
+  long Kept_Answers() const { return kept_answers_.load(); }
+
+ private:
+  enum class Kind { Kept, Trickle, Browser };
+  struct Peer {
+    Kind kind = Kind::Kept;
+    sockaddr_in from{};
+    int fd = -1;
+    bool connected = false;
+    Clock::time_point reopen_at{};
+    Clock::time_point next_send{};
+    Clock::time_point opened_at{};
+    std::string got;
+  };
+
+  static sockaddr_in Address(const std::string& text, uint16_t port) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    inet_pton(AF_INET, text.c_str(), &a.sin_addr);
+    return a;
+  }
+
+  void Open_Peer(Peer& p, size_t index, Clock::time_point now) {
+    p.fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (p.fd < 0) {
+      p.reopen_at = now + plan_.reopen_after;
+      return;
+    }
+    const sockaddr_in to = Address("127.0.0.1", plan_.port);
+    if (::bind(p.fd, reinterpret_cast<const sockaddr*>(&p.from), sizeof p.from) != 0 ||
+        (::connect(p.fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0 && errno != EINPROGRESS)) {
+      ::close(p.fd);
+      p.fd = -1;
+      p.reopen_at = now + plan_.reopen_after;
+      return;
+    }
+    p.connected = false;
+    p.opened_at = now;
+    p.got.clear();
+    epoll_event ev{};
+    ev.events = EPOLLIN | EPOLLOUT | EPOLLRDHUP;
+    ev.data.u64 = index;
+    ::epoll_ctl(epoll_, EPOLL_CTL_ADD, p.fd, &ev);
+  }
+
+  void Close_Peer(Peer& p, Clock::time_point now) {
+    if (p.fd < 0) return;
+    ::epoll_ctl(epoll_, EPOLL_CTL_DEL, p.fd, nullptr);
+    ::close(p.fd);
+    p.fd = -1;
+    if (p.connected && p.kind != Kind::Browser) --open_;
+    p.connected = false;
+    p.reopen_at = now + plan_.reopen_after;
+  }
+
+  void Send(Peer& p, const std::string& bytes) {
+    if (::send(p.fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) < 0 && errno != EAGAIN) p.connected = false;
+  }
+
+  // A whole answer: its header and as many body bytes as it announces.
+  static bool Whole_Answer(const std::string& got, std::string& body) {
+    const size_t end = got.find("\r\n\r\n");
+    if (end == std::string::npos) return false;
+    const size_t at = got.find("Content-Length: ");
+    if (at == std::string::npos || at > end) return false;
+    const size_t length = std::stoul(got.substr(at + 16));
+    if (got.size() < end + 4 + length) return false;
+    body = got.substr(end + 4, length);
+    return true;
+  }
+
+  void Record(Try t) {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    tries_.push_back(std::move(t));
+  }
+
+  void On_Event(Peer& p, uint32_t events, Clock::time_point now) {
+    if (!p.connected && (events & EPOLLOUT)) {
+      int err = 0;
+      socklen_t len = sizeof err;
+      ::getsockopt(p.fd, SOL_SOCKET, SO_ERROR, &err, &len);
+      if (err != 0) {
+        if (p.kind == Kind::Browser) Record({false, {}, std::chrono::duration_cast<std::chrono::milliseconds>(now - p.opened_at)});
+        Close_Peer(p, now);
+        return;
+      }
+      p.connected = true;
+      if (p.kind != Kind::Browser) ++open_;
+      epoll_event ev{};
+      ev.events = EPOLLIN | EPOLLRDHUP;
+      ev.data.u64 = static_cast<uint64_t>(&p - peers_.data());
+      ::epoll_ctl(epoll_, EPOLL_CTL_MOD, p.fd, &ev);
+      p.next_send = now;
+      if (p.kind == Kind::Browser) Send(p, plan_.browser_request);
+    }
+    if (events & (EPOLLIN | EPOLLRDHUP | EPOLLHUP | EPOLLERR)) {
+      char buffer[65536];
+      bool gone = false;
+      for (;;) {
+        const ssize_t n = ::recv(p.fd, buffer, sizeof buffer, 0);
+        if (n > 0) {
+          if (p.kind == Kind::Browser) p.got.append(buffer, static_cast<size_t>(n));
+          if (p.kind == Kind::Kept) ++kept_answers_;
+          continue;
+        }
+        gone = n == 0 || errno != EAGAIN;
+        break;
+      }
+      if (p.kind == Kind::Browser) {
+        std::string body;
+        const bool whole = Whole_Answer(p.got, body);
+        if (whole || gone) {
+          Record({whole, body, std::chrono::duration_cast<std::chrono::milliseconds>(now - p.opened_at)});
+          Close_Peer(p, now);
+          browser_busy_ = false;
+          return;
+        }
+      }
+      if (gone) {
+        if (p.kind != Kind::Browser) ++closed_;
+        Close_Peer(p, now);
+      }
+    }
+  }
+
+  void Run() {
+    epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
+    for (const std::string& a : plan_.kept_addresses)
+      for (int i = 0; i < plan_.kept_per_address; ++i) peers_.push_back(Peer{Kind::Kept, Address(a, 0), -1, false, {}, {}, {}, {}});
+    for (const std::string& a : plan_.trickle_addresses)
+      for (int i = 0; i < plan_.trickle_per_address; ++i) peers_.push_back(Peer{Kind::Trickle, Address(a, 0), -1, false, {}, {}, {}, {}});
+    peers_.push_back(Peer{Kind::Browser, Address(plan_.browser_address, 0), -1, false, {}, {}, {}, {}});
+    Peer& browser = peers_.back();
+    const Clock::time_point start = Clock::now();
+    // The crowd opens in waves, so that the listener's queue is not flooded.
+    for (size_t i = 0; i + 1 < peers_.size(); ++i) peers_[i].reopen_at = start + std::chrono::milliseconds(i / 2);
+    browser.reopen_at = Clock::time_point::max();
+    const Clock::time_point first_try = start + plan_.settle;
+    const Clock::time_point end = first_try + plan_.span;
+    Clock::time_point next_try = first_try;
+    const std::string trickle_head = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Pad: ";
+    std::vector<epoll_event> events(256);
+    while (!stop_) {
+      const int n = ::epoll_wait(epoll_, events.data(), static_cast<int>(events.size()), 20);
+      Clock::time_point now = Clock::now();
+      for (int i = 0; i < n; ++i) {
+        Peer& p = peers_[static_cast<size_t>(events[static_cast<size_t>(i)].data.u64)];
+        if (p.fd >= 0) On_Event(p, events[static_cast<size_t>(i)].events, now);
+      }
+      now = Clock::now();
+      if (now >= end && !browser_busy_) break;
+      if (!browser_busy_ && now >= next_try && now < end) {
+        browser_busy_ = true;
+        next_try += plan_.try_every;
+        Open_Peer(browser, peers_.size() - 1, now);
+        if (browser.fd < 0) {
+          Record({false, {}, {}});
+          browser_busy_ = false;
+        }
+      }
+      // A browser try that has had no answer for long is one that failed.
+      if (browser_busy_ && browser.fd >= 0 && now - browser.opened_at > std::chrono::seconds(10)) {
+        Record({false, {}, std::chrono::duration_cast<std::chrono::milliseconds>(now - browser.opened_at)});
+        Close_Peer(browser, now);
+        browser_busy_ = false;
+      }
+      for (size_t i = 0; i + 1 < peers_.size(); ++i) {
+        Peer& p = peers_[i];
+        if (p.fd < 0) {
+          if (now >= p.reopen_at) Open_Peer(p, i, now);
+          continue;
+        }
+        if (!p.connected || now < p.next_send) continue;
+        if (p.kind == Kind::Kept) {
+          Send(p, plan_.kept_request);
+          p.next_send = now + plan_.kept_every;
+        } else {
+          Send(p, p.got.empty() ? trickle_head : std::string("a"));
+          p.got = "sent";  // the head has gone; single bytes follow
+          p.next_send = now + plan_.trickle_every;
+        }
+      }
+    }
+    for (Peer& p : peers_) Close_Peer(p, Clock::now());
+    ::close(epoll_);
+    done_ = true;
+  }
+
+  Plan plan_;
+  std::vector<Peer> peers_;
+  int epoll_ = -1;
+  bool browser_busy_ = false;
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> done_{false};
+  std::atomic<long> closed_{0}, open_{0}, kept_answers_{0};
+  mutable std::mutex mutex_;
+  std::vector<Try> tries_;
+};
+
+}  // namespace ovira::test
