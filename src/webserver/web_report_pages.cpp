@@ -148,12 +148,24 @@ void List_Box_Open(HtmlPage& p, size_t size) {
   p.Raw("        <SELECT NAME=\"MENU\" SIZE=").Text(std::to_string(size)).Line(" >");
 }
 
+// An entry that shows one text and sends another.
+void Valued_Option(HtmlPage& p, std::string_view value, std::string_view text) {
+  p.Raw("            <OPTION VALUE=\"").Text(value).Raw("\"> ").Text(text).Line(" <BR>");
+}
+
 // The entries of the selection list, empty ones left out, each shown
-// without the root's "[ PABX ]\".
-void List_Options(HtmlPage& p, const std::vector<std::string>& List1) {
+// without the root's "[ PABX ]\". Departments are chosen by their Thai
+// path; an English page shows a department's English path, and sends the
+// Thai one where the two differ.
+void List_Options(HtmlPage& p, const std::vector<std::string>& List1, bool english_departments = false) {
   for (const std::string& entry : List1) {
     if (Trim_Blanks(entry).empty()) continue;
-    Option(p, Remove_Every(entry, "[ PABX ]\\"));
+    const std::string choice = Remove_Every(entry, "[ PABX ]\\");
+    const std::string shown = english_departments ? English_Department_Label(choice) : choice;
+    if (shown == choice)
+      Option(p, choice);
+    else
+      Valued_Option(p, choice, shown);
   }
   p.Line("        </SELECT>");
 }
@@ -292,7 +304,7 @@ std::string WebReportPages::Page_Department(const std::string& key) {
   }
   List_Box_Open(p, List1.size() + 1);
   if (family != "BIL") p.Line("            <OPTION> ALL DEPARTMENT <BR>");
-  List_Options(p, List1);
+  List_Options(p, List1, english);
   p.Line("        <BR><BR><BR>");
   p.Line("        <INPUT TYPE=\"SUBMIT\" NAME=\"Button\" VALUE=\"    OK    \">");
   p.Line("        <INPUT TYPE=\"SUBMIT\" NAME=\"Button\" VALUE=\"   Back   \">");
@@ -316,7 +328,7 @@ std::string WebReportPages::Page_Report_Form(const std::string& key, const std::
   Hidden_Fields(p, key, now);
 
   p.Raw(english ? Markup("List of Extension in Department : ") : Markup("หมายเลขภายในของแผนก : "));
-  p.Text(choice).Line("<BR><BR><BR>");
+  p.Text(english ? English_Department_Label(choice) : choice).Line("<BR><BR><BR>");
   List_Box_Open(p, List1.size());
   List_Options(p, List1);
   p.Line("        <BR><BR><BR>");

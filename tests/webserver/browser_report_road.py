@@ -39,11 +39,13 @@ def main():
         submit(driver)
         wait_for(driver, "Please select Department for do Report", "department page")
         shown = [o.text for o in Select(driver.find_element(By.NAME, "MENU")).options]
-        assert shown == ["ALL DEPARTMENT", "[ Sales ]", "[ Sales ]\\[ East ]"], shown
+        # The English page names the departments in English; what it sends
+        # is the Thai path the calls are matched by.
+        assert shown == ["ALL DEPARTMENT", "[ Sales Dept ]", "[ Sales Dept ]\\[ Eastern ]"], shown
 
-        choose_menu(driver, "[ Sales ]\\[ East ]")
+        choose_menu(driver, "[ Sales Dept ]\\[ Eastern ]")
         press(driver, "OK")
-        wait_for(driver, "List of Extension in Department : [ Sales ]\\[ East ]", "report form")
+        wait_for(driver, "List of Extension in Department : [ Sales Dept ]\\[ Eastern ]", "report form")
         shown = [o.text for o in Select(driver.find_element(By.NAME, "MENU")).options]
         assert shown == ["< 1101 > : ตะวันออก"], shown
         sites = [o.text for o in Select(driver.find_element(By.NAME, "PABXCODE")).options]
@@ -62,7 +64,7 @@ def main():
         submit(driver)
         wait_for(driver, "Please select Department for do Report", "Billing department page")
         shown = [o.text for o in Select(driver.find_element(By.NAME, "MENU")).options]
-        assert shown == ["[ Sales ]", "[ Sales ]\\[ East ]"], shown
+        assert shown == ["[ Sales Dept ]", "[ Sales Dept ]\\[ Eastern ]"], shown
         press(driver, "Back")
         wait_for(driver, "Please select menu for do report", "main menu again")
         choose_menu(driver, "Log Out")

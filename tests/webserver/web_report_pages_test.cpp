@@ -86,10 +86,15 @@ TEST_F(WebReportPagesTest, TheDepartmentPageListsTheSessionsOwnDepartments) {
       Head("Summary Report") +
       Pages_Lines({"        <FORM NAME=\"INPUT\" ACTION=\"CMD_SUMMARY\" METHOD=\"GET\">"}) + Hidden(test::kWholeKey) +
       Pages_Lines({"Please select Department for do Report <BR><BR><BR>", "        <SELECT NAME=\"MENU\" SIZE=9 >",
+                   // An English page shows the English names and sends the Thai
+                   // path, which the report matches, where the two differ.
                    "            <OPTION> ALL DEPARTMENT <BR>", "            <OPTION> [ PABX ] <BR>",
-                   "            <OPTION> [ บัญชี ] <BR>", "            <OPTION> [ Accounts ] <BR>",
-                   "            <OPTION> [ O&#39;Neil &amp; Co ] <BR>", "            <OPTION> [ Sales ] <BR>",
-                   "            <OPTION> [ Sales ]\\[ East ] <BR>", "            <OPTION> [ Stock ] <BR>",
+                   "            <OPTION VALUE=\"[ บัญชี ]\"> [ Bookkeeping ] <BR>",
+                   "            <OPTION VALUE=\"[ Accounts ]\"> [ Accounting ] <BR>",
+                   "            <OPTION> [ O&#39;Neil &amp; Co ] <BR>",
+                   "            <OPTION VALUE=\"[ Sales ]\"> [ Sales Dept ] <BR>",
+                   "            <OPTION VALUE=\"[ Sales ]\\[ East ]\"> [ Sales Dept ]\\[ Eastern ] <BR>",
+                   "            <OPTION VALUE=\"[ Stock ]\"> [ Warehouse ] <BR>",
                    "            <OPTION> [ Zone ] <BR>", "        </SELECT>", "        <BR><BR><BR>",
                    "        <INPUT TYPE=\"SUBMIT\" NAME=\"Button\" VALUE=\"    OK    \">",
                    "        <INPUT TYPE=\"SUBMIT\" NAME=\"Button\" VALUE=\"   Back   \">", "        </FORM> "}) +
