@@ -37,6 +37,7 @@
 #include <thread>
 #include <vector>
 
+#include "../tests/support/program_child.h"
 #include "../tests/support/road_records.h"
 #include "bare_insert.h"
 #include "main/startup/main_program.h"
@@ -162,31 +163,11 @@ std::string Siemens_Call(const std::string& ddmm, long i, long calls) {
 // The built program as a child process; ended (SIGTERM, then SIGKILL) at the end.
 class Program {
  public:
-  Program(const fs::path& root) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    for (const std::string& x : {"OVIRA_HOME=" + root.string(), "XDG_CONFIG_HOME=" + (root / "xdg").string(),
-                                 std::string("QT_QPA_PLATFORM=offscreen"),
-                                 std::string("OVIRA_TIMINGS=") + kStartUpTimings}) {
-      const std::string key = x.substr(0, x.find('=') + 1);
-      std::erase_if(env, [&](const std::string& v) { return v.rfind(key, 0) == 0; });
-      env.push_back(x);
-    }
-    std::vector<char*> envp;
-    for (auto& v : env) envp.push_back(v.data());
-    envp.push_back(nullptr);
-    std::string path = (root / "Ovira").string();
-    const std::string output = (root / "output.txt").string();
-    char* argv[] = {path.data(), nullptr};
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-      ::dup2(fd, 1);
-      ::dup2(fd, 2);
-      ::execve(path.c_str(), argv, envp.data());
-      ::_exit(127);
-    }
-  }
+  Program(const fs::path& root)
+      : pid_(ovira::test::Start_Program(root / "Ovira",
+                                        {"OVIRA_HOME=" + root.string(), "XDG_CONFIG_HOME=" + (root / "xdg").string(),
+                                         "QT_QPA_PLATFORM=offscreen", std::string("OVIRA_TIMINGS=") + kStartUpTimings},
+                                        root / "output.txt")) {}
   ~Program() { Stop(); }
   bool Running() { return pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0; }
   // Ends the program (SIGTERM, then SIGKILL after 30 s) and answers its

@@ -67,33 +67,41 @@ inline std::vector<pid_t> Processes_Started_As(const std::filesystem::path& prog
   return pids;
 }
 
+// Starts a program as a child process on this process's environment with
+// each of `extra_env` ("NAME=value") put over it; its output goes to the
+// output file (appended). Answers the child's process id.
+inline pid_t Start_Program(const std::filesystem::path& program, const std::vector<std::string>& extra_env,
+                           const std::filesystem::path& output) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  for (const auto& x : extra_env) {
+    const std::string key = x.substr(0, x.find('=') + 1);
+    std::erase_if(env, [&](const std::string& v) { return v.rfind(key, 0) == 0; });
+    env.push_back(x);
+  }
+  std::vector<char*> envp;
+  for (auto& v : env) envp.push_back(v.data());
+  envp.push_back(nullptr);
+  std::string path = program.string();
+  const std::string output_path = output.string();
+  char* argv[] = {path.data(), nullptr};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int out_fd = ::open(output_path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    ::dup2(out_fd, 1);
+    ::dup2(out_fd, 2);
+    ::execve(path.c_str(), argv, envp.data());
+    ::_exit(127);
+  }
+  return pid;
+}
+
 // One run of a program; the destructor ends it if it still runs.
 class ProgramChild {
  public:
   // The program's output goes to the output file (appended).
-  ProgramChild(const std::filesystem::path& program, const std::vector<std::string>& extra_env, const std::filesystem::path& output) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    for (const auto& x : extra_env) {
-      const std::string key = x.substr(0, x.find('=') + 1);
-      std::erase_if(env, [&](const std::string& v) { return v.rfind(key, 0) == 0; });
-      env.push_back(x);
-    }
-    std::vector<char*> envp;
-    for (auto& v : env) envp.push_back(v.data());
-    envp.push_back(nullptr);
-    std::string path = program.string();
-    const std::string output_path = output.string();
-    char* argv[] = {path.data(), nullptr};
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      const int out_fd = ::open(output_path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-      ::dup2(out_fd, 1);
-      ::dup2(out_fd, 2);
-      ::execve(path.c_str(), argv, envp.data());
-      ::_exit(127);
-    }
-  }
+  ProgramChild(const std::filesystem::path& program, const std::vector<std::string>& extra_env, const std::filesystem::path& output)
+      : pid_(Start_Program(program, extra_env, output)) {}
   ~ProgramChild() {
     if (pid_ > 0 && !exited_) {
       ::kill(pid_, SIGKILL);

@@ -5,19 +5,13 @@
 #include "platform/app_path.h"
 #include "platform/diag_log.h"
 #include "platform/file_io.h"
+#include "shared/list_slots.h"
 #include "shared/settings_file.h"
 #include "shared/settings_table.h"
 #include "shared/text.h"
 
 namespace ovira {
 namespace {
-
-std::string Without_Blanks(std::string_view text) {
-  std::string out;
-  for (char c : text)
-    if (c != ' ') out += c;
-  return out;
-}
 
 std::string Month_Text(int year, int month) {
   char buffer[16];

@@ -5,18 +5,12 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include "main/email/summary_schedule_build.h"
+#include "shared/list_slots.h"
 #include "shared/sorted_list.h"
 #include "shared/text.h"
 
 namespace ovira {
 namespace {
-
-std::string Without_Blanks(std::string_view text) {
-  std::string out;
-  for (char c : text)
-    if (c != ' ') out += c;
-  return out;
-}
 
 // The trimmed `column` of the department rows (Type DEP or HOT) of a table, sorted.
 std::vector<std::string> Department_Rows(SQLite::Database& db, const char* table, const char* column) {

@@ -227,9 +227,13 @@ class MainCommands {
   void Confirm_Print(bool property_list, std::function<void()> after);
 
   bool Open(Window window, WindowDone done);
-  // The ready guard, intake paused ("SET") and the administrator's log-on;
-  // refused ("39NO"), the live list comes back and false.
+  // The ready guard, intake paused ("SET") and the administrator's log-on,
+  // as the menus ask it (Enter_Administrator_Window) or as the setting
+  // buttons ask it (Enter_Setting_Button); refused ("39NO"), the live list
+  // comes back and false.
   bool Enter_Administrator_Window();
+  bool Enter_Setting_Button();
+  bool Enter_Paused_If(bool (*allows)(const std::string& str_Admin_Log_On));
   void Scan();
   void Redraw_List_Later(const std::string& action);
   void Refuse(std::string_view code);

@@ -187,16 +187,8 @@ void MainCommands::CmdDepartment_Click() { Directory_Button(Window::GroupSet, "D
 void MainCommands::CmdExtension_Click() { Directory_Button(Window::ExtSet, "Extension"); }
 
 void MainCommands::Directory_Button(Window window, const std::string& setting_window) {
-  MainState& s = program_.state();
-  MainRunState& run = s.run;
-  if (!Common_Entry(run)) return;
-  Switch_To_Set_Mode(run, program_.TimerPoolingSource);
-  if (!Rule_A_Allows_Button(run.str_Admin_Log_On)) {
-    Refuse("39NO");
-    Scan();
-    return;
-  }
-  run.str_Open_Setting_Window = setting_window;
+  if (!Enter_Setting_Button()) return;
+  program_.state().run.str_Open_Setting_Window = setting_window;
   Open(window, [this, window](const std::string&) {
     MainState& s = program_.state();
     // The live pipeline uses the edited directory at once.
@@ -216,15 +208,8 @@ void MainCommands::Directory_Button(Window window, const std::string& setting_wi
 }
 
 void MainCommands::CmdTrunk_Click() {
-  MainState& s = program_.state();
-  MainRunState& run = s.run;
-  if (!Common_Entry(run)) return;
-  Switch_To_Set_Mode(run, program_.TimerPoolingSource);
-  if (!Rule_A_Allows_Button(run.str_Admin_Log_On)) {
-    Refuse("39NO");
-    Scan();
-    return;
-  }
+  if (!Enter_Setting_Button()) return;
+  MainRunState& run = program_.state().run;
   run.bBusy = true;
   run.str_Open_Setting_Window = "Trunk";
   Open(Window::TrunkSet, [this](const std::string&) {
@@ -276,15 +261,8 @@ void MainCommands::Rename_Leg_Ring_Trunks() {
 // ---- Property list, find, print, options ------------------------------------
 
 void MainCommands::CmdProperty_Click() {
-  MainState& s = program_.state();
-  MainRunState& run = s.run;
-  if (!Common_Entry(run)) return;
-  Switch_To_Set_Mode(run, program_.TimerPoolingSource);
-  if (!Rule_A_Allows_Button(run.str_Admin_Log_On)) {
-    Refuse("39NO");
-    Scan();
-    return;
-  }
+  if (!Enter_Setting_Button()) return;
+  MainRunState& run = program_.state().run;
   run.str_Print_Source = "Property";
   if (run.bProperty_View) {
     Scan();

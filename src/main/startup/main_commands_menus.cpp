@@ -213,11 +213,14 @@ void MainCommands::MnuStartupPC_Click() {
   Toggle_Start_With_Session();
 }
 
-bool MainCommands::Enter_Administrator_Window() {
+bool MainCommands::Enter_Administrator_Window() { return Enter_Paused_If(Rule_A_Allows_Menu); }
+bool MainCommands::Enter_Setting_Button() { return Enter_Paused_If(Rule_A_Allows_Button); }
+
+bool MainCommands::Enter_Paused_If(bool (*allows)(const std::string& str_Admin_Log_On)) {
   MainRunState& run = program_.state().run;
   if (!Common_Entry(run)) return false;
   Switch_To_Set_Mode(run, program_.TimerPoolingSource);
-  if (Rule_A_Allows_Menu(run.str_Admin_Log_On)) return true;
+  if (allows(run.str_Admin_Log_On)) return true;
   Refuse("39NO");
   Scan();
   return false;
@@ -365,14 +368,7 @@ void MainCommands::MnuConfigPort_Click() {
 }
 
 void MainCommands::MnuChangeExchange_Click() {
-  MainState& s = program_.state();
-  if (!s.run.bSingle_Site_Menus_Enabled || !Common_Entry(s.run)) return;
-  Switch_To_Set_Mode(s.run, program_.TimerPoolingSource);
-  if (!Rule_A_Allows_Menu(s.run.str_Admin_Log_On)) {
-    Refuse("39NO");
-    Scan();
-    return;
-  }
+  if (!program_.state().run.bSingle_Site_Menus_Enabled || !Enter_Administrator_Window()) return;
   Open(Window::ZoneSet, [this](const std::string&) {
     MainState& s = program_.state();
     if (SQLite::Database* db = s.directory_database.DataPhone_Connection.get())
@@ -396,14 +392,7 @@ void MainCommands::MnuPabxName_Click() {
 }
 
 void MainCommands::MnuChangeTimer_Click() {
-  MainState& s = program_.state();
-  if (!s.run.bSingle_Site_Menus_Enabled || !Common_Entry(s.run)) return;
-  Switch_To_Set_Mode(s.run, program_.TimerPoolingSource);
-  if (!Rule_A_Allows_Menu(s.run.str_Admin_Log_On)) {
-    Refuse("39NO");
-    Scan();
-    return;
-  }
+  if (!program_.state().run.bSingle_Site_Menus_Enabled || !Enter_Administrator_Window()) return;
   Open(Window::TimeSet, [this](const std::string&) { Scan(); });
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "main/intake/trunk_lookup.h"
+#include "shared/list_slots.h"
 #include "shared/sorted_list.h"
 #include "shared/text.h"
 
@@ -20,13 +21,6 @@ bool Is_Group_Text(std::string_view text) {
 
 bool Is_Trunk_Text(std::string_view text) {
   return text.size() >= 2 && text.front() == '<' && text.back() == '>' && text.find('\\') == std::string_view::npos;
-}
-
-std::string Remove_Blanks(std::string_view text) {
-  std::string out;
-  for (char c : text)
-    if (c != ' ') out += c;
-  return out;
 }
 
 }  // namespace
@@ -129,7 +123,7 @@ TrunkNodeButtons Trunk_Node_Buttons(TrunkNodeKind kind) {
 void Store_Port_Add_Codes(PortCodeMaps& maps, std::string_view port, std::string_view ext_add,
                           std::string_view dial_add) {
   if (port.empty()) return;
-  const std::string ext = Remove_Blanks(ext_add), dial = Remove_Blanks(dial_add);
+  const std::string ext = Without_Blanks(ext_add), dial = Without_Blanks(dial_add);
   if (ext.empty())
     Delete_NEC_Trunk_Code(maps, port);
   else
@@ -143,8 +137,8 @@ void Store_Port_Add_Codes(PortCodeMaps& maps, std::string_view port, std::string
 TrunkPanelSave Save_Trunk_Panel(SQLite::Database& db, PortCodeMaps& maps, const TrunkRow& panel,
                                 std::string_view ext_add, std::string_view dial_add) {
   TrunkPanelSave save;
-  save.ext_add = Remove_Blanks(ext_add);
-  save.dial_add = Remove_Blanks(dial_add);
+  save.ext_add = Without_Blanks(ext_add);
+  save.dial_add = Without_Blanks(dial_add);
   Store_Port_Add_Codes(maps, panel[kTrunkColPortNumber - 1], save.ext_add, save.dial_add);
   save.write = Update_Trunk_Panel(db, panel);
   return save;

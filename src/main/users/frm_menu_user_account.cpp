@@ -103,6 +103,13 @@ FrmMenuUserAccount::FrmMenuUserAccount(UserLevelTableData& live, std::vector<std
   layout->addLayout(buttons);
   resize(Twips_To_Px(this, 7200), Twips_To_Px(this, 6000));
 
+  Connect_Controls(language);
+  Fill_Rows();
+  list_->selectRow(0);
+}
+
+void FrmMenuUserAccount::Connect_Controls(std::string_view language) {
+  auto text = [language](std::string_view name) { return QString::fromUtf8(Window_Text(kTexts, name, language)); };
   connect(level_, &QComboBox::currentIndexChanged, this, [this] { Fill_Rows(); });
   auto tell = [this, text](const char* name) {
     failed_->setText(name ? text(name) : QString());
@@ -138,8 +145,6 @@ FrmMenuUserAccount::FrmMenuUserAccount(UserLevelTableData& live, std::vector<std
     accept();
   });
   connect(cancel_, &QPushButton::clicked, this, [this] { reject(); });
-  Fill_Rows();
-  list_->selectRow(0);
 }
 
 int FrmMenuUserAccount::Level() const { return level_->currentData().toInt(); }

@@ -42,6 +42,8 @@ class FrmMenuUserAccount final : public QDialog {
   QLabel* LblFailed() const { return failed_; }
 
  private:
+  // What the level list, the entry buttons and the scope list do.
+  void Connect_Controls(std::string_view language);
   int Level() const;
   int Entry() const;  // the selected entry, 0 when none
   void Fill_Rows();

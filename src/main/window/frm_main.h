@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "main/report_windows/report_window_hooks.h"
@@ -122,6 +123,13 @@ class FrmMain final : public QMainWindow {
   // What the program asks of this window (frm_main.cpp).
   MainWindowHooks View_Hooks();
   bool Open_Window(MainCommands::Window window, MainCommands::WindowDone done);
+  // The windows with an opener of their own (font, printer, list windows,
+  // speed reload): whether it opened; nothing, and `done` untouched, for the
+  // other windows.
+  std::optional<bool> Open_With_Own_Opener(MainCommands::Window window, MainCommands::WindowDone& done);
+  // The dialog of a window this window builds (nullptr: a site window of no
+  // site); nothing for a window it does not build.
+  std::optional<QDialog*> New_Window(MainCommands::Window window);
   QDialog* New_Directory_Window(MainCommands::Window window);  // GroupSet or ExtSet
   QDialog* New_Trunk_Window();
   QDialog* New_Reload_Window();

@@ -218,24 +218,19 @@ MaintenanceRole List_Window_Role(MainCommands::Window window) {
 }  // namespace
 
 bool FrmMain::Open_Window(MainCommands::Window window, MainCommands::WindowDone done) {
-  const std::string& language = state_.system_keys.str_Language;
-  QDialog* dialog = nullptr;
+  if (const std::optional<bool> opened = Open_With_Own_Opener(window, done)) return *opened;
+  const std::optional<QDialog*> dialog = New_Window(window);
+  if (!dialog) return open_more_windows && open_more_windows(window, std::move(done));
+  // A site window of no site does not open.
+  if (!*dialog) return false;
+  // A window the main window does not own could close, and call back into
+  // it, after the main window has gone.
+  Open_Modal(Owned_By(this, *dialog), std::move(done));
+  return true;
+}
+
+std::optional<bool> FrmMain::Open_With_Own_Opener(MainCommands::Window window, MainCommands::WindowDone& done) {
   switch (window) {
-    case MainCommands::Window::LogOn:
-      dialog = new FrmLogOn(commands_.Log_On_Context(), Q(Trim_Blanks(Main_Text(state_.run, "MnuLogon"))), language,
-                            [this](const std::string& notice) { commands_.Show_Maintenance_Notice(notice); });
-      break;
-    case MainCommands::Window::Billing:
-      // It registers itself for the idle close; intake holds back while it is open.
-      dialog = new FrmBilling({state_, *host_, program_.clock(), report_windows}, this);
-      break;
-    case MainCommands::Window::ChangePassword:
-      dialog = new FrmChangePassword(language);
-      break;
-    case MainCommands::Window::UserAccount:
-      dialog = new FrmMenuUserAccount(state_.user_levels.UserLevelTable, state_.directory.departments.paths, language,
-                                      state_.directory.departments.english);
-      break;
     case MainCommands::Window::FontOnScreen:
       Open_Font_Window(FontWindowKind::Screen, std::move(done));
       return true;
@@ -259,6 +254,30 @@ bool FrmMain::Open_Window(MainCommands::Window window, MainCommands::WindowDone 
                    if (done) done(result);
                  });
       return true;
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<QDialog*> FrmMain::New_Window(MainCommands::Window window) {
+  const std::string& language = state_.system_keys.str_Language;
+  QDialog* dialog = nullptr;
+  switch (window) {
+    case MainCommands::Window::LogOn:
+      dialog = new FrmLogOn(commands_.Log_On_Context(), Q(Trim_Blanks(Main_Text(state_.run, "MnuLogon"))), language,
+                            [this](const std::string& notice) { commands_.Show_Maintenance_Notice(notice); });
+      break;
+    case MainCommands::Window::Billing:
+      // It registers itself for the idle close; intake holds back while it is open.
+      dialog = new FrmBilling({state_, *host_, program_.clock(), report_windows}, this);
+      break;
+    case MainCommands::Window::ChangePassword:
+      dialog = new FrmChangePassword(language);
+      break;
+    case MainCommands::Window::UserAccount:
+      dialog = new FrmMenuUserAccount(state_.user_levels.UserLevelTable, state_.directory.departments.paths, language,
+                                      state_.directory.departments.english);
+      break;
     case MainCommands::Window::EmailReport:
       // A confirmed manual run closes it with "Manual"; the queue then starts.
       dialog = new FrmEmailReport(state_, state_.run, state_.directory_database.DataPhone_Connection.get(),
@@ -300,7 +319,6 @@ bool FrmMain::Open_Window(MainCommands::Window window, MainCommands::WindowDone 
     case MainCommands::Window::ParameterMultiChannel:
     case MainCommands::Window::TimeSet:
       dialog = New_Site_Window(window);
-      if (!dialog) return false;
       break;
     case MainCommands::Window::FormatPabx:
       dialog = new FrmEngFormatPabx(state_.sites, state_.appearance.int_Back_Color, this);
@@ -310,12 +328,9 @@ bool FrmMain::Open_Window(MainCommands::Window window, MainCommands::WindowDone 
                                   state_.appearance.int_Back_Color, this);
       break;
     default:
-      return open_more_windows && open_more_windows(window, std::move(done));
+      return std::nullopt;
   }
-  // A window the main window does not own could close, and call back into
-  // it, after the main window has gone.
-  Open_Modal(Owned_By(this, dialog), std::move(done));
-  return true;
+  return dialog;
 }
 
 QDialog* FrmMain::New_Trunk_Window() {

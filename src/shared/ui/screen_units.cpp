@@ -26,8 +26,11 @@ QColor Colour_Of_Number(uint32_t colour, const QPalette& palette) {
 
 void Paint_Back_Colour(QWidget* widget, const std::string& colour_text) {
   if (Trim_Blanks(colour_text).empty()) return;
+  Paint_Screen_Back_Colour(widget, Colour_Of_Number(colour_text, widget->palette()));
+}
+
+void Paint_Screen_Back_Colour(QWidget* widget, const QColor& back) {
   QPalette p = widget->palette();
-  const QColor back = Colour_Of_Number(colour_text, p);
   p.setColor(QPalette::Window, back);
   p.setColor(QPalette::Button, back);
   widget->setPalette(p);

@@ -30,5 +30,7 @@ QColor Colour_Of_Number(uint32_t colour, const QPalette& palette = QPalette());
 // background colour number (as text); an empty text leaves the system's
 // colours.
 void Paint_Back_Colour(QWidget* widget, const std::string& colour_text);
+// The same with a screen colour.
+void Paint_Screen_Back_Colour(QWidget* widget, const QColor& back);
 
 }  // namespace ovira

@@ -41,11 +41,7 @@ FrmFontSetting::FrmFontSetting(FontWindowKind kind, SystemKeysInMemory& keys, Sc
   setObjectName(screen ? "FrmEngSetFont" : "FrmEngSetFontPrinter");
   setWindowTitle(screen ? " Font Setting ... Screen " : " Font Setting ... Printer");
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
-  QPalette back = palette();
-  back.setColor(QPalette::Window, back_colour);
-  back.setColor(QPalette::Button, back_colour);
-  setPalette(back);
-  setAutoFillBackground(true);
+  Paint_Screen_Back_Colour(this, back_colour);
 
   auto* frame = new QGroupBox(this);
   frame->setObjectName("Frame1");

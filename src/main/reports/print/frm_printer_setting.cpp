@@ -43,11 +43,7 @@ FrmPrinterSetting::FrmPrinterSetting(std::vector<std::string> printers, CurrentP
   setObjectName("FrmEngPrinterSetting");
   setWindowTitle(" Printer Setting ....");
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
-  QPalette back = palette();
-  back.setColor(QPalette::Window, back_colour);
-  back.setColor(QPalette::Button, back_colour);
-  setPalette(back);
-  setAutoFillBackground(true);
+  Paint_Screen_Back_Colour(this, back_colour);
 
   auto* printer_frame = new QGroupBox("Printer", this);
   auto* label1 = new QLabel("Name :", printer_frame);
