@@ -27,6 +27,8 @@ const RateColumnIndex& Index_Of(const RateCodeTable& table, int column) {
     if (key.empty()) continue;
     index->first.try_emplace(std::string(key), i);
     index->longest = std::max(index->longest, key.size());
+    if (index->has_length.size() <= key.size()) index->has_length.resize(key.size() + 1);
+    index->has_length[key.size()] = true;
   }
   held = std::move(index);
   return *held;
@@ -45,7 +47,8 @@ const CodeRow* Row_Prefix(const RateCodeTable& table, int column, std::string_vi
   const RateColumnIndex& index = Index_Of(table, column);
   std::size_t best = table.rows.size();
   const std::size_t longest = std::min(index.longest, text.size());
-  for (std::size_t length = 0; length <= longest; ++length) {
+  for (std::size_t length = 1; length <= longest; ++length) {
+    if (!index.has_length[length]) continue;
     const auto found = index.first.find(text.substr(0, length));
     if (found != index.first.end()) best = std::min(best, found->second);
   }

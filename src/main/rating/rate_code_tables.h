@@ -36,6 +36,9 @@ struct RateColumnIndex {
   };
   std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>> first;
   std::size_t longest = 0;
+  // Whether any text of the index is of that length (0 to `longest`): a
+  // prefix lookup skips the lengths no text has.
+  std::vector<bool> has_length;
   // The table it was built from: rows at this place, this many, this capacity.
   const void* rows_at = nullptr;
   std::size_t rows = 0;
