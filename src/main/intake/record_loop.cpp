@@ -226,8 +226,14 @@ bool General_Entry(RecordLoopScene& s, long i, const std::string& entry) {
   Take_Record(s);
   s.pooling.Put(i, "Ready");
   s.loop.str_Last_Taken_Line = entry;
-  std::string line = Trim_Blanks(Without(entry, '\r'));
-  line = Trim_Blanks(Without(line, '\n'));
+  // The entry comes trimmed; only a line that holds a line break is cut again.
+  std::string line;
+  if (entry.find_first_of("\r\n") == std::string::npos) {
+    line = entry;
+  } else {
+    line = Trim_Blanks(Without(entry, '\r'));
+    line = Trim_Blanks(Without(line, '\n'));
+  }
   s.run.call.str_Call_Raw_Line = line;
   s.run.call.str_Call_Raw_Line2.clear();
   const std::string& format = s.keys.str_Current_Pabx;

@@ -381,7 +381,7 @@ DispatchOutcome Dispatch_Live_Line(ParserRun& run, std::string_view format_name,
     run.counters.LblErrShow += 1;
     return DispatchOutcome::Dropped;
   }
-  const std::string trimmed = Trim_Blanks(line);
+  const std::string_view trimmed = Trim_Blanks_View(line);
   const AdmitResult admitted =
       Admit_Record_Line(*format, trimmed, run.settings.clock.Now(), run.settings.site.str_Current_Data_Prefix.empty()
                                                                         ? std::string_view("DATA-")

@@ -1,5 +1,6 @@
 #include "main/rating/fixed_line_plan.h"
 
+#include <algorithm>
 #include <array>
 
 namespace ovira {
@@ -179,9 +180,34 @@ constexpr std::array<FixedLineRange, 275> kFixedLineRows{{
 
 std::span<const FixedLineRange> FixedLineRangeTable() { return kFixedLineRows; }
 
+namespace {
+
+// The rows by their lowest key, with whether no two of them share a key:
+// then the only row that can hold a key is the last one that begins at or
+// below it.
+struct SortedRows {
+  std::array<FixedLineRange, kFixedLineRows.size()> rows = kFixedLineRows;
+  bool apart = true;
+  SortedRows() {
+    std::sort(rows.begin(), rows.end(), [](const FixedLineRange& a, const FixedLineRange& b) { return a.low < b.low; });
+    for (std::size_t i = 1; i < rows.size(); ++i) apart = apart && rows[i - 1].high < rows[i].low;
+  }
+};
+
+}  // namespace
+
 std::string Find_Fixed_Line_Group(double key) {
-  for (const FixedLineRange& row : kFixedLineRows)
-    if (row.low <= key && key <= row.high) return std::to_string(3000 + row.province);
+  static const SortedRows sorted;
+  if (!sorted.apart) {
+    for (const FixedLineRange& row : kFixedLineRows)
+      if (row.low <= key && key <= row.high) return std::to_string(3000 + row.province);
+    return {};
+  }
+  const auto after = std::upper_bound(sorted.rows.begin(), sorted.rows.end(), key,
+                                      [](double k, const FixedLineRange& row) { return k < row.low; });
+  if (after == sorted.rows.begin()) return {};
+  const FixedLineRange& row = *(after - 1);
+  if (row.low <= key && key <= row.high) return std::to_string(3000 + row.province);
   return {};
 }
 

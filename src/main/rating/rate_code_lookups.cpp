@@ -28,6 +28,11 @@ const RateColumnIndex& Index_Of(const RateCodeTable& table, int column) {
     index->first.try_emplace(std::string(key), i);
     index->longest = std::max(index->longest, key.size());
   }
+  for (const auto& [key, row] : index->first) {
+    for (std::size_t length = 1; length < key.size(); ++length)
+      index->beginnings.try_emplace(key.substr(0, length), RateColumnIndex::kNoRow);
+    index->beginnings.insert_or_assign(key, row);
+  }
   held = std::move(index);
   return *held;
 }
@@ -45,9 +50,10 @@ const CodeRow* Row_Prefix(const RateCodeTable& table, int column, std::string_vi
   const RateColumnIndex& index = Index_Of(table, column);
   std::size_t best = table.rows.size();
   const std::size_t longest = std::min(index.longest, text.size());
-  for (std::size_t length = 0; length <= longest; ++length) {
-    const auto found = index.first.find(text.substr(0, length));
-    if (found != index.first.end()) best = std::min(best, found->second);
+  for (std::size_t length = 1; length <= longest; ++length) {
+    const auto found = index.beginnings.find(text.substr(0, length));
+    if (found == index.beginnings.end()) break;
+    if (found->second != RateColumnIndex::kNoRow) best = std::min(best, found->second);
   }
   return best < table.rows.size() ? &table.rows[best] : nullptr;
 }

@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <vector>
 
 namespace ovira {
 
@@ -36,6 +35,11 @@ struct RateColumnIndex {
   };
   std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>> first;
   std::size_t longest = 0;
+  // Every beginning of every text (the whole text too), with the first row
+  // of the text it equals, or kNoRow when it only begins longer texts. A
+  // prefix lookup stops at the first beginning of the number no text has.
+  static constexpr std::size_t kNoRow = static_cast<std::size_t>(-1);
+  std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>> beginnings;
   // The table it was built from: rows at this place, this many, this capacity.
   const void* rows_at = nullptr;
   std::size_t rows = 0;

@@ -33,7 +33,7 @@ void Clear_Display_Ring(DisplayRing& ring) {
 void Store_Display_Line(DisplayRing& ring, std::string_view line) {
   int index = ring.int_Display_Ring_Index;
   if (index < 1 || index > kDisplayRingUsed) index = 1;
-  ring.entries[index] = Trim_Blanks(line);
+  ring.entries[index].assign(Trim_Blanks_View(line));
   ring.int_Display_Ring_Index = static_cast<int16_t>(Next_Slot(index));
 }
 

@@ -253,9 +253,10 @@ void Fill_Call_Output_Record(CurrentCall& call, CallOutputRecord& out, std::stri
       std::clamp<long long>(destype, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
 }
 
-std::string Call_Record_Line(const CurrentCall& call, const CallOutputRecord& out) {
-  std::string line;
-  line.reserve(320);
+namespace {
+
+// The values of a call line, behind what the text holds.
+void Append_Call_Record_Line(std::string& line, const CurrentCall& call, const CallOutputRecord& out) {
   char show[8];
   const auto shown = std::to_chars(show, show + sizeof show, call.int_Call_Show);
   Append_Value(line, std::string_view(show, static_cast<size_t>(shown.ptr - show)));
@@ -268,16 +269,25 @@ std::string Call_Record_Line(const CurrentCall& call, const CallOutputRecord& ou
         &call.str_Call_DestinationThai, &call.str_Call_DestinationEnglish, &call.str_Call_DepThai,
         &call.str_Call_DepEnglish, &call.str_Call_NameThai, &call.str_Call_NameEnglish, &call.str_Call_DialCode})
     Append_Value(line, *v);
+}
+
+bool Is_Line_Break(char c) { return c == '\r' || c == '\n'; }
+
+}  // namespace
+
+std::string Call_Record_Line(const CurrentCall& call, const CallOutputRecord& out) {
+  std::string line;
+  line.reserve(320);
+  Append_Call_Record_Line(line, call, out);
   return line;
 }
 
 std::string Pending_Queue_Entry(std::string_view report_file, std::string_view line) {
   std::string entry;
   entry.reserve(report_file.size() + 1 + line.size());
-  const auto is_break = [](char c) { return c == '\r' || c == '\n'; };
   for (std::string_view part : {report_file, std::string_view("|"), line}) {
     for (auto from = part.begin(); from != part.end();) {
-      const auto to = std::find_if(from, part.end(), is_break);
+      const auto to = std::find_if(from, part.end(), Is_Line_Break);
       entry.append(from, to);
       from = to == part.end() ? to : to + 1;
     }
@@ -384,8 +394,14 @@ void Queue_Call_Record(CurrentCall& call, CallOutputState& state, PendingQueue& 
   }
   // Queue.
   // A rebuild's calls are not journaled: a broken rebuild is simply done again.
-  Queue_Pending_Entry(pending_queue, Pending_Queue_Entry(call.str_Call_Report_File, Call_Record_Line(call, state.out)),
-                      in.str_Intake_Mode == "New");
+  // The entry is the month file, "|" and the call line, built in one text;
+  // line breaks are taken out as Pending_Queue_Entry does.
+  std::string entry;
+  entry.reserve(call.str_Call_Report_File.size() + 1 + 320);
+  entry.append(call.str_Call_Report_File).push_back('|');
+  Append_Call_Record_Line(entry, call, state.out);
+  if (std::any_of(entry.begin(), entry.end(), Is_Line_Break)) std::erase_if(entry, Is_Line_Break);
+  Queue_Pending_Entry(pending_queue, std::move(entry), in.str_Intake_Mode == "New");
   // Call slip.
   if (Upper_Ascii(in.str_Deferred_Action) != "RELOAD-2" && Auto_Slip_On(in.lists) &&
       Val_Number(Is_Slip_Extension(in.lists, state.out.str_Out_User)) == 1) {
