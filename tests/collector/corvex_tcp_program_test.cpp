@@ -22,6 +22,7 @@
 #include "platform/instance_registry.h"
 
 #include "collector_fixture.h"
+#include "support/free_port.h"
 #include "fake_exchange.h"
 #include "support/free_port.h"
 
@@ -248,7 +249,9 @@ TEST_F(CorvexTcpProgram, EndlessInputIsBoundedInMemoryFilesAndStopTime) {
     int port = 0;
     int listener = -1;
     if (server) {
-      ::close(Loopback_Listener(&port));
+      // The collector binds it later: a port the kernel could meanwhile
+      // hand to another socket will not do.
+      port = test::Free_Port();
     } else {
       listener = Loopback_Listener(&port);
     }
