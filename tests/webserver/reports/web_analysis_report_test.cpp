@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "main/reports/engine/analysis_build.h"
@@ -306,6 +307,26 @@ TEST_F(WebAnalysisRequestTest, APageOverTwoMonthsNamesTheDamagedOne) {
   EXPECT_NE(page->find("<H5>march</H5>"), std::string::npos);
   EXPECT_NE(page->find("<H5>s2%&#39;</H5>"), std::string::npos);
   EXPECT_EQ(page->find("s2%'"), std::string::npos);
+}
+
+TEST_F(WebAnalysisRequestTest, AMonthThatCannotBeReadIsNamedOnceWhateverPiecesOfItTheRangeCovers) {
+  // February whole (every day piece of the file), its first days, its last days.
+  const std::pair<const char*, const char*> ranges[] = {
+      {"DATE1=01/02/2024", "DATE2=29/02/2024"}, {"DATE1=01/02/2024", "DATE2=05/02/2024"},
+      {"DATE1=25/02/2024", "DATE2=29/02/2024"}, {"DATE1=30/01/2024", "DATE2=31/03/2024"}};
+  app.Write("Record/Report-022024.db", std::string(4096, 'x'));
+  const std::string line = "The month file Report-022024.db could not be read; this report is incomplete.";
+  for (const auto& [from, to] : ranges) {
+    WebReportRequest r = Request("", {"PABXCODE=ALL", "CODE=ALL"});
+    r.items[1] = from;
+    r.items[2] = "TIME1=00:00:00";
+    r.items[3] = to;
+    const std::optional<std::string> page = Web_Analysis_Report(r);
+    ASSERT_TRUE(page) << from;
+    const std::size_t first = page->find(line);
+    EXPECT_NE(first, std::string::npos) << from << " " << to;
+    EXPECT_EQ(page->find(line, first + 1), std::string::npos) << from << " " << to;
+  }
 }
 
 TEST_F(WebAnalysisRequestTest, AMalformedDurationCountsTheCallButNoTime) {
