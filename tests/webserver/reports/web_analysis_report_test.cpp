@@ -1,11 +1,13 @@
 // The web Analysis report: the ranking key, the item kind, the sums per
 // dialled number and their order, the page in both languages, and whole
 // requests over month files written through the store (items, sites, dial
-// codes, the session's scope, a damaged month, the engine's own sums).
+// codes, the session's scope, a damaged month, a walk asked to stop, the
+// engine's own sums).
 #include "webserver/reports/web_analysis_report.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <set>
 #include <string>
@@ -14,6 +16,7 @@
 
 #include "main/reports/engine/analysis_build.h"
 #include "main/store/call_store.h"
+#include "platform/work_stop.h"
 #include "shared/text.h"
 #include "store/store_entries.h"
 #include "webserver/web_directory_fixture.h"
@@ -326,6 +329,25 @@ TEST_F(WebAnalysisRequestTest, AMonthThatCannotBeReadIsNamedOnceWhateverPiecesOf
     const std::size_t first = page->find(line);
     EXPECT_NE(first, std::string::npos) << from << " " << to;
     EXPECT_EQ(page->find(line, first + 1), std::string::npos) << from << " " << to;
+  }
+}
+
+TEST_F(WebAnalysisRequestTest, AWalkNobodyWaitsForAnyMoreEndsBeforeItsMonthFiles) {
+  Store_Month();
+  std::optional<WebReportCriteria> criteria =
+      Read_Web_Report_Criteria(Request("", {"PABXCODE=ALL", "CODE=ALL"}), Web_Criteria_Options_Of("ANA"));
+  ASSERT_TRUE(criteria);
+  Set_Web_Report_Headings(*criteria);
+  Set_Analysis_Item(*criteria);
+  for (const bool asked : {false, true}) {
+    const std::atomic<bool> stop{asked};
+    const WorkStopScope scope(&stop);
+    auto w = std::make_unique<WebAnalysisRun>();
+    w->criteria = *criteria;
+    Walk_Analyze_Month_Files(*w);
+    EXPECT_EQ(w->read.stopped, asked);
+    EXPECT_EQ(w->read.rows_read == 0, asked);
+    EXPECT_EQ(w->read.files_read == 0, asked);
   }
 }
 
