@@ -83,6 +83,12 @@ void WebPages::Read_Titles() {
   title_english_ = Trim_Blanks(Stored_Setting(Company_Name_Row(false)));
 }
 
+std::string WebPages::Finish_Form_Page(HtmlPage& page) const {
+  page.Line("        </FORM> ");
+  page.Add(foot_);
+  return page.Take();
+}
+
 std::string WebPages::Page_Welcome() const {
   const LocalDateTime now = Program_Clock().Now();
   HtmlPage p;
@@ -95,9 +101,7 @@ std::string WebPages::Page_Welcome() const {
   p.Add(Service_Line(now)).End_Line();
   p.Line("        <BR><BR><BR>");
   p.Line("        <INPUT TYPE=\"SUBMIT\" VALUE=\"      ENTER      \">");
-  p.Line("        </FORM> ");
-  p.Add(foot_);
-  return p.Take();
+  return Finish_Form_Page(p);
 }
 
 std::string WebPages::Page_Language() {
@@ -116,19 +120,14 @@ std::string WebPages::Page_Language() {
   p.Line("        <BR><BR><BR>");
   p.Line("        <INPUT TYPE=\"SUBMIT\" VALUE=\"       OK       \">");
   p.Line("        <INPUT TYPE=\"RESET\" VALUE=\"      Reset      \"><BR>");
-  p.Line("        </FORM> ");
-  p.Add(foot_);
-  return p.Take();
+  return Finish_Form_Page(p);
 }
 
 std::string WebPages::Page_Login(bool english) const {
   HtmlPage p;
   p.Add(english ? head_english_ : head_thai_);
-  if (english) {
-    p.Line("        <FORM NAME=\"INPUT\" ACTION=\"CMD_LOGIN_ENG\" METHOD=\"POST\">");
-  } else {
-    p.Line("        <FORM NAME=\"INPUT\" ACTION=\"CMD_LOGIN\" METHOD=\"POST\">");
-  }
+  p.Line(english ? Markup("        <FORM NAME=\"INPUT\" ACTION=\"CMD_LOGIN_ENG\" METHOD=\"POST\">")
+                 : Markup("        <FORM NAME=\"INPUT\" ACTION=\"CMD_LOGIN\" METHOD=\"POST\">"));
   p.Line("        <TABLE BORDER=\"0\">");
   p.Line("        <TR><TD Align=right></TD></TR>");
   p.Line("        <TR><TD Align=right>");
@@ -136,31 +135,20 @@ std::string WebPages::Page_Login(bool english) const {
   p.Line("        </TD></TR>");
   p.Line("        <TR><TD Align=right></TD></TR>");
   p.Line("        </TABLE>");
-  if (english) {
-    p.Line("        <DIV Align=right>Please insert User and Password</DIV><BR><BR>");
-  } else {
-    p.Line("        <DIV Align=right>กรุณาใส่ User และ Password</DIV><BR><BR>");
-  }
+  p.Line(english ? Markup("        <DIV Align=right>Please insert User and Password</DIV><BR><BR>")
+                 : Markup("        <DIV Align=right>กรุณาใส่ User และ Password</DIV><BR><BR>"));
   p.Line("        <TABLE BORDER=\"0\">");
-  if (english) {
-    p.Line("        <TR><TD Align=right>User : </TD>");
-  } else {
-    p.Line("        <TR><TD Align=right>ชื่อผู้ใช้ : </TD>");
-  }
+  p.Line(english ? Markup("        <TR><TD Align=right>User : </TD>")
+                 : Markup("        <TR><TD Align=right>ชื่อผู้ใช้ : </TD>"));
   p.Line("        <TD><INPUT TYPE=\"PASSWORD\" NAME=\"LOGIN\" SIZE=30></TD></TR>");
-  if (english) {
-    p.Line("        <TR><TD Align=right>Password : </TD>");
-  } else {
-    p.Line("        <TR><TD Align=right>รหัสผ่าน : </TD>");
-  }
+  p.Line(english ? Markup("        <TR><TD Align=right>Password : </TD>")
+                 : Markup("        <TR><TD Align=right>รหัสผ่าน : </TD>"));
   p.Line("        <TD><INPUT TYPE=\"PASSWORD\" NAME=\"PASSWORD\" SIZE=30></TD></TR>");
   p.Line("        </TABLE>");
   p.Line("        <BR><BR>");
   p.Line("        <INPUT TYPE=\"SUBMIT\" VALUE=\"  Login  \">");
   p.Line("        <INPUT TYPE=\"RESET\" VALUE=\"  Clear  \"><BR>");
-  p.Line("        </FORM> ");
-  p.Add(foot_);
-  return p.Take();
+  return Finish_Form_Page(p);
 }
 
 std::string WebPages::Page_Login_Thai() {
@@ -189,11 +177,8 @@ std::string WebPages::Page_Main_Menu(const std::string& key) {
   p.Raw("        <INPUT TYPE=\"HIDDEN\" NAME=\"LOGINUSER\" VALUE=\"").Text(key).Line("\">");
   p.Add(Time_Ref_Field(Program_Clock().Now()));
   p.Line("        <BR>");
-  if (english) {
-    p.Line("Please select menu for do report <BR><BR><BR>");
-  } else {
-    p.Line("กรุณาเลือกเมนูที่ต้องการทำรายการ <BR><BR><BR>");
-  }
+  p.Line(english ? Markup("Please select menu for do report <BR><BR><BR>")
+                 : Markup("กรุณาเลือกเมนูที่ต้องการทำรายการ <BR><BR><BR>"));
   p.Line("        <SELECT NAME=\"MENU\">");
   p.Line("            <OPTION> Summary Report <BR>");
   p.Line("            <OPTION> Billing Report <BR>");
@@ -210,9 +195,7 @@ std::string WebPages::Page_Main_Menu(const std::string& key) {
   p.Line("        <BR><BR><BR>");
   p.Line("        <INPUT TYPE=\"SUBMIT\" VALUE=\"        OK        \">");
   p.Line("        <INPUT TYPE=\"RESET\" VALUE=\"      Reset      \"><BR>");
-  p.Line("        </FORM> ");
-  p.Add(foot_);
-  return p.Take();
+  return Finish_Form_Page(p);
 }
 
 }  // namespace ovira

@@ -70,6 +70,8 @@ class WebPages {
   const HtmlPage& str_Web_Head_English() const { return head_english_; }
   const HtmlPage& str_Web_Head_Refresh() const { return head_refresh_; }
   const HtmlPage& str_Web_Foot() const { return foot_; }
+  // Ends the form of a form page and puts the foot under it: the page, whole.
+  std::string Finish_Form_Page(HtmlPage& page) const;
 
  private:
   void Read_Titles();

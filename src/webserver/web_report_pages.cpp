@@ -308,9 +308,7 @@ std::string WebReportPages::Page_Department(const std::string& key) {
   p.Line("        <BR><BR><BR>");
   p.Line("        <INPUT TYPE=\"SUBMIT\" NAME=\"Button\" VALUE=\"    OK    \">");
   p.Line("        <INPUT TYPE=\"SUBMIT\" NAME=\"Button\" VALUE=\"   Back   \">");
-  p.Line("        </FORM> ");
-  p.Add(pages_.str_Web_Foot());
-  return p.Take();
+  return pages_.Finish_Form_Page(p);
 }
 
 std::string WebReportPages::Page_Report_Form(const std::string& key, const std::string& choice,
@@ -390,9 +388,7 @@ std::string WebReportPages::Page_Report_Form(const std::string& key, const std::
   if (section) p.Line("        <BR><BR><BR>");
   p.Line("        <INPUT TYPE=\"SUBMIT\" NAME=\"BUTTON\" VALUE=\"  Report  \">");
   p.Line("        <INPUT TYPE=\"SUBMIT\" NAME=\"BUTTON\" VALUE=\"   Back   \">");
-  p.Line("        </FORM> ");
-  p.Add(pages_.str_Web_Foot());
-  return p.Take();
+  return pages_.Finish_Form_Page(p);
 }
 
 }  // namespace ovira

@@ -188,13 +188,7 @@ void Walk_Analyze_Month_Files(WebAnalysisRun& w) {
   w.read = {};
   const std::optional<CallQuery> query = Analyze_Item_Query(w.criteria);
   if (!query) return;
-  const ReportWindow range = Web_Report_Window(w.criteria);
-  std::vector<MonthSlice> slices;
-  for (const std::string& month_file : Build_Web_Month_Files(w.criteria))
-    for (const SummarySlice slice : kSummarySlices)
-      if (std::optional<MonthSlice> bounds = Summary_Slice_Bounds(slice, month_file, range))
-        slices.push_back(std::move(*bounds));
-  w.read = Read_Month_Calls(slices, *query, [&w](const CallRow& stored) {
+  w.read = Read_Web_Month_Pieces(w.criteria, Web_Report_Window(w.criteria), *query, [&w](const CallRow& stored) {
     // The walk keeps none of the texts the web row rules set, so the stored
     // call is read as it is once the rules let it in.
     if (!Web_Call_Readable(stored, w.criteria) || stored.Destype < 1 || stored.Destype > kAnalyzeClasses) return true;

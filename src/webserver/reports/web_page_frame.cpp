@@ -71,7 +71,31 @@ std::string Stamp(const LocalDateTime& now) {
   return buf;
 }
 
+struct ClassHead {
+  Markup english, thai;
+};
+constexpr ClassHead kClassHeads[] = {
+    {"<TD><H5>Internal</H5></TD><TD></TD>", "<TD><H5>โทรภายใน</H5></TD><TD></TD>"},
+    {"<TD><H5>Incoming</H5></TD><TD></TD>", "<TD><H5>โทรเข้า</H5></TD><TD></TD>"},
+    {"<TD><H5>Local</H5></TD><TD></TD>", "<TD><H5>ในจังหวัด</H5></TD><TD></TD>"},
+    {"<TD><H5>Mobile</H5></TD><TD></TD>", "<TD><H5>โทรมือถือ</H5></TD><TD></TD>"},
+    {"<TD><H5>Long Dx.</H5></TD><TD></TD>", "<TD><H5>ต่างจังหวัด</H5></TD><TD></TD>"},
+    {"<TD><H5>Over Sea</H5></TD><TD></TD>", "<TD><H5>ต่างประเทศ</H5></TD><TD></TD>"},
+    {"<TD><H5>Tieline</H5></TD><TD></TD>", "<TD><H5>Tieline</H5></TD><TD></TD>"},
+    {"<TD><H5>Telnet</H5></TD><TD></TD>", "<TD><H5>Telnet</H5></TD><TD></TD>"},
+};
+constexpr int kTieLineClass = 7;
+constexpr ClassHead kTrafficTieLineHead = {"<TD><H5>Tie line</H5></TD><TD></TD>",
+                                           "<TD><H5>Tie line</H5></TD><TD></TD>"};
+
 }  // namespace
+
+Markup Web_Class_Head(WebReportKind kind, int call_class, bool thai) {
+  const ClassHead& head = kind == WebReportKind::Traffic && call_class == kTieLineClass
+                              ? kTrafficTieLineHead
+                              : kClassHeads[call_class - 1];
+  return thai ? head.thai : head.english;
+}
 
 HtmlPage Web_Report_Page_Head(WebReportKind kind, const WebReportCriteria& c, const WebReportRequest& request,
                               const LocalDateTime& now) {

@@ -23,6 +23,10 @@ enum class WebReportKind { Summary, Analysis, Billing, Traffic };
 HtmlPage Web_Report_Page_Head(WebReportKind kind, const WebReportCriteria& criteria, const WebReportRequest& request,
                               const LocalDateTime& now);
 
+// The column head cell of call class 1 to 8 in the page's language. The
+// Traffic page spells the tie-line class "Tie line", the others "Tieline".
+Markup Web_Class_Head(WebReportKind kind, int call_class, bool thai);
+
 // The pieces the long pages are written into: a row writer moves on to a
 // new piece after every 100 rows, and the pieces are joined once at the end.
 class WebPageParts {

@@ -109,20 +109,6 @@ std::string Extension_Label(const std::vector<WebDirectoryRow>& directory, const
   return text;
 }
 
-struct ClassHead {
-  Markup english, thai;
-};
-constexpr ClassHead kClassHeads[kSummaryTickedClasses] = {
-    {"<TD><H5>Internal</H5></TD><TD></TD>", "<TD><H5>โทรภายใน</H5></TD><TD></TD>"},
-    {"<TD><H5>Incoming</H5></TD><TD></TD>", "<TD><H5>โทรเข้า</H5></TD><TD></TD>"},
-    {"<TD><H5>Local</H5></TD><TD></TD>", "<TD><H5>ในจังหวัด</H5></TD><TD></TD>"},
-    {"<TD><H5>Mobile</H5></TD><TD></TD>", "<TD><H5>โทรมือถือ</H5></TD><TD></TD>"},
-    {"<TD><H5>Long Dx.</H5></TD><TD></TD>", "<TD><H5>ต่างจังหวัด</H5></TD><TD></TD>"},
-    {"<TD><H5>Over Sea</H5></TD><TD></TD>", "<TD><H5>ต่างประเทศ</H5></TD><TD></TD>"},
-    {"<TD><H5>Tieline</H5></TD><TD></TD>", "<TD><H5>Tieline</H5></TD><TD></TD>"},
-    {"<TD><H5>Telnet</H5></TD><TD></TD>", "<TD><H5>Telnet</H5></TD><TD></TD>"},
-};
-
 std::string Measure_Text(int measure, bool thai) {
   static const char* const english[] = {"Report - Cost", "Report - Count Calls", "Report - Time",
                                         "Report - Mis Calls"};
@@ -196,7 +182,7 @@ void Write_Column_Heads(HtmlPage& p, const PageShape& s) {
   p.Raw("        <TR Align=Right>");
   p.Raw(thai ? Markup("<TD Align=Left><H5>รายการ</H5></TD><TD></TD>")
              : Markup("<TD Align=Left><H5>Report</H5></TD><TD></TD>"));
-  for (const int k : s.shown) p.Raw(thai ? kClassHeads[k - 1].thai : kClassHeads[k - 1].english);
+  for (const int k : s.shown) p.Raw(Web_Class_Head(WebReportKind::Summary, k, thai));
   p.Raw(thai ? Markup("<TD><H5>รวม</H5></TD><TD></TD>") : Markup("<TD><H5>Total</H5></TD><TD></TD>"));
   if (s.vat_shown) {
     p.Raw("<TD><H5>VAT. ").Text(Shortest(s.vat)).Raw("%</H5></TD><TD></TD>");

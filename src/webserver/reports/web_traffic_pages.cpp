@@ -64,20 +64,6 @@ std::string Total_Text(const Figure& f, Measure m) {
   return Decimal::From_Int(f.whole).Format_Fixed(0, true);
 }
 
-struct ClassHead {
-  Markup english, thai;
-};
-constexpr std::array<ClassHead, kShownClasses> kClassHeads = {{
-    {"<TD><H5>Internal</H5></TD><TD></TD>", "<TD><H5>โทรภายใน</H5></TD><TD></TD>"},
-    {"<TD><H5>Incoming</H5></TD><TD></TD>", "<TD><H5>โทรเข้า</H5></TD><TD></TD>"},
-    {"<TD><H5>Local</H5></TD><TD></TD>", "<TD><H5>ในจังหวัด</H5></TD><TD></TD>"},
-    {"<TD><H5>Mobile</H5></TD><TD></TD>", "<TD><H5>โทรมือถือ</H5></TD><TD></TD>"},
-    {"<TD><H5>Long Dx.</H5></TD><TD></TD>", "<TD><H5>ต่างจังหวัด</H5></TD><TD></TD>"},
-    {"<TD><H5>Over Sea</H5></TD><TD></TD>", "<TD><H5>ต่างประเทศ</H5></TD><TD></TD>"},
-    {"<TD><H5>Tie line</H5></TD><TD></TD>", "<TD><H5>Tie line</H5></TD><TD></TD>"},
-    {"<TD><H5>Telnet</H5></TD><TD></TD>", "<TD><H5>Telnet</H5></TD><TD></TD>"},
-}};
-
 bool Ticked(const WebReportCriteria& c, int k) { return c.str_Web_Sum.at(static_cast<std::size_t>(k - 1)) == "OK"; }
 
 void Cell(HtmlPage& p, std::string_view text) { p.Raw("        <TD><H5>").Text(text).Raw("</H5></TD><TD></TD>"); }
@@ -133,7 +119,7 @@ HtmlPage Web_Traffic_View(const WebTrafficRun& run, const WebReportRequest& requ
   p.Raw(thai ? Markup("        <TR Align=Right><TD Align=Center><H5>รายการ</H5></TD><TD></TD>")
              : Markup("        <TR Align=Right><TD Align=Center><H5>Item</H5></TD><TD></TD>"));
   for (int k = 1; k <= kShownClasses; ++k)
-    if (Ticked(c, k)) p.Raw(thai ? kClassHeads[k - 1].thai : kClassHeads[k - 1].english);
+    if (Ticked(c, k)) p.Raw(Web_Class_Head(WebReportKind::Traffic, k, thai));
   p.Raw(thai ? Markup("<TD><H5>รวมทั้งหมด</H5></TD><TD></TD>") : Markup("<TD><H5>Total</H5></TD><TD></TD>"));
   p.Raw("<TD></TD><TD></TD>").Line("</TR>");
   p.Add(blank).Add(blank);

@@ -1,18 +1,22 @@
 // The web Analysis report: the ranking key, the item kind, the sums per
 // dialled number and their order, the page in both languages, and whole
 // requests over month files written through the store (items, sites, dial
-// codes, the session's scope, a damaged month, the engine's own sums).
+// codes, the session's scope, a damaged month, a walk asked to stop, the
+// engine's own sums).
 #include "webserver/reports/web_analysis_report.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "main/reports/engine/analysis_build.h"
 #include "main/store/call_store.h"
+#include "platform/work_stop.h"
 #include "shared/text.h"
 #include "store/store_entries.h"
 #include "webserver/web_directory_fixture.h"
@@ -306,6 +310,45 @@ TEST_F(WebAnalysisRequestTest, APageOverTwoMonthsNamesTheDamagedOne) {
   EXPECT_NE(page->find("<H5>march</H5>"), std::string::npos);
   EXPECT_NE(page->find("<H5>s2%&#39;</H5>"), std::string::npos);
   EXPECT_EQ(page->find("s2%'"), std::string::npos);
+}
+
+TEST_F(WebAnalysisRequestTest, AMonthThatCannotBeReadIsNamedOnceWhateverPiecesOfItTheRangeCovers) {
+  // February whole (every day piece of the file), its first days, its last days.
+  const std::pair<const char*, const char*> ranges[] = {
+      {"DATE1=01/02/2024", "DATE2=29/02/2024"}, {"DATE1=01/02/2024", "DATE2=05/02/2024"},
+      {"DATE1=25/02/2024", "DATE2=29/02/2024"}, {"DATE1=30/01/2024", "DATE2=31/03/2024"}};
+  app.Write("Record/Report-022024.db", std::string(4096, 'x'));
+  const std::string line = "The month file Report-022024.db could not be read; this report is incomplete.";
+  for (const auto& [from, to] : ranges) {
+    WebReportRequest r = Request("", {"PABXCODE=ALL", "CODE=ALL"});
+    r.items[1] = from;
+    r.items[2] = "TIME1=00:00:00";
+    r.items[3] = to;
+    const std::optional<std::string> page = Web_Analysis_Report(r);
+    ASSERT_TRUE(page) << from;
+    const std::size_t first = page->find(line);
+    EXPECT_NE(first, std::string::npos) << from << " " << to;
+    EXPECT_EQ(page->find(line, first + 1), std::string::npos) << from << " " << to;
+  }
+}
+
+TEST_F(WebAnalysisRequestTest, AWalkNobodyWaitsForAnyMoreEndsBeforeItsMonthFiles) {
+  Store_Month();
+  std::optional<WebReportCriteria> criteria =
+      Read_Web_Report_Criteria(Request("", {"PABXCODE=ALL", "CODE=ALL"}), Web_Criteria_Options_Of("ANA"));
+  ASSERT_TRUE(criteria);
+  Set_Web_Report_Headings(*criteria);
+  Set_Analysis_Item(*criteria);
+  for (const bool asked : {false, true}) {
+    const std::atomic<bool> stop{asked};
+    const WorkStopScope scope(&stop);
+    auto w = std::make_unique<WebAnalysisRun>();
+    w->criteria = *criteria;
+    Walk_Analyze_Month_Files(*w);
+    EXPECT_EQ(w->read.stopped, asked);
+    EXPECT_EQ(w->read.rows_read == 0, asked);
+    EXPECT_EQ(w->read.files_read == 0, asked);
+  }
 }
 
 TEST_F(WebAnalysisRequestTest, AMalformedDurationCountsTheCallButNoTime) {

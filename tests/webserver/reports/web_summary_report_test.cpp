@@ -14,6 +14,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "main/reports/engine/summary_list.h"
@@ -283,6 +284,29 @@ TEST(SummaryPages, TheRowCapAndAPageWithoutShownClasses) {
   w->options.shown[2] = true;
   page = Summary_Page(SummaryPageKind::AllDepartments, *w, request, "7.00", {});
   EXPECT_NE(page.find("<H5>Record Total 9992 </H5></TD><TD></TD><TD><H5>9,992.00</H5>"), std::string::npos);
+}
+
+TEST(SummaryPages, TheHeadsOfAllEightClassesInBothLanguages) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"Eng",
+       "<TD Align=Left><H5>Report</H5></TD><TD></TD><TD><H5>Internal</H5></TD><TD></TD>"
+       "<TD><H5>Incoming</H5></TD><TD></TD><TD><H5>Local</H5></TD><TD></TD><TD><H5>Mobile</H5></TD><TD></TD>"
+       "<TD><H5>Long Dx.</H5></TD><TD></TD><TD><H5>Over Sea</H5></TD><TD></TD><TD><H5>Tieline</H5></TD><TD></TD>"
+       "<TD><H5>Telnet</H5></TD><TD></TD><TD><H5>Total</H5></TD><TD></TD>"},
+      {"Tha",
+       "<TD Align=Left><H5>รายการ</H5></TD><TD></TD><TD><H5>โทรภายใน</H5></TD><TD></TD>"
+       "<TD><H5>โทรเข้า</H5></TD><TD></TD><TD><H5>ในจังหวัด</H5></TD><TD></TD><TD><H5>โทรมือถือ</H5></TD><TD></TD>"
+       "<TD><H5>ต่างจังหวัด</H5></TD><TD></TD><TD><H5>ต่างประเทศ</H5></TD><TD></TD><TD><H5>Tieline</H5></TD>"
+       "<TD></TD><TD><H5>Telnet</H5></TD><TD></TD><TD><H5>รวม</H5></TD><TD></TD>"},
+  };
+  for (const auto& [language, heads] : cases) {
+    const WebReportRequest request = Summary_Page_Request(true, language);
+    std::unique_ptr<WebSummaryRun> w = Page_Run(request);
+    ASSERT_TRUE(w);
+    w->options.shown.fill(true);
+    EXPECT_NE(Summary_Page(SummaryPageKind::AllDepartments, *w, request, "7.00", {}).find(heads), std::string::npos)
+        << language;
+  }
 }
 
 // Whole requests over month files written through the store, with the

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "main/reports/engine/call_row.h"
@@ -203,6 +204,27 @@ TEST(WebTrafficPages, FrameRowsAndCaptions) {
               std::string("        <TR Align=Center><TD Colspan=\"1\"><H5>") + c.thai + "</H5></TD></TR>\r\n");
   }
   EXPECT_EQ(Web_Traffic_Blank_Row().str(), "        <TR><TD Colspan=\"1\" Align=Left><H5></H5></TD></TR>\r\n");
+}
+
+TEST(WebTrafficPages, TheHeadsOfAllEightClassesInBothLanguages) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"Eng",
+       "<TD Align=Center><H5>Item</H5></TD><TD></TD><TD><H5>Internal</H5></TD><TD></TD><TD><H5>Incoming</H5></TD>"
+       "<TD></TD>"
+       "<TD><H5>Local</H5></TD><TD></TD><TD><H5>Mobile</H5></TD><TD></TD><TD><H5>Long Dx.</H5></TD><TD></TD>"
+       "<TD><H5>Over Sea</H5></TD><TD></TD><TD><H5>Tie line</H5></TD><TD></TD><TD><H5>Telnet</H5></TD><TD></TD>"
+       "<TD><H5>Total</H5></TD><TD></TD>"},
+      {"Tha",
+       "<TD Align=Center><H5>รายการ</H5></TD><TD></TD><TD><H5>โทรภายใน</H5></TD><TD></TD><TD><H5>โทรเข้า</H5></TD>"
+       "<TD></TD>"
+       "<TD><H5>ในจังหวัด</H5></TD><TD></TD><TD><H5>โทรมือถือ</H5></TD><TD></TD><TD><H5>ต่างจังหวัด</H5></TD>"
+       "<TD></TD><TD><H5>ต่างประเทศ</H5></TD><TD></TD><TD><H5>Tie line</H5></TD><TD></TD>"
+       "<TD><H5>Telnet</H5></TD><TD></TD><TD><H5>รวมทั้งหมด</H5></TD><TD></TD>"},
+  };
+  for (const auto& [language, heads] : cases) {
+    const WebReportRequest request = Pages_Page_Request(language, {"SUM5=OK", "SUM6=OK", "SUM7=OK"});
+    EXPECT_NE(Web_Traffic_Page(Started(request), request).find(heads), std::string::npos) << language;
+  }
 }
 
 // The cells of a page's totals row, after its label.
