@@ -22,7 +22,6 @@
 #include "platform/instance_registry.h"
 
 #include "collector_fixture.h"
-#include "support/free_port.h"
 #include "fake_exchange.h"
 #include "support/free_port.h"
 
