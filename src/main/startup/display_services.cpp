@@ -1,34 +1,12 @@
 #include "main/startup/display_services.h"
 
 #include "main/startup/main_state.h"
+#include "main/store/call_output.h"
 #include "shared/text.h"
 
 namespace ovira {
 
 namespace {
-
-void Append_Value(std::string& line, std::string_view value) {
-  for (size_t bar; (bar = value.find('|')) != std::string_view::npos; value.remove_prefix(bar + 1)) {
-    line.append(value.substr(0, bar));
-    line.push_back('/');
-  }
-  line.append(value);
-  line.push_back('|');
-}
-
-// The values of a call's live line, untrimmed.
-void Append_Display_Values(std::string& line, const CurrentCall& call, const CallOutputRecord& out) {
-  Append_Value(line, call.int_Call_Show == 1 ? "1" : "0");
-  for (const std::string* v :
-       {&out.str_Out_Space, &out.str_Out_User, &out.str_Out_DialNumber, &out.str_Out_Date, &out.str_Out_LongTime,
-        &out.str_Out_Time, &out.str_Out_Authorize, &out.str_Out_Start, &out.str_Out_Extension, &out.str_Out_Next,
-        &out.str_Out_Trunk, &out.str_Out_LongMin, &out.str_Out_Min, &out.str_Out_Charge, &out.str_Out_Rate,
-        &out.str_Out_Total, &out.str_Out_Status, &out.str_Out_Destination, &out.str_Out_DestinationGroup,
-        &out.str_Out_Department, &call.str_Call_Destype, &call.str_Call_StatusThai, &call.str_Call_StatusEnglish,
-        &call.str_Call_DestinationThai, &call.str_Call_DestinationEnglish, &call.str_Call_DepThai,
-        &call.str_Call_DepEnglish, &call.str_Call_NameThai, &call.str_Call_NameEnglish, &call.str_Out_DialCode})
-    Append_Value(line, *v);
-}
 
 DisplayLineSources Sources_Of(MainState& s) {
   return {s.call_output.out, s.directory.extensions, s.system_keys.str_Language,
@@ -40,7 +18,7 @@ DisplayLineSources Sources_Of(MainState& s) {
 std::string Display_Ring_Line(const CurrentCall& call, const CallOutputRecord& out) {
   std::string line;
   line.reserve(320);
-  Append_Display_Values(line, call, out);
+  Append_Call_Values(line, call.int_Call_Show == 1 ? "1" : "0", call, out, call.str_Out_DialCode);
   return Trim_Blanks(line);
 }
 
@@ -60,7 +38,7 @@ void Store_Display_Line(DisplayRing& ring, const CurrentCall& call, const Displa
   // trimmed text into the room of the line it held.
   thread_local std::string line;
   line.clear();
-  Append_Display_Values(line, call, sources.out);
+  Append_Call_Values(line, call.int_Call_Show == 1 ? "1" : "0", call, sources.out, call.str_Out_DialCode);
   Store_Display_Line(ring, line);
 }
 

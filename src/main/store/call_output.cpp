@@ -255,11 +255,13 @@ void Fill_Call_Output_Record(CurrentCall& call, CallOutputRecord& out, std::stri
 
 namespace {
 
-// The values of a call line, behind what the text holds.
-void Append_Call_Record_Line(std::string& line, const CurrentCall& call, const CallOutputRecord& out) {
-  char show[8];
-  const auto shown = std::to_chars(show, show + sizeof show, call.int_Call_Show);
-  Append_Value(line, std::string_view(show, static_cast<size_t>(shown.ptr - show)));
+bool Is_Line_Break(char c) { return c == '\r' || c == '\n'; }
+
+}  // namespace
+
+void Append_Call_Values(std::string& line, std::string_view show, const CurrentCall& call,
+                        const CallOutputRecord& out, const std::string& dial_code) {
+  Append_Value(line, show);
   for (const std::string* v :
        {&out.str_Out_Space, &out.str_Out_User, &out.str_Out_DialNumber, &out.str_Out_Date, &out.str_Out_LongTime,
         &out.str_Out_Time, &out.str_Out_Authorize, &out.str_Out_Start, &out.str_Out_Extension, &out.str_Out_Next,
@@ -267,11 +269,19 @@ void Append_Call_Record_Line(std::string& line, const CurrentCall& call, const C
         &out.str_Out_Total, &out.str_Out_Status, &out.str_Out_Destination, &out.str_Out_DestinationGroup,
         &out.str_Out_Department, &call.str_Call_Destype, &call.str_Call_StatusThai, &call.str_Call_StatusEnglish,
         &call.str_Call_DestinationThai, &call.str_Call_DestinationEnglish, &call.str_Call_DepThai,
-        &call.str_Call_DepEnglish, &call.str_Call_NameThai, &call.str_Call_NameEnglish, &call.str_Call_DialCode})
+        &call.str_Call_DepEnglish, &call.str_Call_NameThai, &call.str_Call_NameEnglish, &dial_code})
     Append_Value(line, *v);
 }
 
-bool Is_Line_Break(char c) { return c == '\r' || c == '\n'; }
+namespace {
+
+// The values of a call line, behind what the text holds.
+void Append_Call_Record_Line(std::string& line, const CurrentCall& call, const CallOutputRecord& out) {
+  char show[8];
+  const auto shown = std::to_chars(show, show + sizeof show, call.int_Call_Show);
+  Append_Call_Values(line, std::string_view(show, static_cast<size_t>(shown.ptr - show)), call, out,
+                     call.str_Call_DialCode);
+}
 
 }  // namespace
 

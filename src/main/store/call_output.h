@@ -128,6 +128,10 @@ void Fill_Call_Output_Record(CurrentCall& call, CallOutputRecord& out, std::stri
 // The 31 values of [Data], each followed by "|". A "|" inside a value becomes
 // "/", so that no value can move the ones after it.
 std::string Call_Record_Line(const CurrentCall& call, const CallOutputRecord& out);
+// The same values appended to `line`, with `show` first and `dial_code`
+// last: the live line has a Show of its own and the call's own dial code.
+void Append_Call_Values(std::string& line, std::string_view show, const CurrentCall& call,
+                        const CallOutputRecord& out, const std::string& dial_code);
 
 // A pending-queue entry: the month file name, "|" and the line, without any
 // carriage return or line feed.
