@@ -4,6 +4,7 @@
 #include <SQLiteCpp/Statement.h>
 
 #include <exception>
+#include <map>
 #include <memory>
 
 #include "main/reports/engine/summary_department_rows.h"
@@ -52,24 +53,34 @@ std::string Department_Full_Path(std::string_view choice) {
   return std::string(kWholeExchangeScope) + "\\" + std::string(choice);
 }
 
-std::string English_Department_Label(std::string_view label) {
-  const std::string root = std::string(kWholeExchangeScope) + "\\";
-  std::string english;
+std::map<std::string, std::string> Department_English_Paths() {
+  std::map<std::string, std::string> english;
   try {
     const auto db = Open_Directory_Read_Only();
     SQLite::Statement q(*db,
-                        "SELECT \"InnerFullPathEng\" FROM \"DataExtension\" WHERE upper(trim(\"Type\")) = 'DEP' "
-                        "AND trim(\"InnerFullPathThai\") = ?1 AND trim(coalesce(\"InnerFullPathEng\", '')) <> '' "
-                        "ORDER BY rowid LIMIT 1");
-    q.bind(1, Department_Full_Path(label));
-    if (q.executeStep()) english = Column_Text(q, 0);
+                        "SELECT trim(\"InnerFullPathThai\"), \"InnerFullPathEng\" FROM \"DataExtension\" "
+                        "WHERE upper(trim(\"Type\")) = 'DEP' AND trim(coalesce(\"InnerFullPathEng\", '')) <> '' "
+                        "ORDER BY rowid");
+    // The first row of a Thai path names it, as a look-up of one would.
+    while (q.executeStep()) english.emplace(Column_Text(q, 0), Column_Text(q, 1));
   } catch (const std::exception& e) {
     Diag_Log(DiagEvent::Web, std::string("cannot read a department's English name: ") + e.what());
   }
-  if (english.empty()) return std::string(label);
+  return english;
+}
+
+std::string English_Department_Label(std::string_view label, const std::map<std::string, std::string>& english_paths) {
+  const std::string root = std::string(kWholeExchangeScope) + "\\";
+  const auto found = english_paths.find(Department_Full_Path(label));
+  if (found == english_paths.end()) return std::string(label);
+  const std::string& english = found->second;
   // The label keeps the form it came in.
   if (label == kWholeExchangeScope || label.starts_with(root)) return english;
   return english.starts_with(root) ? english.substr(root.size()) : english;
+}
+
+std::string English_Department_Label(std::string_view label) {
+  return English_Department_Label(label, Department_English_Paths());
 }
 
 bool Path_Within_Scope(std::string_view path, std::string_view scope) {

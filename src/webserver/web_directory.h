@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -50,6 +51,10 @@ bool Path_Within_Scope(std::string_view path, std::string_view scope);
 // no department row holds it, its English path is blank or the directory
 // cannot be read. Names only: matching stays on the Thai path.
 std::string English_Department_Label(std::string_view label);
+// The same over the English paths of every department row, by Thai path,
+// read once for a list of labels.
+std::map<std::string, std::string> Department_English_Paths();
+std::string English_Department_Label(std::string_view label, const std::map<std::string, std::string>& english_paths);
 
 // The selection list of the extensions placed directly in a department,
 // given by its report scope (the department path and "\<"): the number,

@@ -158,10 +158,12 @@ void Valued_Option(HtmlPage& p, std::string_view value, std::string_view text) {
 // path; an English page shows a department's English path, and sends the
 // Thai one where the two differ.
 void List_Options(HtmlPage& p, const std::vector<std::string>& List1, bool english_departments = false) {
+  const std::map<std::string, std::string> english_paths =
+      english_departments ? Department_English_Paths() : std::map<std::string, std::string>();
   for (const std::string& entry : List1) {
     if (Trim_Blanks(entry).empty()) continue;
     const std::string choice = Remove_Every(entry, "[ PABX ]\\");
-    const std::string shown = english_departments ? English_Department_Label(choice) : choice;
+    const std::string shown = english_departments ? English_Department_Label(choice, english_paths) : choice;
     if (shown == choice)
       Option(p, choice);
     else
