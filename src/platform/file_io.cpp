@@ -10,6 +10,8 @@
 #include <ctime>
 #include <random>
 
+#include "platform/file_release.h"
+
 namespace ovira {
 
 namespace {
@@ -156,13 +158,17 @@ bool Replace_File(const std::filesystem::path& file, std::string_view content) {
   if (::stat(file.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & (Private_Folder(file) ? 07700 : 07777));
   bool ok = Write_All(fd, content) && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
+  // A large file replaced here gives its space back on another thread.
+  const int replaced = ok ? Hold_Large_File(file) : -1;
   if (ok) ok = ::rename(tmp.c_str(), file.c_str()) == 0;
   if (!ok) {
     const int error = errno;  // the reason, for the caller
     ::unlink(tmp.c_str());
+    if (replaced >= 0) ::close(replaced);
     errno = error;
     return false;
   }
+  Release_In_Background(replaced);
   Sync_Folder(folder);
   return true;
 }

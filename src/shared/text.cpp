@@ -1,6 +1,7 @@
 #include "shared/text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -117,8 +118,12 @@ double Val_Number(std::string_view text) {
     if (fraction_length == 0) number[n++] = '0';
     std::memcpy(number + n, fraction, fraction_length);
     n += fraction_length;
-    number[n] = '\0';
-    v = std::strtod(number, nullptr);
+    // from_chars rounds exactly as strtod does, without its locale and
+    // general-purpose parsing; strtod stays for whatever it will not take.
+    if (std::from_chars(number, number + n, v).ec != std::errc()) {
+      number[n] = '\0';
+      v = std::strtod(number, nullptr);
+    }
   } else {
     const ScannedNumber s = Scan_Number(text);
     const std::string number =

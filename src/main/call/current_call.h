@@ -11,8 +11,9 @@ namespace ovira {
 // The call being processed, from the parser through completion,
 // classification and charging to the queue writer. One member per column of
 // the monthly call table [Data], in that table's order, then the working
-// members that carry the call from one step to the next.
-struct CurrentCall {
+// members that carry the call from one step to the next; the rows the
+// lookups found follow in CurrentCall.
+struct CurrentCallFields {
   // [Data] columns, in table order.
   std::int16_t int_Call_Show = 0;          // Show: 1 counted and shown, 0 not
   std::string str_Call_Space;              // Space
@@ -70,15 +71,20 @@ struct CurrentCall {
   std::string str_Call_Trunk_Zone_Kept;  // the trunk's own zone when it was replaced
   std::int16_t int_Call_Prefix_Length = 0;
 
+  bool bSpecial_Rates_Due = false;  // the trunk lookup left the call to special-rate matching
+  std::string str_Special_Rate_Use = "NO";        // "YES": charge by SpecialRate_Match
+  SpecialRateMatch SpecialRate_Match;             // special-rate matchers' result
+
+  bool operator==(const CurrentCallFields&) const = default;
+};
+
+struct CurrentCall : CurrentCallFields {
   // What the trunk and extension lookups found for this call; later steps
   // read them. They belong to the call, so a call whose lookup fails never
   // sees an earlier call's trunk, owner, line kind or special rate.
   std::array<std::string, kTrunkFieldCount> CurrentTrunkRecord{};        // trunk row, with the rules' changes
   std::array<std::string, kExtensionFieldCount> CurrentExtensionRecord{};  // the owner's extension row
   std::array<std::string, 8> TimerSetLineKind{};  // seconds of the trunk's line kind, call types 1..8
-  bool bSpecial_Rates_Due = false;  // the trunk lookup left the call to special-rate matching
-  std::string str_Special_Rate_Use = "NO";        // "YES": charge by SpecialRate_Match
-  SpecialRateMatch SpecialRate_Match;             // special-rate matchers' result
 
   bool operator==(const CurrentCall&) const = default;
 };

@@ -15,6 +15,7 @@
 #include "platform/app_path.h"
 #include "platform/diag_log.h"
 #include "platform/file_io.h"
+#include "platform/file_release.h"
 #include "platform/kill_point.h"
 #include "shared/file_helpers.h"
 #include "shared/text.h"
@@ -335,14 +336,27 @@ bool PoolingArray::Put(long k, std::string text) {
 
 std::filesystem::path Intake_File() { return App_File("Temp/Intake.Tmp"); }
 
-bool Empty_Intake_File() {
-  const std::filesystem::path file = Intake_File();
+namespace {
+
+bool Truncate_Intake_File(const std::filesystem::path& file) {
   const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
   if (fd < 0) return errno == ENOENT;
   FdCloser closer(fd);
   struct stat st {};
   if (::fstat(fd, &st) == 0 && st.st_size == 0) return true;
-  if (::ftruncate(fd, 0) != 0 || ::fdatasync(fd) != 0) {
+  return ::ftruncate(fd, 0) == 0 && ::fdatasync(fd) == 0;
+}
+
+}  // namespace
+
+bool Empty_Intake_File() {
+  const std::filesystem::path file = Intake_File();
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0 && errno == ENOENT) return true;
+  // A long file is replaced by an empty one rather than cut, so that its
+  // blocks are freed in the background, not while the window waits.
+  const bool long_file = static_cast<std::uintmax_t>(st.st_size) >= kReleaseInBackgroundBytes;
+  if (!(long_file ? Replace_File(file, "") : Truncate_Intake_File(file))) {
     Diag_Log(DiagEvent::Intake, "could not empty " + file.string() +
                                     "; its lines are read again at the next start, journaled calls passed over");
     return false;

@@ -227,13 +227,13 @@ bool General_Entry(RecordLoopScene& s, long i, const std::string& entry) {
   s.pooling.Put(i, "Ready");
   s.loop.str_Last_Taken_Line = entry;
   // The entry comes trimmed; only a line that holds a line break is cut again.
-  std::string line;
-  if (entry.find_first_of("\r\n") == std::string::npos) {
-    line = entry;
-  } else {
-    line = Trim_Blanks(Without(entry, '\r'));
-    line = Trim_Blanks(Without(line, '\n'));
+  const bool has_break = entry.find_first_of("\r\n") != std::string::npos;
+  std::string cut;
+  if (has_break) {
+    cut = Trim_Blanks(Without(entry, '\r'));
+    cut = Trim_Blanks(Without(cut, '\n'));
   }
+  const std::string& line = has_break ? cut : entry;
   s.run.call.str_Call_Raw_Line = line;
   s.run.call.str_Call_Raw_Line2.clear();
   const std::string& format = s.keys.str_Current_Pabx;

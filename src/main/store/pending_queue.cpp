@@ -13,6 +13,7 @@
 #include "platform/app_path.h"
 #include "platform/diag_log.h"
 #include "platform/file_io.h"
+#include "platform/file_release.h"
 #include "platform/kill_point.h"
 #include "shared/file_helpers.h"
 #include "shared/text.h"
@@ -171,7 +172,7 @@ bool Rewrite_Journal(PendingQueue& q) {
     // The next journal's creation syncs the folder anyway.
     FileLock lock(file, FileLock::Mode::Exclusive);
     std::error_code ec;
-    std::filesystem::remove(file, ec);
+    Remove_File_Released(file, ec);
     ok = !ec;
     if (ec) reason = ec.message();
   } else {
