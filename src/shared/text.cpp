@@ -108,7 +108,13 @@ double Val_Number(std::string_view text) {
   });
   if (!found) return 0.0;
   double v;
-  if (fits) {
+  if (fits && fraction_length == 0 && whole_length <= 15) {
+    // A whole number of up to 15 digits is exact in a double: the usual
+    // flag, count or key needs no decimal conversion.
+    std::uint64_t whole_value = 0;
+    for (size_t i = 0; i < whole_length; ++i) whole_value = whole_value * 10 + static_cast<std::uint64_t>(whole[i] - '0');
+    v = static_cast<double>(whole_value);
+  } else if (fits) {
     char number[sizeof whole + sizeof fraction + 4];
     size_t n = 0;
     if (whole_length == 0) number[n++] = '0';

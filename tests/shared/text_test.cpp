@@ -40,7 +40,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // Long numbers: rounding from the digits, the whole held to 18 digits, and
                       // more digits than a short number holds.
                       NumberCase{"2.50000000000000001", 2.5, 3}, NumberCase{"2.500000000000000000", 2.5, 2},
-                      NumberCase{"000.5", 0.5, 0}, NumberCase{"123456789012345678", 123456789012345678.0,
+                      NumberCase{"000.5", 0.5, 0}, NumberCase{"-000999999999999999", -999999999999999.0,
+                                                               -999999999999999LL},
+                      NumberCase{"1234567890123456", 1234567890123456.0, 1234567890123456LL},
+                      NumberCase{"123456789012345678", 123456789012345678.0,
                                                                123456789012345678LL},
                       NumberCase{"1234567890123456789", 1234567890123456789.0, std::numeric_limits<long long>::max()},
                       NumberCase{"-1234567890123456789", -1234567890123456789.0,
