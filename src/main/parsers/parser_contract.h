@@ -29,13 +29,15 @@ struct TrunkRecordView {
 };
 
 // Of the call's extension row: NameThai (4), NameEng (5), InnerFullPathThai
-// (8), InnerFullPathEng (9) and TypeExt (11).
+// (8), InnerFullPathEng (9) and TypeExt (11). Views into the row the lookup
+// put in the call (or texts that outlive the record): the row stays as it is
+// until the next record's lookup.
 struct ExtensionRecordView {
-  std::string NameThai;
-  std::string NameEng;
-  std::string InnerFullPathThai;
-  std::string InnerFullPathEng;
-  std::string TypeExt;
+  std::string_view NameThai;
+  std::string_view NameEng;
+  std::string_view InnerFullPathThai;
+  std::string_view InnerFullPathEng;
+  std::string_view TypeExt;
 };
 
 enum class ParserEdition { Live, Reload };

@@ -355,10 +355,10 @@ AdmitResult Admit_Record_Line(const RecordFormat& format, std::string_view line,
         return result;
     }
   }
-  const std::optional<MonthFiles> files = Month_File_Names(month, year, data_prefix);
+  std::optional<MonthFiles> files = Month_File_Names(month, year, data_prefix);
   if (!files) return result;
   result.admission = Admission::Accepted;
-  result.files = *files;
+  result.files = std::move(*files);
   return result;
 }
 

@@ -385,8 +385,8 @@ void Queue_Call_Record(CurrentCall& call, CallOutputState& state, PendingQueue& 
           in.site.str_Current_Data_Prefix.empty() ? std::string_view("DATA-") : in.site.str_Current_Data_Prefix;
       call.str_Call_Log_File.assign(prefix).append(month.mm).append(month.yyyy).append(".TXT");
     }
-    std::string text;
-    text.reserve(call.str_Call_Raw_Line.size() + call.str_Call_Raw_Line2.size() + 3 * kCrLf.size());
+    std::string& text = state.archive_text;
+    text.clear();
     Add_Archive_Line(text, call.str_Call_Raw_Line);
     if (in.str_Current_Pabx == "NORTHER-2") {
       Add_Archive_Line(text, call.str_Call_Raw_Line2);

@@ -108,6 +108,9 @@ struct CallOutputState {
   // The month whose files were all found or made at the last call; the next
   // call of that month looks no further.
   std::string month_files_ready;
+  // The call's raw lines for the archive, built here call after call so
+  // that the text keeps its storage.
+  std::string archive_text;
 };
 
 // What the queue writer reads besides the call.
