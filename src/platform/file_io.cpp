@@ -301,8 +301,8 @@ std::string_view Skip_Bom(std::string_view text) {
   return text;
 }
 
-std::vector<std::string> Split_Lines(std::string_view text) {
-  std::vector<std::string> lines;
+std::vector<std::string_view> Split_Line_Views(std::string_view text) {
+  std::vector<std::string_view> lines;
   text = Skip_Bom(text);
   size_t start = 0;
   while (start < text.size()) {
@@ -310,10 +310,15 @@ std::vector<std::string> Split_Lines(std::string_view text) {
     if (end == std::string_view::npos) end = text.size();
     std::string_view line = text.substr(start, end - start);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.emplace_back(line);
+    lines.push_back(line);
     start = end + 1;
   }
   return lines;
+}
+
+std::vector<std::string> Split_Lines(std::string_view text) {
+  const std::vector<std::string_view> views = Split_Line_Views(text);
+  return {views.begin(), views.end()};
 }
 
 std::optional<std::vector<std::string>> Read_Lines(const std::filesystem::path& file) {

@@ -111,6 +111,8 @@ std::string_view Skip_Bom(std::string_view text);
 // The lines of a text without their ends (LF or CR LF) and without a leading
 // byte-order mark; a last line without an end counts, an empty text has none.
 std::vector<std::string> Split_Lines(std::string_view text);
+// The same lines as views into the text.
+std::vector<std::string_view> Split_Line_Views(std::string_view text);
 
 // The lines of a file as Split_Lines gives them; nullopt when it cannot be
 // opened.

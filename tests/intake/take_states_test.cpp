@@ -209,7 +209,7 @@ TEST(TakeStates, ATakeSettledToItsHandOffFileLeavesTheIntakeFileBeforeTheNextTak
   ASSERT_EQ(w.Intake_Tick_Once(), IntakeTick::Batch);
   EXPECT_EQ(Size_Of(w.app / "Temp2.Tmp"), 0u);
   w.Restart();
-  EXPECT_EQ(w.intake.recovered_lines.size(), 6u) << "the marker and the five lines, once";
+  EXPECT_EQ(w.intake.recovered_lines, 6u) << "the marker and the five lines, once";
 }
 
 // The first line of a two-line record held before a stop, its record

@@ -146,21 +146,39 @@ class IntakeFileAppend {
   bool created_ = false;
 };
 
-std::string Intake_File_Line(std::uint64_t id, std::string_view text) {
-  return "#" + std::to_string(id) + "#" + std::string(text) + "\n";
+void Append_Intake_File_Line(std::string& out, std::uint64_t id, std::string_view text) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, id).ptr;
+  out.push_back('#');
+  out.append(digits, end);
+  out.push_back('#');
+  out.append(text);
+  out.push_back('\n');
 }
 
-// "#<identity>#<line>"; a line without the prefix has identity 0.
-std::pair<std::uint64_t, std::string> Parse_Intake_File_Line(const std::string& line) {
+std::string Intake_File_Line(std::uint64_t id, std::string_view text) {
+  std::string line;
+  Append_Intake_File_Line(line, id, text);
+  return line;
+}
+
+// "#<identity>#<line>"; a line without the prefix has identity 0. The
+// line's text is a view into `line`.
+std::pair<std::uint64_t, std::string_view> Intake_File_Line_Parts(std::string_view line) {
   if (line.size() >= 2 && line[0] == '#') {
     const std::size_t end = line.find('#', 1);
     std::uint64_t id = 0;
-    if (end != std::string::npos && end > 1) {
+    if (end != std::string_view::npos && end > 1) {
       const auto [stop, ec] = std::from_chars(line.data() + 1, line.data() + end, id);
       if (ec == std::errc() && stop == line.data() + end) return {id, line.substr(end + 1)};
     }
   }
   return {0, line};
+}
+
+std::pair<std::uint64_t, std::string> Parse_Intake_File_Line(std::string_view line) {
+  const auto [id, text] = Intake_File_Line_Parts(line);
+  return {id, std::string(text)};
 }
 
 constexpr std::string_view kTakeLinePrefix = "@take@";
@@ -212,7 +230,7 @@ std::optional<std::string> Read_File_Start(const std::filesystem::path& file, st
 // read and these give the take's lines: the file was never emptied after its
 // lines were kept here. The take's last line may be cut short by a write
 // that a stop cut short.
-bool Take_Still_In_Hand_Off_File(const TakeLine& take, const std::vector<std::string>& taken_lines) {
+bool Take_Still_In_Hand_Off_File(const TakeLine& take, const std::vector<std::string_view>& taken_lines) {
   if (taken_lines.empty()) return false;
   const std::optional<std::string> start = Read_File_Start(App_File(take.hand_off_name), take.bytes);
   if (!start) return false;
@@ -229,8 +247,8 @@ bool Take_Still_In_Hand_Off_File(const TakeLine& take, const std::vector<std::st
 // The lines of the intake file an earlier run left, with the takes whose
 // lines still stand in their hand-off files left out (logged) and the take
 // lines themselves dropped.
-std::vector<std::string> Intake_File_Lines_To_Parse(const std::vector<std::string>& all) {
-  std::vector<std::string> kept;
+std::vector<std::string_view> Intake_File_Lines_To_Parse(const std::vector<std::string_view>& all) {
+  std::vector<std::string_view> kept;
   std::size_t k = 0;
   while (k < all.size()) {
     const std::optional<TakeLine> take = Parse_Take_Line(all[k]);
@@ -243,10 +261,10 @@ std::vector<std::string> Intake_File_Lines_To_Parse(const std::vector<std::strin
     while (end < all.size() && !all[end].starts_with(kTakeLinePrefix)) ++end;
     // The take's lines as the hand-off file holds them: the channel marker
     // in front of them is the intake's own.
-    std::vector<std::string> taken_lines;
+    std::vector<std::string_view> taken_lines;
     for (std::size_t i = k + 1; i < end; ++i) {
-      const auto [id, text_only] = Parse_Intake_File_Line(all[i]);
-      if (i == k + 1 && text_only.find(kChannelMarkerText) != std::string::npos) continue;
+      const auto [id, text_only] = Intake_File_Line_Parts(all[i]);
+      if (i == k + 1 && text_only.find(kChannelMarkerText) != std::string_view::npos) continue;
       // A last line cut short before its identity ended holds nothing to compare.
       if (id == 0 && i + 1 == all.size()) continue;
       taken_lines.push_back(text_only);
@@ -276,29 +294,31 @@ std::size_t Marker_Site(std::string_view text) {
 // its own). Lines of a broken form (a write cut short) have no identity
 // and are parsed again.
 struct SettledLines {
-  std::vector<std::pair<std::uint64_t, std::string>> lines;
+  std::vector<std::pair<std::uint64_t, std::string_view>> lines;  // views into the file's text
   std::size_t again = 0;   // lines to parse again, markers left out
   std::size_t passed = 0;  // lines passed over
   std::array<bool, 10> spent{};
 };
-SettledLines Lines_Still_To_Parse(const std::vector<std::string>& kept, const IntakeState& in,
+SettledLines Lines_Still_To_Parse(const std::vector<std::string_view>& kept, const IntakeState& in,
                                   const PendingQueue& queue) {
-  std::vector<std::pair<std::uint64_t, std::string>> read;
+  std::vector<std::pair<std::uint64_t, std::string_view>> read;
   std::vector<std::size_t> sites;
+  read.reserve(kept.size());
+  sites.reserve(kept.size());
   std::array<std::uint64_t, 10> last_journaled{};
   std::size_t site = 0;
-  for (const std::string& raw : kept) {
-    auto [id, text] = Parse_Intake_File_Line(raw);
+  for (const std::string_view raw : kept) {
+    const auto [id, text] = Intake_File_Line_Parts(raw);
     if (const std::size_t marker = Marker_Site(text); marker != 0) site = marker;
     if (id != 0 && queue.journaled_sources.contains(id)) last_journaled[site] = std::max(last_journaled[site], id);
-    read.emplace_back(id, std::move(text));
+    read.emplace_back(id, text);
     sites.push_back(site);
   }
   SettledLines out;
   std::size_t marked_site = 0;  // the site of the last marker put out
   for (std::size_t k = 0; k < read.size(); ++k) {
     auto& [id, text] = read[k];
-    if (Marker_Site(text) != 0 || text.find(kChannelMarkerText) != std::string::npos) continue;
+    if (Marker_Site(text) != 0 || text.find(kChannelMarkerText) != std::string_view::npos) continue;
     const std::size_t line_site = sites[k];
     if (id != 0 && (id <= in.held_through || id <= last_journaled[line_site])) {
       ++out.passed;
@@ -313,7 +333,7 @@ SettledLines Lines_Still_To_Parse(const std::vector<std::string>& kept, const In
         }
       marked_site = line_site;
     }
-    out.lines.emplace_back(id, std::move(text));
+    out.lines.emplace_back(id, text);
     ++out.again;
   }
   for (std::size_t n = 1; n < out.spent.size(); ++n) out.spent[n] = last_journaled[n] > in.held_through;
@@ -383,13 +403,17 @@ bool Settle_Intake_File(IntakeState& in, PendingQueue& queue) {
     return true;
   }
   Kill_Point("settle-entered");
-  const std::vector<std::string> all = Split_Lines(*text);
+  // The lines are views into the file's text: a long backlog left by a
+  // kill is held once, not once more for every step of the settling.
+  const std::vector<std::string_view> all = Split_Line_Views(*text);
   // Identities given from now on lie above every one of the file, even
   // when the clock has gone back since the last run.
-  for (const std::string& line : all) queue.last_identity = std::max(queue.last_identity, Parse_Intake_File_Line(line).first);
+  for (const std::string_view line : all)
+    queue.last_identity = std::max(queue.last_identity, Intake_File_Line_Parts(line).first);
   SettledLines settled = Lines_Still_To_Parse(Intake_File_Lines_To_Parse(all), in, queue);
   std::string content;
-  for (const auto& [id, line] : settled.lines) content += Intake_File_Line(id, line);
+  content.reserve(text->size());
+  for (const auto& [id, line] : settled.lines) Append_Intake_File_Line(content, id, line);
   if (settled.again == 0) content.clear();
   if (content != *text) {
     errno = 0;
@@ -400,7 +424,7 @@ bool Settle_Intake_File(IntakeState& in, PendingQueue& queue) {
   if (settled.again > 0 || settled.passed > 0)
     Diag_Log(DiagEvent::Intake, "intake file of the last run: " + std::to_string(settled.again) + " lines parsed again, " +
                                     std::to_string(settled.passed) + " passed over (their calls are journaled)");
-  in.recovered_lines = settled.again > 0 ? std::move(settled.lines) : decltype(settled.lines){};
+  in.recovered_lines = settled.again > 0 ? settled.lines.size() : 0;
   in.held_lines_spent = settled.spent;
   in.bIntake_File_Read = true;
   // The passed-over lines have left the intake file: the journal's lines
@@ -587,7 +611,7 @@ void Read_Intake_Slice(IntakeState& in, const std::function<void(std::string, st
       const std::string_view line(text.data() + from, end - from);
       in.intake_file_read_at += end + 1 - from;
       if (line.starts_with(kTakeLinePrefix)) continue;
-      auto [id, entry] = Parse_Intake_File_Line(std::string(line));
+      auto [id, entry] = Parse_Intake_File_Line(line);
       if (entry.find(kChannelMarkerText) != std::string::npos) {
         in.slice_site_marker = {id, entry};
         marked = true;
@@ -634,10 +658,10 @@ bool Read_Hand_Off_Batch(IntakeScene& scene) {
       // their lines a second time.
       intake_file_error = errno;
       intake_file_failed = true;
-    } else if (!in.recovered_lines.empty()) {
+    } else if (in.recovered_lines > 0) {
       // Lines an earlier run took but did not finish, which the settled
       // intake file holds alone: parsed first, slice by slice.
-      in.recovered_lines.clear();
+      in.recovered_lines = 0;
       in.intake_file_read_at = 0;
       in.slice_site_marker = {};
       in.bIntake_Lines_Waiting = true;

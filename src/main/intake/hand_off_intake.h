@@ -187,9 +187,9 @@ struct IntakeState {
   // The last intake-file line whose effect the held-lines file already
   // holds (set at start-up): lines up to it are not parsed again.
   std::uint64_t held_through = 0;
-  // The lines the settling kept to parse again, with their identities; the
-  // next batch takes them first.
-  std::vector<std::pair<std::uint64_t, std::string>> recovered_lines;
+  // How many lines (their channel markers included) the settling kept to
+  // parse again; the next batch reads them from the intake file first.
+  std::size_t recovered_lines = 0;
   // Lines of the intake file not yet handed to a batch start at this byte;
   // the channel marker in force there (with its identity) goes in front of
   // the next slice.
