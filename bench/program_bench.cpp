@@ -5,6 +5,9 @@
 //   from "= Ovira is Running" in OviraLog.txt to the last row stored in the
 //   month database, with the program's peak resident size over its run
 //   (`--backlog_lines=N` adds a backlog of N lines);
+// - BM_RestartAfterKill: the same backlog, the program killed in the middle
+//   of it and started again: the second start to the last row, its peak
+//   resident size, each call stored once (`--restart_lines=N`);
 // - BM_Reload: the program with its main window (offscreen), as the reload
 //   menu starts it once the month's raw archive is chosen, from the start of
 //   the reload to its end (the rebuilt month in place, live intake back);
@@ -96,9 +99,6 @@ struct ProgramApp {
   ProgramApp(const ProgramApp&) = delete;
   ProgramApp& operator=(const ProgramApp&) = delete;
 
-  bool Running_Logged() const {
-    return Read_Text(root / "OviraLog.txt").find(ovira::kLogRunning) != std::string::npos;
-  }
   // Rows in a month database; 0 while it is missing or busy.
   long Rows(const std::string& month_file) const {
     const fs::path file = root / "Record" / month_file;
@@ -163,11 +163,9 @@ std::string Siemens_Call(const std::string& ddmm, long i, long calls) {
 // The built program as a child process; ended (SIGTERM, then SIGKILL) at the end.
 class Program {
  public:
-  Program(const fs::path& root)
-      : pid_(ovira::test::Start_Program(root / "Ovira",
-                                        {"OVIRA_HOME=" + root.string(), "XDG_CONFIG_HOME=" + (root / "xdg").string(),
-                                         "QT_QPA_PLATFORM=offscreen", std::string("OVIRA_TIMINGS=") + kStartUpTimings},
-                                        root / "output.txt")) {}
+  // `also`: more of the environment, e.g. a kill point.
+  explicit Program(const fs::path& root, const std::vector<std::string>& also = {})
+      : pid_(ovira::test::Start_Program(root / "Ovira", Environment(root, also), root / "output.txt")) {}
   ~Program() { Stop(); }
   bool Running() { return pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0; }
   // Ends the program (SIGTERM, then SIGKILL after 30 s) and answers its
@@ -191,6 +189,13 @@ class Program {
   }
 
  private:
+  static std::vector<std::string> Environment(const fs::path& root, const std::vector<std::string>& also) {
+    std::vector<std::string> env = {"OVIRA_HOME=" + root.string(), "XDG_CONFIG_HOME=" + (root / "xdg").string(),
+                                    "QT_QPA_PLATFORM=offscreen", std::string("OVIRA_TIMINGS=") + kStartUpTimings};
+    env.insert(env.end(), also.begin(), also.end());
+    return env;
+  }
+
   pid_t pid_ = -1;
   double peak_rss_mb_ = 0;
 };
@@ -207,23 +212,45 @@ bool Poll_Until(const std::function<bool()>& condition, std::chrono::millisecond
 
 double Seconds(Steady::duration d) { return std::chrono::duration<double>(d).count(); }
 
+// Today's month file.
+std::string Month_File_Today() {
+  const std::tm today = Today();
+  return "Report-" + Two(today.tm_mon + 1) + std::to_string(today.tm_year + 1900) + ".db";
+}
+
+// A backlog of `lines` SIEMENS calls of today waiting in site 1's hand-off
+// file, written streaming.
+void Write_Backlog(const ProgramApp& app, long lines) {
+  const std::tm today = Today();
+  const std::string ddmm = Two(today.tm_mday) + "." + Two(today.tm_mon + 1) + ".";
+  std::ofstream backlog(app.root / "Temp1.Tmp", std::ios::binary);
+  for (long i = 0; i < lines; ++i) backlog << Siemens_Call(ddmm, i, lines) << "\r\n";
+}
+
+// Waits until the program has logged "Running" for the `nth` time.
+bool Wait_Running(const ProgramApp& app, Program& program, std::size_t nth) {
+  auto runs = [&] {
+    const std::string log = Read_Text(app.root / "OviraLog.txt");
+    std::size_t n = 0;
+    for (std::size_t at = log.find(ovira::kLogRunning); at != std::string::npos; at = log.find(ovira::kLogRunning, at + 1))
+      ++n;
+    return n;
+  };
+  return Poll_Until([&] { return runs() >= nth || !program.Running(); }, std::chrono::milliseconds(2),
+                    std::chrono::seconds(120)) &&
+         program.Running();
+}
+
 // Args: the backlog's lines, the polling step.
 void BM_Backlog(benchmark::State& state) {
   const long lines = state.range(0);
   const int step = static_cast<int>(state.range(1));
-  const std::tm today = Today();
-  const std::string ddmm = Two(today.tm_mday) + "." + Two(today.tm_mon + 1) + ".";
-  const std::string month_file = "Report-" + Two(today.tm_mon + 1) + std::to_string(today.tm_year + 1900) + ".db";
+  const std::string month_file = Month_File_Today();
   for (auto _ : state) {
     const ProgramApp app(step);
-    {
-      std::ofstream backlog(app.root / "Temp1.Tmp", std::ios::binary);
-      for (long i = 0; i < lines; ++i) backlog << Siemens_Call(ddmm, i, lines) << "\r\n";
-    }
+    Write_Backlog(app, lines);
     Program program(app.root);
-    if (!Poll_Until([&] { return app.Running_Logged() || !program.Running(); }, std::chrono::milliseconds(2),
-                    std::chrono::seconds(120)) ||
-        !program.Running()) {
+    if (!Wait_Running(app, program, 1)) {
       state.SkipWithError(("the program did not start: " + Read_Text(app.root / "output.txt")).c_str());
       return;
     }
@@ -244,6 +271,45 @@ void BM_Backlog(benchmark::State& state) {
     state.SetIterationTime(Seconds(done - running));
     state.counters["first_row_s"] = Seconds(first_row - running);
     state.counters["rows"] = static_cast<double>(app.Rows(month_file));
+    state.counters["peak_rss_mb"] = program.Stop();
+  }
+  state.SetItemsProcessed(lines * static_cast<long>(state.iterations()));
+}
+
+// Args: the backlog's lines. The program is killed in the middle of its
+// backlog, as a power cut would leave it, and started again: the second
+// start's time from "Running" to the last row (the settling of the last
+// run's intake file included), its peak resident size, and whether the
+// month holds each call once.
+void BM_RestartAfterKill(benchmark::State& state) {
+  const long lines = state.range(0);
+  const std::string month_file = Month_File_Today();
+  for (auto _ : state) {
+    const ProgramApp app;
+    Write_Backlog(app, lines);
+    {
+      Program killed(app.root, {"OVIRA_KILL_AT=mid-take@100"});
+      Poll_Until([&] { return !killed.Running(); }, std::chrono::milliseconds(10), std::chrono::seconds(900));
+    }
+    const long rows_before = app.Rows(month_file);
+    Program program(app.root);
+    if (!Wait_Running(app, program, 2)) {
+      state.SkipWithError(("the program did not start again: " + Read_Text(app.root / "output.txt")).c_str());
+      return;
+    }
+    const auto running = Steady::now();
+    const bool stored = Poll_Until([&] { return app.Rows(month_file) >= lines; }, std::chrono::milliseconds(10),
+                                   std::chrono::seconds(900));
+    const auto done = Steady::now();
+    // A call booked twice would show as more rows once the store is done.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const long rows = app.Rows(month_file);
+    if (!stored || rows != lines) {
+      state.SkipWithError(("the restart stored " + std::to_string(rows) + " rows").c_str());
+      return;
+    }
+    state.SetIterationTime(Seconds(done - running));
+    state.counters["rows_before_kill"] = static_cast<double>(rows_before);
     state.counters["peak_rss_mb"] = program.Stop();
   }
   state.SetItemsProcessed(lines * static_cast<long>(state.iterations()));
@@ -358,6 +424,7 @@ BENCHMARK(BM_Backlog)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reload)->Arg(200000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RestartAfterKill)->ArgName("lines")->Arg(200000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -365,18 +432,28 @@ BENCHMARK(BM_Reload)->Arg(200000)->Iterations(1)->UseManualTime()->Unit(benchmar
 // lives in main's scope, so it ends before the library's own globals do.
 //
 // `--backlog_lines=N` adds BM_Backlog of N lines at the default step, e.g.
-// the long outage of nine sites: --backlog_lines=2000000.
+// the long outage of nine sites: --backlog_lines=2000000;
+// `--restart_lines=N` adds BM_RestartAfterKill of N lines.
 int main(int argc, char** argv) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
   constexpr std::string_view kBacklogFlag = "--backlog_lines=";
+  constexpr std::string_view kRestartFlag = "--restart_lines=";
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (!arg.starts_with(kBacklogFlag)) continue;
-    const long lines = std::atol(argv[i] + kBacklogFlag.size());
-    if (lines > 0)
+    const bool backlog = arg.starts_with(kBacklogFlag);
+    if (!backlog && !arg.starts_with(kRestartFlag)) continue;
+    const long lines = std::atol(argv[i] + (backlog ? kBacklogFlag : kRestartFlag).size());
+    if (lines > 0 && backlog)
       benchmark::RegisterBenchmark("BM_Backlog", BM_Backlog)
           ->ArgNames({"lines", "step"})
           ->Args({lines, 10})
+          ->Iterations(1)
+          ->UseManualTime()
+          ->Unit(benchmark::kMillisecond);
+    else if (lines > 0)
+      benchmark::RegisterBenchmark("BM_RestartAfterKill", BM_RestartAfterKill)
+          ->ArgName("lines")
+          ->Arg(lines)
           ->Iterations(1)
           ->UseManualTime()
           ->Unit(benchmark::kMillisecond);
