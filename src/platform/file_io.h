@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,6 +50,12 @@ std::optional<std::string> Read_File(const std::filesystem::path& file);
 // never a torn one. The caller holds the lock where several writers exist.
 // False when it fails, errno then telling why.
 bool Replace_File(const std::filesystem::path& file, std::string_view content);
+
+// Replace_File for content made a piece at a time: `fill` hands each piece
+// to the writer it is given, which answers false once a write failed, and
+// answers false itself to give the replacement up.
+using FilePieceWriter = std::function<bool(std::string_view)>;
+bool Replace_File_With(const std::filesystem::path& file, const std::function<bool(const FilePieceWriter&)>& fill);
 
 // Replace_File under the exclusive lock of the file.
 bool Replace_File_Locked(const std::filesystem::path& file, std::string_view content);

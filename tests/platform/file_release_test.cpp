@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/file_io.h"
 #include "platform/file_release.h"
@@ -61,6 +62,26 @@ TEST(FileRelease, AReplacedOrRemovedFileLeavesItsNameAtOnceAndNoDescriptorBehind
     Wait_For_Background_Releases();
     EXPECT_EQ(Open_Descriptors(), before);
   }
+}
+
+// A file made a piece at a time: every piece lands, in order; content whose
+// making is given up (or whose write fails) leaves the old file as it was
+// and no temporary file beside it.
+TEST(FileRelease, AFileReplacedPieceByPieceIsWholeOrNotReplacedAtAll) {
+  test::TempApp app;
+  app.Write("intake.txt", "old\n");
+  ASSERT_TRUE(Replace_File_With(app / "intake.txt", [](const FilePieceWriter& write) {
+    return write("#1#a\n") && write("") && write("#2#b\n");
+  }));
+  EXPECT_EQ(app.Read("intake.txt"), "#1#a\n#2#b\n");
+
+  EXPECT_FALSE(Replace_File_With(app / "intake.txt", [](const FilePieceWriter& write) {
+    return write("#3#c\n") && false;
+  }));
+  EXPECT_EQ(app.Read("intake.txt"), "#1#a\n#2#b\n");
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(app.path())) names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"intake.txt"});
 }
 
 }  // namespace

@@ -411,13 +411,30 @@ bool Settle_Intake_File(IntakeState& in, PendingQueue& queue) {
   for (const std::string_view line : all)
     queue.last_identity = std::max(queue.last_identity, Intake_File_Line_Parts(line).first);
   SettledLines settled = Lines_Still_To_Parse(Intake_File_Lines_To_Parse(all), in, queue);
-  std::string content;
-  content.reserve(text->size());
-  for (const auto& [id, line] : settled.lines) Append_Intake_File_Line(content, id, line);
-  if (settled.again == 0) content.clear();
-  if (content != *text) {
+  // The settled file is made a run of lines at a time, never held whole:
+  // once to see whether it differs from the file, and once more to write it.
+  const auto settled_text = [&settled](const FilePieceWriter& take) {
+    constexpr std::size_t kPieceBytes = 1 << 20;
+    if (settled.again == 0) return true;
+    std::string piece;
+    for (const auto& [id, line] : settled.lines) {
+      Append_Intake_File_Line(piece, id, line);
+      if (piece.size() < kPieceBytes) continue;
+      if (!take(piece)) return false;
+      piece.clear();
+    }
+    return piece.empty() || take(piece);
+  };
+  std::size_t compared = 0;
+  bool same = settled_text([&](std::string_view piece) {
+    const bool equal = piece.size() <= text->size() - compared && text->compare(compared, piece.size(), piece) == 0;
+    compared += piece.size();
+    return equal;
+  });
+  same = same && compared == text->size();
+  if (!same) {
     errno = 0;
-    const bool written = content.empty() ? Empty_Intake_File() : Replace_File(file, content);
+    const bool written = settled.again == 0 ? Empty_Intake_File() : Replace_File_With(file, settled_text);
     if (!written) return false;
     Kill_Point("settle-renamed");
   }
