@@ -300,6 +300,10 @@ std::string System_Reason(int error) {
   return error != 0 ? std::strerror(error) : "no reason given by the system";
 }
 
+bool Is_Plain_File_Name(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
+}
+
 std::string_view Skip_Bom(std::string_view text) {
   if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   return text;

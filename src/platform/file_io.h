@@ -112,6 +112,11 @@ bool Rename_Durable(const std::filesystem::path& from, const std::filesystem::pa
 // The system's reason for a failure (errno) as a text, for log lines.
 std::string System_Reason(int error);
 
+// A name of a file directly inside a folder: not empty, not "." or "..",
+// no '/'. Names read back from the program's own files are checked so, so
+// that none reaches outside its folder.
+bool Is_Plain_File_Name(std::string_view name);
+
 // Strips a leading UTF-8 byte-order mark.
 std::string_view Skip_Bom(std::string_view text);
 

@@ -203,8 +203,7 @@ std::optional<TakeLine> Parse_Take_Line(std::string_view line) {
   const auto [stop, ec] = std::from_chars(line.data(), line.data() + at, take.bytes);
   if (ec != std::errc() || stop != line.data() + at) return std::nullopt;
   take.hand_off_name = std::string(line.substr(at + 1));
-  const std::string& name = take.hand_off_name;
-  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) return std::nullopt;
+  if (!Is_Plain_File_Name(take.hand_off_name)) return std::nullopt;
   return take;
 }
 

@@ -33,9 +33,9 @@ std::optional<RedoLine> Parse_Redo_Line(std::string_view text) {
   if (ec != std::errc() || stop != text.data() + at) return std::nullopt;
   text.remove_prefix(at + 1);
   const std::size_t file_end = text.find('@');
-  if (file_end == std::string_view::npos || file_end == 0) return std::nullopt;
+  if (file_end == std::string_view::npos) return std::nullopt;
   r.file = text.substr(0, file_end);
-  if (r.file == "." || r.file == ".." || r.file.find('/') != std::string_view::npos) return std::nullopt;
+  if (!Is_Plain_File_Name(r.file)) return std::nullopt;
   r.line = text.substr(file_end + 1);
   return r;
 }
