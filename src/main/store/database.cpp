@@ -224,6 +224,11 @@ bool Create_Database_File(const std::filesystem::path& file, const DatabaseSchem
   try {
     {
       SQLite::Database db(tmp, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, kDatabaseBusyTimeoutMs);
+      // Nobody else opens the file before it is whole and synced below, and
+      // a stop before that leaves only the temporary name: its steps need no
+      // rollback journal and no sync of their own.
+      db.exec("PRAGMA journal_mode=OFF");
+      db.exec("PRAGMA synchronous=OFF");
       Create_Schema(db, schema);
     }
     if (!Sync_File(tmp)) throw std::runtime_error("cannot sync " + tmp.string());
