@@ -26,25 +26,6 @@ namespace {
 
 const std::string kNoText;
 
-// Lines end at CR LF, CR or LF; a last line without an end counts.
-std::vector<std::string> Hand_Off_Lines(std::string_view text) {
-  std::vector<std::string> lines;
-  text = Skip_Bom(text);
-  std::string line;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\r' || c == '\n') {
-      lines.push_back(std::move(line));
-      line.clear();
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      line += c;
-    }
-  }
-  if (!line.empty()) lines.push_back(std::move(line));
-  return lines;
-}
-
 class FdCloser {
  public:
   explicit FdCloser(int fd) : fd_(fd) {}
@@ -207,77 +188,190 @@ std::optional<TakeLine> Parse_Take_Line(std::string_view line) {
   return take;
 }
 
-// The first `bytes` bytes of a file; nothing when it is shorter or cannot be read.
-std::optional<std::string> Read_File_Start(const std::filesystem::path& file, std::uintmax_t bytes) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  FdCloser closer(fd);
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || static_cast<std::uintmax_t>(st.st_size) < bytes) return std::nullopt;
-  std::string text(static_cast<std::size_t>(bytes), '\0');
-  std::size_t got = 0;
-  while (got < text.size()) {
-    const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return std::nullopt;
-    got += static_cast<std::size_t>(n);
+// A file's lines cut as Split_Line_Views cuts them (a byte-order mark in
+// front left out, LF ends a line and a CR before it goes, a last line
+// without an end counts), read a run at a time so that a long file is never
+// held whole. A line given holds until the next one is read.
+class FileLineRuns {
+ public:
+  explicit FileLineRuns(int fd) : fd_(fd) {}
+  // The next line and whether it is the file's last; false at the end.
+  bool Next(std::string_view& line, bool& last) {
+    for (;;) {
+      const std::size_t end = buffer_.find('\n', at_);
+      if (end != std::string::npos || ended_) {
+        if (end == std::string::npos && at_ >= buffer_.size()) return false;
+        const std::size_t stop = end == std::string::npos ? buffer_.size() : end;
+        line_.assign(buffer_, at_, stop - at_);
+        at_ = end == std::string::npos ? buffer_.size() : end + 1;
+        if (!line_.empty() && line_.back() == '\r') line_.pop_back();
+        // Whether more follows is known only once the next run is read.
+        if (at_ >= buffer_.size() && !ended_) Read_Run();
+        last = at_ >= buffer_.size() && ended_;
+        line = line_;
+        return true;
+      }
+      Read_Run();
+    }
   }
-  return text;
-}
+  bool Failed() const { return failed_; }
 
-// True when the hand-off file of a take still begins with the bytes the take
-// read and these give the take's lines: the file was never emptied after its
-// lines were kept here. The take's last line may be cut short by a write
-// that a stop cut short.
-bool Take_Still_In_Hand_Off_File(const TakeLine& take, const std::vector<std::string_view>& taken_lines) {
-  if (taken_lines.empty()) return false;
-  const std::optional<std::string> start = Read_File_Start(App_File(take.hand_off_name), take.bytes);
-  if (!start) return false;
-  const std::vector<std::string> lines = Hand_Off_Lines(*start);
-  if (taken_lines.size() > lines.size()) return false;
-  for (std::size_t k = 0; k < taken_lines.size(); ++k) {
-    const std::string there = Trim_Blanks(lines[k]);
-    const bool last = k + 1 == taken_lines.size();
-    if (taken_lines[k] != there && !(last && there.starts_with(taken_lines[k]))) return false;
+ private:
+  void Read_Run() {
+    buffer_.erase(0, at_);
+    at_ = 0;
+    const std::size_t had = buffer_.size();
+    buffer_.resize(had + kRunBytes);
+    ssize_t n;
+    do {
+      n = ::read(fd_, buffer_.data() + had, kRunBytes);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) failed_ = true;
+    if (n <= 0) ended_ = true;
+    buffer_.resize(had + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+    if (!begun_ && (buffer_.size() >= 3 || ended_)) {
+      begun_ = true;
+      at_ = static_cast<std::size_t>(Skip_Bom(buffer_).data() - buffer_.data());
+    }
   }
-  return true;
-}
+  static constexpr std::size_t kRunBytes = 1 << 20;
+  int fd_;
+  std::string buffer_;
+  std::string line_;
+  std::size_t at_ = 0;
+  bool begun_ = false;
+  bool ended_ = false;
+  bool failed_ = false;
+};
 
-// The lines of the intake file an earlier run left, with the takes whose
-// lines still stand in their hand-off files left out (logged) and the take
-// lines themselves dropped.
-std::vector<std::string_view> Intake_File_Lines_To_Parse(const std::vector<std::string_view>& all) {
-  std::vector<std::string_view> kept;
-  std::size_t k = 0;
-  while (k < all.size()) {
-    const std::optional<TakeLine> take = Parse_Take_Line(all[k]);
-    if (!take) {
-      if (!all[k].starts_with(kTakeLinePrefix)) kept.push_back(all[k]);
-      ++k;
-      continue;
+// Cuts runs of text into lines at CR LF, CR or LF, a CR LF split between
+// two runs counting once.
+class LineCutter {
+ public:
+  void Cut(std::string_view text, std::vector<std::string>& lines) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+      if (after_cr_) {
+        after_cr_ = false;
+        if (text[i] == '\n') {
+          ++i;
+          continue;
+        }
+      }
+      const std::size_t end = text.find_first_of("\r\n", i);
+      if (end == std::string_view::npos) {
+        line_.append(text.substr(i));
+        return;
+      }
+      line_.append(text.substr(i, end - i));
+      lines.push_back(std::move(line_));
+      line_.clear();
+      after_cr_ = text[end] == '\r';
+      i = end + 1;
     }
-    std::size_t end = k + 1;
-    while (end < all.size() && !all[end].starts_with(kTakeLinePrefix)) ++end;
-    // The take's lines as the hand-off file holds them: the channel marker
-    // in front of them is the intake's own.
-    std::vector<std::string_view> taken_lines;
-    for (std::size_t i = k + 1; i < end; ++i) {
-      const auto [id, text_only] = Intake_File_Line_Parts(all[i]);
-      if (i == k + 1 && text_only.find(kChannelMarkerText) != std::string_view::npos) continue;
-      // A last line cut short before its identity ended holds nothing to compare.
-      if (id == 0 && i + 1 == all.size()) continue;
-      taken_lines.push_back(text_only);
-    }
-    if (Take_Still_In_Hand_Off_File(*take, taken_lines)) {
-      Diag_Log(DiagEvent::Intake, std::to_string(taken_lines.size()) + " lines of the intake file of the last run are still in " +
-                                      take->hand_off_name + " and are taken from there");
-    } else {
-      kept.insert(kept.end(), all.begin() + static_cast<std::ptrdiff_t>(k + 1), all.begin() + static_cast<std::ptrdiff_t>(end));
-    }
-    k = end;
   }
-  return kept;
-}
+
+ // The text after the last line end.
+  const std::string& Rest() const { return line_; }
+
+ private:
+  std::string line_;
+  bool after_cr_ = false;
+};
+
+// The lines of a hand-off file's first `bytes` bytes, cut as the take cuts
+// them (a last line without an end counts unless it is empty), read a run
+// at a time.
+class HandOffStart {
+ public:
+  // False when the file cannot be read or is shorter than `bytes`.
+  bool Open(const std::filesystem::path& file, std::uintmax_t bytes) {
+    fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) return false;
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0 || static_cast<std::uintmax_t>(st.st_size) < bytes) return false;
+    left_ = bytes;
+    return true;
+  }
+  ~HandOffStart() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  // The next line; false when none is left or the file could not be read.
+  bool Next(std::string& line) {
+    while (next_ >= lines_.size()) {
+      lines_.clear();
+      next_ = 0;
+      if (left_ == 0) {
+        if (rest_taken_ || cutter_.Rest().empty()) return false;
+        rest_taken_ = true;
+        line = cutter_.Rest();
+        return true;
+      }
+      run_.resize(static_cast<std::size_t>(std::min<std::uintmax_t>(left_, 1 << 20)));
+      std::size_t got = 0;
+      while (got < run_.size()) {
+        const ssize_t n = ::read(fd_, run_.data() + got, run_.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        got += static_cast<std::size_t>(n);
+      }
+      left_ -= got;
+      cutter_.Cut(begun_ ? std::string_view(run_) : Skip_Bom(run_), lines_);
+      begun_ = true;
+    }
+    line = std::move(lines_[next_++]);
+    return true;
+  }
+
+ private:
+  int fd_ = -1;
+  std::uintmax_t left_ = 0;
+  std::string run_;
+  LineCutter cutter_;
+  std::vector<std::string> lines_;
+  std::size_t next_ = 0;
+  bool begun_ = false;
+  bool rest_taken_ = false;
+};
+
+// Whether a take's lines still stand in its hand-off file: the file still
+// begins with the bytes the take read and these give the take's lines (it
+// was never emptied after its lines were kept here). The take's last line
+// may be cut short by a write that a stop cut short. Compared as the take's
+// lines come.
+class TakeStillInHandOff {
+ public:
+  explicit TakeStillInHandOff(const TakeLine& take) : name_(take.hand_off_name) {
+    open_ = start_.Open(App_File(take.hand_off_name), take.bytes);
+  }
+  void Line(std::string_view taken) {
+    ++lines_;
+    if (!open_) return;
+    // Only the last line may be a beginning of its line in the file.
+    if (pending_ && !last_equal_) open_ = false;
+    if (!open_ || !start_.Next(there_)) {
+      open_ = false;
+      return;
+    }
+    const std::string there = Trim_Blanks(there_);
+    pending_ = true;
+    last_equal_ = taken == there;
+    last_begins_ = std::string_view(there).starts_with(taken);
+  }
+  bool Still_There() const { return open_ && lines_ > 0 && (last_equal_ || last_begins_); }
+  std::size_t Lines() const { return lines_; }
+  const std::string& Name() const { return name_; }
+
+ private:
+  std::string name_;
+  HandOffStart start_;
+  bool open_ = false;
+  std::size_t lines_ = 0;
+  bool pending_ = false;
+  bool last_equal_ = false;
+  bool last_begins_ = false;
+  std::string there_;
+};
 
 // The site digit a channel marker names; 0 when the line is none.
 std::size_t Marker_Site(std::string_view text) {
@@ -286,58 +380,135 @@ std::size_t Marker_Site(std::string_view text) {
   return last >= '1' && last <= '9' ? static_cast<std::size_t>(last - '0') : 0;
 }
 
-// The intake file's lines still to parse, each behind the channel marker of
-// its site: a line is passed over when the held lines' mark covers it or a
-// later line of its site has its call in the journal (every line of a site
-// before that one was handled, and a site's record never spans a call of
-// its own). Lines of a broken form (a write cut short) have no identity
-// and are parsed again.
-struct SettledLines {
-  std::vector<std::pair<std::uint64_t, std::string_view>> lines;  // views into the file's text
-  std::size_t again = 0;   // lines to parse again, markers left out
-  std::size_t passed = 0;  // lines passed over
-  std::array<bool, 10> spent{};
-};
-SettledLines Lines_Still_To_Parse(const std::vector<std::string_view>& kept, const IntakeState& in,
-                                  const PendingQueue& queue) {
-  std::vector<std::pair<std::uint64_t, std::string_view>> read;
-  std::vector<std::size_t> sites;
-  read.reserve(kept.size());
-  sites.reserve(kept.size());
+// What a first reading of the intake file an earlier run left finds: the
+// highest identity, which takes are still in their hand-off files (their
+// lines are taken from there and left out here), and per site the last line
+// whose call the journal holds.
+struct IntakeFilePlan {
+  std::uint64_t highest = 0;
+  std::vector<bool> take_left_out;  // per take, in file order
   std::array<std::uint64_t, 10> last_journaled{};
+};
+
+// The kept lines' sites and journaled marks, line by line.
+struct SiteMarks {
   std::size_t site = 0;
-  for (const std::string_view raw : kept) {
-    const auto [id, text] = Intake_File_Line_Parts(raw);
+  std::array<std::uint64_t, 10> last_journaled{};
+  void Line(std::uint64_t id, std::string_view text, const PendingQueue& queue) {
     if (const std::size_t marker = Marker_Site(text); marker != 0) site = marker;
     if (id != 0 && queue.journaled_sources.contains(id)) last_journaled[site] = std::max(last_journaled[site], id);
-    read.emplace_back(id, text);
-    sites.push_back(site);
   }
-  SettledLines out;
-  std::size_t marked_site = 0;  // the site of the last marker put out
-  for (std::size_t k = 0; k < read.size(); ++k) {
-    auto& [id, text] = read[k];
-    if (Marker_Site(text) != 0 || text.find(kChannelMarkerText) != std::string_view::npos) continue;
-    const std::size_t line_site = sites[k];
-    if (id != 0 && (id <= in.held_through || id <= last_journaled[line_site])) {
-      ++out.passed;
+};
+
+// Reads the file once for its plan; false when it could not be read.
+bool Plan_Intake_File(int fd, const PendingQueue& queue, IntakeFilePlan& plan) {
+  FileLineRuns runs(fd);
+  SiteMarks kept;           // over the lines kept so far
+  SiteMarks in_take;        // over the take's lines, kept only with the take
+  std::optional<TakeStillInHandOff> take;
+  bool first_of_take = false;
+  const auto end_take = [&] {
+    if (!take) return;
+    const bool left_out = take->Still_There();
+    plan.take_left_out.push_back(left_out);
+    if (left_out)
+      Diag_Log(DiagEvent::Intake, std::to_string(take->Lines()) + " lines of the intake file of the last run are still in " +
+                                      take->Name() + " and are taken from there");
+    else
+      kept = in_take;
+    take.reset();
+  };
+  std::string_view line;
+  bool last = false;
+  while (runs.Next(line, last)) {
+    const auto [id, text] = Intake_File_Line_Parts(line);
+    plan.highest = std::max(plan.highest, id);
+    if (line.starts_with(kTakeLinePrefix)) {
+      end_take();
+      // A take line of a broken form names no take: it is dropped, and the
+      // lines after it stand alone.
+      if (const std::optional<TakeLine> parsed = Parse_Take_Line(line)) {
+        take.emplace(*parsed);
+        in_take = kept;
+        first_of_take = true;
+      }
       continue;
     }
-    if (line_site != marked_site) {
-      // The marker that opened this site's lines in the file.
-      for (std::size_t m = k; m-- > 0;)
-        if (Marker_Site(read[m].second) == line_site) {
-          out.lines.emplace_back(read[m].first, read[m].second);
-          break;
-        }
-      marked_site = line_site;
+    if (!take) {
+      kept.Line(id, text, queue);
+      continue;
     }
-    out.lines.emplace_back(id, text);
-    ++out.again;
+    in_take.Line(id, text, queue);
+    // The take's lines as the hand-off file holds them: the channel marker
+    // in front of them is the intake's own, and a last line cut short
+    // before its identity ended holds nothing to compare.
+    const bool own_marker = first_of_take && text.find(kChannelMarkerText) != std::string_view::npos;
+    first_of_take = false;
+    if (own_marker || (id == 0 && last)) continue;
+    take->Line(text);
   }
-  for (std::size_t n = 1; n < out.spent.size(); ++n) out.spent[n] = last_journaled[n] > in.held_through;
-  return out;
+  end_take();
+  plan.last_journaled = kept.last_journaled;
+  return !runs.Failed();
 }
+
+// The intake file's lines still to parse, each behind the channel marker of
+// its site, given to `put` one by one: a line is passed over when the held
+// lines' mark covers it or a later line of its site has its call in the
+// journal (every line of a site before that one was handled, and a site's
+// record never spans a call of its own). Lines of a broken form (a write cut
+// short) have no identity and are parsed again. False when the file could
+// not be read.
+struct SettleCounts {
+  std::size_t put = 0;     // lines put, markers included
+  std::size_t again = 0;   // lines to parse again, markers left out
+  std::size_t passed = 0;  // lines passed over
+};
+template <typename Put>
+bool Lines_Still_To_Parse(int fd, const IntakeFilePlan& plan, const IntakeState& in, SettleCounts& counts, Put put) {
+  counts = {};
+  FileLineRuns runs(fd);
+  std::size_t take = 0;
+  bool in_left_out_take = false;
+  std::size_t site = 0;
+  std::size_t marked_site = 0;  // the site of the last marker put out
+  std::array<std::optional<std::pair<std::uint64_t, std::string>>, 10> last_marker{};
+  std::string_view line;
+  bool last = false;
+  while (runs.Next(line, last)) {
+    if (line.starts_with(kTakeLinePrefix)) {
+      in_left_out_take = Parse_Take_Line(line) && take < plan.take_left_out.size() && plan.take_left_out[take++];
+      continue;
+    }
+    if (in_left_out_take) continue;
+    const auto [id, text] = Intake_File_Line_Parts(line);
+    if (const std::size_t marker = Marker_Site(text); marker != 0) {
+      site = marker;
+      last_marker[marker].emplace(id, std::string(text));
+      continue;
+    }
+    if (text.find(kChannelMarkerText) != std::string_view::npos) continue;
+    if (id != 0 && (id <= in.held_through || id <= plan.last_journaled[site])) {
+      ++counts.passed;
+      continue;
+    }
+    if (site != marked_site) {
+      // The marker that opened this site's lines in the file.
+      if (const auto& marker = last_marker[site]) {
+        if (!put(marker->first, marker->second)) return false;
+        ++counts.put;
+      }
+      marked_site = site;
+    }
+    if (!put(id, text)) return false;
+    ++counts.put;
+    ++counts.again;
+  }
+  return !runs.Failed();
+}
+
+// The intake file opened for reading from its start; -1 when it cannot be.
+int Open_Intake_File_Start(const std::filesystem::path& file) { return ::open(file.c_str(), O_RDONLY | O_CLOEXEC); }
 
 }  // namespace
 
@@ -393,44 +564,69 @@ bool Settle_Intake_File(IntakeState& in, PendingQueue& queue) {
     Release_Journal_Cut(queue);
     return true;
   }
-  const std::optional<std::string> text = Read_File(file);
-  if (!text) {
+  const int plan_fd = Open_Intake_File_Start(file);
+  if (plan_fd >= 0) Kill_Point("settle-entered");
+  IntakeFilePlan plan;
+  const bool planned = plan_fd >= 0 && Plan_Intake_File(plan_fd, queue, plan);
+  if (plan_fd >= 0) ::close(plan_fd);
+  if (!planned) {
     // Nothing to settle can be read (a folder in its place): its writes
     // fail too, logged by the takes, which leave their hand-off files.
     in.bIntake_File_Read = true;
     Release_Journal_Cut(queue);
     return true;
   }
-  Kill_Point("settle-entered");
-  // The lines are views into the file's text: a long backlog left by a
-  // kill is held once, not once more for every step of the settling.
-  const std::vector<std::string_view> all = Split_Line_Views(*text);
   // Identities given from now on lie above every one of the file, even
   // when the clock has gone back since the last run.
-  for (const std::string_view line : all)
-    queue.last_identity = std::max(queue.last_identity, Intake_File_Line_Parts(line).first);
-  SettledLines settled = Lines_Still_To_Parse(Intake_File_Lines_To_Parse(all), in, queue);
-  // The settled file is made a run of lines at a time, never held whole:
-  // once to see whether it differs from the file, and once more to write it.
-  const auto settled_text = [&settled](const FilePieceWriter& take) {
+  queue.last_identity = std::max(queue.last_identity, plan.highest);
+  // The file is read a run at a time and the settled file made a run of
+  // lines at a time, so that a long backlog left by a kill is never held
+  // whole: once to see whether it differs from the file, and once more to
+  // write it.
+  SettleCounts settled;
+  bool readable = true;
+  const auto settled_text = [&](const FilePieceWriter& take) {
     constexpr std::size_t kPieceBytes = 1 << 20;
-    if (settled.again == 0) return true;
+    const int fd = Open_Intake_File_Start(file);
+    if (fd < 0) return readable = false;
     std::string piece;
-    for (const auto& [id, line] : settled.lines) {
+    bool taken = true;
+    const bool read = Lines_Still_To_Parse(fd, plan, in, settled, [&](std::uint64_t id, std::string_view line) {
       Append_Intake_File_Line(piece, id, line);
-      if (piece.size() < kPieceBytes) continue;
-      if (!take(piece)) return false;
+      if (piece.size() < kPieceBytes) return true;
+      taken = take(piece);
       piece.clear();
-    }
-    return piece.empty() || take(piece);
+      return taken;
+    });
+    ::close(fd);
+    if (!read && taken) readable = false;
+    return read && taken && (piece.empty() || take(piece));
   };
-  std::size_t compared = 0;
-  bool same = settled_text([&](std::string_view piece) {
-    const bool equal = piece.size() <= text->size() - compared && text->compare(compared, piece.size(), piece) == 0;
+  const int old_fd = Open_Intake_File_Start(file);
+  if (old_fd < 0) return false;
+  std::uintmax_t compared = 0;
+  std::string old_piece;
+  bool same = true;
+  // Every line is gone through, whatever the first difference: the counts
+  // decide how the file is written.
+  const bool gone_through = settled_text([&](std::string_view piece) {
+    if (!same) return true;
+    old_piece.resize(piece.size());
+    std::size_t got = 0;
+    while (got < piece.size()) {
+      const ssize_t n = ::pread(old_fd, old_piece.data() + got, piece.size() - got, static_cast<off_t>(compared + got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    same = got == piece.size() && old_piece == piece;
     compared += piece.size();
-    return equal;
+    return true;
   });
-  same = same && compared == text->size();
+  struct stat st {};
+  same = same && ::fstat(old_fd, &st) == 0 && compared == static_cast<std::uintmax_t>(st.st_size);
+  ::close(old_fd);
+  if (!gone_through || !readable) return false;
   if (!same) {
     errno = 0;
     const bool written = settled.again == 0 ? Empty_Intake_File() : Replace_File_With(file, settled_text);
@@ -440,8 +636,10 @@ bool Settle_Intake_File(IntakeState& in, PendingQueue& queue) {
   if (settled.again > 0 || settled.passed > 0)
     Diag_Log(DiagEvent::Intake, "intake file of the last run: " + std::to_string(settled.again) + " lines parsed again, " +
                                     std::to_string(settled.passed) + " passed over (their calls are journaled)");
-  in.recovered_lines = settled.again > 0 ? settled.lines.size() : 0;
-  in.held_lines_spent = settled.spent;
+  in.recovered_lines = settled.again > 0 ? settled.put : 0;
+  std::array<bool, 10> spent{};
+  for (std::size_t n = 1; n < spent.size(); ++n) spent[n] = plan.last_journaled[n] > in.held_through;
+  in.held_lines_spent = spent;
   in.bIntake_File_Read = true;
   // The passed-over lines have left the intake file: the journal's lines
   // of their calls may go now.
@@ -486,38 +684,6 @@ off_t Whole_Lines_End(int fd, off_t size) {
   }
   return 0;
 }
-
-// Cuts runs of text into lines as Hand_Off_Lines does, a CR LF split
-// between two runs counting once.
-class LineCutter {
- public:
-  void Cut(std::string_view text, std::vector<std::string>& lines) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-      if (after_cr_) {
-        after_cr_ = false;
-        if (text[i] == '\n') {
-          ++i;
-          continue;
-        }
-      }
-      const std::size_t end = text.find_first_of("\r\n", i);
-      if (end == std::string_view::npos) {
-        line_.append(text.substr(i));
-        return;
-      }
-      line_.append(text.substr(i, end - i));
-      lines.push_back(std::move(line_));
-      line_.clear();
-      after_cr_ = text[end] == '\r';
-      i = end + 1;
-    }
-  }
-
- private:
-  std::string line_;
-  bool after_cr_ = false;
-};
 
 }  // namespace
 
