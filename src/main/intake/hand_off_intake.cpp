@@ -507,8 +507,19 @@ bool Lines_Still_To_Parse(int fd, const IntakeFilePlan& plan, const IntakeState&
   return !runs.Failed();
 }
 
-// The intake file opened for reading from its start; -1 when it cannot be.
-int Open_Intake_File_Start(const std::filesystem::path& file) { return ::open(file.c_str(), O_RDONLY | O_CLOEXEC); }
+// `n` bytes of the file from `at` into `into`; false on a read failure or a
+// file that ends before them.
+bool Read_At(int fd, off_t at, std::size_t n, std::string& into) {
+  into.resize(n);
+  std::size_t got = 0;
+  while (got < n) {
+    const ssize_t r = ::pread(fd, into.data() + got, n - got, at + static_cast<off_t>(got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;
+    got += static_cast<std::size_t>(r);
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -564,17 +575,19 @@ bool Settle_Intake_File(IntakeState& in, PendingQueue& queue) {
     Release_Journal_Cut(queue);
     return true;
   }
-  const int plan_fd = Open_Intake_File_Start(file);
-  if (plan_fd >= 0) Kill_Point("settle-entered");
+  const auto open_file = [&file] { return ::open(file.c_str(), O_RDONLY | O_CLOEXEC); };
   IntakeFilePlan plan;
-  const bool planned = plan_fd >= 0 && Plan_Intake_File(plan_fd, queue, plan);
-  if (plan_fd >= 0) ::close(plan_fd);
-  if (!planned) {
-    // Nothing to settle can be read (a folder in its place): its writes
-    // fail too, logged by the takes, which leave their hand-off files.
-    in.bIntake_File_Read = true;
-    Release_Journal_Cut(queue);
-    return true;
+  {
+    const int fd = open_file();
+    const FdCloser closer(fd);
+    if (fd >= 0) Kill_Point("settle-entered");
+    if (fd < 0 || !Plan_Intake_File(fd, queue, plan)) {
+      // Nothing to settle can be read (a folder in its place): its writes
+      // fail too, logged by the takes, which leave their hand-off files.
+      in.bIntake_File_Read = true;
+      Release_Journal_Cut(queue);
+      return true;
+    }
   }
   // Identities given from now on lie above every one of the file, even
   // when the clock has gone back since the last run.
@@ -582,51 +595,41 @@ bool Settle_Intake_File(IntakeState& in, PendingQueue& queue) {
   // The file is read a run at a time and the settled file made a run of
   // lines at a time, so that a long backlog left by a kill is never held
   // whole: once to see whether it differs from the file, and once more to
-  // write it.
+  // write it. False when the file could not be read or a piece not taken.
   SettleCounts settled;
-  bool readable = true;
   const auto settled_text = [&](const FilePieceWriter& take) {
     constexpr std::size_t kPieceBytes = 1 << 20;
-    const int fd = Open_Intake_File_Start(file);
-    if (fd < 0) return readable = false;
+    const int fd = open_file();
+    const FdCloser closer(fd);
+    if (fd < 0) return false;
     std::string piece;
-    bool taken = true;
     const bool read = Lines_Still_To_Parse(fd, plan, in, settled, [&](std::uint64_t id, std::string_view line) {
       Append_Intake_File_Line(piece, id, line);
       if (piece.size() < kPieceBytes) return true;
-      taken = take(piece);
+      const bool taken = take(piece);
       piece.clear();
       return taken;
     });
-    ::close(fd);
-    if (!read && taken) readable = false;
-    return read && taken && (piece.empty() || take(piece));
+    return read && (piece.empty() || take(piece));
   };
-  const int old_fd = Open_Intake_File_Start(file);
-  if (old_fd < 0) return false;
-  std::uintmax_t compared = 0;
-  std::string old_piece;
   bool same = true;
-  // Every line is gone through, whatever the first difference: the counts
-  // decide how the file is written.
-  const bool gone_through = settled_text([&](std::string_view piece) {
-    if (!same) return true;
-    old_piece.resize(piece.size());
-    std::size_t got = 0;
-    while (got < piece.size()) {
-      const ssize_t n = ::pread(old_fd, old_piece.data() + got, piece.size() - got, static_cast<off_t>(compared + got));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      got += static_cast<std::size_t>(n);
-    }
-    same = got == piece.size() && old_piece == piece;
-    compared += piece.size();
-    return true;
-  });
-  struct stat st {};
-  same = same && ::fstat(old_fd, &st) == 0 && compared == static_cast<std::uintmax_t>(st.st_size);
-  ::close(old_fd);
-  if (!gone_through || !readable) return false;
+  {
+    const int old_fd = open_file();
+    const FdCloser closer(old_fd);
+    if (old_fd < 0) return false;
+    off_t compared = 0;
+    std::string old_piece;
+    // Every line is gone through, whatever the first difference: the counts
+    // decide how the file is written.
+    if (!settled_text([&](std::string_view piece) {
+          same = same && Read_At(old_fd, compared, piece.size(), old_piece) && old_piece == piece;
+          compared += static_cast<off_t>(piece.size());
+          return true;
+        }))
+      return false;
+    struct stat st {};
+    same = same && ::fstat(old_fd, &st) == 0 && compared == st.st_size;
+  }
   if (!same) {
     errno = 0;
     const bool written = settled.again == 0 ? Empty_Intake_File() : Replace_File_With(file, settled_text);
@@ -657,19 +660,6 @@ namespace {
 // A take reads its file in runs of this many bytes.
 constexpr std::size_t kTakeRunBytes = 1 << 20;
 
-// `n` bytes of the file from `at` into `into`; false on a read failure or a
-// file that ends before them.
-bool Read_At(int fd, off_t at, std::size_t n, std::string& into) {
-  into.resize(n);
-  std::size_t got = 0;
-  while (got < n) {
-    const ssize_t r = ::pread(fd, into.data() + got, n - got, at + static_cast<off_t>(got));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
-    got += static_cast<std::size_t>(r);
-  }
-  return true;
-}
 
 // The end of the file's last line that has its end (CR or LF), read back
 // from the file's end: 0 when no line has one, -1 when it cannot be read.
