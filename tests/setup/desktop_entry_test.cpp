@@ -61,7 +61,11 @@ TEST_F(DesktopEntryTest, TheLauncherStartsTheProgramInItsFolder) {
     const fs::path app = home_ / name;
     const fs::path seen = root_ / "seen.txt";
     fs::remove(seen);
-    Write_All(app / "Ovira", "#!/bin/sh\n{ echo \"$0\"; pwd; } >'" + seen.string() + "'\n", 0755);
+    // Both lines reach the file by one rename, so that a read never sees only the first.
+    Write_All(app / "Ovira",
+              "#!/bin/sh\n{ echo \"$0\"; pwd; } >'" + seen.string() + ".part' && mv '" + seen.string() + ".part' '" +
+                  seen.string() + "'\n",
+              0755);
     fs::path written;
     ASSERT_EQ(Write_Desktop_Entry(app, &written), "");
     QProcess launch;

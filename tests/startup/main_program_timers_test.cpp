@@ -259,7 +259,9 @@ TEST_F(ProgramTimersTest, TheCommunicationMenuTellsEachActiveCollectorOnItsOwnCo
 // A collector that falls silent is started again on the third silent tick.
 TEST_F(ProgramTimersTest, ASilentCollectorIsRestarted) {
   const fs::path marker = app / "restarted.txt";
-  app.Write("Corvex2", "#!/bin/sh\necho started >> '" + marker.string() + "'\n");
+  // The marker comes by a rename, so that it is never seen before its text.
+  app.Write("Corvex2", "#!/bin/sh\necho started > '" + marker.string() + ".part' && mv '" + marker.string() +
+                           ".part' '" + marker.string() + "'\n");
   ::chmod((app / "Corvex2").c_str(), 0755);
   state.sites.str_Site_MultiAction[2] = "1";
   Make();

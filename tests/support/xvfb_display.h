@@ -3,6 +3,7 @@
 // outside with xdotool, and take pictures of their windows with ImageMagick's
 // import. Tests skip where the tools are not installed.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -81,28 +82,57 @@ class Child {
 };
 
 // The X server, on a display number nobody uses; its log goes to `log`.
+// The server picks the number itself (-displayfd) and tells it through a
+// pipe once it listens: tests running side by side can never pick the same
+// free-looking number and have one server fail while the other's socket
+// passes for its own.
 class XvfbDisplay {
  public:
+  XvfbDisplay() = default;
+  XvfbDisplay(const XvfbDisplay&) = delete;
+  XvfbDisplay& operator=(const XvfbDisplay&) = delete;
+  // Ended by SIGTERM so that it takes its lock file and socket with it.
+  ~XvfbDisplay() {
+    if (number_fd_ >= 0) ::close(number_fd_);
+    if (server_) server_->Stop(SIGTERM);
+  }
   // False (and nothing started) when Xvfb, xdotool or import is missing.
   bool Start(const std::filesystem::path& log) {
     xvfb_ = QStandardPaths::findExecutable("Xvfb").toStdString();
     xdotool_ = QStandardPaths::findExecutable("xdotool").toStdString();
     import_ = QStandardPaths::findExecutable("import").toStdString();
     if (xvfb_.empty() || xdotool_.empty() || import_.empty()) return false;
-    for (int n = 90 + getpid() % 100;; ++n)
-      if (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)) &&
-          !std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) {
-        display_ = ":" + std::to_string(n);
-        socket_ = "/tmp/.X11-unix/X" + std::to_string(n);
-        break;
-      }
-    server_ = std::make_unique<Child>(
-        std::vector<std::string>{xvfb_, display_, "-screen", "0", "1280x800x24", "-nolisten", "tcp"},
-        std::vector<std::string>{}, log);
+    int fds[2];
+    if (::pipe(fds) != 0) return true;  // Ready() then says the server never came
+    ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+    server_ = std::make_unique<Child>(std::vector<std::string>{xvfb_, "-displayfd", std::to_string(fds[1]), "-screen",
+                                                               "0", "1280x800x24", "-nolisten", "tcp"},
+                                      std::vector<std::string>{}, log);
+    ::close(fds[1]);
+    number_fd_ = fds[0];
     return true;
   }
+  // True once the server listens on its display; false when it ended or
+  // said nothing for 30 s.
   bool Ready() {
-    return Eventually([&] { return std::filesystem::exists(socket_); }, std::chrono::seconds(30));
+    if (!display_.empty()) return true;
+    if (number_fd_ < 0) return false;
+    std::string said;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (said.find('\n') == std::string::npos && std::chrono::steady_clock::now() < until) {
+      pollfd p{number_fd_, POLLIN, 0};
+      if (::poll(&p, 1, 1000) <= 0) continue;
+      char buf[32];
+      const ssize_t n = ::read(number_fd_, buf, sizeof buf);
+      if (n <= 0) break;
+      said.append(buf, static_cast<size_t>(n));
+    }
+    ::close(number_fd_);
+    number_fd_ = -1;
+    const size_t end = said.find('\n');
+    if (end == std::string::npos || end == 0) return false;
+    display_ = ":" + said.substr(0, end);
+    return true;
   }
   const std::string& display() const { return display_; }
 
@@ -137,7 +167,8 @@ class XvfbDisplay {
   }
 
  private:
-  std::string xvfb_, xdotool_, import_, display_, socket_;
+  std::string xvfb_, xdotool_, import_, display_;
+  int number_fd_ = -1;
   std::unique_ptr<Child> server_;
 };
 
