@@ -305,6 +305,14 @@ bool Is_All_Digits(std::string_view s) {
   return true;
 }
 
-bool Has_Line_Break(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+bool Has_Line_Break(std::string_view s) { return Find_Line_Break(s) != std::string_view::npos; }
+
+std::size_t Find_Line_Break(std::string_view s, std::size_t from) {
+  // One pass over the text: find_first_of searches its set of characters
+  // once for every character of the text, which costs most on long texts.
+  for (std::size_t i = from; i < s.size(); ++i)
+    if (s[i] == '\r' || s[i] == '\n') return i;
+  return std::string_view::npos;
+}
 
 }  // namespace ovira

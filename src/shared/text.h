@@ -18,6 +18,8 @@ void Trim_Blanks_In_Place(std::string& s);
 // A CR or LF anywhere: such a text cannot be one line of a settings file, as
 // it would be read back as two.
 bool Has_Line_Break(std::string_view s);
+// The place of the first CR or LF at or after `from`; npos when none.
+std::size_t Find_Line_Break(std::string_view s, std::size_t from = 0);
 
 // The number at the start of a text: blanks anywhere are passed over, then an
 // optional sign, digits, an optional point and digits; reading stops at the

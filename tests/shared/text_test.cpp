@@ -139,6 +139,23 @@ TEST(RemoveEvery, TakesOutEachOccurrenceLeftToRight) {
   for (const auto& c : cases) EXPECT_EQ(Remove_Every(c.text, c.piece), c.out) << c.text << " / " << c.piece;
 }
 
+TEST(LineBreaks, TheFirstCrOrLfFromAPlace) {
+  constexpr std::size_t none = std::string_view::npos;
+  struct {
+    std::string_view text;
+    std::size_t from;
+    std::size_t at;
+  } cases[] = {{"", 0, none},        {"abc", 0, none},     {"ab\rc", 0, 2},       {"ab\nc", 0, 2},
+               {"\r\n", 1, 1},       {"a\r\nb", 3, none}, {"a\nb\rc", 2, 3},     {"abc", 9, none},
+               {"ก\nข", 0, 3},       {std::string_view("a\0\n", 3), 0, 2}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(Find_Line_Break(c.text, c.from), c.at) << testing::PrintToString(std::string(c.text)) << " from " << c.from;
+    if (c.from == 0) {
+      EXPECT_EQ(Has_Line_Break(c.text), c.at != none);
+    }
+  }
+}
+
 TEST(SplitText, KeepsEmptyPieces) {
   EXPECT_EQ(Split_Text("a||b|", "|"), (std::vector<std::string>{"a", "", "b", ""}));
   EXPECT_EQ(Split_Text("", "|"), (std::vector<std::string>{""}));

@@ -188,6 +188,20 @@ std::optional<TakeLine> Parse_Take_Line(std::string_view line) {
   return take;
 }
 
+// `n` bytes of the file from `at` into `into`; false on a read failure or a
+// file that ends before them.
+bool Read_At(int fd, off_t at, std::size_t n, std::string& into) {
+  into.resize(n);
+  std::size_t got = 0;
+  while (got < n) {
+    const ssize_t r = ::pread(fd, into.data() + got, n - got, at + static_cast<off_t>(got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;
+    got += static_cast<std::size_t>(r);
+  }
+  return true;
+}
+
 // A file's lines cut as Split_Line_Views cuts them (a byte-order mark in
 // front left out, LF ends a line and a CR before it goes, a last line
 // without an end counts), read a run at a time so that a long file is never
@@ -258,7 +272,7 @@ class LineCutter {
           continue;
         }
       }
-      const std::size_t end = text.find_first_of("\r\n", i);
+      const std::size_t end = Find_Line_Break(text, i);
       if (end == std::string_view::npos) {
         line_.append(text.substr(i));
         return;
@@ -307,15 +321,10 @@ class HandOffStart {
         line = cutter_.Rest();
         return true;
       }
-      run_.resize(static_cast<std::size_t>(std::min<std::uintmax_t>(left_, 1 << 20)));
-      std::size_t got = 0;
-      while (got < run_.size()) {
-        const ssize_t n = ::read(fd_, run_.data() + got, run_.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        got += static_cast<std::size_t>(n);
-      }
-      left_ -= got;
+      const auto n = static_cast<std::size_t>(std::min<std::uintmax_t>(left_, 1 << 20));
+      if (!Read_At(fd_, read_, n, run_)) return false;
+      read_ += static_cast<off_t>(n);
+      left_ -= n;
       cutter_.Cut(begun_ ? std::string_view(run_) : Skip_Bom(run_), lines_);
       begun_ = true;
     }
@@ -325,6 +334,7 @@ class HandOffStart {
 
  private:
   int fd_ = -1;
+  off_t read_ = 0;  // bytes read so far
   std::uintmax_t left_ = 0;
   std::string run_;
   LineCutter cutter_;
@@ -507,20 +517,6 @@ bool Lines_Still_To_Parse(int fd, const IntakeFilePlan& plan, const IntakeState&
   return !runs.Failed();
 }
 
-// `n` bytes of the file from `at` into `into`; false on a read failure or a
-// file that ends before them.
-bool Read_At(int fd, off_t at, std::size_t n, std::string& into) {
-  into.resize(n);
-  std::size_t got = 0;
-  while (got < n) {
-    const ssize_t r = ::pread(fd, into.data() + got, n - got, at + static_cast<off_t>(got));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
-    got += static_cast<std::size_t>(r);
-  }
-  return true;
-}
-
 }  // namespace
 
 const std::string& PoolingArray::Get(long k) const {
@@ -659,7 +655,6 @@ namespace {
 
 // A take reads its file in runs of this many bytes.
 constexpr std::size_t kTakeRunBytes = 1 << 20;
-
 
 // The end of the file's last line that has its end (CR or LF), read back
 // from the file's end: 0 when no line has one, -1 when it cannot be read.

@@ -99,27 +99,45 @@ std::string store_parts::Date_Text(std::int64_t date) {
   return {digit(1), digit(0), '/', digit(3), digit(2), '/', digit(7), digit(6), digit(5), digit(4)};
 }
 
+namespace {
+
+// The month file a queue entry names. A store takes entries of one month
+// after another, so the last name checked is kept for the next entry.
+std::optional<std::string> Entry_Month_File(std::string_view part) {
+  thread_local std::string last_part;
+  thread_local std::string last_file;
+  if (!last_file.empty() && part == last_part) return last_file;
+  std::optional<std::string> file = store_parts::Valid_Month_File(part);
+  if (file) {
+    last_part.assign(part);
+    last_file = *file;
+  }
+  return file;
+}
+
+}  // namespace
+
 std::optional<EntryFields> Split_Queue_Entry(std::string_view entry) {
   const std::string_view text = Trim_Blanks_View(entry);
   EntryFields f;
   size_t piece = 0;
-  size_t start = 0;
-  for (size_t i = 0; i <= text.size(); ++i) {
-    if (i < text.size() && text[i] != '|') continue;
-    const std::string_view part = text.substr(start, i - start);
-    start = i + 1;
+  for (size_t start = 0;; ++piece) {
+    const size_t bar = text.find('|', start);
+    const bool last = bar == std::string_view::npos;
+    const std::string_view part = text.substr(start, last ? std::string_view::npos : bar - start);
     if (piece == 0) {
-      const auto file = Valid_Month_File(part);
+      auto file = Entry_Month_File(part);
       if (!file) return std::nullopt;
-      f.month_file = *file;
+      f.month_file = std::move(*file);
     } else if (piece <= kDataFieldCount) {
-      f.values[piece - 1] = std::string(part);
-    } else if (i < text.size() || !part.empty()) {
+      f.values[piece - 1].assign(part);
+    } else if (!last || !part.empty()) {
       return std::nullopt;  // more than 31 values
     }
-    ++piece;
+    if (last) break;
+    start = bar + 1;
   }
-  if (piece != kDataFieldCount + 2) return std::nullopt;
+  if (piece != kDataFieldCount + 1) return std::nullopt;
   return f;
 }
 
