@@ -46,6 +46,7 @@ struct IntakeWorld {
   // default a whole tick's time, so a tick takes `IntCount` records.
   std::chrono::milliseconds work_step = kRecordTickWork;
   WorkTime work_now{};
+  std::function<bool()> store_waits;  // the program's question to the store's thread; empty: never asked
 
   IntakeWorld() {
     system.intStepToGetData = 10;
@@ -84,7 +85,7 @@ struct IntakeWorld {
   RecordTick Loop_Tick() {
     ParserRun run = parser.Run();
     RecordLoopScene scene{Workplace(), loop, run, norther_parser, alcatel_parser,
-                          [this] { return work_now += work_step; }};
+                          [this] { return work_now += work_step; }, store_waits};
     return Record_Loop_Tick(scene);
   }
 

@@ -97,6 +97,49 @@ TEST(RecordLoop, ATickWorksUpToItsTimeSlice) {
   }
 }
 
+// A store thread that waits for queued calls ends the tick after the record
+// in hand (never before `IntCount` records), so that they are handed over
+// without waiting out the tick's time; the records are worked all the same.
+TEST(RecordLoop, ATickEndsEarlyWhenTheStoreWaitsForCalls) {
+  struct Case {
+    const char* what;
+    int32_t int_count;
+    long waits_after;  // queued calls that make the store wait; 0: it never does
+    std::vector<long> per_tick;
+  };
+  const Case cases[] = {
+      {"a store that never waits: the tick's time alone", 1, 0, {20}},
+      {"the store waits for every 7 calls", 1, 7, {7, 7, 6}},
+      {"never fewer than IntCount", 10, 3, {10, 10, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    IntakeWorld w;
+    w.sites.str_Site_Pabx[1] = kUnknownFormat;
+    w.system.IntCount = c.int_count;
+    w.work_step = std::chrono::milliseconds(0);  // records faster than the clock moves
+    // The calls worked since the last tick's end: the program hands them
+    // over there.
+    long handed_at = 0;
+    if (c.waits_after > 0)
+      w.store_waits = [&] { return w.parser.counters.LblCountAll - handed_at >= c.waits_after; };
+    std::vector<std::string> batch{Marker(1)};
+    for (int n = 1; n <= 20; ++n) batch.push_back("line " + std::to_string(n));
+    w.Batch(batch);
+    std::vector<long> per_tick;
+    for (int guard = 0; guard < 100; ++guard) {
+      const long before = w.parser.counters.LblCountAll;
+      const RecordTick t = w.Loop_Tick();
+      if (t == RecordTick::Started) continue;
+      per_tick.push_back(w.parser.counters.LblCountAll - before);
+      handed_at = w.parser.counters.LblCountAll;
+      if (t == RecordTick::Batch_End) break;
+    }
+    EXPECT_EQ(per_tick, c.per_tick);
+    EXPECT_EQ(w.parser.counters.LblCountAll, 20);
+  }
+}
+
 TEST(RecordLoop, RepeatedLinesArePassedOver) {
   IntakeWorld w;
   w.sites.str_Site_Pabx[1] = kUnknownFormat;

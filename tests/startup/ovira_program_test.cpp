@@ -428,6 +428,60 @@ TEST_F(OviraProgram, KilledRightAfterTakingOrStoringItStoresEveryRecordOnce) {
   EXPECT_EQ(rows, expected) << Diag_Text(app_.path());
 }
 
+// A journal that cannot be written while a backlog is worked: the calls
+// wait in the queue and the trouble is logged as the hand-overs fail, a
+// line a record tick (not a line a call); once the journal can be written
+// again, every call is stored once.
+TEST_F(OviraProgram, AJournalThatCannotBeWrittenHoldsTheCallsAndIsLoggedATickAtATime) {
+  ASSERT_TRUE(Ini_Put(app_ / "Setting/Configuration.ini", kSiemensSiteWithoutExchange));
+  const fs::path month = app_ / "Record" / This_Month_File();
+  auto program = Start();
+  ASSERT_TRUE(Eventually([&] { return Ready() || !program->Running(); })) << Diag_Text(app_.path()) << Output();
+  // A folder in the journal's place: every write of it fails.
+  fs::remove(app_ / "DBaseLog.txt");
+  app_.Write("DBaseLog.txt/in the way", "");
+  constexpr int kCalls = 3000;
+  std::string lines;
+  std::vector<std::string> expected;
+  for (int n = 0; n < kCalls; ++n) {
+    lines += Siemens_Record_Today(Numbered(n)) + "\r\n";
+    expected.push_back(Numbered(n));
+  }
+  ASSERT_TRUE(Append_File_Self_Locked(app_ / "Temp1.Tmp", lines));
+  auto journal_failures = [&] {
+    const std::string diag = Diag_Text(app_.path());
+    long count = 0;
+    for (auto at = diag.find("DBaseLog.txt: "); at != std::string::npos; at = diag.find("DBaseLog.txt: ", at + 1)) ++count;
+    return count;
+  };
+  // The batch is worked once the hand-off file is taken and the failures
+  // have stopped growing over a second.
+  long seen = -1;
+  bool settled = false;
+  for (int second = 0; second < 120 && !settled; ++second) {
+    std::this_thread::sleep_for(1s);
+    std::error_code ec;
+    const long now = journal_failures();
+    settled = now > 0 && now == seen && fs::file_size(app_ / "Temp1.Tmp", ec) == 0 && !ec;
+    seen = now;
+  }
+  ASSERT_TRUE(settled) << Diag_Text(app_.path());
+  EXPECT_TRUE(Stored_Dial_Numbers(month).empty()) << "stored before its journal line was written";
+  EXPECT_LT(seen, kCalls / 10) << "the trouble was logged for nearly every call";
+
+  // With the journal back, the next batch's end writes it and stores them all.
+  fs::remove_all(app_ / "DBaseLog.txt");
+  ASSERT_TRUE(Append_File_Self_Locked(app_ / "Temp1.Tmp", Siemens_Record_Today(Numbered(kCalls)) + "\r\n"));
+  expected.push_back(Numbered(kCalls));
+  std::sort(expected.begin(), expected.end());
+  Eventually([&] { return Stored_Dial_Numbers(month).size() >= expected.size(); }, 120s);
+  program->Signal(SIGTERM);
+  ASSERT_TRUE(Eventually([&] { return !program->Running(); }));
+  std::vector<std::string> stored = Stored_Dial_Numbers(month);
+  std::sort(stored.begin(), stored.end());
+  EXPECT_EQ(stored, expected) << Diag_Text(app_.path());
+}
+
 // A backlog of `calls` SIEMENS calls of today waiting in Temp1.Tmp of a
 // serial site 1, the delivered rate files in place; its dialled numbers,
 // each once, in order.

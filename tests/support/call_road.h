@@ -155,7 +155,7 @@ struct CallRoad {
     IntakeScene intake{place, {}, {}, {}, {}, 1, {}};
     if (!Read_Hand_Off_Batch(intake)) return false;
     ParserRun run = Run();
-    RecordLoopScene loop{place, st.record_loop, run, nullptr, nullptr, {}};
+    RecordLoopScene loop{place, st.record_loop, run, nullptr, nullptr, {}, {}};
     RecordTick tick = RecordTick::Started;
     for (int guard = 0; guard < 1000 && tick != RecordTick::Batch_End; ++guard) tick = Record_Loop_Tick(loop);
     return tick == RecordTick::Batch_End;

@@ -27,7 +27,7 @@ inline constexpr long kHandOffMinimumBytes = 10;
 // worked in slices, each parsed, journaled and handed to the store before
 // the next is read from the intake file, so what the intake holds in memory
 // does not grow with what waits in the hand-off files.
-inline constexpr long kIntakeSliceLines = 25'000;
+inline constexpr long kIntakeSliceLines = 50'000;
 
 // PoolingArray: text entries numbered from 1, filled from entry 1 by every
 // batch or reload. It grows as it is filled, up to the limit; entries are

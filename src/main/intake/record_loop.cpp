@@ -227,7 +227,7 @@ bool General_Entry(RecordLoopScene& s, long i, const std::string& entry) {
   s.pooling.Put(i, "Ready");
   s.loop.str_Last_Taken_Line = entry;
   // The entry comes trimmed; only a line that holds a line break is cut again.
-  const bool has_break = entry.find_first_of("\r\n") != std::string::npos;
+  const bool has_break = Has_Line_Break(entry);
   std::string cut;
   if (has_break) {
     cut = Trim_Blanks(Without(entry, '\r'));
@@ -547,7 +547,8 @@ RecordTick Record_Loop_Tick(RecordLoopScene& s) {
     if (!handled) continue;
     s.intake.str_Intake_Mode.clear();
     // The tick's work is measured after every record.
-    const bool slice_used = Work_Now(s.work_clock) - started >= kRecordTickWork;
+    const bool slice_used =
+        Work_Now(s.work_clock) - started >= kRecordTickWork || (s.store_waits && s.store_waits());
     if (++taken >= at_least && slice_used) {
       s.loop.lPoint_Pooling_Index = i + 1;
       s.loop.backlog = true;

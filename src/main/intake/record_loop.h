@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -77,6 +78,10 @@ struct RecordLoopScene : IntakeWorkplace {
   RecordParser norther_parser = nullptr;
   RecordParser alcatel_parser = nullptr;
   WorkClock work_clock;  // measures the tick's work; empty: the steady clock
+  // True while the store's thread waits for calls that are queued: the tick
+  // ends after this record, so that they are handed over at once instead of
+  // after the tick's whole time. Empty: never.
+  std::function<bool()> store_waits;
 };
 
 enum class RecordTick {

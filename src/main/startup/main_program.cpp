@@ -199,7 +199,8 @@ void MainProgram::TimerPoolingSource_Timer() {
 void MainProgram::TimerTrigPooling_Timer() {
   MainState& s = state_;
   ParserRun run = Main_Parser_Run(live_parser_, s, clock_, ParserEdition::Live);
-  RecordLoopScene scene{Workplace(), s.record_loop, run, nullptr, nullptr, seams_.Work_Clock};
+  RecordLoopScene scene{Workplace(),       s.record_loop, run, nullptr, nullptr,
+                        seams_.Work_Clock, [this] { return Store_Writer_Waits(); }};
   RecordTick result = RecordTick::Worked;
   const ParserCounters before = s.counters;
   With_Directory_Step_Write(

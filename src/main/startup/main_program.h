@@ -270,10 +270,16 @@ class MainProgram : public QObject {
   // store run is under way, nor after a part failed in this batch (the
   // batch end's store run takes the rest as before).
   void Hand_To_Store_Writer();
+  // Whether Hand_To_Store_Writer would hand a part right now, without a
+  // wait: the record loop then ends its tick early.
+  bool Store_Writer_Waits();
   // Waits for the part on the store's thread and takes its result: its
   // committed calls leave the queue, the rest stays first in line.
   void Settle_Store_Writer();
   bool store_writer_busy() const { return store_writer_ && store_writer_->Handed() > 0; }
+  // Nothing goes to the store's thread while a store run is under way,
+  // after a part failed in this batch, or while a test stores on its own.
+  bool Store_Writer_Usable() const { return !processing_ && !store_part_failed_ && !seams_.Call_Store; }
   // Runs a step of the record loop or of a reload with the directory rows it
   // adds in one write (DirectoryStepWrite); when that write fails, the
   // directory tables in memory are read again, so they hold stored rows only.
@@ -321,6 +327,9 @@ class MainProgram : public QObject {
   WorkTime store_handed_at_{};      // the batch's start or its last part handed over
   WorkTime batch_shown_{};          // the batch's start or its last redraw of the list and counters
   bool store_part_failed_ = false;  // in this batch
+  // The last hand found nothing it could hand (a journal that cannot be
+  // written): ticks are not ended early for the store until a hand succeeds.
+  bool hand_refused_ = false;
   // Last, so that it ends (finishing its write) before the rest goes.
   std::unique_ptr<PendingStoreWriter> store_writer_;
 };

@@ -6,6 +6,7 @@
 
 #include "main/store/call_store.h"
 #include "platform/diag_log.h"
+#include "shared/text.h"
 
 
 
@@ -76,7 +77,7 @@ void MainProgram::Settle_Store_Writer() {
 void MainProgram::Hand_To_Store_Writer() {
   PendingQueue& q = state_.pending_queue;
   // A test's own store is called on the program's thread only.
-  if (processing_ || store_part_failed_ || seams_.Call_Store) return;
+  if (!Store_Writer_Usable()) return;
   if (store_writer_busy()) {
     const std::size_t handed = store_writer_->Handed();
     const std::optional<std::size_t> committed = Take_Pending_Store(q, *store_writer_, false);
@@ -90,8 +91,18 @@ void MainProgram::Hand_To_Store_Writer() {
   const WorkTime now = Work_Now(seams_.Work_Clock);
   if (q.entries.size() < kStoreHandCalls && now - store_handed_at_ < kStoreHandEvery) return;
   if (!store_writer_) store_writer_ = std::make_unique<PendingStoreWriter>(Store_Run());
-  Hand_Pending_Store(q, *store_writer_);
+  hand_refused_ = !Hand_Pending_Store(q, *store_writer_);
   store_handed_at_ = now;
+}
+
+bool MainProgram::Store_Writer_Waits() {
+  // Asked after every record: the cheap test first, which fails for the
+  // many records after each hand.
+  const std::size_t handed = store_writer_ ? store_writer_->Handed() : 0;
+  if (state_.pending_queue.entries.size() < handed + kStoreHandCalls) return false;
+  if (!Store_Writer_Usable() || hand_refused_) return false;
+  if (Val_Number(state_.system.str_Save_Database_After_Analyze_Suddenly) <= 0) return false;
+  return !store_writer_ || store_writer_->Idle();
 }
 
 bool MainProgram::Start_Store_Run() {

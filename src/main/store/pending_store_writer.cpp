@@ -57,6 +57,12 @@ void PendingStoreWriter::Run() {
   }
 }
 
+bool PendingStoreWriter::Idle() {
+  if (handed_ == 0) return true;
+  std::lock_guard<std::mutex> hold(lock_);
+  return done_;
+}
+
 std::optional<std::size_t> Take_Pending_Store(PendingQueue& q, PendingStoreWriter& w, bool wait) {
   if (w.handed_ == 0) return std::nullopt;
   std::size_t committed = 0;

@@ -29,6 +29,9 @@ class PendingStoreWriter {
 
   // Entries handed over and not taken back yet (the first ones of the queue).
   std::size_t Handed() const { return handed_; }
+  // Whether the write handed over has ended (or none was): the next part
+  // would be handed without a wait.
+  bool Idle();
 
  private:
   friend bool Hand_Pending_Store(PendingQueue& q, PendingStoreWriter& w);
