@@ -82,29 +82,28 @@ Decimal Decimal::operator/(Decimal o) const {
 std::string Decimal::Format_Fixed(int places, bool grouped) const {
   if (places < 0) places = 0;
   if (places > kPlaces) places = kPlaces;
-  int64_t step = Pow10(kPlaces - places);
-  __int128 q = Div_Round(units_, step);
-  bool neg = q < 0;
-  if (neg) q = -q;
-  __int128 scale = Pow10(places);
-  __int128 whole = q / scale, frac = q % scale;
-  std::string w;
+  const __int128 rounded = Div_Round(units_, Pow10(kPlaces - places));
+  const bool neg = rounded < 0;
+  // At most 2^63 once the sign is off: a 64-bit whole holds it.
+  const auto q = static_cast<uint64_t>(neg ? -rounded : rounded);
+  const auto scale = static_cast<uint64_t>(Pow10(places));
+  uint64_t whole = q / scale;
+  uint64_t frac = q % scale;
+  // Written from the right: the fraction, the point, the whole number's
+  // digits with a comma before each group of three, the sign.
+  char text[40];
+  char* at = text + sizeof text;
+  for (int i = 0; i < places; ++i, frac /= 10) *--at = static_cast<char>('0' + frac % 10);
+  if (places > 0) *--at = '.';
+  int digits = 0;
   do {
-    w.insert(w.begin(), static_cast<char>('0' + static_cast<int>(whole % 10)));
+    if (grouped && digits > 0 && digits % 3 == 0) *--at = ',';
+    *--at = static_cast<char>('0' + whole % 10);
     whole /= 10;
+    ++digits;
   } while (whole > 0);
-  if (grouped)
-    for (int i = static_cast<int>(w.size()) - 3; i > 0; i -= 3) w.insert(static_cast<size_t>(i), ",");
-  std::string out = neg ? "-" + w : w;
-  if (places > 0) {
-    std::string f(static_cast<size_t>(places), '0');
-    for (int i = places - 1; i >= 0; --i) {
-      f[static_cast<size_t>(i)] = static_cast<char>('0' + static_cast<int>(frac % 10));
-      frac /= 10;
-    }
-    out += "." + f;
-  }
-  return out;
+  if (neg) *--at = '-';
+  return std::string(at, static_cast<size_t>(text + sizeof text - at));
 }
 
 std::string Decimal::Format_Plain() const { return Format_Fixed(2, false); }

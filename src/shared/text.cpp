@@ -221,6 +221,14 @@ size_t Char_Count(std::string_view s) {
 
 std::string_view Mid_Chars_View(std::string_view s, long start, long count) {
   if (start < 1) start = 1;
+  if (count > 0) {
+    // A cut within an ASCII run, the common case of a record's field: its
+    // characters are its bytes, found in one pass. A stray continuation byte
+    // right behind the cut belongs to its last character: the long way.
+    const size_t end = static_cast<size_t>(start - 1) + static_cast<size_t>(count);
+    if (end <= s.size() && Ascii_Run(s, end) == end && (end == s.size() || Is_Lead(static_cast<unsigned char>(s[end]))))
+      return s.substr(static_cast<size_t>(start - 1), static_cast<size_t>(count));
+  }
   size_t b = Offset_Of(s, static_cast<size_t>(start - 1));
   if (b >= s.size() || count == 0) return {};
   std::string_view rest = s.substr(b);
@@ -308,11 +316,16 @@ bool Is_All_Digits(std::string_view s) {
 bool Has_Line_Break(std::string_view s) { return Find_Line_Break(s) != std::string_view::npos; }
 
 std::size_t Find_Line_Break(std::string_view s, std::size_t from) {
-  // One pass over the text: find_first_of searches its set of characters
-  // once for every character of the text, which costs most on long texts.
-  for (std::size_t i = from; i < s.size(); ++i)
-    if (s[i] == '\r' || s[i] == '\n') return i;
-  return std::string_view::npos;
+  // Two memchr scans instead of find_first_of, which tests its set of
+  // characters once for every character of the text. A CR counts only
+  // before the first LF, so its scan ends there.
+  if (from >= s.size()) return std::string_view::npos;
+  const char* begin = s.data() + from;
+  const std::size_t n = s.size() - from;
+  const auto* lf = static_cast<const char*>(std::memchr(begin, '\n', n));
+  const auto* cr = static_cast<const char*>(std::memchr(begin, '\r', lf ? static_cast<std::size_t>(lf - begin) : n));
+  const char* hit = cr ? cr : lf;
+  return hit ? static_cast<std::size_t>(hit - s.data()) : std::string_view::npos;
 }
 
 }  // namespace ovira

@@ -32,7 +32,10 @@ INSTANTIATE_TEST_SUITE_P(Table, MoneyFormats,
                                            FormatCase{"1234567.891", "1234567.89", "1,234,567.89"},
                                            FormatCase{"999.995", "1000.00", "1,000.00"},
                                            FormatCase{"-1234.5", "-1234.50", "-1,234.50"},
-                                           FormatCase{"0.004", "0.00", "0.00"}));
+                                           FormatCase{"0.004", "0.00", "0.00"},
+                                           // too large: the largest and the smallest amount, all their digits
+                                           FormatCase{"99999999999999", "9223372036854.78", "9,223,372,036,854.78"},
+                                           FormatCase{"-99999999999999", "-9223372036854.78", "-9,223,372,036,854.78"}));
 
 TEST(DecimalArithmetic, SumsStayExact) {
   Decimal total;

@@ -147,7 +147,8 @@ TEST(LineBreaks, TheFirstCrOrLfFromAPlace) {
     std::size_t at;
   } cases[] = {{"", 0, none},        {"abc", 0, none},     {"ab\rc", 0, 2},       {"ab\nc", 0, 2},
                {"\r\n", 1, 1},       {"a\r\nb", 3, none}, {"a\nb\rc", 2, 3},     {"abc", 9, none},
-               {"ก\nข", 0, 3},       {std::string_view("a\0\n", 3), 0, 2}};
+               {"ก\nข", 0, 3},       {std::string_view("a\0\n", 3), 0, 2}, {"ab\n\r", 0, 2},
+               {"a\rb\n", 0, 1}};
   for (const auto& c : cases) {
     EXPECT_EQ(Find_Line_Break(c.text, c.from), c.at) << testing::PrintToString(std::string(c.text)) << " from " << c.from;
     if (c.from == 0) {

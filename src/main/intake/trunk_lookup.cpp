@@ -50,11 +50,22 @@ std::int64_t Add_New_Trunk(SQLite::Database& db, const TrunkRow& row) {
 
 enum class RowOutcome { Found, Unknown };
 
+// The directory's row into the call's: most of a trunk's 122 cells are
+// empty rules, which are emptied rather than assigned.
+void Take_Row(TrunkRow& to, const TrunkRow& from) {
+  for (std::size_t i = 0; i < from.size(); ++i) {
+    if (from[i].empty())
+      to[i].clear();
+    else
+      to[i] = from[i];
+  }
+}
+
 // Puts the key's row into the call's trunk record, adding the trunk first
 // when it is new and the directory has room.
 RowOutcome Take_Trunk_Row(CurrentCall& call, TrunkLookup& lk, std::string key) {
   if (const int r = Find_Trunk_Row_Number(lk.trunks, key)) {
-    call.CurrentTrunkRecord = lk.trunks.rows[static_cast<size_t>(r - 1)];
+    Take_Row(call.CurrentTrunkRecord, lk.trunks.rows[static_cast<size_t>(r - 1)]);
     return RowOutcome::Found;
   }
   const std::string zone = lk.system_keys.str_Current_Zone;
@@ -74,7 +85,7 @@ RowOutcome Take_Trunk_Row(CurrentCall& call, TrunkLookup& lk, std::string key) {
     std::optional<TrunkRow> row = Read_Trunk_Row_At(*db, rowid);
     if (!row) throw std::runtime_error("the stored row did not read back as a trunk");
     const int r = Append_Trunk_Row(lk.trunks, std::move(*row));
-    call.CurrentTrunkRecord = lk.trunks.rows[static_cast<size_t>(r - 1)];
+    Take_Row(call.CurrentTrunkRecord, lk.trunks.rows[static_cast<size_t>(r - 1)]);
     return RowOutcome::Found;
   } catch (const std::exception& e) {
     call.CurrentTrunkRecord = Unknown_Trunk_Record(stored_key, zone);

@@ -25,12 +25,12 @@ namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
 
+// A bar inside a value would split it in two: it is written as a slash. The
+// value is copied whole and its bars are mended in place.
 void Append_Value(std::string& line, std::string_view value) {
-  for (size_t bar; (bar = value.find('|')) != std::string_view::npos; value.remove_prefix(bar + 1)) {
-    line.append(value.substr(0, bar));
-    line.push_back('/');
-  }
+  const std::size_t from = line.size();
   line.append(value);
+  std::replace(line.begin() + static_cast<std::ptrdiff_t>(from), line.end(), '|', '/');
   line.push_back('|');
 }
 
@@ -296,10 +296,10 @@ std::string Pending_Queue_Entry(std::string_view report_file, std::string_view l
   std::string entry;
   entry.reserve(report_file.size() + 1 + line.size());
   for (std::string_view part : {report_file, std::string_view("|"), line}) {
-    for (auto from = part.begin(); from != part.end();) {
-      const auto to = std::find_if(from, part.end(), Is_Line_Break);
-      entry.append(from, to);
-      from = to == part.end() ? to : to + 1;
+    for (std::size_t from = 0; from < part.size();) {
+      const std::size_t to = std::min(Find_Line_Break(part, from), part.size());
+      entry.append(part.substr(from, to - from));
+      from = to + 1;
     }
   }
   return entry;
@@ -410,7 +410,7 @@ void Queue_Call_Record(CurrentCall& call, CallOutputState& state, PendingQueue& 
   entry.reserve(call.str_Call_Report_File.size() + 1 + 320);
   entry.append(call.str_Call_Report_File).push_back('|');
   Append_Call_Record_Line(entry, call, state.out);
-  if (std::any_of(entry.begin(), entry.end(), Is_Line_Break)) std::erase_if(entry, Is_Line_Break);
+  if (Has_Line_Break(entry)) std::erase_if(entry, Is_Line_Break);
   Queue_Pending_Entry(pending_queue, std::move(entry), in.str_Intake_Mode == "New");
   // Call slip.
   if (Upper_Ascii(in.str_Deferred_Action) != "RELOAD-2" && Auto_Slip_On(in.lists) &&

@@ -202,7 +202,8 @@ bool Rewrite_Journal(PendingQueue& q) {
 
 // An entry is one line of the journal.
 std::string One_Line(std::string entry) {
-  std::erase_if(entry, [](char c) { return c == '\r' || c == '\n'; });
+  // Most entries come without a break: they are not copied over themselves.
+  if (Has_Line_Break(entry)) std::erase_if(entry, [](char c) { return c == '\r' || c == '\n'; });
   return entry;
 }
 
