@@ -253,12 +253,6 @@ void Fill_Call_Output_Record(CurrentCall& call, CallOutputRecord& out, std::stri
       std::clamp<long long>(destype, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
 }
 
-namespace {
-
-bool Is_Line_Break(char c) { return c == '\r' || c == '\n'; }
-
-}  // namespace
-
 void Append_Call_Values(std::string& line, std::string_view show, const CurrentCall& call,
                         const CallOutputRecord& out, const std::string& dial_code) {
   Append_Value(line, show);
@@ -405,12 +399,11 @@ void Queue_Call_Record(CurrentCall& call, CallOutputState& state, PendingQueue& 
   // Queue.
   // A rebuild's calls are not journaled: a broken rebuild is simply done again.
   // The entry is the month file, "|" and the call line, built in one text;
-  // line breaks are taken out as Pending_Queue_Entry does.
+  // the queue takes its line breaks out as it takes it.
   std::string entry;
   entry.reserve(call.str_Call_Report_File.size() + 1 + 320);
   entry.append(call.str_Call_Report_File).push_back('|');
   Append_Call_Record_Line(entry, call, state.out);
-  if (Has_Line_Break(entry)) std::erase_if(entry, Is_Line_Break);
   Queue_Pending_Entry(pending_queue, std::move(entry), in.str_Intake_Mode == "New");
   // Call slip.
   if (Upper_Ascii(in.str_Deferred_Action) != "RELOAD-2" && Auto_Slip_On(in.lists) &&
