@@ -35,11 +35,11 @@ KillAt Read_Kill_At() {
 
 }  // namespace
 
-void Kill_Point(std::string_view moment) {
+void Kill_Point(std::string_view moment, long progress) {
   static const KillAt at = Read_Kill_At();
   static std::atomic<long> reached{0};
   if (at.moment.empty() || moment != at.moment) return;
-  if (reached.fetch_add(1) + 1 < at.nth) return;
+  if (reached.fetch_add(progress) + progress < at.nth) return;
   // Said on the error output first, so that a test knows the moment came.
   const std::string said = "killed at " + at.moment + "\n";
   (void)!::write(STDERR_FILENO, said.data(), said.size());

@@ -1,9 +1,10 @@
 // The program killed at a named moment of a backlog's take, then killed
 // again at a named moment of the start that recovers from that kill, while
-// records go on arriving between the runs. After a clean third run every
-// record is one row of its month, every summary sums each call once, and
-// the raw archive holds each record line once, so that a reload of the
-// month books each call once too.
+// records go on arriving between the runs, or with none arriving after a
+// kill at the backlog's last store. After a clean third run every record is
+// one row of its month, every summary sums each call once, the raw archive
+// holds each record line once, so that a reload of the month books each
+// call once too, and the stop says nothing is left for the next start.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -48,11 +49,36 @@ const Layout kLayouts[] = {
     {"two sites", {{1, 60}, {2, 4000}}},
 };
 
-// Moments of the first run: a store part committed, the journal written,
-// the raw archive written, a tick in the middle of parsing the take.
-const char* const kFirstKills[] = {"store-part-committed", "journal-written@2", "archive-flushed@2", "mid-take@20"};
-// Moments of the start after it.
+// Every moment is placed by a count the test sets, never by the build's
+// speed: a tick of the record loop takes exactly kTickRecords records (no
+// work time past them), a part handed to the store holds at most 1,000
+// calls, and "@all" stands for the count of every record of the backlog.
+constexpr int kTickRecords = 50;
+
+// Moments of the start after the first run; the start meets settle-renamed
+// only where the settling changes the intake file.
 const char* const kSecondKills[] = {"journal-loaded", "journal-rewritten", "settle-entered", "settle-renamed"};
+
+struct FirstKill {
+  const char* moment;
+  // No record arrives after this kill: the next starts find nothing new,
+  // and only the start itself may bring the month's files level.
+  bool quiet;
+  // The second moment the start after it may pass by (nullptr: none).
+  const char* may_pass = nullptr;
+};
+const FirstKill kFirstKills[] = {
+    {"store-part-committed", false},  // a store part committed
+    {"journal-written@2", false},     // the journal written
+    {"archive-flushed@2", false},     // the raw archive written
+    {"mid-take@30", false},           // the 30th tick of the take: 1,500 records parsed
+    // The store of the backlog's last call: after its month commit, before
+    // its summaries catch up and before the journal lets go of it; then
+    // after the store has handed it back, before it leaves the queue and
+    // the journal. The batch may have emptied the intake file by then.
+    {"month-committed@all", true, "settle-renamed"},
+    {"commit-taken-back@all", true, "settle-renamed"},
+};
 
 // The n-th record of a site, to a number of its own.
 std::string Record_Of(int site, int n) {
@@ -114,7 +140,8 @@ class KillAtStart : public ::testing::TestWithParam<std::tuple<int, int>> {
       if (!fs::is_symlink(e.path()) && e.path().filename() != "Setting") fs::remove_all(e.path());
     fs::remove_all(app_ / "Setting");
     app_.Make_Folder("Setting");
-    std::vector<IniEntry> keys = {{"Systems", "intStepToGetData", "1"}};
+    std::vector<IniEntry> keys = {{"Systems", "intStepToGetData", "1"},
+                                  {"TrigTime", "IntCount", std::to_string(kTickRecords)}};
     std::vector<std::string> names;
     for (const Backlog& b : layout.backlogs) names.push_back("Corvex" + std::to_string(b.site));
     for (const std::string& name : names) {
@@ -139,7 +166,8 @@ class KillAtStart : public ::testing::TestWithParam<std::tuple<int, int>> {
   std::unique_ptr<test::ProgramChild> Start(const std::string& kill_at) {
     std::vector<std::string> env = {"OVIRA_HOME=" + app_.path().string(), "XDG_CONFIG_HOME=" + (app_ / "xdg").string(),
                                     "QT_QPA_PLATFORM=offscreen",
-                                    "OVIRA_TIMINGS=StartWaitTicks=1,TimerOpenAppStep=20,CloseSettle=0,AnnounceTimeout=50",
+                                    "OVIRA_TIMINGS=StartWaitTicks=1,TimerOpenAppStep=20,CloseSettle=0,AnnounceTimeout=50,"
+                                    "RecordTickWork=0",
                                     std::string(kKillAtVariable) + "=" + kill_at};
     return std::make_unique<test::ProgramChild>(app_ / "Ovira", env, app_ / "output.txt");
   }
@@ -151,7 +179,15 @@ class KillAtStart : public ::testing::TestWithParam<std::tuple<int, int>> {
       for (const std::string& text : app_.Diag_Texts(event)) out += std::string(event) + ": " + text + "\n";
     return out;
   }
-  bool Ready() const { return test::Diag_Text(app_.path()).find("ready (Make_Ready)") != std::string::npos; }
+  // How many runs on this folder have ended their start: a run is ready
+  // once the count has grown past what it was before the run.
+  std::size_t Ready_Count() const {
+    const std::string diag = test::Diag_Text(app_.path());
+    std::size_t n = 0;
+    for (auto at = diag.find("ready (Make_Ready)"); at != std::string::npos; at = diag.find("ready (Make_Ready)", at + 1))
+      ++n;
+    return n;
+  }
   bool Nothing_Waits() const {
     std::error_code ec;
     for (int site = 1; site <= 2; ++site) {
@@ -167,14 +203,19 @@ class KillAtStart : public ::testing::TestWithParam<std::tuple<int, int>> {
   }
   fs::path Month() const { return app_ / "Record" / test::This_Month_File(); }
 
-  // A run killed at its moment; false (and the moment's name) when the run
-  // ended otherwise. A moment a run never reaches leaves it to be killed
-  // once its backlog is done.
-  bool Run_Killed_At(const std::string& kill_at, std::chrono::seconds ceiling) {
+  // A run killed at its moment; false when the run ended otherwise. A
+  // moment the run may never reach (`may_pass`) leaves it to be killed once
+  // its backlog is done; any other is waited for, however late it comes.
+  bool Run_Killed_At(const std::string& kill_at, std::chrono::seconds ceiling, bool may_pass = true) {
     const std::size_t said_before = Output().size();
+    const std::size_t ready_before = Ready_Count();
     auto program = Start(kill_at);
-    test::Eventually([&] { return !program->Running() || (Ready() && Nothing_Waits() && test::Month_Rows(Month()) >= Sent()); },
-                     ceiling);
+    test::Eventually(
+        [&] {
+          return !program->Running() ||
+                 (may_pass && Ready_Count() > ready_before && Nothing_Waits() && test::Month_Rows(Month()) >= Sent());
+        },
+        ceiling);
     const bool self = !program->Running();
     program->Signal(SIGKILL);
     test::Eventually([&] { return !program->Running(); });
@@ -184,11 +225,14 @@ class KillAtStart : public ::testing::TestWithParam<std::tuple<int, int>> {
   }
 
   // A clean run to the end of everything that waits, stopped by SIGTERM.
+  // Once nothing waits in the hand-off files nor in the intake file, every
+  // line is parsed; the stop stores whatever is still queued, so a late
+  // double is a row once the program has ended.
   void Last_Run() {
+    const std::size_t ready_before = Ready_Count();
     auto program = Start("");
-    ASSERT_TRUE(test::Eventually([&] { return Ready() || !program->Running(); })) << Output();
+    ASSERT_TRUE(test::Eventually([&] { return Ready_Count() > ready_before || !program->Running(); })) << Output();
     test::Eventually([&] { return Nothing_Waits() && test::Month_Rows(Month()) >= Sent(); }, 300s);
-    std::this_thread::sleep_for(500ms);  // for a late double to show
     program->Signal(SIGTERM);
     ASSERT_TRUE(test::Eventually([&] { return !program->Running(); }, 120s));
     EXPECT_EQ(program->Exit_Code(), 0) << Diag_Tail();
@@ -266,33 +310,61 @@ class KillAtStart : public ::testing::TestWithParam<std::tuple<int, int>> {
   std::vector<int> sent_;
 };
 
+// A first moment as the program is told it: "@all" is every record of the
+// backlog.
+std::string Moment_Of(const FirstKill& kill, const Layout& layout) {
+  std::string moment = kill.moment;
+  const std::size_t all = moment.find("@all");
+  if (all == std::string::npos) return moment;
+  int records = 0;
+  for (const Backlog& b : layout.backlogs) records += b.records;
+  return moment.substr(0, all) + "@" + std::to_string(records);
+}
+
 TEST_P(KillAtStart, EachRecordIsStoredAndArchivedOnce) {
   const auto [first_index, layout_index] = GetParam();
-  const std::string first = kFirstKills[first_index];
+  const FirstKill& kill = kFirstKills[first_index];
   const Layout& layout = kLayouts[layout_index];
-  int seconds_hit = 0;
-  for (const char* second : kSecondKills) {
-    SCOPED_TRACE(std::string(layout.name) + ": killed at " + first + ", then at " + second);
+  const std::string first = Moment_Of(kill, layout);
+  // After a quiet kill the next start is first left alone too: nothing new
+  // arrives, and its clean stop must leave the month's files level.
+  std::vector<std::string> seconds;
+  if (kill.quiet) seconds.emplace_back();
+  seconds.insert(seconds.end(), std::begin(kSecondKills), std::end(kSecondKills));
+  for (const std::string& second : seconds) {
+    SCOPED_TRACE(std::string(layout.name) + ": killed at " + first + ", then " +
+                 (second.empty() ? std::string("a clean start") : "at " + second));
     ASSERT_NO_FATAL_FAILURE(Lay_Out(layout));
-    ASSERT_TRUE(Run_Killed_At(first, 300s)) << "the first run was not killed at its moment\n" << Output();
-    for (const Backlog& b : layout.backlogs) Arrive(b.site, 7);  // records go on arriving while it is down
-    const bool second_hit = Run_Killed_At(second, 120s);
-    seconds_hit += second_hit ? 1 : 0;
-    for (const Backlog& b : layout.backlogs) Arrive(b.site, 5);
+    ASSERT_TRUE(Run_Killed_At(first, 300s, false)) << "the first run was not killed at its moment\n" << Output();
+    // Records go on arriving while it is down, unless the kill is a quiet one.
+    if (!kill.quiet) {
+      for (const Backlog& b : layout.backlogs) Arrive(b.site, 7);
+    }
+    if (!second.empty()) {
+      // A start that finds nothing of its moment to do runs on; only the
+      // moment named may be passed by.
+      const bool may_pass = kill.may_pass != nullptr && second == kill.may_pass;
+      const bool second_hit = Run_Killed_At(second, 120s, may_pass);
+      if (!may_pass) {
+        EXPECT_TRUE(second_hit) << "the second run was not killed at " << second << "\n" << Output();
+      }
+    }
+    if (!kill.quiet) {
+      for (const Backlog& b : layout.backlogs) Arrive(b.site, 5);
+    }
     ASSERT_NO_FATAL_FAILURE(Last_Run());
-    ASSERT_NO_FATAL_FAILURE(Expect_Each_Record_Once(layout)) << (second_hit ? "" : "(the second moment never came)");
+    ASSERT_NO_FATAL_FAILURE(Expect_Each_Record_Once(layout));
     // The reload rebuilds the month from its raw archive: each call once.
-    if (first_index == 2 && std::string(second) == "settle-entered") {
+    if (first_index == 2 && second == "settle-entered") {
       ASSERT_NO_FATAL_FAILURE(Reload_Month(layout));
       Expect_Each_Record_Once(layout);
     }
   }
-  // A start that finds nothing of its moment to do runs on; most must meet theirs.
-  EXPECT_GE(seconds_hit, 3) << "the second run's moments came";
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, KillAtStart,
-                         ::testing::Combine(::testing::Range(0, 4), ::testing::Range(0, 2)));
+                         ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(kFirstKills))),
+                                            ::testing::Range(0, 2)));
 
 }  // namespace
 }  // namespace ovira

@@ -89,6 +89,52 @@ TEST(JournalMarks, KilledAfterACommitTheNextStartStoresNothingTwice) {
   }
 }
 
+// A stop after the store of a journal's entries and before its cut, then a
+// start that takes no call at all: once the intake file is settled the
+// journal is rewritten with what is still to store, or removed when that is
+// nothing, without waiting for a store that may never come.
+TEST(JournalMarks, AStartCutsTheJournalOfStoredEntriesAtOnce) {
+  struct Case {
+    const char* name;
+    std::size_t stored;  // of 300 journaled
+  };
+  for (const Case& c : {Case{"every entry stored", 300}, Case{"some entries stored", 200}}) {
+    SCOPED_TRACE(c.name);
+    test::TempApp app;
+    app.Make_Folder("Record");
+    const SummaryBuildSwitches switches;
+    {
+      PendingQueue q;
+      for (int n = 0; n < 300; ++n) Queue_Pending_Entry(q, Numbered(n));
+      ASSERT_TRUE(Sync_Pending_Journal(q));
+      CallStoreSession session;
+      ASSERT_EQ(Store_Pending_Entries(std::span<const std::string>(q.entries).first(c.stored), CallStoreInputs{switches},
+                                      session, std::span<const JournalIdentity>(q.ids).first(c.stored)),
+                c.stored);
+      session.Close();
+    }
+    const std::filesystem::path journal = Pending_Journal_File();
+    const std::string before = app.Read("DBaseLog.txt");
+    PendingQueue start;
+    start.journal_cut_held = true;
+    Load_Pending_Queue(start);
+    EXPECT_EQ(start.entries.size(), 300 - c.stored);
+    EXPECT_EQ(app.Read("DBaseLog.txt"), before) << "the journal waits for the intake file's settling";
+    Release_Journal_Cut(start);
+    EXPECT_FALSE(start.journal_rewrite_due);
+    EXPECT_TRUE(start.str_Journal_Trouble.empty());
+    if (c.stored == 300) {
+      EXPECT_FALSE(std::filesystem::exists(journal)) << "nothing is left to store";
+    } else {
+      PendingQueue again;
+      Load_Pending_Queue(again);
+      EXPECT_EQ(again.entries, start.entries);
+      EXPECT_FALSE(again.journal_rewrite_due) << "the file holds exactly what waits";
+      EXPECT_LT(app.Read("DBaseLog.txt").size(), before.size());
+    }
+  }
+}
+
 // Even an entry that reaches the store again (its month file could not be
 // read at start-up) is not stored twice: the store itself passes it over.
 TEST(JournalMarks, TheStorePassesOverAnEntryItHasStored) {

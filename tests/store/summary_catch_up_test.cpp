@@ -220,5 +220,42 @@ TEST_F(SummaryCatchUp, KillBetweenTheMonthCommitAndTheSummaryCommitsIsMadeGoodAt
   EXPECT_EQ(Summaries_Of(app), Fresh_Build(Joined(first, second)));
 }
 
+// A stop after a month's commit and before its summaries' commits, and no
+// call of that month ever again (a month that is over): the start brings
+// every summary file level with its month, a missing one made from the
+// whole month, and a later start finds them level and only reads them.
+TEST_F(SummaryCatchUp, TheStartBringsTheSummariesLevelWithTheirMonthWithoutANewCall) {
+  namespace fs = std::filesystem;
+  const auto first = Calls(0, 9), second = Calls(9, 7);
+  ASSERT_TRUE(Store(first).ok);
+  fs::create_directories(app / "kept");
+  for (SummaryKind kind : kSummaryKinds) {
+    const std::string name = Summary_File_Name(kind, "Report-012024.db");
+    fs::copy_file(app / ("Record/" + name), app / ("kept/" + name));
+  }
+  ASSERT_TRUE(Store(second).ok);
+  // The summary files as the commits before the stop left them.
+  for (SummaryKind kind : kSummaryKinds) {
+    const std::string name = Summary_File_Name(kind, "Report-012024.db");
+    fs::copy_file(app / ("kept/" + name), app / ("Record/" + name), fs::copy_options::overwrite_existing);
+  }
+  ASSERT_NE(Summaries_Of(app), Fresh_Build(Joined(first, second)));
+  fs::remove(app / "Record/HDep-012024.db");
+
+  Catch_Up_Month_Summaries(switches);
+  EXPECT_EQ(Summaries_Of(app), Fresh_Build(Joined(first, second)));
+  EXPECT_EQ(Month_Rows(app), first.size() + second.size());
+  const auto brought = [&] {
+    std::size_t n = 0;
+    for (const std::string& line : app.Diag_Texts("store"))
+      n += line.find("the summary files of Report-012024.db are brought level with its calls") != std::string::npos;
+    return n;
+  };
+  EXPECT_EQ(brought(), 1u) << app.Read_Diag_Log();
+  Catch_Up_Month_Summaries(switches);
+  EXPECT_EQ(brought(), 1u) << "a level month is only read";
+  EXPECT_EQ(Summaries_Of(app), Fresh_Build(Joined(first, second)));
+}
+
 }  // namespace
 }  // namespace ovira

@@ -548,7 +548,7 @@ RecordTick Record_Loop_Tick(RecordLoopScene& s) {
     s.intake.str_Intake_Mode.clear();
     // The tick's work is measured after every record.
     const bool slice_used =
-        Work_Now(s.work_clock) - started >= kRecordTickWork || (s.store_waits && s.store_waits());
+        Work_Now(s.work_clock) - started >= s.tick_work || (s.store_waits && s.store_waits());
     if (++taken >= at_least && slice_used) {
       s.loop.lPoint_Pooling_Index = i + 1;
       s.loop.backlog = true;

@@ -22,8 +22,9 @@ namespace ovira {
 inline constexpr long kRecordLoopLastEntry = 9'999'000;
 
 // A tick takes at least `IntCount` records and, while more wait, goes on
-// until it has worked this long, so that a backlog is parsed at the speed of
-// the parsers while the window and the timers still get their turn.
+// until it has worked this long (RecordLoopScene::tick_work), so that a
+// backlog is parsed at the speed of the parsers while the window and the
+// timers still get their turn.
 inline constexpr std::chrono::milliseconds kRecordTickWork{8};
 
 // One site's NORTHER-2 record while its lines are gathered.
@@ -82,6 +83,9 @@ struct RecordLoopScene : IntakeWorkplace {
   // ends after this record, so that they are handed over at once instead of
   // after the tick's whole time. Empty: never.
   std::function<bool()> store_waits;
+  // How long a tick works past its IntCount records; 0: a tick is exactly
+  // IntCount records, whatever the build's speed.
+  std::chrono::milliseconds tick_work = kRecordTickWork;
 };
 
 enum class RecordTick {

@@ -201,6 +201,7 @@ void MainProgram::TimerTrigPooling_Timer() {
   ParserRun run = Main_Parser_Run(live_parser_, s, clock_, ParserEdition::Live);
   RecordLoopScene scene{Workplace(),       s.record_loop, run, nullptr, nullptr,
                         seams_.Work_Clock, [this] { return Store_Writer_Waits(); }};
+  scene.tick_work = std::chrono::milliseconds(std::max(timings_.RecordTickWork, 0));
   RecordTick result = RecordTick::Worked;
   const ParserCounters before = s.counters;
   With_Directory_Step_Write(

@@ -58,6 +58,9 @@ void MainProgram::Run_Shutdown_Steps() {
     Finish_Store_Run();
     const int pending = seams_.Pending_Count ? seams_.Pending_Count() : 0;
     if (pending > 0 && seams_.Store_Pending_Calls) seams_.Store_Pending_Calls();
+    // A journal write that failed earlier is tried once more: the exit then
+    // says whether anything is really left for the next start.
+    if (s.pending_queue.journal_rewrite_due) Sync_Pending_Journal(s.pending_queue);
   });
   step("close DataPhone", [&] { Close_DataPhone_Connection(s.directory_database); });
   step("OviraWSReboot", [&] { Save_Setting(Run_State_Row("Systems", "OviraWSReboot"), "0", config); });

@@ -10,6 +10,7 @@
 #include "main/startup/main_commands.h"
 #include "main/startup/program_log.h"
 #include "platform/app_path.h"
+#include "main/store/call_store.h"
 #include "platform/diag_log.h"
 #include "shared/appearance_settings.h"
 #include "shared/option_loader_chain.h"
@@ -180,6 +181,10 @@ void MainProgram::Phase_Two_Sites_And_Lists() {
     // A rebuild cut short by the end of the last run is settled before any
     // call is stored: its month is the whole original or the whole rebuild.
     Settle_Month_Rebuilds();
+    // A stop between a month's commit and its summaries' catch-up leaves
+    // them short of those calls; they are brought level now, before any new
+    // line is taken, for a later call of that month may never come.
+    Catch_Up_Month_Summaries(s.summary_switches);
     if (seams_.Load_Pending_Queue) seams_.Load_Pending_Queue();
   });
   step("Load_Report_Show", [&] { Load_Report_Show(s.report_show); });

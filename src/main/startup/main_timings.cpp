@@ -31,6 +31,7 @@ int* Field(MainTimings& t, std::string_view name) {
       {"Timer_AutoSlip_Busy", &t.Timer_AutoSlip_Busy},
       {"TimerHideSerial", &t.TimerHideSerial},
       {"TimerTrigPooling", &t.TimerTrigPooling},
+      {"RecordTickWork", &t.RecordTickWork},
       {"Timer_After_LabelType_Click", &t.Timer_After_LabelType_Click},
       {"TimerRunning_New", &t.TimerRunning_New},
       {"ReloadRepaint", &t.ReloadRepaint},

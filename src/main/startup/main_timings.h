@@ -27,6 +27,7 @@ struct MainTimings {
   int Timer_AutoSlip_Busy = 1000;
   int TimerHideSerial = 60000;
   int TimerTrigPooling = 10;
+  int RecordTickWork = 8;          // a record tick works this long past its IntCount records while more wait
   int Timer_After_LabelType_Click = 200;
   int TimerRunning_New = 300;      // a store run's progress is redrawn at most this often
   int ReloadRepaint = 300;         // a reload redraws the live list and its counters at most this often

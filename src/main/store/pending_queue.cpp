@@ -416,7 +416,12 @@ void Load_Pending_Queue(PendingQueue& q) {
   }
 }
 
-void Release_Journal_Cut(PendingQueue& q) { q.journal_cut_held = false; }
+void Release_Journal_Cut(PendingQueue& q) {
+  q.journal_cut_held = false;
+  // A cut the load found due (stored entries' lines, a write cut short) is
+  // made now: no store may come to make it while no call arrives.
+  if (q.journal_rewrite_due) Rewrite_Journal(q);
+}
 
 std::size_t Storable_Entries(PendingQueue& q, bool journal_synced) {
   Fit(q);
@@ -451,6 +456,8 @@ void Drop_Stored_Entries(PendingQueue& q, std::size_t committed, bool failed) {
   else
     q.str_Store_Trouble.clear();
   if (committed == 0) return;
+  // The calls are committed; they have not left the queue nor the journal.
+  Kill_Point("commit-taken-back", static_cast<long>(committed));
   const auto drop = [committed](auto& list) {
     list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(committed));
   };

@@ -160,11 +160,13 @@ bool Write_Pending_Journal(PendingQueue& q, bool& created);
 // a store run has committed the entries. A journal that cannot be read is
 // put aside under a new name (logged) and never overwritten.
 // While the cut is held (journal_cut_held), the file is left as it is and
-// rewritten at the first write after the release. The raw archive lines the
+// rewritten at the release. The raw archive lines the
 // journal carries are written where the archive lacks them.
 void Load_Pending_Queue(PendingQueue& q);
 
-// The intake file of the last run is settled: the journal may be cut again.
+// The intake file of the last run is settled: the journal may be cut again,
+// and a cut the load found due is made at once (rewritten with the entries
+// still to store, or removed when none is).
 void Release_Journal_Cut(PendingQueue& q);
 
 // The call store: given the waiting entries and their journal identities
