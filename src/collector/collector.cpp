@@ -237,6 +237,7 @@ void Collector::Received(std::string_view bytes) {
   display_.input_lamp = true;
   lamp_in_.start();
   framer_->Feed(bytes);
+  files_.Sync_Hand_Off();
   Changed();
 }
 
@@ -420,6 +421,7 @@ void Collector::Timer1_Tick() {
 void Collector::Timer2_Tick() {
   state_.int_List_DblClick_Count = 0;
   files_.Retry();
+  files_.Sync_Hand_Off();
   if (state_.str_Port_Status == "ERR" && state_.str_Collector_Use != "IP" && !copy_wait_.isActive())
     Serial().Open_Comm_Port(state_.str_Collector_Port, state_.str_Collector_Settings);
 }

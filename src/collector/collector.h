@@ -157,6 +157,7 @@ class Collector : public QObject, private RecordSink, private TcpLineSink, priva
   void Input_Send_Word(std::string_view word) override { Send_Word(word); }
   void Input_Port_Status(const std::string& status) override;
   TcpLineSink& Input_Lines() override { return *this; }
+  void Input_Read_Done() override { files_.Sync_Hand_Off(); }
   void Input_Link_Down(std::string_view link, std::string_view cause) override { link_log_.Down(link, cause); }
   void Input_Link_Up(std::string_view link) override { link_log_.Up(link); }
   void Input_Link_Dropped(std::string_view link, std::string_view cause) override { link_log_.Dropped(link, cause); }

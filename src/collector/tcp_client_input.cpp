@@ -183,6 +183,7 @@ void TcpClientInput::Drop_Socket(int grace_ms) {
   Keep_Unended_Record(lines_, pana_rest);
   lines_.Release_All();
   lines_.Bind_Again();
+  host_.Input_Read_Done();
   tcp1_->abort();
   closing_ = false;
 }
@@ -281,6 +282,7 @@ void TcpClientInput::Force_Reconnect() {
 void TcpClientInput::Data_Arrival(bool force) {
   if (!force && lines_.Holding()) {
     // Left in the socket: the exchange waits until the window has passed.
+    host_.Input_Read_Done();  // lines that had waited may have gone
     resume_.start(lines_.Ms_Left());
     return;
   }
@@ -288,6 +290,7 @@ void TcpClientInput::Data_Arrival(bool force) {
   if (data.isEmpty()) return;
   Take(std::string_view(data.constData(), static_cast<size_t>(data.size())));
   if (!force && lines_.Holding()) resume_.start(lines_.Ms_Left());
+  host_.Input_Read_Done();
   host_.Input_Changed();
 }
 

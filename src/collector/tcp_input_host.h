@@ -28,6 +28,8 @@ class TcpInputHost {
   virtual void Input_Link_Up(std::string_view link) = 0;
   virtual void Input_Link_Dropped(std::string_view link, std::string_view cause) = 0;
   virtual TcpLineSink& Input_Lines() = 0;
+  // A read's lines are all written (the hand-off file is synced then).
+  virtual void Input_Read_Done() = 0;
   virtual void Input_Received_Lamp() = 0;  // ShapeIPLedIn green for a moment
   virtual void Input_Sent_Lamp() = 0;      // ShapeIPLedOut red for a moment
   virtual void Input_Beep() = 0;
