@@ -61,7 +61,7 @@ Collector::~Collector() {
   // The window may be gone already; what the exchange sent last is still
   // written when its connection closes here.
   hooks_ = Hooks{};
-  Stop_Input();
+  Stop_Input("closed by the collector: it ends");
 }
 
 void Collector::Changed() {
@@ -199,7 +199,7 @@ bool Collector::Begin_Port_Settings() {
     if (serial_) serial_->Close();
     timer2_.stop();
   } else {
-    client_->Stop();
+    client_->Stop("closed while its port settings window is open");
     server_->Stop();
   }
   state_.str_Settings_Dialog_Open = "DO";
@@ -237,6 +237,7 @@ void Collector::Received(std::string_view bytes) {
   display_.input_lamp = true;
   lamp_in_.start();
   framer_->Feed(bytes);
+  files_.Sync_Hand_Off();
   Changed();
 }
 
@@ -335,15 +336,15 @@ void Collector::Version_Label_Double_Click() {
 
 void Collector::Apply_Window_Colour() { display_.back_colour = Colour_Value(Read_Window_Colour_Text()); }
 
-void Collector::Stop_Input() {
+void Collector::Stop_Input(std::string_view cause) {
   if (serial_) serial_->Close();
-  if (client_) client_->Stop();
+  if (client_) client_->Stop(cause);
   if (server_) server_->Stop();
 }
 
 bool Collector::Close_Request() {
   if (!Read_Password_Status(state_)) return false;
-  Stop_Input();
+  Stop_Input("closed by the collector: it was asked to close");
   timer1_.stop();
   timer2_.stop();
   timer3_.stop();
@@ -420,6 +421,7 @@ void Collector::Timer1_Tick() {
 void Collector::Timer2_Tick() {
   state_.int_List_DblClick_Count = 0;
   files_.Retry();
+  files_.Sync_Hand_Off();
   if (state_.str_Port_Status == "ERR" && state_.str_Collector_Use != "IP" && !copy_wait_.isActive())
     Serial().Open_Comm_Port(state_.str_Collector_Port, state_.str_Collector_Settings);
 }
@@ -452,7 +454,7 @@ void Collector::Timer5_Tick() {
     // that the other copy, waiting for this one, opens the input, and its
     // own check, which may come while this process is still ending, finds
     // only itself.
-    Stop_Input();
+    Stop_Input("closed by the collector: another copy of it takes over");
     instance_.reset();
     if (hooks_.end_now) hooks_.end_now();
     return;

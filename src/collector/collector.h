@@ -157,9 +157,10 @@ class Collector : public QObject, private RecordSink, private TcpLineSink, priva
   void Input_Send_Word(std::string_view word) override { Send_Word(word); }
   void Input_Port_Status(const std::string& status) override;
   TcpLineSink& Input_Lines() override { return *this; }
+  void Input_Read_Done() override { files_.Sync_Hand_Off(); }
   void Input_Link_Down(std::string_view link, std::string_view cause) override { link_log_.Down(link, cause); }
   void Input_Link_Up(std::string_view link) override { link_log_.Up(link); }
-  void Input_Link_Dropped() override { link_log_.Dropped(); }
+  void Input_Link_Dropped(std::string_view link, std::string_view cause) override { link_log_.Dropped(link, cause); }
   // The site's link as its diagnostic lines name it: the exchange's address,
   // or the serial device.
   std::string Link_Name() const;
@@ -167,7 +168,8 @@ class Collector : public QObject, private RecordSink, private TcpLineSink, priva
   void Input_Sent_Lamp() override;
   void Input_Beep() override;
   void Input_End_Now() override;
-  void Stop_Input();
+  // The input is closed for the cause the diagnostic log names.
+  void Stop_Input(std::string_view cause);
   void Lock_Server_Editors();
 
   void Changed();

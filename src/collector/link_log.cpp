@@ -43,10 +43,12 @@ void LinkLog::Up(std::string_view link) {
   state_ = State::Up;
 }
 
-void LinkLog::Dropped() {
+void LinkLog::Dropped(std::string_view link, std::string_view cause) {
   if (state_ == State::Down) return;
   since_ = Work_Now(clock_);
   state_ = State::Dropped;
+  Diag_Log(DiagEvent::Collector,
+           site_ + " link " + std::string(link) + " closed to connect again: " + std::string(cause));
 }
 
 void LinkLog::Forget() { state_ = State::Unknown; }

@@ -29,9 +29,9 @@ class LinkLog {
   // The link is up; writes the line when it was down.
   void Up(std::string_view link);
   // The collector closed the link on purpose and opens it again at once (a
-  // forced reconnection): no line unless the new attempt fails, and the time
-  // down counts from here.
-  void Dropped();
+  // forced reconnection): one line with the cause; none more unless the new
+  // attempt fails, and the time down then counts from here.
+  void Dropped(std::string_view link, std::string_view cause);
   // The collector ends, or its input changes kind: what follows starts afresh.
   void Forget();
 

@@ -1,5 +1,6 @@
 #include "collector/record_files.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <system_error>
 
@@ -13,6 +14,15 @@ std::filesystem::path Hand_Off_File(std::string_view site_digit) {
   return App_Path() / ("Temp" + std::string(site_digit) + ".Tmp");
 }
 
+namespace {
+HandOffWatch& Watch() {
+  static HandOffWatch watch;
+  return watch;
+}
+}  // namespace
+
+void Watch_Hand_Off(HandOffWatch watch) { Watch() = std::move(watch); }
+
 std::filesystem::path Archive_File(std::string_view site_digit, const LocalDateTime& at) {
   char month[16];
   std::snprintf(month, sizeof month, "%04d%02d", at.year % 10000, at.month % 100);
@@ -25,6 +35,10 @@ bool RecordFiles::Append_Own_Line(const std::filesystem::path& file, const std::
   // record. It is named in the log, as the only place it still shows.
   std::string torn;
   const bool ok = Append_File_Self_Locked(file, text, &torn);
+  if (ok && file == Hand_Off_File(site_)) {
+    unsynced_ = true;
+    if (Watch()) Watch()(HandOffStep::Appended, std::string_view(text).substr(0, text.size() - 2));
+  }
   if (!torn.empty())
     Diag_Log(DiagEvent::Collector, "a line cut short by an earlier stop is taken out of " + file.filename().string() +
                                        ": \"" + torn + "\"");
@@ -44,6 +58,18 @@ bool RecordFiles::Retry() {
     logged_ = false;
   }
   return true;
+}
+
+void RecordFiles::Sync_Hand_Off() {
+  if (!unsynced_) return;
+  unsynced_ = false;
+  const std::filesystem::path file = Hand_Off_File(site_);
+  // The main program may have taken and emptied it meanwhile: nothing to
+  // keep then. A failed sync is logged; the lines stay written.
+  std::error_code ec;
+  if (std::filesystem::exists(file, ec) && !Sync_File(file))
+    Diag_Log(DiagEvent::Collector, "cannot sync " + file.filename().string() + ": " + System_Reason(errno));
+  if (Watch()) Watch()(HandOffStep::Synced, {});
 }
 
 void RecordFiles::Append(const std::filesystem::path& file, std::string_view line) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -13,13 +14,22 @@ std::filesystem::path Hand_Off_File(std::string_view site_digit);
 // <app>/Data/DT<n>-yyyymm.txt for the local month of the moment given.
 std::filesystem::path Archive_File(std::string_view site_digit, const LocalDateTime& at);
 
+// What befalls the hand-off files, in order, for a test to watch: a line
+// appended (its text, without the line end), the file synced (empty text).
+enum class HandOffStep { Appended, Synced };
+using HandOffWatch = std::function<void(HandOffStep, std::string_view line)>;
+void Watch_Hand_Off(HandOffWatch watch);  // empty: nobody watches
+
 // Appends record lines (each ended by CR LF) to the hand-off file and the
 // raw archive of one site. Every line is appended whole under an exclusive
 // flock on the file itself, the lock the intake takes before it reads and
 // empties the file, so no line is lost or read twice. A line an earlier copy
 // left cut short (stopped in the middle of its write) is taken out first. A line that cannot be
 // written (missing folder, full disk) is kept, in order, and written before
-// the next line to that file or at the next Retry.
+// the next line to that file or at the next Retry. The main program relies
+// on the hand-off file after a power cut, and an exchange does not send a
+// record twice: Sync_Hand_Off, called once a read's lines are all written,
+// syncs it (one sync per read, not per line).
 class RecordFiles {
  public:
   static constexpr size_t kMaxBacklog = 10000;
@@ -30,6 +40,8 @@ class RecordFiles {
   void Archive(std::string_view line) { Append(Archive_File(site_, clock_.Now()), line); }
   // Writes the lines kept back; true when none is left.
   bool Retry();
+  // Syncs the hand-off file when lines were appended since the last sync.
+  void Sync_Hand_Off();
   size_t backlog() const { return backlog_.size(); }
 
  private:
@@ -44,6 +56,7 @@ class RecordFiles {
   const Clock& clock_;
   std::deque<Held> backlog_;
   bool logged_ = false;
+  bool unsynced_ = false;
 };
 
 }  // namespace ovira

@@ -24,10 +24,32 @@ ssize_t Read_Some(int fd, std::vector<char>& buffer, size_t most) {
   }
 }
 
+// Reads while `more` says so and `until` has not passed (at most `room`
+// bytes); false once the exchange has ended its side or the connection failed.
+bool Read_While(int fd, std::vector<char>& buffer, const std::function<void(std::string_view)>& feed,
+                const std::function<bool()>& more, std::chrono::steady_clock::time_point until, size_t& room,
+                size_t& total) {
+  while (room > 0 && more()) {
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    if (wait.count() <= 0) return true;
+    pollfd p{fd, POLLIN, 0};
+    const int ready = ::poll(&p, 1, static_cast<int>(wait.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return true;
+    const ssize_t n = Read_Some(fd, buffer, room);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+    if (n <= 0) return false;
+    room -= static_cast<size_t>(n);
+    total += static_cast<size_t>(n);
+    feed(std::string_view(buffer.data(), static_cast<size_t>(n)));
+  }
+  return true;
+}
+
 }  // namespace
 
 size_t Drain_Socket(QTcpSocket& socket, const std::function<void(std::string_view)>& feed,
-                    const std::function<bool()>& record_open, int grace_ms) {
+                    const std::function<bool()>& record_open, int grace_ms, int settle_ms) {
   size_t total = 0;
   if (socket.bytesAvailable() > 0) {
     const QByteArray kept = socket.readAll();
@@ -49,22 +71,19 @@ size_t Drain_Socket(QTcpSocket& socket, const std::function<void(std::string_vie
     total += static_cast<size_t>(n);
     feed(std::string_view(buffer.data(), static_cast<size_t>(n)));
   }
-  // A record on its way: its end is waited for a little while.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(grace_ms, 0));
-  size_t tail = 0;
-  while (record_open && record_open() && tail < kMaxDrainTail) {
-    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (wait.count() <= 0) break;
-    pollfd p{fd, POLLIN, 0};
-    const int ready = ::poll(&p, 1, static_cast<int>(wait.count()));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) break;
-    const ssize_t n = Read_Some(fd, buffer, kMaxDrainTail - tail);
-    if (n <= 0) break;  // the exchange closed, or the connection failed
-    tail += static_cast<size_t>(n);
-    total += static_cast<size_t>(n);
-    feed(std::string_view(buffer.data(), static_cast<size_t>(n)));
-  }
+  const auto now = std::chrono::steady_clock::now();
+  size_t room = kMaxDrainTail;
+  // A record on its way: its end is waited for a little while, the
+  // connection still open both ways.
+  const auto open = [&] { return record_open && record_open(); };
+  if (!Read_While(fd, buffer, feed, open, now + std::chrono::milliseconds(std::max(grace_ms, 0)), room, total))
+    return total;
+  // Then the collector's side is shut, so that the exchange learns of the
+  // close, and what it sent before that is read until it ends its side.
+  ::shutdown(fd, SHUT_WR);
+  Read_While(
+      fd, buffer, feed, [] { return true; }, std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(settle_ms, 0)),
+      room, total);
   return total;
 }
 

@@ -17,6 +17,9 @@ constexpr size_t kMaxPanasonicPending = 64 * 1024;
 // What the socket keeps for us between reads: a few records. The exchange
 // is held back by the connection beyond it.
 constexpr qint64 kReadBuffer = 16 * 1024;
+// How long a connection the collector closes is still read for what the
+// exchange had sent before it learnt of the close.
+constexpr int kSettleMs = 200;
 
 // Winsock-style error numbers for the errors an exchange connection meets.
 int Error_Number(QAbstractSocket::SocketError e) {
@@ -138,6 +141,10 @@ void TcpClientInput::Connected() {
   CollectorDisplay& d = host_.Input_Display();
   d.port_label = "Connected > " + Address();
   d.port_lamp_green = true;
+  // A new connection has not been silent yet: its silence counts from now.
+  heard_ = std::chrono::steady_clock::now();
+  s.str_Reconnect_Countdown = s.str_Reconnect_Ticks;
+  d.reconnect_countdown = s.str_Reconnect_Countdown;
   host_.Input_Send_Word("PORT=ON");
   host_.Input_Port_Status("OK");
   host_.Input_Link_Up(Address());
@@ -156,9 +163,12 @@ void TcpClientInput::Drop_Socket(int grace_ms) {
   // notwithstanding: what waited is written first, then what the socket
   // still holds, and a record on its way is waited for a little while.
   lines_.Release_All();
-  if (tcp1_->state() == QAbstractSocket::ConnectedState || tcp1_->bytesAvailable() > 0)
+  // A connection still being made is read too: the system may have made it,
+  // and the exchange sent on it, before the Connect event came.
+  if (tcp1_->socketDescriptor() >= 0 || tcp1_->bytesAvailable() > 0)
     Drain_Socket(
-        *tcp1_, [this](std::string_view bytes) { Take(bytes); }, [this] { return Record_Open(); }, grace_ms);
+        *tcp1_, [this](std::string_view bytes) { Take(bytes); }, [this] { return Record_Open(); }, grace_ms,
+        kSettleMs);
   if (cutter_) cutter_->Flush();
   // A dialogue message cut off by the close was never acknowledged, so the
   // exchange sends it again: it is kept in the archive only.
@@ -173,6 +183,7 @@ void TcpClientInput::Drop_Socket(int grace_ms) {
   Keep_Unended_Record(lines_, pana_rest);
   lines_.Release_All();
   lines_.Bind_Again();
+  host_.Input_Read_Done();
   tcp1_->abort();
   closing_ = false;
 }
@@ -207,10 +218,11 @@ void TcpClientInput::Error_Event(int number, const std::string& description, std
   host_.Input_Changed();
 }
 
-void TcpClientInput::Stop() {
+void TcpClientInput::Stop(std::string_view cause) {
   nec_timer_.stop();
   nec_wait_.stop();
   timer_ip_.stop();
+  if (Socket_State() != 0) host_.Input_Link_Down(Address(), cause);
   Drop_Socket(timings_.drain);
   // A message read at the close may have armed the dialogue again.
   nec_timer_.stop();
@@ -238,7 +250,12 @@ void TcpClientInput::Reconnect_Tick() {
   Show_Socket_State();
   long long left = Val_Whole(s.str_Reconnect_Countdown) - 1;
   s.str_Reconnect_Countdown = std::to_string(left);
-  if (left <= 0) {
+  if (left <= 0 && Socket_State() == 7 && Silent_For() < Val_Whole(s.str_Reconnect_Ticks) * timings_.reconnect) {
+    // The ticks are coarse: a connection that was heard from, or made, in
+    // the middle of one has not been silent for the whole setting yet. It
+    // waits one more tick rather than be closed while its exchange sends.
+    s.str_Reconnect_Countdown = "1";
+  } else if (left <= 0) {
     s.str_Reconnect_Countdown = s.str_Reconnect_Ticks;
     Force_Reconnect();
   }
@@ -251,7 +268,7 @@ void TcpClientInput::Force_Reconnect() {
   CollectorDisplay& d = host_.Input_Display();
   Show_Socket_State();
   if (s.str_Collector_Use != "IP" || Socket_State() != 7) return;
-  host_.Input_Link_Dropped();
+  host_.Input_Link_Dropped(Address(), "nothing received for " + std::to_string(Silent_For() / 1000) + " s");
   Drop_Socket();
   d.port_label = "Do ReConnecting > " + Address();
   Arm(timer_ip_, timings_.ip_retry);
@@ -265,6 +282,7 @@ void TcpClientInput::Force_Reconnect() {
 void TcpClientInput::Data_Arrival(bool force) {
   if (!force && lines_.Holding()) {
     // Left in the socket: the exchange waits until the window has passed.
+    host_.Input_Read_Done();  // lines that had waited may have gone
     resume_.start(lines_.Ms_Left());
     return;
   }
@@ -272,13 +290,19 @@ void TcpClientInput::Data_Arrival(bool force) {
   if (data.isEmpty()) return;
   Take(std::string_view(data.constData(), static_cast<size_t>(data.size())));
   if (!force && lines_.Holding()) resume_.start(lines_.Ms_Left());
+  host_.Input_Read_Done();
   host_.Input_Changed();
+}
+
+long long TcpClientInput::Silent_For() const {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - heard_).count();
 }
 
 void TcpClientInput::Take(std::string_view bytes) {
   CollectorState& s = host_.Input_State();
   host_.Input_Received_Lamp();
   s.str_Reconnect_Countdown = s.str_Reconnect_Ticks;
+  heard_ = std::chrono::steady_clock::now();
   switch (s.int_Pabx_Model) {
     case 50: Ipecs_Received(bytes); break;
     case 11: Nec_Received(bytes); break;
@@ -291,7 +315,11 @@ void TcpClientInput::Take(std::string_view bytes) {
 }
 
 bool TcpClientInput::Record_Open() const {
-  return (cutter_ && !cutter_->pending().empty()) || !nec_.pending().empty() || !ipecs_.pending().empty() ||
+  // The line end left after a record's CR is no record begun.
+  const auto begun = [](const std::string& text) {
+    return text.find_first_not_of(std::string_view(" \r\n\t\0", 5)) != std::string::npos;
+  };
+  return (cutter_ && begun(cutter_->pending())) || !nec_.pending().empty() || !ipecs_.pending().empty() ||
          !Trim_Blanks(panasonic_pending_).empty();
 }
 

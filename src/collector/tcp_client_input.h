@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 #include <QTimer>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,9 +27,10 @@ class TcpClientInput : public QObject {
   ~TcpClientInput() override;
 
   void Connect_TCP_Client();
-  // The socket is closed by the collector (port settings, the window's end):
-  // what is pending is flushed, nothing is armed.
-  void Stop();
+  // The socket is closed by the collector (port settings, the window's end),
+  // for the cause the diagnostic log names: what the connection holds is
+  // read and what is pending flushed; nothing is armed.
+  void Stop(std::string_view cause);
   // The close procedure (the exchange closed, or the NEC polling gave up);
   // the cause goes to the diagnostic log.
   void Closed_By_Peer(std::string_view cause);
@@ -64,6 +66,8 @@ class TcpClientInput : public QObject {
   // A record or dialogue message has begun and not ended.
   bool Record_Open() const;
   void Show_Socket_State();
+  // Milliseconds since the connection was made or last sent something.
+  long long Silent_For() const;
   void Send(std::string_view bytes, bool light);
   void Archive_Stamped(std::string_view text);
   void List_Only(std::string_view text);
@@ -85,6 +89,7 @@ class TcpClientInput : public QObject {
   const Clock& clock_;
   std::unique_ptr<QTcpSocket> tcp1_;
   bool closing_ = false;  // our own close: its disconnect is no Close event
+  std::chrono::steady_clock::time_point heard_ = std::chrono::steady_clock::now();
   BoundedLineSink lines_;
   std::unique_ptr<TcpRecordCutter> cutter_;
   NecMessageCutter nec_;

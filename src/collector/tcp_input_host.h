@@ -22,12 +22,14 @@ class TcpInputHost {
   // str_Port_Status and [Corvex<n>] StatusPort.
   virtual void Input_Port_Status(const std::string& status) = 0;
   // The exchange link (its address) went down for this cause, came up, or
-  // was closed on purpose to be opened again at once: the diagnostic log's
-  // lines of the site's link.
+  // was closed on purpose for this cause to be opened again at once: the
+  // diagnostic log's lines of the site's link.
   virtual void Input_Link_Down(std::string_view link, std::string_view cause) = 0;
   virtual void Input_Link_Up(std::string_view link) = 0;
-  virtual void Input_Link_Dropped() = 0;
+  virtual void Input_Link_Dropped(std::string_view link, std::string_view cause) = 0;
   virtual TcpLineSink& Input_Lines() = 0;
+  // A read's lines are all written (the hand-off file is synced then).
+  virtual void Input_Read_Done() = 0;
   virtual void Input_Received_Lamp() = 0;  // ShapeIPLedIn green for a moment
   virtual void Input_Sent_Lamp() = 0;      // ShapeIPLedOut red for a moment
   virtual void Input_Beep() = 0;

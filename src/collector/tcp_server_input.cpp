@@ -174,6 +174,7 @@ void TcpServerInput::Remove_Slot(int index, int grace_ms) {
   }
   slot.cutter.reset();
   slot.lines.reset();
+  host_.Input_Read_Done();
   Bury(std::move(socket));
   if (sock_instance_ > 0) --sock_instance_;
 }
@@ -280,6 +281,7 @@ void TcpServerInput::Data_Arrival(QTcpSocket* socket, bool force) {
   BoundedLineSink& lines = *slots_[slot].lines;
   if (!force && lines.Holding()) {
     // Left in the socket: the exchange waits until the window has passed.
+    host_.Input_Read_Done();  // lines that had waited may have gone
     if (!resume_.isActive()) resume_.start(lines.Ms_Left());
     return;
   }
@@ -302,6 +304,7 @@ void TcpServerInput::Data_Arrival(QTcpSocket* socket, bool force) {
     auto_close_.start(static_cast<int>(std::min<long long>(idle, 86400) * 1000));
   }
   if (Slot_Of(socket) == slot && lines.Holding() && !resume_.isActive()) resume_.start(lines.Ms_Left());
+  host_.Input_Read_Done();
   Limit_Test(0);
   host_.Input_Changed();
 }

@@ -4,7 +4,9 @@
 #include <QElapsedTimer>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -15,6 +17,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -150,6 +153,173 @@ TEST_F(CorvexTcpProgram, RestartDuringARecordKeepsItWhole) {
       << Hand_Off();
   next->terminate();
   next->waitForFinished(10000);
+}
+
+// An exchange that sends on every connection at once: a record right after
+// the accept and one a moment later, as an exchange that holds records
+// while no collector is connected does. Every third connection it closes
+// itself, on a record one character short. It notes when each connection
+// came, what it sent when, and when the collector closed it.
+class SendingExchange {
+ public:
+  struct Connection {
+    std::unique_ptr<QTcpSocket> socket;
+    QElapsedTimer accepted;
+    qint64 last_sent_ms = 0;  // since the accept
+    bool later_sent = false;
+    qint64 ended_ms = -1;     // the collector closed it, since the accept
+    bool closed_here = false;
+  };
+  using Frame = std::function<std::string(const std::string& body)>;
+
+  SendingExchange(Frame frame, int later_ms) : frame_(std::move(frame)), later_ms_(later_ms) {
+    server_.listen(QHostAddress::LocalHost, 0);
+    QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
+      while (QTcpSocket* s = server_.nextPendingConnection()) Accepted(s);
+    });
+  }
+  ~SendingExchange() {
+    for (auto& c : conns_) c->socket->abort();
+  }
+  int port() const { return server_.serverPort(); }
+  const std::vector<std::unique_ptr<Connection>>& connections() const { return conns_; }
+  // The records sent, in order, as the hand-off file should hold them: a
+  // record the exchange could not send because the collector had closed the
+  // connection counts as sent, for it was the collector's to wait for.
+  const std::vector<std::string>& sent() const { return sent_; }
+  void Send_On_Latest(const std::string& body) { Send(*conns_.back(), body); }
+
+ private:
+  void Accepted(QTcpSocket* s) {
+    s->setParent(nullptr);
+    auto c = std::make_unique<Connection>();
+    c->socket.reset(s);
+    c->accepted.start();
+    Connection* conn = c.get();
+    conns_.push_back(std::move(c));
+    const size_t n = conns_.size();
+    QObject::connect(s, &QTcpSocket::disconnected, s, [conn] {
+      if (!conn->closed_here && conn->ended_ms < 0) conn->ended_ms = conn->accepted.elapsed();
+    });
+    Send(*conn, "C" + std::to_string(n) + "-1 0101 1200 0812345678 00:01:05");
+    QTimer::singleShot(later_ms_, s, [this, conn, n] {
+      Send(*conn, "C" + std::to_string(n) + "-2 0102 1201 0899999999 00:00:10");
+      conn->later_sent = true;
+      if (n % 3 != 0 || conn->socket->state() != QAbstractSocket::ConnectedState) return;
+      // A record cut short by the exchange's own close is no call.
+      const std::string body = "C" + std::to_string(n) + "-3 0103 1202 0877777777 00:00:20";
+      const std::string framed = frame_(body);
+      const size_t cut = framed.find(body) + body.size() - 1;
+      conn->socket->write(framed.data(), static_cast<qint64>(cut));
+      conn->socket->flush();
+      conn->closed_here = true;
+      conn->socket->disconnectFromHost();
+    });
+  }
+  void Send(Connection& c, const std::string& body) {
+    sent_.push_back(body);
+    c.last_sent_ms = c.accepted.elapsed();
+    if (c.socket->state() != QAbstractSocket::ConnectedState) return;
+    const std::string bytes = frame_(body);
+    c.socket->write(bytes.data(), static_cast<qint64>(bytes.size()));
+    c.socket->flush();
+  }
+
+  Frame frame_;
+  int later_ms_;
+  QTcpServer server_;
+  std::vector<std::unique_ptr<Connection>> conns_;
+  std::vector<std::string> sent_;
+};
+
+// The exchange sends right after every accept, and again a moment later;
+// the collector closes a connection that has been silent for its setting
+// (one tick here) and connects again, and connects again after the
+// exchange's own closes, and the test's exchange is delayed as a loaded one
+// is. For every kind of record cutting: every record sent on every
+// connection is stored once, each forced reconnection came only after the
+// whole silence, the connections follow one another, and the diagnostic log
+// names every connection the collector closed.
+TEST_F(CorvexTcpProgram, NoRecordIsLostToAReconnection) {
+  const std::string stx = "\x02", etx = "\x03";
+  struct Model {
+    const char* pabx;
+    SendingExchange::Frame frame;       // a record as the exchange sends it
+    SendingExchange::Frame hand_off;    // and as the hand-off file holds it
+  } models[] = {
+      {"LG GDK/LDK [ ddmmyy ]", [](const std::string& b) { return b + "\r\n"; },
+       [](const std::string& b) { return b + "\r\n"; }},
+      {"NEC SMDR sv9100 dd/mm/yy", [](const std::string& b) { return b + "\r\n"; },
+       [](const std::string& b) { return b + "\r\n"; }},
+      {"NORTHER-2", [](const std::string& b) { return b + "\r\n\r\n"; },
+       [](const std::string& b) { return b + "\r\n\r\n"; }},
+      {"NEC SMDS", [&](const std::string& b) { return stx + b + etx; },
+       [&](const std::string& b) { return stx + b + etx + "\r\n"; }},
+  };
+  // The silence setting is one tick. A new connection comes half a tick
+  // after a forced close, so a second record later than that meets the
+  // next tick, and one within the tick must still be read.
+  constexpr int kTickMs = 1000;
+  constexpr int kRetryMs = 500;
+  constexpr int kLaterMs = 600;
+  constexpr size_t kConnections = 4;  // the last one open at the stop
+  for (const Model& m : models) {
+    SCOPED_TRACE(m.pabx);
+    std::filesystem::remove(app_ / "Temp1.Tmp");
+    std::filesystem::remove_all(app_ / "Data");
+    std::filesystem::remove_all(app_ / "Temp");
+    SendingExchange ex(m.frame, kLaterMs);
+    Tcp_Site(m.pabx, ex.port());
+    Set("Corvex1", "str_Do_ReConnect_To_Server_Time", "1");
+    child_ = Launch(QString("link_first=100,link=500,ip_retry=%1,reconnect=%2").arg(kRetryMs).arg(kTickMs));
+    ASSERT_TRUE(child_->waitForStarted(20000));
+    ASSERT_TRUE(Wait_Until(
+        [&] {
+          const auto& c = ex.connections();
+          // (Far more connections: they are being replaced too soon.)
+          return (c.size() >= kConnections && c.back()->later_sent) || c.size() >= 4 * kConnections;
+        },
+        60000))
+        << ex.connections().size() << " connections";
+    // A record right before the collector is stopped is read too.
+    ex.Send_On_Latest("STOP 0104 1203 0866666666 00:00:30");
+    child_->terminate();
+    ASSERT_TRUE(child_->waitForFinished(20000));
+
+    std::string expected;
+    for (const std::string& body : ex.sent()) expected += m.hand_off(body);
+    EXPECT_EQ(Hand_Off(), expected);
+    const std::string archive = Archive();
+    for (const std::string& body : ex.sent()) {
+      const std::string line = m.hand_off(body);
+      const size_t at = archive.find(line);
+      EXPECT_TRUE(at != std::string::npos && archive.find(line, at + 1) == std::string::npos) << body;
+    }
+    const auto& conns = ex.connections();
+    EXPECT_EQ(conns.size(), kConnections);
+    size_t forced = 0, closed_here = 0;
+    for (size_t i = 0; i < conns.size(); ++i) {
+      const auto& c = *conns[i];
+      if (c.closed_here) {
+        ++closed_here;
+        continue;
+      }
+      if (i + 1 == conns.size()) break;  // the one the stop closed
+      ++forced;
+      // Closed by the collector only after the whole silence since the
+      // exchange last sent.
+      EXPECT_GE(c.ended_ms - c.last_sent_ms, kTickMs) << "connection " << i + 1;
+      EXPECT_GE(c.ended_ms, 0) << "connection " << i + 1;
+    }
+    const auto lines = app_.Diag_Texts("collector");
+    auto count = [&](const std::string& part) {
+      return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != l.npos; });
+    };
+    EXPECT_EQ(count(" closed to connect again: nothing received for "), static_cast<long>(forced));
+    EXPECT_EQ(count(" down: closed or reset by the exchange"), static_cast<long>(closed_here));
+    EXPECT_EQ(count(" down: closed by the collector: it ends"), 1);
+    child_.reset();
+  }
 }
 
 // The resident memory of a process, in bytes (0 when it is gone).

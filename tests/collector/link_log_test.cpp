@@ -25,8 +25,8 @@ TEST(LinkLogTest, DownTimeReadsInHoursMinutesAndSeconds) {
 }
 
 // The lines a run of link events writes: a failure once per outage, the
-// return with its duration, nothing for retries that fail again, nothing
-// for a forced reconnection that succeeds.
+// return with its duration, nothing for retries that fail again, one line
+// for a forced reconnection and none more when it succeeds.
 TEST(LinkLogTest, OneLineWhenTheLinkGoesDownAndOneWhenItReturns) {
   enum Kind { Down, Up, Dropped, Wait };
   struct Step {
@@ -46,10 +46,13 @@ TEST(LinkLogTest, OneLineWhenTheLinkGoesDownAndOneWhenItReturns) {
        {{Up}, {Wait, 10}, {Down}, {Wait, 4}, {Up}, {Up}, {Down}},
        {"site 3 link 10.0.0.9:2300 down: refused", "site 3 link 10.0.0.9:2300 up again after 4 s",
         "site 3 link 10.0.0.9:2300 down: refused"}},
-      {"forced reconnection that comes back", {{Up}, {Dropped}, {Wait, 5}, {Up}}, {}},
+      {"forced reconnection that comes back",
+       {{Up}, {Dropped}, {Wait, 5}, {Up}},
+       {"site 3 link 10.0.0.9:2300 closed to connect again: nothing received for 600 s"}},
       {"forced reconnection that fails counts from the drop",
        {{Up}, {Dropped}, {Wait, 5}, {Down}, {Wait, 7}, {Up}},
-       {"site 3 link 10.0.0.9:2300 down: refused", "site 3 link 10.0.0.9:2300 up again after 12 s"}},
+       {"site 3 link 10.0.0.9:2300 closed to connect again: nothing received for 600 s",
+        "site 3 link 10.0.0.9:2300 down: refused", "site 3 link 10.0.0.9:2300 up again after 12 s"}},
   };
   for (const auto& c : cases) {
     test::TempApp app;
@@ -59,7 +62,7 @@ TEST(LinkLogTest, OneLineWhenTheLinkGoesDownAndOneWhenItReturns) {
       switch (s.kind) {
         case Down: log.Down("10.0.0.9:2300", "refused"); break;
         case Up: log.Up("10.0.0.9:2300"); break;
-        case Dropped: log.Dropped(); break;
+        case Dropped: log.Dropped("10.0.0.9:2300", "nothing received for 600 s"); break;
         case Wait: now += std::chrono::seconds(s.seconds); break;
       }
     }
