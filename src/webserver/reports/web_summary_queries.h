@@ -72,7 +72,8 @@ void Add_Web_Scope_Clause(CallQuery& query, const WebReportCriteria& criteria);
 // Departments and extensions are named by their Thai paths (DepThai of a
 // call), whatever the page's language.
 // The calls of one department's own extensions, each to the item row that
-// is its extension's full path; a call without such a row is passed over.
+// is its extension's full path; a call without such a row takes the first
+// empty row, under its path.
 void Query_Summary_Department(WebSummaryRun& w, std::string_view department, SummarySlice slice,
                               const std::string& month_file);
 // The calls of one department's own extensions, all to row `row`.

@@ -298,15 +298,26 @@ void Build_Summary_Items(WebSummaryRun& w, const std::vector<WebDirectoryRow>& d
   // name, and those of extensions without a department, get rows of their
   // own after the department rows.
   if (w.str_Web_Item_Kind == "ALL") {
+    // A department text is stored in the language of its moment: the
+    // directory holds a department by either of its paths.
     std::set<std::string> held;
     for (const WebDirectoryRow& row : Read_Web_Directory())
       if (row.Type == "DEP" || row.Type == "HOT") held.insert(Trim_Blanks(row.InnerFullPathThai));
+    if (!held.empty())
+      for (const auto& [thai, english] : Department_English_Paths())
+        if (!Trim_Blanks(english).empty()) held.insert(Trim_Blanks(english));
     CallQuery scope;
     Add_Web_Scope_Clause(scope, w.criteria);
     ListedDepartment holds;
     if (!held.empty())
-      holds = [&held](std::string_view thai, std::string_view) { return held.contains(std::string(thai)); };
-    Add_All_Department_Rows(w.run, w.inputs, w.criteria.Thai() ? "Thai" : "English", holds, std::move(scope));
+      holds = [&held](std::string_view thai, std::string_view english) {
+        return held.contains(std::string(thai)) || (!english.empty() && held.contains(std::string(english)));
+      };
+    // Months the range covers whole tell their departments by their
+    // department files, as long as the page reads every call of them.
+    const bool narrowed = !scope.begins_with.empty() || w.run.str_Space_Filter != "0" || w.run.dial_code != "ALL";
+    const std::set<std::string> told = Months_Told_By_Department_Files(w.run.criteria, narrowed, w.run.read_options);
+    Add_All_Department_Rows(w.run, w.inputs, w.criteria.Thai() ? "Thai" : "English", holds, std::move(scope), told);
   }
 }
 
