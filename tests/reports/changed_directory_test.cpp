@@ -315,8 +315,11 @@ TEST_F(ChangedDirectoryTest, TheWindowSummaryOfOneDepartmentIsTheCallsThatCarryI
         one_department_sum += Grid_Satang(r.grid);
       }
       // The rest: the old name of Research and Store (from their calls),
-      // then the calls without a department.
-      EXPECT_EQ(every.grid.Named_Rows(), kListed.size() + 3);
+      // named in the window's language, then the calls without a department.
+      ASSERT_EQ(every.grid.Named_Rows(), kListed.size() + 3);
+      const bool thai = language == std::string("Thai");
+      EXPECT_EQ((std::set<std::string>{every.grid.Row(kListed.size() + 1).label, every.grid.Row(kListed.size() + 2).label}),
+                (std::set<std::string>{thai ? kOldResearch.thai : kOldResearch.english, thai ? kStore.thai : kStore.english}));
       EXPECT_EQ(one_department_sum + Grid_Satang(every.grid, kListed.size() + 1), Every_Call().Satang());
       EXPECT_EQ(Grid_Satang(every.grid), Every_Call().Satang());
     }
@@ -395,6 +398,29 @@ TEST_F(ChangedDirectoryTest, TheWebReportsOfOneDepartmentAreTheCallsThatCarryIt)
       ASSERT_TRUE(traffic);
       std::string total = Format_Money(Decimal::From_Int(calls.Satang()) / Decimal::From_Int(100), true);
       EXPECT_NE(traffic->find(total), std::string::npos) << "Traffic total " << total;
+    }
+  }
+}
+
+// The web's all-departments Summary from January's department file names
+// every department in the page's language, those only calls hold too, and
+// sums each as its one-department page does.
+TEST_F(ChangedDirectoryTest, TheWebAllDepartmentsSummaryNamesEveryDepartmentInThePagesLanguage) {
+  for (const char* language : {"Tha", "Eng"}) {
+    SCOPED_TRACE(language);
+    const bool thai = language == std::string("Tha");
+    WebReportRequest request = Web_Request(language, {});
+    for (const Department* d : kListed) request.List1.push_back(d->thai);
+    std::unique_ptr<SummaryGrid> grid;
+    const auto keep = [&](const SummaryGrid& g, const SummaryGrid&) { grid = std::make_unique<SummaryGrid>(g); };
+    const std::optional<std::string> page = Web_Summary_Report(request, "7.00", keep);
+    ASSERT_TRUE(page && grid);
+    ASSERT_EQ(grid->Named_Rows(), kListed.size() + 3);
+    for (std::size_t k = 0; k < kListed.size(); ++k) Expect_Row(grid->Row(k + 1), Of_Department(kListed[k]->thai), kListed[k]->thai);
+    EXPECT_EQ(Grid_Satang(*grid), Every_Call().Satang());
+    for (const Department* d : {&kResearch, &kOldResearch, &kStore, &kSales}) {
+      const std::string shown = (thai ? d->thai : d->english).substr(std::string("[ PABX ]\\").size());
+      EXPECT_NE(page->find("<H5>" + shown + "</H5>"), std::string::npos) << shown;
     }
   }
 }

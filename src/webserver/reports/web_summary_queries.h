@@ -7,6 +7,7 @@
 // outside 1 to 9) is skipped, counted and logged once per request.
 #include <array>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +42,10 @@ struct WebSummaryRun {
   SummaryRun run;                 // run.grid is the query grid; run.str_Grid_Row_Index the row map
   SummaryGrid str_Web_Summary_Sort_Grid;
   ReportInputs inputs;
+  // The English path of each department row's Thai path, for the English
+  // page: the directory's, and those the calls carry for a department only
+  // they hold.
+  std::map<std::string, std::string> english_departments;
 
   SummaryGrid& Thai_Summary_Keep_Data() { return run.grid; }
 };

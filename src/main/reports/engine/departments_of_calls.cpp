@@ -84,7 +84,7 @@ std::set<std::string> Months_Told_By_Department_Files(const ReportCriteria& crit
     const bool whole = m.first_date % 100 == 1 && m.first_time == 0 && m.last_time >= 235959 &&
                        m.last_date % 100 == Days_In_Month(static_cast<int>(m.last_date / 10000),
                                                           static_cast<int>(m.last_date / 100 % 100));
-    if (!whole) continue;
+    if (!whole || m.month_file.empty()) continue;  // a year no month file can name
     const MonthSources sources =
         Look_At_Month_Sources(m.month_file, kKinds, SummaryBuildSwitches{}, true, options.busy_timeout_ms);
     if (sources.Of(SummaryKind::MDep).serves) out.insert(m.month_file);
