@@ -1,7 +1,9 @@
 // Two reports over one month of a million calls, each read from the summary
 // files and from the raw calls: the Summary of every department over the
 // whole month and every site (MDep, or one pass of the calls per slice
-// through the department index), and the Traffic of one department by
+// through the department index; from MDep also with the month's departments
+// in the directory, where the departments only calls hold are looked for),
+// and the Traffic of one department by
 // hour, day and weekday (DDep and HDep, or that department's calls). A
 // report is the engine's build and its report table, without widgets.
 //
@@ -69,9 +71,10 @@ void Report_Month(benchmark::State& state, MonthSource source, RunReport run_rep
   state.counters["calls"] = static_cast<double>(kShape.calls);
 }
 
-void Summary_Month(benchmark::State& state, MonthSource source) {
-  Report_Month<ovira::test::SummaryMonthReport>(
-      state, source, [&](auto& report) { ovira::test::Run_Summary_Month_Report(kShape, source, report); });
+void Summary_Month(benchmark::State& state, MonthSource source, bool with_directory = false) {
+  Report_Month<ovira::test::SummaryMonthReport>(state, source, [&](auto& report) {
+    ovira::test::Run_Summary_Month_Report(kShape, source, report, with_directory);
+  });
 }
 
 void Traffic_Month(benchmark::State& state, MonthSource source) {
@@ -81,6 +84,11 @@ void Traffic_Month(benchmark::State& state, MonthSource source) {
 }
 
 void BM_SummaryMonthPreSummed(benchmark::State& state) { Summary_Month(state, MonthSource::PreSummed); }
+// With the month's departments in the directory, as the window has them:
+// the departments only calls hold are looked for, in the department file.
+void BM_SummaryMonthPreSummedWithDirectory(benchmark::State& state) {
+  Summary_Month(state, MonthSource::PreSummed, true);
+}
 void BM_SummaryMonthRaw(benchmark::State& state) { Summary_Month(state, MonthSource::Raw); }
 void BM_TrafficMonthPreSummed(benchmark::State& state) { Traffic_Month(state, MonthSource::PreSummed); }
 void BM_TrafficMonthRaw(benchmark::State& state) { Traffic_Month(state, MonthSource::Raw); }
@@ -92,6 +100,7 @@ void BM_BareMonthScan(benchmark::State& state) {
 
 // The raw reads take seconds each: one run of them is the figure.
 BENCHMARK(BM_SummaryMonthPreSummed)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SummaryMonthPreSummedWithDirectory)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareMonthScan)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SummaryMonthRaw)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrafficMonthPreSummed)->UseRealTime()->Unit(benchmark::kMillisecond);

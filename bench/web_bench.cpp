@@ -9,7 +9,8 @@
 // month's count of distinct numbers (summed over the classes) is a counter.
 //
 // The Summary page of every department and of one division over the same
-// month, built as the report dispatch builds it for a logged-on session (the
+// month (every department also with the month's departments in a directory
+// file), built as the report dispatch builds it for a logged-on session (the
 // request's fields read by name, the session's scope, the page written), with
 // the engine's raw Summary of the month beside it in the same run.
 //
@@ -61,7 +62,11 @@
 #include <variant>
 #include <vector>
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
 #include "../tests/support/report_month.h"
+#include "main/store/database.h"
+#include "main/store/directory_database.h"
 #include "webserver/reports/web_analysis_report.h"
 #include "webserver/reports/web_billing_report.h"
 #include "webserver/web_report_dispatch.h"
@@ -278,6 +283,53 @@ void BM_WebBillingPageWhole(benchmark::State& state) {
 }
 
 void BM_WebSummaryPageAllDepartments(benchmark::State& state) { Web_Summary_Page(state, ""); }
+
+// The month's departments in a directory file of its own while the page
+// is made, so that the page looks for the departments only calls hold (in
+// the month's department file); the file is taken away after.
+class MonthDirectoryFile {
+ public:
+  MonthDirectoryFile() : file_(ovira::DataPhone_File()) {
+    std::error_code ec;
+    std::filesystem::create_directories(file_.parent_path(), ec);
+    std::filesystem::remove(file_, ec);
+    ok_ = ovira::Create_Database_File(file_, ovira::Directory_Schema());
+    if (!ok_) return;
+    const auto db = ovira::Open_Database(file_, ovira::DbAccess::ReadWrite);
+    SQLite::Transaction t(*db);
+    SQLite::Statement ins(*db, "INSERT INTO DataExtension (Type, InnerFullPathThai, InnerFullPathEng) VALUES (?, ?, ?)");
+    for (const ovira::ExtensionRow& row : ovira::test::Report_Month_Department_Rows(kShape)) {
+      ins.reset();
+      ins.bind(1, row[ovira::kExtColType - 1]);
+      ins.bind(2, row[ovira::kExtColInnerFullPathThai - 1]);
+      ins.bind(3, row[ovira::kExtColInnerFullPathEng - 1]);
+      ins.exec();
+    }
+    t.commit();
+  }
+  ~MonthDirectoryFile() {
+    std::error_code ec;
+    std::filesystem::remove(file_, ec);
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  std::filesystem::path file_;
+  bool ok_ = false;
+};
+
+void BM_WebSummaryPageAllDepartmentsWithDirectory(benchmark::State& state) {
+  if (!ovira::test::Cached_Report_Month(kShape)) {
+    state.SkipWithError("the month could not be stored");
+    return;
+  }
+  const MonthDirectoryFile directory;
+  if (!directory.ok()) {
+    state.SkipWithError("the directory file could not be written");
+    return;
+  }
+  Web_Summary_Page(state, "");
+}
 void BM_WebSummaryPageOneDivision(benchmark::State& state) { Web_Summary_Page(state, "%5B+Division+1+%5D"); }
 
 // The engine's Summary of the month from the raw calls: what the web page
@@ -645,6 +697,7 @@ void BM_WebBillingPageServed(benchmark::State& state) {
 
 BENCHMARK(BM_SummaryMonthRaw)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WebSummaryPageAllDepartments)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WebSummaryPageAllDepartmentsWithDirectory)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WebSummaryPageOneDivision)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WebAnalysisWalk)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_WebAnalysisSumAndRank)->Arg(8)->Arg(4)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->Complexity();

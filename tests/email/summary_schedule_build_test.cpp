@@ -116,20 +116,27 @@ TEST(SummaryScheduleMatching, DepartmentsByTheirWholeStoredPath) {
   EXPECT_EQ(m.asked, 0) << "several departments list no members";
 }
 
-TEST(SummaryScheduleMatching, OneDepartmentTakesTheCallsOfItsExtensionsListedOnce) {
+// One department takes the calls that carry it, each in the row of its
+// extension: the members listed once, then, after them, a row for each
+// extension its calls carry that is no member (it has moved since).
+TEST(SummaryScheduleMatching, OneDepartmentTakesTheCallsThatCarryItByExtension) {
   Matching m("Dep", {"[ PABX ]\\[ Sales ]"}, {"< 101 > : Desk", "< 1010 >", "< 102 >"});
   Expect_Rows(m,
               {{"1010", "", "[ PABX ]\\[ Sales ]", 3},
                {"101", "", "[ PABX ]\\[ Sales ]", 2},
-               {"102", "", "anything", 4},
-               {"10", "", "[ PABX ]\\[ Sales ]", 0},
-               {"103", "", "[ PABX ]\\[ Sales ]", 0}},
+               {"102", "", "anything", 0},
+               {"102", "", "[ PABX ]\\[ Sales ]", 4},
+               {"10", "", "[ PABX ]\\[ Sales ]", 5},
+               {"103", "", "[ PABX ]\\[ Sales ]", 6},
+               {"10", "", "[ PABX ]\\[ Sales ]", 5},
+               {"104", "", "[ PABX ]\\[ Sales ]\\[ Night ]", 0}},
               "one department");
   EXPECT_EQ(m.asked, 1);
-  EXPECT_EQ(m.items, (std::vector<std::string>{"[ PABX ]\\[ Sales ]", "< 101 > : Desk", "< 1010 >", "< 102 >"}));
+  EXPECT_EQ(m.items, (std::vector<std::string>{"[ PABX ]\\[ Sales ]", "< 101 > : Desk", "< 1010 >", "< 102 >",
+                                               "< 10 >", "< 103 >"}));
 
   Matching empty("Dep", {"[ PABX ]\\[ Empty ]"});
-  Expect_Rows(empty, {{"101", "", "[ PABX ]\\[ Empty ]", 0}, {"102", "", "[ PABX ]\\[ Empty ]", 0}}, "no members");
+  Expect_Rows(empty, {{"101", "", "[ PABX ]\\[ Empty ]", 2}, {"102", "", "[ PABX ]\\[ Other ]", 0}}, "no members");
   EXPECT_EQ(empty.asked, 1) << "a department without members is asked once per build";
 }
 
@@ -327,9 +334,9 @@ TEST_F(SummaryScheduleStore, OneDepartmentListsItsExtensionsFromTheDirectory) {
             "('Ext', '< 1010 >', '', '[ PABX ]\\[ Sales ]\\< 1010 >'), "
             "('Ext', '< 201 >', '', '[ PABX ]\\[ Other ]\\< 201 >')");
   }
-  Store({Entry({{fUser, "102"}, {fTotal, "5.00"}, {fDestype, "4"}}),
-         Entry({{fUser, "1010"}, {fTotal, "1.50"}, {fDestype, "4"}}),
-         Entry({{fUser, "201"}, {fTotal, "7.00"}, {fDestype, "4"}})});
+  Store({Entry({{fUser, "102"}, {fTotal, "5.00"}, {fDestype, "4"}, {test::fDepThai, "[ PABX ]\\[ Sales ]\\< 102 >"}}),
+         Entry({{fUser, "1010"}, {fTotal, "1.50"}, {fDestype, "4"}, {test::fDepThai, "[ PABX ]\\[ Sales ]\\< 1010 >"}}),
+         Entry({{fUser, "201"}, {fTotal, "7.00"}, {fDestype, "4"}, {test::fDepThai, "[ PABX ]\\[ Other ]\\< 201 >"}})});
   Schedule("Type=Summary\r\nReport=Dep\r\nItem-1=[ PABX ]\\[ Sales ]\r\nDateTime=Auto\r\n");
   const SummaryScheduleData d = Build();
   ASSERT_TRUE(d.built) << d.failure;

@@ -32,6 +32,7 @@
 #include "shared/list_column_layout.h"
 #include "shared/sorted_list.h"
 #include "shared/text.h"
+#include "support/form_encoded.h"
 #include "support/report_month.h"
 #include "shared/web_server_settings.h"
 #include "webserver/reports/web_billing_report.h"
@@ -41,6 +42,8 @@
 #include "webserver/web_report_pages.h"
 
 namespace ovira::department_of_calls_test {
+
+using test::Form_Encoded;
 
 using Texts = std::vector<std::string>;
 
@@ -95,25 +98,6 @@ struct Expected {
 std::string Dialled(int i) {
   std::string n = std::to_string(i);
   return "0890" + std::string(4 - n.size(), '0') + n;
-}
-
-// "%XX" for every byte a form field does not carry as it is.
-std::string Form_Encoded(const std::string& text) {
-  static const char* const hex = "0123456789ABCDEF";
-  std::string out;
-  for (const char ch : text) {
-    const auto b = static_cast<unsigned char>(ch);
-    if (std::isalnum(b)) {
-      out += ch;
-    } else if (ch == ' ') {
-      out += '+';
-    } else {
-      out += '%';
-      out += hex[b >> 4];
-      out += hex[b & 15];
-    }
-  }
-  return out;
 }
 
 // A report's range; the whole of January by default.

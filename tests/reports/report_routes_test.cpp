@@ -72,6 +72,7 @@ class ReportRoutesTest : public test::SummaryStoreTest {
                         {test::fSpace, i % 6 == 0 ? "2" : ""},
                         {test::fDepartment, path},
                         {test::fDepEnglish, path},
+                        {test::fDepThai, test::Thai_Path_Of(path)},
                         {test::fDate, dd + "/" + mm + "/2024"},
                         {test::fLongTime, time},
                         {test::fTime, time.substr(0, 5)},

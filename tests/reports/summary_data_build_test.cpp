@@ -203,7 +203,10 @@ TEST_F(SummaryDataBuildTest, AGroupWithoutABuildLeavesTheGridAsItWas) {
 TEST_F(SummaryDataBuildTest, RawPlanSumsOneDepartmentIntoItsSortedExtensionRows) {
   const auto call = [](const char* ext, const char* date, const std::string& department = test::kSales) {
     const std::string path = department + "\\" + ext;
-    return test::Entry({{test::fDepartment, path}, {test::fDepEnglish, path}, {test::fDate, date}});
+    return test::Entry({{test::fDepartment, path},
+                        {test::fDepEnglish, path},
+                        {test::fDepThai, test::Thai_Path_Of(path)},
+                        {test::fDate, date}});
   };
   Store({call("< 102 >", "10/01/2024"), call("< 102 >", "11/01/2024"), call("< 101 >", "12/01/2024"),
          call("< 103 >", "12/01/2024", test::kNight)});

@@ -4,6 +4,7 @@
 // extensions with and without names. The Thai paths and names differ from
 // the English ones, so a run that reads the wrong language finds nothing.
 #include <string>
+#include <utility>
 
 #include "main/intake/extension_lookup.h"
 #include "main/reports/engine/report_run.h"
@@ -29,6 +30,16 @@ inline ExtensionRow Directory_Row(const std::string& type, const std::string& nu
   r[kExtColInnerFullPathEng - 1] = path_eng;
   r[kExtColInnerFullPathThai - 1] = path_thai;
   return r;
+}
+
+// The Thai path a call of this directory carries for an English path:
+// its department's Thai path in front of what follows the department.
+inline std::string Thai_Path_Of(const std::string& english) {
+  const std::string east = "[ PABX ]\\[ ฝ่ายขายตะวันออก ]";
+  for (const auto& [eng, thai] : {std::pair{kLate, kLateThai}, std::pair{kNight, kNightThai},
+                                  std::pair{kSalesEast, east}, std::pair{kSales, kSalesThai}})
+    if (english == eng || english.starts_with(eng + "\\")) return thai + english.substr(eng.size());
+  return english;
 }
 
 // Fills `directory` and points `inputs` at it, with the department rows.

@@ -77,6 +77,7 @@ class SummaryFilePlannerTest : public test::SummaryStoreTest {
                         {test::fSpace, space},
                         {test::fDepartment, path},
                         {test::fDepEnglish, path},
+                        {test::fDepThai, test::Thai_Path_Of(path)},
                         {test::fDate, dd + "/" + mm + "/2024"},
                         {test::fLongTime, time},
                         {test::fDestype, std::to_string(destype)},

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "main/store/call_store.h"
+#include "reports/summary_directory_fixture.h"
 #include "store/store_entries.h"
 #include "support/money.h"
 #include "support/temp_app.h"
@@ -347,14 +348,19 @@ TEST_F(SummaryQueryTest, RowQueriesAddToTheirRowAndTheSameExtensionInTwoRowsToEa
 
 TEST_F(SummaryQueryTest, OneDepartmentAddsEachExtensionToTheRowOfItsPath) {
   const std::string sales = "[ PABX ]\\[ Sales ]";
+  const std::string sales_thai = "[ PABX ]\\[ ขาย ]";
+  // Chosen by its English path, the department's calls are found by its
+  // Thai one.
+  inputs.department_rows = {test::Directory_Row("Dep", "", "", sales, "", sales_thai)};
   Store({Entry({{test::fUser, "201"}, {test::fDepartment, sales + "\\< 201 >"}, {fDepEnglish, sales + "\\< 201 >"},
-                {fDepThai, "[ PABX ]\\[ ขาย ]\\< 201 >"}, {test::fTotal, "1.00"}}),
+                {fDepThai, sales_thai + "\\< 201 >"}, {test::fTotal, "1.00"}}),
          Entry({{test::fUser, "203"}, {test::fDepartment, sales + "\\< 203 >"}, {fDepEnglish, sales + "\\< 203 >"},
-                {test::fTotal, "3.00"}}),
+                {fDepThai, sales_thai + "\\< 203 >"}, {test::fTotal, "3.00"}}),
          Entry({{test::fUser, "203"}, {test::fDepartment, sales + "\\< 203 >"}, {fDepEnglish, sales + "\\< 203 >"},
-                {test::fTotal, "4.00"}}),
+                {fDepThai, sales_thai + "\\< 203 >"}, {test::fTotal, "4.00"}}),
          Entry({{test::fUser, "301"}, {test::fDepartment, "[ PABX ]\\[ Stock ]\\< 301 >"},
-                {fDepEnglish, "[ PABX ]\\[ Stock ]\\< 301 >"}, {test::fTotal, "9.00"}})});
+                {fDepEnglish, "[ PABX ]\\[ Stock ]\\< 301 >"}, {fDepThai, "[ PABX ]\\[ Stock ]\\< 301 >"},
+                {test::fTotal, "9.00"}})});
   const auto build = [&](const char* mode, const char* group) {
     Start_Summary_Build(run);
     run.str_Build_Mode = mode;
@@ -385,15 +391,18 @@ TEST_F(SummaryQueryTest, OneDepartmentAddsEachExtensionToTheRowOfItsPath) {
 
 TEST_F(SummaryQueryTest, UnplaceableCallsAreSkippedCountedAndLoggedOncePerBuild) {
   const std::string sales = "[ PABX ]\\[ Sales ]";
-  Store({Entry({{test::fUser, "ok"}, {test::fDepartment, sales + "\\< 1 >"}, {fDepEnglish, sales + "\\< 1 >"}}),
-         Entry({{test::fUser, "class 0"}, {test::fDestype, "0"}, {test::fDepartment, sales + "\\< 1 >"},
-                {fDepEnglish, sales + "\\< 1 >"}}),
-         Entry({{test::fUser, "class 10"}, {test::fDestype, "10"}, {test::fDepartment, sales + "\\< 1 >"},
-                {fDepEnglish, sales + "\\< 1 >"}}),
-         Entry({{test::fUser, "no class"}, {test::fDestype, "x"}, {test::fDepartment, sales + "\\< 1 >"},
-                {fDepEnglish, sales + "\\< 1 >"}}),
-         Entry({{test::fUser, "new path"}, {test::fDepartment, sales + "\\< 2 >"}, {fDepEnglish, sales + "\\< 2 >"}}),
-         Entry({{test::fUser, "no path"}, {test::fDepartment, sales + "\\< 3 >"}, {fDepEnglish, ""}})});
+  const std::string one = sales + "\\< 1 >";
+  Store({Entry({{test::fUser, "ok"}, {test::fDepartment, one}, {fDepEnglish, one}, {fDepThai, one}}),
+         Entry({{test::fUser, "class 0"}, {test::fDestype, "0"}, {test::fDepartment, one}, {fDepEnglish, one},
+                {fDepThai, one}}),
+         Entry({{test::fUser, "class 10"}, {test::fDestype, "10"}, {test::fDepartment, one}, {fDepEnglish, one},
+                {fDepThai, one}}),
+         Entry({{test::fUser, "no class"}, {test::fDestype, "x"}, {test::fDepartment, one}, {fDepEnglish, one},
+                {fDepThai, one}}),
+         Entry({{test::fUser, "new path"}, {test::fDepartment, sales + "\\< 2 >"}, {fDepEnglish, sales + "\\< 2 >"},
+                {fDepThai, sales + "\\< 2 >"}}),
+         Entry({{test::fUser, "no path"}, {test::fDepartment, sales + "\\< 3 >"}, {fDepEnglish, ""},
+                {fDepThai, sales + "\\< 3 >"}})});
   run.str_Build_Mode = "DEP";
   run.criteria.str_Report_Group = "DEP";
   for (std::size_t r = 1; r <= kSummaryGridRows; ++r) run.grid.Row(r).label = "< x" + std::to_string(r) + " >";

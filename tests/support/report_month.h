@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "main/intake/extension_lookup.h"
 #include "main/reports/engine/report_run.h"
 #include "main/reports/engine/summary_data_build.h"
 #include "main/reports/engine/summary_list.h"
@@ -250,10 +251,29 @@ struct SummaryMonthReport {
   std::vector<SummaryRead> reads;  // what the plan read, in order
 };
 
+// The directory's department rows of the month: the root and every
+// department, whose Thai and English paths are the same.
+inline std::vector<ExtensionRow> Report_Month_Department_Rows(const ReportMonthShape& s) {
+  std::vector<ExtensionRow> rows;
+  const auto add = [&rows](const char* type, const std::string& path) {
+    ExtensionRow r{};
+    r[kExtColType - 1] = type;
+    r[kExtColInnerFullPathEng - 1] = path;
+    r[kExtColInnerFullPathThai - 1] = path;
+    rows.push_back(r);
+  };
+  add("HOT", "[ PABX ]");
+  for (const std::string& d : Report_Month_Departments(s)) add("Dep", d);
+  return rows;
+}
+
 // The Summary of every department over the whole month and every site,
-// built and listed into its report table.
-inline void Run_Summary_Month_Report(const ReportMonthShape& s, MonthSource source, SummaryMonthReport& out) {
-  const ReportInputs inputs = Report_Month_Inputs();
+// built and listed into its report table; `with_directory`: with the
+// month's departments in the directory, as the window has them.
+inline void Run_Summary_Month_Report(const ReportMonthShape& s, MonthSource source, SummaryMonthReport& out,
+                                     bool with_directory = false) {
+  ReportInputs inputs = Report_Month_Inputs();
+  if (with_directory) inputs.department_rows = Report_Month_Department_Rows(s);
   ReportCriteria& c = out.run.criteria;
   c.str_Report_Kind = "Summary";
   c.str_Report_Group = "DEP";

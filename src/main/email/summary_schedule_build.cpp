@@ -196,6 +196,10 @@ std::size_t ScheduleItemMatcher::Find_Extension(std::size_t from, std::string_vi
   return 0;
 }
 
+bool ScheduleItemMatcher::Lone_Department() const {
+  return !items_.empty() && Ends_With(Trim_Blanks_View(items_[0]), ']') && !Several_Departments();
+}
+
 bool ScheduleItemMatcher::Several_Departments() const {
   return items_.size() >= 2 && Ends_With(Trim_Blanks_View(items_[0]), ']') &&
          Ends_With(Trim_Blanks_View(items_[1]), ']');
@@ -208,7 +212,9 @@ std::size_t ScheduleItemMatcher::Row_Of(std::string_view user, std::string_view 
   if (report_ == "Dep" && items_.size() == 1) Fill_Members("Dep");
   if (report_ == "Trk" && items_.size() == 1 && Is_Bracketed(Trim_Blanks_View(items_[0]))) Fill_Members("Trk");
   std::string key;
-  if (report_ == "Dep")
+  if (report_ == "Dep" && Lone_Department())
+    key = Trim_Blanks(department) + '\n' + Trim_Blanks(user);
+  else if (report_ == "Dep")
     key = Several_Departments() ? Trim_Blanks(department) : Trim_Blanks(user);
   else if (report_ == "Ext")
     key = Trim_Blanks(user);
@@ -231,7 +237,16 @@ std::size_t ScheduleItemMatcher::Search(std::string_view user, std::string_view 
         if (Trim_Blanks_View(items_[r - 1]) == dep) return r;
       return 0;
     }
-    return Find_Extension(2, Trim_Blanks(user));
+    if (!Lone_Department()) return Find_Extension(2, Trim_Blanks(user));
+    // A lone department's calls are those that carry it; each goes to the
+    // row of its extension, and an extension the directory now lists
+    // elsewhere gets a row of its own.
+    if (Trim_Blanks_View(department) != Trim_Blanks_View(items_[0])) return 0;
+    const std::string number = Trim_Blanks(user);
+    if (const std::size_t r = Find_Extension(2, number)) return r;
+    if (number.empty() || items_.size() >= max_rows_) return 0;
+    items_.push_back("< " + number + " >");
+    return items_.size();
   }
   if (report_ == "Ext") return Find_Extension(1, Trim_Blanks(user));
   if (report_ == "Trk") {

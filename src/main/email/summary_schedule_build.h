@@ -77,8 +77,10 @@ std::vector<std::string> Trunk_Group_Members(SQLite::Database& directory, std::s
 // Finds the schedule item a call belongs to, by the schedule's Report value:
 //   "Dep": several departments (the first two items both end with "]") take
 //     the calls whose stored department path equals the item; one
-//     department takes the calls of its extensions, listed in the rows
-//     after it on first use;
+//     department takes the calls that carry it, each in the row of its
+//     extension: the department's extensions are listed in the rows after
+//     it on first use, and an extension its calls carry that the list does
+//     not hold (it has moved since) is added after them;
 //   "Ext": the item whose extension key is "< User >";
 //   "Trk": the item that names the call's trunk by number or by name (a
 //     trunk group in row 1 lists its trunks on first use and takes nothing
@@ -104,6 +106,8 @@ class ScheduleItemMatcher {
   void Fill_Members(std::string_view kind);
   std::size_t Find_Extension(std::size_t from, std::string_view user) const;
   bool Several_Departments() const;
+  // One department item, whose member rows follow it.
+  bool Lone_Department() const;
   std::size_t Search(std::string_view user, std::string_view trunk, std::string_view department);
 
   std::string report_;

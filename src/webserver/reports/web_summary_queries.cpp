@@ -100,8 +100,10 @@ void Add_Web_Scope_Clause(CallQuery& query, const WebReportCriteria& criteria) {
 
 void Query_Summary_Department(WebSummaryRun& w, std::string_view department, SummarySlice slice,
                               const std::string& month_file) {
+  // The rows are the extensions the calls carry: an extension that left
+  // the department since its calls were stored gets a row of its own.
   Run_Web_Query(w, slice, month_file, Department_Calls(department), [](SummaryRun& run, const CallRow& call) {
-    return run.grid.Find_Label(Trim_Blanks(call.DepThai));
+    return Summary_Row_Of_Label(run, Trim_Blanks(call.DepThai));
   });
 }
 

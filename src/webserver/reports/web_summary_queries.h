@@ -7,6 +7,7 @@
 // outside 1 to 9) is skipped, counted and logged once per request.
 #include <array>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +42,10 @@ struct WebSummaryRun {
   SummaryRun run;                 // run.grid is the query grid; run.str_Grid_Row_Index the row map
   SummaryGrid str_Web_Summary_Sort_Grid;
   ReportInputs inputs;
+  // The English path of each department row's Thai path, for the English
+  // page: the directory's, and those the calls carry for a department only
+  // they hold.
+  std::map<std::string, std::string> english_departments;
 
   SummaryGrid& Thai_Summary_Keep_Data() { return run.grid; }
 };
@@ -72,7 +77,8 @@ void Add_Web_Scope_Clause(CallQuery& query, const WebReportCriteria& criteria);
 // Departments and extensions are named by their Thai paths (DepThai of a
 // call), whatever the page's language.
 // The calls of one department's own extensions, each to the item row that
-// is its extension's full path; a call without such a row is passed over.
+// is its extension's full path; a call without such a row takes the first
+// empty row, under its path.
 void Query_Summary_Department(WebSummaryRun& w, std::string_view department, SummarySlice slice,
                               const std::string& month_file);
 // The calls of one department's own extensions, all to row `row`.

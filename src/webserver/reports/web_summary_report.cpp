@@ -109,6 +109,16 @@ std::string Extension_Label(const std::vector<WebDirectoryRow>& directory, const
   return text;
 }
 
+// A department row's label in the page's language: the English page names
+// a department by its English path where the directory or its calls have
+// one.
+std::string Department_Label(const WebSummaryRun& w, const std::string& key, bool thai) {
+  if (!thai)
+    if (const auto it = w.english_departments.find(key); it != w.english_departments.end() && !it->second.empty())
+      return Without_Root_Prefix(Trim_Blanks(it->second));
+  return Without_Root_Prefix(key);
+}
+
 std::string Measure_Text(int measure, bool thai) {
   static const char* const english[] = {"Report - Cost", "Report - Count Calls", "Report - Time",
                                         "Report - Mis Calls"};
@@ -219,8 +229,8 @@ void Write_Item_Rows(HtmlPage& p, const PageShape& s, const WebSummaryRun& w,
     if (w.options.data_only && total.Is_Zero()) continue;
     ++totals.written;
     const std::string key = Trim_Blanks(row.label);
-    const std::string label =
-        s.kind == SummaryPageKind::AllDepartments ? Without_Root_Prefix(key) : Extension_Label(directory, key, s.thai);
+    const std::string label = s.kind == SummaryPageKind::AllDepartments ? Department_Label(w, key, s.thai)
+                                                                         : Extension_Label(directory, key, s.thai);
     p.Raw("        <TR Align=Right><TD Align=Left><H5>").Text(label).Raw("</H5></TD><TD></TD>");
     for (std::size_t i = 0; i < s.shown.size(); ++i) {
       const MeasureTotal cell = Class_Measure(row.Class(s.shown[i]), m);
@@ -298,15 +308,31 @@ void Build_Summary_Items(WebSummaryRun& w, const std::vector<WebDirectoryRow>& d
   // name, and those of extensions without a department, get rows of their
   // own after the department rows.
   if (w.str_Web_Item_Kind == "ALL") {
+    // A department text is stored in the language of its moment: the
+    // directory holds a department by either of its paths.
     std::set<std::string> held;
     for (const WebDirectoryRow& row : Read_Web_Directory())
       if (row.Type == "DEP" || row.Type == "HOT") held.insert(Trim_Blanks(row.InnerFullPathThai));
+    w.english_departments = Department_English_Paths();
+    if (!held.empty())
+      for (const auto& [thai, english] : w.english_departments)
+        if (!Trim_Blanks(english).empty()) held.insert(Trim_Blanks(english));
     CallQuery scope;
     Add_Web_Scope_Clause(scope, w.criteria);
     ListedDepartment holds;
     if (!held.empty())
-      holds = [&held](std::string_view thai, std::string_view) { return held.contains(std::string(thai)); };
-    Add_All_Department_Rows(w.run, w.inputs, w.criteria.Thai() ? "Thai" : "English", holds, std::move(scope));
+      holds = [&held](std::string_view thai, std::string_view english) {
+        return held.contains(std::string(thai)) || (!english.empty() && held.contains(std::string(english)));
+      };
+    // Months the range covers whole tell their departments by their
+    // department files, as long as the page reads every call of them.
+    const bool narrowed = !scope.begins_with.empty() || w.run.str_Space_Filter != "0" || w.run.dial_code != "ALL";
+    const std::set<std::string> told = Months_Told_By_Department_Files(w.run.criteria, narrowed, w.run.read_options);
+    Add_All_Department_Rows(w.run, w.inputs, w.criteria.Thai() ? "Thai" : "English", holds, std::move(scope), told);
+    for (std::size_t r = 1; r <= grid.Named_Rows(); ++r) {
+      const std::vector<std::string> names = w.run.department_rows.Stored_Names(r);
+      if (names.size() > 1 && !names[1].empty()) w.english_departments.emplace(names[0], names[1]);
+    }
   }
 }
 

@@ -224,13 +224,16 @@ TEST_F(WebSummaryQueriesTest, TheFourQueriesSumAsTheFileDoes) {
     for (size_t r = 0; r < 5; ++r) Expect_Row_As_Sql(r + 1, "User = ?", {users[r]}, "extension rows");
   }
   {
-    // One department: each call to its extension's row; 102 has no row.
+    // One department: each call to its extension's row; 102, which has no
+    // row (it has left the department since), gets one of its own.
     w = WebSummaryRun{};
     Whole_January();
     Labels({Thai(kSales) + "\\< 101 >"});
     walk([&](SummarySlice s, const std::string& f) { Query_Summary_Department(w, Thai(kSales), s, f); });
     Expect_Row_As_Sql(1, "User = ?", {"101"}, "one department");
-    EXPECT_EQ(w.run.grid.Named_Rows(), 1u);
+    ASSERT_EQ(w.run.grid.Named_Rows(), 2u);
+    EXPECT_EQ(w.run.grid.Row(2).label, Thai(kSales) + "\\< 102 >");
+    Expect_Row_As_Sql(2, "User = ?", {"102"}, "one department, an extension without a row");
   }
   {
     // Site 2 alone.

@@ -7,6 +7,7 @@
 // it has none); a call of an extension without a department is none of
 // them.
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,10 +33,23 @@ using ListedDepartment = std::function<bool(std::string_view thai, std::string_v
 // Every department of the calls in the criteria's range that `listed`
 // does not own, in the order of the sorted lists by the Thai path. `query`
 // narrows the calls as the report does (site, scope); its columns are
-// replaced. What could not be read is left to the report's own reads,
-// which name it.
+// replaced. The months named in `from_department_files` (month file names)
+// are covered whole by the range and their MDep files serve: their
+// departments are the items those files summed, so their calls are not
+// read; a department only such an item names is looked up in the month's
+// calls once, for its paths in both languages. What could not be read is
+// left to the report's own reads, which name it.
 std::vector<CallDepartment> Departments_Only_Calls_Hold(const ReportCriteria& criteria, CallQuery query,
                                                         const ListedDepartment& listed,
-                                                        const MonthReadOptions& options = {});
+                                                        const MonthReadOptions& options = {},
+                                                        const std::set<std::string>& from_department_files = {});
+
+// The months of the criteria's range that it covers from their first
+// second to their last and whose MDep file serves (it follows its month
+// file): those whose departments their MDep file tells. None when the
+// report narrows the calls in a way the file does not know (a site, a
+// scope, a dial code: `narrowed`).
+std::set<std::string> Months_Told_By_Department_Files(const ReportCriteria& criteria, bool narrowed,
+                                                      const MonthReadOptions& options = {});
 
 }  // namespace ovira

@@ -108,16 +108,24 @@ Next Items_Or_Label(SummaryGrid& grid, const ChosenItems& chosen) {
   return Next::Months;
 }
 
-RowsPlan Department_Rows(SummaryRun& run, const ReportInputs& inputs, const ChosenItems& chosen) {
+RowsPlan Department_Rows(SummaryRun& run, const ReportInputs& inputs, const ChosenItems& chosen,
+                         SummarySourcePlanner& planner) {
   RowsPlan plan;
   if (run.criteria.str_Report_All_Sub_Department != "0") {
     run.str_Build_Mode = "SUB";
     bool capped = false;
     const SelectionList expanded = Do_Expand_Sub_Departments(chosen.sel, inputs, &capped);
+    // Every department the calls carry, with the extensions they carry:
+    // a department lists those extensions besides its own, and with every
+    // department chosen one the directory no longer holds gets a group.
+    const std::vector<CallDepartment> carried = Summary_Departments_Only_Calls_Hold(
+        run, {}, [](std::string_view, std::string_view) { return false; });
     std::vector<CallDepartment> found;
     if (const ListedDepartment held = Directory_Holds(inputs); held && chosen.L1 == "[ All Department ]")
-      found = Summary_Departments_Only_Calls_Hold(run, {}, held);
-    plan.lists_capped = capped || Do_Fill_Sub_Department_Rows(run.grid, expanded, inputs, found).capped;
+      for (const CallDepartment& d : carried)
+        if (!held(d.thai, d.english)) found.push_back(d);
+    plan.lists_capped = capped || Do_Fill_Sub_Department_Rows(run.grid, expanded, inputs, found, carried).capped;
+    run.sub_department_rows = SubDepartmentRows::Build(run.grid, inputs, found);
   } else if (chosen.L1 != "[ All Department ]" && chosen.L1 != "[ Some Department ]") {
     run.str_Build_Mode = "DEP";
     // The department is chosen by its Thai path; its extensions are listed
@@ -131,10 +139,15 @@ RowsPlan Department_Rows(SummaryRun& run, const ReportInputs& inputs, const Chos
     // "[ All Department ]" is every call: the departments only the calls
     // still name, and the calls of extensions without a department, get
     // rows of their own after the department rows.
-    if (plan.next == Next::Months && chosen.L1 == "[ All Department ]")
-      Add_All_Department_Rows(run, inputs, inputs.str_Language, Directory_Holds(inputs));
-    else
+    if (plan.next == Next::Months && chosen.L1 == "[ All Department ]") {
+      // The months read whole from their department files tell their
+      // departments by those files' items, so they read no calls for it.
+      const std::set<std::string> told =
+          planner.Months_From_Department_Files(run, inputs, Do_Build_Month_File_List(run.criteria));
+      Add_All_Department_Rows(run, inputs, inputs.str_Language, Directory_Holds(inputs), {}, told);
+    } else {
       run.department_rows = SummaryDepartmentRows::Build(run.grid, inputs);
+    }
   }
   return plan;
 }
@@ -216,6 +229,11 @@ std::string SummarySourcePlanner::Plan_Sources(SummaryRun& run, const ReportInpu
 
 void SummarySourcePlanner::Plan_Month(SummaryRun&, const ReportInputs&, const std::string&) {}
 
+std::set<std::string> SummarySourcePlanner::Months_From_Department_Files(const SummaryRun&, const ReportInputs&,
+                                                                         const MonthPlan&) {
+  return {};
+}
+
 void RawSummaryPlanner::Plan_Month(SummaryRun& run, const ReportInputs& inputs, const std::string& month_file) {
   const ReportCriteria& c = run.criteria;
   const std::string& mode = run.str_Build_Mode;
@@ -265,7 +283,7 @@ SummaryBuildResult Do_Build_Summary_Data(SummaryRun& run, const ReportInputs& in
   const ChosenItems chosen{c.str_Report_Select_List, c.str_Report_Title};
   RowsPlan plan;
   if (group == "DEP")
-    plan = Department_Rows(run, inputs, chosen);
+    plan = Department_Rows(run, inputs, chosen, planner);
   else if (group == "EXT")
     plan.next = Extension_Rows(run, chosen);
   else if (group == "TRK")

@@ -7,6 +7,7 @@
 // A month file that cannot be read ends the build: the rows summed so far
 // stay, the file is named in a notice and the result is marked incomplete.
 // Every month file is opened for one read and closed again on every path.
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,11 @@ class SummarySourcePlanner {
   virtual ~SummarySourcePlanner() = default;
   virtual std::string Plan_Sources(SummaryRun& run, const ReportInputs& inputs, const MonthPlan& months);
   virtual void Plan_Month(SummaryRun& run, const ReportInputs& inputs, const std::string& month_file);
+  // The months (their month file names) the plan reads whole from their
+  // MDep files; the departments of those months are the files' items. None
+  // by default: every month's calls are read.
+  virtual std::set<std::string> Months_From_Department_Files(const SummaryRun& run, const ReportInputs& inputs,
+                                                             const MonthPlan& months);
 };
 
 // The plain plan: every slice of the month read from the raw calls, by

@@ -165,7 +165,8 @@ SelectionList Do_Expand_Sub_Departments(const SelectionList& selection, const Re
 
 DepartmentListOutcome Do_Fill_Sub_Department_Rows(SummaryGrid& grid, const SelectionList& selection,
                                                   const ReportInputs& inputs,
-                                                  const std::vector<CallDepartment>& found) {
+                                                  const std::vector<CallDepartment>& found,
+                                                  const std::vector<CallDepartment>& carried) {
   Clear_Labels(grid);
   std::vector<const ExtensionRow*> extensions;
   For_Each_Row(inputs, [&](const ExtensionRow& r) {
@@ -179,6 +180,21 @@ DepartmentListOutcome Do_Fill_Sub_Department_Rows(SummaryGrid& grid, const Selec
     const std::string direct = department + "\\<";
     for (const ExtensionRow* r : extensions)
       if (Starts_With(Row_Path(*r, inputs.str_Language), direct)) list.Add(Extension_Label(*r, inputs.str_Language));
+    const std::string thai = Department_Path_In(inputs, department, "Thai");
+    for (const CallDepartment& d : carried) {
+      if (d.thai != thai) continue;
+      for (const std::string& node : d.extensions) {
+        // Named as the directory names the extension now, wherever it is.
+        const std::string number = "< " + Extension_Of_Label(node) + " >";
+        std::string label = node;
+        for (const ExtensionRow* r : extensions)
+          if (Trim_Blanks(Field(*r, kExtColExtNumber)) == number) {
+            label = Extension_Label(*r, inputs.str_Language);
+            break;
+          }
+        list.Add(std::move(label));
+      }
+    }
     for (std::string& label : std::move(list).Sorted()) {
       if (out.rows == kSummaryGridRows) {
         out.capped = true;

@@ -65,11 +65,15 @@ SelectionList Do_Expand_Sub_Departments(const SelectionList& selection, const Re
 // The rows of the sub-department mode: for each chosen department, its
 // path and then the labels of the extensions directly in it, in sorted
 // order. Row labels are emptied first; figures are left as they are.
+// A department's extensions are those the directory places in it and
+// those its calls carry (`carried`, by Thai path): an extension that has
+// moved out since is listed under it too.
 // With "[ All Department ]", the departments only the calls still name
 // (`found`) follow, each with its extensions, and then the group of the
 // extensions without a department.
 DepartmentListOutcome Do_Fill_Sub_Department_Rows(SummaryGrid& grid, const SelectionList& selection,
                                                   const ReportInputs& inputs,
-                                                  const std::vector<CallDepartment>& found = {});
+                                                  const std::vector<CallDepartment>& found = {},
+                                                  const std::vector<CallDepartment>& carried = {});
 
 }  // namespace ovira

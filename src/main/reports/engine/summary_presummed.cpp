@@ -44,7 +44,9 @@ using ItemRow = std::function<std::size_t(const SummaryGrid& grid, const std::st
 // written, and adds each to the row its item names. `days`, when given,
 // keeps the rows whose Date lies strictly between its two day numbers.
 void Sum_Summary_File(SummaryRun& run, SummaryKind kind, const std::string& month_file,
-                      std::optional<std::pair<std::int64_t, std::int64_t>> days, const ItemRow& item_row) {
+                      std::optional<std::pair<std::int64_t, std::int64_t>> days, const ItemRow& item_row,
+                      SummaryGrid* into = nullptr) {
+  SummaryGrid& grid = into ? *into : run.grid;
   const std::string name = Summary_File_Name(kind, month_file);
   const std::filesystem::path file = Record_File(name);
   std::error_code ec;
@@ -80,9 +82,9 @@ void Sum_Summary_File(SummaryRun& run, SummaryKind kind, const std::string& mont
         values[i] = c.isNull() ? std::string() : c.getString();
       }
       auto found = rows.find(item);
-      if (found == rows.end()) found = rows.emplace(item, item_row(run.grid, item)).first;
+      if (found == rows.end()) found = rows.emplace(item, item_row(grid, item)).first;
       if (found->second == 0) continue;  // an item the report does not list
-      Add_Summary_File_Figures(run.grid, found->second, Summary_File_Figures(values));
+      Add_Summary_File_Figures(grid, found->second, Summary_File_Figures(values));
     }
     ++run.read.files_read;
     run.read.rows_read += read_rows;
@@ -141,6 +143,36 @@ void Do_Sum_Month_Extension_File(SummaryRun& run, const std::string& month_file)
   Sum_Summary_File(run, SummaryKind::MExt, month_file, std::nullopt, [](const SummaryGrid& grid, const std::string& item) {
     return Summary_Extension_File_Row(grid, item);
   });
+}
+
+bool Do_Sum_Month_Extension_File_Of_Department(SummaryRun& run, const std::vector<std::string>& department_names,
+                                               const std::string& month_file) {
+  const std::size_t named = run.grid.Named_Rows();
+  // Two grids of 10,000 rows: kept off the stack.
+  const auto by_extension = std::make_unique<SummaryGrid>();
+  for (std::size_t r = 1; r <= named; ++r) by_extension->Row(r).label = run.grid.Row(r).label;
+  const auto department = std::make_unique<SummaryGrid>();
+  department->Row(1).label = "department";
+  const std::size_t failed_before = run.read.failed.size();
+  Sum_Summary_File(run, SummaryKind::MExt, month_file, std::nullopt, [](const SummaryGrid& grid, const std::string& item) {
+    return Summary_Extension_File_Row(grid, item);
+  }, by_extension.get());
+  Sum_Summary_File(run, SummaryKind::MDep, month_file, std::nullopt, [&](const SummaryGrid&, const std::string& item) {
+    return std::find(department_names.begin(), department_names.end(), item) != department_names.end() ? 1 : 0;
+  }, department.get());
+  if (run.read.failed.size() > failed_before) return true;  // the failure is named; nothing is added
+  for (int c = 1; c <= kSummaryTickedClasses; ++c) {
+    SummaryFigures sum;
+    for (std::size_t r = 1; r <= named; ++r) sum += by_extension->Row(r).Class(c);
+    if (!(sum == department->Row(1).Class(c))) return false;
+  }
+  for (std::size_t r = 1; r <= named; ++r)
+    for (int c = 1; c <= kSummaryTickedClasses; ++c) {
+      SummaryFigures& cell = run.grid.Row(r).Class(c);
+      cell += by_extension->Row(r).Class(c);
+      cell.cost = cell.cost.Round(2);
+    }
+  return true;
 }
 
 void Do_Sum_Month_Department_File(SummaryRun& run, const std::string& month_file) {

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "main/reports/engine/summary_grid.h"
 #include "main/reports/engine/summary_query.h"
@@ -43,6 +44,17 @@ std::size_t Summary_Extension_File_Row(const SummaryGrid& grid, std::string_view
 // added to its extension's row; a row whose extension has no grid row adds
 // nothing.
 void Do_Sum_Month_Extension_File(SummaryRun& run, const std::string& month_file);
+// The month's MExt rows of a one-department report's extension rows, added
+// only when they are that department's calls and no other: a file row is
+// an extension's whole month, whatever department its calls carry, so an
+// extension that moved in or out during the month would bring calls of
+// another department or leave some out. The rows are taken when their sum
+// equals, in every figure of every class, the MDep rows of the department
+// (under any of `department_names`); otherwise nothing is added and the
+// answer is false, for the month to be read from its calls. A file that
+// cannot be read is named in the run, and nothing is added.
+bool Do_Sum_Month_Extension_File_Of_Department(SummaryRun& run, const std::vector<std::string>& department_names,
+                                               const std::string& month_file);
 // Every row of the MDep file beside `month_file`, each added to the first
 // item row whose label is exactly its department (letter case and blanks
 // counting).

@@ -109,6 +109,7 @@ void Start_Summary_Build(SummaryRun& run) {
   run.grid.Clear();
   run.str_Grid_Row_Index = SummaryRowIndex{};
   run.department_rows = SummaryDepartmentRows{};
+  run.sub_department_rows = SubDepartmentRows{};
   run.skipped = SummarySkips{};
   run.read = MonthReadOutcome{};
   run.table = ReportTable{};
@@ -129,20 +130,26 @@ void Finish_Summary_Build(SummaryRun& run) {
 }
 
 std::vector<CallDepartment> Summary_Departments_Only_Calls_Hold(const SummaryRun& run, CallQuery query,
-                                                                const ListedDepartment& listed) {
+                                                                const ListedDepartment& listed,
+                                                                const std::set<std::string>& from_department_files) {
   if (run.str_Space_Filter != "0") query.equals.push_back({"Space", run.str_Space_Filter, true});
   if (run.dial_code != "ALL") query.equals.push_back({"DialCode", run.dial_code, true});
-  return Departments_Only_Calls_Hold(run.criteria, std::move(query), listed, run.read_options);
+  return Departments_Only_Calls_Hold(run.criteria, std::move(query), listed, run.read_options,
+                                     from_department_files);
 }
 
 void Add_All_Department_Rows(SummaryRun& run, const ReportInputs& inputs, std::string_view no_department_language,
-                             const ListedDepartment& held, CallQuery query) {
+                             const ListedDepartment& held, CallQuery query,
+                             const std::set<std::string>& from_department_files) {
   const SummaryDepartmentRows listed = SummaryDepartmentRows::Build(run.grid, inputs);
   std::vector<CallDepartment> found;
   if (held)
-    found = Summary_Departments_Only_Calls_Hold(run, std::move(query), [&](std::string_view thai, std::string_view english) {
-      return listed.Lists(thai, english) || held(thai, english);
-    });
+    found = Summary_Departments_Only_Calls_Hold(
+        run, std::move(query),
+        [&](std::string_view thai, std::string_view english) {
+          return listed.Lists(thai, english) || held(thai, english);
+        },
+        from_department_files);
   std::size_t r = run.grid.Named_Rows();
   for (const CallDepartment& d : found) {
     if (r == kSummaryGridRows) break;
@@ -161,8 +168,10 @@ void Run_Summary_Raw_Query(SummaryRun& run, const ReportInputs& inputs, SummaryS
 
   CallQuery q = item_clauses;
   q.columns = Summed_Report_Columns(inputs.str_Language);
-  // A department row finds its calls by either language's path.
-  if (run.department_rows.Built()) q.columns.Add("DepThai").Add("DepEnglish");
+  // A department row finds its calls by either language's path, and a
+  // one-department report names a row by the window's path of its call.
+  if (run.department_rows.Built() || run.sub_department_rows.Built() || run.str_Build_Mode == "DEP")
+    q.columns.Add("DepThai").Add("DepEnglish");
   if (run.str_Space_Filter != "0") q.equals.push_back({"Space", run.str_Space_Filter, true});
   if (run.dial_code != "ALL") q.equals.push_back({"DialCode", run.dial_code, true});
   for (int c : Summary_Excluded_Classes(run.bSummary_Auto, run.bGrid_Kept, run.ticked, run.str_Add_Call_Types))
@@ -190,26 +199,33 @@ void Run_Summary_Raw_Query(SummaryRun& run, const ReportInputs& inputs, SummaryS
   Merge_Read(run.read, o);
 }
 
+std::size_t Summary_Row_Of_Label(SummaryRun& run, const std::string& label) {
+  if (const std::size_t found = run.grid.Find_Label(label)) return found;
+  const std::size_t free = run.grid.First_Empty_Row();
+  if (free == 0) {
+    ++run.skipped.grid_full;
+    return 0;
+  }
+  run.grid.Row(free).label = label;
+  return free;
+}
+
 void Do_Sum_Raw_Department(SummaryRun& run, const ReportInputs& inputs, std::string_view item, SummarySlice slice,
                            const std::string& month_file) {
   if (run.str_Build_Mode != "DEP" || run.criteria.str_Report_Group != "DEP") return;
+  // The department's calls are those that carry it (their Thai path),
+  // whatever the directory holds now and whatever language stored them: an
+  // extension that has moved since keeps its calls with the department
+  // they were stored under, on a row of its own.
   CallQuery q;
-  // Stored under its path in the language of the moment of storing.
-  q.one_of.push_back({"Department", Department_Both_Paths(inputs, item)});
+  q.begins_with.push_back({"DepThai", Department_Path_In(inputs, item, "Thai") + "\\<"});
   Run_Summary_Raw_Query(run, inputs, slice, month_file, q, [&inputs](SummaryRun& r, const CallRow& call) {
     const std::string path = Trim_Blanks(Department_Text(call, inputs));
     if (path.empty()) {  // a row without a label would be no item
       ++r.skipped.no_extension_mark;
       return std::size_t{0};
     }
-    if (const std::size_t found = r.grid.Find_Label(path)) return found;
-    const std::size_t free = r.grid.First_Empty_Row();
-    if (free == 0) {
-      ++r.skipped.grid_full;
-      return std::size_t{0};
-    }
-    r.grid.Row(free).label = path;
-    return free;
+    return Summary_Row_Of_Label(r, path);
   });
 }
 
@@ -237,7 +253,11 @@ void Do_Sum_Raw_Extension_Row(SummaryRun& run, const ReportInputs& inputs, std::
   run.grid.Row(row);
   CallQuery q;
   q.equals.push_back({"User", std::string(item)});
-  Run_Summary_Raw_Query(run, inputs, slice, month_file, q, [row](SummaryRun&, const CallRow&) { return row; });
+  // Under a department of the sub-department display, the extension's
+  // calls that carry that department.
+  Run_Summary_Raw_Query(run, inputs, slice, month_file, q, [row](SummaryRun& r, const CallRow& call) {
+    return !r.sub_department_rows.Built() || r.sub_department_rows.Of_Call(call) == row ? row : std::size_t{0};
+  });
 }
 
 std::size_t Department_Tree_Row(SummaryRun& run, const ReportInputs& inputs, const CallRow& call) {

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "main/reports/engine/report_table.h"
 #include "main/reports/engine/summary_department_rows.h"
 #include "main/reports/engine/summary_grid.h"
+#include "main/reports/engine/summary_sub_department_rows.h"
 
 namespace ovira {
 
@@ -91,6 +93,7 @@ struct SummaryRun {
   std::string str_Add_Call_Types;  // digits of the classes ticked since the kept build
   SummaryRowIndex str_Grid_Row_Index;  // built by the planner before the all-rows queries
   SummaryDepartmentRows department_rows;  // the all-departments rows, built with the rows
+  SubDepartmentRows sub_department_rows;  // the sub-department display's rows, built with the rows
   MonthReadOptions read_options;
 
   SummarySkips skipped;
@@ -108,7 +111,8 @@ void Finish_Summary_Build(SummaryRun& run);
 // The departments only the calls of the run's range still name, read with
 // the run's site and dial code added to `query`.
 std::vector<CallDepartment> Summary_Departments_Only_Calls_Hold(const SummaryRun& run, CallQuery query,
-                                                                const ListedDepartment& listed);
+                                                                const ListedDepartment& listed,
+                                                                const std::set<std::string>& from_department_files = {});
 
 // The rows of an all-departments report after the listed departments the
 // grid holds: one row per department that only the range's calls still
@@ -118,9 +122,11 @@ std::vector<CallDepartment> Summary_Departments_Only_Calls_Hold(const SummaryRun
 // directory still holds (`held`) is no such department, listed or not;
 // without a directory to tell (no `held`) no such row is added.
 // `query` narrows the calls as the report's own reads do; the run's site
-// and dial code are added to it.
+// and dial code are added to it. The months of `from_department_files` are
+// told by their MDep files' items instead of their calls.
 void Add_All_Department_Rows(SummaryRun& run, const ReportInputs& inputs, std::string_view no_department_language,
-                             const ListedDepartment& held, CallQuery query = {});
+                             const ListedDepartment& held, CallQuery query = {},
+                             const std::set<std::string>& from_department_files = {});
 
 // The grid row a record that passed its tests goes to, or 0 for none. A
 // target that skips a record for a reason of its own counts it in
@@ -134,10 +140,16 @@ void Run_Summary_Raw_Query(SummaryRun& run, const ReportInputs& inputs, SummaryS
                            const std::string& month_file, const CallQuery& item_clauses,
                            const SummaryTarget& target);
 
-// The calls of one department (the [Department] path), each added to the
-// row named after its extension's full path in the language of the windows;
-// a path without a row takes the first empty one. Only in a one-department
-// report (build mode and group "DEP"); otherwise nothing is read.
+// The item row labelled exactly `label`; else the first empty row, which
+// takes that label; 0 when no row is left, counted as a skipped record.
+std::size_t Summary_Row_Of_Label(SummaryRun& run, const std::string& label);
+
+// The calls of one department (those whose Thai path lies directly under
+// the department's Thai path, whatever the directory holds now), each
+// added to the row named after its extension's full path in the language
+// of the windows; a path without a row takes the first empty one. Only in
+// a one-department report (build mode and group "DEP"); otherwise nothing
+// is read.
 void Do_Sum_Raw_Department(SummaryRun& run, const ReportInputs& inputs, std::string_view item, SummarySlice slice,
                            const std::string& month_file);
 // The calls of one department, all added to row `row` (1..10,000; any

@@ -22,8 +22,9 @@ void Do_Sum_Raw_In_Department(SummaryRun& run, const ReportInputs& inputs, Summa
                               const std::string& month_file) {
   CallQuery q;
   if (run.str_Build_Mode == "IN") q.equals.push_back({"Department", run.criteria.str_Report_Title});
-  Run_Summary_Raw_Query(run, inputs, slice, month_file, q,
-                        [](SummaryRun& r, const CallRow& call) { return Extension_Tree_Row(r, call); });
+  Run_Summary_Raw_Query(run, inputs, slice, month_file, q, [](SummaryRun& r, const CallRow& call) {
+    return r.sub_department_rows.Built() ? r.sub_department_rows.Of_Call(call) : Extension_Tree_Row(r, call);
+  });
 }
 
 SummaryTrunkTexts Summary_Trunk_Texts(std::string_view label) {

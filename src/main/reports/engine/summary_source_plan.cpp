@@ -314,7 +314,23 @@ void SummaryReadExecutor::Read(SummaryRun& run, const ReportInputs& inputs, cons
     case SummaryReadKind::TrunkRow: Do_Sum_Raw_Trunk_Row(run, inputs, r.row, r.item, r.slice, r.month_file); return;
     case SummaryReadKind::TrunkTree: Do_Sum_Raw_All_Trunks(run, inputs, trunks, r.slice, r.month_file); return;
     case SummaryReadKind::Destinations: Do_Sum_Raw_Destinations(run, inputs, r.slice, r.month_file); return;
-    case SummaryReadKind::MonthExtensionFile: Do_Sum_Month_Extension_File(run, r.month_file); return;
+    case SummaryReadKind::MonthExtensionFile:
+      if (run.str_Build_Mode == "DEP" && run.criteria.str_Report_Group == "DEP") {
+        // One department: the file serves only a month in which its
+        // extensions' calls are the department's calls.
+        const std::string department = Trim_Blanks(run.criteria.str_Report_Select_List.Entry(1));
+        if (!Do_Sum_Month_Extension_File_Of_Department(run, Department_Both_Paths(inputs, department), r.month_file))
+          Do_Sum_Raw_Department(run, inputs, department, SummarySlice::All, r.month_file);
+        return;
+      }
+      // An extension's month in the file mixes the departments its calls
+      // carry: the sub-department display reads the month's calls.
+      if (run.sub_department_rows.Built()) {
+        Do_Sum_Raw_In_Department(run, inputs, SummarySlice::All, r.month_file);
+        return;
+      }
+      Do_Sum_Month_Extension_File(run, r.month_file);
+      return;
     case SummaryReadKind::MonthDepartmentFile: Do_Sum_Month_Department_File(run, r.month_file); return;
     case SummaryReadKind::DayDepartmentFile: Do_Sum_Day_Department_File(run, r.month_file); return;
   }
@@ -361,6 +377,15 @@ SummaryPlanInputs SummaryFilePlanner::Plan_Inputs(const SummaryRun& run, const R
     }
   }
   return in;
+}
+
+std::set<std::string> SummaryFilePlanner::Months_From_Department_Files(const SummaryRun& run,
+                                                                       const ReportInputs& inputs,
+                                                                       const MonthPlan& months) {
+  std::set<std::string> out;
+  for (const SummaryRead& read : Plan_Summary_Sources(Plan_Inputs(run, inputs, months)).reads)
+    if (read.kind == SummaryReadKind::MonthDepartmentFile) out.insert(read.month_file);
+  return out;
 }
 
 std::string SummaryFilePlanner::Plan_Sources(SummaryRun& run, const ReportInputs& inputs, const MonthPlan& months) {

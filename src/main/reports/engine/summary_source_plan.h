@@ -111,6 +111,8 @@ class SummaryFilePlanner : public SummarySourcePlanner {
   explicit SummaryFilePlanner(const SummaryBuildSwitches& switches, SummaryReadExecutor* executor = nullptr);
 
   std::string Plan_Sources(SummaryRun& run, const ReportInputs& inputs, const MonthPlan& months) override;
+  std::set<std::string> Months_From_Department_Files(const SummaryRun& run, const ReportInputs& inputs,
+                                                     const MonthPlan& months) override;
 
   // The inputs and the plan this planner would run now.
   SummaryPlanInputs Plan_Inputs(const SummaryRun& run, const ReportInputs& inputs, const MonthPlan& months) const;
