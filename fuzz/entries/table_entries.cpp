@@ -147,7 +147,10 @@ int List_Files(const uint8_t* data, size_t size) {
     std::error_code ec;
     std::filesystem::remove(f, ec);
   }
-  const size_t which = data[0] % files.size();
+  // OVIRA_FUZZ_LIST_KIND=<0..5> holds a run to one file kind, so that each
+  // kind can be given a fuzzing time of its own.
+  static const char* const held_kind = std::getenv("OVIRA_FUZZ_LIST_KIND");
+  const size_t which = held_kind ? static_cast<size_t>(std::atoi(held_kind)) % files.size() : data[0] % files.size();
   if (!Write_Input_File(files[which], text)) return 0;
 
   // What the loader takes is written back and read again unchanged.

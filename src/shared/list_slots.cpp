@@ -12,6 +12,14 @@ namespace ovira {
 
 bool List_File_Exists(const std::filesystem::path& file) { return File_Exist(file) == "OK"; }
 
+std::string Without_Leading_Marks(std::string_view line) {
+  for (;;) {
+    line = Trim_Blanks_View(line);
+    if (!line.starts_with(kByteOrderMark)) return std::string(line);
+    line.remove_prefix(kByteOrderMark.size());
+  }
+}
+
 std::optional<std::vector<std::string>> Read_List_Lines(const std::filesystem::path& file) {
   if (!List_File_Exists(file)) return std::nullopt;
   auto lines = Read_Lines(file);
@@ -19,7 +27,7 @@ std::optional<std::vector<std::string>> Read_List_Lines(const std::filesystem::p
     Diag_Log(DiagEvent::Settings, "cannot read " + file.string());
     return std::nullopt;
   }
-  for (std::string& line : *lines) line = Trim_Blanks(line);
+  for (std::string& line : *lines) line = Without_Leading_Marks(line);
   return lines;
 }
 

@@ -97,8 +97,16 @@ class PrefixSet {
 // the loaders).
 bool List_File_Exists(const std::filesystem::path& file);
 
-// Every line of a list file, trimmed of blanks at both ends; nullopt when the
-// file is missing or cannot be read (a read failure is logged).
+// A line of a list file without the blanks at both ends and without any
+// byte-order mark it begins with. A mark means something only at a file's
+// start; one that begins a later line (two files joined end to end) is not
+// part of the entry, and kept it would match no number and read differently
+// once written back.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+std::string Without_Leading_Marks(std::string_view line);
+
+// Every line of a list file, each as Without_Leading_Marks gives it; nullopt
+// when the file is missing or cannot be read (a read failure is logged).
 std::optional<std::vector<std::string>> Read_List_Lines(const std::filesystem::path& file);
 
 // Rewrites a list file whole under its lock: `head` first, then each line

@@ -108,11 +108,23 @@ std::string Clean_Free_Call_Line(std::string_view line) {
   return out;
 }
 
+namespace {
+
+// A free-call line cleaned of its punctuation; a mark the cleaning brings to
+// the front ("-" then a mark) goes as one at the line's start does.
+std::string Free_Call_Entry(std::string_view line) {
+  std::string entry = Clean_Free_Call_Line(line);
+  while (entry.starts_with(kByteOrderMark)) entry.erase(0, kByteOrderMark.size());
+  return entry;
+}
+
+}  // namespace
+
 std::vector<std::string> Read_Free_Call_Entries() {
   std::vector<std::string> entries;
   if (auto lines = Read_List_Lines(Free_Call_File()))
     for (const std::string& line : *lines)
-      if (std::string entry = Clean_Free_Call_Line(line); !entry.empty()) entries.push_back(std::move(entry));
+      if (std::string entry = Free_Call_Entry(line); !entry.empty()) entries.push_back(std::move(entry));
   return entries;
 }
 

@@ -23,7 +23,9 @@
 #include "shared/announce.h"
 #include "store/store_entries.h"
 #include "support/event_pump.h"
+#include "support/bounded_step.h"
 #include "support/loop_watch.h"
+#include "support/silent_name_server.h"
 #include "support/smtp_sink.h"
 #include "support/temp_app.h"
 #include "support/widget_app.h"
@@ -313,6 +315,8 @@ TEST_F(EmailQueueRun, StoppingTheProgramDuringARunLetsGoAtOnceLogsTheMailAndLeav
     clock.start();
     // What the stop signal's handler runs once the program has started.
     p.program.Run_Shutdown_Steps();
+    test::Comes_Within(std::chrono::milliseconds(1000), std::string(c.name) + ": the mail's worker ending",
+                       [] { return MailSender::Live_Workers() == 0; });
     EXPECT_LT(clock.elapsed(), 1000) << c.name;
     const int after = ticks;
     test::Pump_Until([] { return false; }, std::chrono::milliseconds(100));
@@ -324,15 +328,18 @@ TEST_F(EmailQueueRun, StoppingTheProgramDuringARunLetsGoAtOnceLogsTheMailAndLeav
   }
 }
 
-// Every way a mail server can keep a mail waiting: it never answers, it
-// sends only its greeting, it takes the whole message after "354" and never
-// sends its final reply, or it answers the end of the message seconds late.
-// While the mail is under way the program's event loop is never held (a
-// timer's longest gap); a stop in the middle of the mail, by the program's
-// end or by closing the queue window, lets go within a second: the mail is
-// logged "BAD !", the diagnostic log says it was stopped and why, and no
-// attachment is left. Left alone, the slow server's mail goes out "OK", a
-// normal server's at once, and the stalled one ends on its time-outs.
+// Every way a mail server can keep a mail waiting: its name's lookup is
+// never answered (a name server of the test's own that takes every query
+// and replies to none), it never answers, it sends only its greeting, it
+// takes the whole message after "354" and never sends its final reply, or
+// it answers the end of the message seconds late. While the mail is under
+// way the program's event loop is never held (a timer's longest gap); a
+// stop in the middle of the mail, by the program's end or by closing the
+// queue window, lets go within a second and its worker leaves the server
+// within that second, before the window goes: the mail is logged "BAD !",
+// the diagnostic log says it was stopped and why, and no attachment is
+// left. Left alone, the slow server's mail goes out "OK", a normal server's
+// at once, and the stalled one ends on its time-outs.
 TEST_F(EmailQueueRun, NoServerHoldsTheProgramAndAStopInTheMiddleOfAMailLetsGoAtOnce) {
   enum class Stop { None, Program, Window };
   struct Case {
@@ -345,6 +352,10 @@ TEST_F(EmailQueueRun, NoServerHoldsTheProgramAndAStopInTheMiddleOfAMailLetsGoAtO
     const char* cause;  // in the diagnostic log
   };
   const Case cases[] = {
+      {"its name is never looked up, the program ends", "lookup", Stop::Program, 500, 600000, false,
+       "summary mail failed: Send e-mail error encountered > stopped: the program is closing"},
+      {"its name is never looked up, the window closes", "lookup", Stop::Window, 500, 600000, false,
+       "summary mail failed: Send e-mail error encountered > stopped: the mail run's window was closed"},
       {"never answers, the program ends", "silent", Stop::Program, 1500, 600000, false,
        "summary mail failed: Send e-mail error encountered > stopped: the program is closing"},
       {"greeting only, the program ends", "greeting", Stop::Program, 1500, 600000, false,
@@ -362,23 +373,39 @@ TEST_F(EmailQueueRun, NoServerHoldsTheProgramAndAStopInTheMiddleOfAMailLetsGoAtO
   app.Write("Setting/Schedule.ini",
             "[Schedule-2]\r\nType=Summary\r\nReport=Ext\r\nLang=ENG\r\nAFile=XLS\r\nItem-1=< 101 >\r\n"
             "DateTime=Auto\r\nSendEmailTo=boss2@example.com\r\nCall-1=1\r\n");
+  test::SilentNameServer names;
+  std::string skipped;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const bool lookup = std::string(c.port) == "lookup";
+    if (lookup && !names.ok()) {
+      skipped = "no UDP socket on loopback for a name server that never answers";
+      continue;
+    }
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(app / "Temp")) fs::remove(e.path(), ec);
     state.run = MainRunState{};
     state.run.str_Work_State = "Make_Ready";
-    state.email.str_Email_Port = sink_->port(c.port);
+    state.email.str_Email_SMTP = lookup ? "mail.unanswered.test" : "127.0.0.1";
+    state.email.str_Email_Port = sink_->port(lookup ? "plain" : c.port);
     timings.MailConnectTimeout = timings.MailTransferTimeout = timings.MailLowSpeedTime = c.limits_ms;
     const int sent_before = sink_->count();
     const int held_before = sink_->held();
+    const int queries_before = names.queries();
     Started p(*this);
+    p.options.name_servers = {names.address()};
     p.commands.CmdDoSendEmail_Click();
     ASSERT_TRUE(test::Pump_Until([&] { return p.queue && p.queue->sender().busy() > 0; }));
     test::LoopWatch watch;
     watch.Start();
     if (std::string(c.port) == "stall") {
       ASSERT_TRUE(test::Pump_Until([&] { return sink_->held() > held_before; })) << "the whole message was taken";
+    }
+    if (lookup && !test::Pump_Until([&] { return names.queries() > queries_before; }, std::chrono::seconds(5))) {
+      skipped = "this machine's resolver does not ask a name server the program names (no query came)";
+      p.program.Run_Shutdown_Steps();
+      test::Pump_Until([&] { return !p.queue; });
+      continue;
     }
     if (c.stop != Stop::None) {
       test::Pump_Until([] { return false; }, std::chrono::milliseconds(c.stop_after_ms));
@@ -391,9 +418,12 @@ TEST_F(EmailQueueRun, NoServerHoldsTheProgramAndAStopInTheMiddleOfAMailLetsGoAtO
       } else {
         p.queue->close();
       }
-      // The window goes with its sender, whose worker has ended by then.
-      ASSERT_TRUE(test::Pump_Until([&] { return !p.queue; }, std::chrono::seconds(5)));
+      // The stop itself ends the worker: the window, still there, has not
+      // ended it by its end.
+      test::Comes_Within(std::chrono::milliseconds(1000), std::string(c.name) + ": the mail's worker ending",
+                         [] { return MailSender::Live_Workers() == 0; });
       EXPECT_LT(clock.elapsed(), 1000);
+      ASSERT_TRUE(test::Pump_Until([&] { return !p.queue; }, std::chrono::seconds(5)));
     } else {
       ASSERT_TRUE(test::Pump_Until([&] { return !Log_Lines().empty(); }, std::chrono::seconds(20)));
       watch.Stop();
@@ -413,6 +443,22 @@ TEST_F(EmailQueueRun, NoServerHoldsTheProgramAndAStopInTheMiddleOfAMailLetsGoAtO
     Expect_No_Report_File();
     EXPECT_EQ(state.run.str_Work_State, "Make_Ready");
   }
+  if (!skipped.empty()) GTEST_SKIP() << "the lookup's cases were not tried: " << skipped;
+}
+
+// A local relay that takes mail without a log-in: with the user set (the
+// sender's address, as the settings window stores it) and the password box
+// empty, the run mails both schedules without logging in.
+TEST_F(EmailQueueRun, AnEmptyPasswordMailsWithoutLoggingIn) {
+  state.email.str_Email_Port = sink_->port("relay");
+  state.email.str_Email_User = state.email.str_Email_Sender;
+  state.email.str_Email_Password.clear();
+  const int before = sink_->count();
+  Run();
+  EXPECT_EQ(Log_Lines(), (std::vector<std::string>{"15/02/2024 08:00:05 : OK [ Schedule 02 ] -> boss2@example.com",
+                                                   "15/02/2024 08:00:05 : OK [ Schedule 06 ] -> boss6@example.com"}));
+  ASSERT_EQ(sink_->count(), before + 2);
+  for (int n : {before + 1, before + 2}) EXPECT_TRUE(sink_->Envelope(n).value("user").isNull()) << n;
 }
 
 // A Summary and a Detail schedule over December and January, December's

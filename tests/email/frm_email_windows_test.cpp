@@ -21,9 +21,12 @@
 #include "main/email/frm_email_config.h"
 #include "main/email/frm_email_log.h"
 #include "main/email/frm_email_send_time.h"
+#include "main/startup/main_program.h"
+#include "main/startup/main_state.h"
 #include "platform/file_io.h"
 #include "shared/email_settings.h"
 #include "shared/secrets.h"
+#include "support/bounded_step.h"
 #include "support/event_pump.h"
 #include "support/loop_watch.h"
 #include "support/smtp_sink.h"
@@ -265,6 +268,10 @@ TEST_F(EmailConfigTestMail, ClosingTheWindowDuringATestMailLetsGoAtOnce) {
   test::Pump_Until([] { return false; }, std::chrono::milliseconds(300));
   QElapsedTimer clock;
   clock.start();
+  window->close();
+  // Closing ends the worker; the window's end does not have to.
+  test::Comes_Within(std::chrono::milliseconds(1000), "the test mail's worker ending",
+                     [] { return MailSender::Live_Workers() == 0; });
   delete window;
   EXPECT_LT(clock.elapsed(), 1000);
   const int after = ticks;
@@ -330,13 +337,44 @@ TEST_F(EmailConfigTestMail, TheWindowStaysUsableWhileATestMailStallsAndClosingIt
       window->close();
     }
     EXPECT_EQ(window->mail_sender().busy(), 0u) << "closing answered the mail";
-    delete window;  // its sender's worker has ended when this returns
+    test::Comes_Within(std::chrono::milliseconds(1000), "the test mail's worker ending",
+                       [] { return MailSender::Live_Workers() == 0; });
+    delete window;
     EXPECT_LT(clock.elapsed(), 1000);
     EXPECT_TRUE(host.open().empty());
     EXPECT_TRUE(app.Diag_Has("mail", "the test mail to boss@example.com failed: stopped: the mail settings window was "
                                      "closed before the test mail went out"));
     EXPECT_EQ(settings.email.str_Email_Subject == "Stalled on purpose", by_save);
   }
+}
+
+// The program's end (its stop signal's shutdown) while the window's test
+// mail stalls on a server holding its message: the mail ends at once, its
+// worker leaves the server within the second, no message window opens, and
+// the diagnostic log says why, as for every other stopped mail.
+TEST_F(EmailConfigTestMail, ATestMailStoppedByTheProgramsEndLogsItsCause) {
+  MailSenderOptions options;
+  options.connect_ms = options.transfer_ms = options.low_speed_ms = 600000;
+  FrmEmailConfig window(settings, &announce, &host, options);
+  window.show();
+  Type_Server(window, "stall");
+  const int held = sink_->held();
+  Test_To(window, "boss@example.com");
+  ASSERT_TRUE(test::Pump_Until([&] { return sink_->held() > held; })) << "the whole message was taken";
+  ASSERT_EQ(window.mail_sender().busy(), 1u);
+  MainState state;
+  FixedClock clock{LocalDateTime{2024, 2, 15, 8, 0, 5}};
+  MainProgram program(state, clock, MainTimings{});
+  QElapsedTimer elapsed;
+  elapsed.start();
+  program.Run_Shutdown_Steps();
+  EXPECT_LT(elapsed.elapsed(), 1000);
+  EXPECT_EQ(window.mail_sender().busy(), 0u);
+  test::Comes_Within(std::chrono::milliseconds(1000), "the test mail's worker ending",
+                     [] { return MailSender::Live_Workers() == 0; });
+  EXPECT_TRUE(app.Diag_Has("mail", "the test mail to boss@example.com failed: stopped: the program is closing"));
+  host.Settle();
+  EXPECT_TRUE(host.open().empty()) << "no message window at the program's end";
 }
 
 TEST_F(EmailWindowsTest, TheRecipientWindowCleansBlanksReplacesANameAndRefusesListBreakingNames) {

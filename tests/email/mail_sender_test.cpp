@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,7 +24,9 @@
 #include "platform/file_io.h"
 #include "support/core_app.h"
 #include "support/event_pump.h"
+#include "support/bounded_step.h"
 #include "support/settings_fixture.h"
+#include "support/silent_name_server.h"
 #include "support/smtp_sink.h"
 
 namespace ovira {
@@ -192,49 +195,81 @@ TEST_F(MailSenderTest, EveryFailureComesBackInTimeWithItsTextWhileTheLoopGoesOn)
   }
 }
 
-// A mail waiting on a server, at each step a server can leave it waiting
-// (it never answers, it only greets, it takes the whole message and never
-// sends the final reply), with time-outs far beyond the test's limit:
-// ending it, by a stop or by the sender's end, lets go at once while the
-// program's timer goes on, and the mail's worker ends within a second. A
-// stop answers the mail as stopped with its cause, and a mail sent from
-// within that answer fails at once the same way.
+// A mail waiting at each step a server can leave it waiting (the lookup of
+// the server's name, which a name server that never answers holds for the
+// system resolver's seconds; a server that never answers; one that only
+// greets; one that takes the whole message and never sends the final
+// reply), with time-outs far beyond the test's limit: ending it, by a stop
+// or by the sender's end, lets go at once while the program's timer goes
+// on, and the mail's worker ends within a second. A stop answers the mail
+// as stopped with its cause, and a mail sent from within that answer fails
+// at once the same way. The sender's end runs beside the test's thread and
+// fails the test at a second, so that one that hangs shows as such.
 TEST_F(MailSenderTest, AMailWaitingOnAServerEndsAtOnceWhenStoppedOrDestroyed) {
-  for (const char* port : {"silent", "greeting", "stall"}) {
+  test::SilentNameServer names;
+  struct Step {
+    const char* name;
+    const char* host;
+    const char* port;
+    std::function<int()> count;  // the sink's or the name server's mark of the step reached
+  };
+  const Step steps[] = {
+      {"its server's name is looked up", "mail.unanswered.test", "plain", [&names] { return names.queries(); }},
+      {"the server never answers", "127.0.0.1", "silent", [] { return sink_->connected("silent"); }},
+      {"the server only greets", "127.0.0.1", "greeting", [] { return sink_->connected("greeting"); }},
+      {"the server holds the message", "127.0.0.1", "stall", [] { return sink_->held(); }},
+  };
+  std::string skipped;
+  for (const Step& step : steps) {
     for (const bool destroy : {false, true}) {
-      SCOPED_TRACE(std::string(port) + (destroy ? ", destroyed" : ", stopped"));
-      config.str_Email_Port = sink_->port(port);
+      const std::string name = std::string(step.name) + (destroy ? ", destroyed" : ", stopped");
+      SCOPED_TRACE(name);
+      const bool lookup = std::string(step.port) == "plain";
+      if (lookup && !names.ok()) {
+        skipped = "no UDP socket on loopback for a name server that never answers";
+        continue;
+      }
+      config.str_Email_SMTP = step.host;
+      config.str_Email_Port = sink_->port(step.port);
       MailSenderOptions o = Options();
       o.connect_ms = o.transfer_ms = o.low_speed_ms = 600000;
+      o.name_servers = {names.address()};
       auto sender = std::make_unique<MailSender>(o);
       int ticks = 0;
       QTimer tick;
       QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
       tick.start(10);
       std::vector<std::string> answers;
-      const int held = sink_->held();
+      const int reached = step.count();
       Do_Send_Report_Email(*sender, config, "boss@example.com", "", "Summary Group", [&](const std::string& t) {
         answers.push_back(t);
         if (answers.size() == 1)
           Do_Send_Report_Email(*sender, config, "boss@example.com", "", "Summary Group",
                                [&](const std::string& t2) { answers.push_back(t2); });
       });
-      // Well inside the exchange: at its step of waiting.
-      if (std::string(port) == "stall") {
-        ASSERT_TRUE(test::Pump_Until([&] { return sink_->held() > held; }));
+      // The mail is at its step of waiting once the server (or the name
+      // server) has marked it.
+      if (!test::Pump_Until([&] { return step.count() > reached; }, std::chrono::seconds(lookup ? 5 : 30))) {
+        ASSERT_TRUE(lookup) << "the mail never reached its step";
+        skipped = "this machine's resolver does not ask a name server the program names (no query came)";
+        sender->Stop_All("skipped");
+        continue;
       }
       const int before = ticks;
-      test::Pump_Until([] { return false; }, std::chrono::milliseconds(500));
+      ASSERT_TRUE(test::Pump_Until([&] { return ticks >= before + 5; }));
       ASSERT_EQ(sender->busy(), 1u);
-      EXPECT_GT(ticks, before) << "the timer ticks while the mail waits";
       QElapsedTimer clock;
       clock.start();
       if (destroy) {
-        sender.reset();
+        test::End_Within(std::chrono::milliseconds(1000), name + ": the sender's end", [&sender] { sender.reset(); });
       } else {
         sender->Stop_All("the window was closed");
       }
       EXPECT_LT(clock.elapsed(), 1000);
+      // The worker has left its server (and the lookup) within the second,
+      // without the event loop.
+      test::Comes_Within(std::chrono::milliseconds(1000), name + ": the mail's worker ending",
+                         [] { return MailSender::Live_Workers() == 0; });
       if (destroy) {
         EXPECT_TRUE(answers.empty()) << "a sender that ends answers nobody";
       } else {
@@ -242,13 +277,34 @@ TEST_F(MailSenderTest, AMailWaitingOnAServerEndsAtOnceWhenStoppedOrDestroyed) {
                                                      "Send e-mail error encountered > stopped: the window was closed"}));
         EXPECT_EQ(sender->busy(), 0u);
         EXPECT_TRUE(test::Pump_Until([&] { return sender->workers() == 0; }, std::chrono::milliseconds(1000)))
-            << "the stopped worker ended";
+            << "the stopped worker was reaped";
       }
       const int after = ticks;
-      test::Pump_Until([] { return false; }, std::chrono::milliseconds(100));
-      EXPECT_GT(ticks, after) << "the timer goes on";
+      ASSERT_TRUE(test::Pump_Until([&] { return ticks > after; })) << "the timer goes on";
     }
   }
+  if (!skipped.empty()) GTEST_SKIP() << "the lookup's step was not tried: " << skipped;
+}
+
+// An empty password box means no log-in, for the test mail and a report
+// mail alike: a relay that offers a log-in, needs none and refuses any takes
+// both (a log-in attempt with the empty password is what it refuses).
+TEST_F(MailSenderTest, AnEmptyPasswordSendsWithoutLoggingIn) {
+  config.str_Email_Port = sink_->port("relay");
+  config.str_Email_User = kUser;
+  config.str_Email_Password = "wrong";
+  EXPECT_NE(Report("boss@example.com").text.value_or("").find("Login denied"), std::string::npos)
+      << "the relay refuses a log-in";
+  config.str_Email_Password.clear();
+  const int before = sink_->count();
+  EXPECT_EQ(Report("boss@example.com").text, "OK");
+  std::string answer;
+  MailSender sender(Options());
+  Do_Send_Test_Email(sender, config, "boss@example.com", [&](const std::string& t) { answer = t; });
+  ASSERT_TRUE(test::Pump_Until([&] { return !answer.empty(); }));
+  EXPECT_EQ(answer, "OK");
+  ASSERT_EQ(sink_->count(), before + 2);
+  for (int n : {before + 1, before + 2}) EXPECT_TRUE(sink_->Envelope(n).value("user").isNull()) << n;
 }
 
 TEST_F(MailSenderTest, APortOutsideOneTo65535FailsBeforeAnyConnection) {

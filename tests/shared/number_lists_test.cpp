@@ -127,6 +127,41 @@ TEST_F(NumberLists_, ListFilesAreWrittenWholeAndReadBackByTheirLoaders) {
   EXPECT_TRUE(app.Diag_Has("settings", "cannot write"));
 }
 
+// A byte-order mark means something only at a file's start. One that begins a
+// later line (two list files joined end to end) is taken off with it, in
+// every list kind, so the entry matches its number and what is read is
+// written and read again the same.
+TEST_F(NumberLists_, AMarkBeginningAnyLineIsNotPartOfTheEntry) {
+  const std::string bom = "\xEF\xBB\xBF";
+  app.Write("Setting/Cutout.ini", bom + "201\r\n" + bom + "30X\r\n " + bom + " 4x \r\n" + bom + bom + "\r\n");
+  app.Write("Setting/Freecall.ini", "\r\n" + bom + "\r\n" + bom + "02\r\n-" + bom + "1800\r\n");
+  app.Write("Setting/Automap.ini", "[DATA]\r\n" + bom + "2=Sales\r\n");
+  app.Write("Setting/Slip.ini", "[DATA]\r\n" + bom + "7=1\r\n");
+  app.Write("Rate/OwnerCall.ini", "[Data]\r\n" + bom + "0812=Boss\r\n");
+
+  EXPECT_EQ(Read_Cut_Out_Entries(), (std::vector<std::string>{"201", "30X", "4x"}));
+  EXPECT_EQ(Read_Free_Call_Entries(), (std::vector<std::string>{"02", "1800"}));
+  EXPECT_EQ(Read_Auto_Map_Pairs(), (std::vector<AutoMapPair>{{"2", "Sales"}}));
+  EXPECT_EQ(Read_Owner_Pairs(Owner_Call_File()), (std::vector<OwnerPair>{{"0812", "Boss"}}));
+  Load_Cut_Out_File(lists);
+  Load_Free_Call_File(lists);
+  Load_Auto_Map_File(lists);
+  Load_Slip_List(lists);
+  EXPECT_EQ(Is_Cut_Out_Number(lists, "201"), "YES");
+  EXPECT_EQ(Is_Cut_Out_Number(lists, "305"), "YES");
+  EXPECT_TRUE(Free_Or_Operator_Marks(lists, "1800123", "3", "", "").free_call);
+  EXPECT_EQ(Find_Auto_Map_Department(lists, "21"), "Sales");
+  EXPECT_EQ(Is_Slip_Extension(lists, "7"), "1");
+
+  const auto cut = Read_Cut_Out_Entries();
+  const auto free = Read_Free_Call_Entries();
+  const auto pairs = Read_Auto_Map_Pairs();
+  ASSERT_TRUE(Write_Cut_Out_File(cut) && Write_Free_Call_File(free) && Write_Auto_Map_File(pairs));
+  EXPECT_EQ(Read_Cut_Out_Entries(), cut);
+  EXPECT_EQ(Read_Free_Call_Entries(), free);
+  EXPECT_EQ(Read_Auto_Map_Pairs(), pairs);
+}
+
 // An entry holding a line break would be read back as two: every list writer
 // refuses the whole list and leaves its file as it was.
 TEST_F(NumberLists_, ListWritersRefuseALineBreakAndLeaveTheFile) {

@@ -64,7 +64,7 @@ class Sink {
     ok_ = server_.waitForStarted(10000) && server_.waitForReadyRead(20000);
     if (!ok_) return;
     const QJsonObject ports = QJsonDocument::fromJson(server_.readLine()).object();
-    for (const char* k : {"plain", "starttls", "implicit", "silent", "greeting", "stall", "slow"})
+    for (const char* k : {"plain", "starttls", "implicit", "relay", "silent", "greeting", "stall", "slow"})
       ports_[k] = ports.value(k).toInt();
     ok_ = ports_["plain"] > 0;
   }
@@ -74,6 +74,11 @@ class Sink {
     server_.waitForFinished(5000);
   }
   static QString Q(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
+  int Marks(const std::string& before, const std::string& after) const {
+    int n = 0;
+    while (std::filesystem::exists(out() / (before + std::to_string(n + 1) + after))) ++n;
+    return n;
+  }
   bool ok() const { return ok_; }
   std::string port(const std::string& kind) { return std::to_string(ports_[kind]); }
   std::string ca() const { return (folder_ / "ca.pem").string(); }
@@ -84,11 +89,9 @@ class Sink {
     return n;
   }
   // Messages the "stall" port has taken whole and never answered.
-  int held() const {
-    int n = 0;
-    while (std::filesystem::exists(out() / ("held-" + std::to_string(n + 1) + ".eml"))) ++n;
-    return n;
-  }
+  int held() const { return Marks("held-", ".eml"); }
+  // Connections the "silent" or the "greeting" port has taken.
+  int connected(const std::string& kind) const { return Marks("connected-" + kind + "-", ""); }
   QJsonObject Envelope(int n) const {
     QFile f(Q(out() / ("msg-" + std::to_string(n) + ".json")));
     f.open(QIODevice::ReadOnly);

@@ -2,13 +2,16 @@
 """A mail server for tests, on loopback ports chosen by the system.
 
 Ports: "plain" (no TLS, log-in refused), "starttls" (STARTTLS offered,
-log-in only after it), "implicit" (TLS from the first byte), and the ways
+log-in only after it), "implicit" (TLS from the first byte), "relay" (no
+TLS, log-in offered but never needed, and any log-in refused, as a local
+relay that takes mail without one), and the ways
 a server can keep a client waiting: "silent" (accepts a connection and
 never answers), "greeting" (sends its greeting and nothing more), "stall"
 (answers normally up to "354", takes the whole message and never sends its
 final reply; the message is kept as held-<n>.eml) and "slow" (answers the
 end of the message after --slow-reply seconds, as content-filtering relays
-do). The first line on stdout is a JSON object of the ports. Each message
+do). "silent" and "greeting" keep a mark connected-<kind>-<n> for each
+connection they take. The first line on stdout is a JSON object of the ports. Each message
 accepted is kept in the output folder as msg-<n>.eml (its bytes as
 received) and msg-<n>.json (envelope, whether TLS was on, the user that
 logged in). The server ends by itself after --lifetime seconds or when its
@@ -98,14 +101,20 @@ def make_authenticator(user, password):
 
 
 class Silent(asyncio.Protocol):
+    """Takes a connection, marks it and never answers."""
+
+    def __init__(self, out, kind, count):
+        self.mark = os.path.join(out, 'connected-%s-%d' % (kind, count.next()))
+
     def connection_made(self, transport):
         self.transport = transport
+        write_file(self.mark, b'')
 
 
-class GreetingOnly(asyncio.Protocol):
+class GreetingOnly(Silent):
     def connection_made(self, transport):
-        self.transport = transport
         transport.write(b'220 localhost ESMTP sink\r\n')
+        super().connection_made(transport)
 
 
 def check_files(files):
@@ -135,6 +144,8 @@ async def serve(args):
     staller = Staller(args.out, args.refuse, held)
     slow = SlowKeeper(args.out, args.refuse, messages, args.slow_reply)
     auth = make_authenticator(args.user, args.password)
+    refuse_all = lambda server, session, envelope, mechanism, auth_data: AuthResult(success=False, handled=False)
+    silent_count, greeting_count = Counter(), Counter()
     common = dict(hostname='localhost', authenticator=auth, ident='sink')
     servers = {
         'plain': await loop.create_server(lambda: SMTP(keeper, **common), '127.0.0.1', 0),
@@ -142,8 +153,12 @@ async def serve(args):
             lambda: SMTP(keeper, tls_context=context, require_starttls=True, **common), '127.0.0.1', 0),
         'implicit': await loop.create_server(
             lambda: SMTP(keeper, auth_require_tls=False, **common), '127.0.0.1', 0, ssl=context),
-        'silent': await loop.create_server(Silent, '127.0.0.1', 0),
-        'greeting': await loop.create_server(GreetingOnly, '127.0.0.1', 0),
+        'relay': await loop.create_server(
+            lambda: SMTP(keeper, hostname='localhost', ident='sink', authenticator=refuse_all,
+                         auth_require_tls=False, auth_required=False), '127.0.0.1', 0),
+        'silent': await loop.create_server(lambda: Silent(args.out, 'silent', silent_count), '127.0.0.1', 0),
+        'greeting': await loop.create_server(lambda: GreetingOnly(args.out, 'greeting', greeting_count),
+                                             '127.0.0.1', 0),
         'stall': await loop.create_server(lambda: SMTP(staller, **common), '127.0.0.1', 0),
         'slow': await loop.create_server(lambda: SMTP(slow, **common), '127.0.0.1', 0),
     }

@@ -32,7 +32,11 @@ inline std::string Name_Of(const QWidget* w) {
 }
 
 // Each shown column of each shown table of the window that shows less than
-// its title or its longest entry, and each that takes room with neither.
+// its title or one of its entries, and each that takes room with neither.
+// Each cell is measured as the view draws it, by its own size hint (its
+// delegate's, in the cell's own font), against the room the column gives
+// its text (a grid line takes one pixel of it); a title by its header
+// section's hint.
 inline std::vector<std::string> Column_Problems(QWidget* window) {
   std::vector<std::string> out;
   QList<QTableView*> views = window->findChildren<QTableView*>();
@@ -41,32 +45,34 @@ inline std::vector<std::string> Column_Problems(QWidget* window) {
     const QAbstractItemModel* model = view->model();
     if ((view != window && !view->isVisibleTo(window)) || !model) continue;
     const QHeaderView* header = view->horizontalHeader();
-    const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
-    const QFontMetrics metrics(view->font());
     for (int c = 0; c < model->columnCount(); ++c) {
       const int width = view->columnWidth(c);
       if (view->isColumnHidden(c) || width <= 0) continue;
+      const int room = width - (view->showGrid() ? 1 : 0);
       const QString title = model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
       const std::string column = Name_Of(view) + " column " + std::to_string(c + 1) + " \"" + title.toStdString() + "\"";
       const bool titled = !title.trimmed().isEmpty();
-      if (titled && !header->isHidden() && header->sectionSizeHint(c) > width + 1)
+      if (titled && !header->isHidden() && header->sectionSizeHint(c) > width)
         out.push_back(column + " is " + std::to_string(width) + " px, its title needs " +
                       std::to_string(header->sectionSizeHint(c)));
       int widest = 0;
+      bool any = false;
       QString longest;
       for (int r = 0; r < model->rowCount(); ++r) {
-        const QString text = model->data(model->index(r, c), Qt::DisplayRole).toString();
+        const QModelIndex index = model->index(r, c);
+        const QString text = model->data(index, Qt::DisplayRole).toString();
         if (text.trimmed().isEmpty()) continue;
-        const int needed = metrics.horizontalAdvance(text) + margins;
+        any = true;
+        const int needed = view->sizeHintForIndex(index).width();
         if (needed > widest) {
           widest = needed;
           longest = text;
         }
       }
-      if (widest > width + 1)
+      if (widest > room)
         out.push_back(column + " is " + std::to_string(width) + " px, its entry \"" + longest.toStdString() +
                       "\" needs " + std::to_string(widest));
-      if (!titled && widest == 0)
+      if (!titled && !any)
         out.push_back(column + " has neither a title nor an entry and takes " + std::to_string(width) + " px");
     }
   }

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTextDocument>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -71,6 +72,25 @@ std::set<QWidget*> Shown_Windows() {
 }
 
 
+// A call of the longest texts a list shows: a mobile destination, a
+// department deep in the tree, a large charge, no answer status (the
+// column between the charge and the destination then shows nothing).
+std::string Long_Call_Line() {
+  return test::Ring_Line({{1, "1"},
+                          {4, "0812345678901"},
+                          {5, "15/12/2026"},
+                          {6, "10:16:00"},
+                          {10, "201"},
+                          {12, "T05"},
+                          {15, "12,345.75"},
+                          {17, "12,345.75"},
+                          {22, "3"},
+                          {25, "โทรศัพท์เคลื่อนที่ - กรุงเทพมหานครและปริมณฑล"},
+                          {26, "Mobile - Bangkok and Metropolitan Region"},
+                          {27, "[ PABX ]\\[ ฝ่ายขายและการตลาดต่างประเทศ ]\\< 201 >"},
+                          {28, "[ PABX ]\\[ International Sales and Marketing ]\\< 201 >"}});
+}
+
 class EveryWindowFits : public test::WindowTest {
  protected:
   void SetUp() override {
@@ -93,6 +113,7 @@ class EveryWindowFits : public test::WindowTest {
     state.run.bMnuQEmail_Enabled = true;
     state.run.bMnuUserAccount_Visible = true;
     Store_Display_Line(state.display_ring, test::Call_Line("021111111", 3, "1", ""));
+    Store_Display_Line(state.display_ring, Long_Call_Line());
     const auto file = app.Make_Folder("Data") / "DataPhone.db";
     ASSERT_TRUE(Create_Database_File(file, Directory_Schema()));
     state.directory_database.DataPhone_Connection = Open_Database(file, DbAccess::ReadWrite);
@@ -219,6 +240,8 @@ class EveryWindowFits : public test::WindowTest {
   }
 
   void Walk_All(const std::string& language) {
+    // The main window itself: its live list with the long call.
+    for (const std::string& p : test::Column_Problems(window.get())) problems_.push_back(language + " main window: " + p);
     for (const MainMenuEntry& e : Main_Menu_Tree()) {
       const std::string name(e.name);
       if (e.parent.empty() || name == "-" || kNotWalked.count(name)) continue;
@@ -247,6 +270,30 @@ class EveryWindowFits : public test::WindowTest {
   std::vector<std::string> problems_;
   std::map<std::string, std::set<std::string>> opened_;  // entries that opened a window, by language
 };
+
+// The live list, the screen a user watches most, in both languages, with a
+// call of long texts: each column shows its title and its longest entry
+// whole (the destination uncut), and the column between the charge and the
+// destination, which shows nothing for these calls, takes no room.
+TEST_F(EveryWindowFits, TheLiveListFitsItsTitlesAndLongestEntriesInBothLanguages) {
+  state.display_ring = DisplayRing{};
+  Store_Display_Line(state.display_ring, Long_Call_Line());
+  for (const char* language : {"English", "Thai"}) {
+    state.system_keys.str_Language = language;
+    window->Show_List_From_Ring();
+    QCoreApplication::processEvents();
+    QTableView* list = window->Listview_PABX();
+    EXPECT_EQ(test::Column_Problems(list), std::vector<std::string>{}) << language;
+    // Field 17 (the answer status) is column 17 of the default layout.
+    EXPECT_TRUE(list->isColumnHidden(16)) << language << ": the empty column takes " << list->columnWidth(16) << " px";
+    const QString destination = QString::fromUtf8(language == std::string("Thai") ? "โทรศัพท์เคลื่อนที่ - กรุงเทพมหานครและปริมณฑล"
+                                                                                  : "Mobile - Bangkok and Metropolitan Region");
+    const QModelIndex cell = list->model()->index(5, 17);
+    EXPECT_EQ(cell.data().toString(), destination) << language;
+    EXPECT_LE(list->sizeHintForIndex(cell).width(), list->columnWidth(17) - 1) << language << ": the destination is cut";
+    EXPECT_FALSE(test::Save_Screenshot(window.get(), std::string("every_window_live_list_") + language).empty());
+  }
+}
 
 TEST_F(EveryWindowFits, EveryWindowOfTheMenusAndButtonsInBothLanguages) {
   Walk_All("english");

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "main/intake/hand_off_intake.h"
 #include "main/startup/display_ring.h"
 #include "main/store/frm_processing.h"
 #include "main/window/frm_wait.h"
@@ -338,19 +339,20 @@ TEST_F(FrmMainListTest, ACallTakenByTheRunningProgramShowsInTheList) {
 }
 
 
-// A backlog that waits when the program starts takes many ticks: the live
-// list shows its calls as they are taken, not only once the whole backlog
+// A backlog that waits when the program starts, longer than one slice of
+// the intake, takes many ticks: the live list shows its calls as they are
+// taken, in the first slice and in the next, not only once the whole backlog
 // is stored. A work clock that moves 0.1 ms at each reading makes the
 // redraws come every 3,000 readings or so, whatever the machine's speed.
 TEST_F(FrmMainListTest, ABacklogShowsInTheListWhileItIsWorked) {
-  constexpr int kLines = 20000;
+  constexpr int kLines = static_cast<int>(kIntakeSliceLines) + 20000;
   const MainTimings timings = Running_Program_Setup();
   // Every line another number, so the repeat filter passes none over.
   auto number = [](int i) { return "022" + std::to_string(100000 + i); };
   auto two = [](int v) { return std::string{static_cast<char>('0' + v / 10), static_cast<char>('0' + v % 10)}; };
   std::string backlog;
   for (int i = 0; i < kLines; ++i) {
-    const int second = i * 3;
+    const int second = i;  // within the day
     backlog += Siemens_Line(two(second / 3600) + ":" + two(second / 60 % 60) + ":" + two(second % 60), number(i)) +
                "\r\n";
   }
@@ -370,6 +372,7 @@ TEST_F(FrmMainListTest, ABacklogShowsInTheListWhileItIsWorked) {
   // taken calls as the window shows it.
   std::vector<std::string> newest_seen;
   std::vector<long> counted_seen;
+  int beyond_first_slice = 0;  // sightings of a call of the second slice before all was stored
   long stored_at_first_sight = -1;
   ASSERT_TRUE(test::Pump_Until(
       [&] {
@@ -381,7 +384,11 @@ TEST_F(FrmMainListTest, ABacklogShowsInTheListWhileItIsWorked) {
         }
         if (stored >= kLines) return true;
         const std::string shown = test::Model_Column(model, 0)[5];
-        if (newest_seen.empty() || newest_seen.back() != shown) newest_seen.push_back(shown);
+        if (newest_seen.empty() || newest_seen.back() != shown) {
+          newest_seen.push_back(shown);
+          if (shown.size() == 9 && shown.rfind("022", 0) == 0 && std::stoi(shown.substr(3)) - 100000 >= kIntakeSliceLines)
+            ++beyond_first_slice;
+        }
         const long counted = window.LblCountAll()->text().toLong();
         if (counted_seen.empty() || counted_seen.back() != counted) counted_seen.push_back(counted);
         return false;
@@ -389,6 +396,8 @@ TEST_F(FrmMainListTest, ABacklogShowsInTheListWhileItIsWorked) {
       std::chrono::seconds(300)));
   EXPECT_LT(stored_at_first_sight, kLines) << "the list stayed empty until the backlog was stored";
   EXPECT_GE(newest_seen.size(), 2u) << "the list was redrawn once at most while the backlog was worked";
+  EXPECT_LT(stored_at_first_sight, kIntakeSliceLines) << "the list stayed empty through the first slice";
+  EXPECT_GE(beyond_first_slice, 1) << "the list was not redrawn while the second slice was worked";
   ASSERT_FALSE(counted_seen.empty());
   EXPECT_LT(counted_seen.front(), kLines) << "the counter stood still while the backlog was worked";
   // Once all is stored, the list ends with the backlog's last call on top.

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <system_error>
 
+#include "main/startup/program_end_stops.h"
 #include "platform/diag_log.h"
 #include "platform/file_io.h"
 #include "shared/text.h"
@@ -18,9 +19,27 @@ namespace ovira {
 void TransferStop::Stop() {
   stop_.store(true, std::memory_order_release);
   // Under the lock no socket of the list can be closed and its number
-  // taken by another file of the program before it is shut.
+  // taken by another file of the program before it is shut, and no lookup
+  // begins unseen.
   std::lock_guard<std::mutex> lock(mutex_);
+  if (lookup_) lookup_->Abandon();
   for (int fd : sockets_) ::shutdown(fd, SHUT_RDWR);
+}
+
+std::optional<NameLookup::Answer> TransferStop::Look_Up(const std::string& host,
+                                                        const std::vector<std::string>& name_servers, int limit_ms) {
+  std::shared_ptr<NameLookup> lookup;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (stopped()) return std::nullopt;
+    lookup = lookup_ = NameLookup::Start(host, name_servers);
+  }
+  std::optional<NameLookup::Answer> answer = lookup->Wait(limit_ms);
+  // A lookup that came too late is left to end by itself.
+  lookup->Abandon();
+  std::lock_guard<std::mutex> lock(mutex_);
+  lookup_.reset();
+  return answer;
 }
 
 int TransferStop::Open_Socket(int family, int type, int protocol) {
@@ -38,6 +57,8 @@ int TransferStop::Close_Socket(int fd) {
 }
 
 namespace {
+
+std::atomic<size_t> live_workers{0};
 
 void Curl_Global() {
   static const bool done = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
@@ -63,6 +84,9 @@ std::optional<int> Port_Number(std::string_view text) {
 // Everything one transfer needs, copied for its worker when the mail is
 // handed over; the worker alone reads it.
 struct MailJob {
+  std::string host;
+  int port = 0;
+  std::vector<std::string> name_servers;
   std::string url;
   bool ssl = false;
   std::string ca_file;
@@ -86,6 +110,7 @@ class CurlTransfer {
     // stop cuts them short.
     if (easy_) curl_easy_cleanup(easy_);
     if (recipients_) curl_slist_free_all(recipients_);
+    if (resolved_) curl_slist_free_all(resolved_);
   }
   CurlTransfer(const CurlTransfer&) = delete;
   CurlTransfer& operator=(const CurlTransfer&) = delete;
@@ -97,6 +122,22 @@ class CurlTransfer {
       outcome.error = "The mail could not be prepared.";
       return outcome;
     }
+    // The server's name is looked up first, where a stop can leave the
+    // lookup behind; libcurl then connects to the addresses found, under
+    // the name (for the certificate's check) as it stands.
+    const std::optional<NameLookup::Answer> found = stop_->Look_Up(job_.host, job_.name_servers, job_.connect_ms);
+    if (!found) {
+      outcome.stopped = true;
+      outcome.error = "stopped while the mail server's name was looked up";
+      return outcome;
+    }
+    if (!found->error.empty()) {
+      outcome.error = found->error;
+      return outcome;
+    }
+    std::string entry = job_.host + ":" + std::to_string(job_.port) + ":";
+    for (size_t i = 0; i < found->addresses.size(); ++i) entry += (i ? "," : "") + found->addresses[i];
+    resolved_ = curl_slist_append(nullptr, entry.c_str());
     Set_Options();
     const CURLcode code = curl_easy_perform(easy_);
     outcome.ok = code == CURLE_OK;
@@ -108,12 +149,19 @@ class CurlTransfer {
   void Set_Options() {
     CURL* e = easy_;
     curl_easy_setopt(e, CURLOPT_URL, job_.url.c_str());
+    curl_easy_setopt(e, CURLOPT_RESOLVE, resolved_);
+#if LIBCURL_VERSION_NUM >= 0x075700
+    // Nothing of libcurl's own waits on a lookup at the handle's end.
+    curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
+#endif
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
     curl_easy_setopt(e, CURLOPT_USE_SSL, static_cast<long>(job_.ssl ? CURLUSESSL_ALL : CURLUSESSL_NONE));
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!job_.ca_file.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, job_.ca_file.c_str());
-    if (!job_.user.empty()) {
+    // An empty password means no log-in: a relay that takes mail without
+    // one refuses an attempt with an empty password.
+    if (!job_.user.empty() && !job_.password.empty()) {
       curl_easy_setopt(e, CURLOPT_USERNAME, job_.user.c_str());
       curl_easy_setopt(e, CURLOPT_PASSWORD, job_.password.c_str());
     }
@@ -164,6 +212,7 @@ class CurlTransfer {
   std::shared_ptr<TransferStop> stop_;
   CURL* easy_ = nullptr;
   curl_slist* recipients_ = nullptr;
+  curl_slist* resolved_ = nullptr;  // the server's name with the addresses found
   size_t sent_ = 0;
   char error_[CURL_ERROR_SIZE] = {};
 };
@@ -193,15 +242,19 @@ MailSender::MailSender(MailSenderOptions options, QObject* parent) : QObject(par
   Curl_Global();
   later_timer_.setSingleShot(true);
   connect(&later_timer_, &QTimer::timeout, this, [this] { Run_Later(); });
+  end_stop_ = Add_Program_End_Stop([this](const std::string& why) { Stop_All(why); });
 }
 
 MailSender::~MailSender() {
+  Remove_Program_End_Stop(end_stop_);
   // Every worker is stopped first, so that none waits on its server; then
   // each is waited for. Their answers, still queued, go with this object.
   for (auto& [id, t] : transfers_) t.stop->Stop();
   for (auto& [id, t] : transfers_)
     if (t.worker.joinable()) t.worker.join();
 }
+
+size_t MailSender::Live_Workers() { return live_workers.load(); }
 
 size_t MailSender::busy() const {
   return static_cast<size_t>(std::count_if(transfers_.begin(), transfers_.end(),
@@ -283,6 +336,9 @@ void MailSender::Send(const MailServer& server, const std::string& from, const s
   }
 
   MailJob job;
+  job.host = server.host;
+  job.port = *port;
+  job.name_servers = options_.name_servers;
   const bool implicit = server.ssl && *port == options_.implicit_tls_port;
   job.url = std::string(implicit ? "smtps://" : "smtp://") + server.host + ":" + std::to_string(*port);
   job.ssl = server.ssl;
@@ -301,6 +357,7 @@ void MailSender::Send(const MailServer& server, const std::string& from, const s
   Transfer& t = transfers_[id];
   t.stop = stop;
   t.done = std::move(done);
+  ++live_workers;
   try {
     t.worker = std::thread([this, id, stop, job = std::move(job)]() mutable {
       // The outcome goes back as soon as the server has answered the
@@ -316,8 +373,10 @@ void MailSender::Send(const MailServer& server, const std::string& from, const s
         QMetaObject::invokeMethod(this, [this, id, failed] { Answer(id, failed); }, Qt::QueuedConnection);
       }
       QMetaObject::invokeMethod(this, [this, id] { Reap(id); }, Qt::QueuedConnection);
+      --live_workers;
     });
   } catch (const std::system_error& e) {
+    --live_workers;
     std::function<void(const MailOutcome&)> failed = std::move(t.done);
     transfers_.erase(id);
     Fail_Later(std::string("The mail could not be started: ") + e.what(), false, std::move(failed));
@@ -374,6 +433,7 @@ void Do_Send_Test_Email(MailSender& sender, const EmailConfig& config, std::stri
                 [to = std::string(Trim_Blanks(recipient)), done = std::move(done)](const MailOutcome& o) {
                   // The message window shows no cause; the diagnostic log keeps it.
                   if (!o.ok) Diag_Log(DiagEvent::Mail, "the test mail to " + to + " failed: " + o.error);
+                  if (o.stopped) return;
                   if (done) done(o.ok ? std::string("OK") : std::string("Send e-mail error encountered >  ......... Error"));
                 });
 }

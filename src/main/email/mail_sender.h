@@ -9,12 +9,14 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
 #include "main/email/mail_message.h"
+#include "main/email/mail_name_lookup.h"
 #include "main/startup/main_timings.h"
 #include "shared/email_settings.h"
 
@@ -28,6 +30,9 @@ struct MailSenderOptions {
   int low_speed_ms = 60000;   // an exchange that moves less than a byte a second this long ends
   std::string ca_file;        // the CA certificates trusted; empty: the system's store
   int implicit_tls_port = 465;  // with SSL on, this port speaks TLS from the start; others use STARTTLS
+  // Name servers (IPv4 "address[:port]") asked for the server's name in
+  // place of the system's; empty: the system's resolver as it is set up.
+  std::vector<std::string> name_servers;
 };
 // The limits of MainTimings (so OVIRA_TIMINGS shortens them).
 MailSenderOptions Mail_Sender_Options(const MainTimings& timings = Main_Timings_From_Environment());
@@ -57,15 +62,21 @@ struct MailServer {
 MailServer Mail_Server(const EmailConfig& config);
 
 // A stop of one transfer, the only thing its worker shares with the sender:
-// the flag the worker's progress checks read, and the sockets it has open,
-// so that a stop also cuts a socket the worker is waiting on and takes
-// effect at once instead of at the next check. Every member is safe to call
-// from any thread.
+// the flag the worker's progress checks read, the lookup of the server's
+// name it waits for and the sockets it has open, so that a stop also ends
+// that wait and cuts a socket the worker is waiting on, and takes effect at
+// once instead of at the next check. Every member is safe to call from any
+// thread.
 class TransferStop {
  public:
-  // Sets the flag and shuts every open socket of the transfer.
+  // Sets the flag, abandons the lookup under way and shuts every open
+  // socket of the transfer.
   void Stop();
   bool stopped() const { return stop_.load(std::memory_order_acquire); }
+  // The addresses of `host` (NameLookup), waited for at most `limit_ms`;
+  // nullopt once stopped.
+  std::optional<NameLookup::Answer> Look_Up(const std::string& host, const std::vector<std::string>& name_servers,
+                                            int limit_ms);
   // A new socket for the transfer; -1 once stopped (or when the system
   // refuses one).
   int Open_Socket(int family, int type, int protocol);
@@ -74,7 +85,8 @@ class TransferStop {
  private:
   std::atomic<bool> stop_{false};
   std::mutex mutex_;
-  std::vector<int> sockets_;  // open and not yet closed; guarded by mutex_
+  std::vector<int> sockets_;             // open and not yet closed; guarded by mutex_
+  std::shared_ptr<NameLookup> lookup_;   // the lookup waited for; guarded by mutex_
 };
 
 // Sends mails over SMTP off the program's thread: each transfer (connect,
@@ -87,9 +99,11 @@ class TransferStop {
 // Verification of the server's certificate and name is always on.
 //
 // Stopping lets go at once: the mail under way is answered there and then,
-// and its worker is told to stop and has its sockets cut, so that it ends
-// within moments whatever step it waits on. The sender's end stops every
-// worker and waits for each to end (they end at once once stopped).
+// and its worker is told to stop, leaves the lookup of the server's name it
+// may wait for and has its sockets cut, so that it ends within moments
+// whatever step it waits on. The sender's end stops every worker and waits
+// for each to end (they end at once once stopped). The program's end stops
+// every sender alive (Stop_All, "the program is closing").
 class MailSender final : public QObject {
  public:
   explicit MailSender(MailSenderOptions options = Mail_Sender_Options(), QObject* parent = nullptr);
@@ -105,6 +119,9 @@ class MailSender final : public QObject {
   // Worker threads that have not ended yet (a worker may still be saying
   // QUIT after its mail was answered).
   size_t workers() const { return transfers_.size(); }
+  // Worker threads of every sender that have not ended yet: a stopped
+  // worker has left its server once this no longer counts it.
+  static size_t Live_Workers();
 
   // Runs `step` from the event loop, after the answers already waiting; a
   // Stop_All runs it at once. Answers of the sender's users that are not a
@@ -139,6 +156,7 @@ class MailSender final : public QObject {
   QTimer later_timer_;
   bool stopped_ = false;
   std::string stop_error_;
+  int end_stop_ = 0;  // the program end's stop of this sender
 };
 
 // The mail operations of the program. Each answers through `done` with
@@ -149,7 +167,8 @@ class MailSender final : public QObject {
 void Do_Send_Email(MailSender& sender, const EmailConfig& config, const MailContent& content,
                    std::function<void(const MailOutcome&)> done);
 // The test mail of the mail settings window; a failure's cause goes to the
-// diagnostic log.
+// diagnostic log, a stop's too. A stopped test mail is not answered: the
+// window has gone or is going, or the program is.
 void Do_Send_Test_Email(MailSender& sender, const EmailConfig& config, std::string_view recipient,
                         std::function<void(const std::string&)> done);
 // A report mail with its attachment (a bare file name is in the program

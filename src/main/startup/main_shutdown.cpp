@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "main/startup/program_end_stops.h"
 #include "main/startup/program_log.h"
 #include "platform/app_path.h"
 #include "platform/diag_log.h"
@@ -35,7 +36,10 @@ void MainProgram::Run_Shutdown_Steps() {
   TimerPoolingSource.stop();
   // A mail waiting on its server must not hold the end up.
   step("stop the mail run", [&] {
+    // The queue's run first, so that it logs its mails; then every other
+    // mail under way (a test mail of the mail settings window).
     if (seams_.Stop_Mail_Run) seams_.Stop_Mail_Run("the program is closing");
+    Run_Program_End_Stops("the program is closing");
   });
   // A batch in hand has already left its hand-off files: its lines are
   // parsed and queued now, or they would be lost with the program.

@@ -18,6 +18,7 @@
 #include "shared/settings_table.h"
 #include "shared/sites.h"
 #include "shared/text.h"
+#include "shared/ui/column_fit.h"
 #include "shared/ui/screen_units.h"
 
 namespace ovira {
@@ -241,6 +242,10 @@ void FrmMain::Show_List_From_Ring() {
   Apply_List_Columns();
   live_list_->Rebuild();
   const std::vector<std::string> lines = live_list_->Redraw();
+  // The layout's widths are where the columns start: each is widened to
+  // its title and longest entry, and one with neither (the site column of a
+  // single site) takes no room.
+  Fit_Columns(*list_view_);
   Write_Web_Monitor_File(state_.display_ring, lines, state_.run.bWeb_Server_Running);
   list_view_->scrollToTop();
   list_view_->setUpdatesEnabled(true);
