@@ -120,6 +120,20 @@ class CollectorLinkLogTest : public test::CollectorTest {
     if (error && !showed_error_) ++refusals_;
     showed_error_ = error;
   }
+  // A collector of an exchange that refuses it, started and reported down.
+  std::unique_ptr<Collector> Start_Refused(test::FakeExchange& ex) {
+    Tcp_Site("SIEMENS HICOM 150", ex.port());
+    ex.Stop_Listening();
+    auto collector = Make(Retrying());
+    collector->Start();
+    EXPECT_TRUE(Wait_For_Lines(1));
+    return collector;
+  }
+  static CollectorTimings Retrying() {
+    CollectorTimings t;
+    t.ip_retry = 50;
+    return t;
+  }
   Collector* made_ = nullptr;
   bool showed_error_ = false;
   int refusals_ = 0;
@@ -144,13 +158,7 @@ class CollectorLinkLogTest : public test::CollectorTest {
 // long the link was down, and the retries in between write nothing.
 TEST_F(CollectorLinkLogTest, ExchangeConnectionRefusedThenDropped) {
   test::FakeExchange ex;
-  Tcp_Site("SIEMENS HICOM 150", ex.port());
-  ex.Stop_Listening();
-  CollectorTimings t;
-  t.ip_retry = 50;
-  auto collector = Make(t);
-  collector->Start();
-  ASSERT_TRUE(Wait_For_Lines(1));
+  auto collector = Start_Refused(ex);
   // Several attempts are refused meanwhile.
   ASSERT_TRUE(Wait_Until([&] { return refusals_ >= 4; }));
   ASSERT_TRUE(ex.Listen_Again());
@@ -172,21 +180,15 @@ TEST_F(CollectorLinkLogTest, ExchangeConnectionRefusedThenDropped) {
 // during an outage the copy after it goes on with that outage: one "down"
 // line, and one "up" line with the whole length.
 TEST_F(CollectorLinkLogTest, SaveDuringAnOutageKeepsItOneOutage) {
-  test::FakeExchange ex;
-  Tcp_Site("SIEMENS HICOM 150", ex.port());
   Set("Password", "Status", "ON");  // the main program's close request is honoured
-  ex.Stop_Listening();
-  CollectorTimings t;
-  t.ip_retry = 50;
-  auto collector = Make(t);
-  collector->Start();
-  ASSERT_TRUE(Wait_For_Lines(1));
+  test::FakeExchange ex;
+  auto collector = Start_Refused(ex);
   QElapsedTimer outage;
   outage.start();
   ASSERT_TRUE(Wait_Until([&] { return refusals_ >= 2 && outage.elapsed() >= 1500; }));
   ASSERT_TRUE(collector->Close_Request());
   collector.reset();
-  collector = Make(t);
+  collector = Make(Retrying());
   refusals_ = 0;
   collector->Start();
   ASSERT_TRUE(Wait_Until([&] { return refusals_ >= 2 && outage.elapsed() >= 3000; }));
