@@ -26,7 +26,7 @@ Collector::Collector(int site, CollectorTimings timings, Hooks hooks, const Cloc
       hooks_(std::move(hooks)),
       clock_(clock),
       files_(std::to_string(site), clock),
-      link_log_("site " + std::to_string(site)) {
+      link_log_("site " + std::to_string(site), {}, Link_State_File(site)) {
   timer1_.setInterval(timings_.show_poll);
   timer2_.setInterval(timings_.port_retry);
   timer3_.setInterval(timings_.auto_hide);

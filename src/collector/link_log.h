@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -18,10 +19,13 @@ std::string Down_Time_Text(std::chrono::seconds down);
 // address): one line when it goes down, with the cause the collector knows,
 // and one when it is back, with how long it was down. Retries that fail
 // again while it is down write nothing, so a link that stays down for a day
-// leaves two lines, not thousands.
+// leaves two lines, not thousands. With a state file, an outage outlives the
+// collector's restart (a settings change restarts it): the copy after it
+// goes on with the same outage, with no second "down" line and no time
+// counted from the restart.
 class LinkLog {
  public:
-  explicit LinkLog(std::string site, WorkClock clock = {});
+  explicit LinkLog(std::string site, WorkClock clock = {}, std::filesystem::path state_file = {});
 
   // The link failed or could not be opened. The first failure since it was
   // up (or since the start) writes the line.
@@ -32,17 +36,19 @@ class LinkLog {
   // forced reconnection): one line with the cause; none more unless the new
   // attempt fails, and the time down then counts from here.
   void Dropped(std::string_view link, std::string_view cause);
-  // The collector ends, or its input changes kind: what follows starts afresh.
-  void Forget();
-
   bool down() const { return state_ == State::Down; }
 
  private:
   enum class State { Unknown, Up, Dropped, Down };
+  void Keep_State() const;
   std::string site_;
   WorkClock clock_;
   State state_ = State::Unknown;
   WorkTime since_{};
+  std::filesystem::path state_file_;
 };
+
+// Where site n's collector keeps the state of its link between runs.
+std::filesystem::path Link_State_File(int site);
 
 }  // namespace ovira

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <regex>
 
 #include "collector/collector.h"
@@ -70,11 +71,72 @@ TEST(LinkLogTest, OneLineWhenTheLinkGoesDownAndOneWhenItReturns) {
   }
 }
 
+// An outage goes on across a restart of the collector: the copy after it
+// writes no second "down" line, and the return counts from the first
+// failure. A restart while the link is up starts no outage, and a state
+// from before the machine's restart is not taken.
+TEST(LinkLogTest, AnOutageOutlivesARestart) {
+  test::TempApp app;
+  WorkTime now{std::chrono::hours(1)};
+  const WorkClock clock = [&now] { return now; };
+  const auto file = app / "Temp/Corvex3-link.txt";
+  {
+    LinkLog before("site 3", clock, file);
+    before.Up("10.0.0.9:2300");
+    now += 10s;
+    before.Down("10.0.0.9:2300", "refused");
+    now += 30s;
+  }
+  {
+    LinkLog after("site 3", clock, file);
+    EXPECT_TRUE(after.down());
+    after.Down("10.0.0.9:2300", "refused");
+    now += 25s;
+    after.Up("10.0.0.9:2300");
+  }
+  EXPECT_EQ(app.Diag_Texts("collector"), (std::vector<std::string>{"site 3 link 10.0.0.9:2300 down: refused",
+                                                                    "site 3 link 10.0.0.9:2300 up again after 55 s"}));
+  {
+    LinkLog up_again("site 3", clock, file);
+    EXPECT_FALSE(up_again.down());
+  }
+  app.Write("Temp/Corvex3-link.txt", "down 3600000000000 another-boot\n");
+  LinkLog other_boot("site 3", clock, file);
+  EXPECT_FALSE(other_boot.down());
+}
+
 class CollectorLinkLogTest : public test::CollectorTest {
  protected:
+  // Counts the attempts that end refused: each shows as a change of the
+  // port label to the error.
   std::unique_ptr<Collector> Make(CollectorTimings t) {
-    return std::make_unique<Collector>(1, t, Collector::Hooks{nullptr, nullptr, nullptr, nullptr});
+    auto c = std::make_unique<Collector>(1, t, Collector::Hooks{[this] { Note_Refusal(); }, nullptr, nullptr, nullptr});
+    made_ = c.get();
+    return c;
   }
+  void Note_Refusal() {
+    if (!made_) return;
+    const bool error = made_->display().port_label.starts_with("TCP Error!");
+    if (error && !showed_error_) ++refusals_;
+    showed_error_ = error;
+  }
+  // A collector of an exchange that refuses it, started and reported down.
+  std::unique_ptr<Collector> Start_Refused(test::FakeExchange& ex) {
+    Tcp_Site("SIEMENS HICOM 150", ex.port());
+    ex.Stop_Listening();
+    auto collector = Make(Retrying());
+    collector->Start();
+    EXPECT_TRUE(Wait_For_Lines(1));
+    return collector;
+  }
+  static CollectorTimings Retrying() {
+    CollectorTimings t;
+    t.ip_retry = 50;
+    return t;
+  }
+  Collector* made_ = nullptr;
+  bool showed_error_ = false;
+  int refusals_ = 0;
   std::vector<std::string> Link_Lines() const {
     std::vector<std::string> lines;
     for (const std::string& t : app_.Diag_Texts("collector"))
@@ -96,15 +158,9 @@ class CollectorLinkLogTest : public test::CollectorTest {
 // long the link was down, and the retries in between write nothing.
 TEST_F(CollectorLinkLogTest, ExchangeConnectionRefusedThenDropped) {
   test::FakeExchange ex;
-  Tcp_Site("SIEMENS HICOM 150", ex.port());
-  ex.Stop_Listening();
-  CollectorTimings t;
-  t.ip_retry = 50;
-  auto collector = Make(t);
-  collector->Start();
-  ASSERT_TRUE(Wait_For_Lines(1));
+  auto collector = Start_Refused(ex);
   // Several attempts are refused meanwhile.
-  Wait_Until([] { return false; }, 400);
+  ASSERT_TRUE(Wait_Until([&] { return refusals_ >= 4; }));
   ASSERT_TRUE(ex.Listen_Again());
   ASSERT_TRUE(Wait_Until([&] { return ex.Latest_Connected(); }));
   ASSERT_TRUE(Wait_For_Lines(2));
@@ -120,6 +176,34 @@ TEST_F(CollectorLinkLogTest, ExchangeConnectionRefusedThenDropped) {
   EXPECT_TRUE(Is_Return(lines[3], link)) << lines[3];
 }
 
+// "Save" in the main program's parameter window restarts the collector;
+// during an outage the copy after it goes on with that outage: one "down"
+// line, and one "up" line with the whole length.
+TEST_F(CollectorLinkLogTest, SaveDuringAnOutageKeepsItOneOutage) {
+  Set("Password", "Status", "ON");  // the main program's close request is honoured
+  test::FakeExchange ex;
+  auto collector = Start_Refused(ex);
+  QElapsedTimer outage;
+  outage.start();
+  ASSERT_TRUE(Wait_Until([&] { return refusals_ >= 2 && outage.elapsed() >= 1500; }));
+  ASSERT_TRUE(collector->Close_Request());
+  collector.reset();
+  collector = Make(Retrying());
+  refusals_ = 0;
+  collector->Start();
+  ASSERT_TRUE(Wait_Until([&] { return refusals_ >= 2 && outage.elapsed() >= 3000; }));
+  EXPECT_EQ(Link_Lines().size(), 1u) << Link_Lines().back();
+  ASSERT_TRUE(ex.Listen_Again());
+  ASSERT_TRUE(Wait_For_Lines(2));
+  const auto lines = Link_Lines();
+  ASSERT_EQ(lines.size(), 2u);
+  const std::string link = "127.0.0.1:" + std::to_string(ex.port());
+  EXPECT_TRUE(lines[0].starts_with("site 1 link " + link + " down: refused (")) << lines[0];
+  ASSERT_TRUE(Is_Return(lines[1], link)) << lines[1];
+  const std::string head = "site 1 link " + link + " up again after ";
+  EXPECT_GE(std::stoi(lines[1].substr(head.size())), 3) << lines[1];
+}
+
 // The serial line drops (the far end goes away, as a pulled adapter) and
 // comes back under the same device name: a port error, then the return.
 TEST_F(CollectorLinkLogTest, SerialLineDropsAndReturns) {
@@ -131,8 +215,9 @@ TEST_F(CollectorLinkLogTest, SerialLineDropsAndReturns) {
                                 {"Corvex1", "Len", "8"},      {"Corvex1", "Stop", "1"},
                                 {"Corvex1", "Pabx", "SIEMENS HICOM 150"}};
   Write_Ini_Strings(Configuration_Ini(), keys);
+  // The retries are the test's own ticks, so it knows they came.
   CollectorTimings t;
-  t.port_retry = 50;
+  t.port_retry = 3600000;
   auto collector = Make(t);
   collector->Start();
   ASSERT_EQ(collector->state().str_Port_Status, "OK");
@@ -142,9 +227,14 @@ TEST_F(CollectorLinkLogTest, SerialLineDropsAndReturns) {
   ASSERT_TRUE(Wait_For_Lines(1));
   EXPECT_EQ(collector->state().str_Port_Status, "ERR");
   // The retries find no port meanwhile.
-  Wait_Until([] { return false; }, 300);
+  for (int i = 0; i < 3; ++i) {
+    collector->Timer2_Tick();
+    EXPECT_EQ(collector->state().str_Port_Status, "ERR");
+  }
+  EXPECT_EQ(Link_Lines().size(), 1u);
   pty = std::make_unique<test::PtyPair>(device);
   ASSERT_TRUE(pty->ready());
+  collector->Timer2_Tick();
   ASSERT_TRUE(Wait_For_Lines(2));
   EXPECT_EQ(collector->state().str_Port_Status, "OK");
   const auto lines = Link_Lines();
