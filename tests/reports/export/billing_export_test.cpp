@@ -102,10 +102,12 @@ class BillingExportTest : public billing_test::BillingTest {
   BillingExportHeading heading;
 };
 
+// The shown columns, but for one that shows nothing in any row and has no
+// title: the answer status (sub-item 17) of calls that carry none.
 TEST_F(BillingExportTest, TheItemTakesTheVisibleCellsWithTheirFields) {
   const BillingExportItem item = Item(kSales, "Report :  [ Sales ]");
-  EXPECT_EQ(item.sub_items, (std::vector<int>{1, 2, 3, 4, 5, 11, 12, 14, 15, 16, 17, 18}));
-  EXPECT_EQ(item.fields, (std::vector<int>{1, 3, 2, 5, 4, 11, 12, 14, 15, 16, 17, 18}));
+  EXPECT_EQ(item.sub_items, (std::vector<int>{1, 2, 3, 4, 5, 11, 12, 14, 15, 16, 18}));
+  EXPECT_EQ(item.fields, (std::vector<int>{1, 3, 2, 5, 4, 11, 12, 14, 15, 16, 18}));
   ASSERT_EQ(item.rows.size(), run.table.rows.size());
   for (const auto& row : item.rows) EXPECT_EQ(row.size(), item.sub_items.size());
   // The first call row of the Local section.
@@ -114,6 +116,12 @@ TEST_F(BillingExportTest, TheItemTakesTheVisibleCellsWithTheirFields) {
   ASSERT_NE(call, item.rows.end());
   EXPECT_EQ((*call)[2], "0123");
   EXPECT_EQ((*call)[3], "08:15:30");
+
+  // A call that carries a status keeps the column.
+  Store({Entry({{test::fUser, "0124"}, {test::fDialNumber, "0812345679"}, {test::fTotal, "1.00"},
+                {test::fDestype, "3"}, {billing_test::fStatusEnglish, "Answer"}, {fDepEnglish, kSales + "\\< 201 >"}})});
+  const BillingExportItem with_status = Item(kSales, "Report :  [ Sales ]");
+  EXPECT_EQ(with_status.sub_items, (std::vector<int>{1, 2, 3, 4, 5, 11, 12, 14, 15, 16, 17, 18}));
 }
 
 TEST_F(BillingExportTest, TextAndCsvFilesMatchTheirGoldenFiles) {

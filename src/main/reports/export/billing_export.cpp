@@ -39,6 +39,12 @@ void Add_Sheet_Rows(SheetCells& cells, const BillingExportItem& item, bool no_br
   }
 }
 
+bool Column_Is_Blank(const ReportTable& table, std::size_t c) {
+  return Trim_Blanks(table.columns[c].title).empty() &&
+         std::all_of(table.rows.begin(), table.rows.end(),
+                     [c](const ReportRow& row) { return Trim_Blanks(row.Cell(c)).empty(); });
+}
+
 ExportResult Written(const std::filesystem::path& file, const char* code, const char* what) {
   ExportResult r;
   r.outcome = ExportOutcome::Written;
@@ -64,6 +70,10 @@ BillingExportItem Billing_Export_Item(const ReportTable& table, const ListColumn
   for (int k = 1; k <= kSubItems; ++k) {
     const auto c = static_cast<std::size_t>(k - 1);
     if (c >= table.columns.size() || !table.columns[c].visible || table.columns[c].width_twips <= 0) continue;
+    // A column that shows nothing in any row, its title included (the
+    // answer status of calls that carry none), is left out, as the list
+    // leaves it out; the first stays, for the files' first column.
+    if (k > 1 && Column_Is_Blank(table, c)) continue;
     columns.push_back(c);
     item.sub_items.push_back(k);
     const long long f = Val_Whole(Trim_Blanks(layout.int_List_Column_Field[static_cast<std::size_t>(k)]));

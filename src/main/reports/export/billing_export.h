@@ -42,7 +42,8 @@ struct BillingExportItem {
 
 // The item of a Billing list: the table's column k-1 shows sub-item k. The
 // list has no column of the rows' own texts, so the sheet's first column
-// stays the only empty one.
+// stays the only empty one: a later column that shows nothing in any row
+// and has no title is left out, as the list on screen leaves it out.
 BillingExportItem Billing_Export_Item(const ReportTable& table, const ListColumnLayout& layout, std::string job);
 
 // True when the CSV file puts an apostrophe before the trimmed value `t` of
