@@ -1,6 +1,7 @@
 // The English edition names departments by their English paths: the
 // criteria window's department list and its label show them, while the
-// report it starts is handed the Thai path the calls are matched by.
+// report it starts is handed the Thai path the calls are matched by; the
+// report windows' title line shows them too.
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -13,9 +14,11 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "main/report_windows/frm_billing.h"
+#include "main/report_windows/report_window_steps.h"
 #include "main/store/database.h"
 #include "main/store/schemas.h"
 #include "main/window/frm_main.h"
@@ -134,6 +137,30 @@ TEST_F(EnglishDepartmentNamesTest, TheCriteriaListShowsTheEnglishPathAndHandsOnT
     window.reset();
     program.reset();
   }
+}
+
+// The report windows' title line in English: each department path it shows
+// as a whole word in its English form, a sub-department's whole path
+// before its department's, anything else as it was.
+TEST(ReportTitleInLanguage, DepartmentPathsOfTheTitleLineAreShownInEnglish) {
+  const std::vector<std::pair<std::string, std::string>> departments = {
+      {"[ PABX ]", "[ PABX ]"},
+      {kSalesThai, kSalesEnglish},
+      {kSalesThai + "\\[ กะดึก ]", kSalesEnglish + "\\[ Night ]"},
+      {kStock, ""}};
+  struct Case {
+    std::string line, shown;
+  };
+  const Case cases[] = {
+      {"Report :  [ ฝ่ายขาย ]  -->> Dial : ALL", "Report :  [ Selling ]  -->> Dial : ALL"},
+      {"Report :  [ ฝ่ายขาย ]\\[ กะดึก ]  -->> Dial : 02", "Report :  [ Selling ]\\[ Night ]  -->> Dial : 02"},
+      {"Report :  [ Stock ]  -->> Dial : ALL", "Report :  [ Stock ]  -->> Dial : ALL"},
+      {"Report :  [ PABX ]  -->> Dial : ALL", "Report :  [ PABX ]  -->> Dial : ALL"},
+      {"Report :  [ ฝ่ายขาย ]x", "Report :  [ ฝ่ายขาย ]x"},  // no whole word
+      {"[ ฝ่ายขาย ]", "[ Selling ]"},
+      {"Report :  < 101 > : โต๊ะ  -->> Dial : ALL", "Report :  < 101 > : โต๊ะ  -->> Dial : ALL"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Title_In_Language(c.line, departments), c.shown) << c.line;
 }
 
 }  // namespace
