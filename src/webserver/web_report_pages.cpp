@@ -330,7 +330,7 @@ std::string WebReportPages::Page_Report_Form(const std::string& key, const std::
   p.Raw(english ? Markup("List of Extension in Department : ") : Markup("หมายเลขภายในของแผนก : "));
   p.Text(english ? English_Department_Label(choice) : choice).Line("<BR><BR><BR>");
   List_Box_Open(p, List1.size());
-  List_Options(p, List1);
+  List_Options(p, List1, english);
   p.Line("        <BR><BR><BR>");
 
   p.Line(english ? Markup("Dial-Code : ") : Markup("รหัสการโทร : "));

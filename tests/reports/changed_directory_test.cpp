@@ -471,6 +471,9 @@ TEST_F(ChangedDirectoryTest, TheMailedReportsOfOneDepartmentAreTheCallsThatCarry
       summary_inputs.clock = &clock;
       const SummaryScheduleData s = Build_Summary_Schedule(4, app / "Setting/Schedule.ini", summary_inputs);
       ASSERT_TRUE(s.built) << s.failure;
+      // An English mail names the department by its English path.
+      const std::string& shown = std::string(lang) == "ENG" ? d->english : d->thai;
+      EXPECT_EQ(s.grid.Row(1).label, shown.substr(std::string("[ PABX ]\\").size()));
       EXPECT_EQ(Grid_Satang(s.grid), calls.Satang());
       std::set<std::string> numbers;
       for (std::size_t row = 2; row <= s.grid.Named_Rows(); ++row) {

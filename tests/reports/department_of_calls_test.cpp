@@ -337,7 +337,8 @@ TEST_F(DepartmentOfCallsTest, TheAllDepartmentsSummaryHasARowForADepartmentOnlyI
 }
 
 // The web's all-departments Summary, per-department queries and one pass,
-// in both page languages: the deleted department is read from its calls.
+// in both page languages: the deleted department is read from its calls
+// and named in the page's language.
 TEST_F(DepartmentOfCallsTest, TheWebAllDepartmentsSummaryHasARowForADepartmentOnlyItsCallsStillName) {
   for (const char* language : {"Tha", "Eng"}) {
     for (std::size_t empty_departments : {0, 11}) {
@@ -357,7 +358,8 @@ TEST_F(DepartmentOfCallsTest, TheWebAllDepartmentsSummaryHasARowForADepartmentOn
       EXPECT_EQ(grid->Row(gone).label, kGoneThai);
       Expect_Row(grid->Row(gone), Department(kGoneThai), "the deleted department");
       Expect_Row(grid->Row(gone + 1), No_Department(), "no department");
-      EXPECT_NE(page->find("[ คลังเก่า ]"), std::string::npos);
+      // Named in the page's language, by the path its calls carry.
+      EXPECT_NE(page->find(language == std::string("Tha") ? "[ คลังเก่า ]" : "[ Old Store ]"), std::string::npos);
     }
   }
 }

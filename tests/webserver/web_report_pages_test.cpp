@@ -155,7 +155,10 @@ std::string Expected_Form(bool english, const std::string& family, const std::st
       t("หมายเลขภายในของแผนก : ", "List of Extension in Department : ") + "[ Sales ] &amp; &lt;x&gt;<BR><BR><BR>",
       "        <SELECT NAME=\"MENU\" SIZE=3 >",
       "            <OPTION> &lt; 1001 &gt; : สมชาย &quot;ใจดี&quot; 100% <BR>",
-      "            <OPTION> [ Sales ]\\[ East ] <BR>",
+      // An English page names a department by its English path and sends
+      // the Thai one.
+      t("            <OPTION> [ Sales ]\\[ East ] <BR>",
+        "            <OPTION VALUE=\"[ Sales ]\\[ East ]\"> [ Sales Dept ]\\[ Eastern ] <BR>"),
       "        </SELECT>",
       "        <BR><BR><BR>",
       t("รหัสการโทร : ", "Dial-Code : "),

@@ -327,15 +327,22 @@ void FrmEmailReport::Show_Step() {
 void FrmEmailReport::Fill_Choice_List() {
   list2_->clear();
   std::vector<std::string> rows;
+  std::map<std::string, std::string> english;
   try {
     if (!directory_) throw std::runtime_error("no directory database");
     rows = Schedule_Choice_Rows(*directory_, choices_.report);
+    if (settings_.system_keys.str_Language != "Thai" && choices_.report != "Trk")
+      english = Schedule_English_Departments(*directory_);
   } catch (const std::exception& e) {
     Diag_Log(DiagEvent::Mail, std::string("the schedule editor's choice list: ") + e.what());
     Tell("Database get data error .........");
   }
   for (const std::string& r : rows) {
-    auto* item = new QListWidgetItem(U(r), list2_);
+    // The English edition shows a department's English path; the line
+    // keeps the Thai path the schedule is made of.
+    const auto shown = english.find(r);
+    auto* item = new QListWidgetItem(U(shown == english.end() ? r : shown->second), list2_);
+    if (shown != english.end()) item->setData(Qt::UserRole, U(r));
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(Qt::Unchecked);
   }
@@ -347,7 +354,10 @@ void FrmEmailReport::Next_Clicked() {
   choices_.report = options_[3]->isChecked() ? "Ext" : options_[7]->isChecked() ? "Trk" : "Dep";
   choices_.ticked.clear();
   for (int i = 0; i < list2_->count(); ++i)
-    if (list2_->item(i)->checkState() == Qt::Checked) choices_.ticked.push_back(S(list2_->item(i)->text()));
+    if (const QListWidgetItem* item = list2_->item(i); item->checkState() == Qt::Checked) {
+      const QVariant value = item->data(Qt::UserRole);
+      choices_.ticked.push_back(S(value.isValid() ? value.toString() : item->text()));
+    }
   choices_.customer = options_[5]->isChecked();
   choices_.start_day = Trim_Blanks(Email_Text(texts_[0]));
   choices_.start_time = Trim_Blanks(Email_Text(texts_[1]));

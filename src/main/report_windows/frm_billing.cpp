@@ -242,7 +242,17 @@ void FrmBilling::Combo1_Click(int index) {
 
 void FrmBilling::Set_Label(const std::string& label) {
   label_ = label;
-  label_job_->setText(Q(label));
+  label_job_->setText(Q(Shown(label)));
+}
+
+std::string FrmBilling::Shown(const std::string& text) const {
+  const auto it = shown_departments_.find(Trim_Blanks(text));
+  return it == shown_departments_.end() ? text : it->second;
+}
+
+std::string FrmBilling::Line_Value(const QListWidgetItem* item) {
+  const QVariant value = item->data(Qt::UserRole);
+  return S(value.isValid() ? value.toString() : item->text());
 }
 
 void FrmBilling::Option_Click(int n) {
@@ -287,12 +297,16 @@ void FrmBilling::Option_Click(int n) {
 void FrmBilling::Fill_List(int n, const std::vector<std::string>& lines) {
   QListWidget* list = lists_[static_cast<size_t>(n - 1)];
   list->clear();
-  for (const std::string& l : lines) list->addItem(Q(l));
+  for (const std::string& l : lines) {
+    const std::string shown = Shown(l);
+    auto* item = new QListWidgetItem(Q(shown), list);
+    if (shown != l) item->setData(Qt::UserRole, Q(l));
+  }
 }
 
 void FrmBilling::List_Click(int n, QListWidgetItem* item) {
   if (!item) return;
-  const SelectionLabels after = After_List_Click(Option_Of(n), S(item->text()), {label_, selection_title_});
+  const SelectionLabels after = After_List_Click(Option_Of(n), Line_Value(item), {label_, selection_title_});
   Set_Label(after.label);
   selection_title_ = after.selection_title;
 }
@@ -300,12 +314,12 @@ void FrmBilling::List_Click(int n, QListWidgetItem* item) {
 void FrmBilling::List_DblClick(int n, QListWidgetItem* item) {
   if (!item) return;
   if (n == 1) {
-    const SelectionLabels after = After_List_Click(ReportGroupOption::Department, S(item->text()), {});
+    const SelectionLabels after = After_List_Click(ReportGroupOption::Department, Line_Value(item), {});
     Set_Label(after.label);
     selection_title_ = after.selection_title;
     Option_Click(2);
   } else if (n == 4) {
-    const std::string entry = Trim_Blanks(S(item->text()));
+    const std::string entry = Trim_Blanks(Line_Value(item));
     MainState& s = context_.state;
     const auto lines = Destination_Drill_Down(entry, s.rate_tables, s.system_keys.str_Current_Zone, language_);
     if (!lines) return;
@@ -340,7 +354,9 @@ std::vector<ExtensionRow> FrmBilling::Read_Extension_Rows(bool& failed) {
 void FrmBilling::Load_Department_List() {
   bool failed = false;
   const std::vector<ExtensionRow> rows = Read_Extension_Rows(failed);
+  shown_departments_ = Department_Shown_Paths(rows, language_);
   Fill_List(1, Department_List(rows, Selection_Context()));
+  Set_Label(label_);  // the start label in the window's language
   if (failed) Tell_Read_Error();
 }
 
@@ -383,7 +399,7 @@ GoForm FrmBilling::Form_Of_Controls() const {
   for (int n = 0; n < 4; ++n) {
     const QListWidget* list = lists_[static_cast<size_t>(n)];
     auto& lines = f.lists[static_cast<size_t>(n)];
-    for (int i = 0; i < list->count(); ++i) lines.push_back({S(list->item(i)->text()), list->item(i)->isSelected()});
+    for (int i = 0; i < list->count(); ++i) lines.push_back({Line_Value(list->item(i)), list->item(i)->isSelected()});
   }
   f.extension_search = checks_[4]->isChecked();
   f.extension_search_text = S(text_se_->text());

@@ -99,6 +99,9 @@ class FrmBilling final : public QDialog {
   void List_Click(int n, QListWidgetItem* item);
   void List_DblClick(int n, QListWidgetItem* item);
   void Fill_List(int n, const std::vector<std::string>& lines);
+  // The text a list line stands for: the Thai path of a department line.
+  static std::string Line_Value(const QListWidgetItem* item);
+  std::string Shown(const std::string& text) const;
   void Set_Label(const std::string& label);
   void Load_Department_List();
   void Load_Extension_List();
@@ -117,7 +120,10 @@ class FrmBilling final : public QDialog {
   std::string language_;
   std::string criteria_step_ = "First";
   std::string selection_title_;
-  std::string label_;  // what LabelJob shows
+  std::string label_;  // what LabelJob stands for: a department by its Thai path
+  // The path the window shows for a department's Thai path (the English
+  // one in an English window); a list line keeps the Thai path it stands for.
+  std::map<std::string, std::string> shown_departments_;
   std::map<const QLineEdit*, bool> valid_;
   std::map<const QLineEdit*, bool> edited_;  // changed since its last leave check
   bool report_open_ = false;

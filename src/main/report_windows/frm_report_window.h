@@ -16,7 +16,10 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "main/report_windows/report_window_steps.h"
 #include "main/report_windows/ui/report_table_model.h"
@@ -271,6 +274,9 @@ class FrmReportWindow : public QDialog {
   bool close_requested_ = false;
   bool closed_ = false;
   std::string label_job_text_;
+  // The Thai and English paths of the directory's departments, read once.
+  const std::vector<std::pair<std::string, std::string>>& English_Departments();
+  std::optional<std::vector<std::pair<std::string, std::string>>> english_departments_;
   ReportTableModel model_;
   QLabel* label_job_ = nullptr;
   QLabel* label_date_ = nullptr;

@@ -1,5 +1,6 @@
 #include "main/report_windows/report_window_steps.h"
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 
@@ -118,6 +119,31 @@ void Mark_Build_Failed(ReportTable& table, std::string_view report, const std::e
   Diag_Log(DiagEvent::Report, "the " + std::string(report) + " report could not be built: " + e.what());
   table.Mark_Incomplete();
   table.Add_Notice("The report could not be built: " + std::string(e.what()));
+}
+
+std::string Title_In_Language(std::string label, std::vector<std::pair<std::string, std::string>> departments) {
+  for (auto& [thai, english] : departments) {
+    thai = Shown_Report_Title(thai);
+    english = Shown_Report_Title(english);
+  }
+  std::stable_sort(departments.begin(), departments.end(),
+                   [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+  // A whole word: at the start or after a blank, and at the end or before one.
+  const auto word_at = [&label](std::size_t at, std::size_t size) {
+    return (at == 0 || label[at - 1] == ' ') && (at + size == label.size() || label[at + size] == ' ');
+  };
+  for (const auto& [thai, english] : departments) {
+    if (thai.empty() || english.empty() || thai == english) continue;
+    for (std::size_t at = label.find(thai); at != std::string::npos; at = label.find(thai, at)) {
+      if (!word_at(at, thai.size())) {
+        at += thai.size();
+        continue;
+      }
+      label.replace(at, thai.size(), english);
+      at += english.size();
+    }
+  }
+  return label;
 }
 
 std::string Refresh_Label(std::string_view label, std::string_view title, std::string_view dial_code,

@@ -7,6 +7,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "main/call/directory_rows.h"
@@ -70,6 +71,13 @@ PrintList Table_Print_List(const ReportTable& table, bool cell_colours);
 // cells, every cell blue: the lists whose first column never prints. A
 // column the table lacks is left out, or with `pad` kept as an empty one.
 PrintList Print_List_After_First_Column(const ReportTable& table, std::size_t end, bool pad = false);
+
+// A report's title line in the window's language: every department path
+// the line shows (as a whole word, the root step read as "[") in its Thai
+// form is put in its English form; `departments` pairs the Thai and the
+// English paths. The longest paths are put first, so a department's path
+// is never taken for the start of its sub-department's.
+std::string Title_In_Language(std::string label, std::vector<std::pair<std::string, std::string>> departments);
 
 // The title label after Refresh: up to the first "-->" of the trimmed label,
 // then "-->> Dial : " and the choice; a label without "-->" is made again

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <map>
 #include <stdexcept>
 
 #include "main/intake/directory_tables.h"
@@ -16,7 +17,7 @@ namespace ovira {
 namespace {
 
 // Fields of DataExtension (0-based in an ExtensionRow).
-constexpr size_t kType = 0, kExtNumber = 1, kRoomNumber = 2, kNameThai = 3, kFullPathThai = 7,
+constexpr size_t kType = 0, kExtNumber = 1, kRoomNumber = 2, kNameThai = 3, kFullPathThai = 7, kFullPathEng = 8,
                  kAuthorizeCode = 9, kTypeExt = 10, kInternalSet = 11;
 
 // The 14 values of one extension in list order; what the sorted list of
@@ -82,12 +83,16 @@ PropertyListBuild Build_Property_List(SQLite::Database& db, std::string_view str
   const bool thai = str_Language == "Thai";
   try {
     std::vector<std::string> departments;
+    // The English edition names a department by its English path where it
+    // has one; its extensions are found under its Thai path.
+    std::map<std::string, std::string> english;
     std::vector<ExtensionLine> extensions;
     SQLite::Statement q(db, Select_Extension_Fields_Sql() + " ORDER BY rowid");
     while (q.executeStep()) {
       const ExtensionRow r = Read_Extension_Row(q);  // trimmed, NULL as empty
       if (r[kType] != "Ext") {
         departments.push_back(r[kFullPathThai]);
+        if (!r[kFullPathEng].empty()) english.emplace(r[kFullPathThai], r[kFullPathEng]);
         continue;
       }
       ExtensionLine line;
@@ -111,7 +116,8 @@ PropertyListBuild Build_Property_List(SQLite::Database& db, std::string_view str
     Store(rows, {});
     for (const std::string& dep : departments) {
       PropertyRow dep_row{};
-      dep_row[2] = Without_Root_Prefix(dep);
+      const auto shown = thai ? english.end() : english.find(dep);
+      dep_row[2] = Without_Root_Prefix(shown == english.end() ? dep : shown->second);
       Store(rows, dep_row);
       // Only the extensions directly below: "<path>\<" then the number.
       const std::string prefix = dep + "\\<";

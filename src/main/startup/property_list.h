@@ -35,8 +35,9 @@ struct PropertyListBuild {
   std::string error;              // the database's reason, for the diagnostic log
 };
 
-// Builds the list in the interface language (heading rows only: names and
-// paths are the Thai fields in both). Account codes are shown as stored to
+// Builds the list in the interface language (heading rows, and a
+// department row shows the department's English path in English where it
+// has one; the extensions' names and paths are the Thai fields in both). Account codes are shown as stored to
 // the administrator and as "< name >" of the extension to everyone else.
 PropertyListBuild Build_Property_List(SQLite::Database& db, std::string_view str_Language, bool administrator);
 

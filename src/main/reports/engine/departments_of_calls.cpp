@@ -1,20 +1,21 @@
 #include "main/reports/engine/departments_of_calls.h"
 
-#include <algorithm>
-#include <map>
-#include <set>
-
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <utility>
 
 #include "main/reports/engine/call_filters.h"
 #include "main/reports/engine/summary_serving.h"
 #include "main/store/database.h"
 #include "main/store/schemas.h"
+#include "platform/clock.h"
 #include "platform/diag_log.h"
 #include "shared/department_path.h"
 #include "shared/sorted_list.h"
