@@ -26,12 +26,12 @@ std::optional<std::int64_t> Month_Last_Row(const std::filesystem::path& month) {
 }
 
 // Whether a summary file has summed fewer of its month's rows than the month
-// holds: missing, marked below the month's last row, or unreadable (the
-// catch-up then names its trouble). A file without a mark was kept in step
-// by the old single commit.
+// holds: marked below the month's last row, or unreadable (the catch-up then
+// names its trouble). A missing file is made at its month's next store, and
+// a file without a mark was kept in step by the old single commit.
 bool Summary_Behind(const std::filesystem::path& summary, std::int64_t month_last_row) {
   std::error_code ec;
-  if (!std::filesystem::exists(summary, ec)) return true;
+  if (!std::filesystem::exists(summary, ec)) return false;
   try {
     const auto db = Open_Database(summary, DbAccess::ReadOnly);
     if (!db->tableExists(std::string(kSummaryMarkTable))) return false;
