@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "main/intake/hand_off_intake.h"
+#include "main/reports/engine/summary_presummed.h"
+#include "main/reports/engine/summary_query.h"
 #include "main/startup/main_program.h"
 #include "platform/ini_file.h"
 #include "platform/kill_point.h"
@@ -268,6 +270,45 @@ class KillAtStart : public ::testing::TestWithParam<std::tuple<int, int>> {
     EXPECT_TRUE(archived == lines) << "each record line once in the raw archive";
   }
 
+  // A Summary of the whole month read from its summary file (MExt) for the
+  // extension that made every call, in either language of the windows,
+  // equals the same Summary read from the month's calls, and holds every
+  // classed call.
+  void Expect_Summary_Of_The_Month_From_Its_Files() {
+    const std::string month_file = test::This_Month_File();
+    const std::string mm_yyyy = "/" + month_file.substr(7, 2) + "/" + month_file.substr(9, 4);
+    SQLite::Database month(Month().string(), SQLite::OPEN_READONLY);
+    const long long classed =
+        month.execAndGet("SELECT count(*) FROM Data WHERE CAST(Destype AS INTEGER) BETWEEN 1 AND 8").getInt64();
+    for (const char* language : {"English", "Thai"}) {
+      SCOPED_TRACE(language);
+      ReportInputs inputs;
+      inputs.str_Language = language;
+      Clear_Find_Criteria(inputs.find);
+      SummaryRun files;
+      files.criteria.str_Report_Start_Date = "01" + mm_yyyy;
+      files.criteria.str_Report_Start_Time = "00:00:00";
+      files.criteria.str_Report_End_Date =
+          std::to_string(Days_In_Month(std::stoi(month_file.substr(9, 4)), std::stoi(month_file.substr(7, 2)))) +
+          mm_yyyy;
+      files.criteria.str_Report_End_Time = "23:59:59";
+      Start_Summary_Build(files);
+      files.grid.Row(1).label = "< 201 >";
+      SummaryRun calls;
+      calls.criteria = files.criteria;
+      Start_Summary_Build(calls);
+      calls.grid.Row(1).label = files.grid.Row(1).label;
+      Do_Sum_Month_Extension_File(files, month_file);
+      for (SummarySlice slice : kSummarySlices) Do_Sum_Raw_Extension_Row(calls, inputs, 1, "201", slice, month_file);
+      long long counted = 0;
+      for (int c = 1; c <= kSummaryTickedClasses; ++c) {
+        EXPECT_EQ(files.grid.Row(1).Class(c), calls.grid.Row(1).Class(c)) << "class " << c;
+        counted += files.grid.Row(1).Class(c).connected + files.grid.Row(1).Class(c).missed;
+      }
+      EXPECT_EQ(counted, classed) << "the Summary from the summary files holds every call of the month";
+    }
+  }
+
   // A Reload Data of this month, in this process, on the folder the runs left.
   void Reload_Month(const Layout& layout) {
     test::Core_App();
@@ -354,6 +395,7 @@ TEST_P(KillAtStart, EachRecordIsStoredAndArchivedOnce) {
     }
     ASSERT_NO_FATAL_FAILURE(Last_Run());
     ASSERT_NO_FATAL_FAILURE(Expect_Each_Record_Once(layout));
+    if (kill.quiet) Expect_Summary_Of_The_Month_From_Its_Files();
     // The reload rebuilds the month from its raw archive: each call once.
     if (first_index == 2 && second == "settle-entered") {
       ASSERT_NO_FATAL_FAILURE(Reload_Month(layout));

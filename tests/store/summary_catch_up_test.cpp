@@ -222,8 +222,8 @@ TEST_F(SummaryCatchUp, KillBetweenTheMonthCommitAndTheSummaryCommitsIsMadeGoodAt
 
 // A stop after a month's commit and before its summaries' commits, and no
 // call of that month ever again (a month that is over): the start brings
-// every summary file level with its month, a missing one made from the
-// whole month, and a later start finds them level and only reads them.
+// every summary file level with its month, and a later start finds them
+// level and only reads them.
 TEST_F(SummaryCatchUp, TheStartBringsTheSummariesLevelWithTheirMonthWithoutANewCall) {
   namespace fs = std::filesystem;
   const auto first = Calls(0, 9), second = Calls(9, 7);
@@ -240,7 +240,6 @@ TEST_F(SummaryCatchUp, TheStartBringsTheSummariesLevelWithTheirMonthWithoutANewC
     fs::copy_file(app / ("kept/" + name), app / ("Record/" + name), fs::copy_options::overwrite_existing);
   }
   ASSERT_NE(Summaries_Of(app), Fresh_Build(Joined(first, second)));
-  fs::remove(app / "Record/HDep-012024.db");
 
   Catch_Up_Month_Summaries(switches);
   EXPECT_EQ(Summaries_Of(app), Fresh_Build(Joined(first, second)));

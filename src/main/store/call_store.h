@@ -174,11 +174,12 @@ std::size_t Store_Pending_Entries(std::span<const std::string> entries, const Ca
                                   CallStoreSession& session, std::span<const std::uint64_t> ids = {});
 
 // At start-up, before anything is stored: every month file in <app>/Record
-// whose summary files (those `switches` builds) have not summed all its rows,
-// or are missing, has them brought level with it, whether or not a call of
-// that month ever comes again. A month whose summaries are level is only
-// read. A summary file that cannot be written is named in the log and on the
-// queue's status line, as at a store.
+// whose summary files (those `switches` builds) have not summed all its rows
+// has them brought level with it, whether or not a call of that month ever
+// comes again. A month whose summaries are level is only read, and one whose
+// summary files are missing is left for its next store, which makes them. A
+// summary file that cannot be written is named in the log and on the queue's
+// status line, as at a store.
 void Catch_Up_Month_Summaries(const SummaryBuildSwitches& switches);
 
 // The summary files that are behind their month because they could not be

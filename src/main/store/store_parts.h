@@ -115,4 +115,8 @@ struct SummaryFile {
   std::unique_ptr<SQLite::Statement> read_rows;
 };
 
+// Brings every summary file of a month up to its month file now, each made
+// when missing; throws when the month file cannot be opened.
+void Catch_Up_Summaries_Of_Month(const std::string& month_file, const CallStoreInputs& in);
+
 }  // namespace ovira::store_parts
