@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "main/email/detail_headings.h"
 #include "main/email/detail_report.h"
 #include "main/email/summary_schedule_build.h"
 #include "main/reports/engine/summary_data_build.h"
@@ -493,6 +494,11 @@ TEST_F(ChangedDirectoryTest, TheMailedReportsOfOneDepartmentAreTheCallsThatCarry
       detail_inputs.headings.company = [](bool) { return std::string("Acme"); };
       const DetailBuild b = Do_Email_Detail_Reports(5, "TXT", std::string(lang) == "THA", detail_inputs);
       ASSERT_TRUE(b.run.failure.empty()) << b.run.failure;
+      ASSERT_FALSE(b.run.items.empty());
+      const std::vector<std::string> heading = Detail_Heading_Texts(b.run, b.run.items[0], "Acme");
+      const std::string selected = std::string(lang) == "ENG" ? "Selected by Departments  :  " + shown.substr(9)
+                                                              : "แสดงการเลือกแผนก  :  " + shown.substr(9);
+      EXPECT_NE(std::find(heading.begin(), heading.end(), selected), heading.end()) << selected;
       std::set<std::string> listed;
       for (const DetailItem& item : b.run.items)
         for (const Texts& line : item.lines)

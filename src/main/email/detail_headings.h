@@ -5,6 +5,7 @@
 // column in every form, as in the call rows that follow it.
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,7 +20,10 @@ namespace ovira {
 // the root of the department tree shows from its first department), by
 // extension or by trunk, after Report ("Dep", "Ext", "Trk", case counting);
 // nothing for any other Report.
-std::optional<std::string> Detail_Selection_Line(std::string_view report, std::string_view item, bool thai);
+// A department is named by its English path in `english` where that holds
+// one.
+std::optional<std::string> Detail_Selection_Line(std::string_view report, std::string_view item, bool thai,
+                                                 const std::map<std::string, std::string>& english = {});
 
 // The texts of the block: company, title, period and, when there is one,
 // the selection.

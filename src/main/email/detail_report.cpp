@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "main/email/schedule_wizard.h"
 #include "main/email/summary_attachment.h"
 #include "main/store/database.h"
 #include "main/store/directory_database.h"
@@ -21,6 +22,17 @@ DetailBuild Do_Email_Detail_Reports(int n, std::string_view file_type, bool thai
     Diag_Log(DiagEvent::Mail, "schedule " + std::to_string(n) + ": the calls of " + f.month_file +
                                   " are left out of the detail files: " + f.reason);
   build.run.unread_months = Unread_Month_Files(build.records.read);
+  // An English mail names its departments by their English paths.
+  if (!thai && build.run.schedule.Report == "Dep") {
+    try {
+      build.run.english_departments =
+          Schedule_English_Departments(*Open_Database(DataPhone_File(), DbAccess::ReadOnly));
+    } catch (const std::exception& e) {
+      Diag_Log(DiagEvent::Mail, "schedule " + std::to_string(n) +
+                                    ": the English names of its departments could not be read, the Thai ones are "
+                                    "shown: " + e.what());
+    }
+  }
   Write_Detail_Headings(build.run, inputs.headings);
 
   DetailSectionInputs sections;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -83,6 +84,9 @@ struct DetailRun {
   std::string unread_months;
   // Why nothing may be built for the schedule; empty when the run goes on.
   std::string failure;
+  // An English run's department names: the English path of each
+  // department's Thai path (what the items carry), where it has one.
+  std::map<std::string, std::string> english_departments;
 };
 
 // What a run takes besides the schedule.
