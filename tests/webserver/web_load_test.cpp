@@ -6,6 +6,10 @@
 // they started. Counts are fixed and every wait is for a condition.
 #include "web_load_fixture.h"
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 namespace ovira::load_test {
 namespace {
 
@@ -446,9 +450,37 @@ class HeavyPagesTest : public WebLoadTest {
 
 // Four whole-month Analysis pages asked at once are made beside the event
 // loop: the welcome page and a log-in are answered within a second while
-// they are made, and each page then comes whole.
+// they are made, and each page then comes whole. The page builders are held
+// at a gate while the two are timed, so the pages cannot be done first in
+// a fast build, and page work done on the event loop would hold the loop
+// at the gate.
 TEST_F(HeavyPagesTest, TheWelcomePageAndALogInComeAtOnceWhileFourWholeMonthPagesAreMade) {
   Start_With_Month(4);
+  struct Gate {
+    std::mutex m;
+    std::condition_variable changed;
+    bool open = false;
+    int held = 0;          // builds waiting at the gate
+    bool on_loop = false;  // a build came to the gate on the event loop's thread
+  };
+  const auto gate = std::make_shared<Gate>();
+  // Bounded, so that work held on the event loop fails the test rather
+  // than hanging it.
+  server->Reports().Set_Build_Gate([gate, loop = std::this_thread::get_id()] {
+    std::unique_lock<std::mutex> hold(gate->m);
+    ++gate->held;
+    if (std::this_thread::get_id() == loop) gate->on_loop = true;
+    gate->changed.notify_all();
+    gate->changed.wait_for(hold, std::chrono::seconds(5), [&] { return gate->open; });
+  });
+  const auto held = [gate] {
+    const std::lock_guard<std::mutex> hold(gate->m);
+    return gate->held;
+  };
+  const auto on_loop = [gate] {
+    const std::lock_guard<std::mutex> hold(gate->m);
+    return gate->on_loop;
+  };
   std::vector<std::unique_ptr<Browser>> readers;
   for (const std::string& key : keys) {
     readers.push_back(std::make_unique<Browser>(Port(), From(static_cast<int>(readers.size()))));
@@ -459,7 +491,10 @@ TEST_F(HeavyPagesTest, TheWelcomePageAndALogInComeAtOnceWhileFourWholeMonthPages
     for (const auto& r : readers) n += r->pages.empty() ? 0 : 1;
     return n;
   };
-  ASSERT_TRUE(Wait_Long([&] { return server->Reports().Pages_Being_Built() == 4; }));
+  ASSERT_TRUE(Wait_Long([&] {
+    return on_loop() || (server->Reports().Pages_Being_Built() == 4 && held() == WebServer::kPageBuilders);
+  }));
+  ASSERT_FALSE(on_loop()) << "a page was built on the event loop";
   const auto timed = [&](const std::string& request, int from) {
     Browser b(Port(), From(from));
     EXPECT_TRUE(Wait_Long([&] { return b.Connected(); }));
@@ -473,7 +508,13 @@ TEST_F(HeavyPagesTest, TheWelcomePageAndALogInComeAtOnceWhileFourWholeMonthPages
   };
   EXPECT_NE(timed(Get_Request("/"), 10).find("Welcome to"), std::string::npos);
   EXPECT_TRUE(Is_Main_Menu(timed(Post("/CMD_LOGIN_ENG", Log_In_Body("load-1")), 11)));
-  EXPECT_LT(pages_done(), 4) << "the pages were made before the welcome page and the log-in were asked";
+  EXPECT_EQ(pages_done(), 0) << "pages were made while the builders were held";
+  EXPECT_EQ(held(), WebServer::kPageBuilders);
+  {
+    const std::lock_guard<std::mutex> hold(gate->m);
+    gate->open = true;
+  }
+  gate->changed.notify_all();
 
   ASSERT_TRUE(Wait_Long([&] { return pages_done() == 4; }));
   for (const auto& r : readers) {
