@@ -143,8 +143,10 @@ class CrowdDriver {
     if (::send(p.fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) < 0 && errno != EAGAIN) p.connected = false;
   }
 
-  // A whole answer: its header and as many body bytes as it announces.
+  // A whole answer: a page's status line and header, and as many body
+  // bytes as it announces.
   static bool Whole_Answer(const std::string& got, std::string& body) {
+    if (!got.starts_with("HTTP/1.1 200 OK\r\n")) return false;
     const size_t end = got.find("\r\n\r\n");
     if (end == std::string::npos) return false;
     const size_t at = got.find("Content-Length: ");

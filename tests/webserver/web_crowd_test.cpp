@@ -45,18 +45,26 @@ TEST_F(WebLoadTest, ABrowserGetsTheWelcomePageAtEveryTryWhileACrowdTakesEverySlo
   }));
   const std::vector<test::CrowdDriver::Try> tries = crowd.Tries();
   EXPECT_GE(tries.size(), 25u);
-  // Every try gets the page. Nine in ten come within a second; under the
-  // sanitizers a try that meets a wave of the crowd's closes and reopens
-  // can take a little longer, and none may take more than three.
-  size_t within_a_second = 0;
+  // Every try gets the page whole; a try answered with nothing (refused)
+  // counts as unanswered however soon it ends. Nine in ten come within the
+  // bound, and none takes much longer: under the sanitizers a try that meets
+  // a wave of the crowd's closes and reopens can take a little longer.
+#if OVIRA_SANITIZED
+  constexpr auto kNineInTen = std::chrono::milliseconds(1000), kEvery = std::chrono::milliseconds(3000);
+#else
+  constexpr auto kNineInTen = std::chrono::milliseconds(250), kEvery = std::chrono::milliseconds(1000);
+#endif
+  size_t within = 0;
   for (size_t n = 0; n < tries.size(); ++n) {
-    EXPECT_TRUE(tries[n].answered && tries[n].body == welcome)
-        << "try " << n << (tries[n].answered ? " answered " : " not answered ") << tries[n].body.size() << " bytes in "
-        << tries[n].took.count() << " ms";
-    EXPECT_LE(tries[n].took, std::chrono::seconds(3)) << "try " << n;
-    if (tries[n].took <= std::chrono::seconds(1)) ++within_a_second;
+    const bool answered = tries[n].answered && tries[n].body == welcome;
+    EXPECT_TRUE(answered) << "try " << n << (tries[n].answered ? " answered " : " not answered ")
+                          << tries[n].body.size() << " bytes in " << tries[n].took.count() << " ms";
+    if (!answered) continue;
+    EXPECT_LE(tries[n].took, kEvery) << "try " << n;
+    if (tries[n].took <= kNineInTen) ++within;
   }
-  EXPECT_GE(within_a_second * 10, tries.size() * 9) << within_a_second << " of " << tries.size() << " within 1 s";
+  EXPECT_GE(within * 10, tries.size() * 9)
+      << within << " of " << tries.size() << " answered within " << kNineInTen.count() << " ms";
   // The crowd did take the slots, and connections gave way to newcomers.
   EXPECT_GE(most_held, kMaxConnectionSlots * 9 / 10);
   EXPECT_GT(crowd.Closed(), 0);
