@@ -35,6 +35,7 @@ int ConnectionSlots::Held_By(const std::string& group) const {
 
 std::set<std::pair<uint64_t, int>>* ConnectionSlots::Waiting(SlotUse use) {
   switch (use) {
+    case SlotUse::Unread: return &unread_;
     case SlotUse::Idle: return &idle_;
     case SlotUse::Opening: return &opening_;
     case SlotUse::Busy: break;
@@ -48,7 +49,9 @@ int ConnectionSlots::Take(const std::string& group) {
   const int slot = static_cast<int>(free - rows_.begin()) + 1;
   *free = Row{true, SlotUse::Busy, 0, group};
   ++count_;
-  ++held_[group];
+  // A map's element stays where it is until erased, which comes only once
+  // the group holds no slot.
+  free->held = &++held_[group];
   Set_Use(slot, SlotUse::Opening);
   return slot;
 }
@@ -65,9 +68,9 @@ void ConnectionSlots::Set_Use(int slot, SlotUse use) {
 int ConnectionSlots::Give_Way(const std::string& group, int keep) const {
   if (!Scarce()) return 0;
   const int own = Held_By(group);
-  for (const auto* waiting : {&idle_, &opening_})
+  for (const auto* waiting : {&unread_, &idle_, &opening_})
     for (const auto& [since, slot] : *waiting)
-      if (slot != keep && Held_By(rows_[static_cast<size_t>(slot - 1)].group) >= own) return slot;
+      if (slot != keep && *rows_[static_cast<size_t>(slot - 1)].held >= own) return slot;
   return 0;
 }
 

@@ -25,16 +25,17 @@ enum class SlotUse {
   Opening,  // has not sent its first request whole
   Idle,     // kept alive between requests
   Busy,     // a request is being answered, or a later one is under way
+  Unread,   // its answer waits for a client that has stopped taking it
 };
 
 // Which connection numbers are in use, by which address group, and which
 // connection gives way when slots run short. A new connection takes the
 // lowest free number; a number is given back on every close, whoever
 // closed. Slots are scarce once fewer than a tenth of them are free: then
-// one group holds at most a sixteenth of them, and the connection idle
-// longest between requests, else the one opening longest, gives way to a
-// newcomer, so that a newcomer finds a slot while any connection merely
-// waits. A newcomer never takes the place of a group that holds fewer
+// one group holds at most a sixteenth of them, and the connection whose
+// client has left its answer unread longest, else the one idle longest
+// between requests, else the one opening longest, gives way to a newcomer,
+// so that a newcomer finds a slot while any connection merely waits. A newcomer never takes the place of a group that holds fewer
 // connections than its own: a crowd that comes back as soon as it is
 // closed turns over its own connections, not those of a lone browser.
 class ConnectionSlots {
@@ -53,8 +54,9 @@ class ConnectionSlots {
   // starts now.
   void Set_Use(int slot, SlotUse use);
   // The connection that gives way to a newcomer of `group` while slots are
-  // scarce (or to make room when none is free): idle longest, else opening
-  // longest, of a group holding at least as many as `group`; never `keep`.
+  // scarce (or to make room when none is free): unread longest, else idle
+  // longest, else opening longest, of a group holding at least as many as
+  // `group`; never `keep`.
   // 0 when slots are not scarce or no connection may give way.
   int Give_Way(const std::string& group = {}, int keep = 0) const;
 
@@ -73,6 +75,7 @@ class ConnectionSlots {
     SlotUse use = SlotUse::Busy;
     uint64_t since = 0;  // order of the last change of use
     std::string group;
+    const int* held = nullptr;  // the count of its group, in held_
   };
   std::set<std::pair<uint64_t, int>>* Waiting(SlotUse use);
 
@@ -80,7 +83,7 @@ class ConnectionSlots {
   int count_ = 0;
   int max_per_group_;
   uint64_t changes_ = 0;
-  std::set<std::pair<uint64_t, int>> idle_, opening_;  // (since, slot), longest first
+  std::set<std::pair<uint64_t, int>> unread_, idle_, opening_;  // (since, slot), longest first
   std::map<std::string, int, std::less<>> held_;
 };
 

@@ -92,7 +92,7 @@ void FairWorkers::Run() {
       jobs_.erase(turn->second);
       hold.unlock();
       wake_.notify_all();
-      if (!stopped && ended.done) ended.done();
+      if (ended.done) ended.done();
       ended = Job{};
       hold.lock();
     } else {

@@ -56,8 +56,8 @@ class FairTurns {
 // A few worker threads that run the jobs of many peers in FairTurns order.
 // A job's step runs on a worker and touches only what the job owns; `done`
 // runs on the worker once the job has finished (it passes the result on).
-// A job whose stop flag is set ends without further steps and without
-// `done`.
+// A job whose stop flag is set ends without further steps; its `done` still
+// runs, so that what the job holds is given back where it came from.
 class FairWorkers {
  public:
   struct Job {
@@ -67,7 +67,8 @@ class FairWorkers {
   };
 
   explicit FairWorkers(int threads);
-  // Waits for the steps under way; jobs not finished are dropped.
+  // Waits for the steps under way; jobs not finished are dropped, without
+  // their `done`.
   ~FairWorkers();
   FairWorkers(const FairWorkers&) = delete;
   FairWorkers& operator=(const FairWorkers&) = delete;

@@ -169,6 +169,26 @@ bool LogInFailures::Locked(const std::string& peer, Clock::time_point now) {
   return it != by_peer_.end() && now < it->second.locked_until;
 }
 
+LogInFailures::LockFlag LogInFailures::Begin_Check(const std::string& peer, Clock::time_point now) {
+  Forget_Old(now);
+  Record& r = by_peer_[peer];
+  while (!r.failures.empty() && r.failures.front() <= now - kFailureWindow) r.failures.pop_front();
+  if (now < r.locked_until || static_cast<int>(r.failures.size()) + r.in_flight >= kMaxFailures) return nullptr;
+  ++r.in_flight;
+  if (!r.lock_flag) r.lock_flag = std::make_shared<std::atomic<bool>>(false);
+  return r.lock_flag;
+}
+
+bool LogInFailures::End_Check(const std::string& peer, bool failed, Clock::time_point now) {
+  if (const auto it = by_peer_.find(peer); it != by_peer_.end() && it->second.in_flight > 0) --it->second.in_flight;
+  return failed && Count_Failure(peer, now);
+}
+
+int LogInFailures::In_Flight(const std::string& peer) const {
+  const auto it = by_peer_.find(peer);
+  return it == by_peer_.end() ? 0 : it->second.in_flight;
+}
+
 bool LogInFailures::Count_Failure(const std::string& peer, Clock::time_point now) {
   Forget_Old(now);
   Record& r = by_peer_[peer];
@@ -177,6 +197,9 @@ bool LogInFailures::Count_Failure(const std::string& peer, Clock::time_point now
   if (static_cast<int>(r.failures.size()) < kMaxFailures) return false;
   r.failures.clear();
   r.locked_until = now + kLockTime;
+  // The checks still waiting end unchecked; later ones get a flag of their own.
+  if (r.lock_flag) r.lock_flag->store(true);
+  r.lock_flag.reset();
   return true;
 }
 
@@ -186,7 +209,8 @@ void LogInFailures::Forget_Old(Clock::time_point now) {
   if (by_peer_.size() < 1024) return;
   std::erase_if(by_peer_, [now](const auto& entry) {
     const Record& r = entry.second;
-    return now >= r.locked_until && (r.failures.empty() || r.failures.back() <= now - kFailureWindow);
+    return r.in_flight == 0 && now >= r.locked_until &&
+           (r.failures.empty() || r.failures.back() <= now - kFailureWindow);
   });
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <memory>
@@ -86,22 +87,39 @@ WebLogInOutcome Web_Log_In(WebSessions& sessions, const std::vector<std::string>
 
 // Failed log-ins by browser address: an address with kMaxFailures failures
 // within kFailureWindow is refused without any check for kLockTime from the
-// last of them. Addresses whose failures have all aged out are forgotten.
+// last of them. Checks still in flight count toward the same limit, so that
+// many log-ins sent at once from one address get no more words checked than
+// would lock it. Addresses whose failures have all aged out, with nothing
+// in flight, are forgotten.
 class LogInFailures {
  public:
   using Clock = std::chrono::steady_clock;
+  using LockFlag = std::shared_ptr<const std::atomic<bool>>;
   static constexpr int kMaxFailures = 5;
   static constexpr std::chrono::seconds kFailureWindow{60};
   static constexpr std::chrono::seconds kLockTime{60};
 
   bool Locked(const std::string& peer, Clock::time_point now);
+  // A check of a word from `peer` may begin when the address is not locked
+  // and its failures within the window and its checks in flight are fewer
+  // than kMaxFailures together; it is then in flight until End_Check. The
+  // flag given is set should the address lock while the check waits or runs
+  // (any thread may read it); nothing when the check may not begin.
+  LockFlag Begin_Check(const std::string& peer, Clock::time_point now);
+  // A check begun has ended; a failed one is counted. True when it locks
+  // the address.
+  bool End_Check(const std::string& peer, bool failed, Clock::time_point now);
   // Counts one failure; true when it locks the address.
   bool Count_Failure(const std::string& peer, Clock::time_point now);
+  int In_Flight(const std::string& peer) const;
 
  private:
   struct Record {
     std::deque<Clock::time_point> failures;  // within the window, oldest first
     Clock::time_point locked_until{};
+    int in_flight = 0;
+    // Shared with the checks in flight; a new one once the address has locked.
+    std::shared_ptr<std::atomic<bool>> lock_flag;
   };
   void Forget_Old(Clock::time_point now);
 

@@ -95,7 +95,8 @@ WebDeferred WebReportDispatch::Page_Job(const std::string& key, std::function<st
   // The page the session asked for last is the one it waits for.
   if (const auto before = building_.find(key); before != building_.end()) before->second->store(true);
   building_[key] = later.stop;
-  later.work = [built, build = std::move(build)]() mutable {
+  later.work = [built, build = std::move(build), gate = build_gate_]() mutable {
+    if (gate) gate();
     try {
       built->page = build();
     } catch (const std::exception& e) {

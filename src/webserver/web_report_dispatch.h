@@ -79,6 +79,9 @@ class WebReportDispatch {
   WebReportPages& Pages() { return report_pages_; }
   // The sessions with a page being built.
   size_t Pages_Being_Built() const { return building_.size(); }
+  // A test's hold on the page builders: each page's build calls `gate`
+  // first, on whatever thread builds it. Set before the pages are asked.
+  void Set_Build_Gate(std::function<void()> gate) { build_gate_ = std::move(gate); }
 
  private:
   std::optional<WebPageBody> Answered(WebPageBody page) const;
@@ -92,6 +95,7 @@ class WebReportDispatch {
   std::map<std::string, WebReportEntry, std::less<>> entries_;
   // The stop flag of each session's page being built, by session key.
   std::map<std::string, std::shared_ptr<std::atomic<bool>>> building_;
+  std::function<void()> build_gate_;
 };
 
 }  // namespace ovira

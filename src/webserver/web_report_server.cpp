@@ -77,18 +77,42 @@ void WebReportServer::Register_Pages() {
         english ? "CMD_LOGIN_ENG" : "CMD_LOGIN",
         [this, english](const WebRequest& r) -> std::variant<WebPageBody, WebDeferred> {
           const std::string peer(r.peer);
-          // A locked address gets the log-in page without any check.
-          if (failures_.Locked(peer, LogInFailures::Clock::now()))
+          const auto login_page = [this, english] {
             return english ? pages_.Page_Login_English() : pages_.Page_Login_Thai();
+          };
+          // A locked address gets the log-in page without any check.
+          if (failures_.Locked(peer, LogInFailures::Clock::now())) return login_page();
           std::variant<WebLogInOutcome, WebLogInCheck> begun = Begin_Web_Log_In(r.items);
-          if (auto* out = std::get_if<WebLogInOutcome>(&begun)) return Log_In_Page(*out, english, peer);
-          auto check = std::make_shared<WebLogInCheck>(std::move(std::get<WebLogInCheck>(begun)));
+          if (auto* out = std::get_if<WebLogInOutcome>(&begun)) return Log_In_Page(*out, english);
+          // So does an address whose failures and checks in flight have
+          // reached the limit already.
+          LogInFailures::LockFlag locked = failures_.Begin_Check(peer, LogInFailures::Clock::now());
+          if (!locked) return login_page();
+          struct Pending {
+            WebLogInCheck check;
+            bool unchecked = false;  // the address locked before the check was done
+          };
+          auto pending = std::make_shared<Pending>(Pending{std::move(std::get<WebLogInCheck>(begun))});
           WebDeferred later;
           later.lane = WebDeferred::Lane::Check;
           // A step at a time, so that other addresses' checks come between.
-          later.work = [check] { return check->Verify_Step(); };
-          later.finish = [this, check, english, peer]() -> WebPageBody {
-            return Log_In_Page(End_Web_Log_In(sessions_, *check, english), english, peer);
+          later.work = [pending, locked] {
+            if (!locked->load()) return pending->check.Verify_Step();
+            pending->unchecked = true;
+            return true;
+          };
+          // Also when the browser has gone: the check gives back its place
+          // among those in flight, and a word not found right (a check cut
+          // short too) counts as a failure.
+          later.finish = [this, pending, english, peer, login_page]() -> WebPageBody {
+            const auto now = LogInFailures::Clock::now();
+            if (pending->unchecked || failures_.Locked(peer, now)) {
+              failures_.End_Check(peer, false, now);
+              return login_page();
+            }
+            const WebLogInOutcome o = End_Web_Log_In(sessions_, pending->check, english);
+            End_Log_In_Check(peer, o.failed);
+            return Log_In_Page(o, english);
           };
           return later;
         });
@@ -116,14 +140,15 @@ void WebReportServer::Register_Pages() {
       [this] { return pages_.Show_Start_Page(); });
 }
 
-std::string WebReportServer::Log_In_Page(const WebLogInOutcome& o, bool english, const std::string& peer) {
-  if (o.failed) {
-    const std::string who = peer.empty() ? std::string("an unknown address") : peer;
-    Diag_Log(DiagEvent::Web, "failed log-in from " + who);
-    if (failures_.Count_Failure(peer, LogInFailures::Clock::now()))
-      Diag_Log(DiagEvent::Web, who + " is refused log-in for " + std::to_string(LogInFailures::kLockTime.count()) +
-                                   " s after " + std::to_string(LogInFailures::kMaxFailures) + " failures");
-  }
+void WebReportServer::End_Log_In_Check(const std::string& peer, bool failed) {
+  const std::string who = peer.empty() ? std::string("an unknown address") : peer;
+  if (failed) Diag_Log(DiagEvent::Web, "failed log-in from " + who);
+  if (failures_.End_Check(peer, failed, LogInFailures::Clock::now()))
+    Diag_Log(DiagEvent::Web, who + " is refused log-in for " + std::to_string(LogInFailures::kLockTime.count()) +
+                                 " s after " + std::to_string(LogInFailures::kMaxFailures) + " failures");
+}
+
+std::string WebReportServer::Log_In_Page(const WebLogInOutcome& o, bool english) {
   switch (o.answer) {
     case WebLogInOutcome::Answer::LogInPage:
       return english ? pages_.Page_Login_English() : pages_.Page_Login_Thai();

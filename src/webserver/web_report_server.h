@@ -90,9 +90,11 @@ class WebReportServer : public QObject {
  private:
   void Register_Pages();
   void Set_Shown(bool shown);
-  // The page a log-in gets; a failed one is logged (the address, never the
-  // word) and counted against its address.
-  std::string Log_In_Page(const WebLogInOutcome& outcome, bool english, const std::string& peer);
+  // The page a log-in gets.
+  std::string Log_In_Page(const WebLogInOutcome& outcome, bool english);
+  // A check of a word from `peer` has ended: a failed one is logged (the
+  // address, never the word) and counted against its address.
+  void End_Log_In_Check(const std::string& peer, bool failed);
 
   WebTimings timings_;
   WebServerSettings settings_;

@@ -56,6 +56,14 @@ struct WebServer::Connection {
   QTcpSocket* socket = nullptr;  // goes with deleteLater once released
   QTimer* idle = nullptr;        // a child of the socket
   QTimer* whole = nullptr;       // the request under way must be whole by then; a child of the socket
+  // The answer waiting in the socket must be taken (kLeastTakeBytes of it,
+  // or all) by then; a child of the socket.
+  QTimer* drain = nullptr;
+  // The client has taken nothing of its answer for kStallMs: it is then
+  // among the first to give way; a child of the socket.
+  QTimer* stall = nullptr;
+  bool stalled = false;
+  qint64 taken = 0;  // bytes of answer taken since the drain clock last started
   http::RequestFramer framer;
   std::deque<http::FramedRequest> queue;  // framed, not yet answered
   std::optional<SendFile> file;  // the icon on its way
@@ -209,8 +217,19 @@ void WebServer::On_New_Connection() {
     c->whole = new QTimer(socket);
     c->whole->setSingleShot(true);
     connect(c->whole, &QTimer::timeout, this, [this, slot] { Close_Connection(slot, false); });
+    c->drain = new QTimer(socket);
+    c->drain->setSingleShot(true);
+    connect(c->drain, &QTimer::timeout, this, [this, slot] { Close_Connection(slot, false); });
+    c->stall = new QTimer(socket);
+    c->stall->setSingleShot(true);
+    connect(c->stall, &QTimer::timeout, this, [this, slot] {
+      if (Connection* stuck = Find(slot)) {
+        stuck->stalled = true;
+        Update_Use(*stuck);
+      }
+    });
     connect(socket, &QTcpSocket::readyRead, this, [this, slot] { On_Ready_Read(slot); });
-    connect(socket, &QTcpSocket::bytesWritten, this, [this, slot] { On_Bytes_Written(slot); });
+    connect(socket, &QTcpSocket::bytesWritten, this, [this, slot](qint64 bytes) { On_Bytes_Written(slot, bytes); });
     connect(socket, &QTcpSocket::disconnected, this, [this, slot] { Release(slot); });
     if (options_.timings.WebIdleClose > 0) c->idle->start(options_.timings.WebIdleClose);
     connections_[static_cast<size_t>(slot - 1)] = std::move(c);
@@ -228,9 +247,36 @@ void WebServer::On_New_Connection() {
   }
 }
 
+void WebServer::Time_Answer(Connection& c, qint64 taken) {
+  if (c.socket->bytesToWrite() == 0) {
+    c.drain->stop();
+    c.stall->stop();
+    c.stalled = false;
+    c.taken = 0;
+    return;
+  }
+  if (taken > 0) {
+    c.stalled = false;
+    c.stall->start(kStallMs);
+    c.taken += taken;
+  } else if (!c.stalled && !c.stall->isActive()) {
+    c.stall->start(kStallMs);
+  }
+  // The clock starts when an answer begins to wait, and again each time
+  // the client has taken a good part of it.
+  if ((!c.drain->isActive() || c.taken >= kLeastTakeBytes) && options_.timings.WebRequestWhole > 0) {
+    c.taken = 0;
+    c.drain->start(options_.timings.WebRequestWhole);
+  }
+}
+
 void WebServer::Update_Use(Connection& c) {
+  Time_Answer(c, 0);
+  const bool answer_waits = c.socket->bytesToWrite() > 0;
   SlotUse use = SlotUse::Busy;
-  if (!c.waiting && !c.ending && !c.Sending() && !c.file && c.queue.empty())
+  if (answer_waits && c.stalled)
+    use = SlotUse::Unread;
+  else if (!answer_waits && !c.waiting && !c.ending && !c.Sending() && !c.file && c.queue.empty())
     use = c.framer.Buffered() > 0 || !c.whole_request_seen ? SlotUse::Opening : SlotUse::Idle;
   if (use == c.use) return;
   c.use = use;
@@ -247,9 +293,9 @@ void WebServer::Time_Request(Connection& c) {
 
 void WebServer::On_Ready_Read(int slot) {
   Connection* c = Find(slot);
-  // While a page is being made or sent, what comes next stays in the
-  // socket, whose buffer is bounded.
-  if (!c || c->waiting || c->Sending()) return;
+  // While a page is being made or sent, or answers wait for the client to
+  // take them, what comes next stays in the socket, whose buffer is bounded.
+  if (!c || c->waiting || c->Sending() || Answers_Held(*c)) return;
   const QByteArray bytes = c->socket->readAll();
   if (c->ending) return;
   std::vector<http::FramedRequest> requests = c->framer.Feed(std::string_view(bytes.constData(), bytes.size()));
@@ -265,7 +311,7 @@ void WebServer::On_Ready_Read(int slot) {
 
 void WebServer::Serve(int slot) {
   Connection* c = Find(slot);
-  while (c && !c->waiting && !c->ending && !c->Sending() && !c->queue.empty()) {
+  while (c && !c->waiting && !c->ending && !c->Sending() && !Answers_Held(*c) && !c->queue.empty()) {
     const http::FramedRequest r = std::move(c->queue.front());
     c->queue.pop_front();
     emit Request_Received(slot, QString::fromUtf8(http::Mask_Request_Text(r.head + r.body)));
@@ -275,7 +321,7 @@ void WebServer::Serve(int slot) {
     switch (answer.kind) {
       case WebAnswer::Kind::Page:
         c->close_after = close_after;
-        Send_Page(*c, std::move(answer.page), std::move(answer.page_file));
+        Send_Page(*c, std::move(answer.page), std::move(answer.page_file), http::Asks_Head_Only(r.head));
         if (Find(slot) != c || c->Sending()) return;
         if (close_after) {
           Close_Connection(slot, true);
@@ -316,7 +362,8 @@ void WebServer::Run_Deferred(Connection& c, WebDeferred deferred) {
         this, [this, slot, serial, finish] { On_Deferred_Done(slot, serial, finish); }, Qt::QueuedConnection);
   };
   if (deferred.lane == WebDeferred::Lane::Check) {
-    // A connection gone before the check ends costs nothing more.
+    // A connection gone before its check is done stops the check before
+    // its next step; the check's end still runs.
     checkers_->Push(c.group, FairWorkers::Job{std::move(deferred.work), std::move(report), deferred.stop});
     return;
   }
@@ -360,21 +407,41 @@ void WebServer::Page_Sent(Connection& c) {
   if (Find(slot) == &c) Update_Use(c);
 }
 
-void WebServer::On_Bytes_Written(int slot) {
+bool WebServer::Answers_Held(const Connection& c) const {
+  return c.socket->bytesToWrite() >= kHeldAnswerBytes;
+}
+
+void WebServer::On_Bytes_Written(int slot, qint64 bytes) {
   Connection* c = Find(slot);
   if (!c) return;
   if (options_.timings.WebIdleClose > 0) c->idle->start(options_.timings.WebIdleClose);
+  Time_Answer(*c, bytes);
   if (c->file && c->socket->bytesToWrite() == 0) Send_Next_Piece(*c);
   // The next piece of a page goes once the socket holds less than a piece.
-  if (c->Sending() && c->socket->bytesToWrite() < static_cast<qint64>(kPagePieceBytes))
+  if (Find(slot) == c && c->Sending() && c->socket->bytesToWrite() < static_cast<qint64>(kPagePieceBytes))
     Send_Next_Page_Piece(*c);
+  // The client has taken enough of its answers: the requests held back
+  // are answered now.
+  if (Find(slot) == c && !c->waiting && !c->ending && !c->Sending() && !c->file && !Answers_Held(*c) &&
+      (!c->queue.empty() || c->socket->bytesAvailable() > 0)) {
+    Serve(slot);
+    if (Find(slot) == c && !c->waiting && !c->ending && !c->Sending() && c->socket->bytesAvailable() > 0)
+      On_Ready_Read(slot);
+  }
+  if (Find(slot) == c) Update_Use(*c);
 }
 
-void WebServer::Send_Page(Connection& c, std::string page, std::optional<SendFile> file) {
+void WebServer::Send_Page(Connection& c, std::string page, std::optional<SendFile> file, bool head_only) {
   const uint64_t size = file ? file->Size() : page.size();
   const std::string header = http::Page_Header(size, Web_Now());
   if (c.socket->write(header.data(), static_cast<qint64>(header.size())) != static_cast<qint64>(header.size())) return;
-  Renew_Web_Heartbeat();
+  // The renewal reads the settings file: a busy server renews at most once
+  // a second.
+  if (const auto now = std::chrono::steady_clock::now(); now - last_beat_ >= kBeatEvery) {
+    last_beat_ = now;
+    Renew_Web_Heartbeat();
+  }
+  if (head_only) return;
   if (!file && page.size() <= kPagePieceBytes) {
     c.socket->write(page.data(), static_cast<qint64>(page.size()));
     return;
@@ -485,6 +552,8 @@ void WebServer::Release(int slot) {
   gone->socket->disconnect(this);
   gone->idle->stop();
   gone->whole->stop();
+  gone->drain->stop();
+  gone->stall->stop();
   if (gone->socket->state() != QAbstractSocket::UnconnectedState) gone->socket->abort();
   gone->socket->deleteLater();
   slots_.Release(slot);

@@ -47,11 +47,15 @@ struct ListenOutcome {
 // page, from memory or from its file, and the icon in pieces as the socket
 // drains). A slot is given back on every close.
 // A connection quiet for WebIdleClose between requests is closed, and so is
-// one whose request is not whole WebRequestWhole after its first byte; one
+// one whose request is not whole WebRequestWhole after its first byte, and
+// one whose client leaves its answer unread: less than kLeastTakeBytes of
+// it taken (and not all) within WebRequestWhole; one
 // address holds at most max_per_address connections (an IPv6 host counted
 // by its /64). While slots are scarce one address holds at most a share of
-// them, and a connection that merely waits (idle longest between requests,
-// else opening longest) is closed so that a newcomer always finds a slot.
+// them, and a connection that merely waits (its answer unread longest,
+// else idle longest between requests, else opening longest) is closed so
+// that a newcomer always finds a slot. Answers wait in the socket up to
+// kHeldAnswerBytes; later requests are answered as the client takes them.
 // A request that asks for the connection to be closed, or an HTTP/1.0 one
 // that does not ask to keep it, is answered, then closed. Everything runs
 // on the event loop of the thread that made the server, except the slow
@@ -68,6 +72,15 @@ class WebServer : public QObject {
   static constexpr size_t kPagePieceBytes = 256 * 1024;
   // Report pages made at once.
   static constexpr int kPageBuilders = 2;
+  // Answers held in the socket for a client before its next requests are
+  // answered.
+  static constexpr qint64 kHeldAnswerBytes = 64 * 1024;
+  // An answer waiting in the socket must be taken at least this much at a
+  // time (or whole) within WebRequestWhole, else the connection is closed.
+  static constexpr qint64 kLeastTakeBytes = 64 * 1024;
+  // A client that has taken nothing of its answer for this long is among
+  // the first to give way when slots are scarce.
+  static constexpr int kStallMs = 500;
 
   WebServer(const WebDispatcher& dispatcher, WebServerOptions options, QObject* parent = nullptr);
   ~WebServer() override;
@@ -113,18 +126,23 @@ class WebServer : public QObject {
   void Time_Request(Connection& c);
   // Tells the slot table whether the connection waits for its browser
   // (opening or idle) or is being answered.
+  // An answer waiting in the socket is timed as its client takes it.
   void Update_Use(Connection& c);
+  void Time_Answer(Connection& c, qint64 taken);
+  // Enough answers wait for the client that no more requests are answered.
+  bool Answers_Held(const Connection& c) const;
   // Turns away a newcomer of `group`, or makes room for it; false when it
   // is turned away.
   bool Make_Room(const std::string& group, const std::string& address);
-  void On_Bytes_Written(int slot);
+  void On_Bytes_Written(int slot, qint64 bytes);
   // Ends the connection: its pending answers are sent first when `flush`,
   // else it is cut at once. The slot is given back when the socket is gone.
   void Close_Connection(int slot, bool flush);
   void Release(int slot);
   // The page and its header; a page in a file, or larger than a piece, goes
-  // out a piece at a time.
-  void Send_Page(Connection& c, std::string page, std::optional<SendFile> file = std::nullopt);
+  // out a piece at a time. The answer to a HEAD is the header alone.
+  void Send_Page(Connection& c, std::string page, std::optional<SendFile> file = std::nullopt,
+                 bool head_only = false);
   void Send_Next_Page_Piece(Connection& c);
   // A page has gone out whole: the connection closes when its request asked
   // so, else the next request is answered.
@@ -151,6 +169,9 @@ class WebServer : public QObject {
     std::map<std::string, std::chrono::steady_clock::time_point> last_;
   };
   LogTurns log_turns_;
+  // A page renews the heartbeat, at most once every kBeatEvery.
+  static constexpr std::chrono::seconds kBeatEvery{1};
+  std::chrono::steady_clock::time_point last_beat_{};
   uint64_t next_serial_ = 0;
   bool full_logged_ = false;
   // Last members: waited for before anything else goes.

@@ -61,9 +61,10 @@ TEST(ConnectionSlots, AnIpv6HostIsCountedByItsSlash64) {
   for (const Case& c : cases) EXPECT_EQ(Address_Group(c.address), c.group) << c.address;
 }
 
-// Which connection gives way while slots are scarce: the one idle longest
-// between requests, then the one opening longest; never one being answered,
-// never the newcomer itself.
+// Which connection gives way while slots are scarce: the one whose client
+// has left its answer unread longest, then the one idle longest between
+// requests, then the one opening longest; never one being answered, never
+// the newcomer itself.
 TEST(ConnectionSlots, TheConnectionWaitingLongestGivesWayOnlyWhileSlotsAreScarce) {
   struct Case {
     const char* what;
@@ -82,6 +83,9 @@ TEST(ConnectionSlots, TheConnectionWaitingLongestGivesWayOnlyWhileSlotsAreScarce
       {"all answered", {U::Busy, U::Busy, U::Busy}, {}, 0, 0},
       {"back from busy to idle", {U::Idle, U::Idle, U::Busy}, {{1, U::Busy}, {1, U::Idle}, {3, U::Idle}}, 0, 2},
       {"a second request under way", {U::Idle, U::Busy}, {{1, U::Opening}, {2, U::Opening}}, 2, 1},
+      {"an answer left unread before idle", {U::Idle, U::Opening, U::Unread}, {}, 0, 3},
+      {"the answer unread longest", {U::Busy, U::Unread, U::Unread}, {}, 0, 2},
+      {"taken again, no longer unread", {U::Idle, U::Unread}, {{2, U::Busy}}, 0, 1},
   };
   for (const Case& c : cases) {
     // Ten slots: scarce once every one is taken.

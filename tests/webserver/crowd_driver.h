@@ -3,8 +3,9 @@
 // own with epoll, so that thousands of sockets cost the server under test
 // (on the test's main thread) as little as possible: kept-alive connections
 // that ask a page every so often, connections that trickle a request that
-// never ends, and one browser that asks the welcome page once a second and
-// times each answer. Every closed crowd connection is opened again after a
+// never ends, connections that pipeline many requests and read their
+// answers a byte at a time, and one browser that asks the welcome page once
+// a second and times each answer. Every closed crowd connection is opened again after a
 // short pause, from the same address.
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -41,6 +42,12 @@ class CrowdDriver {
     std::vector<std::string> trickle_addresses;
     int trickle_per_address = 0;
     std::chrono::milliseconds trickle_every{2000};
+    // Slow readers: `slow_requests` copies of `kept_request` sent at once,
+    // then one byte of the answers read every `slow_read_every`.
+    std::vector<std::string> slow_addresses;
+    int slow_per_address = 0;
+    int slow_requests = 200;
+    std::chrono::milliseconds slow_read_every{1000};
     std::chrono::milliseconds reopen_after{500};
     // The browser: a new connection every `try_every` from `browser_address`,
     // asking `browser_request`, for `span` once the crowd is in.
@@ -75,9 +82,11 @@ class CrowdDriver {
   // Crowd connections open at the moment (connected, not yet closed).
   long Open() const { return open_.load(); }
   long Kept_Answers() const { return kept_answers_.load(); }
+  // Slow readers closed by the server so far.
+  long Slow_Closed() const { return slow_closed_.load(); }
 
  private:
-  enum class Kind { Kept, Trickle, Browser };
+  enum class Kind { Kept, Trickle, Slow, Browser };
   struct Peer {
     Kind kind = Kind::Kept;
     sockaddr_in from{};
@@ -134,8 +143,10 @@ class CrowdDriver {
     if (::send(p.fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) < 0 && errno != EAGAIN) p.connected = false;
   }
 
-  // A whole answer: its header and as many body bytes as it announces.
+  // A whole answer: a page's status line and header, and as many body
+  // bytes as it announces.
   static bool Whole_Answer(const std::string& got, std::string& body) {
+    if (!got.starts_with("HTTP/1.1 200 OK\r\n")) return false;
     const size_t end = got.find("\r\n\r\n");
     if (end == std::string::npos) return false;
     const size_t at = got.find("Content-Length: ");
@@ -164,11 +175,20 @@ class CrowdDriver {
       p.connected = true;
       if (p.kind != Kind::Browser) ++open_;
       epoll_event ev{};
-      ev.events = EPOLLIN | EPOLLRDHUP;
+      // A slow reader reads on its own clock, so only its close wakes it.
+      ev.events = p.kind == Kind::Slow ? EPOLLRDHUP : EPOLLIN | EPOLLRDHUP;
       ev.data.u64 = static_cast<uint64_t>(&p - peers_.data());
       ::epoll_ctl(epoll_, EPOLL_CTL_MOD, p.fd, &ev);
       p.next_send = now;
       if (p.kind == Kind::Browser) Send(p, plan_.browser_request);
+    }
+    if (p.kind == Kind::Slow) {
+      if (events & (EPOLLRDHUP | EPOLLHUP | EPOLLERR)) {
+        ++closed_;
+        ++slow_closed_;
+        Close_Peer(p, now);
+      }
+      return;
     }
     if (events & (EPOLLIN | EPOLLRDHUP | EPOLLHUP | EPOLLERR)) {
       char buffer[65536];
@@ -206,7 +226,11 @@ class CrowdDriver {
       for (int i = 0; i < plan_.kept_per_address; ++i) peers_.push_back(Peer{Kind::Kept, Address(a, 0), -1, false, {}, {}, {}, {}});
     for (const std::string& a : plan_.trickle_addresses)
       for (int i = 0; i < plan_.trickle_per_address; ++i) peers_.push_back(Peer{Kind::Trickle, Address(a, 0), -1, false, {}, {}, {}, {}});
+    for (const std::string& a : plan_.slow_addresses)
+      for (int i = 0; i < plan_.slow_per_address; ++i) peers_.push_back(Peer{Kind::Slow, Address(a, 0), -1, false, {}, {}, {}, {}});
     peers_.push_back(Peer{Kind::Browser, Address(plan_.browser_address, 0), -1, false, {}, {}, {}, {}});
+    std::string pipelined;
+    for (int i = 0; i < plan_.slow_requests; ++i) pipelined += plan_.kept_request;
     Peer& browser = peers_.back();
     const Clock::time_point start = Clock::now();
     // The crowd opens in waves, so that the listener's queue is not flooded.
@@ -251,6 +275,21 @@ class CrowdDriver {
         if (p.kind == Kind::Kept) {
           Send(p, plan_.kept_request);
           p.next_send = now + plan_.kept_every;
+        } else if (p.kind == Kind::Slow) {
+          if (p.got.empty()) {
+            Send(p, pipelined);
+            p.got = "sent";
+          } else {
+            char byte = 0;
+            const ssize_t n = ::recv(p.fd, &byte, 1, 0);
+            if (n == 0 || (n < 0 && errno != EAGAIN)) {
+              ++closed_;
+              ++slow_closed_;
+              Close_Peer(p, now);
+              continue;
+            }
+          }
+          p.next_send = now + plan_.slow_read_every;
         } else {
           Send(p, p.got.empty() ? trickle_head : std::string("a"));
           p.got = "sent";  // the head has gone; single bytes follow
@@ -270,7 +309,7 @@ class CrowdDriver {
   std::thread thread_;
   std::atomic<bool> stop_{false};
   std::atomic<bool> done_{false};
-  std::atomic<long> closed_{0}, open_{0}, kept_answers_{0};
+  std::atomic<long> closed_{0}, open_{0}, kept_answers_{0}, slow_closed_{0};
   mutable std::mutex mutex_;
   std::vector<Try> tries_;
 };

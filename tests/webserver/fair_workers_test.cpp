@@ -84,11 +84,13 @@ TEST(FairTurns, OnePeerHasOneStepUnderWayAndIsForgottenOnceIdleAndOld) {
 }
 
 // On real threads: a job that comes while two busy peers have many slow
-// jobs queued waits for the steps under way only.
+// jobs queued waits for the steps under way only; a job stopped before its
+// turn takes no step, and its end still runs.
 TEST(FairWorkers, AFreshPeersJobWaitsForTheStepsUnderWayOnly) {
   std::mutex m;
   std::vector<std::string> finished;
   std::atomic<int> steps_begun{0};
+  std::atomic<bool> d_stepped{false};
   {
     FairWorkers workers(2);
     auto job = [&](const std::string& name) {
@@ -111,22 +113,31 @@ TEST(FairWorkers, AFreshPeersJobWaitsForTheStepsUnderWayOnly) {
     while (steps_begun.load() < 4) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     workers.Push("c", job("c"));
     const auto stopped = std::make_shared<std::atomic<bool>>(true);
-    workers.Push("d", FairWorkers::Job{[] { return false; }, [&m, &finished] {
+    workers.Push("d", FairWorkers::Job{[&d_stepped] {
+                                         d_stepped = true;
+                                         return false;
+                                       }, [&m, &finished] {
                                          const std::lock_guard<std::mutex> hold(m);
                                          finished.push_back("d");
                                        }, stopped});
-    for (;;) {
+    // d's end comes once its turn does, behind a's and b's first steps.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (bool both = false; !both && std::chrono::steady_clock::now() < give_up;) {
       {
         const std::lock_guard<std::mutex> hold(m);
-        if (std::find(finished.begin(), finished.end(), "c") != finished.end()) break;
+        both = std::find(finished.begin(), finished.end(), "c") != finished.end() &&
+               std::find(finished.begin(), finished.end(), "d") != finished.end();
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   }
+  ASSERT_NE(std::find(finished.begin(), finished.end(), "c"), finished.end());
+  EXPECT_NE(std::find(finished.begin(), finished.end(), "d"), finished.end()) << "the stopped job's end never ran";
   // c's three steps came before a and b had finished a second job each.
   const auto c_at = std::find(finished.begin(), finished.end(), "c") - finished.begin();
   EXPECT_LE(c_at, 4);
-  EXPECT_EQ(std::find(finished.begin(), finished.end(), "d"), finished.end());
+  // d was stopped before its turn: it took no step, and its end still ran.
+  EXPECT_FALSE(d_stepped.load());
 }
 
 }  // namespace

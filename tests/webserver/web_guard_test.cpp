@@ -312,17 +312,19 @@ TEST_F(WebGuardTest, AWrongFormDateGetsTheFormAgainWithItsNotice) {
   EXPECT_FALSE(Has(page, "Invalid date")) << page;
 }
 
-// An account limited to Sales gets no call of Stock in any family, whatever
-// department, extension or code the request names.
 // A range in years no month file can have (before 2000, after 2099), or
 // reaching into them, names no file for those months: every family's page
-// reads them as months without calls, names no file that could not be
-// read, and writes no diagnostic line.
+// is whole, reads them as months without calls, names no file that could
+// not be read, and writes no diagnostic line.
 TEST_F(WebGuardTest, ARangeOutsideTheYearsOfMonthFilesReadsAsNoCallsInEveryFamily) {
   const char* const ranges[] = {
       "&DATE1=01%2F01%2F1998&DATE2=31%2F12%2F1999", "&DATE1=15%2F11%2F1999&DATE2=20%2F11%2F1999",
       "&DATE1=01%2F06%2F1990&DATE2=31%2F05%2F2000", "&DATE1=01%2F01%2F2100&DATE2=28%2F02%2F2100",
       "&DATE1=01%2F12%2F2099&DATE2=31%2F01%2F2100", "&DATE1=31%2F12%2F9999&DATE2=31%2F12%2F9999",
+      // Starts that lie outside those years while the end does not: the
+      // first 120 months of the range are all before 2000.
+      "&DATE1=01%2F01%2F1970&DATE2=31%2F12%2F2026", "&DATE1=01%2F01%2F2100&DATE2=31%2F12%2F2100",
+      "&DATE1=01%2F01%2F0001&DATE2=31%2F12%2F9999",
   };
   for (const Family& family : kFamilies)
     for (const char* range : ranges) {
@@ -334,6 +336,8 @@ TEST_F(WebGuardTest, ARangeOutsideTheYearsOfMonthFilesReadsAsNoCallsInEveryFamil
       EXPECT_FALSE(Has(page, "Invalid date")) << what << "\n" << page;
       EXPECT_FALSE(Has(page, "025555555")) << what;
       EXPECT_FALSE(Has(page, "ACTION=\"CMD_LOGIN")) << what << "\n" << page;
+      // A whole page, from its head with the report's title to its closing.
+      EXPECT_TRUE(page.starts_with("<HTML>") && Has(page, "<TITLE>") && Has(page, "</HTML>")) << what << "\n" << page;
       EXPECT_EQ(app.Read_Diag_Log(), log_before) << what;
     }
   // The same pages over the stored month do show its calls.
@@ -341,6 +345,8 @@ TEST_F(WebGuardTest, ARangeOutsideTheYearsOfMonthFilesReadsAsNoCallsInEveryFamil
     EXPECT_TRUE(Has(Report(test::kWholeKey, *family, "ALL+DEPARTMENT", "&MENU=&CODE=ALL"), "025555555"));
 }
 
+// An account limited to Sales gets no call of Stock in any family, whatever
+// department, extension or code the request names.
 TEST_F(WebGuardTest, ALimitedAccountSeesOnlyItsDepartmentsCallsInEveryFamily) {
   for (const Family& family : kFamilies) {
     for (const Crafted& c : Crafted_Requests()) {

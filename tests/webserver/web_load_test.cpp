@@ -4,282 +4,14 @@
 // idle connections, and fifty keep-alive browsers at once. After each, the
 // slots, the sessions and the process's open descriptors must be back where
 // they started. Counts are fixed and every wait is for a condition.
-#include <gtest/gtest.h>
-#include <sodium.h>
-#include <sys/resource.h>
+#include "web_load_fixture.h"
 
-#include <QHostAddress>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTimer>
-#include <QTcpSocket>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <string>
-#include <string_view>
-#include <utility>
-#include <vector>
-
-#include "main/store/call_store.h"
-#include "platform/clock.h"
-#include "platform/ini_file.h"
-#include "shared/secrets.h"
-#include "shared/settings_file.h"
-#include "store/store_entries.h"
-#include "crowd_driver.h"
-#include "support/event_pump.h"
-#include "support/free_port.h"
-#include "support/window_fixture.h"
-#include "web_directory_fixture.h"
-#include "webserver/http/request_framer.h"
-#include "webserver/reports/web_analysis_report.h"
-#include "webserver/reports/web_billing_report.h"
-#include "webserver/reports/web_report_criteria.h"
-#include "webserver/reports/web_summary_report.h"
-#include "webserver/web_page_out.h"
-#include "webserver/web_log_in.h"
-#include "webserver/web_report_server.h"
-
-namespace ovira {
+namespace ovira::load_test {
 namespace {
-
-// Hundreds of connections under a sanitizer on a busy two-core machine can
-// take minutes; only a wait that never ends is a failure.
-bool Wait_Long(const std::function<bool()>& condition) { return test::Pump_Until(condition, std::chrono::minutes(5)); }
-
-size_t Load_Open_Descriptors() {
-  size_t n = 0;
-  std::error_code ec;
-  for (auto it = std::filesystem::directory_iterator("/proc/self/fd", ec);
-       !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
-    ++n;
-  return n;
-}
-
-std::string Fd_List() {
-  std::string out;
-  std::error_code ec;
-  for (auto it = std::filesystem::directory_iterator("/proc/self/fd", ec);
-       !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
-    out += "\n" + it->path().filename().string() + " -> " + std::filesystem::read_symlink(it->path(), ec).string();
-  return out;
-}
-
-// Raises the descriptor limit for `connections` loopback connections, both
-// ends of each in this process; the reason when it cannot be had.
-std::string Room_For_Connections(int connections) {
-  rlimit limit{};
-  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return "the descriptor limit cannot be read";
-  const rlim_t needed = static_cast<rlim_t>(2 * connections + 200);
-  if (limit.rlim_cur < needed && limit.rlim_max >= needed) {
-    limit.rlim_cur = needed;
-    setrlimit(RLIMIT_NOFILE, &limit);
-  }
-  if (limit.rlim_cur < needed)
-    return "descriptor limit " + std::to_string(limit.rlim_cur) + " below " + std::to_string(needed);
-  return {};
-}
-
-// A browser on one keep-alive connection: sends a request, collects the
-// answer and knows when a whole page (its Content-Length) has arrived.
-class Browser {
- public:
-  // `from` is the browser's own address: any of 127.0.0.0/8 reaches the
-  // server over loopback, so one test can play many browser addresses.
-  explicit Browser(uint16_t port, const QHostAddress& from = QHostAddress::LocalHost) {
-    QObject::connect(&socket_, &QTcpSocket::readyRead, [this] {
-      const QByteArray b = socket_.readAll();
-      got_.append(b.constData(), static_cast<size_t>(b.size()));
-      Take_Pages();
-    });
-    QObject::connect(&socket_, &QTcpSocket::disconnected, [this] {
-      closed = true;
-      closed_at = std::chrono::steady_clock::now();
-    });
-    QObject::connect(&socket_, &QTcpSocket::connected, [this] {
-      if (!pending_.empty()) Send(std::exchange(pending_, std::string()));
-    });
-    socket_.bind(from);
-    socket_.connectToHost(QHostAddress::LocalHost, port);
-  }
-  bool Connected() const { return socket_.state() == QAbstractSocket::ConnectedState; }
-  // Bytes sent before the connection is made wait for it.
-  void Send(std::string_view text) {
-    if (!Connected()) {
-      pending_.append(text);
-      return;
-    }
-    socket_.write(text.data(), static_cast<qint64>(text.size()));
-    socket_.flush();
-  }
-  void Close() { socket_.abort(); }
-
-  std::vector<std::string> pages;  // whole bodies, in order
-  bool closed = false;
-  std::chrono::steady_clock::time_point closed_at;
-  bool broken = false;  // an answer whose header could not be read
-  std::function<void()> on_page;
-
- private:
-  void Take_Pages() {
-    for (;;) {
-      const size_t end = got_.find("\r\n\r\n");
-      if (end == std::string::npos) return;
-      const std::string header = got_.substr(0, end);
-      const size_t at = header.find("\r\nContent-Length: ");
-      if (header.rfind("HTTP/1.1 200 OK\r\n", 0) != 0 || at == std::string::npos) {
-        broken = true;
-        return;
-      }
-      const size_t length = std::stoul(header.substr(at + 18));
-      if (got_.size() < end + 4 + length) return;
-      pages.push_back(got_.substr(end + 4, length));
-      got_.erase(0, end + 4 + length);
-      if (on_page) on_page();
-    }
-  }
-
-  std::string got_;
-  std::string pending_;
-  QTcpSocket socket_;
-};
-
-std::string Post(const std::string& path, const std::string& body) {
-  return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) +
-         "\r\n\r\n" + body;
-}
-std::string Get_Request(const std::string& target) {
-  return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: keep-alive\r\n\r\n";
-}
-std::string Log_In_Body(const std::string& word) {
-  return "TIMEREF=1&LOGIN=%40" + word + "&PASSWORD=%40" + word;
-}
-std::string Key_Of(const std::string& page) {
-  const std::string before = "NAME=\"LOGINUSER\" VALUE=\"";
-  const size_t at = page.find(before);
-  return at == std::string::npos ? std::string() : page.substr(at + before.size(), kSessionKeyDigits);
-}
-// Browser address number n of a test: 127.0.2.1, 127.0.2.2, ...
-QHostAddress From(int n) { return QHostAddress(QString("127.0.%1.%2").arg(2 + n / 250).arg(1 + n % 250)); }
-
-// Settings of an older installation: a word hashed before lookup tags
-// were stored, which only a full verification can tell apart.
-std::string Older_Hash(const std::string& word) {
-  if (sodium_init() < 0) return {};
-  char hash[crypto_pwhash_STRBYTES];
-  if (crypto_pwhash_str(hash, word.data(), word.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                        crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
-    return {};
-  return std::string("PH1:") + hash;
-}
-
-bool Is_Log_In_Page(const std::string& page) {
-  return page.find("ACTION=\"CMD_LOGIN") != std::string::npos && page.find("NAME=\"LOGIN\"") != std::string::npos;
-}
-
-bool Is_Start_Page(const std::string& page) { return page.find("ACTION=\"CMD_LOGIN") != std::string::npos; }
-bool Is_Main_Menu(const std::string& page) { return page.find("ACTION=\"CMD_MAINMENU\"") != std::string::npos; }
-
-// <app> with a department directory, a small stored month, level log-on
-// with `accounts` words "load-1", "load-2", …, and the server listening with
-// its timers stopped except the idle close.
-class WebLoadTest : public test::WindowTest {
- protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-    app.Make_Folder("Temp");
-    app.Make_Folder("Record");
-    Set_Program_Clock(&clock);
-  }
-  void TearDown() override {
-    server.reset();
-    Set_Program_Clock(nullptr);
-  }
-  void Start(int accounts, int idle_close_ms) {
-    test::Write_Web_Directory(app.path());
-    const auto call = [](const std::string& user, const char* total) {
-      return test::Entry_Of({{test::fUser, user},
-                             {test::fDepartment, "[ PABX ]\\[ Sales Dept ]\\< " + user + " >"},
-                             {27, "[ PABX ]\\[ Sales Dept ]\\< " + user + " >"},
-                             {26, "[ PABX ]\\[ Sales ]\\< " + user + " >"},
-                             {test::fDestype, "3"},
-                             {test::fTotal, total},
-                             {test::fShow, "1"},
-                             {test::fLongMin, "1:05"}});
-    };
-    SummaryBuildSwitches switches;
-    switches.bMaster = false;
-    const std::vector<std::string> entries = {call("1001", "1.25"), call("1002", "2.50")};
-    ASSERT_TRUE(Store_Call_Entries(entries, CallStoreInputs{switches}).ok);
-    std::vector<IniEntry> keys = {{"Systems", "str_Level_Login_Action_Status", "1"},
-                                  {"Systems", "str_OviraWS_Port_Number", std::to_string(test::Free_Port())}};
-    for (int n = 1; n <= accounts; ++n)
-      keys.push_back({"Level1", std::to_string(n), Hash_Password("load-" + std::to_string(n)).value_or("") + "|"});
-    ASSERT_TRUE(Ini_Put(Configuration_Ini(), keys));
-    WebTimings t;
-    t.WebRefreshFirst = t.WebRefresh = t.WebAutoClose = t.WebLogoutTick = t.WebRequestLamp = 0;
-    t.WebIdleClose = idle_close_ms;
-    server = std::make_unique<WebReportServer>(t);
-    server->Reports().Set_Report_Entry(
-        "SUM", Web_Summary_Entry(server->Sessions(), server->Pages(), server->Reports().Pages(), server->str_Web_VAT()));
-    server->Form_Load();
-    ASSERT_TRUE(server->Server().Listening());
-    {
-      // The first socket bound to an address makes a helper of the network
-      // module that lasts the process (an event descriptor): it is made
-      // before the descriptors are counted.
-      QTcpSocket first;
-      first.bind(From(0));
-    }
-    descriptors_before = Load_Open_Descriptors();
-  }
-  uint16_t Port() const { return server->Server().Port(); }
-  // January 2024 with one call of extension 1001 to each of `numbers`
-  // dialled numbers, their classes going round 1..`classes` (none given: 0).
-  void Store_Numbers_Month(int numbers, int classes) {
-    std::vector<std::string> entries;
-    for (int i = 0; i < numbers; ++i) {
-      std::vector<std::pair<int, std::string>> fields = {{test::fUser, "1001"},
-                                                         {test::fDialNumber, "02" + std::to_string(1000000 + i)},
-                                                         {test::fDepartment, "[ PABX ]\\[ Sales Dept ]\\< 1001 >"},
-                                                         {27, "[ PABX ]\\[ Sales Dept ]\\< 1001 >"},
-                                                         {26, "[ PABX ]\\[ Sales ]\\< 1001 >"},
-                                                         {test::fTotal, std::to_string(1 + i % 97) + ".25"},
-                                                         {test::fShow, "1"}};
-      if (classes > 0) fields.push_back({test::fDestype, std::to_string(1 + i % classes)});
-      entries.push_back(test::Entry_Of(fields));
-    }
-    SummaryBuildSwitches switches;
-    switches.bMaster = false;
-    ASSERT_TRUE(Store_Call_Entries(entries, CallStoreInputs{switches}).ok);
-  }
-  // Level 2 words "old-1", "old-2", ... stored in the older hashed form.
-  void Store_Older_Words(int count) {
-    std::vector<IniEntry> older;
-    for (int n = 1; n <= count; ++n)
-      older.push_back({"Level2", std::to_string(n), Older_Hash("old-" + std::to_string(n)) + "|"});
-    ASSERT_TRUE(Ini_Put(Configuration_Ini(), older));
-  }
-  // Slots free, only `sessions` sessions, no descriptor left open.
-  void Expect_Back_Where_Started(int sessions) {
-    EXPECT_TRUE(Wait_Long([&] { return server->Server().Connection_Count() == 0; }))
-        << server->Server().Connection_Count() << " slots taken";
-    EXPECT_EQ(server->Sessions().Count(), sessions);
-    EXPECT_TRUE(Wait_Long([&] { return Load_Open_Descriptors() <= descriptors_before; }))
-        << Load_Open_Descriptors() << " descriptors open, " << descriptors_before << " before" << Fd_List();
-    // A new browser still gets the welcome page.
-    Browser b(Port());
-    b.Send(Get_Request("/"));
-    EXPECT_TRUE(Wait_Long([&] { return !b.pages.empty(); }));
-  }
-
-  FixedClock clock{LocalDateTime::From(std::chrono::sys_days{std::chrono::year{2024} / 2 / 3}, 9, 5, 7)};
-  std::unique_ptr<WebReportServer> server;
-  size_t descriptors_before = 0;
-};
 
 TEST_F(WebLoadTest, OversizeRequestsGetTheStartPageAndACloseAndLogNobodyIn) {
   Start(1, 60000);
@@ -437,130 +169,6 @@ TEST_F(WebLoadTest, FiftyKeepAliveBrowsersGetEveryPageWhole) {
   roads.clear();
   Expect_Back_Where_Started(kBrowsers);
 }
-
-// Wrong log-ins from many addresses while the stored words need a full
-// verification each (an older installation's hashes): the checks run beside
-// the event loop, so another browser's page comes at once. Every failure is
-// logged with its address, never the word.
-TEST_F(WebLoadTest, APageComesAtOnceWhileTwoHundredWrongLogInsAreChecked) {
-  Start(1, 60000);
-  Store_Older_Words(1);
-
-  constexpr int kAddresses = 40, kTries = 5;
-  std::vector<std::unique_ptr<Browser>> attackers;
-  for (int a = 0; a < kAddresses; ++a) {
-    attackers.push_back(std::make_unique<Browser>(Port(), From(a)));
-    std::string tries;
-    for (int t = 0; t < kTries; ++t) tries += Post("/CMD_LOGIN_ENG", Log_In_Body("Wrong-Word-" + std::to_string(t)));
-    attackers.back()->Send(tries);
-  }
-  const auto answered = [&] {
-    size_t n = 0;
-    for (const auto& b : attackers) n += b->pages.size();
-    return n;
-  };
-  ASSERT_TRUE(Wait_Long([&] { return answered() > 0; }));
-
-  Browser visitor(Port(), From(kAddresses + 1));
-  ASSERT_TRUE(Wait_Long([&] { return visitor.Connected(); }));
-  const auto asked = std::chrono::steady_clock::now();
-  visitor.Send(Get_Request("/"));
-  ASSERT_TRUE(Wait_Long([&] { return !visitor.pages.empty(); }));
-  const auto waited = std::chrono::steady_clock::now() - asked;
-  EXPECT_LT(waited, std::chrono::seconds(1))
-      << std::chrono::duration_cast<std::chrono::milliseconds>(waited).count() << " ms";
-  EXPECT_LT(answered(), static_cast<size_t>(kAddresses * kTries)) << "the wrong log-ins were no longer in flight";
-
-  ASSERT_TRUE(Wait_Long([&] { return answered() == static_cast<size_t>(kAddresses * kTries); }));
-  for (const auto& b : attackers)
-    for (const std::string& page : b->pages) EXPECT_FALSE(Is_Main_Menu(page));
-  const std::string log = app.Read_Diag_Log();
-  for (int a = 0; a < kAddresses; ++a) {
-    const std::string address = From(a).toString().toStdString();
-    size_t lines = 0;
-    for (size_t at = log.find("failed log-in from " + address + "\n"); at != std::string::npos;
-         at = log.find("failed log-in from " + address + "\n", at + 1))
-      ++lines;
-    EXPECT_EQ(lines, static_cast<size_t>(kTries)) << address;
-  }
-  EXPECT_EQ(log.find("Wrong-Word"), std::string::npos);
-  EXPECT_EQ(server->Sessions().Count(), 0);
-}
-
-// The fifth failure from an address locks that address, and that address
-// only: its right word then gets the log-in page without a check, while
-// the same word from another address logs on.
-TEST_F(WebLoadTest, TheFifthFailedLogInLocksItsAddressOnly) {
-  Start(1, 60000);
-  const QHostAddress guesser = From(1), other = From(2);
-  Browser b(Port(), guesser);
-  for (int t = 1; t <= LogInFailures::kMaxFailures; ++t) {
-    b.Send(Post("/CMD_LOGIN_ENG", Log_In_Body("guess-" + std::to_string(t))));
-    ASSERT_TRUE(Wait_Long([&] { return b.pages.size() == static_cast<size_t>(t); }));
-    EXPECT_FALSE(Is_Main_Menu(b.pages.back()));
-    EXPECT_EQ(app.Diag_Has("web", guesser.toString().toStdString() + " is refused log-in"),
-              t == LogInFailures::kMaxFailures)
-        << t;
-  }
-  b.Send(Post("/CMD_LOGIN_ENG", Log_In_Body("load-1")));
-  ASSERT_TRUE(Wait_Long([&] { return b.pages.size() == LogInFailures::kMaxFailures + 1u; }));
-  EXPECT_TRUE(Is_Log_In_Page(b.pages.back())) << b.pages.back();
-  EXPECT_EQ(server->Sessions().Count(), 0);
-
-  Browser c(Port(), other);
-  c.Send(Post("/CMD_LOGIN_ENG", Log_In_Body("load-1")));
-  ASSERT_TRUE(Wait_Long([&] { return !c.pages.empty(); }));
-  EXPECT_TRUE(Is_Main_Menu(c.pages[0])) << c.pages[0];
-  EXPECT_EQ(server->Sessions().Count(), 1);
-
-  const std::string log = app.Read_Diag_Log();
-  EXPECT_EQ(log.find("guess-"), std::string::npos);
-  EXPECT_EQ(log.find("load-1"), std::string::npos);
-  size_t failures = 0;
-  for (size_t at = log.find("failed log-in from "); at != std::string::npos; at = log.find("failed log-in from ", at + 1))
-    ++failures;
-  EXPECT_EQ(failures, static_cast<size_t>(LogInFailures::kMaxFailures));  // the locked try is not checked
-}
-
-// An older installation: eight level words still in the older hashed form,
-// each verified in full whatever the word. Forty wrong log-ins from eight
-// addresses, five each at once, are in flight; a right log-in from a fresh
-// address passes them, since checks take turns by address, and gets the main
-// menu within two seconds.
-TEST_F(WebLoadTest, ARightLogInFromAFreshAddressPassesFortyWrongOnesInFlight) {
-  Start(0, 60000);
-  Store_Older_Words(8);
-
-  constexpr int kAddresses = 8, kTries = 5;
-  std::vector<std::unique_ptr<Browser>> attackers;
-  for (int a = 0; a < kAddresses; ++a)
-    for (int t = 0; t < kTries; ++t) {
-      attackers.push_back(std::make_unique<Browser>(Port(), From(a)));
-      attackers.back()->Send(Post("/CMD_LOGIN_ENG", Log_In_Body("Wrong-Word-" + std::to_string(t))));
-    }
-  const auto answered = [&] {
-    size_t n = 0;
-    for (const auto& b : attackers) n += b->pages.size();
-    return n;
-  };
-  // The checks are under way.
-  Browser visitor(Port(), From(kAddresses + 1));
-  ASSERT_TRUE(Wait_Long([&] { return visitor.Connected() && server->Server().Connection_Count() == kAddresses * kTries + 1; }));
-  const auto begun = std::chrono::steady_clock::now();
-  test::Pump_Until([&] { return std::chrono::steady_clock::now() - begun > std::chrono::milliseconds(300); });
-
-  // The fourth of the eight words: four full verifications of its own.
-  const auto asked = std::chrono::steady_clock::now();
-  visitor.Send(Post("/CMD_LOGIN_ENG", Log_In_Body("old-4")));
-  ASSERT_TRUE(Wait_Long([&] { return !visitor.pages.empty(); }));
-  const auto waited = std::chrono::steady_clock::now() - asked;
-  EXPECT_TRUE(Is_Main_Menu(visitor.pages[0])) << visitor.pages[0];
-  EXPECT_LT(waited, std::chrono::seconds(2))
-      << std::chrono::duration_cast<std::chrono::milliseconds>(waited).count() << " ms";
-  EXPECT_LT(answered(), static_cast<size_t>(kAddresses * kTries)) << "the wrong log-ins were no longer in flight";
-  EXPECT_EQ(server->Sessions().Count(), 1);
-}
-
 // A thousand connections that each send a byte every five seconds, never
 // finishing a request: each is closed once its request has not come whole
 // within the limit of its first byte (or sooner, giving way to a newcomer
@@ -627,63 +235,6 @@ TEST_F(WebLoadTest, ConnectionsThatTrickleARequestAreClosedAndOthersAreServed) {
   }
   trickles.clear();
   visitor.reset();
-  Expect_Back_Where_Started(0);
-}
-
-// A crowd from 32 addresses takes every slot it can get: 1,008 kept-alive
-// connections (63 from each of 16 addresses, under the limit of one
-// address) each asking a page every ten seconds, and 1,008 connections from
-// 16 more that trickle a request that never ends; each one closed comes back
-// a second later. A browser from another address gets the welcome page at
-// every try, once a second, nearly always within a second.
-TEST_F(WebLoadTest, ABrowserGetsTheWelcomePageAtEveryTryWhileACrowdTakesEverySlot) {
-  if (const std::string why = Room_For_Connections(2 * 1008 + 100); !why.empty()) GTEST_SKIP() << why;
-  Start(1, 60000);
-  Browser first(Port());
-  first.Send(Get_Request("/"));
-  ASSERT_TRUE(Wait_Long([&] { return !first.pages.empty(); }));
-  const std::string welcome = first.pages.front();
-  first.Close();
-
-  test::CrowdDriver::Plan plan;
-  plan.port = Port();
-  for (int a = 0; a < 16; ++a) plan.kept_addresses.push_back(From(a).toString().toStdString());
-  for (int a = 16; a < 32; ++a) plan.trickle_addresses.push_back(From(a).toString().toStdString());
-  plan.kept_per_address = plan.trickle_per_address = 63;
-  plan.kept_request = Get_Request("/");
-  plan.kept_every = std::chrono::seconds(10);
-  plan.reopen_after = std::chrono::seconds(1);
-  plan.browser_address = From(40).toString().toStdString();
-  plan.browser_request = Get_Request("/");
-  plan.settle = std::chrono::seconds(8);
-  plan.span = std::chrono::seconds(30);
-  test::CrowdDriver crowd(plan);
-  int most_held = 0;
-  crowd.Start();
-  ASSERT_TRUE(Wait_Long([&] {
-    most_held = std::max(most_held, server->Server().Connection_Count());
-    return crowd.Done();
-  }));
-  const std::vector<test::CrowdDriver::Try> tries = crowd.Tries();
-  EXPECT_GE(tries.size(), 25u);
-  // Every try gets the page. Nine in ten come within a second; under the
-  // sanitizers a try that meets a wave of the crowd's closes and reopens
-  // can take a little longer, and none may take more than three.
-  size_t within_a_second = 0;
-  for (size_t n = 0; n < tries.size(); ++n) {
-    EXPECT_TRUE(tries[n].answered && tries[n].body == welcome)
-        << "try " << n << (tries[n].answered ? " answered " : " not answered ") << tries[n].body.size() << " bytes in "
-        << tries[n].took.count() << " ms";
-    EXPECT_LE(tries[n].took, std::chrono::seconds(3)) << "try " << n;
-    if (tries[n].took <= std::chrono::seconds(1)) ++within_a_second;
-  }
-  EXPECT_GE(within_a_second * 10, tries.size() * 9) << within_a_second << " of " << tries.size() << " within 1 s";
-  // The crowd did take the slots, and connections gave way to newcomers.
-  EXPECT_GE(most_held, kMaxConnectionSlots * 9 / 10);
-  EXPECT_GT(crowd.Closed(), 0);
-  EXPECT_GT(crowd.Kept_Answers(), 0);
-  if (HasFailure())
-    for (const std::string& line : app.Diag_Texts("web")) ADD_FAILURE() << line;
   Expect_Back_Where_Started(0);
 }
 
@@ -899,9 +450,37 @@ class HeavyPagesTest : public WebLoadTest {
 
 // Four whole-month Analysis pages asked at once are made beside the event
 // loop: the welcome page and a log-in are answered within a second while
-// they are made, and each page then comes whole.
+// they are made, and each page then comes whole. The page builders are held
+// at a gate while the two are timed, so the pages cannot be done first in
+// a fast build, and page work done on the event loop would hold the loop
+// at the gate.
 TEST_F(HeavyPagesTest, TheWelcomePageAndALogInComeAtOnceWhileFourWholeMonthPagesAreMade) {
   Start_With_Month(4);
+  struct Gate {
+    std::mutex m;
+    std::condition_variable changed;
+    bool open = false;
+    int held = 0;          // builds waiting at the gate
+    bool on_loop = false;  // a build came to the gate on the event loop's thread
+  };
+  const auto gate = std::make_shared<Gate>();
+  // Bounded, so that work held on the event loop fails the test rather
+  // than hanging it.
+  server->Reports().Set_Build_Gate([gate, loop = std::this_thread::get_id()] {
+    std::unique_lock<std::mutex> hold(gate->m);
+    ++gate->held;
+    if (std::this_thread::get_id() == loop) gate->on_loop = true;
+    gate->changed.notify_all();
+    gate->changed.wait_for(hold, std::chrono::seconds(5), [&] { return gate->open; });
+  });
+  const auto held = [gate] {
+    const std::lock_guard<std::mutex> hold(gate->m);
+    return gate->held;
+  };
+  const auto on_loop = [gate] {
+    const std::lock_guard<std::mutex> hold(gate->m);
+    return gate->on_loop;
+  };
   std::vector<std::unique_ptr<Browser>> readers;
   for (const std::string& key : keys) {
     readers.push_back(std::make_unique<Browser>(Port(), From(static_cast<int>(readers.size()))));
@@ -912,7 +491,10 @@ TEST_F(HeavyPagesTest, TheWelcomePageAndALogInComeAtOnceWhileFourWholeMonthPages
     for (const auto& r : readers) n += r->pages.empty() ? 0 : 1;
     return n;
   };
-  ASSERT_TRUE(Wait_Long([&] { return server->Reports().Pages_Being_Built() == 4; }));
+  ASSERT_TRUE(Wait_Long([&] {
+    return on_loop() || (server->Reports().Pages_Being_Built() == 4 && held() == WebServer::kPageBuilders);
+  }));
+  ASSERT_FALSE(on_loop()) << "a page was built on the event loop";
   const auto timed = [&](const std::string& request, int from) {
     Browser b(Port(), From(from));
     EXPECT_TRUE(Wait_Long([&] { return b.Connected(); }));
@@ -926,7 +508,13 @@ TEST_F(HeavyPagesTest, TheWelcomePageAndALogInComeAtOnceWhileFourWholeMonthPages
   };
   EXPECT_NE(timed(Get_Request("/"), 10).find("Welcome to"), std::string::npos);
   EXPECT_TRUE(Is_Main_Menu(timed(Post("/CMD_LOGIN_ENG", Log_In_Body("load-1")), 11)));
-  EXPECT_LT(pages_done(), 4) << "the pages were made before the welcome page and the log-in were asked";
+  EXPECT_EQ(pages_done(), 0) << "pages were made while the builders were held";
+  EXPECT_EQ(held(), WebServer::kPageBuilders);
+  {
+    const std::lock_guard<std::mutex> hold(gate->m);
+    gate->open = true;
+  }
+  gate->changed.notify_all();
 
   ASSERT_TRUE(Wait_Long([&] { return pages_done() == 4; }));
   for (const auto& r : readers) {
@@ -1024,4 +612,4 @@ TEST_F(WebLoadTest, ALargeBillingPageIsSentWholeFromItsFile) {
 }
 
 }  // namespace
-}  // namespace ovira
+}  // namespace ovira::load_test

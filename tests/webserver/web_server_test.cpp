@@ -200,6 +200,92 @@ TEST_F(WebServerTest, EachHttpVersionIsClosedOrKeptAsItAsks) {
   }
 }
 
+// The answers on one connection, read as a browser reads them: each head
+// and as many body bytes as its Content-Length says; the HEAD answers named
+// in `heads` (by their place) carry no body.
+struct ReadAnswer {
+  std::string head, body;
+};
+std::vector<ReadAnswer> Read_Answers(std::string_view got, const std::vector<bool>& heads) {
+  std::vector<ReadAnswer> out;
+  while (!got.empty()) {
+    const size_t end = got.find("\r\n\r\n");
+    if (end == std::string_view::npos) break;
+    ReadAnswer a{std::string(got.substr(0, end)), {}};
+    const size_t at = a.head.find("\r\nContent-Length: ");
+    if (!a.head.starts_with("HTTP/1.1 200 OK\r\n") || at == std::string::npos) break;
+    const size_t length = out.size() < heads.size() && heads[out.size()] ? 0 : std::stoul(a.head.substr(at + 18));
+    if (got.size() < end + 4 + length) break;
+    a.body = std::string(got.substr(end + 4, length));
+    got.remove_prefix(end + 4 + length);
+    out.push_back(std::move(a));
+  }
+  return out;
+}
+
+// A HEAD gets the head its page would have, with no body after it, so the
+// answer to the next request on the kept-alive connection reads whole:
+// whether the next request comes after the HEAD's answer or with it.
+TEST_F(WebServerTest, AHeadGetsTheHeadAloneAndTheNextAnswerOnTheConnectionReadsWhole) {
+  Start();
+  const std::string head = "HEAD / HTTP/1.1\r\nHost: x\r\n\r\n", get = "GET / HTTP/1.1\r\nHost: x\r\n\r\n";
+  for (const bool together : {false, true}) {
+    auto a = Connect();
+    a->Send(together ? head + get : head);
+    if (!together) {
+      ASSERT_TRUE(test::Pump_Until([&] { return a->Answers() == 1; }));
+      Pump_For(100);
+      a->Send(get);
+    }
+    ASSERT_TRUE(test::Pump_Until([&] { return a->Answers() == 2; })) << together;
+    Pump_For(100);
+    const std::vector<ReadAnswer> answers = Read_Answers(a->got, {true, false});
+    ASSERT_EQ(answers.size(), 2u) << together << "\n" << a->got;
+    // The HEAD's length is that of the page it stands for.
+    EXPECT_NE(answers[0].head.find("\r\nContent-Length: " + std::to_string(std::string("start 1").size())),
+              std::string::npos)
+        << answers[0].head;
+    EXPECT_EQ(answers[1].body, "welcome 1") << together << "\n" << a->got;
+    EXPECT_EQ(a->got.find("start 1"), std::string::npos) << a->got;
+    EXPECT_FALSE(a->closed);
+    a.reset();
+    ASSERT_TRUE(test::Pump_Until([&] { return server->Connection_Count() == 0; }));
+  }
+}
+
+// A client that pipelines many requests and takes none of the answers is
+// closed once its answers have waited the whole-request time untaken; one
+// that takes its answers as they come gets every one of them, in order.
+TEST_F(WebServerTest, AClientThatLeavesItsAnswersUntakenIsClosed) {
+  WebServerOptions options;
+  options.timings.WebRequestWhole = 500;
+  options.timings.WebIdleClose = 60000;
+  Start(options);
+  constexpr int kRequests = 20000;  // far more answers than the sockets' buffers hold
+  std::string pipelined;
+  for (int n = 0; n < kRequests; ++n) pipelined += "GET / HTTP/1.1\r\n\r\n";
+
+  // Reads nothing more once a byte waits (and so sees no close either: the
+  // server's count of connections tells).
+  QTcpSocket stuck;
+  stuck.setReadBufferSize(1);
+  stuck.connectToHost(QHostAddress::LocalHost, server->Port());
+  ASSERT_TRUE(stuck.waitForConnected(5000));
+  ASSERT_TRUE(test::Pump_Until([&] { return server->Connection_Count() == 1; }));
+  stuck.write(pipelined.data(), static_cast<qint64>(pipelined.size()));
+  const auto sent = std::chrono::steady_clock::now();
+  EXPECT_TRUE(test::Pump_Until([&] { return server->Connection_Count() == 0; }, std::chrono::seconds(60)));
+  EXPECT_GE(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(options.timings.WebRequestWhole));
+  stuck.abort();
+
+  auto reader = Connect();
+  reader->Send(pipelined);
+  EXPECT_TRUE(test::Pump_Until([&] { return reader->Answers() == static_cast<size_t>(kRequests); },
+                               std::chrono::seconds(120)))
+      << reader->Answers();
+  EXPECT_FALSE(reader->closed);
+}
+
 TEST_F(WebServerTest, AnIdleConnectionIsClosedAndItsSlotFreed) {
   WebServerOptions options;
   options.timings.WebIdleClose = 200;

@@ -193,6 +193,37 @@ TEST(LogInFailuresTest, FiveFailuresWithinAMinuteLockTheAddressForAMinute) {
   }
 }
 
+// Checks in flight count toward an address's limit with its failures: no
+// more checks begin than could lock it; a check that ends well gives its
+// place back; the failure that locks the address tells the checks still in
+// flight, and checks begun after the lock are told apart from them.
+TEST(LogInFailuresTest, ChecksInFlightCountTowardTheLimitAndLearnOfTheLock) {
+  LogInFailures failures;
+  const auto t0 = LogInFailures::Clock::time_point{} + std::chrono::hours(1);
+  std::vector<LogInFailures::LockFlag> flags;
+  for (int n = 0; n < LogInFailures::kMaxFailures; ++n) flags.push_back(failures.Begin_Check("a", t0));
+  for (const auto& f : flags) ASSERT_TRUE(f);
+  EXPECT_EQ(failures.In_Flight("a"), LogInFailures::kMaxFailures);
+  EXPECT_FALSE(failures.Begin_Check("a", t0)) << "a sixth check while five are in flight";
+  EXPECT_TRUE(failures.Begin_Check("b", t0)) << "another address is not touched";
+  // One ends well: its place is free again.
+  EXPECT_FALSE(failures.End_Check("a", false, t0));
+  ASSERT_TRUE(failures.Begin_Check("a", t0));
+  // Four fail: with one still in flight the limit holds, and nothing locks.
+  for (int n = 0; n < 4; ++n) EXPECT_FALSE(failures.End_Check("a", true, t0 + std::chrono::seconds(1)));
+  EXPECT_FALSE(failures.Begin_Check("a", t0 + std::chrono::seconds(1)));
+  EXPECT_FALSE(flags[0]->load());
+  // The fifth failure locks; the checks still in flight learn of it.
+  EXPECT_TRUE(failures.End_Check("a", true, t0 + std::chrono::seconds(2)));
+  EXPECT_TRUE(flags[0]->load());
+  EXPECT_TRUE(failures.Locked("a", t0 + std::chrono::seconds(2)));
+  EXPECT_FALSE(failures.Begin_Check("a", t0 + std::chrono::seconds(61)));
+  // Once the lock has run out, checks begin again, with a flag of their own.
+  const LogInFailures::LockFlag later = failures.Begin_Check("a", t0 + std::chrono::seconds(63));
+  ASSERT_TRUE(later);
+  EXPECT_FALSE(later->load());
+}
+
 TEST_F(WebLogInTest, KeysAreThirtyTwoHexDigitsAndNeverTwoAlike) {
   const std::string a = Random_Session_Key();
   const std::string b = Random_Session_Key();

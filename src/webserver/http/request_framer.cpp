@@ -109,6 +109,8 @@ bool Closes_After_Answer(std::string_view head) {
   return old_version && !Connection_Option(head, "keep-alive");
 }
 
+bool Asks_Head_Only(std::string_view head) { return head.starts_with("HEAD "); }
+
 std::vector<FramedRequest> RequestFramer::Feed(std::string_view bytes) {
   std::vector<FramedRequest> out;
   // The input is taken in portions that fit the limits, so that a large read

@@ -37,6 +37,9 @@ bool Asks_To_Close(std::string_view head);
 // or it is an HTTP/1.0 request (which closes by default) that does not ask
 // for keep-alive.
 bool Closes_After_Answer(std::string_view head);
+// Whether the request is a HEAD: its answer is the head alone, the same
+// head as the page would have, with no body after it.
+bool Asks_Head_Only(std::string_view head);
 
 // The request framer of one connection. Fed with every read as it comes, it
 // gives the same requests however the stream is divided: a request split

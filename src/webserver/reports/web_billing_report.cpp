@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 
+#include "main/reports/engine/month_reader.h"
 #include "main/reports/engine/report_title.h"
 #include "main/reports/engine/summary_query.h"
 #include "platform/diag_log.h"
@@ -268,8 +269,11 @@ void Write_Web_Billing_Page(WebBillingRun& run, const WebReportRequest& request,
                             WebPageOut& out, const MonthReadOptions& options) {
   const WebBillingColumns& c = run.columns;
   run.read = {};
-  // A range that ends before it starts writes nothing but the closing.
-  if (Build_Web_Month_Files(run.criteria).empty()) {
+  // A range that ends before it starts writes nothing but the closing. One
+  // whose months have no file (years outside those a month file can have)
+  // reads nothing and is still a whole page, without calls.
+  const ReportWindow& r = run.range;
+  if (Plan_Report_Months(r.start_date, r.start_time, r.end_date, r.end_time).months.empty()) {
     Close_Web_Report_Page(out, WebReportKind::Billing, run.read, c.thai, request.str_Web_Foot);
     return;
   }
