@@ -100,18 +100,6 @@ std::string This_Month_Archive() {
   return "DATA-" + month.substr(7, 6) + ".TXT";
 }
 
-// The record lines of a raw archive, sorted; site markers left out.
-std::vector<std::string> Archived_Records(const fs::path& archive) {
-  std::vector<std::string> lines;
-  for (std::string& line : Split_Lines(test::Read_Text(archive))) {
-    line = Trim_Blanks(line);
-    if (line.empty() || line.find(kChannelMarkerText) != std::string::npos) continue;
-    lines.push_back(std::move(line));
-  }
-  std::sort(lines.begin(), lines.end());
-  return lines;
-}
-
 class KillAtStart : public ::testing::TestWithParam<std::tuple<int, int>> {
  protected:
   void SetUp() override {
@@ -124,14 +112,9 @@ class KillAtStart : public ::testing::TestWithParam<std::tuple<int, int>> {
   // The collectors a run started live on by design; each run's end ends
   // them here, so that none writes into the folder the next case lays out.
   void End_Collectors() {
-    auto running = [&] {
-      std::vector<pid_t> all;
-      for (int n = 1; n <= 9; ++n)
-        for (pid_t pid : test::Processes_Started_As(app_ / ("Corvex" + std::to_string(n)))) all.push_back(pid);
-      return all;
-    };
-    for (pid_t pid : running()) ::kill(pid, SIGKILL);
-    test::Eventually([&] { return running().empty(); });
+    std::vector<fs::path> collectors;
+    for (int n = 1; n <= 9; ++n) collectors.push_back(app_ / ("Corvex" + std::to_string(n)));
+    test::End_Processes_Started_As(collectors);
   }
 
   // A fresh folder: serial sites whose collectors find no port, so that
@@ -265,7 +248,7 @@ class KillAtStart : public ::testing::TestWithParam<std::tuple<int, int>> {
     const auto summed = test::Summed_Calls(app_ / "Record", test::This_Month_File());
     EXPECT_FALSE(summed.empty());
     for (const auto& [file, calls] : summed) EXPECT_EQ(calls, classed) << file;
-    const std::vector<std::string> archived = Archived_Records(app_ / "Record" / This_Month_Archive());
+    const std::vector<std::string> archived = test::Archived_Record_Lines(app_ / "Record" / This_Month_Archive());
     EXPECT_EQ(archived.size(), lines.size()) << "record lines in the raw archive";
     EXPECT_TRUE(archived == lines) << "each record line once in the raw archive";
   }

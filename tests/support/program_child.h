@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -21,9 +22,12 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include "main/intake/hand_off_intake.h"
 #include "main/store/database.h"
 #include "main/store/schemas.h"
 #include "support/folder_files.h"
+#include "platform/file_io.h"
+#include "shared/text.h"
 #include "support/road_records.h"
 
 extern char** environ;
@@ -65,6 +69,32 @@ inline std::vector<pid_t> Processes_Started_As(const std::filesystem::path& prog
     pids.push_back(static_cast<pid_t>(std::stol(name)));
   }
   return pids;
+}
+
+// Ends (SIGKILL) every live process started as one of these program files,
+// and waits until none is left.
+inline void End_Processes_Started_As(const std::vector<std::filesystem::path>& programs) {
+  auto running = [&] {
+    std::vector<pid_t> all;
+    for (const auto& program : programs)
+      for (pid_t pid : Processes_Started_As(program)) all.push_back(pid);
+    return all;
+  };
+  for (pid_t pid : running()) ::kill(pid, SIGKILL);
+  Eventually([&] { return running().empty(); });
+}
+
+// The record lines of a raw archive, trimmed and sorted; site markers and
+// empty lines left out.
+inline std::vector<std::string> Archived_Record_Lines(const std::filesystem::path& archive) {
+  std::vector<std::string> lines;
+  for (std::string& line : Split_Lines(Read_Text(archive))) {
+    line = Trim_Blanks(line);
+    if (line.empty() || line.find(kChannelMarkerText) != std::string::npos) continue;
+    lines.push_back(std::move(line));
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
 }
 
 // Starts a program as a child process on this process's environment with

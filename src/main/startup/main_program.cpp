@@ -116,11 +116,14 @@ void MainProgram::Fill_Call_Output(ParserServices& services) {
                        std::vector<std::string>{std::string(line)});
   };
   // Archive lines wait in memory until the journal is written; each write
-  // of the journal carries them, and then they go to the archive.
-  s.pending_queue.archive_redo = [&s] { return s.call_output.archive_sites.Redo_Lines(); };
-  s.pending_queue.after_journal_write = [&s] { s.call_output.archive_sites.Flush(); };
-  // Stored calls leave the journal only once their month files are synced.
-  s.pending_queue.before_journal_cut = [&s] { return s.store_session.Make_Stored_Durable(); };
+  // of the journal carries them, and once it is synced they go to the archive.
+  s.pending_queue.archive_redo = [&s](bool whole) { return s.call_output.archive_sites.Redo_Lines(whole); };
+  s.pending_queue.after_journal_write = [&s] { s.call_output.archive_sites.Flush_Named(); };
+  // Stored calls and archived lines leave the journal only once their month
+  // files and archive files are synced.
+  s.pending_queue.before_journal_cut = [&s] {
+    return s.store_session.Make_Stored_Durable() && s.call_output.archive_sites.Sync_Written();
+  };
   services.log_error_line = [this](std::string_view text) { Log_Error_Line(text, clock_); };
   Fill_Display_Services(services, s);
 }

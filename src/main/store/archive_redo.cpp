@@ -8,6 +8,7 @@
 #include <charconv>
 #include <filesystem>
 #include <optional>
+#include <set>
 
 #include "platform/app_path.h"
 #include "platform/diag_log.h"
@@ -50,6 +51,16 @@ bool Write_Whole(int fd, std::string_view data) {
   return true;
 }
 
+// Syncs the archive files the redo wrote, and their folder when it made one
+// of them: the journal that names the lines may be cut after this.
+void Sync_Redone(const std::set<std::filesystem::path>& files, bool made) {
+  for (const auto& file : files)
+    if (!Sync_File(file))
+      Diag_Log(DiagEvent::Archive, "cannot sync the raw archive " + file.string() + ": " + System_Reason(errno));
+  if (made && !(Sync_Folder(App_File("Record")) && Sync_Folder(App_Path())))
+    Diag_Log(DiagEvent::Archive, "cannot sync the folder of the raw archives: " + System_Reason(errno));
+}
+
 }  // namespace
 
 void Append_Archive_Redo_Line(std::string& out, std::uintmax_t end_before, std::string_view file,
@@ -70,6 +81,8 @@ bool Is_Archive_Redo_Line(std::string_view line) { return line.starts_with(kArch
 std::size_t Apply_Archive_Redo(std::span<const std::string> lines) {
   std::size_t written = 0;
   std::size_t changed_files = 0;
+  std::set<std::filesystem::path> touched;  // files written to, synced once at the end
+  bool made = false;
   for (const std::string& text : lines) {
     const std::optional<RedoLine> r = Parse_Redo_Line(text);
     if (!r) continue;
@@ -77,7 +90,11 @@ std::size_t Apply_Archive_Redo(std::span<const std::string> lines) {
     const std::string bytes = std::string(r->line) + "\r\n";
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+      fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+      made = made || fd >= 0;
+    }
     if (fd < 0) {
       Diag_Log(DiagEvent::Archive, "cannot write the raw archive Record/" + std::string(r->file) + ": " +
                                        System_Reason(errno));
@@ -92,6 +109,7 @@ std::size_t Apply_Archive_Redo(std::span<const std::string> lines) {
     } else if (ok && size < r->end_before) {
       ++changed_files;
     } else if (ok) {
+      touched.insert(file);
       ok = (size == r->end_before || ::ftruncate(fd, static_cast<off_t>(r->end_before)) == 0) &&
            ::lseek(fd, static_cast<off_t>(r->end_before), SEEK_SET) >= 0 && Write_Whole(fd, bytes);
       if (ok) ++written;
@@ -101,6 +119,7 @@ std::size_t Apply_Archive_Redo(std::span<const std::string> lines) {
                                        System_Reason(errno));
     ::close(fd);
   }
+  Sync_Redone(touched, made);
   if (written > 0)
     Diag_Log(DiagEvent::Archive, std::to_string(written) +
                                      " raw archive lines named by the journal were not written before the last stop "

@@ -112,6 +112,17 @@ bool Make_Record_Folder() {
   return std::filesystem::is_directory(folder, ec);
 }
 
+// Opens an archive file for appending; `made` tells whether it was created.
+int Open_Archive(const std::string& path, bool& made) {
+  made = false;
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) {
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    made = fd >= 0;
+  }
+  return fd;
+}
+
 std::string Zero_When_Dash(const std::string& value, std::string_view zero) {
   return value == "-" ? std::string(zero) : value;
 }
@@ -126,6 +137,10 @@ RawArchiveSites& RawArchiveSites::operator=(RawArchiveSites&& other) noexcept {
     last_site_by_file = std::move(other.last_site_by_file);
     waiting_ = std::move(other.waiting_);
     other.waiting_.clear();
+    named_ = std::exchange(other.named_, 0);
+    unsynced_ = std::move(other.unsynced_);
+    other.unsynced_.clear();
+    folder_unsynced_ = std::exchange(other.folder_unsynced_, false);
     flush_failures_ = std::exchange(other.flush_failures_, 0);
   }
   return *this;
@@ -151,7 +166,8 @@ bool RawArchiveSites::Append(const std::string& file, const std::string& site, s
   // when the file is new to this run.
   const auto last = last_site_by_file.find(file);
   const bool marker = last == last_site_by_file.end() || last->second != site;
-  if (waiting_.empty() || waiting_.back().file != file) {
+  // Lines a journal write has named keep their text as named.
+  if (waiting_.size() == named_ || waiting_.back().file != file) {
     // A folder that cannot be made shows at once, not at the write.
     if (!Make_Record_Folder()) return false;
     const std::string& path = Archive_Paths().Of(file);
@@ -167,15 +183,21 @@ bool RawArchiveSites::Append(const std::string& file, const std::string& site, s
   return true;
 }
 
-std::string RawArchiveSites::Redo_Lines() {
+std::string RawArchiveSites::Redo_Lines(bool all) {
   std::string out;
   std::unordered_map<std::string, std::uintmax_t> ends;  // per path: where the next line will begin
-  for (Waiting& w : waiting_) {
+  for (std::size_t i = 0; i < waiting_.size(); ++i) {
+    Waiting& w = waiting_[i];
     auto end = ends.find(w.path);
     if (end == ends.end()) end = ends.emplace(w.path, File_Length(w.path)).first;
     // An empty file begins with the marker of its first line's site.
     if (end->second == 0 && !std::string_view(w.text).starts_with(kSiteMarkerText))
       w.text.insert(0, Marker_Line(w.site));
+    if (i < named_ && !all) {
+      // Named by an earlier write, not written yet: it comes first.
+      end->second += w.text.size();
+      continue;
+    }
     std::string_view rest = w.text;
     while (!rest.empty()) {
       const std::size_t stop = rest.find(kCrLf);
@@ -185,17 +207,27 @@ std::string RawArchiveSites::Redo_Lines() {
       rest.remove_prefix(stop == std::string_view::npos ? rest.size() : stop + kCrLf.size());
     }
   }
+  named_ = waiting_.size();
   return out;
 }
 
-bool RawArchiveSites::Flush() {
+bool RawArchiveSites::Flush() { return Write_Waiting(waiting_.size()); }
+
+bool RawArchiveSites::Flush_Named() { return Write_Waiting(named_); }
+
+bool RawArchiveSites::Write_Waiting(std::size_t count) {
   bool all = true;
   bool any = false;
-  for (Waiting& w : waiting_) {
+  count = std::min(count, waiting_.size());
+  for (std::size_t i = 0; i < count; ++i) {
+    Waiting& w = waiting_[i];
     if (w.text.empty()) continue;
     any = true;
     int fd = -1;
-    if (Make_Record_Folder()) fd = ::open(w.path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    bool made = false;
+    if (Make_Record_Folder()) fd = Open_Archive(w.path, made);
+    if (made) folder_unsynced_ = true;
+    if (fd >= 0) unsynced_.insert(w.path);
     struct stat st {};
     if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_size == 0 &&
         !std::string_view(w.text).starts_with(kSiteMarkerText))
@@ -218,9 +250,30 @@ bool RawArchiveSites::Flush() {
       all = false;
     }
   }
-  waiting_.clear();
+  waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(count));
+  named_ = named_ > count ? named_ - count : 0;
   if (any) Kill_Point("archive-flushed");
   return all;
+}
+
+bool RawArchiveSites::Sync_Written() {
+  bool ok = true;
+  for (auto it = unsynced_.begin(); it != unsynced_.end();) {
+    if (Sync_File(*it)) {
+      it = unsynced_.erase(it);
+    } else {
+      Diag_Log(DiagEvent::Archive, "cannot sync the raw archive " + *it + ": " + System_Reason(errno));
+      ok = false;
+      ++it;
+    }
+  }
+  // A new file's name, and the folder's own where it was made with it.
+  if (ok && folder_unsynced_) {
+    ok = Sync_Folder(App_File("Record")) && Sync_Folder(App_Path());
+    if (!ok) Diag_Log(DiagEvent::Archive, "cannot sync the folder of the raw archives: " + System_Reason(errno));
+    folder_unsynced_ = !ok;
+  }
+  return ok;
 }
 
 void Fill_Call_Output_Record(CurrentCall& call, CallOutputRecord& out, std::string_view str_Current_Site) {

@@ -4,6 +4,7 @@
 // the record's raw lines in the month's raw archive, the call slip, and the
 // month's database files, created when they are missing.
 #include <cstdint>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -55,10 +56,12 @@ inline constexpr size_t kSlipLineSlots = 10000;
 // run gets a marker before its first line, as does a file that is empty when
 // its lines are written.
 // Lines wait in memory, in order, whatever their file, until the queue's
-// journal is written: the journal write carries them (Redo_Lines, see
-// archive_redo.h) and then they are written to their files (Flush). So the
-// archive is never ahead of the journal, and a restart that parses a line
-// again never finds its raw line archived already.
+// journal is written and synced: the journal write carries them (Redo_Lines,
+// see archive_redo.h) and then they are written to their files
+// (Flush_Named). So the archive is never ahead of the journal on disk, and a
+// restart that parses a line again never finds its raw line archived
+// already. Once written, the journal holds on to them until the archive
+// files are synced (Sync_Written) before it is cut.
 class RawArchiveSites {
  public:
   RawArchiveSites() = default;
@@ -74,12 +77,22 @@ class RawArchiveSites {
   // when needed; false when the file has no name or its folder cannot be
   // made.
   bool Append(const std::string& file, const std::string& site, std::string_view lines);
-  // The journal lines that name the waiting lines, each with the length its
-  // file will have just before it; Flush then writes exactly those bytes.
-  std::string Redo_Lines();
-  // Writes the waiting lines; false (logged) when they could not all be
+  // The journal lines that name waiting lines, each with the length its
+  // file will have just before it; the flushes then write exactly those
+  // bytes. `all`: every waiting line, for a journal written whole; else
+  // only the lines no journal write has named yet, for an append.
+  std::string Redo_Lines(bool all = false);
+  // Writes every waiting line; false (logged) when they could not all be
   // written.
   bool Flush();
+  // Writes the waiting lines a journal write has named, once that write is
+  // synced; lines added since wait for the next one.
+  bool Flush_Named();
+  // Syncs the archive files written since the last sync, and their folders
+  // when a file was made: before the journal that carried their lines lets
+  // go of them. False (logged) when a sync failed; those files stay to be
+  // synced at the next call.
+  bool Sync_Written();
   void Close();
   // Flushes that failed since the last call, for the failure count.
   long Take_Flush_Failures() { return std::exchange(flush_failures_, 0); }
@@ -91,7 +104,12 @@ class RawArchiveSites {
     std::string site;  // the site of its first line
     std::string text;  // whole lines, each ended by CR LF
   };
+  bool Write_Waiting(std::size_t count);
+
   std::vector<Waiting> waiting_;
+  std::size_t named_ = 0;  // the first waiting_ that a journal write names
+  std::set<std::string> unsynced_;  // archive files written since the last sync
+  bool folder_unsynced_ = false;    // and one of them was made
   long flush_failures_ = 0;
 };
 

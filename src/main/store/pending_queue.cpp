@@ -107,7 +107,7 @@ void Append_Marks(std::string& out, PendingQueue& q, bool all) {
 }
 
 // The raw archive's waiting lines, to go with the next write.
-std::string Archive_Redo(PendingQueue& q) { return q.archive_redo ? q.archive_redo() : std::string(); }
+std::string Archive_Redo(PendingQueue& q, bool whole) { return q.archive_redo ? q.archive_redo(whole) : std::string(); }
 
 // The whole journal: the journaled entries, every hand-over mark and the
 // archive lines `redo`; empty when there is none of them.
@@ -139,8 +139,9 @@ bool Rewrite_Journal(PendingQueue& q) {
     std::string lines = q.journal_unwritten;
     const std::array<JournalIdentity, 10> written = q.handed_written;
     Append_Marks(lines, q, false);
-    lines += Archive_Redo(q);
-    if (!lines.empty() && !Append_File_Locked(file, lines + Closing_Line(std::max<JournalIdentity>(q.last_identity, 1)))) {
+    lines += Archive_Redo(q, true);
+    if (!lines.empty() && (!Append_File_Locked(file, lines + Closing_Line(std::max<JournalIdentity>(q.last_identity, 1))) ||
+                           !Sync_File(file))) {
       q.handed_written = written;
       q.str_Journal_Trouble = std::string(kJournalTroubleText);
       return false;
@@ -163,7 +164,7 @@ bool Rewrite_Journal(PendingQueue& q) {
   // The archive's waiting lines belong to calls and lines the new content
   // names as handed over: they go with it.
   if (q.before_journal_write && !q.archive_redo) q.before_journal_write();
-  const std::string content = Journal_Content(q, Archive_Redo(q));
+  const std::string content = Journal_Content(q, Archive_Redo(q, true));
   bool ok = true;
   std::string reason;  // the system's, when it fails
   if (content.empty()) {
@@ -300,13 +301,13 @@ bool Write_Journal(PendingQueue& q, bool durable, bool& created) {
   const std::array<JournalIdentity, 10> marks_written = q.handed_written;
   const std::size_t entries_end = q.journal_unwritten.size();
   Append_Marks(q.journal_unwritten, q, false);
-  q.journal_unwritten += Archive_Redo(q);
+  q.journal_unwritten += Archive_Redo(q, false);
   if (q.journal_unwritten.size() > entries_end) q.journal_unsynced = true;
   if (!q.journal_unsynced) {
     // Lines written without a sync are made durable by the next sync.
     if (!durable || !q.journal_unflushed) return true;
     if (!Sync_File(Pending_Journal_File())) return false;
-    q.journal_unflushed = false;
+    Pending_Journal_Synced(q);
     return true;
   }
   // The closing line goes behind the waiting lines in their own buffer, so
@@ -327,10 +328,12 @@ bool Write_Journal(PendingQueue& q, bool durable, bool& created) {
   }
   q.journal_bytes += written.size();
   Kill_Point("journal-written");
-  if (q.after_journal_write) q.after_journal_write();
   q.journal_unwritten.clear();
   q.journal_unsynced = false;
   q.journal_unflushed = !durable;
+  // Unsynced, the write may be lost to a power cut while the archive's
+  // write is kept: its archive lines wait for the sync.
+  if (durable && q.after_journal_write) q.after_journal_write();
   return true;
 }
 
@@ -348,6 +351,11 @@ bool Sync_Pending_Journal(PendingQueue& q) {
 }
 
 bool Write_Pending_Journal(PendingQueue& q, bool& created) { return Write_Journal(q, false, created); }
+
+void Pending_Journal_Synced(PendingQueue& q) {
+  q.journal_unflushed = false;
+  if (q.after_journal_write) q.after_journal_write();
+}
 
 void Load_Pending_Queue(PendingQueue& q) {
   const std::filesystem::path file = Pending_Journal_File();

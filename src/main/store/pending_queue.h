@@ -66,11 +66,12 @@ struct PendingQueue {
   // Unused where archive_redo is set.
   std::function<void()> before_journal_write;
   // The raw archive's waiting lines as journal lines: every write of the
-  // journal, appended or whole, carries them, and once it is written
+  // journal carries them (an append those not carried yet, a whole write
+  // all of them, `whole`), and once that write is synced
   // after_journal_write writes them to the archive. A stop between the two
   // leaves them for the next start to write; a stop before leaves neither
   // them nor their calls, whose intake lines are parsed again.
-  std::function<std::string()> archive_redo;
+  std::function<std::string(bool whole)> archive_redo;
   std::function<void()> after_journal_write;
   // Per site digit: the last intake line of the site that needs no parsing
   // again: its calls are queued, its raw lines wait for the archive, and no
@@ -86,7 +87,8 @@ struct PendingQueue {
   // Release_Journal_Cut once the settled intake file is written.
   bool journal_cut_held = false;
   // Run before the journal is rewritten without the lines of stored
-  // entries: the store makes them durable. False: they are not, and the
+  // entries and the archive lines it carried: the store makes them durable,
+  // and the raw archive its written lines. False: they are not, and the
   // journal keeps its lines this time.
   std::function<bool()> before_journal_cut;
   // Run before the journal is synced and before a waiting entry is changed
@@ -150,8 +152,11 @@ bool Sync_Pending_Journal(PendingQueue& q);
 // The same without the sync: the lines are written (the calls count as
 // queued) and the store's writer syncs the file before it stores them.
 // `created` tells whether the file was made anew, so its folder wants a
-// sync too.
+// sync too. The archive lines the write carries wait for that sync.
 bool Write_Pending_Journal(PendingQueue& q, bool& created);
+// The lines Write_Pending_Journal wrote are synced: the archive lines they
+// carry are written now.
+void Pending_Journal_Synced(PendingQueue& q);
 
 // Start-up: takes back the entries of DBaseLog.txt (trimmed, blank lines
 // skipped; an older ".mdb" month-file name becomes ".db"), except those

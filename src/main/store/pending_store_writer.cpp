@@ -35,13 +35,15 @@ void PendingStoreWriter::Run() {
     hold.unlock();
     std::size_t committed = 0;
     std::string error;
+    bool synced = false;
     // An entry may be stored only once its journal line is durable.
     const std::filesystem::path journal = Pending_Journal_File();
     std::error_code ec;
-    if (sync_journal_ && std::filesystem::exists(journal, ec) &&
-        (!Sync_File(journal) || (sync_journal_folder_ && !Sync_Folder(journal.parent_path())))) {
+    const bool present = sync_journal_ && std::filesystem::exists(journal, ec);
+    if (present && (!Sync_File(journal) || (sync_journal_folder_ && !Sync_Folder(journal.parent_path())))) {
       error = "cannot sync " + journal.string();
     } else {
+      synced = !sync_journal_ || present;
       try {
         committed = std::min(store_ ? store_(entries_, ids_) : 0, entries_.size());
         if (committed > 0) Kill_Point("store-part-committed");
@@ -50,6 +52,7 @@ void PendingStoreWriter::Run() {
       }
     }
     hold.lock();
+    journal_synced_ = synced;
     committed_ = committed;
     error_ = std::move(error);
     done_ = true;
@@ -66,11 +69,14 @@ bool PendingStoreWriter::Idle() {
 std::optional<std::size_t> Take_Pending_Store(PendingQueue& q, PendingStoreWriter& w, bool wait) {
   if (w.handed_ == 0) return std::nullopt;
   std::size_t committed = 0;
+  bool synced = false;
   {
     std::unique_lock<std::mutex> hold(w.lock_);
     if (!w.done_ && !wait) return std::nullopt;
     w.wake_.wait(hold, [&w] { return w.done_; });
     committed = std::min(w.committed_, w.handed_);
+    // No journal write since the hand-over: the sync covered all of it.
+    synced = w.journal_synced_ && q.journal_bytes == w.journal_bytes_;
     if (!w.error_.empty()) Diag_Log(DiagEvent::Store, "store run failed: " + w.error_);
     w.job_ = false;
     w.done_ = false;
@@ -79,6 +85,9 @@ std::optional<std::size_t> Take_Pending_Store(PendingQueue& q, PendingStoreWrite
   }
   const std::size_t handed = w.handed_;
   w.handed_ = 0;
+  // The archive is never ahead of the journal on disk: its lines that the
+  // handed write carried are written only now.
+  if (synced) Pending_Journal_Synced(q);
   Drop_Stored_Entries(q, committed, committed < handed);
   return committed;
 }
@@ -97,6 +106,8 @@ bool Hand_Pending_Store(PendingQueue& q, PendingStoreWriter& w) {
   std::lock_guard<std::mutex> hold(w.lock_);
   w.sync_journal_ = q.journal_unflushed;
   w.sync_journal_folder_ = created;
+  w.journal_synced_ = false;
+  w.journal_bytes_ = q.journal_bytes;
   w.entries_.assign(entries.begin(), entries.end());
   w.ids_.assign(ids.begin(), ids.end());
   w.ids_.resize(w.entries_.size(), 0);

@@ -48,6 +48,8 @@ class PendingStoreWriter {
   std::vector<JournalIdentity> ids_;
   bool sync_journal_ = false;         // the journal's lines are written, not yet synced
   bool sync_journal_folder_ = false;  // and the file was made anew
+  bool journal_synced_ = false;       // the thread found the journal synced or synced it
+  std::size_t journal_bytes_ = 0;     // the journal's length when the write was handed over
   std::size_t committed_ = 0;
   std::string error_;
   std::size_t handed_ = 0;  // read and written by the queue's own thread only
@@ -61,7 +63,9 @@ class PendingStoreWriter {
 bool Hand_Pending_Store(PendingQueue& q, PendingStoreWriter& w);
 
 // Takes back the write handed over, waiting for it to end when `wait`:
-// the entries it committed leave the queue and the journal is cut (removed
+// once the thread has synced the journal, the raw archive lines the journal
+// carries are written; the entries it committed leave the queue and the
+// journal is cut (removed
 // once nothing journaled waits, rewritten once it has grown past its bound).
 // Entries it did not commit stay queued, first in line, and the store's
 // trouble shows on the queue's status line until a later write succeeds.
