@@ -31,6 +31,7 @@
 #include "main/reports/engine/summary_source_plan.h"
 #include "main/store/database.h"
 #include "main/store/schemas.h"
+#include "reports/directory_file.h"
 #include "reports/summary_directory_fixture.h"
 #include "reports/summary_store_fixture.h"
 #include "main/reports/engine/report_table.h"
@@ -158,25 +159,13 @@ class ChangedDirectoryTest : public test::SummaryStoreTest {
   }
 
   void Write_Directory_File() {
-    const auto file = app.Make_Folder("Data") / "DataPhone.db";
-    ASSERT_TRUE(Create_Database_File(file, Directory_Schema()));
-    auto db = Open_Database(file, DbAccess::ReadWrite);
-    SQLite::Statement ins(*db,
-                          "INSERT INTO DataExtension (Type, ExtNumber, NameThai, NameEng, InnerFullPathThai, "
-                          "InnerFullPathEng) VALUES (?, ?, ?, ?, ?, ?)");
-    const auto add = [&](const char* type, const std::string& number, const std::string& name_thai,
-                         const std::string& name_english, const std::string& thai, const std::string& english) {
-      ins.reset();
-      const std::string values[] = {type, number, name_thai, name_english, thai, english};
-      for (int k = 0; k < 6; ++k) ins.bind(k + 1, values[k]);
-      ins.exec();
-    };
-    add("HOT", "", "", "", "[ PABX ]", "[ PABX ]");
-    for (const Department* d : kListed) add("Dep", "", "", "", d->thai, d->english);
+    std::vector<test::DirectoryFileRow> rows = {{"HOT", "", "", "", "[ PABX ]", "[ PABX ]"}};
+    for (const Department* d : kListed) rows.push_back({"Dep", "", "", "", d->thai, d->english});
     for (const Extension& e : kExtensions)
       if (e.now)
-        add("Ext", "< " + e.number + " >", e.name_thai, e.name_english, Path(*e.now, true, e.number),
-            Path(*e.now, false, e.number));
+        rows.push_back({"Ext", "< " + e.number + " >", e.name_thai, e.name_english, Path(*e.now, true, e.number),
+                        Path(*e.now, false, e.number)});
+    test::Write_Directory_File(app.Make_Folder("Data") / "DataPhone.db", rows);
   }
 
   // SQL over the stored calls of January whose DepThai meets `condition`

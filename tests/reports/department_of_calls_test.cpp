@@ -27,6 +27,7 @@
 #include "main/reports/engine/summary_source_plan.h"
 #include "main/store/database.h"
 #include "main/store/schemas.h"
+#include "reports/directory_file.h"
 #include "reports/summary_directory_fixture.h"
 #include "reports/summary_store_fixture.h"
 #include "shared/list_column_layout.h"
@@ -157,25 +158,13 @@ class DepartmentOfCallsTest : public test::SummaryStoreTest {
 
   // The directory file the web pages read: the deleted department is gone.
   void Write_Directory_File() {
-    const auto file = app.Make_Folder("Data") / "DataPhone.db";
-    ASSERT_TRUE(Create_Database_File(file, Directory_Schema()));
-    auto db = Open_Database(file, DbAccess::ReadWrite);
-    SQLite::Statement ins(*db,
-                          "INSERT INTO DataExtension (Type, ExtNumber, NameThai, NameEng, InnerFullPathThai, "
-                          "InnerFullPathEng) VALUES (?, ?, ?, ?, ?, ?)");
-    const auto add = [&](const char* type, const std::string& number, const std::string& name_thai,
-                         const std::string& name_english, const std::string& thai, const std::string& english) {
-      ins.reset();
-      const std::string values[] = {type, number, name_thai, name_english, thai, english};
-      for (int i = 0; i < 6; ++i) ins.bind(i + 1, values[i]);
-      ins.exec();
-    };
-    add("HOT", "", "", "", "[ PABX ]", "[ PABX ]");
-    add("Dep", "", "", "", kSalesThai, kSalesEnglish);
-    add("Dep", "", "", "", kLab, kLab);
+    std::vector<test::DirectoryFileRow> rows = {{"HOT", "", "", "", "[ PABX ]", "[ PABX ]"},
+                                                {"Dep", "", "", "", kSalesThai, kSalesEnglish},
+                                                {"Dep", "", "", "", kLab, kLab}};
     for (const Extension& e : kExtensions)
       if (e.in_directory)
-        add("Ext", "< " + e.number + " >", e.name_thai, e.name_english, e.Path(true), e.Path(false));
+        rows.push_back({"Ext", "< " + e.number + " >", e.name_thai, e.name_english, e.Path(true), e.Path(false)});
+    test::Write_Directory_File(app.Make_Folder("Data") / "DataPhone.db", rows);
   }
 
   // SQL over the stored rows of the range: the calls whose DepThai matches.

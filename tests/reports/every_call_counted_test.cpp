@@ -28,6 +28,7 @@
 #include "main/reports/export/report_export.h"
 #include "main/store/database.h"
 #include "main/store/schemas.h"
+#include "reports/directory_file.h"
 #include "reports/summary_directory_fixture.h"
 #include "shared/list_column_layout.h"
 #include "shared/text.h"
@@ -131,25 +132,11 @@ class EveryCallCountedTest : public test::SummaryStoreTest {
 
   // The directory file the web pages and the mail read.
   void Write_Directory_File() {
-    const auto file = app.Make_Folder("Data") / "DataPhone.db";
-    ASSERT_TRUE(Create_Database_File(file, Directory_Schema()));
-    auto db = Open_Database(file, DbAccess::ReadWrite);
-    SQLite::Statement ins(*db,
-                          "INSERT INTO DataExtension (Type, ExtNumber, NameThai, NameEng, InnerFullPathThai, "
-                          "InnerFullPathEng) VALUES (?, ?, ?, ?, ?, ?)");
-    const auto add = [&](const char* type, const std::string& number, const std::string& thai,
-                         const std::string& english) {
-      ins.reset();
-      for (int i = 1; i <= 6; ++i) ins.bind(i, std::string());
-      ins.bind(1, type);
-      ins.bind(2, number);
-      ins.bind(5, thai);
-      ins.bind(6, english);
-      ins.exec();
-    };
-    add("Dep", "", kSalesThai, kSalesEnglish);
-    add("Dep", "", kLabThai, kLabEnglish);
-    for (const Extension& e : kExtensions) add("Ext", "< " + e.number + " >", e.Path(true), e.Path(false));
+    std::vector<test::DirectoryFileRow> rows = {{"Dep", "", "", "", kSalesThai, kSalesEnglish},
+                                                {"Dep", "", "", "", kLabThai, kLabEnglish}};
+    for (const Extension& e : kExtensions)
+      rows.push_back({"Ext", "< " + e.number + " >", "", "", e.Path(true), e.Path(false)});
+    test::Write_Directory_File(app.Make_Folder("Data") / "DataPhone.db", rows);
   }
 
   // SQL over the stored rows of the range: the calls whose DepThai matches.
