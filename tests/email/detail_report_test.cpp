@@ -28,6 +28,7 @@ class DetailReportTest : public ::testing::Test {
   test::TempApp app;
   FixedClock clock{LocalDateTime{2024, 2, 15, 8, 0, 0}};
   ListColumnLayout layout;
+  std::string log_on = "NO";  // the administrator's log-on state the build reads
   DetailReportInputs inputs;
 
   void SetUp() override {
@@ -79,7 +80,6 @@ TEST_F(DetailReportTest, AccountCodesFollowTheLogOnAtTheMomentOfTheBuild) {
                                      {{fUser, "101"}, {fDestype, "1"}, {7, "98765"}, {fNameEnglish, "Front Desk"}})},
                                  CallStoreInputs{switches})
                   .ok);
-  std::string log_on = "NO";
   inputs.str_Admin_Log_On = &log_on;
   for (const auto& [state, shown, hidden] : {std::tuple{"NO", "\t< Front Desk >\t", "98765"},
                                             std::tuple{"YES", "\t98765\t", "< Front Desk >"}}) {
