@@ -1,10 +1,11 @@
 // The program killed at a named moment of a backlog's take, then killed
 // again at a named moment of the start that recovers from that kill, while
 // records go on arriving between the runs, or with none arriving after a
-// kill at the backlog's last store. After a clean third run every record is
-// one row of its month, every summary sums each call once, the raw archive
-// holds each record line once, so that a reload of the month books each
-// call once too, and the stop says nothing is left for the next start.
+// kill at the backlog's last store. After a clean third run every record of
+// a call is one row of its month, every summary sums each call once, the
+// raw archive holds each record line once (a record of no call included),
+// so that a reload of the month books each call once too, and the stop
+// says nothing is left for the next start.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -19,6 +20,7 @@
 #include "main/reports/engine/summary_presummed.h"
 #include "main/reports/engine/summary_query.h"
 #include "main/startup/main_program.h"
+#include "parsers/parser_harness.h"
 #include "platform/ini_file.h"
 #include "platform/kill_point.h"
 #include "shared/text.h"
@@ -40,21 +42,30 @@ struct Backlog {
   int site;
   int records;
 };
+constexpr const char* kSiemens = "SIEMENS HICOM 150";
+constexpr const char* kAlcatel = "ALCATEL 4400-3";
 struct Layout {
   const char* name;
   std::vector<Backlog> backlogs;
+  const char* pabx = kSiemens;
 };
 const Layout kLayouts[] = {
     {"one site", {{1, 4000}}},
     // Each batch takes site 1 first: its few calls are stored long before
     // the large backlog of site 2 is.
     {"two sites", {{1, 60}, {2, 4000}}},
+    // Records of two lines, the first held until its second comes, and the
+    // last record of every tick one that makes no call (kept in the raw
+    // archive as rejected): whenever the journal is written, the site's
+    // lines handed over reach past the last line that any call names, so
+    // only the site's hand-over mark tells a restart they are done with.
+    {"two-line records", {{1, 4000}}, kAlcatel},
 };
 
 // Every moment is placed by a count the test sets, never by the build's
 // speed: a tick of the record loop takes exactly kTickRecords records (no
 // work time past them), a part handed to the store holds at most 1,000
-// calls, and "@all" stands for the count of every record of the backlog.
+// calls, and "@all" stands for the count of every call of the backlog.
 constexpr int kTickRecords = 50;
 
 // Moments of the start after the first run; the start meets settle-renamed
@@ -82,17 +93,32 @@ const FirstKill kFirstKills[] = {
     {"commit-taken-back@all", true, "settle-renamed"},
 };
 
-// The n-th record of a site, to a number of its own.
-std::string Record_Of(int site, int n) {
-  char number[32];
-  std::snprintf(number, sizeof number, "0%d%07d", site + 1, n);
-  return test::Siemens_Record_Today(number);
-}
-
 std::string Number_Of(int site, int n) {
   char number[32];
   std::snprintf(number, sizeof number, "0%d%07d", site + 1, n);
   return number;
+}
+
+// Whether the n-th record of a site makes a call: of two-line records, the
+// last of each tick does not (its month is 13).
+bool Makes_Call(const Layout& layout, int n) {
+  return std::string_view(layout.pabx) != kAlcatel || n % kTickRecords != kTickRecords - 1;
+}
+
+// The lines of the n-th record of a site, to a number of its own.
+std::vector<std::string> Record_Of(const Layout& layout, int site, int n) {
+  const std::string number = Number_Of(site, n);
+  if (std::string_view(layout.pabx) != kAlcatel) return {test::Siemens_Record_Today(number)};
+  const std::time_t now = std::time(nullptr);
+  std::tm today{};
+  localtime_r(&now, &today);
+  char year[16], month_day[32], serial[16];
+  std::snprintf(year, sizeof year, "%02d", today.tm_year % 100);
+  std::snprintf(month_day, sizeof month_day, "%02d%02d", Makes_Call(layout, n) ? today.tm_mon + 1 : 13, today.tm_mday);
+  std::snprintf(serial, sizeof serial, "%07d", n);  // every first line its own
+  return {test::Record_Line(80, {{1, "|"}, {2, "201"}, {12, serial}, {39, year}, {41, month_day}, {45, "1015"},
+                                 {52, "0"}, {54, "01"}, {57, "00"}, {78, "|0|"}}),
+          test::Record_Line(80, {{1, "|"}, {2, "2002"}, {11, number}, {66, "7"}, {71, "12"}, {76, "|B|S|"}})};
 }
 
 std::string This_Month_Archive() {
@@ -132,19 +158,21 @@ class KillAtStart : public ::testing::TestWithParam<std::tuple<int, int>> {
     for (const std::string& name : names) {
       keys.push_back({name, "Use", "Serial"});
       keys.push_back({name, "Port", "/nonexistent/tty"});
-      keys.push_back({name, "Pabx", "SIEMENS HICOM 150"});
+      keys.push_back({name, "Pabx", layout.pabx});
       keys.push_back({name, "MultiAction", "1"});
     }
     // A status port of its own, so that tests may run side by side.
     keys.push_back({"FixSerial", "IPServerPort", std::to_string(test::Free_Port())});
     ASSERT_TRUE(Ini_Put(app_ / "Setting/Configuration.ini", keys));
+    layout_ = &layout;
     sent_.assign(10, 0);
     for (const Backlog& b : layout.backlogs) Arrive(b.site, b.records);
   }
   // Records appended to a site's hand-off file under the lock on the file.
   void Arrive(int site, int count) {
     std::string lines;
-    for (int k = 0; k < count; ++k) lines += Record_Of(site, sent_[site]++) + "\r\n";
+    for (int k = 0; k < count; ++k)
+      for (const std::string& line : Record_Of(*layout_, site, sent_[site]++)) lines += line + "\r\n";
     ASSERT_TRUE(Append_File_Self_Locked(app_ / ("Temp" + std::to_string(site) + ".Tmp"), lines));
   }
 
@@ -181,9 +209,11 @@ class KillAtStart : public ::testing::TestWithParam<std::tuple<int, int>> {
     }
     return !fs::exists(Intake_File(), ec) || fs::file_size(Intake_File(), ec) == 0;
   }
+  // The calls of the records sent: the rows the month file must come to.
   int Sent() const {
     int all = 0;
-    for (int n : sent_) all += n;
+    for (const int records : sent_)
+      for (int n = 0; n < records; ++n) all += Makes_Call(*layout_, n) ? 1 : 0;
     return all;
   }
   fs::path Month() const { return app_ / "Record" / test::This_Month_File(); }
@@ -231,8 +261,8 @@ class KillAtStart : public ::testing::TestWithParam<std::tuple<int, int>> {
     std::vector<std::string> lines;
     for (const Backlog& b : layout.backlogs)
       for (int n = 0; n < sent_[b.site]; ++n) {
-        numbers.push_back(Number_Of(b.site, n));
-        lines.push_back(Trim_Blanks(Record_Of(b.site, n)));
+        if (Makes_Call(layout, n)) numbers.push_back(Number_Of(b.site, n));
+        for (const std::string& line : Record_Of(layout, b.site, n)) lines.push_back(Trim_Blanks(line));
       }
     std::sort(numbers.begin(), numbers.end());
     std::sort(lines.begin(), lines.end());
@@ -312,7 +342,7 @@ class KillAtStart : public ::testing::TestWithParam<std::tuple<int, int>> {
     state.system.IntCount = 1;
     state.system.str_Save_Database_After_Analyze_Suddenly = "1";
     for (const Backlog& b : layout.backlogs) {
-      state.sites.str_Site_Pabx[b.site] = "SIEMENS HICOM 150";
+      state.sites.str_Site_Pabx[b.site] = layout.pabx;
       state.sites.str_Site_MultiAction[b.site] = "1";
     }
     state.reload.str_Reload_Speed = "1500";
@@ -331,18 +361,20 @@ class KillAtStart : public ::testing::TestWithParam<std::tuple<int, int>> {
   }
 
   test::TempApp app_;
+  const Layout* layout_ = nullptr;
   std::vector<int> sent_;
 };
 
-// A first moment as the program is told it: "@all" is every record of the
+// A first moment as the program is told it: "@all" is every call of the
 // backlog.
 std::string Moment_Of(const FirstKill& kill, const Layout& layout) {
   std::string moment = kill.moment;
   const std::size_t all = moment.find("@all");
   if (all == std::string::npos) return moment;
-  int records = 0;
-  for (const Backlog& b : layout.backlogs) records += b.records;
-  return moment.substr(0, all) + "@" + std::to_string(records);
+  int calls = 0;
+  for (const Backlog& b : layout.backlogs)
+    for (int n = 0; n < b.records; ++n) calls += Makes_Call(layout, n) ? 1 : 0;
+  return moment.substr(0, all) + "@" + std::to_string(calls);
 }
 
 TEST_P(KillAtStart, EachRecordIsStoredAndArchivedOnce) {
@@ -389,7 +421,7 @@ TEST_P(KillAtStart, EachRecordIsStoredAndArchivedOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Moments, KillAtStart,
                          ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(kFirstKills))),
-                                            ::testing::Range(0, 2)));
+                                            ::testing::Range(0, static_cast<int>(std::size(kLayouts)))));
 
 }  // namespace
 }  // namespace ovira
