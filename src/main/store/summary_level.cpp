@@ -1,5 +1,6 @@
 #include "main/store/call_store.h"
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 #include <string>
@@ -54,10 +55,10 @@ void Catch_Up_Month_Summaries(const SummaryBuildSwitches& switches) {
   for (const std::string& month : months) {
     const std::optional<std::int64_t> last_row = Month_Last_Row(Record_File(month));
     if (!last_row || *last_row == 0) continue;
-    bool behind = false;
-    for (SummaryKind kind : kSummaryKinds)
-      if (Summary_Kind_Built(switches, kind) && Summary_Behind(Record_File(Summary_File_Name(kind, month)), *last_row))
-        behind = true;
+    const bool behind = std::any_of(kSummaryKinds.begin(), kSummaryKinds.end(), [&](SummaryKind kind) {
+      return Summary_Kind_Built(switches, kind) &&
+             Summary_Behind(Record_File(Summary_File_Name(kind, month)), *last_row);
+    });
     if (!behind) continue;
     Diag_Log(DiagEvent::Store, "the summary files of " + month + " are brought level with its calls");
     try {
