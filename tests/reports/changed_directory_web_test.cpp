@@ -15,8 +15,6 @@
 #include <QStringList>
 #include <SQLiteCpp/SQLiteCpp.h>
 
-#include <algorithm>
-#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
