@@ -1,5 +1,6 @@
 #include "webserver/web_report_pages.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "main/reports/engine/month_reader.h"
@@ -329,7 +330,11 @@ std::string WebReportPages::Page_Report_Form(const std::string& key, const std::
 
   p.Raw(english ? Markup("List of Extension in Department : ") : Markup("หมายเลขภายในของแผนก : "));
   p.Text(english ? English_Department_Label(choice) : choice).Line("<BR><BR><BR>");
-  List_Box_Open(p, List1.size());
+  // A list of one row is a drop-down, whose first entry a browser sends
+  // though nobody picked it: a department with one extension would report
+  // that extension alone. Two rows or more leave the department itself
+  // chosen until an extension is picked.
+  List_Box_Open(p, List1.empty() ? 0 : std::max<size_t>(List1.size(), 2));
   List_Options(p, List1, english);
   p.Line("        <BR><BR><BR>");
 

@@ -46,6 +46,9 @@ def main():
         findings["form_url"] = driver.current_url
         findings["department_sent"] = "MENU=" + urllib.parse.quote_plus(department, safe="") in driver.current_url
         findings["extensions"] = [o.text for o in Select(driver.find_element(By.NAME, "MENU")).options]
+        # The report of the extension, whose name holds the markup: the form
+        # leaves it unchosen until it is picked.
+        Select(driver.find_element(By.NAME, "MENU")).select_by_index(0)
 
         type_into(driver, "DATE1", "01/01/2024")
         type_into(driver, "DATE2", "31/01/2024")
