@@ -20,15 +20,27 @@ struct ReadAnswer {
 };
 
 // The answers whole in `got`, in order; `heads` names the HEAD answers by
-// their place. Reading stops at an answer not yet whole or not readable.
-inline std::vector<ReadAnswer> Read_Answers(std::string_view got, const std::vector<bool>& heads) {
+// their place. Reading stops at an answer not yet whole, or at bytes that
+// cannot begin an answer: `spoiled`, when given, tells the latter (bytes a
+// HEAD sent after its head spoil what follows, for instance).
+inline std::vector<ReadAnswer> Read_Answers(std::string_view got, const std::vector<bool>& heads,
+                                            bool* spoiled = nullptr) {
+  constexpr std::string_view kStatus = "HTTP/1.1 200 OK\r\n";
   std::vector<ReadAnswer> out;
+  if (spoiled) *spoiled = false;
   while (!got.empty()) {
+    if (!kStatus.starts_with(got.substr(0, kStatus.size()))) {
+      if (spoiled) *spoiled = true;
+      break;
+    }
     const size_t end = got.find("\r\n\r\n");
     if (end == std::string_view::npos) break;
     ReadAnswer a{std::string(got.substr(0, end)), {}};
     const size_t at = a.head.find("\r\nContent-Length: ");
-    if (!a.head.starts_with("HTTP/1.1 200 OK\r\n") || at == std::string::npos) break;
+    if (at == std::string::npos) {
+      if (spoiled) *spoiled = true;
+      break;
+    }
     const size_t length = out.size() < heads.size() && heads[out.size()] ? 0 : std::stoul(a.head.substr(at + 18));
     if (got.size() < end + 4 + length) break;
     a.body = std::string(got.substr(end + 4, length));

@@ -56,7 +56,8 @@ class WebHeadTest : public WebLoadTest {
     test::AnswerClient c(Port());
     EXPECT_TRUE(c.connected);
     c.Send(request);
-    const auto answers = [&] { return test::Read_Answers(c.got, {head, false}); };
+    bool spoiled = false;
+    const auto answers = [&] { return test::Read_Answers(c.got, {head, false}, &spoiled); };
     EXPECT_TRUE(Wait_Long([&] { return c.closed || !answers().empty(); })) << request;
     Got got;
     std::vector<test::ReadAnswer> read = answers();
@@ -66,8 +67,9 @@ class WebHeadTest : public WebLoadTest {
     }
     if (got.answered && !c.closed && test::Head_Value(got.answer.head, "Connection") != "close") {
       c.Send(Get_Request("/"));
-      EXPECT_TRUE(Wait_Long([&] { return c.closed || answers().size() == 2; })) << request;
+      EXPECT_TRUE(Wait_Long([&] { return c.closed || answers().size() == 2 || spoiled; })) << request;
       read = answers();
+      EXPECT_FALSE(spoiled) << request << "\n" << c.got;
       EXPECT_EQ(read.size(), 2u) << request << "\n" << c.got;
       if (read.size() == 2) {
         EXPECT_NE(read[1].body.find("ACTION=\"CMD_PAGE\""), std::string::npos) << request;
