@@ -158,7 +158,9 @@ void ServerConsole::Hide() { server_.Hide_Window(); }
 
 void ServerConsole::Close_All_Connections() { server_.Server().Close_All_Connections(); }
 
-std::string ServerConsole::Test_Header(size_t body_bytes) { return http::Page_Header(body_bytes, Web_Now()); }
+std::string ServerConsole::Test_Header(size_t body_bytes) {
+  return http::Page_Header(body_bytes, Web_Now(), http::AfterAnswer::KeepOpen);
+}
 
 bool ServerConsole::Send_Test(const std::string& slot_text, const std::string& head, const std::string& body) {
   const std::string slot = Trim_Blanks(slot_text);

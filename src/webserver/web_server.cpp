@@ -78,6 +78,7 @@ struct WebServer::Connection {
   bool ending = false;           // the connection closes; no more requests are answered
   bool waiting = false;          // a deferred page is being made; nothing more is read meanwhile
   bool close_after = false;      // the waiting request asked for a close
+  bool head_only = false;        // the waiting request is a HEAD: its page goes without a body
   // Cleared when the connection goes: deferred work not yet begun is dropped.
   std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>>(true);
   // The stop flag of the deferred page being made, set when the connection goes.
@@ -317,11 +318,13 @@ void WebServer::Serve(int slot) {
     emit Request_Received(slot, QString::fromUtf8(http::Mask_Request_Text(r.head + r.body)));
     if (Find(slot) != c || c->ending) return;
     const bool close_after = http::Closes_After_Answer(r.head);
+    const bool head_only = http::Asks_Head_Only(r.head);
+    const http::AfterAnswer after = close_after ? http::AfterAnswer::Close : http::AfterAnswer::KeepOpen;
     WebAnswer answer = dispatcher_.Answer_Or_Defer(slot, r, options_.show_icon, table_, c->address);
     switch (answer.kind) {
       case WebAnswer::Kind::Page:
         c->close_after = close_after;
-        Send_Page(*c, std::move(answer.page), std::move(answer.page_file), http::Asks_Head_Only(r.head));
+        Send_Page(*c, std::move(answer.page), std::move(answer.page_file), head_only, after);
         if (Find(slot) != c || c->Sending()) return;
         if (close_after) {
           Close_Connection(slot, true);
@@ -329,20 +332,21 @@ void WebServer::Serve(int slot) {
         }
         break;
       case WebAnswer::Kind::Icon:
-        Start_Icon(*c);
+        Start_Icon(*c, head_only);
         return;
       case WebAnswer::Kind::MissingFile:
         Close_Connection(slot, true);
         return;
       case WebAnswer::Kind::Deferred:
         c->close_after = close_after;
+        c->head_only = head_only;
         Run_Deferred(*c, std::move(answer.deferred));
         return;
     }
   }
   if (c && !c->waiting && !c->ending && !c->Sending() && c->queue.empty() &&
       c->framer.Refusal() != http::FrameRefusal::None) {
-    Send_Page(*c, dispatcher_.Start_Page(slot));
+    Send_Page(*c, dispatcher_.Start_Page(slot), std::nullopt, false, http::AfterAnswer::Close);
     Close_Connection(slot, true);
   }
 }
@@ -388,7 +392,8 @@ void WebServer::On_Deferred_Done(int slot, uint64_t serial, const std::function<
   c->waiting = false;
   c->stop.reset();
   if (options_.timings.WebIdleClose > 0) c->idle->start(options_.timings.WebIdleClose);
-  Send_Page(*c, std::move(page.text), std::move(page.file));
+  Send_Page(*c, std::move(page.text), std::move(page.file), c->head_only,
+            c->close_after ? http::AfterAnswer::Close : http::AfterAnswer::KeepOpen);
   if (Find(slot) == c && !c->Sending()) Page_Sent(*c);
   if (Find(slot) == c) Update_Use(*c);
 }
@@ -431,9 +436,10 @@ void WebServer::On_Bytes_Written(int slot, qint64 bytes) {
   if (Find(slot) == c) Update_Use(*c);
 }
 
-void WebServer::Send_Page(Connection& c, std::string page, std::optional<SendFile> file, bool head_only) {
+void WebServer::Send_Page(Connection& c, std::string page, std::optional<SendFile> file, bool head_only,
+                          http::AfterAnswer after) {
   const uint64_t size = file ? file->Size() : page.size();
-  const std::string header = http::Page_Header(size, Web_Now());
+  const std::string header = http::Page_Header(size, Web_Now(), after);
   if (c.socket->write(header.data(), static_cast<qint64>(header.size())) != static_cast<qint64>(header.size())) return;
   // The renewal reads the settings file: a busy server renews at most once
   // a second.
@@ -489,16 +495,20 @@ bool WebServer::Send_Raw(int slot, std::string_view bytes) {
   return c->socket->write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
 }
 
-void WebServer::Start_Icon(Connection& c) {
+void WebServer::Start_Icon(Connection& c, bool head_only) {
   c.ending = true;
   std::optional<SendFile> file = Open_Web_Icon();
   if (!file) {
     Close_Connection(c.slot, true);
     return;
   }
-  const std::string header = http::File_Header("favicon.ico", file->Size(), Web_Now());
+  const std::string header = http::File_Header("favicon.ico", file->Size(), Web_Now(), http::AfterAnswer::Close);
   if (c.socket->write(header.data(), static_cast<qint64>(header.size())) != static_cast<qint64>(header.size())) {
     Close_Connection(c.slot, false);
+    return;
+  }
+  if (head_only) {
+    Close_Connection(c.slot, true);
     return;
   }
   c.file = std::move(file);

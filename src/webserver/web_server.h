@@ -14,6 +14,7 @@
 
 #include "webserver/connection_slots.h"
 #include "webserver/fair_workers.h"
+#include "webserver/http/response_writer.h"
 #include "webserver/icon_file.h"
 #include "webserver/request_table.h"
 #include "webserver/web_dispatcher.h"
@@ -139,15 +140,18 @@ class WebServer : public QObject {
   // else it is cut at once. The slot is given back when the socket is gone.
   void Close_Connection(int slot, bool flush);
   void Release(int slot);
-  // The page and its header; a page in a file, or larger than a piece, goes
-  // out a piece at a time. The answer to a HEAD is the header alone.
-  void Send_Page(Connection& c, std::string page, std::optional<SendFile> file = std::nullopt,
-                 bool head_only = false);
+  // The page and its header, which tells whether the connection closes
+  // after it; a page in a file, or larger than a piece, goes out a piece at
+  // a time. The answer to a HEAD is the header alone.
+  void Send_Page(Connection& c, std::string page, std::optional<SendFile> file, bool head_only,
+                 http::AfterAnswer after);
   void Send_Next_Page_Piece(Connection& c);
   // A page has gone out whole: the connection closes when its request asked
   // so, else the next request is answered.
   void Page_Sent(Connection& c);
-  void Start_Icon(Connection& c);
+  // The icon file with its header, or for a HEAD the header alone; the
+  // connection closes after it either way.
+  void Start_Icon(Connection& c, bool head_only);
   void Send_Next_Piece(Connection& c);
   Connection* Find(int slot) const;
 

@@ -315,34 +315,60 @@ TEST_F(WebGuardTest, AWrongFormDateGetsTheFormAgainWithItsNotice) {
 // A range in years no month file can have (before 2000, after 2099), or
 // reaching into them, names no file for those months: every family's page
 // is whole, reads them as months without calls, names no file that could
-// not be read, and writes no diagnostic line.
+// not be read, and writes no diagnostic line. A range of more than 120
+// months is read over its first 120 only, and the page says so in its
+// language and that the report is incomplete.
 TEST_F(WebGuardTest, ARangeOutsideTheYearsOfMonthFilesReadsAsNoCallsInEveryFamily) {
-  const char* const ranges[] = {
-      "&DATE1=01%2F01%2F1998&DATE2=31%2F12%2F1999", "&DATE1=15%2F11%2F1999&DATE2=20%2F11%2F1999",
-      "&DATE1=01%2F06%2F1990&DATE2=31%2F05%2F2000", "&DATE1=01%2F01%2F2100&DATE2=28%2F02%2F2100",
-      "&DATE1=01%2F12%2F2099&DATE2=31%2F01%2F2100", "&DATE1=31%2F12%2F9999&DATE2=31%2F12%2F9999",
+  const struct {
+    const char* range;
+    bool capped;  // more than 120 months
+  } ranges[] = {
+      {"&DATE1=01%2F01%2F1998&DATE2=31%2F12%2F1999", false},
+      {"&DATE1=15%2F11%2F1999&DATE2=20%2F11%2F1999", false},
+      {"&DATE1=01%2F06%2F1990&DATE2=31%2F05%2F2000", false},
+      {"&DATE1=01%2F01%2F2100&DATE2=28%2F02%2F2100", false},
+      {"&DATE1=01%2F12%2F2099&DATE2=31%2F01%2F2100", false},
+      {"&DATE1=31%2F12%2F9999&DATE2=31%2F12%2F9999", false},
       // Starts that lie outside those years while the end does not: the
       // first 120 months of the range are all before 2000.
-      "&DATE1=01%2F01%2F1970&DATE2=31%2F12%2F2026", "&DATE1=01%2F01%2F2100&DATE2=31%2F12%2F2100",
-      "&DATE1=01%2F01%2F0001&DATE2=31%2F12%2F9999",
+      {"&DATE1=01%2F01%2F1970&DATE2=31%2F12%2F2026", true},
+      {"&DATE1=01%2F01%2F2100&DATE2=31%2F12%2F2100", false},
+      {"&DATE1=01%2F01%2F0001&DATE2=31%2F12%2F9999", true},
+      // Within the years of month files, the stored month past the first
+      // 120 months of the range.
+      {"&DATE1=01%2F01%2F2000&DATE2=31%2F12%2F2026", true},
   };
-  for (const Family& family : kFamilies)
-    for (const char* range : ranges) {
-      const std::string what = std::string(family.menu) + range;
-      const std::string log_before = app.Read_Diag_Log();
-      const std::string page = Report(test::kWholeKey, family, "ALL+DEPARTMENT",
-                                      std::string("&MENU=&CODE=ALL") + range + "&TIME1=00%3A00%3A00&TIME2=23%3A59%3A59");
-      EXPECT_FALSE(Has(page, "could not be read")) << what << "\n" << page;
-      EXPECT_FALSE(Has(page, "Invalid date")) << what << "\n" << page;
-      EXPECT_FALSE(Has(page, "025555555")) << what;
-      EXPECT_FALSE(Has(page, "ACTION=\"CMD_LOGIN")) << what << "\n" << page;
-      // A whole page, from its head with the report's title to its closing.
-      EXPECT_TRUE(page.starts_with("<HTML>") && Has(page, "<TITLE>") && Has(page, "</HTML>")) << what << "\n" << page;
-      EXPECT_EQ(app.Read_Diag_Log(), log_before) << what;
-    }
-  // The same pages over the stored month do show its calls.
-  for (const Family* family : {&kFamilies[1], &kFamilies[2]})
+  const std::string english_cap =
+      "The date range covers more than 120 months; only the first 120 were read, so the report is incomplete.";
+  const std::string thai_cap = "ช่วงวันที่ยาวเกิน 120 เดือน อ่านเพียง 120 เดือนแรก รายงานนี้จึงไม่ครบ";
+  for (const char* key : {test::kWholeKey, kThaiKey})
+    for (const Family& family : kFamilies)
+      for (const auto& r : ranges) {
+        const bool english = std::string(key) == test::kWholeKey;
+        const std::string what = std::string(key) + " " + family.menu + r.range;
+        const std::string log_before = app.Read_Diag_Log();
+        const std::string page =
+            Report(key, family, "ALL+DEPARTMENT",
+                   std::string("&MENU=&CODE=ALL") + r.range + "&TIME1=00%3A00%3A00&TIME2=23%3A59%3A59");
+        EXPECT_FALSE(Has(page, "could not be read")) << what << "\n" << page;
+        EXPECT_FALSE(Has(page, "Invalid date")) << what << "\n" << page;
+        EXPECT_FALSE(Has(page, "025555555")) << what;
+        EXPECT_FALSE(Has(page, "ACTION=\"CMD_LOGIN")) << what << "\n" << page;
+        // A whole page, from its head with the report's title to its closing.
+        EXPECT_TRUE(page.starts_with("<HTML>") && Has(page, "<TITLE>") && Has(page, "</HTML>")) << what << "\n" << page;
+        EXPECT_EQ(Has(page, english ? english_cap : thai_cap), r.capped) << what << "\n" << page;
+        EXPECT_FALSE(Has(page, english ? thai_cap : english_cap)) << what;
+        EXPECT_EQ(app.Read_Diag_Log(), log_before) << what;
+      }
+  // The same pages over the stored month do show its calls, and so do they
+  // over the 120 months that end with it, without the notice.
+  for (const Family* family : {&kFamilies[1], &kFamilies[2]}) {
     EXPECT_TRUE(Has(Report(test::kWholeKey, *family, "ALL+DEPARTMENT", "&MENU=&CODE=ALL"), "025555555"));
+    const std::string page = Report(test::kWholeKey, *family, "ALL+DEPARTMENT",
+                                    "&MENU=&CODE=ALL&DATE1=01%2F02%2F2014&DATE2=31%2F01%2F2024");
+    EXPECT_TRUE(Has(page, "025555555")) << family->menu;
+    EXPECT_FALSE(Has(page, english_cap)) << family->menu;
+  }
 }
 
 // An account limited to Sales gets no call of Stock in any family, whatever

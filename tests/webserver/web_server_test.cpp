@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "shared/settings_file.h"
+#include "answer_reader.h"
 #include "support/event_pump.h"
 #include "support/temp_app.h"
 #include "support/widget_app.h"
@@ -27,40 +28,7 @@
 namespace ovira {
 namespace {
 
-// A browser connection on loopback that collects what the server sends.
-class Client {
- public:
-  explicit Client(uint16_t port) {
-    QObject::connect(&socket_, &QTcpSocket::readyRead, [this] {
-      const QByteArray b = socket_.readAll();
-      got.append(b.constData(), static_cast<size_t>(b.size()));
-    });
-    QObject::connect(&socket_, &QTcpSocket::disconnected, [this] { closed = true; });
-    socket_.connectToHost(QHostAddress::LocalHost, port);
-    connected = socket_.waitForConnected(5000);
-  }
-  void Send(std::string_view text) {
-    socket_.write(text.data(), static_cast<qint64>(text.size()));
-    socket_.flush();
-  }
-  size_t Answers() const {
-    size_t n = 0;
-    for (size_t at = got.find("HTTP/1.1 200 OK"); at != std::string::npos; at = got.find("HTTP/1.1 200 OK", at + 1))
-      ++n;
-    return n;
-  }
-  std::string Body() const {
-    const size_t end = got.find("\r\n\r\n");
-    return end == std::string::npos ? std::string() : got.substr(end + 4);
-  }
-
-  std::string got;
-  bool closed = false;
-  bool connected = false;
-
- private:
-  QTcpSocket socket_;
-};
+using Client = test::AnswerClient;
 
 // Runs the event loop for a while, for checks that nothing more happens.
 void Pump_For(int ms) {
@@ -162,8 +130,9 @@ TEST_F(WebServerTest, WithEverySlotTakenANewConnectionIsClosedAtOnceAndLoggedOnc
 }
 
 // HTTP/1.0 closes after each answer unless it asks to keep the connection;
-// HTTP/1.1 keeps it unless it asks to close. A kept connection answers its
-// next request on the same socket.
+// HTTP/1.1 keeps it unless it asks to close. The answer says which: a kept
+// connection is told "Keep -Alive" and its idle time, and answers its next
+// request on the same socket; one that closes is told "close".
 TEST_F(WebServerTest, EachHttpVersionIsClosedOrKeptAsItAsks) {
   const struct Case {
     const char* request;
@@ -180,12 +149,17 @@ TEST_F(WebServerTest, EachHttpVersionIsClosedOrKeptAsItAsks) {
       {"GET / HTTP/1.0\r\nConnection: close\r\n\r\n", true},
       {"GET /CMD_PAGE HTTP/1.0\r\n\r\n", true},
       {"POST /CMD_PAGE HTTP/1.0\r\nContent-Length: 3\r\n\r\nA=1", true},
+      // Bytes that cannot be read as requests: the start page, then the close.
+      {"GET / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n", true},
   };
   Start();
   for (const Case& k : cases) {
     auto a = Connect();
     a->Send(k.request);
     ASSERT_TRUE(test::Pump_Until([&] { return a->Answers() == 1; })) << k.request;
+    const std::string head = a->got.substr(0, a->got.find("\r\n\r\n"));
+    EXPECT_EQ(test::Head_Value(head, "Connection"), k.closes ? "close" : "Keep -Alive") << k.request;
+    EXPECT_EQ(test::Head_Value(head, "Keep-Alive"), k.closes ? "" : "timeout=60, max=100") << k.request;
     if (k.closes) {
       EXPECT_TRUE(test::Pump_Until([&] { return a->closed; })) << k.request;
       EXPECT_TRUE(test::Pump_Until([&] { return server->Connection_Count() == 0; })) << k.request;
@@ -198,29 +172,6 @@ TEST_F(WebServerTest, EachHttpVersionIsClosedOrKeptAsItAsks) {
     a.reset();
     EXPECT_TRUE(test::Pump_Until([&] { return server->Connection_Count() == 0; })) << k.request;
   }
-}
-
-// The answers on one connection, read as a browser reads them: each head
-// and as many body bytes as its Content-Length says; the HEAD answers named
-// in `heads` (by their place) carry no body.
-struct ReadAnswer {
-  std::string head, body;
-};
-std::vector<ReadAnswer> Read_Answers(std::string_view got, const std::vector<bool>& heads) {
-  std::vector<ReadAnswer> out;
-  while (!got.empty()) {
-    const size_t end = got.find("\r\n\r\n");
-    if (end == std::string_view::npos) break;
-    ReadAnswer a{std::string(got.substr(0, end)), {}};
-    const size_t at = a.head.find("\r\nContent-Length: ");
-    if (!a.head.starts_with("HTTP/1.1 200 OK\r\n") || at == std::string::npos) break;
-    const size_t length = out.size() < heads.size() && heads[out.size()] ? 0 : std::stoul(a.head.substr(at + 18));
-    if (got.size() < end + 4 + length) break;
-    a.body = std::string(got.substr(end + 4, length));
-    got.remove_prefix(end + 4 + length);
-    out.push_back(std::move(a));
-  }
-  return out;
 }
 
 // A HEAD gets the head its page would have, with no body after it, so the
@@ -239,12 +190,12 @@ TEST_F(WebServerTest, AHeadGetsTheHeadAloneAndTheNextAnswerOnTheConnectionReadsW
     }
     ASSERT_TRUE(test::Pump_Until([&] { return a->Answers() == 2; })) << together;
     Pump_For(100);
-    const std::vector<ReadAnswer> answers = Read_Answers(a->got, {true, false});
+    const std::vector<test::ReadAnswer> answers = test::Read_Answers(a->got, {true, false});
     ASSERT_EQ(answers.size(), 2u) << together << "\n" << a->got;
-    // The HEAD's length is that of the page it stands for.
-    EXPECT_NE(answers[0].head.find("\r\nContent-Length: " + std::to_string(std::string("start 1").size())),
-              std::string::npos)
+    // The HEAD's head is that of the GET of the same path, length included.
+    EXPECT_EQ(test::Head_Value(answers[0].head, "Content-Length"), std::to_string(std::string("welcome 1").size()))
         << answers[0].head;
+    EXPECT_EQ(test::Head_Value(answers[0].head, "Connection"), test::Head_Value(answers[1].head, "Connection"));
     EXPECT_EQ(answers[1].body, "welcome 1") << together << "\n" << a->got;
     EXPECT_EQ(a->got.find("start 1"), std::string::npos) << a->got;
     EXPECT_FALSE(a->closed);

@@ -111,7 +111,8 @@ RoutedRequest Route_Request(std::string_view head, std::string_view body, bool s
     routed.command_text = Without_Slashes(line.path + "?" + std::string(body));
     return routed;
   }
-  if (line.method != "GET") return routed;
+  // A HEAD is routed as its GET, so that it gets the same head.
+  if (line.method != "GET" && line.method != "HEAD") return routed;
   if (line.path == "/") {
     routed.route = RequestRoute::Welcome;
     return routed;

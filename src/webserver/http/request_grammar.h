@@ -22,8 +22,8 @@ RequestLine Read_Request_Line(std::string_view head);
 // What answers a framed request, before its command is looked at.
 enum class RequestRoute {
   StartPage,    // not a request the server serves
-  Welcome,      // GET "/"
-  Icon,         // GET "/favicon.ico" while the icon is shown
+  Welcome,      // GET (or HEAD) "/"
+  Icon,         // GET (or HEAD) "/favicon.ico" while the icon is shown
   MissingFile,  // any other ".ico": no answer, the connection is closed
   Command,      // `command_text` goes to Split_Request_Items
 };
@@ -31,8 +31,9 @@ struct RoutedRequest {
   RequestRoute route = RequestRoute::StartPage;
   std::string command_text;  // the path without "/" (for a POST: path "?" body)
 };
-// Only GET and POST with version HTTP/1.1 are served (exact case), and POST
-// only for the two log-in commands, whose fields travel in the body.
+// Only GET, HEAD and POST with version HTTP/1.1 are served (exact case), and
+// POST only for the two log-in commands, whose fields travel in the body. A
+// HEAD goes where its GET goes; the server then sends the head alone.
 RoutedRequest Route_Request(std::string_view head, std::string_view body, bool show_icon);
 
 // Items of one request: item 1 (index 0) the command, then the raw form

@@ -32,6 +32,15 @@ std::string Line(std::string_view name, std::string_view value) {
   return line;
 }
 
+// The idle time a kept connection waits for its next request.
+constexpr std::string_view kKeepAliveLine = "Keep-Alive: timeout=60, max=100\r\n";
+
+// The page header's lines on the connection's fate, in their place.
+std::string Connection_Lines(AfterAnswer after) {
+  if (after == AfterAnswer::Close) return Line("Connection", "close");
+  return std::string(kKeepAliveLine) + Line("Connection", "Keep -Alive");
+}
+
 }  // namespace
 
 std::string_view Web_Day_Name(int weekday) {
@@ -50,32 +59,31 @@ std::string Web_Date(const std::tm& local) {
   return date;
 }
 
-std::string Page_Header(size_t body_bytes, const std::tm& local) {
+std::string Page_Header(size_t body_bytes, const std::tm& local, AfterAnswer after) {
   std::string h = "HTTP/1.1 200 OK\r\n";
   h += Line("Date", Web_Date(local));
   h += Line("Server", "OviraWS");
   h += Line("Last-Modified", "Wed, 11 Sep 2019 15:46:59 GMT");
   h += Line("Accept-Ranges", "bytes");
   h += Line("Content-Length", std::to_string(body_bytes));
-  h += Line("Keep-Alive", "timeout=60, max=100");
-  h += Line("Connection", "Keep -Alive");
+  h += Connection_Lines(after);
   h += Line("Content-Type", "text/html; charset=UTF-8");
   h += "\r\n";
   return h;
 }
 
-std::string File_Header(std::string_view file_name, size_t file_bytes, const std::tm& local) {
+std::string File_Header(std::string_view file_name, size_t file_bytes, const std::tm& local, AfterAnswer after) {
   std::string h = "HTTP/1.1 200 OK\r\n";
   h += Line("Server", "OviraWS");
   h += Line("Date", Web_Date(local));
   h += Line("Content-Type", "image");
   h += Line("Accept-Ranges", "bytes");
   h += Line("Last-Modified", "Wed, 16 Dec 2020 15:46:59 GMT");
-  h += Line("Keep-Alive", "timeout=60, max=100");
+  if (after == AfterAnswer::KeepOpen) h += kKeepAliveLine;
   h += Line("Content-Description", "File Transfer");
   h += Line("Content-Transfer-Encoding", "binary");
   h += Line("Content-Disposition", "filename=" + std::string(file_name));
-  h += Line("Connection", "Keep -Alive");
+  h += Line("Connection", after == AfterAnswer::KeepOpen ? "Keep -Alive" : "close");
   h += Line("Content-Length", std::to_string(file_bytes));
   h += "\r\n";
   return h;

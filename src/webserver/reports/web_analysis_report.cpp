@@ -247,7 +247,7 @@ void Analysis_Page(const WebAnalysisRun& w, const WebReportRequest& request, Web
   out.Add(head);
   for (int c = 1; c <= kAnalyzeClasses; ++c)
     if (w.criteria.str_Web_Sum[static_cast<std::size_t>(c - 1)] == "OK") Write_Analyze_Type_Rows(out, w, c, thai);
-  Close_Web_Report_Page(out, WebReportKind::Analysis, w.read, thai, request.str_Web_Foot);
+  Close_Web_Report_Page(out, WebReportKind::Analysis, w.criteria, w.read, request.str_Web_Foot);
 }
 
 std::string Analysis_Page(const WebAnalysisRun& w, const WebReportRequest& request) {

@@ -274,7 +274,7 @@ void Write_Web_Billing_Page(WebBillingRun& run, const WebReportRequest& request,
   // reads nothing and is still a whole page, without calls.
   const ReportWindow& r = run.range;
   if (Plan_Report_Months(r.start_date, r.start_time, r.end_date, r.end_time).months.empty()) {
-    Close_Web_Report_Page(out, WebReportKind::Billing, run.read, c.thai, request.str_Web_Foot);
+    Close_Web_Report_Page(out, WebReportKind::Billing, run.criteria, run.read, request.str_Web_Foot);
     return;
   }
   // The calls come in reading order, the classes mixed, and every one of
@@ -325,7 +325,7 @@ void Write_Web_Billing_Page(WebBillingRun& run, const WebReportRequest& request,
   }
   for (int i = 0; i < 3; ++i) out.Add(Billing_Page_Blank_Row(c));
   out.Add(Billing_Page_Total_Row(c, c.thai ? "รวมค่าโทรทั้งหมด" : "Total All", total.Format_Grouped()));
-  Close_Web_Report_Page(out, WebReportKind::Billing, run.read, c.thai, request.str_Web_Foot);
+  Close_Web_Report_Page(out, WebReportKind::Billing, run.criteria, run.read, request.str_Web_Foot);
 }
 
 bool Web_Billing_Report(const WebReportRequest& request, bool show_transfer, WebPageOut& out,

@@ -18,11 +18,15 @@ ReportWindow Web_Report_Window(const WebReportCriteria& criteria) {
   return Report_Window_Of(c);
 }
 
-std::vector<std::string> Build_Web_Month_Files(const WebReportCriteria& criteria) {
+MonthPlan Web_Month_Plan(const WebReportCriteria& criteria) {
   // The report windows read the same months for the same range; their
   // planner is the one list.
   const ReportWindow range = Web_Report_Window(criteria);
-  const MonthPlan plan = Plan_Report_Months(range.start_date, range.start_time, range.end_date, range.end_time);
+  return Plan_Report_Months(range.start_date, range.start_time, range.end_date, range.end_time);
+}
+
+std::vector<std::string> Build_Web_Month_Files(const WebReportCriteria& criteria) {
+  const MonthPlan plan = Web_Month_Plan(criteria);
   std::vector<std::string> files;
   files.reserve(plan.months.size());
   // A month before 2000 or after 2099 has no file name: nothing is read

@@ -11,6 +11,11 @@
 
 namespace ovira {
 
+// The months the range of the form's dates covers, as the report windows
+// plan them: at most 120, and marked (with the windows' notice) when the
+// range has more.
+MonthPlan Web_Month_Plan(const WebReportCriteria& criteria);
+
 // The month file names ("Report-MMYYYY.db") from the month of the start
 // date to the month of the end date; a month outside the years 2000 to 2099
 // names no file and is left out. None when the range ends before it

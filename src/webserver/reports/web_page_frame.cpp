@@ -1,6 +1,9 @@
 #include "webserver/reports/web_page_frame.h"
 
 #include <cstdio>
+#include <string>
+
+#include "webserver/reports/web_month_files.h"
 
 namespace ovira {
 
@@ -152,13 +155,30 @@ HtmlPage Web_Unread_Month_Line(const MonthReadFailure& failure, bool thai) {
   return p.Line("</H5>");
 }
 
+HtmlPage Web_Month_Cap_Line(const MonthPlan& plan, bool thai) {
+  HtmlPage p;
+  p.Raw("        <BR><H5>");
+  if (thai)
+    p.Raw("ช่วงวันที่ยาวเกิน ")
+        .Text(std::to_string(kMaxReportMonthFiles))
+        .Raw(" เดือน อ่านเพียง ")
+        .Text(std::to_string(kMaxReportMonthFiles))
+        .Raw(" เดือนแรก รายงานนี้จึงไม่ครบ");
+  else
+    p.Text(plan.notice);
+  return p.Line("</H5>");
+}
+
 namespace {
 
-HtmlPage Report_Page_Closing(WebReportKind kind, const MonthReadOutcome& read, bool thai, const HtmlPage& foot) {
+HtmlPage Report_Page_Closing(WebReportKind kind, const WebReportCriteria& criteria, const MonthReadOutcome& read,
+                             const HtmlPage& foot) {
+  const bool thai = criteria.Thai();
   HtmlPage p;
   p.Line("        </Table><BR>");
   if (kind == WebReportKind::Summary) p.Line("        <BR>");
   p.Line("        </FORM> ");
+  if (const MonthPlan plan = Web_Month_Plan(criteria); plan.capped) p.Add(Web_Month_Cap_Line(plan, thai));
   for (const MonthReadFailure& f : read.failed) p.Add(Web_Unread_Month_Line(f, thai));
   p.Add(foot);
   return p;
@@ -166,16 +186,16 @@ HtmlPage Report_Page_Closing(WebReportKind kind, const MonthReadOutcome& read, b
 
 }  // namespace
 
-std::string Close_Web_Report_Page(WebReportKind kind, const HtmlPage& body, const MonthReadOutcome& read, bool thai,
-                                  const HtmlPage& foot) {
+std::string Close_Web_Report_Page(WebReportKind kind, const HtmlPage& body, const WebReportCriteria& criteria,
+                                  const MonthReadOutcome& read, const HtmlPage& foot) {
   HtmlPage p;
-  p.Add(body).Add(Report_Page_Closing(kind, read, thai, foot));
+  p.Add(body).Add(Report_Page_Closing(kind, criteria, read, foot));
   return p.Take();
 }
 
-void Close_Web_Report_Page(WebPageOut& out, WebReportKind kind, const MonthReadOutcome& read, bool thai,
-                           const HtmlPage& foot) {
-  out.Add(Report_Page_Closing(kind, read, thai, foot));
+void Close_Web_Report_Page(WebPageOut& out, WebReportKind kind, const WebReportCriteria& criteria,
+                           const MonthReadOutcome& read, const HtmlPage& foot) {
+  out.Add(Report_Page_Closing(kind, criteria, read, foot));
 }
 
 }  // namespace ovira

@@ -52,13 +52,18 @@ class WebPageParts {
 // The line that names a month file the run could not read.
 HtmlPage Web_Unread_Month_Line(const MonthReadFailure& failure, bool thai);
 
+// The line of a range longer than the months a report reads: the report
+// is incomplete. The English text is the report windows' notice.
+HtmlPage Web_Month_Cap_Line(const MonthPlan& plan, bool thai);
+
 // The page finished: the body (the head and the rows), the report's
-// closing lines, one line for each month file that could not be read, and
-// the server's foot.
-std::string Close_Web_Report_Page(WebReportKind kind, const HtmlPage& body, const MonthReadOutcome& read, bool thai,
-                                  const HtmlPage& foot);
+// closing lines, the notice of a range longer than the months read, one
+// line for each month file that could not be read, and the server's foot,
+// in the language of the criteria.
+std::string Close_Web_Report_Page(WebReportKind kind, const HtmlPage& body, const WebReportCriteria& criteria,
+                                  const MonthReadOutcome& read, const HtmlPage& foot);
 // The same closing, for a page written as it is made: what follows the body.
-void Close_Web_Report_Page(WebPageOut& out, WebReportKind kind, const MonthReadOutcome& read, bool thai,
-                           const HtmlPage& foot);
+void Close_Web_Report_Page(WebPageOut& out, WebReportKind kind, const WebReportCriteria& criteria,
+                           const MonthReadOutcome& read, const HtmlPage& foot);
 
 }  // namespace ovira

@@ -404,7 +404,7 @@ std::string Summary_Page(SummaryPageKind kind, const WebSummaryRun& w, const Web
   PageTotals totals(shape.shown.size());
   Write_Item_Rows(p, shape, w, directory, totals);
   Write_Totals_Row(p, shape, totals);
-  return Close_Web_Report_Page(WebReportKind::Summary, p, w.run.read, shape.thai, request.str_Web_Foot);
+  return Close_Web_Report_Page(WebReportKind::Summary, p, w.criteria, w.run.read, request.str_Web_Foot);
 }
 
 std::optional<std::string> Web_Summary_Report(const WebReportRequest& request, std::string_view vat_percent,

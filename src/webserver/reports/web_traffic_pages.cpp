@@ -156,8 +156,8 @@ HtmlPage Web_Traffic_View(const WebTrafficRun& run, const WebReportRequest& requ
 }
 
 std::string Web_Traffic_Page(const WebTrafficRun& run, const WebReportRequest& request) {
-  return Close_Web_Report_Page(WebReportKind::Traffic, Web_Traffic_View(run, request), run.read,
-                               run.criteria.Thai(), request.str_Web_Foot);
+  return Close_Web_Report_Page(WebReportKind::Traffic, Web_Traffic_View(run, request), run.criteria, run.read,
+                               request.str_Web_Foot);
 }
 
 std::optional<std::string> Web_Traffic_Report(const WebReportRequest& request, const MonthReadOptions& read_options) {

@@ -43,6 +43,16 @@ TEST(RequestGrammar, RoutesByMethodVersionAndPath) {
        ""},
       {"icon in Setting", "GET /Setting/favicon.ico HTTP/1.1\r\n\r\n", "", true, RequestRoute::MissingFile, ""},
       {"icon not shown", "GET /favicon.ico HTTP/1.1\r\n\r\n", "", false, RequestRoute::Command, "favicon.ico"},
+      // A HEAD goes where its GET goes.
+      {"HEAD welcome", "HEAD / HTTP/1.1\r\n\r\n", "", true, RequestRoute::Welcome, ""},
+      {"HEAD command", "HEAD /CMD_LANGUAGE?TIMEREF=1&MENU=English+Report HTTP/1.1\r\n\r\n", "", true,
+       RequestRoute::Command, "CMD_LANGUAGE?TIMEREF=1&MENU=English+Report"},
+      {"HEAD favicon", "HEAD /favicon.ico HTTP/1.1\r\n\r\n", "", true, RequestRoute::Icon, ""},
+      {"HEAD other icon", "HEAD /x.ico HTTP/1.1\r\n\r\n", "", true, RequestRoute::MissingFile, ""},
+      {"HEAD icon not shown", "HEAD /favicon.ico HTTP/1.1\r\n\r\n", "", false, RequestRoute::Command,
+       "favicon.ico"},
+      {"HEAD HTTP/1.0", "HEAD / HTTP/1.0\r\n\r\n", "", true, RequestRoute::StartPage, ""},
+      {"lower-case HEAD", "head / HTTP/1.1\r\n\r\n", "", true, RequestRoute::StartPage, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -21,36 +21,40 @@ std::tm Sample_Time() {
   return t;
 }
 
+// A kept connection is told its idle time and the fixed "Keep -Alive"; one
+// the server closes after the answer is told "close", and no idle time.
 TEST(ResponseWriter, PageHeaderBytes) {
   const std::string page = "<html>\xE0\xB8\x81</html>";  // 16 bytes: a Thai letter takes 3
-  EXPECT_EQ(Page_Header(page.size(), Sample_Time()),
-            "HTTP/1.1 200 OK\r\n"
-            "Date: Sat, 03 Feb 2024 09:05:07 GMT\r\n"
-            "Server: OviraWS\r\n"
-            "Last-Modified: Wed, 11 Sep 2019 15:46:59 GMT\r\n"
-            "Accept-Ranges: bytes\r\n"
-            "Content-Length: 16\r\n"
-            "Keep-Alive: timeout=60, max=100\r\n"
-            "Connection: Keep -Alive\r\n"
-            "Content-Type: text/html; charset=UTF-8\r\n"
-            "\r\n");
+  const std::string before =
+      "HTTP/1.1 200 OK\r\n"
+      "Date: Sat, 03 Feb 2024 09:05:07 GMT\r\n"
+      "Server: OviraWS\r\n"
+      "Last-Modified: Wed, 11 Sep 2019 15:46:59 GMT\r\n"
+      "Accept-Ranges: bytes\r\n"
+      "Content-Length: 16\r\n";
+  const std::string after = "Content-Type: text/html; charset=UTF-8\r\n\r\n";
+  EXPECT_EQ(Page_Header(page.size(), Sample_Time(), AfterAnswer::KeepOpen),
+            before + "Keep-Alive: timeout=60, max=100\r\nConnection: Keep -Alive\r\n" + after);
+  EXPECT_EQ(Page_Header(page.size(), Sample_Time(), AfterAnswer::Close), before + "Connection: close\r\n" + after);
 }
 
 TEST(ResponseWriter, FileHeaderBytes) {
-  EXPECT_EQ(File_Header("favicon.ico", 3270, Sample_Time()),
-            "HTTP/1.1 200 OK\r\n"
-            "Server: OviraWS\r\n"
-            "Date: Sat, 03 Feb 2024 09:05:07 GMT\r\n"
-            "Content-Type: image\r\n"
-            "Accept-Ranges: bytes\r\n"
-            "Last-Modified: Wed, 16 Dec 2020 15:46:59 GMT\r\n"
-            "Keep-Alive: timeout=60, max=100\r\n"
-            "Content-Description: File Transfer\r\n"
-            "Content-Transfer-Encoding: binary\r\n"
-            "Content-Disposition: filename=favicon.ico\r\n"
-            "Connection: Keep -Alive\r\n"
-            "Content-Length: 3270\r\n"
-            "\r\n");
+  const std::string front =
+      "HTTP/1.1 200 OK\r\n"
+      "Server: OviraWS\r\n"
+      "Date: Sat, 03 Feb 2024 09:05:07 GMT\r\n"
+      "Content-Type: image\r\n"
+      "Accept-Ranges: bytes\r\n"
+      "Last-Modified: Wed, 16 Dec 2020 15:46:59 GMT\r\n";
+  const std::string file_lines =
+      "Content-Description: File Transfer\r\n"
+      "Content-Transfer-Encoding: binary\r\n"
+      "Content-Disposition: filename=favicon.ico\r\n";
+  const std::string length = "Content-Length: 3270\r\n\r\n";
+  EXPECT_EQ(File_Header("favicon.ico", 3270, Sample_Time(), AfterAnswer::KeepOpen),
+            front + "Keep-Alive: timeout=60, max=100\r\n" + file_lines + "Connection: Keep -Alive\r\n" + length);
+  EXPECT_EQ(File_Header("favicon.ico", 3270, Sample_Time(), AfterAnswer::Close),
+            front + file_lines + "Connection: close\r\n" + length);
 }
 
 TEST(ResponseWriter, DayAndMonthNamesAreEnglishWhateverTheLocale) {

@@ -101,15 +101,53 @@ TEST(WebPageFrame, ClosingsOfTheReports) {
   HtmlPage foot;
   foot.Line("<BR><BR><BR>").Line("</BODY>").Line("</HTML>");
   const std::string end = "<BR><BR><BR>\r\n</BODY>\r\n</HTML>\r\n";
-  EXPECT_EQ(Close_Web_Report_Page(WebReportKind::Summary, body, {}, false, foot),
+  EXPECT_EQ(Close_Web_Report_Page(WebReportKind::Summary, body, {}, {}, foot),
             "<TR></TR>\r\n        </Table><BR>\r\n        <BR>\r\n        </FORM> \r\n" + end);
   for (WebReportKind kind : {WebReportKind::Analysis, WebReportKind::Billing})
-    EXPECT_EQ(Close_Web_Report_Page(kind, body, {}, false, foot),
+    EXPECT_EQ(Close_Web_Report_Page(kind, body, {}, {}, foot),
               "<TR></TR>\r\n        </Table><BR>\r\n        </FORM> \r\n" + end);
   MonthReadOutcome read;
   read.failed.push_back({"Report-<1>.db", "locked"});
   EXPECT_EQ(Web_Unread_Month_Line(read.failed[0], true).str(),
             "        <BR><H5>อ่านไฟล์เดือน Report-&lt;1&gt;.db ไม่ได้ รายงานนี้จึงไม่ครบ</H5>\r\n");
+}
+
+// A range of more than 120 months is read over its first 120: the closing
+// says so (in English with the report windows' notice) ahead of the month
+// files that could not be read; a range of 120 months or fewer says nothing.
+TEST(WebPageFrame, AClosingOverMoreMonthsThanAreReadSaysTheReportIsIncomplete) {
+  HtmlPage foot;
+  foot.Line("</HTML>");
+  MonthReadOutcome read;
+  read.failed.push_back({"Report-012000.db", "locked"});
+  const struct {
+    const char *start, *end;
+    bool capped;
+  } ranges[] = {
+      {"01/01/2000", "31/12/2026", true},   {"01/01/2000", "31/12/2009", false}, {"01/01/2000", "01/01/2010", true},
+      {"15/03/2014", "14/02/2024", false},  {"01/01/1970", "31/12/2026", true},  {"01/01/0001", "31/12/9999", true},
+  };
+  for (const auto& r : ranges)
+    for (const char* language : {"English", "Thai"}) {
+      WebReportCriteria c = Criteria(language, "ALL");
+      c.str_Web_Start_Date = r.start;
+      c.str_Web_End_Date = r.end;
+      c.str_Web_Start_Time = "00:00:00";
+      c.str_Web_End_Time = "23:59:59";
+      const std::string what = std::string(r.start) + "-" + r.end + " " + language;
+      const bool thai = c.Thai();
+      const std::string cap =
+          thai ? "        <BR><H5>ช่วงวันที่ยาวเกิน 120 เดือน อ่านเพียง 120 เดือนแรก รายงานนี้จึงไม่ครบ</H5>\r\n"
+               : "        <BR><H5>The date range covers more than 120 months; only the first 120 were read, so the "
+                 "report is incomplete.</H5>\r\n";
+      const std::string closing = "        </Table><BR>\r\n        </FORM> \r\n" + std::string(r.capped ? cap : "") +
+                                  Web_Unread_Month_Line(read.failed[0], thai).str() + "</HTML>\r\n";
+      for (WebReportKind kind : {WebReportKind::Analysis, WebReportKind::Billing, WebReportKind::Traffic})
+        EXPECT_EQ(Close_Web_Report_Page(kind, HtmlPage{}, c, read, foot), closing) << what;
+      WebPageOut out;
+      Close_Web_Report_Page(out, WebReportKind::Billing, c, read, foot);
+      EXPECT_EQ(out.Finish().text, closing) << what;
+    }
 }
 
 }  // namespace

@@ -418,7 +418,7 @@ TEST_F(WebSummaryQueriesTest, UnreadMonthsAreNamedOnThePageAndTheOthersRead) {
 
   HtmlPage foot;
   foot.Line("<BR><BR><BR>").Line("</BODY>").Line("</HTML>");
-  const std::string page = Close_Web_Report_Page(WebReportKind::Summary, HtmlPage{}, w.run.read, false, foot);
+  const std::string page = Close_Web_Report_Page(WebReportKind::Summary, HtmlPage{}, w.criteria, w.run.read, foot);
   EXPECT_EQ(page,
             "        </Table><BR>\r\n        <BR>\r\n        </FORM> \r\n"
             "        <BR><H5>The month file Report-022024.db could not be read; this report is incomplete.</H5>\r\n"

@@ -495,7 +495,7 @@ TEST_F(WebTrafficWalkTest, ADamagedMonthIsNamedOnceAndTheOthersRead) {
   EXPECT_EQ(run.grids.str_Web_Traffic_Hour_Grid[9].Class(3).connected, 2);
   ASSERT_EQ(run.read.failed.size(), 1u);
   EXPECT_EQ(run.read.failed[0].month_file, "Report-022024.db");
-  const std::string page = Close_Web_Report_Page(WebReportKind::Summary, HtmlPage{}, run.read, false, HtmlPage{});
+  const std::string page = Close_Web_Report_Page(WebReportKind::Summary, HtmlPage{}, run.criteria, run.read, HtmlPage{});
   EXPECT_NE(page.find("The month file Report-022024.db could not be read; this report is incomplete."),
             std::string::npos);
 }
