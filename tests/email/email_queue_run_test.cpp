@@ -461,6 +461,35 @@ TEST_F(EmailQueueRun, AnEmptyPasswordMailsWithoutLoggingIn) {
   for (int n : {before + 1, before + 2}) EXPECT_TRUE(sink_->Envelope(n).value("user").isNull()) << n;
 }
 
+// A server that asks for a log-on, and no password set: each mail of the
+// queue, Summary and Detail, is logged "BAD !", and its diagnostic line
+// carries the server's words and the missing password.
+TEST_F(EmailQueueRun, AServerAskingForALogOnWithNoPasswordSetIsNamedInEachMailsLine) {
+  state.email.str_Email_Port = sink_->port("logon");
+  state.email.str_Email_User = state.email.str_Email_Sender;
+  state.email.str_Email_Password.clear();
+  std::string ini = Read_File(app / "Setting/Schedule.ini").value_or("");
+  ini += "[Schedule-4]\r\nType=Detail\r\nReport=Ext\r\nLang=ENG\r\nAFile=CSV\r\nItem-1=< 101 >\r\n"
+         "DateTime=Auto\r\nSendEmailTo=boss4@example.com\r\nCall-1=1\r\n";
+  app.Write("Setting/Schedule.ini", ini);
+  const int before = sink_->count();
+  Run();
+  EXPECT_EQ(Log_Lines(), (std::vector<std::string>{"15/02/2024 08:00:05 : BAD ! [ Schedule 02 ] -> boss2@example.com",
+                                                   "15/02/2024 08:00:05 : BAD ! [ Schedule 04 ] -> boss4@example.com",
+                                                   "15/02/2024 08:00:05 : BAD ! [ Schedule 06 ] -> boss6@example.com"}));
+  const std::string why =
+      "Send e-mail error encountered > MAIL failed: 530 5.7.0 Authentication required; no mail password is set, and "
+      "the server asks for a log-on";
+  std::vector<std::string> failures;
+  for (const std::string& text : app.Diag_Texts("mail"))
+    if (text.find(" failed: ") != std::string::npos) failures.push_back(text);
+  EXPECT_EQ(failures, (std::vector<std::string>{"summary mail failed: " + why,
+                                                "schedule 4: the detail mail of Item-1 failed: " + why,
+                                                "summary mail failed: " + why}));
+  EXPECT_EQ(sink_->count(), before);
+  Expect_No_Report_File();
+}
+
 // A Summary and a Detail schedule over December and January, December's
 // month file damaged, in either language: each mail still goes out with
 // January's calls, its report title carries the incomplete mark naming the
