@@ -141,7 +141,8 @@ class CurlTransfer {
     Set_Options();
     const CURLcode code = curl_easy_perform(easy_);
     outcome.ok = code == CURLE_OK;
-    if (!outcome.ok) outcome.error = Failure_Text(error_[0] ? std::string(error_) : std::string(curl_easy_strerror(code)));
+    if (!outcome.ok)
+      outcome.error = Failure_Text(error_[0] ? std::string(error_) : std::string(curl_easy_strerror(code)));
     return outcome;
   }
 
@@ -274,7 +275,7 @@ class CurlTransfer {
   std::string reply_;          // the words of the reply under way
   int failure_code_ = 0;       // the last refusal's code (4xx or 5xx), 0 when none came
   std::string failure_reply_;  // its code and words
-  bool offers_log_on_ = false; // the server named AUTH among its extensions
+  bool offers_log_on_ = false;  // the server named AUTH among its extensions
 };
 
 }  // namespace

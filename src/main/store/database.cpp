@@ -196,11 +196,11 @@ namespace {
 // What a rollback journal left beside a database file holds, read as SQLite
 // reads it when the file is next opened.
 enum class LeftoverJournal {
-  Empty,        // no bytes: SQLite passes it by and never removes it
+  Empty,          // no bytes: SQLite passes it by and never removes it
   NoTransaction,  // a header never completed (first byte zero): passed by too
-  Committed,    // its transaction spanned several files and was committed
-                // (the shared journal it names is gone): removed, not played
-  Unfinished,   // played back: the transaction is undone
+  Committed,      // its transaction spanned several files and was committed
+                  // (the shared journal it names is gone): removed, not played
+  Unfinished,     // played back: the transaction is undone
 };
 
 // The big-endian number of four bytes.
