@@ -146,11 +146,13 @@ std::optional<std::string> Read_File(const std::filesystem::path& file) {
   return text;
 }
 
-bool Replace_File(const std::filesystem::path& file, std::string_view content) {
-  return Replace_File_With(file, [content](const FilePieceWriter& write) { return write(content); });
+bool Replace_File(const std::filesystem::path& file, std::string_view content, FileSync sync) {
+  return Replace_File_With(file, [content](const FilePieceWriter& write) { return write(content); }, sync);
 }
 
-bool Replace_File_With(const std::filesystem::path& file, const std::function<bool(const FilePieceWriter&)>& fill) {
+bool Replace_File_With(const std::filesystem::path& file, const std::function<bool(const FilePieceWriter&)>& fill,
+                       FileSync sync) {
+  const bool durable = sync == FileSync::Durable;
   const auto folder = file.parent_path();
   std::random_device rd;
   std::string tmp = file.string() + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(rd());
@@ -160,7 +162,7 @@ bool Replace_File_With(const std::filesystem::path& file, const std::function<bo
   // never more open than its folder allows.
   struct stat st {};
   if (::stat(file.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & (Private_Folder(file) ? 07700 : 07777));
-  bool ok = fill([fd](std::string_view piece) { return Write_All(fd, piece); }) && ::fsync(fd) == 0;
+  bool ok = fill([fd](std::string_view piece) { return Write_All(fd, piece); }) && (!durable || ::fsync(fd) == 0);
   ok = (::close(fd) == 0) && ok;
   // A large file replaced here gives its space back on another thread.
   const int replaced = ok ? Hold_Large_File(file) : -1;
@@ -173,7 +175,7 @@ bool Replace_File_With(const std::filesystem::path& file, const std::function<bo
     return false;
   }
   Release_In_Background(replaced);
-  Sync_Folder(folder);
+  if (durable) Sync_Folder(folder);
   return true;
 }
 

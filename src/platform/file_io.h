@@ -45,17 +45,24 @@ std::filesystem::path Aside_Name(const std::filesystem::path& file, std::string_
 // Whole content of a file; nullopt when it cannot be opened.
 std::optional<std::string> Read_File(const std::filesystem::path& file);
 
-// Writes content to a temporary file in the same folder, fsyncs it and
-// renames it over the target, so readers see the old or the new file and
-// never a torn one. The caller holds the lock where several writers exist.
+// Whether a file written whole is made to survive a power cut: a Durable
+// one is synced (the file before its rename, the folder after it); a
+// Passing one, deleted again once used (a mail's attachment), is renamed
+// into place whole all the same and costs no sync.
+enum class FileSync { Durable, Passing };
+
+// Writes content to a temporary file in the same folder, fsyncs it (a
+// Durable file) and renames it over the target, so readers see the old or
+// the new file and never a torn one. The caller holds the lock where several writers exist.
 // False when it fails, errno then telling why.
-bool Replace_File(const std::filesystem::path& file, std::string_view content);
+bool Replace_File(const std::filesystem::path& file, std::string_view content, FileSync sync = FileSync::Durable);
 
 // Replace_File for content made a piece at a time: `fill` hands each piece
 // to the writer it is given, which answers false once a write failed, and
 // answers false itself to give the replacement up.
 using FilePieceWriter = std::function<bool(std::string_view)>;
-bool Replace_File_With(const std::filesystem::path& file, const std::function<bool(const FilePieceWriter&)>& fill);
+bool Replace_File_With(const std::filesystem::path& file, const std::function<bool(const FilePieceWriter&)>& fill,
+                       FileSync sync = FileSync::Durable);
 
 // Replace_File under the exclusive lock of the file.
 bool Replace_File_Locked(const std::filesystem::path& file, std::string_view content);

@@ -3,13 +3,18 @@
 #include <QJsonArray>
 #include <QListWidget>
 #include <QPointer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +25,7 @@
 #include "main/startup/main_timers.h"
 #include "main/store/call_store.h"
 #include "platform/file_io.h"
+#include "power_cut/cut_states.h"
 #include "shared/announce.h"
 #include "store/store_entries.h"
 #include "support/event_pump.h"
@@ -460,6 +466,94 @@ TEST_F(EmailQueueRun, AnEmptyPasswordMailsWithoutLoggingIn) {
   ASSERT_EQ(sink_->count(), before + 2);
   for (int n : {before + 1, before + 2}) EXPECT_TRUE(sink_->Envelope(n).value("user").isNull()) << n;
 }
+
+// A server that asks for a log-on, and no password set: each mail of the
+// queue, Summary and Detail, is logged "BAD !", and its diagnostic line
+// carries the server's words and the missing password.
+TEST_F(EmailQueueRun, AServerAskingForALogOnWithNoPasswordSetIsNamedInEachMailsLine) {
+  state.email.str_Email_Port = sink_->port("logon");
+  state.email.str_Email_User = state.email.str_Email_Sender;
+  state.email.str_Email_Password.clear();
+  std::string ini = Read_File(app / "Setting/Schedule.ini").value_or("");
+  ini += "[Schedule-4]\r\nType=Detail\r\nReport=Ext\r\nLang=ENG\r\nAFile=CSV\r\nItem-1=< 101 >\r\n"
+         "DateTime=Auto\r\nSendEmailTo=boss4@example.com\r\nCall-1=1\r\n";
+  app.Write("Setting/Schedule.ini", ini);
+  const int before = sink_->count();
+  Run();
+  EXPECT_EQ(Log_Lines(), (std::vector<std::string>{"15/02/2024 08:00:05 : BAD ! [ Schedule 02 ] -> boss2@example.com",
+                                                   "15/02/2024 08:00:05 : BAD ! [ Schedule 04 ] -> boss4@example.com",
+                                                   "15/02/2024 08:00:05 : BAD ! [ Schedule 06 ] -> boss6@example.com"}));
+  const std::string why =
+      "Send e-mail error encountered > MAIL failed: 530 5.7.0 Authentication required; no mail password is set, and "
+      "the server asks for a log-on";
+  std::vector<std::string> failures;
+  for (const std::string& text : app.Diag_Texts("mail"))
+    if (text.find(" failed: ") != std::string::npos) failures.push_back(text);
+  EXPECT_EQ(failures, (std::vector<std::string>{"summary mail failed: " + why,
+                                                "schedule 4: the detail mail of Item-1 failed: " + why,
+                                                "summary mail failed: " + why}));
+  EXPECT_EQ(sink_->count(), before);
+  Expect_No_Report_File();
+}
+
+#ifdef OVIRA_FILE_CALL_TRACE
+// The attachments a mail run writes are deleted once mailed and built
+// afresh by a later run: none is synced, nor its folder after its rename (a
+// sync there held the program's thread on a busy disk), while the files the
+// run relies on keep theirs. Two runs of the tests above, Summary and Detail
+// schedules with text, CSV and spreadsheet files, go in a child of this
+// program with their file calls recorded (power_cut/file_call_trace.cpp).
+TEST(EmailQueueRunFileCalls, TheAttachmentsAMailRunDeletesAreWrittenWithoutASync) {
+  QTemporaryDir root;
+  ASSERT_TRUE(root.isValid());
+  const fs::path traced = fs::path(root.path().toStdString()) / "tmp";
+  const fs::path trace = fs::path(root.path().toStdString()) / "file-calls";
+  fs::create_directories(traced);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("LD_PRELOAD", OVIRA_FILE_CALL_TRACE);
+  env.insert("FILE_TRACE_ROOT", QString::fromStdString(traced.string()));
+  env.insert("FILE_TRACE_LOG", QString::fromStdString(trace.string()));
+  env.insert("TMPDIR", QString::fromStdString(traced.string()));
+  // The recorder comes before the sanitizer's runtime.
+  env.insert("ASAN_OPTIONS", "detect_leaks=0:verify_asan_link_order=0");
+  QProcess child;
+  child.setProcessEnvironment(env);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(QString::fromStdString(fs::read_symlink("/proc/self/exe").string()),
+              {"--gtest_filter=EmailQueueRun.BothSchedulesAreMailedWithTheirAttachmentsAndLogged:"
+               "EmailQueueRun.DetailItemsAreMailedOneByOneToTheirOwnAddresses"});
+  ASSERT_TRUE(child.waitForFinished(300000));
+  const std::string output = child.readAll().toStdString();
+  ASSERT_EQ(child.exitCode(), 0) << output;
+  ASSERT_NE(output.find("[  PASSED  ] 2 tests"), std::string::npos) << output;
+
+  auto attachment = [](const std::string& name) {
+    return name.rfind("Report-Auto.", 0) == 0 || name.rfind("Detail-Item-", 0) == 0;
+  };
+  const std::vector<test::FileCall> calls = test::Read_File_Calls(trace);
+  std::map<std::uint64_t, std::string> name_of;  // inode -> the name it was last opened by
+  std::set<std::string> written, synced, folder_synced;
+  int syncs = 0;
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    const test::FileCall& c = calls[i];
+    if (c.kind == test::FileCallKind::Open) name_of[c.ino] = fs::path(c.path).filename().string();
+    const std::string name = name_of[c.ino];
+    if (c.kind == test::FileCallKind::Write && attachment(name)) written.insert(name);
+    if (c.kind == test::FileCallKind::Sync) {
+      ++syncs;
+      if (attachment(name)) synced.insert(name);
+    }
+    const std::string target = fs::path(c.path2).filename().string();
+    if (c.kind == test::FileCallKind::Rename && attachment(target) && i + 1 < calls.size() &&
+        calls[i + 1].kind == test::FileCallKind::SyncFolder)
+      folder_synced.insert(target);
+  }
+  EXPECT_GE(written.size(), 5u) << "the recorder saw the attachments written";
+  EXPECT_GT(syncs, 0) << "the recorder saw the syncs of the files the runs rely on";
+  EXPECT_EQ(synced, std::set<std::string>{});
+  EXPECT_EQ(folder_synced, std::set<std::string>{});
+}
+#endif
 
 // A Summary and a Detail schedule over December and January, December's
 // month file damaged, in either language: each mail still goes out with

@@ -195,6 +195,57 @@ TEST_F(MailSenderTest, EveryFailureComesBackInTimeWithItsTextWhileTheLoopGoesOn)
   }
 }
 
+// A refusal carries the server's own words after libcurl's step and code.
+// When the mail went without a log-on (no password or no user set) and the
+// server, offering one, refuses it for that, the text says which setting is
+// missing; a refusal for another cause (STARTTLS first, an address, a wrong
+// password) names none. The test mail's diagnostic line and the report
+// mail's answer (the queue's diagnostic line) carry the same text.
+TEST_F(MailSenderTest, AFailureCarriesTheServersWordsAndAMissingLogOnSetting) {
+  struct Case {
+    const char* name;
+    const char* port;
+    bool ssl;
+    const char* user;
+    const char* password;
+    const char* to;
+    const char* holds;  // the failure's text, whole
+  };
+  const Case cases[] = {
+      {"log-on required, no password", "logon", false, kUser, "", "boss@example.com",
+       "MAIL failed: 530 5.7.0 Authentication required; no mail password is set, and the server asks for a log-on"},
+      {"log-on required, neither user nor password", "logon", false, "", "", "boss@example.com",
+       "MAIL failed: 530 5.7.0 Authentication required; no mail password is set, and the server asks for a log-on"},
+      {"log-on required, no user", "logon", false, "", kPassword, "boss@example.com",
+       "MAIL failed: 530 5.7.0 Authentication required; no mail user is set, and the server asks for a log-on"},
+      {"STARTTLS first, no log-on offered", "starttls", false, "", "", "boss@example.com",
+       "MAIL failed: 530 Must issue a STARTTLS command first"},
+      {"refused recipient", "plain", false, "", "", "nobody@example.com",
+       "RCPT failed: 550 5.1.1 Mailbox unavailable"},
+      {"wrong password", "starttls", true, kUser, "wrong", "boss@example.com",
+       "Login denied (the server answered: 535 5.7.8 Authentication credentials invalid)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    config.str_Email_Port = sink_->port(c.port);
+    config.int_Email_SSL = c.ssl ? 1 : 0;
+    config.str_Email_User = c.user;
+    config.str_Email_Password = c.password;
+    const int before = sink_->count();
+    EXPECT_EQ(Report(c.to).text, std::string("Send e-mail error encountered > ") + c.holds);
+    std::string answer;
+    MailSender sender(Options());
+    Do_Send_Test_Email(sender, config, c.to, [&](const std::string& t) { answer = t; });
+    ASSERT_TRUE(test::Pump_Until([&] { return !answer.empty(); }));
+    EXPECT_EQ(answer, "Send e-mail error encountered >  ......... Error");
+    const std::vector<std::string> lines = app.Diag_Texts("mail");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), std::string("the test mail to ") + c.to + " failed: " + c.holds);
+    EXPECT_EQ(sink_->count(), before);
+  }
+}
+
 // A mail waiting at each step a server can leave it waiting (the lookup of
 // the server's name, which a name server that never answers holds for the
 // system resolver's seconds; a server that never answers; one that only

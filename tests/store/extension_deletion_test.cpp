@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -224,6 +226,74 @@ TEST_F(ExtensionDeletion, RowsGoAndSummariesEqualAFreshSummingOfWhatRemains) {
   ASSERT_TRUE(mdep.count("202401|Admin|"));
   EXPECT_EQ(mdep.at("202401|Admin|")[8], Decimal::From_Text("10.00").Round(2).Format_Plain()) << "9.00 + 1.00";
   EXPECT_EQ(mdep.at("202401|Admin|")[9], Decimal::From_Text("2").Round(2).Format_Plain());
+}
+
+// A deletion over a month and its four summaries killed at its commit (as
+// SQLite is about to delete the journal the five files share: nothing is
+// committed) and just after it (that journal deleted, each file's own left
+// behind: the deletion stands). The next start's settling of the journals
+// says what it found: a rollback only where there was one, the stored data
+// standing either way, and no journal of any kind is left. An empty journal
+// beside each file, which SQLite passes by for good, is removed and named.
+TEST_F(ExtensionDeletion, TheNextStartSettlesAKillAtOrJustAfterTheCommitAsTheDataStand) {
+  enum class Left { AtCommit, AfterCommit, EmptyJournals };
+  struct Case {
+    const char* name;
+    Left left;
+    const char* line;  // the start's line for each file, after its name
+  };
+  const Case cases[] = {
+      {"killed at the commit", Left::AtCommit,
+       " is rolled back (a leftover database journal); the data stored before it stand"},
+      {"killed just after the commit", Left::AfterCommit,
+       " is removed: its transaction had been committed, and the stored data stand"},
+      {"an empty journal beside each file", Left::EmptyJournals, " is removed; the stored data stand"},
+  };
+  const DeletionRequest request{Parse_Extension_List("0100-0102,2010").extensions, 20240110, 20240112};
+  const Texts files{"DDep-012024.db", "HDep-012024.db", "MDep-012024.db", "MExt-012024.db", "Report-012024.db"};
+  auto leftovers = [this] {
+    Texts out;
+    for (const std::string& name : test::Folder_Names(app_->path() / "Record"))
+      if (name.find("-journal") != std::string::npos || name.find("-mj") != std::string::npos) out.push_back(name);
+    return out;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app_.reset();
+    app_ = std::make_unique<test::TempApp>();
+    ASSERT_TRUE(Store_Call_Entries(Month(), CallStoreInputs{switches, nullptr}).ok);
+    const bool stands = c.left == Left::AfterCommit;
+    if (c.left == Left::EmptyJournals) {
+      ASSERT_TRUE(Delete_Extension_Calls(request, switches).ok);
+      for (const std::string& f : files) std::ofstream(app_->path() / "Record" / (f + "-journal"));
+    } else {
+      ASSERT_TRUE(test::Killed_In_Child([&] {
+        if (test::Die_At_Shared_Journal_Delete(stands)) Delete_Extension_Calls(request, switches);
+      }));
+      ASSERT_EQ(leftovers().size(), files.size() + (stands ? 0 : 1)) << "each file's journal, and the shared one";
+    }
+
+    const std::size_t logged = app_->Diag_Texts("store").size();
+    EXPECT_EQ(Settle_Hot_Journals(app_->path() / "Record"), files);
+    EXPECT_EQ(leftovers(), Texts{});
+    const Texts all = app_->Diag_Texts("store");
+    const Texts lines(all.begin() + static_cast<std::ptrdiff_t>(std::min(logged, all.size())), all.end());
+    Texts expected;
+    for (const std::string& f : files)
+      expected.push_back(std::string(c.left == Left::AtCommit       ? "the unfinished transaction of "
+                                     : c.left == Left::EmptyJournals ? "an empty leftover database journal of "
+                                                                     : "a leftover database journal of ") +
+                         f + c.line);
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(Rows("Report-012024.db").size(), c.left == Left::AtCommit ? Month().size() - 1 : 3u)
+        << "January's calls, all of them or the ones the deletion left";
+    // The month and its summaries agree: a deletion that stands leaves
+    // nothing to delete, one that was undone goes through whole.
+    const DeletionResult again = Delete_Extension_Calls(request, switches);
+    ASSERT_TRUE(again.ok) << again.error;
+    EXPECT_EQ(again.rows, c.left == Left::AtCommit ? 6u : 0u);
+    EXPECT_TRUE(Settle_Hot_Journals(app_->path() / "Record").empty()) << "nothing left to settle";
+  }
 }
 
 

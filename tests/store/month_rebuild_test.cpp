@@ -19,21 +19,7 @@ namespace {
 
 using test::Entry;
 
-// Runs `work` in a child process, which is killed (SIGKILL) where `work`
-// kills itself or else once it has returned. True when the child died of
-// SIGKILL, as a process stopped from outside does.
-bool Killed_In_Child(const std::function<void()>& work) {
-  const pid_t child = ::fork();
-  if (child < 0) return false;
-  if (child == 0) {
-    work();
-    ::raise(SIGKILL);
-    ::_exit(0);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-}
+using test::Killed_In_Child;
 
 class MonthRebuildCrash : public ::testing::Test {
  protected:

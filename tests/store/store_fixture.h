@@ -1,9 +1,12 @@
 #pragma once
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+#include <signal.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -128,6 +131,32 @@ inline bool Leave_Hot_Journals(const std::vector<std::filesystem::path>& files, 
   return got && std::all_of(files.begin(), files.end(), [](const std::filesystem::path& f) {
            return std::filesystem::exists(f.string() + "-journal");
          });
+}
+
+// From now on this process is killed (SIGKILL) at the commit point of a
+// transaction over several database files, which is SQLite's deletion of
+// the journal they share ("<file>-mj<hex>"): as it is about to delete it
+// (the transaction is then undone at the next open), or once it has (the
+// transaction stands; each file's own journal is left). For a child
+// process. False when the stand-in for SQLite's file layer cannot be set.
+inline bool Die_At_Shared_Journal_Delete(bool after) {
+  static sqlite3_vfs* real = nullptr;
+  static bool kill_after = false;
+  static sqlite3_vfs shim{};
+  real = sqlite3_vfs_find(nullptr);
+  if (!real) return false;
+  kill_after = after;
+  shim = *real;
+  shim.zName = "die-at-shared-journal-delete";
+  shim.xDelete = [](sqlite3_vfs*, const char* name, int sync_folder) -> int {
+    const char* dash = std::strrchr(name, '-');
+    const bool shared = dash && std::strncmp(dash, "-mj", 3) == 0;
+    if (shared && !kill_after) ::raise(SIGKILL);
+    const int rc = real->xDelete(real, name, sync_folder);
+    if (shared) ::raise(SIGKILL);
+    return rc;
+  };
+  return sqlite3_vfs_register(&shim, 1) == SQLITE_OK;
 }
 
 // The rows of the filler table, read as a report reader does (read-only).

@@ -39,6 +39,22 @@ inline bool Run_Then_Kill_Child(const std::function<bool()>& work) {
   return got && byte == 'y';
 }
 
+// Runs `work` in a child process, which is killed (SIGKILL) where `work`
+// kills itself or else once it has returned. True when the child died of
+// SIGKILL, as a process stopped from outside does.
+inline bool Killed_In_Child(const std::function<void()>& work) {
+  const pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    work();
+    ::raise(SIGKILL);
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
 // From now on this process is killed (SIGSYS) the moment it makes the
 // system call `number`, before the call does anything. False when the
 // filter cannot be set.

@@ -64,7 +64,7 @@ class Sink {
     ok_ = server_.waitForStarted(10000) && server_.waitForReadyRead(20000);
     if (!ok_) return;
     const QJsonObject ports = QJsonDocument::fromJson(server_.readLine()).object();
-    for (const char* k : {"plain", "starttls", "implicit", "relay", "silent", "greeting", "stall", "slow"})
+    for (const char* k : {"plain", "starttls", "implicit", "relay", "logon", "silent", "greeting", "stall", "slow"})
       ports_[k] = ports.value(k).toInt();
     ok_ = ports_["plain"] > 0;
   }

@@ -4,7 +4,8 @@
 Ports: "plain" (no TLS, log-in refused), "starttls" (STARTTLS offered,
 log-in only after it), "implicit" (TLS from the first byte), "relay" (no
 TLS, log-in offered but never needed, and any log-in refused, as a local
-relay that takes mail without one), and the ways
+relay that takes mail without one), "logon" (no TLS, log-in offered and
+required before any mail: "530 5.7.0 Authentication required"), and the ways
 a server can keep a client waiting: "silent" (accepts a connection and
 never answers), "greeting" (sends its greeting and nothing more), "stall"
 (answers normally up to "354", takes the whole message and never sends its
@@ -156,6 +157,8 @@ async def serve(args):
         'relay': await loop.create_server(
             lambda: SMTP(keeper, hostname='localhost', ident='sink', authenticator=refuse_all,
                          auth_require_tls=False, auth_required=False), '127.0.0.1', 0),
+        'logon': await loop.create_server(
+            lambda: SMTP(keeper, auth_require_tls=False, auth_required=True, **common), '127.0.0.1', 0),
         'silent': await loop.create_server(lambda: Silent(args.out, 'silent', silent_count), '127.0.0.1', 0),
         'greeting': await loop.create_server(lambda: GreetingOnly(args.out, 'greeting', greeting_count),
                                              '127.0.0.1', 0),

@@ -65,8 +65,9 @@ bool Write_Detail_Item_File(const DetailRun& run, const DetailItem& item, const 
   // leaves an earlier run's file to be mailed in its place.
   std::error_code ec;
   std::filesystem::remove(*path, ec);
-  if (run.file_type == "TXT") return Write_Tab_Separated_File(*path, item.lines);
-  if (run.file_type == "CSV") return Write_Csv_File(*path, item.lines);
+  // Deleted once its mail is done and written afresh by a later run: no sync.
+  if (run.file_type == "TXT") return Write_Tab_Separated_File(*path, item.lines, FileSync::Passing);
+  if (run.file_type == "CSV") return Write_Csv_File(*path, item.lines, FileSync::Passing);
   if (run.file_type == "XLS")
     return Write_Xlsx_File(*path, "Sheet1", With_Numbered_Column_Names(item.lines, Detail_Sheet_Columns(run.columns)));
   return false;

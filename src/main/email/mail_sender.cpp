@@ -141,7 +141,8 @@ class CurlTransfer {
     Set_Options();
     const CURLcode code = curl_easy_perform(easy_);
     outcome.ok = code == CURLE_OK;
-    if (!outcome.ok) outcome.error = error_[0] ? std::string(error_) : std::string(curl_easy_strerror(code));
+    if (!outcome.ok)
+      outcome.error = Failure_Text(error_[0] ? std::string(error_) : std::string(curl_easy_strerror(code)));
     return outcome;
   }
 
@@ -189,6 +190,61 @@ class CurlTransfer {
     curl_easy_setopt(e, CURLOPT_CLOSESOCKETFUNCTION, &CurlTransfer::Close_Socket);
     curl_easy_setopt(e, CURLOPT_CLOSESOCKETDATA, stop_.get());
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, error_);
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &CurlTransfer::Reply_Line);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, this);
+  }
+
+  // libcurl's text names the step and the reply's code only ("MAIL failed:
+  // 530"); the server's own words follow it, and whether a log-on it asks
+  // for was left out because no password (or user) is set.
+  std::string Failure_Text(std::string text) const {
+    if (failure_code_ < 400) return text;
+    const std::string code = std::to_string(failure_code_);
+    const std::string words = Trim_Blanks(failure_reply_.substr(3));
+    if (text.size() >= code.size() && text.compare(text.size() - code.size(), code.size(), code) == 0) {
+      if (!words.empty()) text += " " + words;
+    } else {
+      text += " (the server answered: " + failure_reply_ + ")";
+    }
+    const bool logged_on = !job_.user.empty() && !job_.password.empty();
+    const bool asks_log_on = failure_code_ == 530 || words.rfind("5.7.", 0) == 0;
+    if (!logged_on && offers_log_on_ && asks_log_on)
+      text += job_.password.empty() ? "; no mail password is set, and the server asks for a log-on"
+                                    : "; no mail user is set, and the server asks for a log-on";
+    return text;
+  }
+
+  // Each line the server sends (libcurl hands an SMTP server's reply lines
+  // over as headers). A reply of several lines is joined into one text; a
+  // refusal is kept unless a later reply went on from it (QUIT's farewell
+  // aside, which follows a failure).
+  static size_t Reply_Line(char* data, size_t size, size_t count, void* user) {
+    static_cast<CurlTransfer*>(user)->Take_Reply_Line(std::string_view(data, size * count));
+    return size * count;
+  }
+  void Take_Reply_Line(std::string_view line) {
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+    if (line.size() < 3 || !std::all_of(line.begin(), line.begin() + 3, [](char c) { return c >= '0' && c <= '9'; }))
+      return;
+    const bool more = line.size() > 3 && line[3] == '-';
+    std::string words;
+    // A server's words reach the diagnostic log as one printable line of
+    // bounded length, whatever it sends.
+    for (char c : line.substr(std::min<size_t>(line.size(), 4)))
+      if (words.size() < kReplyWordsLimit) words += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
+    if (Upper_Ascii(words).rfind("AUTH", 0) == 0 && (words.size() == 4 || words[4] == ' ' || words[4] == '='))
+      offers_log_on_ = true;
+    if (!reply_.empty() && !words.empty()) reply_ += ' ';
+    if (reply_.size() < kReplyWordsLimit) reply_ += words;
+    if (more) return;
+    const int code = (line[0] - '0') * 100 + (line[1] - '0') * 10 + (line[2] - '0');
+    if (code >= 400) {
+      failure_code_ = code;
+      failure_reply_ = std::string(line.substr(0, 3)) + (reply_.empty() ? "" : " " + reply_);
+    } else if (code != 221) {
+      failure_code_ = 0;  // a refusal the exchange went on from is not its failure
+    }
+    reply_.clear();
   }
 
   static size_t Read(char* buffer, size_t size, size_t count, void* data) {
@@ -215,6 +271,11 @@ class CurlTransfer {
   curl_slist* resolved_ = nullptr;  // the server's name with the addresses found
   size_t sent_ = 0;
   char error_[CURL_ERROR_SIZE] = {};
+  static constexpr size_t kReplyWordsLimit = 400;
+  std::string reply_;          // the words of the reply under way
+  int failure_code_ = 0;       // the last refusal's code (4xx or 5xx), 0 when none came
+  std::string failure_reply_;  // its code and words
+  bool offers_log_on_ = false;  // the server named AUTH among its extensions
 };
 
 }  // namespace

@@ -274,10 +274,12 @@ SummaryReportOutcome Do_Email_Summary_Report(int n, const SummaryReportInputs& i
     const SummaryCostTable table = Summary_Cost_Table(in, Unread_Month_Files(out.data.read));
     const std::filesystem::path path = folder / name;
     bool written = false;
+    // The attachment is deleted once its mail is done, and built afresh by
+    // a run after a restart: it needs no sync.
     if (file_type == "TXT")
-      written = Write_Tab_Separated_File(path, Summary_Text_Lines(table));
+      written = Write_Tab_Separated_File(path, Summary_Text_Lines(table), FileSync::Passing);
     else if (file_type == "CSV")
-      written = Write_Csv_File(path, Summary_Csv_Lines(table));
+      written = Write_Csv_File(path, Summary_Csv_Lines(table), FileSync::Passing);
     else
       written = Write_Xlsx_File(path, "Sheet1", Summary_Sheet_Cells(table));
     if (written) {

@@ -6,7 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <random>
 #include <system_error>
 
@@ -186,6 +191,78 @@ std::unique_ptr<SQLite::Database> Open_Database(const std::filesystem::path& fil
   return db;
 }
 
+namespace {
+
+// What a rollback journal left beside a database file holds, read as SQLite
+// reads it when the file is next opened.
+enum class LeftoverJournal {
+  Empty,          // no bytes: SQLite passes it by and never removes it
+  NoTransaction,  // a header never completed (first byte zero): passed by too
+  Committed,      // its transaction spanned several files and was committed
+                  // (the shared journal it names is gone): removed, not played
+  Unfinished,     // played back: the transaction is undone
+};
+
+// The big-endian number of four bytes.
+std::uint32_t Journal_Number(const unsigned char* b) {
+  return (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) | (std::uint32_t{b[2]} << 8) | b[3];
+}
+
+// The shared journal a child journal names at its end, when it names one:
+// its name, then the name's length and checksum and the journal's mark.
+std::optional<std::string> Shared_Journal_Name(std::ifstream& in, std::uint64_t size) {
+  static constexpr unsigned char kMark[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+  unsigned char tail[16];
+  if (size < 20 || !in.seekg(static_cast<std::streamoff>(size - 16)) ||
+      !in.read(reinterpret_cast<char*>(tail), sizeof tail))
+    return std::nullopt;
+  if (!std::equal(std::begin(kMark), std::end(kMark), tail + 8)) return std::nullopt;
+  const std::uint32_t length = Journal_Number(tail);
+  if (length == 0 || length > 65536 || length + 20 > size) return std::nullopt;
+  std::string name(length, '\0');
+  if (!in.seekg(static_cast<std::streamoff>(size - 16 - length)) || !in.read(name.data(), length)) return std::nullopt;
+  std::uint32_t sum = 0;
+  for (unsigned char c : name) sum += c;
+  if (sum != Journal_Number(tail + 4)) return std::nullopt;
+  name.resize(std::strlen(name.c_str()));
+  if (name.empty()) return std::nullopt;
+  return name;
+}
+
+LeftoverJournal Leftover_Journal_Kind(const std::filesystem::path& journal) {
+  std::error_code ec;
+  const std::uint64_t size = std::filesystem::file_size(journal, ec);
+  if (ec || size == 0) return LeftoverJournal::Empty;
+  std::ifstream in(journal, std::ios::binary);
+  char first = 0;
+  if (!in.read(&first, 1)) return LeftoverJournal::Unfinished;  // SQLite decides
+  if (first == 0) return LeftoverJournal::NoTransaction;
+  const std::optional<std::string> shared = Shared_Journal_Name(in, size);
+  if (shared && !std::filesystem::exists(*shared, ec) && !ec) return LeftoverJournal::Committed;
+  return LeftoverJournal::Unfinished;
+}
+
+// Removes a journal SQLite passes by, under the file's write lock, so that
+// no writer's journal in the making is taken; false when a writer holds the
+// file or the journal is no longer one to remove.
+bool Remove_Idle_Journal(const std::filesystem::path& file, const std::filesystem::path& journal,
+                         LeftoverJournal kind) {
+  const auto db = Open_Database(file, DbAccess::ReadWrite);
+  db->setBusyTimeout(0);
+  try {
+    db->exec("BEGIN IMMEDIATE");
+  } catch (const SQLite::Exception&) {
+    return false;  // a live writer holds it
+  }
+  const bool idle = Leftover_Journal_Kind(journal) == kind;
+  std::error_code ec;
+  const bool removed = idle && std::filesystem::remove(journal, ec);
+  db->exec("ROLLBACK");
+  return removed;
+}
+
+}  // namespace
+
 std::vector<std::string> Settle_Hot_Journals(const std::filesystem::path& folder) {
   constexpr std::string_view kJournalSuffix = ".db-journal";
   std::vector<std::string> settled;
@@ -201,17 +278,33 @@ std::vector<std::string> Settle_Hot_Journals(const std::filesystem::path& folder
   std::sort(files.begin(), files.end());
   for (const std::filesystem::path& file : files) {
     const std::string name = file.filename().string();
+    const std::filesystem::path journal = file.string() + "-journal";
+    const LeftoverJournal kind = Leftover_Journal_Kind(journal);
     try {
+      if (kind == LeftoverJournal::Empty || kind == LeftoverJournal::NoTransaction) {
+        if (!Remove_Idle_Journal(file, journal, kind)) continue;
+        Diag_Log(DiagEvent::Store, std::string(kind == LeftoverJournal::Empty ? "an empty" : "a never completed") +
+                                       " leftover database journal of " + name +
+                                       " is removed; the stored data stand");
+        settled.push_back(name);
+        continue;
+      }
       // The first read of a connection that may write rolls a hot journal
-      // back (a journal a live writer still holds is not hot, and is left).
+      // back, or removes one whose transaction was committed (a journal a
+      // live writer still holds is not hot, and is left).
       const auto db = Open_Database(file, DbAccess::ReadWrite);
       db->execAndGet("SELECT count(*) FROM sqlite_master");
     } catch (const std::exception& e) {
       Diag_Log(DiagEvent::Store, "cannot settle the journal of " + name + ": " + e.what());
       continue;
     }
-    if (std::filesystem::exists(file.string() + "-journal", ec)) continue;
-    Diag_Log(DiagEvent::Store, "the unfinished transaction of " + name + " is rolled back");
+    if (std::filesystem::exists(journal, ec)) continue;
+    if (kind == LeftoverJournal::Committed)
+      Diag_Log(DiagEvent::Store, "a leftover database journal of " + name +
+                                     " is removed: its transaction had been committed, and the stored data stand");
+    else
+      Diag_Log(DiagEvent::Store, "the unfinished transaction of " + name +
+                                     " is rolled back (a leftover database journal); the data stored before it stand");
     settled.push_back(name);
   }
   return settled;

@@ -63,11 +63,14 @@ enum class DbAccess { ReadWrite, ReadOnly, ReadOnlyOneThread, ReadWriteOneThread
 // time-out. Throws SQLite::Exception when it cannot be opened.
 std::unique_ptr<SQLite::Database> Open_Database(const std::filesystem::path& file, DbAccess access);
 
-// Rolls back, in every database file ("*.db") of a folder that has a
-// rollback journal beside it, the transaction a stopped program left
-// unfinished (a hot journal), so that read-only readers can open the file.
-// Each file settled, or that cannot be, is logged; returns the files whose
-// journal is gone afterwards.
+// Settles every database file ("*.db") of a folder that has a rollback
+// journal beside it, left by a stopped program, so that read-only readers
+// can open the file: a transaction left unfinished (a hot journal) is
+// rolled back; the journal of a transaction over several files that was
+// committed before the stop is removed, as is an empty one or one whose
+// header was never completed (SQLite passes those by and would leave them
+// for good). Each file settled, or that cannot be, is logged with what was
+// found; returns the files whose journal is gone afterwards.
 std::vector<std::string> Settle_Hot_Journals(const std::filesystem::path& folder);
 
 // Creates a database file from its layout without ever leaving a

@@ -26,8 +26,8 @@ std::string Csv_Field(std::string_view value) {
 
 std::string Csv_Text(const ExportLines& lines) { return Export_File_Bytes(lines, ',', Csv_Field); }
 
-bool Write_Csv_File(const std::filesystem::path& file, const ExportLines& lines) {
-  if (Replace_File(file, Csv_Text(lines))) return true;
+bool Write_Csv_File(const std::filesystem::path& file, const ExportLines& lines, FileSync sync) {
+  if (Replace_File(file, Csv_Text(lines), sync)) return true;
   Diag_Log(DiagEvent::Export, "CSV file not written: " + file.string());
   return false;
 }

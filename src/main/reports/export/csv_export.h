@@ -21,8 +21,9 @@ std::string Csv_Field(std::string_view value);
 std::string Csv_Text(const ExportLines& lines);
 
 // Writes the file; false (logged) when it could not be written, and then
-// neither the file nor a temporary file is left behind.
-bool Write_Csv_File(const std::filesystem::path& file, const ExportLines& lines);
+// neither the file nor a temporary file is left behind. `sync`: Passing for
+// a file deleted again once used.
+bool Write_Csv_File(const std::filesystem::path& file, const ExportLines& lines, FileSync sync = FileSync::Durable);
 
 // The report windows' CSV file: <app>/Export/<name>-hhmmss.CSV (the name of
 // its report, "Summary" unless told) at the time of day of `now`, or the

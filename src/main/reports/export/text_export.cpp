@@ -21,8 +21,8 @@ std::string Tab_Separated_Text(const ExportLines& lines) {
   return Export_File_Bytes(lines, '\t', [](std::string_view cell) { return std::string(cell); });
 }
 
-bool Write_Tab_Separated_File(const std::filesystem::path& file, const ExportLines& lines) {
-  if (Replace_File(file, Tab_Separated_Text(lines))) return true;
+bool Write_Tab_Separated_File(const std::filesystem::path& file, const ExportLines& lines, FileSync sync) {
+  if (Replace_File(file, Tab_Separated_Text(lines), sync)) return true;
   Diag_Log(DiagEvent::Export, "text file not written: " + file.string());
   return false;
 }

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_io.h"
+
 namespace ovira {
 
 using ExportLines = std::vector<std::vector<std::string>>;
@@ -23,6 +25,8 @@ std::string Tab_Separated_Text(const ExportLines& lines);
 
 // Writes the file; false (logged) when it could not be written, and then
 // neither the file nor a temporary file is left behind.
-bool Write_Tab_Separated_File(const std::filesystem::path& file, const ExportLines& lines);
+// `sync`: Passing for a file deleted again once used.
+bool Write_Tab_Separated_File(const std::filesystem::path& file, const ExportLines& lines,
+                              FileSync sync = FileSync::Durable);
 
 }  // namespace ovira
