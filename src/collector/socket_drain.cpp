@@ -56,6 +56,10 @@ size_t Drain_Socket(QTcpSocket& socket, const std::function<void(std::string_vie
     total += static_cast<size_t>(kept.size());
     feed(std::string_view(kept.constData(), static_cast<size_t>(kept.size())));
   }
+  // The socket of a connection still being made is hidden until the
+  // program has seen it made: a connection the system has made already is
+  // taken up here (without the program's Connect event), so it can be read.
+  if (socket.state() == QAbstractSocket::ConnectingState) socket.waitForConnected(1);
   const auto fd = static_cast<int>(socket.socketDescriptor());
   if (fd < 0) return total;
   std::vector<char> buffer(64 * 1024);

@@ -137,6 +137,8 @@ void TcpClientInput::Connect_TCP_Client() {
 }
 
 void TcpClientInput::Connected() {
+  // A connection taken up while it is being closed is only read.
+  if (closing_) return;
   CollectorState& s = host_.Input_State();
   CollectorDisplay& d = host_.Input_Display();
   d.port_label = "Connected > " + Address();
@@ -165,7 +167,7 @@ void TcpClientInput::Drop_Socket(int grace_ms) {
   lines_.Release_All();
   // A connection still being made is read too: the system may have made it,
   // and the exchange sent on it, before the Connect event came.
-  if (tcp1_->socketDescriptor() >= 0 || tcp1_->bytesAvailable() > 0)
+  if (tcp1_->state() != QAbstractSocket::UnconnectedState || tcp1_->bytesAvailable() > 0)
     Drain_Socket(
         *tcp1_, [this](std::string_view bytes) { Take(bytes); }, [this] { return Record_Open(); }, grace_ms,
         kSettleMs);

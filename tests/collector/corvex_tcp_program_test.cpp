@@ -4,22 +4,25 @@
 #include <QElapsedTimer>
 #include <QLocalSocket>
 #include <QProcess>
-#include <QTcpServer>
 #include <QTcpSocket>
-#include <QTimer>
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "collector/collector_timings.h"
 #include "platform/instance_registry.h"
@@ -27,6 +30,7 @@
 #include "collector_fixture.h"
 #include "fake_exchange.h"
 #include "support/free_port.h"
+#include "support/loopback_connect.h"
 
 namespace ovira {
 namespace {
@@ -92,10 +96,7 @@ TEST_F(CorvexTcpProgram, ServerRecordsReachTheHandOffFile) {
   QTcpSocket exchange;
   ASSERT_TRUE(Wait_Until(
       [&] {
-        if (exchange.state() == QAbstractSocket::ConnectedState) return true;
-        exchange.abort();
-        exchange.connectToHost("127.0.0.1", static_cast<quint16>(port));
-        return exchange.waitForConnected(200);
+        return exchange.state() == QAbstractSocket::ConnectedState || test::Connect_Loopback(exchange, port, 200);
       },
       30000));
   exchange.write("A-001 12:00:01\r\nA-00");
@@ -155,91 +156,181 @@ TEST_F(CorvexTcpProgram, RestartDuringARecordKeepsItWhole) {
   next->waitForFinished(10000);
 }
 
-// An exchange that sends on every connection at once: a record right after
-// the accept and one a moment later, as an exchange that holds records
-// while no collector is connected does. Every third connection it closes
-// itself, on a record one character short. It notes when each connection
-// came, what it sent when, and when the collector closed it.
+// An exchange on 127.0.0.1 run by a thread of its own, so that its moments
+// are those of its connections and not of the test's event loop. A new
+// connection waits in its backlog for a while: the system has made it and
+// the collector sees it up, while the exchange has not taken it yet. Then
+// the exchange sends a record at once and another a moment later. Every
+// third connection it closes itself, on a record one character short. When
+// the collector closes an even-numbered connection, the exchange sends one
+// more record, as one already on its way when the close crossed it, and
+// then closes its side. It notes when each connection was made, when it
+// last sent before the collector's close, and when that close came.
 class SendingExchange {
  public:
-  struct Connection {
-    std::unique_ptr<QTcpSocket> socket;
-    QElapsedTimer accepted;
-    qint64 last_sent_ms = 0;  // since the accept
+  struct Connection {  // times in ms since the system made the connection
+    qint64 accepted_ms = -1;
+    qint64 last_sent_ms = 0;  // the last record before the collector's close
     bool later_sent = false;
-    qint64 ended_ms = -1;     // the collector closed it, since the accept
+    qint64 ended_ms = -1;  // the collector closed it
     bool closed_here = false;
   };
   using Frame = std::function<std::string(const std::string& body)>;
 
-  SendingExchange(Frame frame, int later_ms) : frame_(std::move(frame)), later_ms_(later_ms) {
-    server_.listen(QHostAddress::LocalHost, 0);
-    QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
-      while (QTcpSocket* s = server_.nextPendingConnection()) Accepted(s);
-    });
+  SendingExchange(Frame frame, int backlog_ms, int later_ms)
+      : frame_(std::move(frame)), backlog_(backlog_ms), later_(later_ms) {
+    listener_ = test::Loopback_Listener(&port_);
+    ::fcntl(listener_, F_SETFL, O_NONBLOCK);
+    thread_ = std::thread([this] { Run(); });
   }
   ~SendingExchange() {
-    for (auto& c : conns_) c->socket->abort();
+    stop_ = true;
+    thread_.join();
+    for (Live& l : live_)
+      if (l.fd >= 0) ::close(l.fd);
+    ::close(listener_);
   }
-  int port() const { return server_.serverPort(); }
-  const std::vector<std::unique_ptr<Connection>>& connections() const { return conns_; }
+  int port() const { return port_; }
+  std::vector<Connection> connections() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return conns_;
+  }
   // The records sent, in order, as the hand-off file should hold them: a
-  // record the exchange could not send because the collector had closed the
-  // connection counts as sent, for it was the collector's to wait for.
-  const std::vector<std::string>& sent() const { return sent_; }
-  void Send_On_Latest(const std::string& body) { Send(*conns_.back(), body); }
+  // record sent into a connection the collector had already closed counts
+  // as sent, for it was the collector's to wait for.
+  std::vector<std::string> sent() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return sent_;
+  }
+  void Send_On_Latest(const std::string& body) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (Live& l : live_)
+      if (l.index + 1 == conns_.size() && l.fd >= 0) Send(l, body);
+  }
 
  private:
-  void Accepted(QTcpSocket* s) {
-    s->setParent(nullptr);
-    auto c = std::make_unique<Connection>();
-    c->socket.reset(s);
-    c->accepted.start();
-    Connection* conn = c.get();
-    conns_.push_back(std::move(c));
-    const size_t n = conns_.size();
-    QObject::connect(s, &QTcpSocket::disconnected, s, [conn] {
-      if (!conn->closed_here && conn->ended_ms < 0) conn->ended_ms = conn->accepted.elapsed();
-    });
-    Send(*conn, "C" + std::to_string(n) + "-1 0101 1200 0812345678 00:01:05");
-    QTimer::singleShot(later_ms_, s, [this, conn, n] {
-      Send(*conn, "C" + std::to_string(n) + "-2 0102 1201 0899999999 00:00:10");
-      conn->later_sent = true;
-      if (n % 3 != 0 || conn->socket->state() != QAbstractSocket::ConnectedState) return;
-      // A record cut short by the exchange's own close is no call.
-      const std::string body = "C" + std::to_string(n) + "-3 0103 1202 0877777777 00:00:20";
-      const std::string framed = frame_(body);
-      const size_t cut = framed.find(body) + body.size() - 1;
-      conn->socket->write(framed.data(), static_cast<qint64>(cut));
-      conn->socket->flush();
-      conn->closed_here = true;
-      conn->socket->disconnectFromHost();
-    });
-  }
-  void Send(Connection& c, const std::string& body) {
-    sent_.push_back(body);
-    c.last_sent_ms = c.accepted.elapsed();
-    if (c.socket->state() != QAbstractSocket::ConnectedState) return;
-    const std::string bytes = frame_(body);
-    c.socket->write(bytes.data(), static_cast<qint64>(bytes.size()));
-    c.socket->flush();
-  }
+  using Clock = std::chrono::steady_clock;
+  struct Live {
+    size_t index = 0;
+    Clock::time_point made;
+    int fd = -1;
+    bool taken = false;
+  };
 
+  qint64 Ms_Since(Clock::time_point t) const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
+  }
+  void Send(Live& l, const std::string& body) {
+    sent_.push_back(body);
+    Connection& c = conns_[l.index];
+    if (c.ended_ms < 0) c.last_sent_ms = Ms_Since(l.made);
+    const std::string bytes = frame_(body);
+    const ssize_t n = ::send(l.fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    (void)n;
+  }
+  std::string Body(size_t index, int record) const {
+    static const char* const calls[] = {"0101 1200 0812345678 00:01:05", "0102 1201 0899999999 00:00:10",
+                                        "0103 1202 0877777777 00:00:20", "0109 1209 0855555555 00:00:40"};
+    return "C" + std::to_string(index + 1) + "-" + std::to_string(record) + " " + calls[record - 1];
+  }
+  // The collector closed the connection (its side shut, or reset).
+  void Collector_Closed(Live& l) {
+    Connection& c = conns_[l.index];
+    c.ended_ms = Ms_Since(l.made);
+    if ((l.index + 1) % 2 == 0) Send(l, Body(l.index, 4));
+    ::close(l.fd);
+    l.fd = -1;
+  }
+  void Run() {
+    while (!stop_) {
+      std::vector<pollfd> polled;
+      int wait_ms = 50;
+      bool waiting = false;  // a connection still in the backlog
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (const Live& l : live_) {
+          if (!l.taken) {
+            waiting = true;
+            wait_ms = std::min<int>(wait_ms, std::max<qint64>(0, backlog_ - Ms_Since(l.made)));
+          } else if (l.fd >= 0) {
+            polled.push_back({l.fd, POLLIN, 0});
+            if (!conns_[l.index].later_sent)
+              wait_ms = std::min<int>(wait_ms, std::max<qint64>(0, backlog_ + later_ - Ms_Since(l.made)));
+          }
+        }
+      }
+      // The listener is watched only while no connection waits in it.
+      if (!waiting) polled.push_back({listener_, POLLIN, 0});
+      ::poll(polled.data(), polled.size(), wait_ms);
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!waiting && (polled.back().revents & POLLIN)) {
+        conns_.emplace_back();
+        live_.push_back({conns_.size() - 1, Clock::now(), -1, false});
+      }
+      for (Live& l : live_) {
+        Connection& c = conns_[l.index];
+        if (!l.taken && Ms_Since(l.made) >= backlog_) {
+          l.taken = true;
+          l.fd = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+          c.accepted_ms = Ms_Since(l.made);
+          if (l.fd < 0) {  // reset and gone before it was taken
+            c.ended_ms = c.accepted_ms;
+            continue;
+          }
+          Send(l, Body(l.index, 1));
+        }
+        if (l.fd < 0) continue;
+        char buffer[4096];
+        ssize_t n = 0;
+        while ((n = ::recv(l.fd, buffer, sizeof buffer, 0)) > 0) {
+        }
+        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+          if (c.closed_here) {
+            ::close(l.fd);
+            l.fd = -1;
+          } else {
+            Collector_Closed(l);
+          }
+          continue;
+        }
+        if (!c.later_sent && Ms_Since(l.made) >= backlog_ + later_) {
+          Send(l, Body(l.index, 2));
+          c.later_sent = true;
+          if ((l.index + 1) % 3 != 0) continue;
+          // A record cut short by the exchange's own close is no call.
+          const std::string body = Body(l.index, 3);
+          const std::string framed = frame_(body);
+          const size_t cut = framed.find(body) + body.size() - 1;
+          const ssize_t w = ::send(l.fd, framed.data(), cut, MSG_NOSIGNAL);
+          (void)w;
+          c.closed_here = true;
+          ::shutdown(l.fd, SHUT_WR);
+        }
+      }
+    }
+  }
   Frame frame_;
-  int later_ms_;
-  QTcpServer server_;
-  std::vector<std::unique_ptr<Connection>> conns_;
+  const int backlog_, later_;
+  int listener_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stop_{false};
+  mutable std::mutex mutex_;
+  std::vector<Connection> conns_;
+  std::vector<Live> live_;
   std::vector<std::string> sent_;
+  std::thread thread_;
 };
 
-// The exchange sends right after every accept, and again a moment later;
-// the collector closes a connection that has been silent for its setting
+// The collector closes a connection that has been silent for its setting
 // (one tick here) and connects again, and connects again after the
-// exchange's own closes, and the test's exchange is delayed as a loaded one
-// is. For every kind of record cutting: every record sent on every
-// connection is stored once, each forced reconnection came only after the
-// whole silence, the connections follow one another, and the diagnostic log
-// names every connection the collector closed.
+// exchange's own closes. Each new connection waits in the exchange's
+// backlog before the exchange takes it and sends, so a silence counted from
+// before the connection was made closes it unheard; a record the exchange
+// sends as the collector's close reaches it, and one as the collector is
+// stopped, must still be read. For every kind of record cutting: every
+// record sent on every connection is stored once, each forced reconnection
+// came only after the whole silence, the connections follow one another,
+// and the diagnostic log names every connection the collector closed.
 TEST_F(CorvexTcpProgram, NoRecordIsLostToAReconnection) {
   const std::string stx = "\x02", etx = "\x03";
   struct Model {
@@ -256,11 +347,14 @@ TEST_F(CorvexTcpProgram, NoRecordIsLostToAReconnection) {
       {"NEC SMDS", [&](const std::string& b) { return stx + b + etx; },
        [&](const std::string& b) { return stx + b + etx + "\r\n"; }},
   };
-  // The silence setting is one tick. A new connection comes half a tick
-  // after a forced close, so a second record later than that meets the
-  // next tick, and one within the tick must still be read.
+  // The silence setting is one tick. After a forced close the collector
+  // connects again a little over half a tick later, so the next tick comes
+  // while the new connection still waits in the backlog, well within its
+  // silence; its first record comes after that tick, its second after the
+  // one that follows.
   constexpr int kTickMs = 1000;
-  constexpr int kRetryMs = 500;
+  constexpr int kRetryMs = 600;
+  constexpr int kBacklogMs = 700;
   constexpr int kLaterMs = 600;
   constexpr size_t kConnections = 4;  // the last one open at the stop
   for (const Model& m : models) {
@@ -268,38 +362,41 @@ TEST_F(CorvexTcpProgram, NoRecordIsLostToAReconnection) {
     std::filesystem::remove(app_ / "Temp1.Tmp");
     std::filesystem::remove_all(app_ / "Data");
     std::filesystem::remove_all(app_ / "Temp");
-    SendingExchange ex(m.frame, kLaterMs);
+    SendingExchange ex(m.frame, kBacklogMs, kLaterMs);
     Tcp_Site(m.pabx, ex.port());
     Set("Corvex1", "str_Do_ReConnect_To_Server_Time", "1");
     child_ = Launch(QString("link_first=100,link=500,ip_retry=%1,reconnect=%2").arg(kRetryMs).arg(kTickMs));
     ASSERT_TRUE(child_->waitForStarted(20000));
     ASSERT_TRUE(Wait_Until(
         [&] {
-          const auto& c = ex.connections();
+          const auto c = ex.connections();
           // (Far more connections: they are being replaced too soon.)
-          return (c.size() >= kConnections && c.back()->later_sent) || c.size() >= 4 * kConnections;
+          return (c.size() >= kConnections && c.back().later_sent) || c.size() >= 4 * kConnections;
         },
-        60000))
+        90000))
         << ex.connections().size() << " connections";
     // A record right before the collector is stopped is read too.
     ex.Send_On_Latest("STOP 0104 1203 0866666666 00:00:30");
     child_->terminate();
     ASSERT_TRUE(child_->waitForFinished(20000));
+    // The record the stop crossed has been sent once the exchange saw it.
+    ASSERT_TRUE(Wait_Until([&] { return ex.connections().back().ended_ms >= 0; }, 10000));
 
     std::string expected;
-    for (const std::string& body : ex.sent()) expected += m.hand_off(body);
+    const std::vector<std::string> sent = ex.sent();
+    for (const std::string& body : sent) expected += m.hand_off(body);
     EXPECT_EQ(Hand_Off(), expected);
     const std::string archive = Archive();
-    for (const std::string& body : ex.sent()) {
+    for (const std::string& body : sent) {
       const std::string line = m.hand_off(body);
       const size_t at = archive.find(line);
       EXPECT_TRUE(at != std::string::npos && archive.find(line, at + 1) == std::string::npos) << body;
     }
-    const auto& conns = ex.connections();
+    const auto conns = ex.connections();
     EXPECT_EQ(conns.size(), kConnections);
     size_t forced = 0, closed_here = 0;
     for (size_t i = 0; i < conns.size(); ++i) {
-      const auto& c = *conns[i];
+      const auto& c = conns[i];
       if (c.closed_here) {
         ++closed_here;
         continue;
@@ -307,7 +404,7 @@ TEST_F(CorvexTcpProgram, NoRecordIsLostToAReconnection) {
       if (i + 1 == conns.size()) break;  // the one the stop closed
       ++forced;
       // Closed by the collector only after the whole silence since the
-      // exchange last sent.
+      // exchange last sent (or since the connection was made).
       EXPECT_GE(c.ended_ms - c.last_sent_ms, kTickMs) << "connection " << i + 1;
       EXPECT_GE(c.ended_ms, 0) << "connection " << i + 1;
     }
@@ -366,30 +463,6 @@ class EndlessStream {
   std::thread thread_;
 };
 
-int Loopback_Listener(int* port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  ::listen(fd, 4);
-  socklen_t len = sizeof addr;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  *port = ntohs(addr.sin_port);
-  return fd;
-}
-
-int Connect_Loopback(int port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(static_cast<uint16_t>(port));
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) return fd;
-  ::close(fd);
-  return -1;
-}
-
 // An exchange that sends without end into every TCP model, client and
 // server: the collector's memory stays low, its files grow by no more than
 // its write bound, and it stops within 5 s of SIGTERM.
@@ -422,7 +495,7 @@ TEST_F(CorvexTcpProgram, EndlessInputIsBoundedInMemoryFilesAndStopTime) {
       // hand to another socket will not do.
       port = test::Free_Port();
     } else {
-      listener = Loopback_Listener(&port);
+      listener = test::Loopback_Listener(&port);
     }
     Tcp_Site(pabx, port);
     Start();
@@ -430,7 +503,7 @@ TEST_F(CorvexTcpProgram, EndlessInputIsBoundedInMemoryFilesAndStopTime) {
     ASSERT_TRUE(Wait_Until(
         [&] {
           if (server) {
-            fd = Connect_Loopback(port);
+            fd = test::Connect_Loopback(port);
             return fd >= 0;
           }
           pollfd p{listener, POLLIN, 0};

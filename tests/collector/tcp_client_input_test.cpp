@@ -1,6 +1,11 @@
 #include "collector/tcp_client_input.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
 
 #include "collector/collector.h"
 #include "collector_fixture.h"
@@ -8,6 +13,7 @@
 #include "platform/file_io.h"
 #include "shared/secrets.h"
 #include "shared/text.h"
+#include "support/loopback_connect.h"
 
 namespace ovira {
 namespace {
@@ -191,6 +197,35 @@ TEST_F(TcpClientTest, ConnectingIsNotReportedUp) {
   EXPECT_EQ(collector->state().str_Port_Status, "ERR");
   ASSERT_TRUE(Wait_Until([&] { return Status_Port() == "OK"; }));
   EXPECT_EQ(ex.connections(), 1u);
+}
+
+// A connection the system has made, and the exchange has sent on, before
+// the collector has heard that it is up: the collector ends then, and what
+// the exchange sent is still read and written.
+TEST_F(TcpClientTest, AConnectionNotYetSeenUpIsReadWhenTheCollectorEnds) {
+  Listen();
+  int port = 0;
+  const int listener = test::Loopback_Listener(&port);
+  ASSERT_GE(listener, 0);
+  Tcp_Site("NEC SMDR sv8100", port);
+  auto collector = Make(Fast());
+  collector->Start();
+  // One pass of the event loop at a time: the pass that asks for the
+  // connection ends before the collector can learn that it was made.
+  pollfd p{listener, POLLIN, 0};
+  QElapsedTimer t;
+  t.start();
+  while (::poll(&p, 1, 0) != 1 && t.elapsed() < 20000) QCoreApplication::processEvents();
+  ASSERT_TRUE(p.revents & POLLIN) << "the collector never connected";
+  const int exchange = ::accept(listener, nullptr, nullptr);
+  ASSERT_GE(exchange, 0);
+  const std::string record = "R-001 0812345678 00:01:05\r\n";
+  ASSERT_EQ(::send(exchange, record.data(), record.size(), MSG_NOSIGNAL), static_cast<ssize_t>(record.size()));
+  ASSERT_EQ(collector->display().port_label.rfind("Connecting > ", 0), 0u) << collector->display().port_label;
+  collector.reset();
+  EXPECT_EQ(Hand_Off(), record);
+  ::close(exchange);
+  ::close(listener);
 }
 
 // Silence on a working connection forces a new one.

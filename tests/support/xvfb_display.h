@@ -85,56 +85,49 @@ class Child {
 // The server picks the number itself (-displayfd) and tells it through a
 // pipe once it listens: tests running side by side can never pick the same
 // free-looking number and have one server fail while the other's socket
-// passes for its own.
+// passes for its own. It never resets (-noreset): a server whose last client
+// leaves resets and drops every client that has connected and not yet been
+// answered, so a program starting while an xdotool search ends would be
+// turned away ("could not connect to display"). A display is used only
+// once a client has been answered on it; one that does not answer is ended
+// and another server started.
 class XvfbDisplay {
  public:
   XvfbDisplay() = default;
   XvfbDisplay(const XvfbDisplay&) = delete;
   XvfbDisplay& operator=(const XvfbDisplay&) = delete;
-  // Ended by SIGTERM so that it takes its lock file and socket with it.
-  ~XvfbDisplay() {
-    if (number_fd_ >= 0) ::close(number_fd_);
-    if (server_) server_->Stop(SIGTERM);
-  }
+  ~XvfbDisplay() { End_Server(); }
   // False (and nothing started) when Xvfb, xdotool or import is missing.
   bool Start(const std::filesystem::path& log) {
     xvfb_ = QStandardPaths::findExecutable("Xvfb").toStdString();
     xdotool_ = QStandardPaths::findExecutable("xdotool").toStdString();
     import_ = QStandardPaths::findExecutable("import").toStdString();
     if (xvfb_.empty() || xdotool_.empty() || import_.empty()) return false;
-    int fds[2];
-    if (::pipe(fds) != 0) return true;  // Ready() then says the server never came
-    ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-    server_ = std::make_unique<Child>(std::vector<std::string>{xvfb_, "-displayfd", std::to_string(fds[1]), "-screen",
-                                                               "0", "1280x800x24", "-nolisten", "tcp"},
-                                      std::vector<std::string>{}, log);
-    ::close(fds[1]);
-    number_fd_ = fds[0];
+    log_ = log;
+    Launch();
     return true;
   }
-  // True once the server listens on its display; false when it ended or
-  // said nothing for 30 s.
+  // True once a server listens on its display and has answered a client
+  // there; false when none did in three tries of 30 s each.
   bool Ready() {
     if (!display_.empty()) return true;
-    if (number_fd_ < 0) return false;
-    std::string said;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (said.find('\n') == std::string::npos && std::chrono::steady_clock::now() < until) {
-      pollfd p{number_fd_, POLLIN, 0};
-      if (::poll(&p, 1, 1000) <= 0) continue;
-      char buf[32];
-      const ssize_t n = ::read(number_fd_, buf, sizeof buf);
-      if (n <= 0) break;
-      said.append(buf, static_cast<size_t>(n));
+    if (xvfb_.empty()) return false;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      if (attempt > 0) Launch();
+      const std::string number = Number_Told();
+      if (!number.empty() && Answers_On(":" + number)) {
+        display_ = ":" + number;
+        return true;
+      }
+      Append_Log("the X server " + (number.empty() ? std::string("told no display") : "on :" + number + " did not answer") +
+                 "; starting another\n");
+      End_Server();
     }
-    ::close(number_fd_);
-    number_fd_ = -1;
-    const size_t end = said.find('\n');
-    if (end == std::string::npos || end == 0) return false;
-    display_ = ":" + said.substr(0, end);
-    return true;
+    return false;
   }
   const std::string& display() const { return display_; }
+  // True when a new client of the display is answered.
+  bool Answers() { return !display_.empty() && Answers_On(display_); }
 
   // xdotool with these arguments; its output trimmed.
   std::string Xdo(const QStringList& args) {
@@ -167,7 +160,57 @@ class XvfbDisplay {
   }
 
  private:
+  // A new server, its display number to come through a pipe.
+  void Launch() {
+    int fds[2];
+    if (::pipe(fds) != 0) return;  // Ready() then says the server never came
+    ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+    server_ = std::make_unique<Child>(std::vector<std::string>{xvfb_, "-displayfd", std::to_string(fds[1]), "-noreset",
+                                                               "-screen", "0", "1280x800x24", "-nolisten", "tcp"},
+                                      std::vector<std::string>{}, log_);
+    ::close(fds[1]);
+    number_fd_ = fds[0];
+  }
+  // The number the server told once it listened; empty when it ended or
+  // said nothing for 30 s.
+  std::string Number_Told() {
+    if (number_fd_ < 0) return "";
+    std::string said;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (said.find('\n') == std::string::npos && std::chrono::steady_clock::now() < until) {
+      pollfd p{number_fd_, POLLIN, 0};
+      if (::poll(&p, 1, 1000) <= 0) continue;
+      char buf[32];
+      const ssize_t n = ::read(number_fd_, buf, sizeof buf);
+      if (n <= 0) break;
+      said.append(buf, static_cast<size_t>(n));
+    }
+    ::close(number_fd_);
+    number_fd_ = -1;
+    const size_t end = said.find('\n');
+    if (end == std::string::npos || end == 0) return "";
+    return said.substr(0, end);
+  }
+  // True when a client on `display` is answered by the server.
+  bool Answers_On(const std::string& display) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", QString::fromStdString(display));
+    p.setProcessEnvironment(env);
+    p.start(QString::fromStdString(xdotool_), {"getdisplaygeometry"});
+    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+  }
+  // Ended by SIGTERM so that it takes its socket with it.
+  void End_Server() {
+    if (number_fd_ >= 0) ::close(number_fd_);
+    number_fd_ = -1;
+    if (server_) server_->Stop(SIGTERM);
+    server_.reset();
+  }
+  void Append_Log(const std::string& text) { std::ofstream(log_, std::ios::app) << text; }
+
   std::string xvfb_, xdotool_, import_, display_;
+  std::filesystem::path log_;
   int number_fd_ = -1;
   std::unique_ptr<Child> server_;
 };
