@@ -1,0 +1,207 @@
+// The English Summary window of every department names each department by
+// the directory's English path, and a department only calls still hold by
+// the name its calls carry: in its list, in the CSV and spreadsheet it
+// exports and in the PDF it prints, with no Thai path anywhere; the Thai
+// window shows the Thai paths. The calls are stored under their Thai paths
+// and matched by them.
+#include <QCheckBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableView>
+#include <SQLiteCpp/Statement.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "main/report_windows/frm_billing.h"
+#include "main/report_windows/frm_report_summary.h"
+#include "main/store/database.h"
+#include "main/store/schemas.h"
+#include "report_windows/report_window_fixture.h"
+#include "reports/billing_fixture.h"
+#include "reports/export/xlsx_read_back.h"
+#include "support/event_pump.h"
+#include "support/report_month.h"
+#include "support/window_fixture.h"
+
+namespace ovira {
+namespace {
+
+namespace fs = std::filesystem;
+using report_window_test::Model_Rows;
+using report_window_test::Read_File;
+using report_window_test::Shown_Window;
+
+struct Department {
+  std::string thai, english;  // English blank: the directory has none
+  std::string extension;
+};
+
+const Department kSales{"[ PABX ]\\[ ฝ่ายขาย ]", "[ PABX ]\\[ Sales ]", "201"};
+const Department kSupport{"[ PABX ]\\[ ฝ่ายบริการ ]", "[ PABX ]\\[ Support ]", "301"};
+const Department kStock{"[ PABX ]\\[ คลัง ]", "", "401"};
+// Deleted from the directory after its calls were stored.
+const Department kGone{"[ PABX ]\\[ คลังเก่า ]", "[ PABX ]\\[ Old Store ]", "501"};
+
+// What each edition must show of each department, and must not.
+struct Names {
+  std::vector<std::string> shown, hidden;
+};
+
+Names Names_Of(bool thai) {
+  if (thai) return {{"[ ฝ่ายขาย ]", "[ ฝ่ายบริการ ]", "[ คลัง ]", "[ คลังเก่า ]"}, {"[ Sales ]", "[ Support ]"}};
+  return {{"[ Sales ]", "[ Support ]", "[ คลัง ]", "[ Old Store ]"}, {"[ ฝ่ายขาย ]", "[ ฝ่ายบริการ ]", "[ คลังเก่า ]"}};
+}
+
+bool Holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+class SummaryEnglishNamesTest : public report_window_test::ReportWindowTest {
+ protected:
+  void SetUp() override {
+    report_window_test::ReportWindowTest::SetUp();
+    device->show_previews = false;
+    app.Make_Folder("Record");
+    report_window_test::Log_On_Administrator(state);
+    state.system.VAT_AddInReport = "7.00";
+    state.report_views.Sum_View = {"", "0", "3", "20", "1", "5", "5", "5", "5", "5", "5", "5", "5", "6"};
+    auto& show = state.report_show.int_Summary_Report_Show;
+    show.fill(0);
+    for (int n = 1; n <= 8; ++n) show[static_cast<std::size_t>(n)] = 1;
+    state.summary_switches.bMaster = false;
+    const fs::path file = app.Make_Folder("Data") / "DataPhone.db";
+    ASSERT_TRUE(Create_Database_File(file, Directory_Schema()));
+    state.directory_database.DataPhone_Connection = Open_Database(file, DbAccess::ReadWrite);
+    SQLite::Statement ins(*state.directory_database.DataPhone_Connection,
+                          "INSERT INTO DataExtension (Type, ExtNumber, InnerFullPathThai, InnerFullPathEng) "
+                          "VALUES (?, ?, ?, ?)");
+    const auto add = [&ins](const char* type, const std::string& number, const std::string& thai,
+                            const std::string& english) {
+      ins.reset();
+      ins.bind(1, type);
+      ins.bind(2, number);
+      ins.bind(3, thai);
+      ins.bind(4, english);
+      ins.exec();
+    };
+    std::vector<std::string> calls;
+    for (const Department& d : {kSales, kSupport, kStock, kGone}) {
+      const std::string node = "< " + d.extension + " >";
+      if (d.thai != kGone.thai) {
+        add("Dep", "", d.thai, d.english);
+        add("Ext", node, d.thai + "\\" + node, (d.english.empty() ? d.thai : d.english) + "\\" + node);
+      }
+      calls.push_back(test::Entry({{test::fUser, d.extension}, {test::fExtension, d.extension}, {test::fDestype, "3"},
+                             {test::fShow, "1"}, {test::fDate, "31/01/2024"}, {test::fDepartment, d.thai},
+                             {billing_test::fDepThai, d.thai + "\\" + node},
+                             {billing_test::fDepEnglish, (d.english.empty() ? d.thai : d.english) + "\\" + node}},
+                            "Report-012024.db"));
+    }
+    SummaryBuildSwitches switches;
+    switches.bMaster = false;
+    ASSERT_TRUE(Store_Call_Entries(calls, CallStoreInputs{switches}).ok);
+  }
+
+  // The Summary of every department over January, in `language`.
+  FrmReportSummary* Open(const char* language) {
+    state.system_keys.str_Language = language;
+    ReportWindowHooks hooks;
+    hooks.summary = [this](ReportCriteria c, QWidget* owner, std::function<void()> closed) {
+      auto* w = new FrmReportSummary(Context(), std::move(c), timings, owner);
+      w->executor = &reads;
+      exports.Attach(*w);
+      Open_Report_Window(w, std::move(closed));
+    };
+    criteria = Open_Criteria_Window("Summary", hooks, "01/01/2024", "31/01/2024");
+    criteria->CommandGo_Click();
+    FrmReportSummary* w = nullptr;
+    EXPECT_TRUE(test::Pump_Until(
+        [&] { return (w = Shown_Window<FrmReportSummary>()) && w->builds() >= 1 && w->Settled(); }));
+    return w;
+  }
+
+  // The text of a PDF file, through pdftotext.
+  static std::string Pdf_Text(const fs::path& pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QString::fromStdString(pdf.string()), QStringLiteral("-")});
+    if (!p.waitForFinished(30000)) return {};
+    return p.readAllStandardOutput().toStdString();
+  }
+
+  SummaryWindowTimings timings{1, 1, 1, 5, 1, 1};
+  test::RecordingSummaryExecutor reads;
+  report_window_test::ExportSpy exports;
+  FrmBilling* criteria = nullptr;
+};
+
+TEST_F(SummaryEnglishNamesTest, TheListExportsAndPrintNameDepartmentsInTheWindowsLanguage) {
+  for (const char* language : {"English", "Thai"}) {
+    SCOPED_TRACE(language);
+    const bool thai = language == std::string("Thai");
+    const Names names = Names_Of(thai);
+    for (const fs::path& f : Files_In("Export")) fs::remove(f);
+    FrmReportSummary* w = Open(language);
+    ASSERT_NE(w, nullptr);
+
+    // The list: a row per department, named as the edition names it.
+    std::vector<std::string> cells;
+    for (const auto& row : Model_Rows(w->model())) cells.insert(cells.end(), row.begin(), row.end());
+    std::string list;
+    for (const std::string& c : cells) list += c + "\n";
+    for (const std::string& name : names.shown)
+      EXPECT_NE(std::find(cells.begin(), cells.end(), name), cells.end()) << name << " in the list:\n" << list;
+    for (const std::string& name : names.hidden) EXPECT_FALSE(Holds(list, name)) << name << " in the list";
+    if (!thai) {
+      EXPECT_FALSE(test::Save_Screenshot(w, "summary_window_english_departments").empty());
+    }
+
+    // The CSV file the Excel button writes with "CSV File" ticked.
+    w->CheckCSVFiles()->setChecked(true);
+    w->CmdExcel_Click();
+    ASSERT_TRUE(test::Pump_Until([&] { return w->Settled(); }));
+    const std::vector<fs::path> csv = Files_In("Export");
+    ASSERT_EQ(csv.size(), 1u);
+    const std::string csv_text = Read_File(csv[0]);
+    for (const std::string& name : names.shown) EXPECT_TRUE(Holds(csv_text, name)) << name << " in the CSV";
+    for (const std::string& name : names.hidden) EXPECT_FALSE(Holds(csv_text, name)) << name << " in the CSV";
+    Answer_All();
+
+    // The spreadsheet, read back.
+    w->CheckCSVFiles()->setChecked(false);
+    state.system.str_Export_Data_To_XLS_Only = "1";
+    exports.chosen = app / (std::string("summary-") + language + ".xlsx");
+    w->CmdExcel_Click();
+    ASSERT_TRUE(test::Pump_Until([&] { return w->Settled(); }));
+    ASSERT_TRUE(fs::exists(exports.chosen));
+    std::string sheet;
+    for (const auto& [cell, text] : test::Xlsx_Cells(exports.chosen)) sheet += text + "\n";
+    for (const std::string& name : names.shown) EXPECT_TRUE(Holds(sheet, name)) << name << " in the sheet";
+    for (const std::string& name : names.hidden) EXPECT_FALSE(Holds(sheet, name)) << name << " in the sheet";
+    Answer_All();
+    state.system.str_Export_Data_To_XLS_Only = "0";
+
+    // The printed PDF, as text.
+    const int before = device->documents;
+    w->CmdPrint()->click();
+    Answer_All();
+    ASSERT_TRUE(test::Pump_Until([&] { return device->documents > before && !w->Busy(); }));
+    Answer_All();
+    ASSERT_TRUE(device->last.ok) << device->last.error;
+    const std::string pdf = Pdf_Text(device->last.pdf);
+    ASSERT_FALSE(pdf.empty()) << "pdftotext read nothing from " << device->last.pdf;
+    // pdftotext gives Thai words with their marks out of order, so the PDF
+    // is checked by the Latin names: each where the edition shows it, none
+    // where it does not.
+    for (const char* name : {"[ Sales ]", "[ Support ]", "[ Old Store ]"})
+      EXPECT_EQ(Holds(pdf, name), !thai) << name << " in the PDF:\n" << pdf;
+
+    Close_And_Wait(w);
+    Close_And_Wait(criteria);
+  }
+}
+
+}  // namespace
+}  // namespace ovira
