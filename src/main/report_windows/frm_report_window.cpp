@@ -285,11 +285,12 @@ void FrmReportWindow::Export_Shown(ReportExportVariant variant, bool excel) {
 }
 
 void FrmReportWindow::Set_Label_Job(const std::string& text) {
-  label_job_text_ = Without_Line_Breaks(text);
-  // The criteria carry departments by their Thai paths; an English window
-  // names them by their English ones.
-  if (language_ != "Thai") label_job_text_ = Title_In_Language(label_job_text_, Department_Names().Pairs());
+  label_job_text_ = Title_In_Window_Language(Without_Line_Breaks(text));
   label_job_->setText(Q(Title_Line()));
+}
+
+std::string FrmReportWindow::Title_In_Window_Language(const std::string& text) const {
+  return language_ == "Thai" ? text : Title_In_Language(text, Department_Names().Pairs());
 }
 
 const DepartmentNames& FrmReportWindow::Department_Names() const {

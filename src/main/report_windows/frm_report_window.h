@@ -234,6 +234,9 @@ class FrmReportWindow : public QDialog {
   void Set_Label_Job(const std::string& text);
   // The names the window shows the directory's departments by, read once.
   const DepartmentNames& Department_Names() const;
+  // A title line (one line) with its departments named in the window's
+  // language: the criteria carry them by their Thai paths.
+  std::string Title_In_Window_Language(const std::string& text) const;
   const std::string& Label_Job() const { return label_job_text_; }
   // The settings menu has closed (the printer may have changed).
   virtual void After_Setting() {}

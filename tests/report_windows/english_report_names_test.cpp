@@ -1,11 +1,13 @@
-// The English Summary window of every department names each department by
-// the directory's English path, and a department only calls still hold by
-// the name its calls carry: in its list, in the CSV and spreadsheet it
-// exports and in the PDF it prints, with no Thai path anywhere; the Thai
-// window shows the Thai paths. The calls are stored under their Thai paths
-// and matched by them.
+// The English report windows name each department by the directory's
+// English path, and a department only calls still hold by the name its
+// calls carry: the Summary of every department in its list, in the CSV and
+// spreadsheet it exports and in the PDF it prints, with no Thai path
+// anywhere; the Billing window's "All Report" in each item's printed title
+// and exported heading. The Thai windows show the Thai paths. The calls are
+// stored under their Thai paths and matched by them.
 #include <QCheckBox>
 #include <QProcess>
+#include <QTest>
 #include <QPushButton>
 #include <QTableView>
 #include <SQLiteCpp/Statement.h>
@@ -18,6 +20,8 @@
 #include <vector>
 
 #include "main/report_windows/frm_billing.h"
+#include "main/report_windows/frm_billing_type_print.h"
+#include "main/report_windows/frm_report_billing.h"
 #include "main/report_windows/frm_report_summary.h"
 #include "main/store/database.h"
 #include "main/store/schemas.h"
@@ -26,6 +30,7 @@
 #include "reports/export/xlsx_read_back.h"
 #include "support/event_pump.h"
 #include "support/report_month.h"
+#include "shared/list_column_layout.h"
 #include "support/window_fixture.h"
 
 namespace ovira {
@@ -36,30 +41,30 @@ using report_window_test::Model_Rows;
 using report_window_test::Read_File;
 using report_window_test::Shown_Window;
 
-struct Department {
+struct NamedDepartment {
   std::string thai, english;  // English blank: the directory has none
   std::string extension;
 };
 
-const Department kSales{"[ PABX ]\\[ ฝ่ายขาย ]", "[ PABX ]\\[ Sales ]", "201"};
-const Department kSupport{"[ PABX ]\\[ ฝ่ายบริการ ]", "[ PABX ]\\[ Support ]", "301"};
-const Department kStock{"[ PABX ]\\[ คลัง ]", "", "401"};
+const NamedDepartment kNamedSales{"[ PABX ]\\[ ฝ่ายขาย ]", "[ PABX ]\\[ Sales ]", "201"};
+const NamedDepartment kNamedSupport{"[ PABX ]\\[ ฝ่ายบริการ ]", "[ PABX ]\\[ Support ]", "301"};
+const NamedDepartment kNamedStock{"[ PABX ]\\[ คลัง ]", "", "401"};
 // Deleted from the directory after its calls were stored.
-const Department kGone{"[ PABX ]\\[ คลังเก่า ]", "[ PABX ]\\[ Old Store ]", "501"};
+const NamedDepartment kNamedGone{"[ PABX ]\\[ คลังเก่า ]", "[ PABX ]\\[ Old Store ]", "501"};
 
 // What each edition must show of each department, and must not.
-struct Names {
+struct ShownNames {
   std::vector<std::string> shown, hidden;
 };
 
-Names Names_Of(bool thai) {
+ShownNames Shown_Names_Of(bool thai) {
   if (thai) return {{"[ ฝ่ายขาย ]", "[ ฝ่ายบริการ ]", "[ คลัง ]", "[ คลังเก่า ]"}, {"[ Sales ]", "[ Support ]"}};
   return {{"[ Sales ]", "[ Support ]", "[ คลัง ]", "[ Old Store ]"}, {"[ ฝ่ายขาย ]", "[ ฝ่ายบริการ ]", "[ คลังเก่า ]"}};
 }
 
-bool Holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Text_Holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-class SummaryEnglishNamesTest : public report_window_test::ReportWindowTest {
+class EnglishReportNamesTest : public report_window_test::ReportWindowTest {
  protected:
   void SetUp() override {
     report_window_test::ReportWindowTest::SetUp();
@@ -72,6 +77,9 @@ class SummaryEnglishNamesTest : public report_window_test::ReportWindowTest {
     show.fill(0);
     for (int n = 1; n <= 8; ++n) show[static_cast<std::size_t>(n)] = 1;
     state.summary_switches.bMaster = false;
+    app.Write("Setting/Form.ini", Default_Form_Ini());
+    Load_Form_Layout(state.list_layout);
+    state.report_show.int_Billing_Report_Show.fill(1);
     const fs::path file = app.Make_Folder("Data") / "DataPhone.db";
     ASSERT_TRUE(Create_Database_File(file, Directory_Schema()));
     state.directory_database.DataPhone_Connection = Open_Database(file, DbAccess::ReadWrite);
@@ -88,9 +96,9 @@ class SummaryEnglishNamesTest : public report_window_test::ReportWindowTest {
       ins.exec();
     };
     std::vector<std::string> calls;
-    for (const Department& d : {kSales, kSupport, kStock, kGone}) {
+    for (const NamedDepartment& d : {kNamedSales, kNamedSupport, kNamedStock, kNamedGone}) {
       const std::string node = "< " + d.extension + " >";
-      if (d.thai != kGone.thai) {
+      if (d.thai != kNamedGone.thai) {
         add("Dep", "", d.thai, d.english);
         add("Ext", node, d.thai + "\\" + node, (d.english.empty() ? d.thai : d.english) + "\\" + node);
       }
@@ -137,11 +145,11 @@ class SummaryEnglishNamesTest : public report_window_test::ReportWindowTest {
   FrmBilling* criteria = nullptr;
 };
 
-TEST_F(SummaryEnglishNamesTest, TheListExportsAndPrintNameDepartmentsInTheWindowsLanguage) {
+TEST_F(EnglishReportNamesTest, TheListExportsAndPrintNameDepartmentsInTheWindowsLanguage) {
   for (const char* language : {"English", "Thai"}) {
     SCOPED_TRACE(language);
     const bool thai = language == std::string("Thai");
-    const Names names = Names_Of(thai);
+    const ShownNames names = Shown_Names_Of(thai);
     for (const fs::path& f : Files_In("Export")) fs::remove(f);
     FrmReportSummary* w = Open(language);
     ASSERT_NE(w, nullptr);
@@ -153,7 +161,7 @@ TEST_F(SummaryEnglishNamesTest, TheListExportsAndPrintNameDepartmentsInTheWindow
     for (const std::string& c : cells) list += c + "\n";
     for (const std::string& name : names.shown)
       EXPECT_NE(std::find(cells.begin(), cells.end(), name), cells.end()) << name << " in the list:\n" << list;
-    for (const std::string& name : names.hidden) EXPECT_FALSE(Holds(list, name)) << name << " in the list";
+    for (const std::string& name : names.hidden) EXPECT_FALSE(Text_Holds(list, name)) << name << " in the list";
     if (!thai) {
       EXPECT_FALSE(test::Save_Screenshot(w, "summary_window_english_departments").empty());
     }
@@ -165,8 +173,8 @@ TEST_F(SummaryEnglishNamesTest, TheListExportsAndPrintNameDepartmentsInTheWindow
     const std::vector<fs::path> csv = Files_In("Export");
     ASSERT_EQ(csv.size(), 1u);
     const std::string csv_text = Read_File(csv[0]);
-    for (const std::string& name : names.shown) EXPECT_TRUE(Holds(csv_text, name)) << name << " in the CSV";
-    for (const std::string& name : names.hidden) EXPECT_FALSE(Holds(csv_text, name)) << name << " in the CSV";
+    for (const std::string& name : names.shown) EXPECT_TRUE(Text_Holds(csv_text, name)) << name << " in the CSV";
+    for (const std::string& name : names.hidden) EXPECT_FALSE(Text_Holds(csv_text, name)) << name << " in the CSV";
     Answer_All();
 
     // The spreadsheet, read back.
@@ -178,8 +186,8 @@ TEST_F(SummaryEnglishNamesTest, TheListExportsAndPrintNameDepartmentsInTheWindow
     ASSERT_TRUE(fs::exists(exports.chosen));
     std::string sheet;
     for (const auto& [cell, text] : test::Xlsx_Cells(exports.chosen)) sheet += text + "\n";
-    for (const std::string& name : names.shown) EXPECT_TRUE(Holds(sheet, name)) << name << " in the sheet";
-    for (const std::string& name : names.hidden) EXPECT_FALSE(Holds(sheet, name)) << name << " in the sheet";
+    for (const std::string& name : names.shown) EXPECT_TRUE(Text_Holds(sheet, name)) << name << " in the sheet";
+    for (const std::string& name : names.hidden) EXPECT_FALSE(Text_Holds(sheet, name)) << name << " in the sheet";
     Answer_All();
     state.system.str_Export_Data_To_XLS_Only = "0";
 
@@ -196,10 +204,63 @@ TEST_F(SummaryEnglishNamesTest, TheListExportsAndPrintNameDepartmentsInTheWindow
     // is checked by the Latin names: each where the edition shows it, none
     // where it does not.
     for (const char* name : {"[ Sales ]", "[ Support ]", "[ Old Store ]"})
-      EXPECT_EQ(Holds(pdf, name), !thai) << name << " in the PDF:\n" << pdf;
+      EXPECT_EQ(Text_Holds(pdf, name), !thai) << name << " in the PDF:\n" << pdf;
 
     Close_And_Wait(w);
     Close_And_Wait(criteria);
+  }
+}
+
+// "All Report" of the Billing window from its first department: every
+// item's printed title and exported heading names the department as the
+// window does.
+TEST_F(EnglishReportNamesTest, TheBillingAllReportNamesEachItemInTheWindowsLanguage) {
+  for (const char* language : {"English", "Thai"}) {
+    SCOPED_TRACE(language);
+    const bool thai = language == std::string("Thai");
+    state.system_keys.str_Language = language;
+    ReportWindowContext context = Context();
+    context.timings.print_all_ms = 1;
+    const std::vector<std::string> list{"[ All Department ]", kNamedSales.thai, kNamedSupport.thai, kNamedStock.thai};
+    auto* w = new FrmReportBilling(
+        context, report_window_test::Department_Run("Billing", "[ All Department ]", list, "01/01/2024", "31/01/2024"));
+    Open_Report_Window(w, {});
+    ASSERT_TRUE(test::Pump_Until([&] { return w->builds() >= 1 && !w->Busy(); }));
+    exports.Attach(*w);
+
+    // Printed, one item after another.
+    device->printed.clear();
+    QTest::mouseClick(w->CheckPrintAll(), Qt::LeftButton);
+    ASSERT_TRUE(w->CheckPrintAll()->isChecked());
+    w->CmdPrint_Click();
+    Answer_All();
+    FrmBillingTypePrint* choice = nullptr;
+    ASSERT_TRUE(test::Pump_Until([&] { return (choice = Shown_Window<FrmBillingTypePrint>()) != nullptr; }));
+    QTest::mouseClick(choice->Command1(), Qt::LeftButton);
+    ASSERT_TRUE(test::Pump_Until([&] { return !w->Printing_All() && !w->Busy(); }));
+    Answer_All();
+    const std::vector<std::string> titles = report_window_test::Item_Titles(device->printed);
+    // The department only calls still hold is an item of its own, last.
+    const std::vector<std::string> want =
+        thai ? std::vector<std::string>{"[ ฝ่ายขาย ]", "[ ฝ่ายบริการ ]", "[ คลัง ]", "[ คลังเก่า ]"}
+             : std::vector<std::string>{"[ Sales ]", "[ Support ]", "[ คลัง ]", "[ Old Store ]"};
+    ASSERT_EQ(titles.size(), want.size());
+    for (std::size_t i = 0; i < titles.size(); ++i)
+      EXPECT_TRUE(Text_Holds(titles[i], want[i])) << titles[i] << " names " << want[i];
+
+    // Exported as text, every item in one file.
+    exports.chosen = app / (std::string("billing-") + language + ".txt");
+    w->CheckPrintAll()->setChecked(true);
+    w->CmdText_Click();
+    ASSERT_TRUE(test::Pump_Until([&] { return !w->Busy(); }));
+    Answer_All();
+    const std::string text = Read_File(exports.chosen);
+    for (const std::string& name : want) EXPECT_TRUE(Text_Holds(text, name)) << name << " in the export";
+    for (const char* hidden : {"[ ฝ่ายขาย ]", "[ ฝ่ายบริการ ]", "[ คลังเก่า ]", "[ Sales ]", "[ Support ]", "[ Old Store ]"})
+      if (std::find(want.begin(), want.end(), hidden) == want.end()) {
+        EXPECT_FALSE(Text_Holds(text, hidden)) << hidden << " in the export";
+      }
+    Close_And_Wait(w);
   }
 }
 
