@@ -5,7 +5,6 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
-#include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -20,9 +19,8 @@
 #include "main/startup/main_state.h"
 #include "main/startup/main_timers.h"
 #include "main/store/call_store.h"
-#include "main/store/database.h"
-#include "main/store/schemas.h"
 #include "platform/file_io.h"
+#include "reports/directory_file.h"
 #include "shared/announce.h"
 #include "store/store_entries.h"
 #include "support/event_pump.h"
@@ -269,15 +267,8 @@ TEST_F(EmailQueueRun, ADetailDepartmentMailNamesTheDepartmentInTheMailsLanguage)
   state.email.str_Email_Port = sink_->port("plain");
   const std::string thai = "[ PABX ]\\[ ขาย ]";
   const std::string english = "[ PABX ]\\[ Sales ]";
-  ASSERT_TRUE(Create_Database_File(app.Make_Folder("Data") / "DataPhone.db", Directory_Schema()));
-  {
-    SQLite::Database db((app / "Data" / "DataPhone.db").string(), SQLite::OPEN_READWRITE);
-    SQLite::Statement ins(db, "INSERT INTO DataExtension (Type, InnerFullPathThai, InnerFullPathEng) VALUES (?, ?, ?)");
-    ins.bind(1, "Dep");
-    ins.bind(2, thai);
-    ins.bind(3, english);
-    ins.exec();
-  }
+  ASSERT_NO_FATAL_FAILURE(
+      test::Write_Directory_File(app.Make_Folder("Data") / "DataPhone.db", {{"Dep", "", "", "", thai, english}}));
   std::string ini;
   for (const auto& [n, lang] : {std::pair{4, "ENG"}, std::pair{5, "THA"}})
     ini += "[Schedule-" + std::to_string(n) + "]\r\nType=Detail\r\nReport=Dep\r\nLang=" + lang +

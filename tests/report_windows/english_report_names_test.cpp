@@ -7,15 +7,12 @@
 // stored under their Thai paths and matched by them.
 #include <QCheckBox>
 #include <QProcess>
-#include <QTest>
 #include <QPushButton>
-#include <QTableView>
-#include <SQLiteCpp/Statement.h>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -27,10 +24,11 @@
 #include "main/store/schemas.h"
 #include "report_windows/report_window_fixture.h"
 #include "reports/billing_fixture.h"
+#include "reports/directory_file.h"
 #include "reports/export/xlsx_read_back.h"
 #include "support/event_pump.h"
-#include "support/report_month.h"
 #include "shared/list_column_layout.h"
+#include "support/report_month.h"
 #include "support/window_fixture.h"
 
 namespace ovira {
@@ -70,37 +68,18 @@ class EnglishReportNamesTest : public report_window_test::ReportWindowTest {
     report_window_test::ReportWindowTest::SetUp();
     device->show_previews = false;
     app.Make_Folder("Record");
-    report_window_test::Log_On_Administrator(state);
-    state.system.VAT_AddInReport = "7.00";
-    state.report_views.Sum_View = {"", "0", "3", "20", "1", "5", "5", "5", "5", "5", "5", "5", "5", "6"};
-    auto& show = state.report_show.int_Summary_Report_Show;
-    show.fill(0);
-    for (int n = 1; n <= 8; ++n) show[static_cast<std::size_t>(n)] = 1;
-    state.summary_switches.bMaster = false;
+    report_window_test::Set_Up_Summary_Window(state);
     app.Write("Setting/Form.ini", Default_Form_Ini());
     Load_Form_Layout(state.list_layout);
     state.report_show.int_Billing_Report_Show.fill(1);
-    const fs::path file = app.Make_Folder("Data") / "DataPhone.db";
-    ASSERT_TRUE(Create_Database_File(file, Directory_Schema()));
-    state.directory_database.DataPhone_Connection = Open_Database(file, DbAccess::ReadWrite);
-    SQLite::Statement ins(*state.directory_database.DataPhone_Connection,
-                          "INSERT INTO DataExtension (Type, ExtNumber, InnerFullPathThai, InnerFullPathEng) "
-                          "VALUES (?, ?, ?, ?)");
-    const auto add = [&ins](const char* type, const std::string& number, const std::string& thai,
-                            const std::string& english) {
-      ins.reset();
-      ins.bind(1, type);
-      ins.bind(2, number);
-      ins.bind(3, thai);
-      ins.bind(4, english);
-      ins.exec();
-    };
+    std::vector<test::DirectoryFileRow> directory;
     std::vector<std::string> calls;
     for (const NamedDepartment& d : {kNamedSales, kNamedSupport, kNamedStock, kNamedGone}) {
       const std::string node = "< " + d.extension + " >";
       if (d.thai != kNamedGone.thai) {
-        add("Dep", "", d.thai, d.english);
-        add("Ext", node, d.thai + "\\" + node, (d.english.empty() ? d.thai : d.english) + "\\" + node);
+        directory.push_back({"Dep", "", "", "", d.thai, d.english});
+        directory.push_back(
+            {"Ext", node, "", "", d.thai + "\\" + node, (d.english.empty() ? d.thai : d.english) + "\\" + node});
       }
       calls.push_back(test::Entry({{test::fUser, d.extension}, {test::fExtension, d.extension}, {test::fDestype, "3"},
                              {test::fShow, "1"}, {test::fDate, "31/01/2024"}, {test::fDepartment, d.thai},
@@ -108,6 +87,9 @@ class EnglishReportNamesTest : public report_window_test::ReportWindowTest {
                              {billing_test::fDepEnglish, (d.english.empty() ? d.thai : d.english) + "\\" + node}},
                             "Report-012024.db"));
     }
+    const fs::path file = app.Make_Folder("Data") / "DataPhone.db";
+    ASSERT_NO_FATAL_FAILURE(test::Write_Directory_File(file, directory));
+    state.directory_database.DataPhone_Connection = Open_Database(file, DbAccess::ReadWrite);
     SummaryBuildSwitches switches;
     switches.bMaster = false;
     ASSERT_TRUE(Store_Call_Entries(calls, CallStoreInputs{switches}).ok);
