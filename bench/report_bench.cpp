@@ -2,7 +2,9 @@
 // files and from the raw calls: the Summary of every department over the
 // whole month and every site (MDep, or one pass of the calls per slice
 // through the department index; from MDep also with the month's departments
-// in the directory, where the departments only calls hold are looked for),
+// in the directory, where the departments only calls hold are looked for,
+// and with none of them in the directory any more, where each is named from
+// the month's calls),
 // and the Traffic of one department by
 // hour, day and weekday (DDep and HDep, or that department's calls). A
 // report is the engine's build and its report table, without widgets.
@@ -71,9 +73,15 @@ void Report_Month(benchmark::State& state, MonthSource source, RunReport run_rep
   state.counters["calls"] = static_cast<double>(kShape.calls);
 }
 
-void Summary_Month(benchmark::State& state, MonthSource source, bool with_directory = false) {
+void Summary_Month(benchmark::State& state, MonthSource source,
+                   ovira::test::MonthDirectory directory = ovira::test::MonthDirectory::None) {
   Report_Month<ovira::test::SummaryMonthReport>(state, source, [&](auto& report) {
-    ovira::test::Run_Summary_Month_Report(kShape, source, report, with_directory);
+    ovira::test::Run_Summary_Month_Report(kShape, source, report, directory);
+    // With the month's departments gone from the directory, each of them
+    // is a row of its own after the one department listed.
+    if (directory == ovira::test::MonthDirectory::DepartmentsGone &&
+        report.run.grid.Named_Rows() < ovira::test::Report_Month_Departments(kShape).size())
+      state.SkipWithError("the departments only calls hold have no rows");
   });
 }
 
@@ -87,7 +95,12 @@ void BM_SummaryMonthPreSummed(benchmark::State& state) { Summary_Month(state, Mo
 // With the month's departments in the directory, as the window has them:
 // the departments only calls hold are looked for, in the department file.
 void BM_SummaryMonthPreSummedWithDirectory(benchmark::State& state) {
-  Summary_Month(state, MonthSource::PreSummed, true);
+  Summary_Month(state, MonthSource::PreSummed, ovira::test::MonthDirectory::MonthDepartments);
+}
+// With none of the month's departments in the directory any more: each is
+// named from the month's calls, all of them in one pass.
+void BM_SummaryMonthPreSummedDepartmentsGone(benchmark::State& state) {
+  Summary_Month(state, MonthSource::PreSummed, ovira::test::MonthDirectory::DepartmentsGone);
 }
 void BM_SummaryMonthRaw(benchmark::State& state) { Summary_Month(state, MonthSource::Raw); }
 void BM_TrafficMonthPreSummed(benchmark::State& state) { Traffic_Month(state, MonthSource::PreSummed); }
@@ -101,6 +114,7 @@ void BM_BareMonthScan(benchmark::State& state) {
 // The raw reads take seconds each: one run of them is the figure.
 BENCHMARK(BM_SummaryMonthPreSummed)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SummaryMonthPreSummedWithDirectory)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SummaryMonthPreSummedDepartmentsGone)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareMonthScan)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SummaryMonthRaw)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrafficMonthPreSummed)->UseRealTime()->Unit(benchmark::kMillisecond);

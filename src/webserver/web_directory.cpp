@@ -53,34 +53,14 @@ std::string Department_Full_Path(std::string_view choice) {
   return std::string(kWholeExchangeScope) + "\\" + std::string(choice);
 }
 
-std::map<std::string, std::string> Department_English_Paths() {
-  std::map<std::string, std::string> english;
+DepartmentNames Web_Department_Names(std::string_view language) {
+  if (language == "Thai") return {};  // the Thai paths themselves
   try {
-    const auto db = Open_Directory_Read_Only();
-    SQLite::Statement q(*db,
-                        "SELECT trim(\"InnerFullPathThai\"), \"InnerFullPathEng\" FROM \"DataExtension\" "
-                        "WHERE upper(trim(\"Type\")) = 'DEP' AND trim(coalesce(\"InnerFullPathEng\", '')) <> '' "
-                        "ORDER BY rowid");
-    // The first row of a Thai path names it, as a look-up of one would.
-    while (q.executeStep()) english.emplace(Column_Text(q, 0), Column_Text(q, 1));
+    return DepartmentNames::Read(*Open_Directory_Read_Only(), language);
   } catch (const std::exception& e) {
     Diag_Log(DiagEvent::Web, std::string("cannot read a department's English name: ") + e.what());
   }
-  return english;
-}
-
-std::string English_Department_Label(std::string_view label, const std::map<std::string, std::string>& english_paths) {
-  const std::string root = std::string(kWholeExchangeScope) + "\\";
-  const auto found = english_paths.find(Department_Full_Path(label));
-  if (found == english_paths.end()) return std::string(label);
-  const std::string& english = found->second;
-  // The label keeps the form it came in.
-  if (label == kWholeExchangeScope || label.starts_with(root)) return english;
-  return english.starts_with(root) ? english.substr(root.size()) : english;
-}
-
-std::string English_Department_Label(std::string_view label) {
-  return English_Department_Label(label, Department_English_Paths());
+  return {};
 }
 
 bool Path_Within_Scope(std::string_view path, std::string_view scope) {

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "main/reports/engine/department_names.h"
 #include "webserver/web_sessions.h"
 
 namespace ovira {
@@ -44,17 +45,12 @@ std::string Department_Full_Path(std::string_view choice);
 // ("[ PABX ]\[ Sales ]x") is not below it.
 bool Path_Within_Scope(std::string_view path, std::string_view scope);
 
-// A department as the English pages show it: the English path
-// (InnerFullPathEng) of the department row whose Thai path the label names,
-// given whole or, as the department page shows it, without the leading
-// "[ PABX ]\", which the English one then lacks too. The label itself when
-// no department row holds it, its English path is blank or the directory
-// cannot be read. Names only: matching stays on the Thai path.
-std::string English_Department_Label(std::string_view label);
-// The same over the English paths of every department row, by Thai path,
-// read once for a list of labels.
-std::map<std::string, std::string> Department_English_Paths();
-std::string English_Department_Label(std::string_view label, const std::map<std::string, std::string>& english_paths);
+// The names the pages of `language` show departments by, from the
+// directory's department rows: a label given whole or, as the department
+// page shows it, without the leading "[ PABX ]\" is named likewise. Every
+// label as given when the directory cannot be read. Names only: matching
+// stays on the Thai path.
+DepartmentNames Web_Department_Names(std::string_view language);
 
 // The selection list of the extensions placed directly in a department,
 // given by its report scope (the department path and "\<"): the number,

@@ -158,13 +158,11 @@ void Valued_Option(HtmlPage& p, std::string_view value, std::string_view text) {
 // without the root's "[ PABX ]\". Departments are chosen by their Thai
 // path; an English page shows a department's English path, and sends the
 // Thai one where the two differ.
-void List_Options(HtmlPage& p, const std::vector<std::string>& List1, bool english_departments = false) {
-  const std::map<std::string, std::string> english_paths =
-      english_departments ? Department_English_Paths() : std::map<std::string, std::string>();
+void List_Options(HtmlPage& p, const std::vector<std::string>& List1, const DepartmentNames& names = {}) {
   for (const std::string& entry : List1) {
     if (Trim_Blanks(entry).empty()) continue;
     const std::string choice = Remove_Every(entry, "[ PABX ]\\");
-    const std::string shown = english_departments ? English_Department_Label(choice, english_paths) : choice;
+    const std::string shown = names.Shown(choice);
     if (shown == choice)
       Option(p, choice);
     else
@@ -307,7 +305,7 @@ std::string WebReportPages::Page_Department(const std::string& key) {
   }
   List_Box_Open(p, List1.size() + 1);
   if (family != "BIL") p.Line("            <OPTION> ALL DEPARTMENT <BR>");
-  List_Options(p, List1, english);
+  List_Options(p, List1, Web_Department_Names(english ? "English" : "Thai"));
   p.Line("        <BR><BR><BR>");
   p.Line("        <INPUT TYPE=\"SUBMIT\" NAME=\"Button\" VALUE=\"    OK    \">");
   p.Line("        <INPUT TYPE=\"SUBMIT\" NAME=\"Button\" VALUE=\"   Back   \">");
@@ -329,13 +327,14 @@ std::string WebReportPages::Page_Report_Form(const std::string& key, const std::
   Hidden_Fields(p, key, now);
 
   p.Raw(english ? Markup("List of Extension in Department : ") : Markup("หมายเลขภายในของแผนก : "));
-  p.Text(english ? English_Department_Label(choice) : choice).Line("<BR><BR><BR>");
+  const DepartmentNames names = Web_Department_Names(english ? "English" : "Thai");
+  p.Text(names.Shown(choice)).Line("<BR><BR><BR>");
   // A list of one row is a drop-down, whose first entry a browser sends
   // though nobody picked it: a department with one extension would report
   // that extension alone. Two rows or more leave the department itself
   // chosen until an extension is picked.
   List_Box_Open(p, List1.empty() ? 0 : std::max<size_t>(List1.size(), 2));
-  List_Options(p, List1, english);
+  List_Options(p, List1, names);
   p.Line("        <BR><BR><BR>");
 
   p.Line(english ? Markup("Dial-Code : ") : Markup("รหัสการโทร : "));

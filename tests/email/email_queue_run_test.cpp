@@ -26,6 +26,7 @@
 #include "main/store/call_store.h"
 #include "platform/file_io.h"
 #include "power_cut/cut_states.h"
+#include "reports/directory_file.h"
 #include "shared/announce.h"
 #include "store/store_entries.h"
 #include "support/event_pump.h"
@@ -262,6 +263,46 @@ TEST_F(EmailQueueRun, DetailItemsAreMailedOneByOneToTheirOwnAddresses) {
   }
   for (const auto& e : fs::directory_iterator(app.path()))
     EXPECT_NE(e.path().filename().string().rfind("Detail-Item-", 0), 0u) << e.path();
+}
+
+// An English Detail mail of a department names it by the directory's
+// English path in its subject, its body and its file's selection line; the
+// schedule's item stays the Thai path its calls are matched by, and a Thai
+// mail names the Thai path.
+TEST_F(EmailQueueRun, ADetailDepartmentMailNamesTheDepartmentInTheMailsLanguage) {
+  state.email.str_Email_Port = sink_->port("plain");
+  const std::string thai = "[ PABX ]\\[ ขาย ]";
+  const std::string english = "[ PABX ]\\[ Sales ]";
+  ASSERT_NO_FATAL_FAILURE(
+      test::Write_Directory_File(app.Make_Folder("Data") / "DataPhone.db", {{"Dep", "", "", "", thai, english}}));
+  std::string ini;
+  for (const auto& [n, lang] : {std::pair{4, "ENG"}, std::pair{5, "THA"}})
+    ini += "[Schedule-" + std::to_string(n) + "]\r\nType=Detail\r\nReport=Dep\r\nLang=" + lang +
+           "\r\nAFile=TXT\r\nItem-1=" + thai + "\r\nDateTime=Auto\r\nSendEmailTo=boss@example.com\r\nCall-1=1\r\n";
+  app.Write("Setting/Schedule.ini", ini);
+  const int before = sink_->count();
+  Run();
+  ASSERT_EQ(sink_->count(), before + 2);
+  for (const bool english_mail : {true, false}) {
+    SCOPED_TRACE(english_mail ? "English" : "Thai");
+    const int n = before + (english_mail ? 1 : 2);
+    // The subject as a mail reader decodes it, written as JSON (a backslash
+    // doubled, a Thai letter as "\\u0e..").
+    const std::string reading = sink_->Check(n);
+    const auto line = reading.find("subject=");
+    ASSERT_NE(line, std::string::npos) << reading;
+    const std::string subject = reading.substr(line, reading.find('\n', line) - line);
+    EXPECT_NE(subject.find("Monthly report"), std::string::npos) << subject;
+    if (english_mail) {
+      EXPECT_NE(subject.find("[ PABX ]\\\\[ Sales ]"), std::string::npos) << subject;
+      EXPECT_EQ(subject.find("\\u0e"), std::string::npos) << "no Thai letter: " << subject;
+      EXPECT_NE(Attachment(n, "Detail-Item-Sch4-1.txt").find("Selected by Departments  :  [ Sales ]"),
+                std::string::npos);
+    } else {
+      EXPECT_NE(subject.find("[ PABX ]\\\\[ \\u0e"), std::string::npos) << subject;
+      EXPECT_EQ(subject.find("Sales"), std::string::npos) << subject;
+    }
+  }
 }
 
 TEST_F(EmailQueueRun, AServerThatNeverAnswersLogsBothAsFailedAndTheRunStillEnds) {

@@ -1,6 +1,8 @@
 // The English edition's schedule wizard lists the departments by their
 // English paths and saves the schedule with the Thai paths its reports are
-// matched by; the Thai edition lists the Thai paths.
+// matched by, and its schedule view shows a saved schedule's departments by
+// their English paths; the Thai edition shows the Thai paths.
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -15,10 +17,12 @@
 #include <vector>
 
 #include "main/email/frm_email_report.h"
+#include "main/email/frm_email_show_selected.h"
 #include "main/startup/work_modes.h"
 #include "main/store/database.h"
 #include "main/store/schemas.h"
 #include "platform/ini_file.h"
+#include "support/event_pump.h"
 #include "support/window_fixture.h"
 
 namespace ovira {
@@ -85,6 +89,52 @@ TEST_F(ScheduleWizardNames, TheDepartmentListFollowsTheEditionAndTheScheduleKeep
     for (const auto& [k, v] : Ini_Section(app / "Setting/Schedule.ini", "Schedule-1"))
       if (k == "Item-1") item = v;
     EXPECT_EQ(item, kSalesThai);
+  }
+}
+
+// The schedule view the schedule list's double click opens: a department
+// schedule's items by the edition's names, an extension schedule's as
+// saved.
+TEST_F(ScheduleWizardNames, TheScheduleViewShowsTheDepartmentsInTheEditionsLanguage) {
+  const std::string kStock = "[ PABX ]\\[ คลัง ]";  // no English path: shown as saved
+  app.Write("Setting/Schedule.ini", "[Schedule-2]\nType=Summary\nReport=Dep\nItem-1=" + kSalesThai + "\nItem-2=" +
+                                        kStock + "\nSendEmailTo=x@y\n[Schedule-3]\nType=Summary\nReport=Ext\n"
+                                        "Item-1=< 101 > : Desk\nSendEmailTo=x@y\n");
+  struct Case {
+    const char* language;
+    int line;  // of the schedule list
+    std::vector<std::string> items;
+  };
+  const Case cases[] = {{"English", 0, {kSalesEnglish, kStock}},
+                        {"Thai", 0, {kSalesThai, kStock}},
+                        {"English", 1, {"< 101 > : Desk"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.line));
+    settings.system_keys.str_Language = c.language;
+    FrmEmailReport window(settings, run, db.get(), &announce, &host, app / "Setting/Schedule.ini",
+                          app / "Setting/Configuration.ini");
+    window.show();
+    ASSERT_EQ(window.List3()->count(), 2);
+    QListWidgetItem* line = window.List3()->item(c.line);
+    emit window.List3()->itemDoubleClicked(line);
+    FrmEmailShowSelected* view = nullptr;
+    ASSERT_TRUE(test::Pump_Until([&] {
+      for (QWidget* w : QApplication::allWidgets())
+        if (auto* v = dynamic_cast<FrmEmailShowSelected*>(w); v && v->isVisible()) view = v;
+      return view != nullptr;
+    }));
+    std::vector<std::string> items;
+    for (int i = 0; i < view->List1()->count(); ++i) items.push_back(view->List1()->item(i)->text().toStdString());
+    EXPECT_EQ(items, c.items);
+    if (c.language == std::string("English") && c.line == 0) {
+      EXPECT_FALSE(test::Save_Screenshot(view, "frm_email_show_selected_english_departments").empty());
+    }
+    view->close();
+    ASSERT_TRUE(test::Pump_Until([&] {
+      for (QWidget* w : QApplication::allWidgets())
+        if (auto* v = dynamic_cast<FrmEmailShowSelected*>(w); v && v->isVisible()) return false;
+      return true;
+    }));
   }
 }
 

@@ -76,13 +76,7 @@ class FrmReportSummaryTest : public report_window_test::ReportWindowTest {
     // Previews are looked at through the pages kept, with no preview window.
     device->show_previews = false;
     app.Make_Folder("Record");
-    report_window_test::Log_On_Administrator(state);
-    state.system.VAT_AddInReport = "7.00";
-    state.report_views.Sum_View = {"", "0", "3", "20", "1", "5", "5", "5", "5", "5", "5", "5", "5", "6"};
-    auto& show = state.report_show.int_Summary_Report_Show;
-    show.fill(0);
-    for (int n = 1; n <= 8; ++n) show[static_cast<std::size_t>(n)] = 1;
-    state.summary_switches.bMaster = false;
+    report_window_test::Set_Up_Summary_Window(state);
     ASSERT_NO_FATAL_FAILURE(
         report_window_test::Open_Directory(app.Make_Folder("Data") / "DataPhone.db", state, true));
     // January: Sales calls in three classes, one with dial code 9, and a

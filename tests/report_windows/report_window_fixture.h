@@ -104,6 +104,19 @@ inline void Log_On_Administrator(MainState& state) {
   Clear_Find_Criteria(state.find);
 }
 
+// The Summary window's settings of the Summary window tests: VAT 7 %, the
+// saved column widths, every class shown and no master switch; the
+// administrator logged on in English.
+inline void Set_Up_Summary_Window(MainState& state) {
+  Log_On_Administrator(state);
+  state.system.VAT_AddInReport = "7.00";
+  state.report_views.Sum_View = {"", "0", "3", "20", "1", "5", "5", "5", "5", "5", "5", "5", "5", "6"};
+  auto& show = state.report_show.int_Summary_Report_Show;
+  show.fill(0);
+  for (int n = 1; n <= 8; ++n) show[static_cast<std::size_t>(n)] = 1;
+  state.summary_switches.bMaster = false;
+}
+
 // Creates the directory database at `file` and opens it for the program:
 // the Sales and Stock departments and extension 201 in Sales, with 301 in
 // Stock when asked. Call under ASSERT_NO_FATAL_FAILURE.

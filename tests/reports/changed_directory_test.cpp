@@ -415,6 +415,23 @@ TEST_F(ChangedDirectoryTest, TheWebAllDepartmentsSummaryNamesEveryDepartmentInTh
   }
 }
 
+// The web Summary of a department names each extension row by the
+// directory's name of that extension in the page's language, that of an
+// extension which has moved out since its calls were stored too (2001 left
+// Front for Back on the 14th).
+TEST_F(ChangedDirectoryTest, TheWebSummaryOfOneDepartmentNamesAMovedExtension) {
+  for (const char* language : {"Tha", "Eng"}) {
+    SCOPED_TRACE(language);
+    const std::string name = language == std::string("Tha") ? "โต๊ะ" : "Desk";
+    for (const Department* d : {&kFront, &kBack}) {
+      const std::optional<std::string> page = Web_Summary_Report(Web_Request(language, {Menu_Of(*d)}), "7.00");
+      ASSERT_TRUE(page);
+      EXPECT_NE(page->find("<H5>&lt; 2001 &gt; : " + name + "</H5>"), std::string::npos) << d->thai;
+      EXPECT_EQ(page->find("<H5>&lt; 2001 &gt;</H5>"), std::string::npos) << d->thai << ": no row without its name";
+    }
+  }
+}
+
 // An account limited to Front or to Back: every web report of its
 // "[ All Department ]" and of its department holds the calls that carry
 // it, those of 2001 from before or after its move alone.

@@ -267,20 +267,38 @@ inline std::vector<ExtensionRow> Report_Month_Department_Rows(const ReportMonthS
   return rows;
 }
 
+// What the directory holds when the month's Summary is made: no department
+// rows; the month's departments, as the window has them; or none of them
+// any more (the root and one department made since, without calls), so
+// that every department of the month is one only its calls hold.
+enum class MonthDirectory { None, MonthDepartments, DepartmentsGone };
+
 // The Summary of every department over the whole month and every site,
-// built and listed into its report table; `with_directory`: with the
-// month's departments in the directory, as the window has them.
+// built and listed into its report table, with the directory `directory`
+// and the criteria listing the directory's departments (the month's when
+// the run has no directory).
 inline void Run_Summary_Month_Report(const ReportMonthShape& s, MonthSource source, SummaryMonthReport& out,
-                                     bool with_directory = false) {
+                                     MonthDirectory directory = MonthDirectory::None) {
   ReportInputs inputs = Report_Month_Inputs();
-  if (with_directory) inputs.department_rows = Report_Month_Department_Rows(s);
+  std::vector<std::string> listed = Report_Month_Departments(s);
+  if (directory == MonthDirectory::MonthDepartments) inputs.department_rows = Report_Month_Department_Rows(s);
+  if (directory == MonthDirectory::DepartmentsGone) {
+    listed = {"[ PABX ]\\[ Opened Later ]"};
+    for (const char* path : {"[ PABX ]", "[ PABX ]\\[ Opened Later ]"}) {
+      ExtensionRow r{};
+      r[kExtColType - 1] = listed.front() == path ? "Dep" : "HOT";
+      r[kExtColInnerFullPathEng - 1] = path;
+      r[kExtColInnerFullPathThai - 1] = path;
+      inputs.department_rows.push_back(r);
+    }
+  }
   ReportCriteria& c = out.run.criteria;
   c.str_Report_Kind = "Summary";
   c.str_Report_Group = "DEP";
   c.str_Report_Title = "[ All Department ]";
   c.str_Report_All_Sub_Department = "0";
   c.str_Report_Select_List.Set(1, c.str_Report_Title);
-  for (const std::string& d : Report_Month_Departments(s)) c.str_Report_Select_List.Append(d);
+  for (const std::string& d : listed) c.str_Report_Select_List.Append(d);
   Whole_Month(c, s);
   RecordingSummaryExecutor executor;
   const SummaryBuildSwitches switches;

@@ -15,11 +15,10 @@
 namespace ovira {
 
 std::optional<std::string> Detail_Selection_Line(std::string_view report, std::string_view item, bool thai,
-                                                 const std::map<std::string, std::string>& english) {
+                                                 const DepartmentNames& names) {
   std::string label = Trim_Blanks(item);
   if (report == "Dep") {
-    if (const auto shown = english.find(label); !thai && shown != english.end()) label = shown->second;
-    label = Shown_Report_Title(label);
+    label = Shown_Report_Title(names.Shown(label));
     return (thai ? "แสดงการเลือกแผนก  :  " : "Selected by Departments  :  ") + label;
   }
   if (report == "Ext") return (thai ? "แสดงการเลือกหมายเลขภายใน  :  " : "Selected by Extensions  :  ") + label;
@@ -35,7 +34,7 @@ std::vector<std::string> Detail_Heading_Texts(const DetailRun& run, const Detail
                                    run.unread_months, run.thai));
   texts.push_back(run.period.customer ? Customer_Period_Line(*run.period.customer, run.thai)
                                       : Auto_Period_Line(run.period.auto_month, run.thai));
-  if (auto selection = Detail_Selection_Line(run.schedule.Report, item.text, run.thai, run.english_departments))
+  if (auto selection = Detail_Selection_Line(run.schedule.Report, item.text, run.thai, run.department_names))
     texts.push_back(std::move(*selection));
   return texts;
 }

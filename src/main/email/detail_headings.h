@@ -20,10 +20,9 @@ namespace ovira {
 // the root of the department tree shows from its first department), by
 // extension or by trunk, after Report ("Dep", "Ext", "Trk", case counting);
 // nothing for any other Report.
-// A department is named by its English path in `english` where that holds
-// one.
+// A department is named as `names` shows it.
 std::optional<std::string> Detail_Selection_Line(std::string_view report, std::string_view item, bool thai,
-                                                 const std::map<std::string, std::string>& english = {});
+                                                 const DepartmentNames& names = {});
 
 // The texts of the block: company, title, period and, when there is one,
 // the selection.

@@ -4,7 +4,6 @@
 
 #include <memory>
 
-#include "main/email/schedule_wizard.h"
 #include "main/email/summary_attachment.h"
 #include "main/store/database.h"
 #include "main/store/directory_database.h"
@@ -25,8 +24,7 @@ DetailBuild Do_Email_Detail_Reports(int n, std::string_view file_type, bool thai
   // An English mail names its departments by their English paths.
   if (!thai && build.run.schedule.Report == "Dep") {
     try {
-      build.run.english_departments =
-          Schedule_English_Departments(*Open_Database(DataPhone_File(), DbAccess::ReadOnly));
+      build.run.department_names = DepartmentNames::Read(*Open_Database(DataPhone_File(), DbAccess::ReadOnly), "English");
     } catch (const std::exception& e) {
       Diag_Log(DiagEvent::Mail, "schedule " + std::to_string(n) +
                                     ": the English names of its departments could not be read, the Thai ones are "

@@ -15,6 +15,7 @@
 
 #include "main/email/schedule_file.h"
 #include "main/email/summary_schedule_build.h"
+#include "main/reports/engine/department_names.h"
 #include "main/reports/export/text_export.h"
 #include "platform/clock.h"
 #include "shared/list_column_layout.h"
@@ -84,9 +85,9 @@ struct DetailRun {
   std::string unread_months;
   // Why nothing may be built for the schedule; empty when the run goes on.
   std::string failure;
-  // An English run's department names: the English path of each
-  // department's Thai path (what the items carry), where it has one.
-  std::map<std::string, std::string> english_departments;
+  // The names a department run shows its items by (the items stay the
+  // Thai paths its calls are matched by): English paths in an English run.
+  DepartmentNames department_names;
 };
 
 // What a run takes besides the schedule.

@@ -163,7 +163,9 @@ void ProgramDetailReportMail::Send_Detail(const EmailScheduleRun& run,
       Diag_Log(DiagEvent::Mail, tag + about + " went out before the restart and is not mailed again");
       continue;
     }
-    DetailMailJob job{step->send_to, path->string(), item.text, item.key};
+    // The subject and body name a department as the run's language does;
+    // the addresses stay keyed by the item itself.
+    DetailMailJob job{step->send_to, path->string(), build_.run.department_names.Shown(item.text), item.key};
     if (by_item) {
       job.recipient = Trim_Blanks(users.Get("EmailUser", Detail_Recipient_Key(item.text), ""));
       if (job.recipient.empty()) {

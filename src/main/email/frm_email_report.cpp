@@ -23,6 +23,7 @@
 #include "main/email/frm_email_log.h"
 #include "main/email/frm_email_send_time.h"
 #include "main/email/frm_email_show_selected.h"
+#include "main/reports/engine/department_names.h"
 #include "main/startup/work_modes.h"
 #include "platform/diag_log.h"
 #include "shared/settings_file.h"
@@ -265,7 +266,14 @@ void FrmEmailReport::Build_Schedules(QBoxLayout* into) {
     send_->show();
   });
   connect(list3_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-    Open_Modal(new FrmEmailShowSelected(settings_, Trim_Blanks(S(item->text())), announce_, host_, schedule_file_),
+    DepartmentNames names;
+    try {
+      if (directory_) names = DepartmentNames::Read(*directory_, settings_.system_keys.str_Language);
+    } catch (const std::exception& e) {
+      Diag_Log(DiagEvent::Mail, std::string("the schedule view's department names, shown as stored: ") + e.what());
+    }
+    Open_Modal(new FrmEmailShowSelected(settings_, Trim_Blanks(S(item->text())), announce_, host_, schedule_file_,
+                                        names),
                [self = QPointer<FrmEmailReport>(this)](const std::string&) {
                  if (self) self->Load_Schedule_List();
                });
@@ -327,12 +335,11 @@ void FrmEmailReport::Show_Step() {
 void FrmEmailReport::Fill_Choice_List() {
   list2_->clear();
   std::vector<std::string> rows;
-  std::map<std::string, std::string> english;
+  DepartmentNames names;
   try {
     if (!directory_) throw std::runtime_error("no directory database");
     rows = Schedule_Choice_Rows(*directory_, choices_.report);
-    if (settings_.system_keys.str_Language != "Thai" && choices_.report != "Trk")
-      english = Schedule_English_Departments(*directory_);
+    if (choices_.report != "Trk") names = DepartmentNames::Read(*directory_, settings_.system_keys.str_Language);
   } catch (const std::exception& e) {
     Diag_Log(DiagEvent::Mail, std::string("the schedule editor's choice list: ") + e.what());
     Tell("Database get data error .........");
@@ -340,9 +347,9 @@ void FrmEmailReport::Fill_Choice_List() {
   for (const std::string& r : rows) {
     // The English edition shows a department's English path; the line
     // keeps the Thai path the schedule is made of.
-    const auto shown = english.find(r);
-    auto* item = new QListWidgetItem(U(shown == english.end() ? r : shown->second), list2_);
-    if (shown != english.end()) item->setData(Qt::UserRole, U(r));
+    const std::string shown = names.Shown(r);
+    auto* item = new QListWidgetItem(U(shown), list2_);
+    if (shown != r) item->setData(Qt::UserRole, U(r));
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(Qt::Unchecked);
   }

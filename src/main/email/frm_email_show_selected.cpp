@@ -25,10 +25,13 @@ int Schedule_Number_Of_Line(std::string_view line) {
   return std::stoi(head);
 }
 
-ScheduleView Read_Schedule_View(int n, const std::filesystem::path& file) {
+ScheduleView Read_Schedule_View(int n, const std::filesystem::path& file, const DepartmentNames& names) {
   const EmailSchedule schedule = Read_Schedule(n, file);
   ScheduleView view;
-  view.items = schedule.items;
+  // A department schedule's items are the Thai paths its calls are matched
+  // by; the window names them in its language.
+  for (const std::string& item : schedule.items)
+    view.items.push_back(schedule.Report == "Dep" ? names.Shown(item) : item);
   for (std::size_t k = 0; k < view.calls.size(); ++k) {
     const double v = Val_Number(schedule.calls[k]);
     view.calls[k] = std::isfinite(v) && std::trunc(v) == 1.0;
@@ -37,7 +40,8 @@ ScheduleView Read_Schedule_View(int n, const std::filesystem::path& file) {
 }
 
 FrmEmailShowSelected::FrmEmailShowSelected(MainSettings& settings, std::string schedule_line, AnnounceState* announce,
-                                           AnnounceHost* host, std::filesystem::path schedule_file)
+                                           AnnounceHost* host, std::filesystem::path schedule_file,
+                                           const DepartmentNames& names)
     : EmailDialog(settings, announce, host),
       file_(schedule_file.empty() ? Schedule_Ini() : std::move(schedule_file)),
       number_(Schedule_Number_Of_Line(schedule_line)) {
@@ -53,7 +57,7 @@ FrmEmailShowSelected::FrmEmailShowSelected(MainSettings& settings, std::string s
   static const char* const kCaptions[8] = {" Internal", " Incoming", " Local",        " Mobile",
                                            "Long Dx.",  "International", " Tie Line", " Telnet"};
   auto* grid = new QGridLayout;
-  const ScheduleView view = Read_Schedule_View(number_, file_);
+  const ScheduleView view = Read_Schedule_View(number_, file_, names);
   for (int k = 0; k < 8; ++k) {
     auto* box = new QCheckBox(QString::fromUtf8(kCaptions[k]), this);
     box->setObjectName(QStringLiteral("Check%1").arg(k + 1));

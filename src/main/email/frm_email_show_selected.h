@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "main/email/frm_email_dialog.h"
+#include "main/reports/engine/department_names.h"
 
 class QCheckBox;
 class QLabel;
@@ -18,13 +19,14 @@ namespace ovira {
 // its first three characters (the number is followed by two blanks).
 int Schedule_Number_Of_Line(std::string_view line);
 
-// What the view window shows of a schedule: its items in key order and its
-// call classes 1..8 ticked.
+// What the view window shows of a schedule: its items in key order (a
+// department by the name `names` gives it) and its call classes 1..8
+// ticked.
 struct ScheduleView {
   std::vector<std::string> items;
   std::array<bool, 8> calls{};
 };
-ScheduleView Read_Schedule_View(int n, const std::filesystem::path& file);
+ScheduleView Read_Schedule_View(int n, const std::filesystem::path& file, const DepartmentNames& names = {});
 
 // " Item is selected...": one schedule's items and call classes, and its
 // deletion. A delete that cannot be written leaves Schedule.ini as it was,
@@ -32,7 +34,8 @@ ScheduleView Read_Schedule_View(int n, const std::filesystem::path& file);
 class FrmEmailShowSelected final : public EmailDialog {
  public:
   FrmEmailShowSelected(MainSettings& settings, std::string schedule_line, AnnounceState* announce = nullptr,
-                       AnnounceHost* host = nullptr, std::filesystem::path schedule_file = {});
+                       AnnounceHost* host = nullptr, std::filesystem::path schedule_file = {},
+                       const DepartmentNames& names = {});
   QLabel* Label1() const { return line_; }
   QListWidget* List1() const { return list_; }
   QCheckBox* Check(int k) const { return checks_[static_cast<std::size_t>(k - 1)]; }

@@ -40,20 +40,6 @@ std::vector<std::string> Schedule_Choice_Rows(SQLite::Database& directory, std::
   return rows;
 }
 
-std::map<std::string, std::string> Schedule_English_Departments(SQLite::Database& directory) {
-  SQLite::Statement q(directory,
-                      "SELECT InnerFullPathThai, InnerFullPathEng FROM DataExtension "
-                      "WHERE upper(trim(Type)) IN (?, ?) ORDER BY rowid");
-  q.bind(1, "DEP");
-  q.bind(2, "HOT");
-  std::map<std::string, std::string> out;
-  while (q.executeStep()) {
-    const std::string english = q.getColumn(1).isNull() ? std::string() : Trim_Blanks(q.getColumn(1).getString());
-    if (!english.empty()) out.emplace(Trim_Blanks(q.getColumn(0).getString()), english);
-  }
-  return out;
-}
-
 std::string Next_Lang_Caption(std::string_view caption) {
   return caption == "English" ? "Thai (ภาษาไทย)" : "English";
 }

@@ -4,7 +4,6 @@
 // schedule it saves into the lowest free slot of Schedule.ini.
 #include <array>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,11 +51,6 @@ EmailSchedule Wizard_Schedule(const ScheduleWizardChoices& choices);
 // by its trunks behind a TAB; each level in the sorted lists' order. Throws
 // what the database throws.
 std::vector<std::string> Schedule_Choice_Rows(SQLite::Database& directory, std::string_view report);
-
-// The path the English edition shows for each department's Thai path (what
-// a schedule's items carry and its reports match by): the department row's
-// English path where it has one.
-std::map<std::string, std::string> Schedule_English_Departments(SQLite::Database& directory);
 
 class ScheduleWizard {
  public:

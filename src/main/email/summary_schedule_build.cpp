@@ -3,13 +3,12 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
-#include <map>
 #include <memory>
 #include <utility>
 
 #include "main/email/schedule_file.h"
-#include "main/email/schedule_wizard.h"
 #include "main/reports/engine/call_filters.h"
+#include "main/reports/engine/department_names.h"
 #include "main/store/database.h"
 #include "main/store/directory_database.h"
 #include "platform/diag_log.h"
@@ -323,7 +322,7 @@ SummaryScheduleData Build_Summary_Schedule(int n, const std::filesystem::path& s
       inputs.read);
   // An English mail names a department by its English path; the items
   // stay the Thai paths the calls were matched by.
-  std::map<std::string, std::string> english;
+  DepartmentNames names;
   if (schedule.Lang == "ENG" && data.report == "Dep") {
     try {
       SQLite::Database* db = inputs.directory;
@@ -331,7 +330,7 @@ SummaryScheduleData Build_Summary_Schedule(int n, const std::filesystem::path& s
         if (!own_directory) own_directory = Open_Database(DataPhone_File(), DbAccess::ReadOnly);
         db = own_directory.get();
       }
-      english = Schedule_English_Departments(*db);
+      names = DepartmentNames::Read(*db, "English");
     } catch (const std::exception& e) {
       Diag_Log(DiagEvent::Mail, "schedule " + std::to_string(n) +
                                     ": the English names of its departments could not be read, the Thai ones are "
@@ -340,10 +339,8 @@ SummaryScheduleData Build_Summary_Schedule(int n, const std::filesystem::path& s
   }
   own_directory.reset();
 
-  for (std::size_t r = 1; r <= items.size(); ++r) {
-    const auto shown = english.find(Trim_Blanks(items[r - 1]));
-    data.grid.Row(r).label = Without_Root_Prefix(shown == english.end() ? items[r - 1] : shown->second);
-  }
+  for (std::size_t r = 1; r <= items.size(); ++r)
+    data.grid.Row(r).label = Without_Root_Prefix(names.Shown(items[r - 1]));
   std::string left_out;
   for (const MonthReadFailure& f : data.read.failed)
     left_out += (left_out.empty() ? "" : "; ") + f.month_file + ": " + f.reason;

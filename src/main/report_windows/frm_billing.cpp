@@ -246,8 +246,7 @@ void FrmBilling::Set_Label(const std::string& label) {
 }
 
 std::string FrmBilling::Shown(const std::string& text) const {
-  const auto it = shown_departments_.find(Trim_Blanks(text));
-  return it == shown_departments_.end() ? text : it->second;
+  return shown_departments_.Shown(text);
 }
 
 std::string FrmBilling::Line_Value(const QListWidgetItem* item) {
@@ -354,7 +353,7 @@ std::vector<ExtensionRow> FrmBilling::Read_Extension_Rows(bool& failed) {
 void FrmBilling::Load_Department_List() {
   bool failed = false;
   const std::vector<ExtensionRow> rows = Read_Extension_Rows(failed);
-  shown_departments_ = Department_Shown_Paths(rows, language_);
+  shown_departments_ = DepartmentNames(rows, language_);
   Fill_List(1, Department_List(rows, Selection_Context()));
   Set_Label(label_);  // the start label in the window's language
   if (failed) Tell_Read_Error();

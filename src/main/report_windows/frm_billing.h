@@ -14,6 +14,7 @@
 
 #include "main/report_windows/criteria_fields.h"
 #include "main/report_windows/report_window_hooks.h"
+#include "main/reports/engine/department_names.h"
 #include "main/startup/main_state.h"
 
 class QCheckBox;
@@ -123,7 +124,7 @@ class FrmBilling final : public QDialog {
   std::string label_;  // what LabelJob stands for: a department by its Thai path
   // The path the window shows for a department's Thai path (the English
   // one in an English window); a list line keeps the Thai path it stands for.
-  std::map<std::string, std::string> shown_departments_;
+  DepartmentNames shown_departments_;
   std::map<const QLineEdit*, bool> valid_;
   std::map<const QLineEdit*, bool> edited_;  // changed since its last leave check
   bool report_open_ = false;

@@ -169,9 +169,10 @@ void FrmReportBilling::Start_Export_Run(ExportWrite write) {
   BillingItemWalk::Services services;
   services.stepping = stepping_.services();
   services.build = Run_Item_Build();
-  services.take = [items = &r->items, layout = state_.list_layout](const ReportRun& item_run,
-                                                                   const std::string& label) {
-    BillingExportItem item = Billing_Export_Item(item_run.table, layout, Title_With_Mark(label, item_run.table));
+  services.take = [this, items = &r->items, layout = state_.list_layout](const ReportRun& item_run,
+                                                                         const std::string& label) {
+    BillingExportItem item =
+        Billing_Export_Item(item_run.table, layout, Title_With_Mark(Title_In_Window_Language(label), item_run.table));
     if (item.rows.empty()) throw std::runtime_error("the report holds no rows");
     items->push_back(std::move(item));
   };

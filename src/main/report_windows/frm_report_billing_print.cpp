@@ -61,7 +61,7 @@ void FrmReportBilling::Start_Print_All(bool fill) {
   services.stepping = stepping_.services();
   services.build = Run_Item_Build();
   services.print_list = [this](const ReportTable& table, const std::string& label) {
-    return Print_List_Of(table, Title_With_Mark(Without_Line_Breaks(label), table), true);
+    return Print_List_Of(table, Title_With_Mark(Title_In_Window_Language(Without_Line_Breaks(label)), table), true);
   };
 
   Begin_Busy();

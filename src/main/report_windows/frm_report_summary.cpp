@@ -255,6 +255,7 @@ SummaryListOptions FrmReportSummary::List_Options() const {
                     !Trim_Blanks(criteria().str_Report_All_Sub_Department).empty();
   o.sort_calls = Check(9)->isChecked();
   o.language = language();
+  o.names = Department_Names();
   o.class_captions = Thai() ? kSummaryThaiCaptions : kSummaryEnglishCaptions;
   for (int k = 1; k <= 13; ++k)
     o.sum_view_units[static_cast<std::size_t>(k - 1)] = static_cast<int>(

@@ -285,27 +285,21 @@ void FrmReportWindow::Export_Shown(ReportExportVariant variant, bool excel) {
 }
 
 void FrmReportWindow::Set_Label_Job(const std::string& text) {
-  label_job_text_ = Without_Line_Breaks(text);
-  // The criteria carry departments by their Thai paths; an English window
-  // names them by their English ones.
-  if (language_ != "Thai") label_job_text_ = Title_In_Language(label_job_text_, English_Departments());
+  label_job_text_ = Title_In_Window_Language(Without_Line_Breaks(text));
   label_job_->setText(Q(Title_Line()));
 }
 
-const std::vector<std::pair<std::string, std::string>>& FrmReportWindow::English_Departments() {
-  if (english_departments_) return *english_departments_;
-  english_departments_.emplace();
-  if (SQLite::Database* db = state_.directory_database.DataPhone_Connection.get()) {
-    std::vector<ExtensionRow> rows;
+std::string FrmReportWindow::Title_In_Window_Language(const std::string& text) const {
+  return language_ == "Thai" ? text : Title_In_Language(text, Department_Names().Pairs());
+}
+
+const DepartmentNames& FrmReportWindow::Department_Names() const {
+  if (department_names_) return *department_names_;
+  std::vector<ExtensionRow> rows;
+  if (SQLite::Database* db = state_.directory_database.DataPhone_Connection.get())
     Read_Directory_Rows(db, "report title", rows);
-    for (const ExtensionRow& r : rows) {
-      const std::string type = Upper_Ascii(Trim_Blanks(r[static_cast<std::size_t>(kExtColType - 1)]));
-      if (type != "DEP" && type != "HOT") continue;
-      english_departments_->emplace_back(Trim_Blanks(r[static_cast<std::size_t>(kExtColInnerFullPathThai - 1)]),
-                                         Trim_Blanks(r[static_cast<std::size_t>(kExtColInnerFullPathEng - 1)]));
-    }
-  }
-  return *english_departments_;
+  department_names_.emplace(rows, language_);
+  return *department_names_;
 }
 
 bool FrmReportWindow::Run_Busy(const std::function<void()>& work) {

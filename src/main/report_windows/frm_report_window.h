@@ -23,6 +23,7 @@
 
 #include "main/report_windows/report_window_steps.h"
 #include "main/report_windows/ui/report_table_model.h"
+#include "main/reports/engine/department_names.h"
 #include "main/reports/engine/report_run.h"
 #include "main/reports/export/report_export_buttons.h"
 #include "main/reports/print/list_print_device.h"
@@ -231,6 +232,11 @@ class FrmReportWindow : public QDialog {
   AnnounceHost& Host() { return own_host_ ? *own_host_ : context_.host; }
 
   void Set_Label_Job(const std::string& text);
+  // The names the window shows the directory's departments by, read once.
+  const DepartmentNames& Department_Names() const;
+  // A title line (one line) with its departments named in the window's
+  // language: the criteria carry them by their Thai paths.
+  std::string Title_In_Window_Language(const std::string& text) const;
   const std::string& Label_Job() const { return label_job_text_; }
   // The settings menu has closed (the printer may have changed).
   virtual void After_Setting() {}
@@ -274,9 +280,7 @@ class FrmReportWindow : public QDialog {
   bool close_requested_ = false;
   bool closed_ = false;
   std::string label_job_text_;
-  // The Thai and English paths of the directory's departments, read once.
-  const std::vector<std::pair<std::string, std::string>>& English_Departments();
-  std::optional<std::vector<std::pair<std::string, std::string>>> english_departments_;
+  mutable std::optional<DepartmentNames> department_names_;
   ReportTableModel model_;
   QLabel* label_job_ = nullptr;
   QLabel* label_date_ = nullptr;

@@ -55,19 +55,6 @@ std::vector<std::string> Department_List(const std::vector<ExtensionRow>& rows, 
   return out;
 }
 
-std::map<std::string, std::string> Department_Shown_Paths(const std::vector<ExtensionRow>& rows,
-                                                          std::string_view language) {
-  std::map<std::string, std::string> out;
-  for (const ExtensionRow& row : rows) {
-    const std::string type = Type_Of(row);
-    if (type != "HOT" && type != "DEP") continue;
-    const std::string thai = Cell(row, kExtColInnerFullPathThai);
-    const std::string english = Cell(row, kExtColInnerFullPathEng);
-    out.emplace(thai, language == "Thai" || english.empty() ? thai : english);
-  }
-  return out;
-}
-
 std::string Extension_Line(const ExtensionRow& row) {
   const std::string number = Cell(row, kExtColExtNumber);
   const std::string name = Clean_Name(row[static_cast<size_t>(kExtColNameThai - 1)]);

@@ -4,7 +4,6 @@
 // label, the trunk tree one group deep, and the destination classes with
 // their drill-down into the code tables. The window reads the rows and
 // shows the lines.
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,12 +30,6 @@ std::string Department_Start_Label(const SelectionContext& context);
 // The department paths (the root's too) in table order, as far as the user
 // may see them.
 std::vector<std::string> Department_List(const std::vector<ExtensionRow>& rows, const SelectionContext& context);
-
-// The path a window of `language` shows for each department row, by its
-// Thai path (what the lists carry and the reports match): the English path
-// in an English window where the row has one; the Thai path otherwise.
-std::map<std::string, std::string> Department_Shown_Paths(const std::vector<ExtensionRow>& rows,
-                                                          std::string_view language);
 
 // "< n > : name" of an extension row (a tab in the name is a blank, line
 // ends go), or "< n >" alone without a name.

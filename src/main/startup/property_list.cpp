@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <exception>
-#include <map>
 #include <stdexcept>
 
 #include "main/intake/directory_tables.h"
 #include "main/reports/engine/call_filters.h"
+#include "main/reports/engine/department_names.h"
 #include "platform/diag_log.h"
 #include "shared/text.h"
 
@@ -85,14 +85,14 @@ PropertyListBuild Build_Property_List(SQLite::Database& db, std::string_view str
     std::vector<std::string> departments;
     // The English edition names a department by its English path where it
     // has one; its extensions are found under its Thai path.
-    std::map<std::string, std::string> english;
+    DepartmentNames names(std::vector<ExtensionRow>{}, str_Language);
     std::vector<ExtensionLine> extensions;
     SQLite::Statement q(db, Select_Extension_Fields_Sql() + " ORDER BY rowid");
     while (q.executeStep()) {
       const ExtensionRow r = Read_Extension_Row(q);  // trimmed, NULL as empty
       if (r[kType] != "Ext") {
         departments.push_back(r[kFullPathThai]);
-        if (!r[kFullPathEng].empty()) english.emplace(r[kFullPathThai], r[kFullPathEng]);
+        names.Add(r[kFullPathThai], r[kFullPathEng]);
         continue;
       }
       ExtensionLine line;
@@ -116,8 +116,7 @@ PropertyListBuild Build_Property_List(SQLite::Database& db, std::string_view str
     Store(rows, {});
     for (const std::string& dep : departments) {
       PropertyRow dep_row{};
-      const auto shown = thai ? english.end() : english.find(dep);
-      dep_row[2] = Without_Root_Prefix(shown == english.end() ? dep : shown->second);
+      dep_row[2] = Without_Root_Prefix(names.Shown(dep));
       Store(rows, dep_row);
       // Only the extensions directly below: "<path>\<" then the number.
       const std::string prefix = dep + "\\<";

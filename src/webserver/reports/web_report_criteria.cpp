@@ -197,7 +197,7 @@ void Set_Web_Report_Headings(WebReportCriteria& c) {
     // Thai path the calls are matched by.
     const std::string& title = c.str_Web_Report_Title;
     const bool department = title.starts_with("[") && title != kAllDepartmentLabel && title != kWholeExchangeScope;
-    const std::string shown = department ? English_Department_Label(title) : title;
+    const std::string shown = department ? Web_Department_Names("English").Shown(title) : title;
     c.str_Web_Heading_Item = "Report :  " + shown + "  -->> Dial : " + c.str_Web_Dial_Code;
     c.str_Web_Heading_Period = "From  " + c.str_Web_Start_Date + "  Time  " + c.str_Web_Start_Time + "  To  " +
                                c.str_Web_End_Date + "  Time  " + c.str_Web_End_Time;

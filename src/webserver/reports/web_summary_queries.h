@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "main/reports/engine/call_row.h"
+#include "main/reports/engine/department_names.h"
 #include "main/reports/engine/month_reader.h"
 #include "main/reports/engine/report_run.h"
 #include "main/reports/engine/summary_grid.h"
@@ -42,10 +43,10 @@ struct WebSummaryRun {
   SummaryRun run;                 // run.grid is the query grid; run.str_Grid_Row_Index the row map
   SummaryGrid str_Web_Summary_Sort_Grid;
   ReportInputs inputs;
-  // The English path of each department row's Thai path, for the English
-  // page: the directory's, and those the calls carry for a department only
-  // they hold.
-  std::map<std::string, std::string> english_departments;
+  // The names the page shows its departments by: for the English page the
+  // directory's English paths, and those the calls carry for a department
+  // only they hold.
+  DepartmentNames department_names;
 
   SummaryGrid& Thai_Summary_Keep_Data() { return run.grid; }
 };

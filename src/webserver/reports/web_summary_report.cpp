@@ -96,12 +96,14 @@ std::string Clean_Name(std::string name) {
 
 // An extension's label from its full path: its own last node "< n >" (a
 // department name before it may hold "<" too), with " : " and its name in
-// the page's language when it has one.
+// the page's language when the directory has one. The row is the
+// extension's by number: an extension that has moved since its calls were
+// stored is named all the same.
 std::string Extension_Label(const std::vector<WebDirectoryRow>& directory, const std::string& key, bool thai) {
   const std::string_view node = Extension_Node_Of_Path(key);
   std::string text = node.empty() ? key : std::string(node);
   for (const WebDirectoryRow& row : directory) {
-    if (row.Type != "EXT" || row.InnerFullPathThai != key) continue;
+    if (row.Type != "EXT" || row.ExtNumber != text) continue;
     const std::string name = Clean_Name(thai ? row.NameThai : row.NameEng);
     if (!name.empty()) text += " : " + name;
     break;
@@ -112,11 +114,8 @@ std::string Extension_Label(const std::vector<WebDirectoryRow>& directory, const
 // A department row's label in the page's language: the English page names
 // a department by its English path where the directory or its calls have
 // one.
-std::string Department_Label(const WebSummaryRun& w, const std::string& key, bool thai) {
-  if (!thai)
-    if (const auto it = w.english_departments.find(key); it != w.english_departments.end() && !it->second.empty())
-      return Without_Root_Prefix(Trim_Blanks(it->second));
-  return Without_Root_Prefix(key);
+std::string Department_Label(const WebSummaryRun& w, const std::string& key) {
+  return Without_Root_Prefix(w.department_names.Shown(key));
 }
 
 std::string Measure_Text(int measure, bool thai) {
@@ -229,7 +228,7 @@ void Write_Item_Rows(HtmlPage& p, const PageShape& s, const WebSummaryRun& w,
     if (w.options.data_only && total.Is_Zero()) continue;
     ++totals.written;
     const std::string key = Trim_Blanks(row.label);
-    const std::string label = s.kind == SummaryPageKind::AllDepartments ? Department_Label(w, key, s.thai)
+    const std::string label = s.kind == SummaryPageKind::AllDepartments ? Department_Label(w, key)
                                                                          : Extension_Label(directory, key, s.thai);
     p.Raw("        <TR Align=Right><TD Align=Left><H5>").Text(label).Raw("</H5></TD><TD></TD>");
     for (std::size_t i = 0; i < s.shown.size(); ++i) {
@@ -313,10 +312,10 @@ void Build_Summary_Items(WebSummaryRun& w, const std::vector<WebDirectoryRow>& d
     std::set<std::string> held;
     for (const WebDirectoryRow& row : Read_Web_Directory())
       if (row.Type == "DEP" || row.Type == "HOT") held.insert(Trim_Blanks(row.InnerFullPathThai));
-    w.english_departments = Department_English_Paths();
+    const DepartmentNames english = Web_Department_Names("English");
     if (!held.empty())
-      for (const auto& [thai, english] : w.english_departments)
-        if (!Trim_Blanks(english).empty()) held.insert(Trim_Blanks(english));
+      for (const auto& [thai, path] : english.Pairs()) held.insert(path);
+    if (!w.criteria.Thai()) w.department_names = english;
     CallQuery scope;
     Add_Web_Scope_Clause(scope, w.criteria);
     ListedDepartment holds;
@@ -331,7 +330,7 @@ void Build_Summary_Items(WebSummaryRun& w, const std::vector<WebDirectoryRow>& d
     Add_All_Department_Rows(w.run, w.inputs, w.criteria.Thai() ? "Thai" : "English", holds, std::move(scope), told);
     for (std::size_t r = 1; r <= grid.Named_Rows(); ++r) {
       const std::vector<std::string> names = w.run.department_rows.Stored_Names(r);
-      if (names.size() > 1 && !names[1].empty()) w.english_departments.emplace(names[0], names[1]);
+      if (names.size() > 1) w.department_names.Add(names[0], names[1]);
     }
   }
 }

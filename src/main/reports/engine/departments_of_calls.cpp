@@ -49,28 +49,44 @@ std::optional<std::vector<std::string>> Department_File_Items(const std::string&
   }
 }
 
-// The department parts of the Thai and English paths of one stored call
-// of department text `item` (the text itself where a path has none).
-std::pair<std::string, std::string> Stored_Paths_Of(const std::string& month_file, const std::string& item,
+using StoredPaths = std::pair<std::string, std::string>;
+
+// The department parts of the Thai and English paths of the first stored
+// call of each department text of `items` (the text itself where a path
+// has none, or where no call carries the text). One pass over the month's
+// calls, in the order they were stored, that ends once every text is
+// found: the departments of a month show up among its first calls, so the
+// pass reads a few pages, where a look-up per department would read them
+// again for each.
+std::map<std::string, StoredPaths> Stored_Paths_Of(const std::string& month_file,
+                                                    const std::vector<std::string>& items,
                                                     const MonthReadOptions& options) {
-  std::string thai = item, english = item;
+  std::map<std::string, StoredPaths> out;
+  for (const std::string& item : items) out.emplace(item, StoredPaths{item, item});
+  std::set<std::string, std::less<>> wanted(items.begin(), items.end());
+  if (wanted.empty()) return out;
   try {
     const std::unique_ptr<SQLite::Database> db = Open_Database(Record_File(month_file), DbAccess::ReadOnly);
     db->setBusyTimeout(options.busy_timeout_ms);
-    SQLite::Statement st(*db, "SELECT \"DepThai\", \"DepEnglish\" FROM " + Quote_Name(kDataTable) +
-                                  " WHERE \"Department\" = ?1 LIMIT 1");
-    st.bind(1, item);
-    if (st.executeStep()) {
-      const std::string t = st.getColumn(0).isNull() ? std::string() : st.getColumn(0).getString();
-      const std::string e = st.getColumn(1).isNull() ? std::string() : st.getColumn(1).getString();
-      if (!Extension_Node_Of_Path(t).empty()) thai = Department_Of_Path(t);
-      if (!Extension_Node_Of_Path(e).empty()) english = Department_Of_Path(e);
+    SQLite::Statement st(*db, "SELECT \"Department\", \"DepThai\", \"DepEnglish\" FROM " + Quote_Name(kDataTable) +
+                                  " ORDER BY rowid");
+    while (!wanted.empty() && st.executeStep()) {
+      const SQLite::Column department = st.getColumn(0);
+      if (department.isNull()) continue;
+      const auto it = wanted.find(std::string_view(department.getText(), static_cast<std::size_t>(department.getBytes())));
+      if (it == wanted.end()) continue;
+      StoredPaths& paths = out[*it];
+      const std::string t = st.getColumn(1).isNull() ? std::string() : st.getColumn(1).getString();
+      const std::string e = st.getColumn(2).isNull() ? std::string() : st.getColumn(2).getString();
+      if (!Extension_Node_Of_Path(t).empty()) paths.first = Department_Of_Path(t);
+      if (!Extension_Node_Of_Path(e).empty()) paths.second = Department_Of_Path(e);
+      wanted.erase(it);
     }
   } catch (const SQLite::Exception& e) {
-    Diag_Log(DiagEvent::Report, "cannot read the paths of department " + item + " in " + month_file + ": " +
-                                    e.what() + "; it is named as stored");
+    Diag_Log(DiagEvent::Report, "cannot read the paths of the departments of " + month_file + ": " + e.what() +
+                                    "; they are named as stored");
   }
-  return {thai, english};
+  return out;
 }
 
 }  // namespace
@@ -120,9 +136,12 @@ std::vector<CallDepartment> Departments_Only_Calls_Hold(const ReportCriteria& cr
       read_calls.push_back(std::move(m));
       continue;
     }
-    for (const std::string& item : *items) {
-      if (Names_No_Department(item) || listed(item, item)) continue;
-      const auto [thai, english] = Stored_Paths_Of(m.month_file, item, options);
+    std::vector<std::string> unlisted;
+    for (const std::string& item : *items)
+      if (!Names_No_Department(item) && !listed(item, item)) unlisted.push_back(item);
+    const std::map<std::string, StoredPaths> paths = Stored_Paths_Of(m.month_file, unlisted, options);
+    for (const std::string& item : unlisted) {
+      const auto& [thai, english] = paths.at(item);
       if (Names_No_Department(thai) || listed(thai, english)) continue;
       Found& f = found[thai];
       if (f.department.thai.empty()) f.department.thai = thai;

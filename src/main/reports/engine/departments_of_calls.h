@@ -36,8 +36,9 @@ using ListedDepartment = std::function<bool(std::string_view thai, std::string_v
 // replaced. The months named in `from_department_files` (month file names)
 // are covered whole by the range and their MDep files serve: their
 // departments are the items those files summed, so their calls are not
-// read; a department only such an item names is looked up in the month's
-// calls once, for its paths in both languages. What could not be read is
+// read; the departments only such items name get their paths in both
+// languages from one pass over the month's first calls (one opening of the
+// month file for all of them, however many). What could not be read is
 // left to the report's own reads, which name it.
 std::vector<CallDepartment> Departments_Only_Calls_Hold(const ReportCriteria& criteria, CallQuery query,
                                                         const ListedDepartment& listed,

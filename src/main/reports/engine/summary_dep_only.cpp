@@ -58,8 +58,8 @@ SummaryListShown Apply_Show_Dep_Only(const SummaryListOptions& o, bool dep_only,
     table.Add_Notice("\"Show Dep. only\" applies to a list of one department only; the full list is shown.");
     return SummaryListShown::DepOnlyRefused;
   }
-  return Collapse_Summary_To_Department(table, selection_label) ? SummaryListShown::DepartmentOnly
-                                                                  : SummaryListShown::Full;
+  return Collapse_Summary_To_Department(table, o.names.Shown(selection_label)) ? SummaryListShown::DepartmentOnly
+                                                                                : SummaryListShown::Full;
 }
 
 SummaryListShown Show_Summary_List(const SummaryGrid& grid, const SummaryListOptions& o, bool dep_only,

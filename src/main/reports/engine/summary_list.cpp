@@ -231,7 +231,7 @@ class ListBuilder {
   }
 
   void Department_Header(const std::string& department) {
-    const std::string key = Summary_Shown_Name(department);
+    const std::string key = Summary_Shown_Name(o_.names.Shown(department));
     Blank();
     Blank();
     Row(RowKind::Heading, Heading_Cells(o_, (Is_Thai(o_) ? " รายการ  :  " : " Item  :  ") + key, "VAT Included"));
@@ -446,7 +446,7 @@ bool Summary_Item_Row(const SummaryGridRow& grid_row, const SummaryListOptions& 
   out.kind = RowKind::Item;
   out.fore = kColourBlue;
   out.cells = Full_Cells();
-  out.cells[kSummaryNameCell] = Summary_Shown_Name(grid_row.label);
+  out.cells[kSummaryNameCell] = Summary_Shown_Name(o.names.Shown(grid_row.label));
   for (int c = 1; c <= kSummaryTickedClasses; ++c)
     out.cells[Summary_Class_Cell(c)] = Item_Cell(Measure_Value(grid_row, c, o.measure), o.measure);
   Decimal t;

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "main/reports/engine/department_names.h"
 #include "main/reports/engine/report_table.h"
 #include "main/reports/engine/summary_grid.h"
 #include "shared/decimal.h"
@@ -51,6 +52,9 @@ struct SummaryListOptions {
   bool by_department = false;     // str_Report_All_Sub_Department other than "0"
   bool sort_calls = false;        // ">> Sort Calls": items ordered by the measure (summary_sorted_views.h)
   std::string language = "English";  // "Thai" gives the Thai texts
+  // The names the rows' departments are shown by (the grid keeps the Thai
+  // paths the calls were matched by).
+  DepartmentNames names;
   std::array<std::string, kSummaryTickedClasses> class_captions = kSummaryEnglishCaptions;
   // Sum_View_1..13 as whole units; columns 14 and 15 both take the 13th.
   std::array<int, 13> sum_view_units = {0, 3, 20, 1, 5, 5, 5, 5, 5, 5, 5, 5, 6};
