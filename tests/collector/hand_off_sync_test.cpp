@@ -107,8 +107,10 @@ TEST_F(HandOffSyncTest, EveryReadIsSyncedBeforeTheNextOnceAndANewFilesFolderBefo
       ASSERT_GE(steps.size(), 5u);
       EXPECT_TRUE(std::equal(opening.begin(), opening.end(), steps.begin())) << "made, then the first line";
       EXPECT_EQ(std::count(steps.begin(), steps.end(), kFolderSync), 1) << "the folder synced once";
-      const auto folder = std::find(steps.begin(), steps.end(), kFolderSync);
-      EXPECT_EQ(std::find(steps.begin(), folder, kSync), folder) << "the folder synced before the file's first sync";
+      const auto first_of = [&](const char* step) {
+        return std::find(steps.begin(), steps.end(), step) - steps.begin();
+      };
+      EXPECT_LT(first_of(kFolderSync), first_of(kSync)) << "the folder synced before the file's first sync";
       EXPECT_EQ(steps.back(), kSync);
       for (size_t i = 1; i < steps.size(); ++i) EXPECT_FALSE(steps[i] == kSync && steps[i - 1] == kSync) << i;
     } else {

@@ -7,10 +7,7 @@
 // the cut came at, the moments before the file's name is synced included.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -23,7 +20,6 @@
 namespace ovira {
 namespace {
 
-namespace fs = std::filesystem;
 using test::CutModel;
 using test::DiskState;
 using test::FileCall;
@@ -42,20 +38,7 @@ std::size_t Leading_Lines_Kept(const std::vector<std::string>& kept, const std::
   return n;
 }
 
-class CollectorPowerCut : public test::TracedCorvexTest {
- protected:
-  // The folder as it is now, with each file's inode.
-  void Snapshot(DiskState& files, std::map<std::string, std::uint64_t>& inodes) const {
-    for (const auto& e : fs::recursive_directory_iterator(app_.path())) {
-      if (fs::is_symlink(e.path()) || !e.is_regular_file()) continue;
-      const std::string rel = e.path().lexically_relative(app_.path()).string();
-      struct stat st {};
-      ASSERT_EQ(::stat(e.path().c_str(), &st), 0);
-      files[rel] = test::Read_Text(e.path());
-      inodes[rel] = st.st_ino;
-    }
-  }
-};
+class CollectorPowerCut : public test::TracedCorvexTest {};
 
 // Reads of one to a hundred records, 300 in all, each synced before the
 // next is sent; the hand-off file does not exist before the first.
@@ -65,7 +48,7 @@ TEST_F(CollectorPowerCut, EveryRecordOfASyncedReadSurvivesWhereverTheCutComes) {
   Tcp_Site("SIEMENS HICOM 150", exchange.port());
   DiskState initial;
   std::map<std::string, std::uint64_t> inodes;
-  ASSERT_NO_FATAL_FAILURE(Snapshot(initial, inodes));
+  ASSERT_TRUE(test::Snapshot_Folder(app_.path(), initial, inodes));
   ASSERT_FALSE(initial.contains("Temp1.Tmp"));
   ASSERT_NO_FATAL_FAILURE(Start_Traced());
   ASSERT_TRUE(Wait_Until([&] { return exchange.Latest_Connected(); }, 30000));
@@ -105,7 +88,8 @@ TEST_F(CollectorPowerCut, EveryRecordOfASyncedReadSurvivesWhereverTheCutComes) {
     const std::string rel = Rel(c.path);
     if (c.kind == FileCallKind::Open && rel == "Temp1.Tmp") hand_off.insert(c.ino);
     if (c.kind == FileCallKind::Sync && hand_off.contains(c.ino)) check("the hand-off file's sync");
-    if (c.kind == FileCallKind::SyncFolder) check("the sync of the folder " + rel);
+    if (c.kind == FileCallKind::SyncFolder)
+      check("the sync of the folder " + (rel == "." ? std::string("<app>") : rel));
     model.Apply(c);
     if (c.kind == FileCallKind::Write && hand_off.contains(c.ino)) written += c.data;
     if (c.kind == FileCallKind::Sync && hand_off.contains(c.ino)) synced = written;
