@@ -19,6 +19,7 @@
 #include "collector_fixture.h"
 #include "platform/file_io.h"
 #include "power_cut/cut_states.h"
+#include "power_cut/traced_run.h"
 
 namespace ovira::test {
 
@@ -51,12 +52,10 @@ class TracedCorvexTest : public CollectorTest {
     env.insert("OVIRA_HOME", QString::fromStdString(app_.path().string()));
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("OVIRA_CORVEX_TIMINGS", "link_first=100,link=500,ip_retry=200");
-    env.insert("LD_PRELOAD", OVIRA_FILE_CALL_TRACE);
-    env.insert("FILE_TRACE_ROOT", QString::fromStdString(app_.path().string()));
-    env.insert("FILE_TRACE_LOG", QString::fromStdString(Trace_File().string()));
-    // The recorder comes before the sanitizer's runtime.
-    const QString asan = env.value("ASAN_OPTIONS");
-    env.insert("ASAN_OPTIONS", (asan.isEmpty() ? QString() : asan + ":") + "detect_leaks=0:verify_asan_link_order=0");
+    for (const std::string& e : File_Trace_Environment(app_.path(), Trace_File())) {
+      const std::size_t is = e.find('=');
+      env.insert(QString::fromStdString(e.substr(0, is)), QString::fromStdString(e.substr(is + 1)));
+    }
     child_->setProcessEnvironment(env);
     child_->start(QString::fromStdString((app_ / "Corvex1").string()), {});
     ASSERT_TRUE(child_->waitForStarted(20000));

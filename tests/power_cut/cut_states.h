@@ -151,6 +151,8 @@ class CutModel {
       case FileCallKind::Unlink:
         if (names_.erase(c.path) > 0) name_calls_.push_back(c);
         break;
+      case FileCallKind::MakeFolder:
+        break;  // every built state is laid out in the installation's folders
     }
   }
 
