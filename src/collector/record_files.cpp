@@ -14,15 +14,6 @@ std::filesystem::path Hand_Off_File(std::string_view site_digit) {
   return App_Path() / ("Temp" + std::string(site_digit) + ".Tmp");
 }
 
-namespace {
-HandOffWatch& Watch() {
-  static HandOffWatch watch;
-  return watch;
-}
-}  // namespace
-
-void Watch_Hand_Off(HandOffWatch watch) { Watch() = std::move(watch); }
-
 std::filesystem::path Archive_File(std::string_view site_digit, const LocalDateTime& at) {
   char month[16];
   std::snprintf(month, sizeof month, "%04d%02d", at.year % 10000, at.month % 100);
@@ -34,10 +25,11 @@ bool RecordFiles::Append_Own_Line(const std::filesystem::path& file, const std::
   // next record must not run on from it, and a record cut short is no
   // record. It is named in the log, as the only place it still shows.
   std::string torn;
-  const bool ok = Append_File_Self_Locked(file, text, &torn);
-  if (ok && file == Hand_Off_File(site_)) {
-    unsynced_ = true;
-    if (Watch()) Watch()(HandOffStep::Appended, std::string_view(text).substr(0, text.size() - 2));
+  bool created = false;
+  const bool ok = Append_File_Self_Locked(file, text, &torn, &created);
+  if (file == Hand_Off_File(site_)) {
+    name_unsynced_ = name_unsynced_ || created;
+    unsynced_ = unsynced_ || ok;
   }
   if (!torn.empty())
     Diag_Log(DiagEvent::Collector, "a line cut short by an earlier stop is taken out of " + file.filename().string() +
@@ -67,9 +59,16 @@ void RecordFiles::Sync_Hand_Off() {
   // The main program may have taken and emptied it meanwhile: nothing to
   // keep then. A failed sync is logged; the lines stay written.
   std::error_code ec;
-  if (std::filesystem::exists(file, ec) && !Sync_File(file))
+  if (!std::filesystem::exists(file, ec)) return;
+  // The name first: once the file's own sync is done, a cut keeps both.
+  if (name_unsynced_) {
+    name_unsynced_ = !Sync_Folder(file.parent_path());
+    if (name_unsynced_)
+      Diag_Log(DiagEvent::Collector,
+               "cannot sync the folder of " + file.filename().string() + ": " + System_Reason(errno));
+  }
+  if (!Sync_File(file))
     Diag_Log(DiagEvent::Collector, "cannot sync " + file.filename().string() + ": " + System_Reason(errno));
-  if (Watch()) Watch()(HandOffStep::Synced, {});
 }
 
 void RecordFiles::Append(const std::filesystem::path& file, std::string_view line) {

@@ -1,7 +1,6 @@
 #pragma once
 #include <deque>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -14,12 +13,6 @@ std::filesystem::path Hand_Off_File(std::string_view site_digit);
 // <app>/Data/DT<n>-yyyymm.txt for the local month of the moment given.
 std::filesystem::path Archive_File(std::string_view site_digit, const LocalDateTime& at);
 
-// What befalls the hand-off files, in order, for a test to watch: a line
-// appended (its text, without the line end), the file synced (empty text).
-enum class HandOffStep { Appended, Synced };
-using HandOffWatch = std::function<void(HandOffStep, std::string_view line)>;
-void Watch_Hand_Off(HandOffWatch watch);  // empty: nobody watches
-
 // Appends record lines (each ended by CR LF) to the hand-off file and the
 // raw archive of one site. Every line is appended whole under an exclusive
 // flock on the file itself, the lock the intake takes before it reads and
@@ -29,7 +22,9 @@ void Watch_Hand_Off(HandOffWatch watch);  // empty: nobody watches
 // the next line to that file or at the next Retry. The main program relies
 // on the hand-off file after a power cut, and an exchange does not send a
 // record twice: Sync_Hand_Off, called once a read's lines are all written,
-// syncs it (one sync per read, not per line).
+// syncs it (one sync per read, not per line). A hand-off file this object
+// made has its folder synced once, before the file's first sync: a file
+// synced under a name its folder never kept is lost whole to a power cut.
 class RecordFiles {
  public:
   static constexpr size_t kMaxBacklog = 10000;
@@ -57,6 +52,7 @@ class RecordFiles {
   std::deque<Held> backlog_;
   bool logged_ = false;
   bool unsynced_ = false;
+  bool name_unsynced_ = false;  // the hand-off file made, its folder not synced since
 };
 
 }  // namespace ovira

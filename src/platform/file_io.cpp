@@ -288,8 +288,16 @@ bool Cut_Torn_Tail(int fd, std::string& tail) {
 
 }  // namespace
 
-bool Append_File_Self_Locked(const std::filesystem::path& file, std::string_view content, std::string* torn_tail) {
-  int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, New_File_Mode(file));
+bool Append_File_Self_Locked(const std::filesystem::path& file, std::string_view content, std::string* torn_tail,
+                             bool* created) {
+  // Opened without creating first, so that a creation is known for sure.
+  int fd = ::open(file.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
+  bool made = false;
+  if (fd < 0 && errno == ENOENT) {
+    fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, New_File_Mode(file));
+    made = fd >= 0;
+  }
+  if (created) *created = made;
   if (fd < 0) return false;
   bool ok = Lock_Open_File(fd);
   if (ok && torn_tail) ok = Cut_Torn_Tail(fd, *torn_tail);

@@ -77,9 +77,11 @@ bool Append_File_Locked(const std::filesystem::path& file, std::string_view cont
 // Temp<n>.Tmp, which every writer and the intake lock this way. With
 // `torn_tail`, a last line without its end, left by a writer stopped in the
 // middle of it, is cut off first so that the new lines do not run on from
-// it; its text is handed back there (empty when there was none).
+// it; its text is handed back there (empty when there was none). With
+// `created`, whether this call made the file (its name is then durable only
+// once its folder is synced).
 bool Append_File_Self_Locked(const std::filesystem::path& file, std::string_view content,
-                             std::string* torn_tail = nullptr);
+                             std::string* torn_tail = nullptr, bool* created = nullptr);
 
 // A file kept open for appending, so that a batch of lines costs one write
 // instead of an open, a write and a close each. Every append takes the same

@@ -1,5 +1,7 @@
-// The hand-off file after a power cut holds what was synced: every read's
-// records are synced before the collector reads again, once per read.
+// The hand-off file after a power cut holds what was synced: the collector
+// program's file calls, as the system saw them, sync every read's records
+// before it reads again, once per read, and the folder of a file it made
+// once, before the file's first sync.
 #include <gtest/gtest.h>
 
 #include <QTcpSocket>
@@ -8,34 +10,30 @@
 #include <string>
 #include <vector>
 
-#include "collector/collector.h"
-#include "collector/record_files.h"
-#include "collector_fixture.h"
 #include "fake_exchange.h"
 #include "pty_pair.h"
 #include "support/free_port.h"
+#include "traced_corvex.h"
 
 namespace ovira {
 namespace {
 
-class HandOffSyncTest : public test::CollectorTest {
- protected:
-  void SetUp() override {
-    CollectorTest::SetUp();
-    Watch_Hand_Off([this](HandOffStep step, std::string_view line) {
-      steps_.push_back(step == HandOffStep::Synced ? "sync" : std::string(line));
-    });
-  }
-  void TearDown() override {
-    Watch_Hand_Off({});
-    CollectorTest::TearDown();
-  }
-  std::vector<std::string> steps_;
-};
+using test::kFolderSync;
+using test::kMade;
+using test::kSync;
 
-// Each input kind gets two reads, the first with two records: the steps are
-// the two appends and one sync, then the third append and its sync.
-TEST_F(HandOffSyncTest, EveryReadIsSyncedBeforeTheNextOnce) {
+class HandOffSyncTest : public test::TracedCorvexTest {};
+
+std::string Joined(const std::vector<std::string>& steps) {
+  std::string all;
+  for (const std::string& s : steps) all += "\n  " + s;
+  return all;
+}
+
+// Each input kind gets two reads, the first with two records, into a file
+// the collector makes: the file made, the two lines written, its folder
+// synced, the file synced, then the third line and its sync.
+TEST_F(HandOffSyncTest, EveryReadIsSyncedBeforeTheNextOnceAndANewFilesFolderBeforeItsFirstSync) {
   struct Input {
     const char* name;
     // Opens the site's input; returns the sender of one read (empty when
@@ -45,31 +43,28 @@ TEST_F(HandOffSyncTest, EveryReadIsSyncedBeforeTheNextOnce) {
   std::unique_ptr<test::FakeExchange> exchange;
   QTcpSocket to_server;
   std::unique_ptr<test::PtyPair> pty;
-  std::unique_ptr<Collector> collector;
-  auto start = [&] {
-    collector = std::make_unique<Collector>(1, CollectorTimings{}, Collector::Hooks{nullptr, nullptr, nullptr, nullptr});
-    collector->Start();
-  };
   const Input inputs[] = {
       {"TCP client",
        [&]() -> std::function<void(const std::string&)> {
          exchange = std::make_unique<test::FakeExchange>();
          Tcp_Site("SIEMENS HICOM 150", exchange->port());
-         start();
-         if (!Wait_Until([&] { return exchange->Latest_Connected(); })) return {};
+         Start_Traced();
+         if (!Wait_Until([&] { return exchange->Latest_Connected(); }, 30000)) return {};
          return [&](const std::string& bytes) { exchange->Send(bytes); };
        }},
       {"TCP server",
        [&]() -> std::function<void(const std::string&)> {
          const int port = test::Free_Port();
          Tcp_Site("Avaya Format-hmmss", port);
-         start();
-         if (!Wait_Until([&] {
-               if (to_server.state() == QAbstractSocket::ConnectedState) return true;
-               to_server.abort();
-               to_server.connectToHost("127.0.0.1", static_cast<quint16>(port));
-               return to_server.waitForConnected(200);
-             }))
+         Start_Traced();
+         if (!Wait_Until(
+                 [&] {
+                   if (to_server.state() == QAbstractSocket::ConnectedState) return true;
+                   to_server.abort();
+                   to_server.connectToHost("127.0.0.1", static_cast<quint16>(port));
+                   return to_server.waitForConnected(200);
+                 },
+                 30000))
            return {};
          return [&](const std::string& bytes) {
            to_server.write(bytes.data(), static_cast<qint64>(bytes.size()));
@@ -86,34 +81,42 @@ TEST_F(HandOffSyncTest, EveryReadIsSyncedBeforeTheNextOnce) {
                                        {"Corvex1", "Len", "8"},      {"Corvex1", "Stop", "1"},
                                        {"Corvex1", "Pabx", "SIEMENS HICOM 150"}};
          Write_Ini_Strings(Configuration_Ini(), keys);
-         start();
+         Start_Traced();
          return [&](const std::string& bytes) { pty->Write(bytes); };
        }},
   };
+  const std::string first = "101  0812345678  00:00:42";
+  const std::string second = "102  0899999999  00:01:05";
+  const std::string third = "103  0877777777  00:02:10";
   for (const Input& in : inputs) {
     SCOPED_TRACE(in.name);
-    steps_.clear();
     std::filesystem::remove(app_ / "Temp1.Tmp");
     const auto send = in.open();
     ASSERT_TRUE(send) << "the input could not be opened";
-    send("101  0812345678  00:00:42\r\n102  0899999999  00:01:05\r\n");
-    ASSERT_TRUE(Wait_Until([&] { return !steps_.empty() && steps_.back() == "sync" && steps_.size() >= 3; }));
-    send("103  0877777777  00:02:10\r\n");
-    ASSERT_TRUE(Wait_Until([&] {
-      return std::find(steps_.begin(), steps_.end(), "103  0877777777  00:02:10") != steps_.end() &&
-             steps_.back() == "sync";
-    }));
-    const std::vector<std::string> one_read_each = {"101  0812345678  00:00:42", "102  0899999999  00:01:05", "sync",
-                                                    "103  0877777777  00:02:10", "sync"};
+    send(first + "\r\n" + second + "\r\n");
+    ASSERT_TRUE(Wait_Synced(2)) << "the first read synced; the file's steps:" << Joined(Hand_Off_Steps());
+    send(third + "\r\n");
+    ASSERT_TRUE(Wait_Synced(3)) << "the second read synced; the file's steps:" << Joined(Hand_Off_Steps());
+    Stop();
+    const std::vector<std::string> steps = Hand_Off_Steps();
+    SCOPED_TRACE("the file's steps:" + Joined(steps));
     if (std::string(in.name) == "serial") {
-      // A terminal may hand the first read over in pieces: each is synced.
-      EXPECT_EQ(steps_.back(), "sync");
-      EXPECT_NE(steps_[0], "sync");
-      for (size_t i = 1; i < steps_.size(); ++i) EXPECT_FALSE(steps_[i] == "sync" && steps_[i - 1] == "sync");
+      // A terminal may hand the first read over in pieces: each is synced,
+      // and the folder before the first of them.
+      const std::vector<std::string> opening = {kMade, first};
+      ASSERT_GE(steps.size(), 5u);
+      EXPECT_TRUE(std::equal(opening.begin(), opening.end(), steps.begin())) << "made, then the first line";
+      EXPECT_EQ(std::count(steps.begin(), steps.end(), kFolderSync), 1) << "the folder synced once";
+      const auto first_of = [&](const char* step) {
+        return std::find(steps.begin(), steps.end(), step) - steps.begin();
+      };
+      EXPECT_LT(first_of(kFolderSync), first_of(kSync)) << "the folder synced before the file's first sync";
+      EXPECT_EQ(steps.back(), kSync);
+      for (size_t i = 1; i < steps.size(); ++i) EXPECT_FALSE(steps[i] == kSync && steps[i - 1] == kSync) << i;
     } else {
-      EXPECT_EQ(steps_, one_read_each);
+      const std::vector<std::string> one_read_each = {kMade, first, second, kFolderSync, kSync, third, kSync};
+      EXPECT_EQ(steps, one_read_each);
     }
-    collector.reset();
     to_server.abort();
     exchange.reset();
     pty.reset();

@@ -4,6 +4,8 @@
 // (a creation, a rename, a removal) as of its folder's last sync, and the
 // variants where one call not synced yet reached the disk all the same, as
 // a disk's own write-back may leave it.
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -55,6 +57,21 @@ inline std::vector<FileCall> Read_File_Calls(const std::filesystem::path& log) {
 
 // The files of a folder: path relative to it -> content.
 using DiskState = std::map<std::string, std::string>;
+
+// The files below a folder as they are now (links left out), each with its
+// inode: what a traced run starts from. False when one cannot be read.
+inline bool Snapshot_Folder(const std::filesystem::path& root, DiskState& files,
+                            std::map<std::string, std::uint64_t>& inodes) {
+  for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
+    if (std::filesystem::is_symlink(e.path()) || !e.is_regular_file()) continue;
+    const std::string rel = e.path().lexically_relative(root).string();
+    struct stat st {};
+    if (::stat(e.path().c_str(), &st) != 0) return false;
+    files[rel] = Read_Text(e.path());
+    inodes[rel] = st.st_ino;
+  }
+  return true;
+}
 
 class CutModel {
  public:
@@ -134,6 +151,8 @@ class CutModel {
       case FileCallKind::Unlink:
         if (names_.erase(c.path) > 0) name_calls_.push_back(c);
         break;
+      case FileCallKind::MakeFolder:
+        break;  // every built state is laid out in the installation's folders
     }
   }
 

@@ -14,6 +14,7 @@ enum class FileCallKind : std::uint32_t {
   Rename = 6,      // path -> path2
   Unlink = 7,      // path
   Link = 8,        // path2 made a second name of path
+  MakeFolder = 9,  // path: a folder made
 };
 
 struct FileCallHeader {

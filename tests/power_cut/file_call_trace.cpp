@@ -1,8 +1,9 @@
 // Preloaded into a program under test: records, in the order they happen,
 // the file calls that change what a disk keeps of the files below one
 // folder: creations, writes with their bytes, truncations, syncs of files
-// and folders, renames and removals. The power-cut tests rebuild from the
-// record what a cut at any moment could leave (file_call_log.h reads it).
+// and folders, renames and removals, and the folders made. The power-cut
+// tests rebuild from the record what a cut at any moment could leave
+// (file_call_log.h reads it).
 //
 // FILE_TRACE_ROOT names the folder, FILE_TRACE_LOG the record file. Each
 // record is one write to the record file opened for appending, so processes
@@ -368,6 +369,15 @@ int unlink(const char* path) {
 int remove(const char* path) {
   static auto real = Real<int (*)(const char*)>("remove");
   return Named(FileCallKind::Unlink, AT_FDCWD, path, AT_FDCWD, nullptr, real, path);
+}
+// std::filesystem::create_directories makes each folder by mkdir.
+int mkdir(const char* path, mode_t mode) {
+  static auto real = Real<int (*)(const char*, mode_t)>("mkdir");
+  return Named(FileCallKind::MakeFolder, AT_FDCWD, path, AT_FDCWD, nullptr, real, path, mode);
+}
+int mkdirat(int dirfd, const char* path, mode_t mode) {
+  static auto real = Real<int (*)(int, const char*, mode_t)>("mkdirat");
+  return Named(FileCallKind::MakeFolder, dirfd, path, AT_FDCWD, nullptr, real, dirfd, path, mode);
 }
 int unlinkat(int dirfd, const char* path, int flags) {
   static auto real = Real<int (*)(int, const char*, int)>("unlinkat");

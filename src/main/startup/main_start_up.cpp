@@ -204,6 +204,11 @@ void MainProgram::Phase_One_Start() {
       std::filesystem::create_directories(App_File(folder), ec);
       if (ec) throw std::runtime_error("cannot create " + App_File(folder).string() + ": " + ec.message());
     }
+    // A folder made in this start (the diagnostic log may have made Temp
+    // before this step) outlives a power cut only once the installation's
+    // folder is synced, and every file a later step relies on lives in one.
+    if (!Sync_Folder(App_Path()))
+      Diag_Log(DiagEvent::Startup, "cannot sync the installation folder: " + System_Reason(errno));
     // The settings hold password hashes and sealed passwords: only this
     // program's user may read them. A damaged installation key is put aside
     // (never silently replaced) and the operator is told.
