@@ -254,8 +254,11 @@ TEST_F(WebServerTest, AHeadGetsTheHeadAloneAndTheNextAnswerOnTheConnectionReadsW
 }
 
 // A client that pipelines many requests and takes none of the answers is
-// closed once its answers have waited the whole-request time untaken; one
-// that takes its answers as they come gets every one of them, in order.
+// closed once its answers have waited the whole-request time untaken, long
+// before the idle close could end it (nothing else closes it: the part of
+// a request it sent stays unread by the server's choice, which its clock
+// does not count); one that takes its answers as they come gets every one
+// of them, in order.
 TEST_F(WebServerTest, AClientThatLeavesItsAnswersUntakenIsClosed) {
   WebServerOptions options;
   options.timings.WebRequestWhole = 500;
@@ -274,8 +277,15 @@ TEST_F(WebServerTest, AClientThatLeavesItsAnswersUntakenIsClosed) {
   ASSERT_TRUE(test::Pump_Until([&] { return server->Connection_Count() == 1; }));
   stuck.write(pipelined.data(), static_cast<qint64>(pipelined.size()));
   const auto sent = std::chrono::steady_clock::now();
-  EXPECT_TRUE(test::Pump_Until([&] { return server->Connection_Count() == 0; }, std::chrono::seconds(60)));
-  EXPECT_GE(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(options.timings.WebRequestWhole));
+  // Well inside the idle close, whatever the machine's speed.
+  constexpr auto kBound = std::chrono::seconds(25);
+  static_assert(kBound < std::chrono::milliseconds(60000) / 2);
+  const bool closed = test::Pump_Until([&] { return server->Connection_Count() == 0; }, kBound);
+  const auto took = std::chrono::steady_clock::now() - sent;
+  ASSERT_TRUE(closed) << "the connection whose answers wait untaken is still open after "
+                      << std::chrono::duration_cast<std::chrono::seconds>(took).count() << " s";
+  EXPECT_GE(took, std::chrono::milliseconds(options.timings.WebRequestWhole));
+  EXPECT_LT(took, std::chrono::milliseconds(options.timings.WebIdleClose) / 2);
   stuck.abort();
 
   auto reader = Connect();
