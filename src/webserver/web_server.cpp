@@ -233,6 +233,9 @@ void WebServer::On_New_Connection() {
     // not hold much more between two reads.
     socket->setReadBufferSize(static_cast<qint64>(http::kMaxHeaderBytes + http::kMaxBodyBytes));
     socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, kSystemSendBytes);
+    // Answers go a few at a time: none waits for the client's
+    // acknowledgement of the one before.
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     c->idle = new QTimer(socket);
     c->idle->setSingleShot(true);
     connect(c->idle, &QTimer::timeout, this, [this, slot] { Close_Connection(slot, false); });
