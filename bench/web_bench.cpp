@@ -537,8 +537,10 @@ class LoopbackClient {
 const std::string kWelcomeRequest = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: keep-alive\r\n\r\n";
 
 // Pages per second of "/" through the server's own HTTP layer; `fresh`
-// opens a new connection for every page.
-void Welcome_Page(benchmark::State& state, bool fresh) {
+// opens a new connection for every page; `pipelined` requests are sent at
+// once on the connection, then their answers read (the server answers them
+// a few at a time, in turns).
+void Welcome_Page(benchmark::State& state, bool fresh, int pipelined = 1) {
   Qt_App();
   WelcomeApp app;
   if (!app.Ready()) {
@@ -560,12 +562,15 @@ void Welcome_Page(benchmark::State& state, bool fresh) {
     error = "\"/\" did not answer the welcome page";
   }
   bool skipped = false;
+  std::string requests;
+  for (int n = 0; n < pipelined; ++n) requests += kWelcomeRequest;
   if (error.empty()) {
     bytes = page.size();
     for (auto _ : state) {
       if (fresh && !client.Connect(*port)) error = "a connection failed";
-      else if (!client.Send(kWelcomeRequest)) error = "a request could not be sent";
-      else client.Read_Page(error);
+      else if (!client.Send(requests)) error = "a request could not be sent";
+      else
+        for (int n = 0; n < pipelined && error.empty(); ++n) client.Count_Page(error);
       if (!error.empty()) {
         state.SkipWithError(error.c_str());
         skipped = true;
@@ -579,12 +584,13 @@ void Welcome_Page(benchmark::State& state, bool fresh) {
     if (!skipped) state.SkipWithError(error.c_str());
     return;
   }
-  state.SetItemsProcessed(state.iterations());
+  state.SetItemsProcessed(state.iterations() * pipelined);
   state.counters["page_bytes"] = static_cast<double>(bytes);
 }
 
 void BM_WelcomePageKeepAlive(benchmark::State& state) { Welcome_Page(state, false); }
 void BM_WelcomePageNewConnection(benchmark::State& state) { Welcome_Page(state, true); }
+void BM_WelcomePagesPipelined(benchmark::State& state) { Welcome_Page(state, false, static_cast<int>(state.range(0))); }
 
 // A whole-month page of every class ticked (with `fields` on its query)
 // through the server over loopback, as browsers get it: the time from the requests to
@@ -708,3 +714,4 @@ BENCHMARK(BM_WebBillingPageServed)->Arg(1)->Iterations(1)->UseRealTime()->Unit(b
 BENCHMARK(BM_WebAnalysisPage)->Arg(8)->Arg(4)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_WelcomePageKeepAlive)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WelcomePageNewConnection)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WelcomePagesPipelined)->Arg(200)->Arg(2000)->UseRealTime()->Unit(benchmark::kMillisecond);

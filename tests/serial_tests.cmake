@@ -4,6 +4,9 @@
 # the processor, not for the program, so each runs with nothing beside it.
 foreach(t
     WebLoadTest.ABrowserGetsTheWelcomePageAtEveryTryWhileACrowdTakesEverySlot
+    WebLoadTest.ABrowserIsAnsweredAtEveryTryWhileAThousandConnectionsPipelineTheirRequests
+    WebLoadTest.SlowReadersOfPipelinedAnswersAreClosedWithinTheLeastRate
+    WebLoadTest.SlowReadersGiveWayBeforeKeptAliveBrowsersWhenSlotsAreScarce
     WebLoadTest.ARightLogInFromAFreshAddressPassesFortyWrongOnesInFlight
     WebLoadTest.APageComesAtOnceWhileTwoHundredWrongLogInsAreChecked
     HeavyPagesTest.TheWelcomePageAndALogInComeAtOnceWhileFourWholeMonthPagesAreMade

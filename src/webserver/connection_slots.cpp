@@ -38,6 +38,7 @@ std::set<std::pair<uint64_t, int>>* ConnectionSlots::Waiting(SlotUse use) {
     case SlotUse::Unread: return &unread_;
     case SlotUse::Idle: return &idle_;
     case SlotUse::Opening: return &opening_;
+    case SlotUse::Queued: return &queued_;
     case SlotUse::Busy: break;
   }
   return nullptr;
@@ -68,7 +69,7 @@ void ConnectionSlots::Set_Use(int slot, SlotUse use) {
 int ConnectionSlots::Give_Way(const std::string& group, int keep) const {
   if (!Scarce()) return 0;
   const int own = Held_By(group);
-  for (const auto* waiting : {&unread_, &idle_, &opening_})
+  for (const auto* waiting : {&unread_, &idle_, &opening_, &queued_})
     for (const auto& [since, slot] : *waiting)
       if (slot != keep && *rows_[static_cast<size_t>(slot - 1)].held >= own) return slot;
   return 0;

@@ -26,6 +26,7 @@ enum class SlotUse {
   Idle,     // kept alive between requests
   Busy,     // a request is being answered, or a later one is under way
   Unread,   // its answer waits for a client that has stopped taking it
+  Queued,   // pipelined requests wait for their turn
 };
 
 // Which connection numbers are in use, by which address group, and which
@@ -34,8 +35,10 @@ enum class SlotUse {
 // closed. Slots are scarce once fewer than a tenth of them are free: then
 // one group holds at most a sixteenth of them, and the connection whose
 // client has left its answer unread longest, else the one idle longest
-// between requests, else the one opening longest, gives way to a newcomer,
-// so that a newcomer finds a slot while any connection merely waits. A newcomer never takes the place of a group that holds fewer
+// between requests, else the one opening longest, else the one whose
+// pipelined requests have waited for their turn longest, gives way to a
+// newcomer, so that a newcomer finds a slot while any connection merely
+// waits and no crowd of pipelined requests holds every slot. A newcomer never takes the place of a group that holds fewer
 // connections than its own: a crowd that comes back as soon as it is
 // closed turns over its own connections, not those of a lone browser.
 class ConnectionSlots {
@@ -55,8 +58,8 @@ class ConnectionSlots {
   void Set_Use(int slot, SlotUse use);
   // The connection that gives way to a newcomer of `group` while slots are
   // scarce (or to make room when none is free): unread longest, else idle
-  // longest, else opening longest, of a group holding at least as many as
-  // `group`; never `keep`.
+  // longest, else opening longest, else queued longest, of a group holding
+  // at least as many as `group`; never `keep`.
   // 0 when slots are not scarce or no connection may give way.
   int Give_Way(const std::string& group = {}, int keep = 0) const;
 
@@ -66,6 +69,8 @@ class ConnectionSlots {
   int Free() const { return Max() - count_; }
   int Max() const { return static_cast<int>(rows_.size()); }
   int Held_By(const std::string& group) const;
+  // Connections whose clients leave their answers untaken.
+  int Unread() const { return static_cast<int>(unread_.size()); }
   // A sixteenth of the slots, at least one.
   int Share() const { return Max() / 16 > 0 ? Max() / 16 : 1; }
 
@@ -83,7 +88,7 @@ class ConnectionSlots {
   int count_ = 0;
   int max_per_group_;
   uint64_t changes_ = 0;
-  std::set<std::pair<uint64_t, int>> unread_, idle_, opening_;  // (since, slot), longest first
+  std::set<std::pair<uint64_t, int>> unread_, idle_, opening_, queued_;  // (since, slot), longest first
   std::map<std::string, int, std::less<>> held_;
 };
 

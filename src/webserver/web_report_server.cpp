@@ -91,13 +91,18 @@ void WebReportServer::Register_Pages() {
           struct Pending {
             WebLogInCheck check;
             bool unchecked = false;  // the address locked before the check was done
+            bool begun = false;      // a step has verified
           };
           auto pending = std::make_shared<Pending>(Pending{std::move(std::get<WebLogInCheck>(begun))});
           WebDeferred later;
           later.lane = WebDeferred::Lane::Check;
           // A step at a time, so that other addresses' checks come between.
-          later.work = [pending, locked] {
-            if (!locked->load()) return pending->check.Verify_Step();
+          later.work = [pending, locked, gate = check_gate_] {
+            if (!locked->load()) {
+              if (!pending->begun && gate) gate();
+              pending->begun = true;
+              return pending->check.Verify_Step();
+            }
             pending->unchecked = true;
             return true;
           };

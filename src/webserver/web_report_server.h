@@ -2,6 +2,7 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,6 +77,9 @@ class WebReportServer : public QObject {
   int int_Show_Authorize() const { return Web_Switch_Flag(settings_.OviraWSAuthorizeShow); }
   int int_Show_Department() const { return Web_Switch_Flag(settings_.OviraWSDepShow); }
   const QTimer& Refresh_Timer() const { return refresh_; }
+  // A test's hold on the log-in checks: each check calls `gate` on its
+  // checker thread as it begins to verify a word.
+  void Set_Check_Gate(std::function<void()> gate) { check_gate_ = std::move(gate); }
 
  signals:
   void Window_Shown_Changed(bool shown);
@@ -111,6 +115,7 @@ class WebReportServer : public QObject {
   WebReportDispatch reports_{pages_, sessions_, vat_};
   WebSummarySnapshot summary_snapshot_;
   QTimer refresh_, auto_close_, logout_, lamp_;
+  std::function<void()> check_gate_;
 };
 
 }  // namespace ovira

@@ -4,6 +4,9 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <atomic>
@@ -34,6 +37,15 @@ std::string Address_Text(const QHostAddress& address) {
   return (v4 ? QHostAddress(ip) : address).toString().toStdString();
 }
 
+// The bytes the system holds for the socket that its client has not yet
+// acknowledged.
+qint64 System_Unsent(const QTcpSocket& socket) {
+  const qintptr fd = socket.socketDescriptor();
+  int unsent = 0;
+  if (fd < 0 || ::ioctl(static_cast<int>(fd), SIOCOUTQ, &unsent) != 0 || unsent < 0) return 0;
+  return unsent;
+}
+
 }  // namespace
 
 bool WebServer::LogTurns::Due(const std::string& what) {
@@ -56,14 +68,23 @@ struct WebServer::Connection {
   QTcpSocket* socket = nullptr;  // goes with deleteLater once released
   QTimer* idle = nullptr;        // a child of the socket
   QTimer* whole = nullptr;       // the request under way must be whole by then; a child of the socket
-  // The answer waiting in the socket must be taken (kLeastTakeBytes of it,
-  // or all) by then; a child of the socket.
+  // Time the whole-request clock ran for the request under way before the
+  // server last left the rest unread.
+  std::chrono::steady_clock::duration whole_spent{};
+  std::chrono::steady_clock::time_point whole_from{};
+  // The answers waiting for the client must be taken (kLeastTakeBytes of
+  // them, or all) by then; a child of the socket.
   QTimer* drain = nullptr;
-  // The client has taken nothing of its answer for kStallMs: it is then
-  // among the first to give way; a child of the socket.
-  QTimer* stall = nullptr;
+  // Looks at the answers waiting every kWatchMs; a child of the socket.
+  QTimer* watch = nullptr;
+  // The client has taken nothing for kStallMs: it is then among the first
+  // to give way.
   bool stalled = false;
-  qint64 taken = 0;  // bytes of answer taken since the drain clock last started
+  uint64_t to_system = 0;      // bytes the socket has handed to the system
+  uint64_t taken_seen = 0;     // bytes the client had taken at the last look
+  uint64_t taken_at_clock = 0;  // ... when the drain clock last started
+  std::chrono::steady_clock::time_point taken_at{};  // when it last took any
+  bool in_turns = false;  // waits in turns_ for a turn
   http::RequestFramer framer;
   std::deque<http::FramedRequest> queue;  // framed, not yet answered
   std::optional<SendFile> file;  // the icon on its way
@@ -212,6 +233,10 @@ void WebServer::On_New_Connection() {
     // The framer holds at most a header section and a body; the socket need
     // not hold much more between two reads.
     socket->setReadBufferSize(static_cast<qint64>(http::kMaxHeaderBytes + http::kMaxBodyBytes));
+    socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, kSystemSendBytes);
+    // Answers go a few at a time: none waits for the client's
+    // acknowledgement of the one before.
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     c->idle = new QTimer(socket);
     c->idle->setSingleShot(true);
     connect(c->idle, &QTimer::timeout, this, [this, slot] { Close_Connection(slot, false); });
@@ -220,14 +245,10 @@ void WebServer::On_New_Connection() {
     connect(c->whole, &QTimer::timeout, this, [this, slot] { Close_Connection(slot, false); });
     c->drain = new QTimer(socket);
     c->drain->setSingleShot(true);
-    connect(c->drain, &QTimer::timeout, this, [this, slot] { Close_Connection(slot, false); });
-    c->stall = new QTimer(socket);
-    c->stall->setSingleShot(true);
-    connect(c->stall, &QTimer::timeout, this, [this, slot] {
-      if (Connection* stuck = Find(slot)) {
-        stuck->stalled = true;
-        Update_Use(*stuck);
-      }
+    connect(c->drain, &QTimer::timeout, this, [this, slot] { On_Drain_Due(slot); });
+    c->watch = new QTimer(socket);
+    connect(c->watch, &QTimer::timeout, this, [this, slot] {
+      if (Connection* waits = Find(slot)) Update_Use(*waits);
     });
     connect(socket, &QTcpSocket::readyRead, this, [this, slot] { On_Ready_Read(slot); });
     connect(socket, &QTcpSocket::bytesWritten, this, [this, slot](qint64 bytes) { On_Bytes_Written(slot, bytes); });
@@ -248,35 +269,61 @@ void WebServer::On_New_Connection() {
   }
 }
 
-void WebServer::Time_Answer(Connection& c, qint64 taken) {
-  if (c.socket->bytesToWrite() == 0) {
+void WebServer::Time_Answer(Connection& c) {
+  const qint64 held = System_Unsent(*c.socket);
+  const qint64 untaken = c.socket->bytesToWrite() + held;
+  // What the client has acknowledged; the system may hold a write the
+  // socket has not yet reported.
+  const uint64_t taken = c.to_system > static_cast<uint64_t>(held) ? c.to_system - static_cast<uint64_t>(held) : 0;
+  const auto now = std::chrono::steady_clock::now();
+  if (untaken == 0) {
     c.drain->stop();
-    c.stall->stop();
+    c.watch->stop();
     c.stalled = false;
-    c.taken = 0;
+    c.taken_seen = taken;
     return;
   }
-  if (taken > 0) {
+  const bool run = options_.timings.WebRequestWhole > 0;
+  if (!c.watch->isActive()) {
+    // Answers begin to wait: the clocks start.
+    c.watch->start(kWatchMs);
     c.stalled = false;
-    c.stall->start(kStallMs);
-    c.taken += taken;
-  } else if (!c.stalled && !c.stall->isActive()) {
-    c.stall->start(kStallMs);
+    c.taken_seen = c.taken_at_clock = taken;
+    c.taken_at = now;
+    if (run) c.drain->start(options_.timings.WebRequestWhole);
+    return;
   }
-  // The clock starts when an answer begins to wait, and again each time
-  // the client has taken a good part of it.
-  if ((!c.drain->isActive() || c.taken >= kLeastTakeBytes) && options_.timings.WebRequestWhole > 0) {
-    c.taken = 0;
+  if (taken > c.taken_seen) {
+    c.taken_seen = taken;
+    c.taken_at = now;
+    c.stalled = false;
+  } else if (now - c.taken_at >= std::chrono::milliseconds(kStallMs)) {
+    c.stalled = true;
+  }
+  // The clock starts again each time the client has taken a good part.
+  if (run && taken >= c.taken_at_clock + static_cast<uint64_t>(kLeastTakeBytes)) {
+    c.taken_at_clock = taken;
     c.drain->start(options_.timings.WebRequestWhole);
   }
 }
 
+void WebServer::On_Drain_Due(int slot) {
+  Connection* c = Find(slot);
+  if (!c) return;
+  // What was taken since the last look counts before the close.
+  Time_Answer(*c);
+  if (c->watch->isActive() && !c->drain->isActive()) Close_Connection(slot, false);
+}
+
 void WebServer::Update_Use(Connection& c) {
-  Time_Answer(c, 0);
-  const bool answer_waits = c.socket->bytesToWrite() > 0;
+  Time_Answer(c);
+  Time_Request(c);
+  const bool answer_waits = c.watch->isActive();
   SlotUse use = SlotUse::Busy;
   if (answer_waits && c.stalled)
     use = SlotUse::Unread;
+  else if (!c.waiting && !c.ending && !c.Sending() && !c.file && !c.queue.empty())
+    use = SlotUse::Queued;
   else if (!answer_waits && !c.waiting && !c.ending && !c.Sending() && !c.file && c.queue.empty())
     use = c.framer.Buffered() > 0 || !c.whole_request_seen ? SlotUse::Opening : SlotUse::Idle;
   if (use == c.use) return;
@@ -285,34 +332,70 @@ void WebServer::Update_Use(Connection& c) {
 }
 
 void WebServer::Time_Request(Connection& c) {
-  if (c.framer.Buffered() == 0 || c.waiting) {
+  const auto now = std::chrono::steady_clock::now();
+  if (c.framer.Buffered() == 0) {
     c.whole->stop();
-  } else if (!c.whole->isActive() && options_.timings.WebRequestWhole > 0) {
-    c.whole->start(options_.timings.WebRequestWhole);
+    c.whole_spent = {};
+    return;
   }
+  // The rest of the request waits unread by the server's choice: that time
+  // is not the client's.
+  if (!c.queue.empty() || !Can_Answer(c)) {
+    if (c.whole->isActive()) c.whole_spent += now - c.whole_from;
+    c.whole->stop();
+    return;
+  }
+  if (c.whole->isActive() || options_.timings.WebRequestWhole <= 0) return;
+  const auto left = std::chrono::milliseconds(options_.timings.WebRequestWhole) -
+                    std::chrono::duration_cast<std::chrono::milliseconds>(c.whole_spent);
+  c.whole_from = now;
+  c.whole->start(std::max(left, std::chrono::milliseconds(0)));
+}
+
+bool WebServer::Can_Answer(const Connection& c) const {
+  return !c.waiting && !c.ending && !c.Sending() && !c.file && !Answers_Held(c);
 }
 
 void WebServer::On_Ready_Read(int slot) {
   Connection* c = Find(slot);
-  // While a page is being made or sent, or answers wait for the client to
-  // take them, what comes next stays in the socket, whose buffer is bounded.
-  if (!c || c->waiting || c->Sending() || Answers_Held(*c)) return;
-  const QByteArray bytes = c->socket->readAll();
-  if (c->ending) return;
-  std::vector<http::FramedRequest> requests = c->framer.Feed(std::string_view(bytes.constData(), bytes.size()));
+  if (!c) return;
+  if (c->ending) {
+    c->socket->readAll();
+    return;
+  }
+  // While a page is being made or sent, answers wait for the client to
+  // take them, or requests wait for their turn, what comes next stays in
+  // the socket, whose buffer is bounded. Requests after a pause come
+  // before those of connections going on with theirs.
+  if (!c->queue.empty() || !Can_Answer(*c)) return;
+  Queue_Turn(*c, true);
+}
+
+void WebServer::Read_Requests(Connection& c) {
+  const QByteArray bytes = c.socket->readAll();
+  std::vector<http::FramedRequest> requests = c.framer.Feed(std::string_view(bytes.constData(), bytes.size()));
   // Only whole requests count as traffic: a request trickling in is timed
   // from its first byte instead.
-  if (!requests.empty() && options_.timings.WebIdleClose > 0) c->idle->start(options_.timings.WebIdleClose);
-  if (!requests.empty()) c->whole_request_seen = true;
-  for (http::FramedRequest& r : requests) c->queue.push_back(std::move(r));
-  Time_Request(*c);
-  Serve(slot);
-  if (Connection* still = Find(slot); still == c) Update_Use(*c);
+  if (requests.empty()) return;
+  if (options_.timings.WebIdleClose > 0) c.idle->start(options_.timings.WebIdleClose);
+  c.whole_request_seen = true;
+  for (http::FramedRequest& r : requests) c.queue.push_back(std::move(r));
 }
 
 void WebServer::Serve(int slot) {
   Connection* c = Find(slot);
-  while (c && !c->waiting && !c->ending && !c->Sending() && !Answers_Held(*c) && !c->queue.empty()) {
+  int answered = 0;
+  while (c && Can_Answer(*c)) {
+    if (c->queue.empty()) {
+      if (c->socket->bytesAvailable() == 0) break;
+      Read_Requests(*c);
+      if (c->queue.empty()) break;
+    }
+    if (answered == kTurnAnswers) {
+      Queue_Turn(*c, false);
+      return;
+    }
+    ++answered;
     const http::FramedRequest r = std::move(c->queue.front());
     c->queue.pop_front();
     emit Request_Received(slot, QString::fromUtf8(http::Mask_Request_Text(r.head + r.body)));
@@ -351,12 +434,42 @@ void WebServer::Serve(int slot) {
   }
 }
 
+void WebServer::Queue_Turn(Connection& c, bool first) {
+  if (!c.in_turns) {
+    c.in_turns = true;
+    (first ? first_turns_ : turns_).push_back(c.slot);
+  }
+  if (turns_due_) return;
+  turns_due_ = true;
+  QMetaObject::invokeMethod(this, [this] { Take_Turns(); }, Qt::QueuedConnection);
+}
+
+void WebServer::Take_Turns() {
+  turns_due_ = false;
+  const auto until = std::chrono::steady_clock::now() + kTurnsAtOnce;
+  while (!first_turns_.empty() || !turns_.empty()) {
+    std::deque<int>& from = first_turns_.empty() ? turns_ : first_turns_;
+    const int slot = from.front();
+    from.pop_front();
+    Connection* c = Find(slot);
+    if (!c || !c->in_turns) continue;
+    c->in_turns = false;
+    Serve(slot);
+    if (Find(slot) == c) Update_Use(*c);
+    if (std::chrono::steady_clock::now() >= until) break;
+  }
+  // The rest after what came meanwhile on the event loop.
+  if ((!first_turns_.empty() || !turns_.empty()) && !turns_due_) {
+    turns_due_ = true;
+    QMetaObject::invokeMethod(this, [this] { Take_Turns(); }, Qt::QueuedConnection);
+  }
+}
+
 void WebServer::Run_Deferred(Connection& c, WebDeferred deferred) {
   c.waiting = true;
-  Update_Use(c);
   // The wait is the server's, not the browser's: no clock runs meanwhile.
+  Update_Use(c);
   c.idle->stop();
-  c.whole->stop();
   c.stop = deferred.stop;
   const int slot = c.slot;
   const uint64_t serial = c.serial;
@@ -404,12 +517,7 @@ void WebServer::Page_Sent(Connection& c) {
     Close_Connection(slot, true);
     return;
   }
-  Time_Request(c);
-  Serve(slot);
-  Connection* still = Find(slot);
-  if (still == &c && !c.waiting && !c.ending && !c.Sending() && c.socket->bytesAvailable() > 0)
-    On_Ready_Read(slot);
-  if (Find(slot) == &c) Update_Use(c);
+  Queue_Turn(c, false);
 }
 
 bool WebServer::Answers_Held(const Connection& c) const {
@@ -420,19 +528,15 @@ void WebServer::On_Bytes_Written(int slot, qint64 bytes) {
   Connection* c = Find(slot);
   if (!c) return;
   if (options_.timings.WebIdleClose > 0) c->idle->start(options_.timings.WebIdleClose);
-  Time_Answer(*c, bytes);
+  c->to_system += static_cast<uint64_t>(bytes);
   if (c->file && c->socket->bytesToWrite() == 0) Send_Next_Piece(*c);
   // The next piece of a page goes once the socket holds less than a piece.
   if (Find(slot) == c && c->Sending() && c->socket->bytesToWrite() < static_cast<qint64>(kPagePieceBytes))
     Send_Next_Page_Piece(*c);
   // The client has taken enough of its answers: the requests held back
-  // are answered now.
-  if (Find(slot) == c && !c->waiting && !c->ending && !c->Sending() && !c->file && !Answers_Held(*c) &&
-      (!c->queue.empty() || c->socket->bytesAvailable() > 0)) {
-    Serve(slot);
-    if (Find(slot) == c && !c->waiting && !c->ending && !c->Sending() && c->socket->bytesAvailable() > 0)
-      On_Ready_Read(slot);
-  }
+  // take their turn.
+  if (Find(slot) == c && Can_Answer(*c) && (!c->queue.empty() || c->socket->bytesAvailable() > 0))
+    Queue_Turn(*c, false);
   if (Find(slot) == c) Update_Use(*c);
 }
 
@@ -544,6 +648,13 @@ void WebServer::Close_Connection(int slot, bool flush) {
     // said so); otherwise its disconnected signal gives the slot back.
     if (Find(slot) == c && c->socket->state() == QAbstractSocket::UnconnectedState) Release(slot);
   } else {
+    // What the system still holds for a client that does not take it would
+    // keep the close from reaching the client (it follows the data): the
+    // connection is reset instead, and the system lets go of it at once.
+    if (System_Unsent(*c->socket) > 0) {
+      const linger reset{1, 0};
+      ::setsockopt(static_cast<int>(c->socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    }
     c->socket->abort();
     Release(slot);
   }
@@ -563,7 +674,7 @@ void WebServer::Release(int slot) {
   gone->idle->stop();
   gone->whole->stop();
   gone->drain->stop();
-  gone->stall->stop();
+  gone->watch->stop();
   if (gone->socket->state() != QAbstractSocket::UnconnectedState) gone->socket->abort();
   gone->socket->deleteLater();
   slots_.Release(slot);

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -48,22 +49,33 @@ struct ListenOutcome {
 // page, from memory or from its file, and the icon in pieces as the socket
 // drains). A slot is given back on every close.
 // A connection quiet for WebIdleClose between requests is closed, and so is
-// one whose request is not whole WebRequestWhole after its first byte, and
-// one whose client leaves its answer unread: less than kLeastTakeBytes of
-// it taken (and not all) within WebRequestWhole; one
-// address holds at most max_per_address connections (an IPv6 host counted
-// by its /64). While slots are scarce one address holds at most a share of
-// them, and a connection that merely waits (its answer unread longest,
-// else idle longest between requests, else opening longest) is closed so
-// that a newcomer always finds a slot. Answers wait in the socket up to
+// one whose request is not whole WebRequestWhole after its first byte (the
+// time the server itself leaves the rest unread not counted), and one whose
+// client leaves its answers untaken: less than kLeastTakeBytes of them
+// taken (and not all) within WebRequestWhole. What the client has not taken
+// counts whole there: the bytes the socket still holds and those the system
+// holds for it that the client has not acknowledged, so that a send buffer
+// of the system hides no slow reader. One address holds at most
+// max_per_address connections (an IPv6 host counted by its /64). While
+// slots are scarce one address holds at most a share of them, and a
+// connection that merely waits (its answers untaken longest, else idle
+// longest between requests, else opening longest, else its pipelined
+// requests waiting for their turn longest) is closed so that a newcomer
+// always finds a slot. Answers wait in the socket up to
 // kHeldAnswerBytes; later requests are answered as the client takes them.
+// Requests are answered a few at a time a connection (kTurnAnswers), the
+// connections with more waiting taking turns (requests that come after a
+// pause before those of connections going on with theirs), with new
+// connections and new bytes taken between, so that no crowd of pipelined
+// requests keeps a newcomer waiting.
 // A request that asks for the connection to be closed, or an HTTP/1.0 one
 // that does not ask to keep it, is answered, then closed. Everything runs
 // on the event loop of the thread that made the server, except the slow
 // work of a deferred page, which runs on worker threads while the other
 // connections are answered: a log-in's check on two checkers, a step at a
-// time in turns fair by address, a report page on one of two page builders. Its connection waits for it; a connection that
-// goes asks its page to stop.
+// time in turns fair by address, a report page on one of two page
+// builders. Its connection waits for it; a connection that goes asks its
+// page to stop.
 class WebServer : public QObject {
   Q_OBJECT
 
@@ -76,12 +88,22 @@ class WebServer : public QObject {
   // Answers held in the socket for a client before its next requests are
   // answered.
   static constexpr qint64 kHeldAnswerBytes = 64 * 1024;
-  // An answer waiting in the socket must be taken at least this much at a
+  // Answers waiting for the client must be taken at least this much at a
   // time (or whole) within WebRequestWhole, else the connection is closed.
   static constexpr qint64 kLeastTakeBytes = 64 * 1024;
-  // A client that has taken nothing of its answer for this long is among
+  // A client that has taken nothing of its answers for this long is among
   // the first to give way when slots are scarce.
   static constexpr int kStallMs = 500;
+  // How often a connection whose answers wait is looked at: the system
+  // tells nothing when its client takes what it holds.
+  static constexpr int kWatchMs = kStallMs / 2;
+  // The system's send buffer of a connection, kept small: what waits for a
+  // slow client waits in the socket, unmade requests cost nothing.
+  static constexpr int kSystemSendBytes = 64 * 1024;
+  // Requests answered on a connection in one turn.
+  static constexpr int kTurnAnswers = 4;
+  // The longest run of turns before new connections and bytes are taken.
+  static constexpr std::chrono::milliseconds kTurnsAtOnce{5};
 
   WebServer(const WebDispatcher& dispatcher, WebServerOptions options, QObject* parent = nullptr);
   ~WebServer() override;
@@ -105,6 +127,8 @@ class WebServer : public QObject {
   bool Send_Raw(int slot, std::string_view bytes);
 
   int Connection_Count() const { return slots_.Count(); }
+  // Connections whose clients have stopped taking their answers.
+  int Unread_Count() const { return slots_.Unread(); }
   bool Slot_Taken(int slot) const { return slots_.Taken(slot); }
   const RequestTable& Requests() const { return table_; }
 
@@ -118,18 +142,31 @@ class WebServer : public QObject {
 
   void On_New_Connection();
   void On_Ready_Read(int slot);
-  // Answers the connection's framed requests in order until one must wait.
+  // The connection's turn: its next requests answered in order, up to
+  // kTurnAnswers, until one must wait; more are framed from the socket when
+  // none is left. A connection with more to answer joins the turns.
   void Serve(int slot);
+  void Read_Requests(Connection& c);
+  // Joins the connections waiting for a turn: those whose requests come
+  // after a pause (`first`) before those going on with theirs.
+  void Queue_Turn(Connection& c, bool first);
+  // Turns of the waiting connections in order, for at most kTurnsAtOnce.
+  void Take_Turns();
+  // No answer can go now: one is being made or sent, or answers wait.
+  bool Can_Answer(const Connection& c) const;
   void Run_Deferred(Connection& c, WebDeferred deferred);
   void On_Deferred_Done(int slot, uint64_t serial, const std::function<WebPageBody()>& finish);
-  // Starts or stops the whole-request clock as the framer holds a part of
-  // a request or none.
+  // Runs the whole-request clock while the framer holds a part of a
+  // request and the server reads; stops it, keeping the time spent, while
+  // the server leaves the rest unread.
   void Time_Request(Connection& c);
   // Tells the slot table whether the connection waits for its browser
-  // (opening or idle) or is being answered.
-  // An answer waiting in the socket is timed as its client takes it.
+  // (opening or idle), leaves its answers untaken, or is being answered.
   void Update_Use(Connection& c);
-  void Time_Answer(Connection& c, qint64 taken);
+  // Answers waiting for the client are timed as it takes them.
+  void Time_Answer(Connection& c);
+  // The least take is due: the connection closes unless it was met.
+  void On_Drain_Due(int slot);
   // Enough answers wait for the client that no more requests are answered.
   bool Answers_Held(const Connection& c) const;
   // Turns away a newcomer of `group`, or makes room for it; false when it
@@ -178,6 +215,10 @@ class WebServer : public QObject {
   std::chrono::steady_clock::time_point last_beat_{};
   uint64_t next_serial_ = 0;
   bool full_logged_ = false;
+  // Slots of connections waiting for a turn, in order (a slot whose
+  // connection went, or took its turn meanwhile, is passed over).
+  std::deque<int> first_turns_, turns_;
+  bool turns_due_ = false;
   // Last members: waited for before anything else goes.
   std::unique_ptr<FairWorkers> checkers_;
   QThreadPool page_builders_;

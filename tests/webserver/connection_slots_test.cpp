@@ -86,6 +86,9 @@ TEST(ConnectionSlots, TheConnectionWaitingLongestGivesWayOnlyWhileSlotsAreScarce
       {"an answer left unread before idle", {U::Idle, U::Opening, U::Unread}, {}, 0, 3},
       {"the answer unread longest", {U::Busy, U::Unread, U::Unread}, {}, 0, 2},
       {"taken again, no longer unread", {U::Idle, U::Unread}, {{2, U::Busy}}, 0, 1},
+      {"pipelined requests waiting after opening", {U::Queued, U::Opening}, {}, 0, 2},
+      {"the requests queued longest", {U::Busy, U::Queued, U::Queued}, {}, 0, 2},
+      {"queued only when nothing merely waits", {U::Busy, U::Queued, U::Busy}, {{2, U::Busy}}, 0, 0},
   };
   for (const Case& c : cases) {
     // Ten slots: scarce once every one is taken.

@@ -5,8 +5,9 @@
 // that ask a page every so often, connections that trickle a request that
 // never ends, connections that pipeline many requests and read their
 // answers a byte at a time, and one browser that asks the welcome page once
-// a second and times each answer. Every closed crowd connection is opened again after a
-// short pause, from the same address.
+// a second and times each answer. Every closed crowd connection is opened
+// again after a short pause, from the same address. How long each slow
+// reader was held before the server closed it is kept.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -37,13 +38,17 @@ class CrowdDriver {
     int kept_per_address = 0;
     std::string kept_request;
     std::chrono::milliseconds kept_every{30000};
+    // The kept-alive connections open only once Open_Kept is called, and
+    // the browser's `settle` counts from then.
+    bool kept_wait = false;
     // Trickling connections: one byte of a request that never ends every
     // `trickle_every`.
     std::vector<std::string> trickle_addresses;
     int trickle_per_address = 0;
     std::chrono::milliseconds trickle_every{2000};
-    // Slow readers: `slow_requests` copies of `kept_request` sent at once,
-    // then one byte of the answers read every `slow_read_every`.
+    // Slow readers: `slow_requests` copies of `kept_request` sent at once
+    // (what the system does not take at once follows as it can), then one
+    // byte of the answers read every `slow_read_every`.
     std::vector<std::string> slow_addresses;
     int slow_per_address = 0;
     int slow_requests = 200;
@@ -72,6 +77,7 @@ class CrowdDriver {
   }
 
   void Start() { thread_ = std::thread([this] { Run(); }); }
+  void Open_Kept() { open_kept_ = true; }
   bool Done() const { return done_.load(); }
   std::vector<Try> Tries() const {
     const std::lock_guard<std::mutex> hold(mutex_);
@@ -84,6 +90,17 @@ class CrowdDriver {
   long Kept_Answers() const { return kept_answers_.load(); }
   // Slow readers closed by the server so far.
   long Slow_Closed() const { return slow_closed_.load(); }
+  long Kept_Closed() const { return kept_closed_.load(); }
+  // How long each slow reader closed by the server had been connected, and
+  // (once done) how long each one still open at the end had been.
+  std::vector<std::chrono::milliseconds> Slow_Lives() const {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    return slow_lives_;
+  }
+  std::vector<std::chrono::milliseconds> Slow_Still_Open() const {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    return slow_open_;
+  }
 
  private:
   enum class Kind { Kept, Trickle, Slow, Browser };
@@ -95,8 +112,17 @@ class CrowdDriver {
     Clock::time_point reopen_at{};
     Clock::time_point next_send{};
     Clock::time_point opened_at{};
+    Clock::time_point connected_at{};
     std::string got;
+    std::string out;  // what is still to be sent
   };
+
+  static Peer Make_Peer(Kind kind, const std::string& from) {
+    Peer p;
+    p.kind = kind;
+    p.from = Address(from, 0);
+    return p;
+  }
 
   static sockaddr_in Address(const std::string& text, uint16_t port) {
     sockaddr_in a{};
@@ -123,6 +149,7 @@ class CrowdDriver {
     p.connected = false;
     p.opened_at = now;
     p.got.clear();
+    p.out.clear();
     epoll_event ev{};
     ev.events = EPOLLIN | EPOLLOUT | EPOLLRDHUP;
     ev.data.u64 = index;
@@ -141,6 +168,21 @@ class CrowdDriver {
 
   void Send(Peer& p, const std::string& bytes) {
     if (::send(p.fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) < 0 && errno != EAGAIN) p.connected = false;
+  }
+  // Sends what the system takes of `p.out` now.
+  void Send_Out(Peer& p) {
+    const ssize_t n = ::send(p.fd, p.out.data(), p.out.size(), MSG_NOSIGNAL);
+    if (n > 0) p.out.erase(0, static_cast<size_t>(n));
+  }
+  // A slow reader closed by the server.
+  void Slow_Gone(Peer& p, Clock::time_point now) {
+    ++closed_;
+    ++slow_closed_;
+    {
+      const std::lock_guard<std::mutex> hold(mutex_);
+      slow_lives_.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(now - p.connected_at));
+    }
+    Close_Peer(p, now);
   }
 
   // A whole answer: a page's status line and header, and as many body
@@ -173,6 +215,7 @@ class CrowdDriver {
         return;
       }
       p.connected = true;
+      p.connected_at = now;
       if (p.kind != Kind::Browser) ++open_;
       epoll_event ev{};
       // A slow reader reads on its own clock, so only its close wakes it.
@@ -183,11 +226,7 @@ class CrowdDriver {
       if (p.kind == Kind::Browser) Send(p, plan_.browser_request);
     }
     if (p.kind == Kind::Slow) {
-      if (events & (EPOLLRDHUP | EPOLLHUP | EPOLLERR)) {
-        ++closed_;
-        ++slow_closed_;
-        Close_Peer(p, now);
-      }
+      if (events & (EPOLLRDHUP | EPOLLHUP | EPOLLERR)) Slow_Gone(p, now);
       return;
     }
     if (events & (EPOLLIN | EPOLLRDHUP | EPOLLHUP | EPOLLERR)) {
@@ -215,6 +254,7 @@ class CrowdDriver {
       }
       if (gone) {
         if (p.kind != Kind::Browser) ++closed_;
+        if (p.kind == Kind::Kept) ++kept_closed_;
         Close_Peer(p, now);
       }
     }
@@ -223,21 +263,27 @@ class CrowdDriver {
   void Run() {
     epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
     for (const std::string& a : plan_.kept_addresses)
-      for (int i = 0; i < plan_.kept_per_address; ++i) peers_.push_back(Peer{Kind::Kept, Address(a, 0), -1, false, {}, {}, {}, {}});
+      for (int i = 0; i < plan_.kept_per_address; ++i) peers_.push_back(Make_Peer(Kind::Kept, a));
     for (const std::string& a : plan_.trickle_addresses)
-      for (int i = 0; i < plan_.trickle_per_address; ++i) peers_.push_back(Peer{Kind::Trickle, Address(a, 0), -1, false, {}, {}, {}, {}});
+      for (int i = 0; i < plan_.trickle_per_address; ++i) peers_.push_back(Make_Peer(Kind::Trickle, a));
     for (const std::string& a : plan_.slow_addresses)
-      for (int i = 0; i < plan_.slow_per_address; ++i) peers_.push_back(Peer{Kind::Slow, Address(a, 0), -1, false, {}, {}, {}, {}});
-    peers_.push_back(Peer{Kind::Browser, Address(plan_.browser_address, 0), -1, false, {}, {}, {}, {}});
+      for (int i = 0; i < plan_.slow_per_address; ++i) peers_.push_back(Make_Peer(Kind::Slow, a));
+    peers_.push_back(Make_Peer(Kind::Browser, plan_.browser_address));
     std::string pipelined;
     for (int i = 0; i < plan_.slow_requests; ++i) pipelined += plan_.kept_request;
     Peer& browser = peers_.back();
     const Clock::time_point start = Clock::now();
     // The crowd opens in waves, so that the listener's queue is not flooded.
-    for (size_t i = 0; i + 1 < peers_.size(); ++i) peers_[i].reopen_at = start + std::chrono::milliseconds(i / 2);
+    const auto open_wave = [&](Clock::time_point from, bool kept) {
+      for (size_t i = 0; i + 1 < peers_.size(); ++i)
+        if ((peers_[i].kind == Kind::Kept) == kept)
+          peers_[i].reopen_at = from == Clock::time_point::max() ? from : from + std::chrono::milliseconds(i / 2);
+    };
+    open_wave(start, false);
+    open_wave(plan_.kept_wait ? Clock::time_point::max() : start, true);
     browser.reopen_at = Clock::time_point::max();
-    const Clock::time_point first_try = start + plan_.settle;
-    const Clock::time_point end = first_try + plan_.span;
+    Clock::time_point first_try = plan_.kept_wait ? Clock::time_point::max() : start + plan_.settle;
+    Clock::time_point end = plan_.kept_wait ? Clock::time_point::max() : first_try + plan_.span;
     Clock::time_point next_try = first_try;
     const std::string trickle_head = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Pad: ";
     std::vector<epoll_event> events(256);
@@ -249,6 +295,11 @@ class CrowdDriver {
         if (p.fd >= 0) On_Event(p, events[static_cast<size_t>(i)].events, now);
       }
       now = Clock::now();
+      if (first_try == Clock::time_point::max() && open_kept_.load()) {
+        open_wave(now, true);
+        next_try = first_try = now + plan_.settle;
+        end = first_try + plan_.span;
+      }
       if (now >= end && !browser_busy_) break;
       if (!browser_busy_ && now >= next_try && now < end) {
         browser_busy_ = true;
@@ -277,18 +328,17 @@ class CrowdDriver {
           p.next_send = now + plan_.kept_every;
         } else if (p.kind == Kind::Slow) {
           if (p.got.empty()) {
-            Send(p, pipelined);
+            p.out = pipelined;
             p.got = "sent";
           } else {
             char byte = 0;
             const ssize_t n = ::recv(p.fd, &byte, 1, 0);
             if (n == 0 || (n < 0 && errno != EAGAIN)) {
-              ++closed_;
-              ++slow_closed_;
-              Close_Peer(p, now);
+              Slow_Gone(p, now);
               continue;
             }
           }
+          if (!p.out.empty()) Send_Out(p);
           p.next_send = now + plan_.slow_read_every;
         } else {
           Send(p, p.got.empty() ? trickle_head : std::string("a"));
@@ -296,6 +346,13 @@ class CrowdDriver {
           p.next_send = now + plan_.trickle_every;
         }
       }
+    }
+    {
+      const Clock::time_point now = Clock::now();
+      const std::lock_guard<std::mutex> hold(mutex_);
+      for (const Peer& p : peers_)
+        if (p.kind == Kind::Slow && p.fd >= 0 && p.connected)
+          slow_open_.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(now - p.connected_at));
     }
     for (Peer& p : peers_) Close_Peer(p, Clock::now());
     ::close(epoll_);
@@ -309,9 +366,11 @@ class CrowdDriver {
   std::thread thread_;
   std::atomic<bool> stop_{false};
   std::atomic<bool> done_{false};
-  std::atomic<long> closed_{0}, open_{0}, kept_answers_{0}, slow_closed_{0};
+  std::atomic<bool> open_kept_{false};
+  std::atomic<long> closed_{0}, open_{0}, kept_answers_{0}, slow_closed_{0}, kept_closed_{0};
   mutable std::mutex mutex_;
   std::vector<Try> tries_;
+  std::vector<std::chrono::milliseconds> slow_lives_, slow_open_;
 };
 
 }  // namespace ovira::test

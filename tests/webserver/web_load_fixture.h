@@ -196,7 +196,7 @@ class WebLoadTest : public test::WindowTest {
     server.reset();
     Set_Program_Clock(nullptr);
   }
-  void Start(int accounts, int idle_close_ms) {
+  void Start(int accounts, int idle_close_ms, int request_whole_ms = WebTimings{}.WebRequestWhole) {
     test::Write_Web_Directory(app.path());
     const auto call = [](const std::string& user, const char* total) {
       return test::Entry_Of({{test::fUser, user},
@@ -220,6 +220,7 @@ class WebLoadTest : public test::WindowTest {
     WebTimings t;
     t.WebRefreshFirst = t.WebRefresh = t.WebAutoClose = t.WebLogoutTick = t.WebRequestLamp = 0;
     t.WebIdleClose = idle_close_ms;
+    t.WebRequestWhole = request_whole_ms;
     server = std::make_unique<WebReportServer>(t);
     server->Reports().Set_Report_Entry(
         "SUM", Web_Summary_Entry(server->Sessions(), server->Pages(), server->Reports().Pages(), server->str_Web_VAT()));

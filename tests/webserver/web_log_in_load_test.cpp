@@ -3,6 +3,9 @@
 // pass wrong ones in flight.
 #include "web_load_fixture.h"
 
+#include <condition_variable>
+#include <mutex>
+
 namespace ovira::load_test {
 namespace {
 
@@ -138,7 +141,10 @@ TEST_F(WebLoadTest, ARightLogInFromAFreshAddressPassesFortyWrongOnesInFlight) {
 // current form and in the older one (a full verification each): the checks
 // in flight count toward the address's limit, so no more words are checked
 // than lock it, the right word gets the log-in page, and another address
-// logs on at once.
+// logs on at once. The checks are held as they begin until every log-in
+// has arrived, so that all would be in flight together: those past the
+// limit get the log-in page while the checks are still held, and exactly as
+// many words are checked as lock the address.
 TEST_F(WebLoadTest, TwentyWrongLogInsAtOnceFromOneAddressCheckNoMoreThanLockIt) {
   struct Case {
     bool older;
@@ -154,6 +160,24 @@ TEST_F(WebLoadTest, TwentyWrongLogInsAtOnceFromOneAddressCheckNoMoreThanLockIt) 
     const QHostAddress guesser = From(k.older ? 20 : 10), other = From(k.older ? 21 : 11);
     const std::string who = guesser.toString().toStdString();
     QObject::connect(&server->Server(), &WebServer::Request_Received, [&] { ++received; });
+    struct Gate {
+      std::mutex m;
+      std::condition_variable changed;
+      bool open = false;
+      int begun = 0;  // checks that verified a word
+    };
+    const auto gate = std::make_shared<Gate>();
+    // Bounded, so that a check held by mistake fails the test rather than
+    // hanging it.
+    server->Set_Check_Gate([gate] {
+      std::unique_lock<std::mutex> hold(gate->m);
+      ++gate->begun;
+      gate->changed.wait_for(hold, std::chrono::seconds(60), [&] { return gate->open; });
+    });
+    const auto begun = [gate] {
+      const std::lock_guard<std::mutex> hold(gate->m);
+      return gate->begun;
+    };
 
     constexpr int kTries = 20;
     std::vector<std::unique_ptr<Browser>> tries;
@@ -162,12 +186,26 @@ TEST_F(WebLoadTest, TwentyWrongLogInsAtOnceFromOneAddressCheckNoMoreThanLockIt) 
     ASSERT_TRUE(Wait_Long([&] { return server->Server().Connection_Count() == kTries + 1; }));
     for (int t = 0; t < kTries; ++t) tries[static_cast<size_t>(t)]->Send(Post("/CMD_LOGIN_ENG", Log_In_Body("Wrong-" + std::to_string(t))));
     ASSERT_TRUE(Wait_Long([&] { return received == kTries; }));
-    right.Send(Post("/CMD_LOGIN_ENG", Log_In_Body(k.right)));
-    ASSERT_TRUE(Wait_Long([&] {
+    const auto answered = [&] {
       size_t n = right.pages.size();
       for (const auto& b : tries) n += b->pages.size();
-      return n == kTries + 1u;
-    }));
+      return n;
+    };
+    constexpr size_t kUnchecked = kTries - LogInFailures::kMaxFailures;
+    EXPECT_TRUE(test::Pump_Until([&] { return answered() >= kUnchecked && begun() > 0; }, std::chrono::seconds(20)))
+        << answered() << " log-ins answered while the checks were held";
+    right.Send(Post("/CMD_LOGIN_ENG", Log_In_Body(k.right)));
+    EXPECT_TRUE(test::Pump_Until([&] { return answered() >= kUnchecked + 1; }, std::chrono::seconds(20)))
+        << "the right word behind them was not answered while the checks were held";
+    EXPECT_EQ(answered(), kUnchecked + 1);
+    EXPECT_EQ(begun(), 1) << "checks of one address verify one at a time";
+    {
+      const std::lock_guard<std::mutex> hold(gate->m);
+      gate->open = true;
+    }
+    gate->changed.notify_all();
+    ASSERT_TRUE(Wait_Long([&] { return answered() == kTries + 1u; }));
+    EXPECT_EQ(begun(), LogInFailures::kMaxFailures) << "words checked";
     for (const auto& b : tries) EXPECT_TRUE(Is_Log_In_Page(b->pages[0]));
     EXPECT_TRUE(Is_Log_In_Page(right.pages[0])) << right.pages[0];
     EXPECT_EQ(server->Sessions().Count(), 0);

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <thread>
 #include <variant>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -205,8 +206,11 @@ TEST_F(WebServerTest, AHeadGetsTheHeadAloneAndTheNextAnswerOnTheConnectionReadsW
 }
 
 // A client that pipelines many requests and takes none of the answers is
-// closed once its answers have waited the whole-request time untaken; one
-// that takes its answers as they come gets every one of them, in order.
+// closed once its answers have waited the whole-request time untaken, long
+// before the idle close could end it (nothing else closes it: the part of
+// a request it sent stays unread by the server's choice, which its clock
+// does not count); one that takes its answers as they come gets every one
+// of them, in order.
 TEST_F(WebServerTest, AClientThatLeavesItsAnswersUntakenIsClosed) {
   WebServerOptions options;
   options.timings.WebRequestWhole = 500;
@@ -225,8 +229,15 @@ TEST_F(WebServerTest, AClientThatLeavesItsAnswersUntakenIsClosed) {
   ASSERT_TRUE(test::Pump_Until([&] { return server->Connection_Count() == 1; }));
   stuck.write(pipelined.data(), static_cast<qint64>(pipelined.size()));
   const auto sent = std::chrono::steady_clock::now();
-  EXPECT_TRUE(test::Pump_Until([&] { return server->Connection_Count() == 0; }, std::chrono::seconds(60)));
-  EXPECT_GE(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(options.timings.WebRequestWhole));
+  // Well inside the idle close, whatever the machine's speed.
+  constexpr auto kBound = std::chrono::seconds(25);
+  static_assert(kBound < std::chrono::milliseconds(60000) / 2);
+  const bool closed = test::Pump_Until([&] { return server->Connection_Count() == 0; }, kBound);
+  const auto took = std::chrono::steady_clock::now() - sent;
+  ASSERT_TRUE(closed) << "the connection whose answers wait untaken is still open after "
+                      << std::chrono::duration_cast<std::chrono::seconds>(took).count() << " s";
+  EXPECT_GE(took, std::chrono::milliseconds(options.timings.WebRequestWhole));
+  EXPECT_LT(took, std::chrono::milliseconds(options.timings.WebIdleClose) / 2);
   stuck.abort();
 
   auto reader = Connect();
@@ -235,6 +246,46 @@ TEST_F(WebServerTest, AClientThatLeavesItsAnswersUntakenIsClosed) {
                                std::chrono::seconds(120)))
       << reader->Answers();
   EXPECT_FALSE(reader->closed);
+}
+
+// Requests pipelined on one connection are answered a few at a time, in
+// turn with the other connections: a newcomer's request comes in between,
+// once the server has made only a few more of the pipelined answers
+// (counted, not timed: each answer costs a millisecond of work, and
+// answering the pipeline until the socket holds its fill would make more
+// than a hundred before it).
+TEST_F(WebServerTest, ANewcomersRequestIsAnsweredBetweenAnotherConnectionsPipelinedOnes) {
+  dispatcher.Set_Welcome_Page([](int slot) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1);
+    while (std::chrono::steady_clock::now() < until) {
+    }
+    return "welcome " + std::to_string(slot);
+  });
+  Start();
+  std::map<int, int> received;  // requests taken up, by slot
+  int pipelined_before_newcomer = -1;
+  QObject::connect(server.get(), &WebServer::Request_Received, [&](int slot, const QString&) {
+    if (++received[slot] == 1 && slot == 2) pipelined_before_newcomer = received[1];
+  });
+  constexpr int kRequests = 3000;
+  std::string pipelined;
+  for (int n = 0; n < kRequests; ++n) pipelined += "GET / HTTP/1.1\r\n\r\n";
+  auto crowd = Connect();
+  ASSERT_TRUE(test::Pump_Until([&] { return server->Connection_Count() == 1; }));
+  auto newcomer = Connect();
+  ASSERT_TRUE(test::Pump_Until([&] { return server->Connection_Count() == 2; }));
+  crowd->Send(pipelined);
+  ASSERT_TRUE(test::Pump_Until([&] { return crowd->Answers() > 0; }));
+  newcomer->Send("GET / HTTP/1.1\r\n\r\n");
+  const int sent_at = received[1];
+  ASSERT_TRUE(test::Pump_Until([&] { return newcomer->Answers() == 1; }, std::chrono::seconds(60)));
+  EXPECT_EQ(newcomer->Body(), "welcome 2");
+  EXPECT_LT(pipelined_before_newcomer - sent_at, 40)
+      << "pipelined answers made before the newcomer's: " << pipelined_before_newcomer << ", " << sent_at
+      << " when it was sent";
+  EXPECT_TRUE(test::Pump_Until([&] { return crowd->Answers() == static_cast<size_t>(kRequests); },
+                               std::chrono::seconds(120)))
+      << crowd->Answers();
 }
 
 TEST_F(WebServerTest, AnIdleConnectionIsClosedAndItsSlotFreed) {
