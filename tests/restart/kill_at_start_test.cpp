@@ -79,6 +79,9 @@ struct FirstKill {
   bool quiet;
   // The second moment the start after it may pass by (nullptr: none).
   const char* may_pass = nullptr;
+  // The kill leaves the month's summaries short of its last commit: only
+  // the next start's levelling brings them level.
+  bool summaries_short = false;
 };
 const FirstKill kFirstKills[] = {
     {"store-part-committed", false},  // a store part committed
@@ -89,13 +92,16 @@ const FirstKill kFirstKills[] = {
     // its summaries catch up and before the journal lets go of it; then
     // after the store has handed it back, before it leaves the queue and
     // the journal. The batch may have emptied the intake file by then.
-    {"month-committed@all", true, "settle-renamed"},
+    {"month-committed@all", true, "settle-renamed", true},
     {"commit-taken-back@all", true, "settle-renamed"},
 };
 
+// A number of its own for the n-th record of a site. Every site's numbers
+// are of one class: a summary sums only the calls of a class, so a
+// site of unclassed calls would hide a summary left short of them.
 std::string Number_Of(int site, int n) {
   char number[32];
-  std::snprintf(number, sizeof number, "0%d%07d", site + 1, n);
+  std::snprintf(number, sizeof number, "02%d%06d", site, n);
   return number;
 }
 
@@ -206,6 +212,11 @@ class KillAtStart : public ::testing::TestWithParam<std::tuple<int, int>> {
     return all;
   }
   fs::path Month() const { return app_ / "Record" / test::This_Month_File(); }
+  // The calls of the month a summary sums: those of a class.
+  long long Classed_Calls() const {
+    SQLite::Database month(Month().string(), SQLite::OPEN_READONLY);
+    return month.execAndGet("SELECT count(*) FROM Data WHERE CAST(Destype AS INTEGER) BETWEEN 1 AND 8").getInt64();
+  }
 
   // A run asked to die at a moment, and how it ended. A moment the run may
   // never reach (`may_pass`) leaves it to be killed once its backlog is
@@ -257,10 +268,9 @@ class KillAtStart : public ::testing::TestWithParam<std::tuple<int, int>> {
     ASSERT_EQ(rows.size(), numbers.size()) << Diag_Tail();
     EXPECT_EQ(rows, numbers);
     // A summary sums the calls of a class (a call of no class is in none).
-    SQLite::Database month(Month().string(), SQLite::OPEN_READONLY);
-    const long long classed =
-        month.execAndGet("SELECT count(*) FROM Data WHERE CAST(Destype AS INTEGER) BETWEEN 1 AND 8").getInt64();
+    const long long classed = Classed_Calls();
     EXPECT_GT(classed, 0);
+    EXPECT_EQ(classed, static_cast<long long>(numbers.size())) << "every call of every site has a class";
     const auto summed = test::Summed_Calls(app_ / "Record", test::This_Month_File());
     EXPECT_FALSE(summed.empty());
     for (const auto& [file, calls] : summed) EXPECT_EQ(calls, classed) << file;
@@ -276,9 +286,7 @@ class KillAtStart : public ::testing::TestWithParam<std::tuple<int, int>> {
   void Expect_Summary_Of_The_Month_From_Its_Files() {
     const std::string month_file = test::This_Month_File();
     const std::string mm_yyyy = "/" + month_file.substr(7, 2) + "/" + month_file.substr(9, 4);
-    SQLite::Database month(Month().string(), SQLite::OPEN_READONLY);
-    const long long classed =
-        month.execAndGet("SELECT count(*) FROM Data WHERE CAST(Destype AS INTEGER) BETWEEN 1 AND 8").getInt64();
+    const long long classed = Classed_Calls();
     for (const char* language : {"English", "Thai"}) {
       SCOPED_TRACE(language);
       ReportInputs inputs;
@@ -380,6 +388,12 @@ TEST_P(KillAtStart, EachRecordIsStoredAndArchivedOnce) {
     const test::MomentEnd first_end = Run_Killed_At(first, 300s, false);
     ASSERT_EQ(first_end, test::MomentEnd::Killed)
         << "the first run was not killed at its moment: " << test::Moment_End_Name(first_end) << "\n" << Diag_Tail();
+    if (kill.summaries_short) {
+      // Otherwise the case would pass without the start's levelling.
+      const long long classed = Classed_Calls();
+      for (const auto& [file, calls] : test::Summed_Calls(app_ / "Record", test::This_Month_File()))
+        ASSERT_LT(calls, classed) << file << ": the kill left the summary short of the month's last commit";
+    }
     // Records go on arriving while it is down, unless the kill is a quiet one.
     if (!kill.quiet) {
       for (const Backlog& b : layout.backlogs) Arrive(b.site, 7);
