@@ -203,8 +203,8 @@ class PowerCut : public ::testing::Test {
   }
 
   // Runs the program on the folder as it is, its file calls recorded, until
-  // its work is done, then stops it; answers the disk states a cut during
-  // that run could leave, each with what it interrupted.
+  // its start is over and every line taken, then stops it; answers the disk
+  // states a cut during that run could leave, each with what it interrupted.
   std::vector<std::pair<std::string, DiskState>> Cut_States() {
     std::vector<std::pair<std::string, DiskState>> out;
     DiskState initial;
