@@ -84,7 +84,13 @@ class PowerCut : public ::testing::Test {
     fs::create_symlink(build / "Ovira", app_ / "Ovira");
     for (int n = 1; n <= 4; ++n) fs::create_symlink(build / "Corvex", app_ / ("Corvex" + std::to_string(n)));
   }
-  void TearDown() override { End_Collectors(); }
+  void TearDown() override {
+    End_Collectors();
+    // Beside the folder, so not removed with it.
+    std::error_code ec;
+    fs::remove(Trace_File(), ec);
+    fs::remove(Output_File(), ec);
+  }
   // The collectors a run starts live on by design; each run's end ends them.
   void End_Collectors() {
     std::vector<fs::path> collectors;
