@@ -84,7 +84,13 @@ class PowerCut : public ::testing::Test {
     fs::create_symlink(build / "Ovira", app_ / "Ovira");
     for (int n = 1; n <= 4; ++n) fs::create_symlink(build / "Corvex", app_ / ("Corvex" + std::to_string(n)));
   }
-  void TearDown() override { End_Collectors(); }
+  void TearDown() override {
+    End_Collectors();
+    // Beside the folder, so not removed with it.
+    std::error_code ec;
+    fs::remove(Trace_File(), ec);
+    fs::remove(Output_File(), ec);
+  }
   // The collectors a run starts live on by design; each run's end ends them.
   void End_Collectors() {
     std::vector<fs::path> collectors;
@@ -136,21 +142,58 @@ class PowerCut : public ::testing::Test {
   fs::path Output_File() const { return app_.path().string() + ".output"; }
   std::string Output() const { return test::Read_Text(Output_File()); }
   fs::path Month() const { return app_ / "Record" / test::This_Month_File(); }
-  bool Ready() const { return test::Diag_Text(app_.path()).find("ready (Make_Ready)") != std::string::npos; }
-  bool Nothing_Waits() const {
+  // How many runs on this folder have ended their start. A built state may
+  // carry the log of the run it was built from: a run's own ready line is
+  // the one past the count taken before it started.
+  std::size_t Ready_Count() const { return test::Diag_Count(app_.path(), "ready (Make_Ready)"); }
+  // What still keeps a start after `ready_before` from being over: its own
+  // ready line (the journal loaded, the last run's intake file settled, the
+  // raw lines it names written) and every line taken from the hand-off and
+  // intake files. Empty when nothing does.
+  std::string Start_Waits(std::size_t ready_before) const {
     std::error_code ec;
-    const fs::path hand_off = app_ / "Temp1.Tmp";
-    if (fs::exists(hand_off, ec) && fs::file_size(hand_off, ec) > 0) return false;
-    return !fs::exists(Intake_File(), ec) || fs::file_size(Intake_File(), ec) == 0;
+    if (Ready_Count() <= ready_before) return "no ready line of this run";
+    for (const fs::path& file : {app_ / "Temp1.Tmp", Intake_File()})
+      if (fs::exists(file, ec) && fs::file_size(file, ec) > 0) return "lines wait in " + file.filename().string();
+    return {};
   }
-  bool All_Stored() const { return Ready() && Nothing_Waits() && test::Month_Rows(Month()) >= records_; }
 
   // A first run killed at a moment, leaving the page cache's state as the
-  // next run's start.
+  // next run's start; a run whose work is over without the moment fails at
+  // once.
   void Run_Killed_At(const std::string& kill_at) {
-    auto program = Start(kill_at, false);
-    ASSERT_TRUE(test::Eventually([&] { return !program->Running(); }, 120s)) << "never reached " << kill_at;
+    const std::size_t ready_before = Ready_Count();
+    const test::MomentEnd end = test::Run_To_Moment(
+        [&] { return Start(kill_at, false); }, app_.path(), Output_File(), kill_at,
+        [&] { return Start_Waits(ready_before).empty() && test::Month_Rows(Month()) >= records_ &&
+                     test::Journal_Let_Go(app_.path()); },
+        120s, false);
     End_Collectors();
+    ASSERT_EQ(end, test::MomentEnd::Killed) << kill_at << ": " << test::Moment_End_Name(end) << "\n" << Output();
+  }
+
+  // Runs the program until its start is over and every line taken, then
+  // stops it: the stop stores whatever is still queued, and must find
+  // nothing left for a next start, the journal let go.
+  void Run_And_Stop(bool traced) {
+    const std::size_t ready_before = Ready_Count();
+    auto program = Start("", traced);
+    test::Eventually([&] { return !program->Running() || Start_Waits(ready_before).empty(); }, 120s);
+    const std::string waits = Start_Waits(ready_before);
+    // The run's own store, when it comes soon, is in the trace too.
+    if (traced)
+      test::Eventually([&] { return test::Month_Rows(Month()) >= records_ && test::Journal_Let_Go(app_.path()); }, 5s);
+    program->Signal(SIGTERM);
+    EXPECT_TRUE(test::Eventually([&] { return !program->Running(); }, 120s));
+    End_Collectors();
+    EXPECT_EQ(waits, "") << "the start was not over\n" << Diag_Tail();
+    EXPECT_EQ(program->Exit_Code(), 0) << "the stop found something left for the next start\n" << Diag_Tail();
+    EXPECT_TRUE(test::Journal_Let_Go(app_.path())) << "the journal let go of every call and raw line";
+  }
+  // The start's, the intake's, the journal's and the store's lines of the
+  // diagnostic log, for a failure.
+  std::string Diag_Tail() const {
+    return test::Diag_Lines_Of(app_.path(), {"startup", "intake", "journal", "archive", "store", "shutdown"});
   }
 
   // The folder as it is now, with each file's inode.
@@ -166,24 +209,16 @@ class PowerCut : public ::testing::Test {
   }
 
   // Runs the program on the folder as it is, its file calls recorded, until
-  // every line is taken, then stops it (the stop stores what waits); answers the disk states a
-  // cut during that run could leave, each with what it interrupted.
+  // its start is over and every line taken, then stops it; answers the disk
+  // states a cut during that run could leave, each with what it interrupted.
   std::vector<std::pair<std::string, DiskState>> Cut_States() {
     std::vector<std::pair<std::string, DiskState>> out;
     DiskState initial;
     std::map<std::string, std::uint64_t> inodes;
     Snapshot(initial, inodes);
     fs::remove(Trace_File());
-    {
-      // Every line taken, and stored by the run or else by its stop.
-      auto program = Start("", true);
-      EXPECT_TRUE(test::Eventually([&] { return Ready() && Nothing_Waits(); }, 120s)) << Output();
-      test::Eventually([&] { return All_Stored() && !fs::exists(Pending_Journal_File()); }, 5s);
-      program->Signal(SIGTERM);
-      EXPECT_TRUE(test::Eventually([&] { return !program->Running(); }, 120s));
-      End_Collectors();
-      EXPECT_EQ(test::Month_Rows(Month()), records_) << "the traced run stored every record";
-    }
+    Run_And_Stop(true);
+    EXPECT_EQ(test::Month_Rows(Month()), records_) << "the traced run stored every record";
     const std::vector<FileCall> calls = test::Read_File_Calls(Trace_File());
     EXPECT_GT(calls.size(), 10u) << "the recorder saw the program's file calls";
     CutModel model(app_.path(), initial, inodes);
@@ -220,8 +255,8 @@ class PowerCut : public ::testing::Test {
     return out;
   }
 
-  // The program started on a built state and run until everything waiting
-  // is stored, then stopped.
+  // The program started on a built state and run until its own start is
+  // over, whatever log the state carries, then stopped.
   void Start_On(const DiskState& state) {
     Wipe();
     for (const char* folder : {"Setting", "Record", "Temp"}) app_.Make_Folder(folder);
@@ -230,13 +265,7 @@ class PowerCut : public ::testing::Test {
       fs::create_directories((app_ / rel).parent_path());
       app_.Write(rel, content);
     }
-    auto program = Start("", false);
-    // Every line taken: the stop stores whatever is still queued.
-    test::Eventually([&] { return !program->Running() || (Ready() && Nothing_Waits()); }, 60s);
-    std::this_thread::sleep_for(300ms);  // for a late double to show
-    program->Signal(SIGTERM);
-    EXPECT_TRUE(test::Eventually([&] { return !program->Running(); }, 60s));
-    End_Collectors();
+    Run_And_Stop(false);
   }
 
   // Each record is one row and one raw archive line.

@@ -79,6 +79,9 @@ struct FirstKill {
   bool quiet;
   // The second moment the start after it may pass by (nullptr: none).
   const char* may_pass = nullptr;
+  // The kill leaves the month's summaries short of its last commit: only
+  // the next start's levelling brings them level.
+  bool summaries_short = false;
 };
 const FirstKill kFirstKills[] = {
     {"store-part-committed", false},  // a store part committed
@@ -89,13 +92,16 @@ const FirstKill kFirstKills[] = {
     // its summaries catch up and before the journal lets go of it; then
     // after the store has handed it back, before it leaves the queue and
     // the journal. The batch may have emptied the intake file by then.
-    {"month-committed@all", true, "settle-renamed"},
+    {"month-committed@all", true, "settle-renamed", true},
     {"commit-taken-back@all", true, "settle-renamed"},
 };
 
+// A number of its own for the n-th record of a site. Every site's numbers
+// are of one class: a summary sums only the calls of a class, so a
+// site of unclassed calls would hide a summary left short of them.
 std::string Number_Of(int site, int n) {
   char number[32];
-  std::snprintf(number, sizeof number, "0%d%07d", site + 1, n);
+  std::snprintf(number, sizeof number, "02%d%06d", site, n);
   return number;
 }
 
@@ -186,21 +192,10 @@ class KillAtStart : public ::testing::TestWithParam<std::tuple<int, int>> {
   }
   std::string Output() const { return test::Read_Text(app_ / "output.txt"); }
   // The intake's and the journal's lines of the diagnostic log, for a failure.
-  std::string Diag_Tail() const {
-    std::string out;
-    for (const std::string_view event : {"intake", "journal", "archive"})
-      for (const std::string& text : app_.Diag_Texts(event)) out += std::string(event) + ": " + text + "\n";
-    return out;
-  }
+  std::string Diag_Tail() const { return test::Diag_Lines_Of(app_.path(), {"intake", "journal", "archive"}); }
   // How many runs on this folder have ended their start: a run is ready
   // once the count has grown past what it was before the run.
-  std::size_t Ready_Count() const {
-    const std::string diag = test::Diag_Text(app_.path());
-    std::size_t n = 0;
-    for (auto at = diag.find("ready (Make_Ready)"); at != std::string::npos; at = diag.find("ready (Make_Ready)", at + 1))
-      ++n;
-    return n;
-  }
+  std::size_t Ready_Count() const { return test::Diag_Count(app_.path(), "ready (Make_Ready)"); }
   bool Nothing_Waits() const {
     std::error_code ec;
     for (int site = 1; site <= 2; ++site) {
@@ -217,26 +212,28 @@ class KillAtStart : public ::testing::TestWithParam<std::tuple<int, int>> {
     return all;
   }
   fs::path Month() const { return app_ / "Record" / test::This_Month_File(); }
+  // The calls of the month a summary sums: those of a class.
+  long long Classed_Calls() const {
+    SQLite::Database month(Month().string(), SQLite::OPEN_READONLY);
+    return month.execAndGet("SELECT count(*) FROM Data WHERE CAST(Destype AS INTEGER) BETWEEN 1 AND 8").getInt64();
+  }
 
-  // A run killed at its moment; false when the run ended otherwise. A
-  // moment the run may never reach (`may_pass`) leaves it to be killed once
-  // its backlog is done; any other is waited for, however late it comes.
-  bool Run_Killed_At(const std::string& kill_at, std::chrono::seconds ceiling, bool may_pass = true) {
-    const std::size_t said_before = Output().size();
+  // A run asked to die at a moment, and how it ended. A moment the run may
+  // never reach (`may_pass`) leaves it to be killed once its backlog is
+  // done. Any other must come within the run's own work: once that is over
+  // (its start ended, every record stored, the journal let go) the run is
+  // stopped, and a run without its moment is known at once, not at the
+  // ceiling.
+  test::MomentEnd Run_Killed_At(const std::string& kill_at, std::chrono::seconds ceiling, bool may_pass = true) {
     const std::size_t ready_before = Ready_Count();
-    auto program = Start(kill_at);
-    test::Eventually(
-        [&] {
-          return !program->Running() ||
-                 (may_pass && Ready_Count() > ready_before && Nothing_Waits() && test::Month_Rows(Month()) >= Sent());
-        },
-        ceiling);
-    const bool self = !program->Running();
-    program->Signal(SIGKILL);
-    test::Eventually([&] { return !program->Running(); });
+    auto done = [&] {
+      return Ready_Count() > ready_before && Nothing_Waits() && test::Month_Rows(Month()) >= Sent() &&
+             (may_pass || test::Journal_Let_Go(app_.path()));
+    };
+    const test::MomentEnd end =
+        test::Run_To_Moment([&] { return Start(kill_at); }, app_.path(), app_ / "output.txt", kill_at, done, ceiling, may_pass);
     End_Collectors();
-    const std::string moment = kill_at.substr(0, kill_at.find('@'));
-    return self && Output().find("killed at " + moment, said_before) != std::string::npos;
+    return end;
   }
 
   // A clean run to the end of everything that waits, stopped by SIGTERM.
@@ -271,10 +268,9 @@ class KillAtStart : public ::testing::TestWithParam<std::tuple<int, int>> {
     ASSERT_EQ(rows.size(), numbers.size()) << Diag_Tail();
     EXPECT_EQ(rows, numbers);
     // A summary sums the calls of a class (a call of no class is in none).
-    SQLite::Database month(Month().string(), SQLite::OPEN_READONLY);
-    const long long classed =
-        month.execAndGet("SELECT count(*) FROM Data WHERE CAST(Destype AS INTEGER) BETWEEN 1 AND 8").getInt64();
+    const long long classed = Classed_Calls();
     EXPECT_GT(classed, 0);
+    EXPECT_EQ(classed, static_cast<long long>(numbers.size())) << "every call of every site has a class";
     const auto summed = test::Summed_Calls(app_ / "Record", test::This_Month_File());
     EXPECT_FALSE(summed.empty());
     for (const auto& [file, calls] : summed) EXPECT_EQ(calls, classed) << file;
@@ -290,9 +286,7 @@ class KillAtStart : public ::testing::TestWithParam<std::tuple<int, int>> {
   void Expect_Summary_Of_The_Month_From_Its_Files() {
     const std::string month_file = test::This_Month_File();
     const std::string mm_yyyy = "/" + month_file.substr(7, 2) + "/" + month_file.substr(9, 4);
-    SQLite::Database month(Month().string(), SQLite::OPEN_READONLY);
-    const long long classed =
-        month.execAndGet("SELECT count(*) FROM Data WHERE CAST(Destype AS INTEGER) BETWEEN 1 AND 8").getInt64();
+    const long long classed = Classed_Calls();
     for (const char* language : {"English", "Thai"}) {
       SCOPED_TRACE(language);
       ReportInputs inputs;
@@ -391,7 +385,15 @@ TEST_P(KillAtStart, EachRecordIsStoredAndArchivedOnce) {
     SCOPED_TRACE(std::string(layout.name) + ": killed at " + first + ", then " +
                  (second.empty() ? std::string("a clean start") : "at " + second));
     ASSERT_NO_FATAL_FAILURE(Lay_Out(layout));
-    ASSERT_TRUE(Run_Killed_At(first, 300s, false)) << "the first run was not killed at its moment\n" << Output();
+    const test::MomentEnd first_end = Run_Killed_At(first, 300s, false);
+    ASSERT_EQ(first_end, test::MomentEnd::Killed)
+        << "the first run was not killed at its moment: " << test::Moment_End_Name(first_end) << "\n" << Diag_Tail();
+    if (kill.summaries_short) {
+      // Otherwise the case would pass without the start's levelling.
+      const long long classed = Classed_Calls();
+      for (const auto& [file, calls] : test::Summed_Calls(app_ / "Record", test::This_Month_File()))
+        ASSERT_LT(calls, classed) << file << ": the kill left the summary short of the month's last commit";
+    }
     // Records go on arriving while it is down, unless the kill is a quiet one.
     if (!kill.quiet) {
       for (const Backlog& b : layout.backlogs) Arrive(b.site, 7);
@@ -400,9 +402,10 @@ TEST_P(KillAtStart, EachRecordIsStoredAndArchivedOnce) {
       // A start that finds nothing of its moment to do runs on; only the
       // moment named may be passed by.
       const bool may_pass = kill.may_pass != nullptr && second == kill.may_pass;
-      const bool second_hit = Run_Killed_At(second, 120s, may_pass);
+      const test::MomentEnd second_end = Run_Killed_At(second, 120s, may_pass);
       if (!may_pass) {
-        EXPECT_TRUE(second_hit) << "the second run was not killed at " << second << "\n" << Output();
+        EXPECT_EQ(second_end, test::MomentEnd::Killed) << "the second run was not killed at " << second << ": "
+                                                       << test::Moment_End_Name(second_end) << "\n" << Diag_Tail();
       }
     }
     if (!kill.quiet) {

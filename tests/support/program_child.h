@@ -15,8 +15,10 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -52,6 +54,30 @@ inline std::string Diag_Text(const std::filesystem::path& app) {
   for (const auto& e : std::filesystem::directory_iterator(app / "Temp", ec))
     if (e.path().filename().string().rfind("Diag-", 0) == 0) all += Read_Text(e.path());
   return all;
+}
+
+// How many times the diagnostic log of a folder holds `text`: a run's own
+// line is the one past the count taken before it started, never a line an
+// earlier run left.
+inline std::size_t Diag_Count(const std::filesystem::path& app, std::string_view text) {
+  const std::string diag = Diag_Text(app);
+  std::size_t n = 0;
+  for (auto at = diag.find(text); at != std::string::npos; at = diag.find(text, at + text.size())) ++n;
+  return n;
+}
+
+// Whether the journal of a folder (DBaseLog.txt) has let go of everything:
+// it is gone, or holds no call entry and no raw archive line, only its
+// opening and closing lines and the sites' hand-over marks ("#...#" with
+// nothing after).
+inline bool Journal_Let_Go(const std::filesystem::path& app) {
+  for (const std::string& line : Split_Lines(Read_Text(app / "DBaseLog.txt"))) {
+    const std::string_view text = Trim_Blanks_View(line);
+    if (text.empty()) continue;
+    const std::size_t second = text.starts_with('#') ? text.find('#', 1) : std::string_view::npos;
+    if (second == std::string_view::npos || second + 1 < text.size()) return false;
+  }
+  return true;
 }
 
 // Live processes whose first argument is this program file (zombies left out).
@@ -161,6 +187,58 @@ class ProgramChild {
   bool exited_ = false;
   int status_ = 0;
 };
+
+// How a run asked to end at a kill moment (OVIRA_KILL_AT) ended.
+enum class MomentEnd {
+  Killed,    // at its moment, by its own work
+  Passed,    // its work was over without the moment
+  Ended,     // it ended by itself, not at its moment
+  TimedOut,  // neither within the ceiling
+};
+
+inline const char* Moment_End_Name(MomentEnd end) {
+  switch (end) {
+    case MomentEnd::Killed: return "killed at its moment";
+    case MomentEnd::Passed: return "its work done without its moment";
+    case MomentEnd::Ended: return "ended by itself without its moment";
+    case MomentEnd::TimedOut: return "still running at the ceiling";
+  }
+  return "";
+}
+
+// Starts a run asked to end at the kill moment `kill_at` and waits until it
+// ends there, or until `done` says its work is over (a moment not reached by
+// then is passed by, and that is known at once, not at the ceiling). A run
+// whose work is over is killed when `kill_when_done` (as a kill after its
+// backlog); otherwise it is stopped by SIGTERM, which the program takes on
+// its event loop after the step in hand: a moment that step reaches still
+// ends it there, and one that only the stop reaches does not count.
+inline MomentEnd Run_To_Moment(const std::function<std::unique_ptr<ProgramChild>()>& start,
+                               const std::filesystem::path& app, const std::filesystem::path& output,
+                               const std::string& kill_at, const std::function<bool()>& done,
+                               std::chrono::seconds ceiling, bool kill_when_done) {
+  const std::size_t said_before = Read_Text(output).size();
+  const std::size_t stops_before = Diag_Count(app, "stop requested");
+  const std::unique_ptr<ProgramChild> program = start();
+  const std::string said = "killed at " + kill_at.substr(0, kill_at.find('@'));
+  auto killed = [&] { return Read_Text(output).find(said, said_before) != std::string::npos; };
+  auto end = [&](int sig) {
+    program->Signal(sig);
+    Eventually([&] { return !program->Running(); }, ceiling);
+  };
+  const bool over = Eventually([&] { return !program->Running() || done(); }, ceiling);
+  if (!program->Running()) return killed() ? MomentEnd::Killed : MomentEnd::Ended;
+  if (!over || kill_when_done) {
+    end(SIGKILL);
+    return killed() ? MomentEnd::Killed : over ? MomentEnd::Passed : MomentEnd::TimedOut;
+  }
+  end(SIGTERM);
+  if (program->Running()) {
+    end(SIGKILL);
+    return MomentEnd::TimedOut;
+  }
+  return killed() && Diag_Count(app, "stop requested") == stops_before ? MomentEnd::Killed : MomentEnd::Passed;
+}
 
 // A SIEMENS HICOM 150 record of today, as the exchange prints it, to the
 // number given.

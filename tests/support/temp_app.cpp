@@ -63,6 +63,13 @@ bool TempApp::Diag_Has(std::string_view event, std::string_view text) const {
                      [&](const std::string& t) { return t.find(text) != std::string::npos; });
 }
 
+std::string Diag_Lines_Of(const std::filesystem::path& app, std::initializer_list<std::string_view> events) {
+  std::string out;
+  for (const std::string_view event : events)
+    for (const std::string& text : Diag_Texts(app, event)) out += std::string(event) + ": " + text + "\n";
+  return out;
+}
+
 std::vector<std::string> Diag_Texts(const std::filesystem::path& app, std::string_view event) {
   std::vector<std::filesystem::path> files;
   std::error_code ec;

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,5 +40,9 @@ class TempApp {
 // The texts of the diagnostic-log lines under <app>/Temp whose event word is
 // `event`: a line is "yyyy-mm-dd HH:mm:ss <program> <event> <text>".
 std::vector<std::string> Diag_Texts(const std::filesystem::path& app, std::string_view event);
+
+// The diagnostic-log lines of these event words, one "event: text" a line,
+// event by event: what a failure message shows of a run.
+std::string Diag_Lines_Of(const std::filesystem::path& app, std::initializer_list<std::string_view> events);
 
 }  // namespace ovira::test
