@@ -26,6 +26,7 @@
 #include "main/store/call_store.h"
 #include "platform/file_io.h"
 #include "power_cut/cut_states.h"
+#include "power_cut/traced_run.h"
 #include "reports/directory_file.h"
 #include "shared/announce.h"
 #include "store/store_entries.h"
@@ -551,12 +552,11 @@ TEST(EmailQueueRunFileCalls, TheAttachmentsAMailRunDeletesAreWrittenWithoutASync
   const fs::path trace = fs::path(root.path().toStdString()) / "file-calls";
   fs::create_directories(traced);
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("LD_PRELOAD", OVIRA_FILE_CALL_TRACE);
-  env.insert("FILE_TRACE_ROOT", QString::fromStdString(traced.string()));
-  env.insert("FILE_TRACE_LOG", QString::fromStdString(trace.string()));
+  for (const std::string& entry : test::File_Trace_Environment(traced, trace)) {
+    const auto is = entry.find('=');
+    env.insert(QString::fromStdString(entry.substr(0, is)), QString::fromStdString(entry.substr(is + 1)));
+  }
   env.insert("TMPDIR", QString::fromStdString(traced.string()));
-  // The recorder comes before the sanitizer's runtime.
-  env.insert("ASAN_OPTIONS", "detect_leaks=0:verify_asan_link_order=0");
   QProcess child;
   child.setProcessEnvironment(env);
   child.setProcessChannelMode(QProcess::MergedChannels);

@@ -22,9 +22,9 @@
 #include "platform/ini_file.h"
 #include "platform/kill_point.h"
 #include "power_cut/cut_states.h"
+#include "power_cut/traced_run.h"
 #include "shared/text.h"
 #include "store/store_fixture.h"
-#include "support/free_port.h"
 #include "support/program_child.h"
 #include "support/temp_app.h"
 
@@ -106,13 +106,7 @@ class PowerCut : public ::testing::Test {
     app_.Make_Folder("Setting");
     app_.Make_Folder("Record");
     app_.Make_Folder("Temp");
-    const std::vector<IniEntry> keys = {{"Systems", "intStepToGetData", "1"},
-                                        {"Corvex1", "Use", "Serial"},
-                                        {"Corvex1", "Port", "/nonexistent/tty"},
-                                        {"Corvex1", "Pabx", "SIEMENS HICOM 150"},
-                                        {"Corvex1", "MultiAction", "1"},
-                                        {"FixSerial", "IPServerPort", std::to_string(test::Free_Port())}};
-    ASSERT_TRUE(Ini_Put(app_ / "Setting/Configuration.ini", keys));
+    ASSERT_TRUE(Ini_Put(app_ / "Setting/Configuration.ini", test::Portless_Site_Keys()));
     std::string lines;
     for (int n = 0; n < records; ++n) lines += Record_Of(n) + "\r\n";
     ASSERT_TRUE(Append_File_Self_Locked(app_ / "Temp1.Tmp", lines));
@@ -130,11 +124,8 @@ class PowerCut : public ::testing::Test {
                                     "OVIRA_TIMINGS=StartWaitTicks=1,TimerOpenAppStep=20,CloseSettle=0,AnnounceTimeout=50",
                                     std::string(kKillAtVariable) + "=" + kill_at};
     if (traced) {
-      env.push_back("LD_PRELOAD=" OVIRA_FILE_CALL_TRACE);
-      env.push_back("FILE_TRACE_ROOT=" + app_.path().string());
-      env.push_back("FILE_TRACE_LOG=" + Trace_File().string());
-      // The recorder comes before the sanitizer's runtime.
-      env.push_back("ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0");
+      const std::vector<std::string> recorder = test::File_Trace_Environment(app_.path(), Trace_File());
+      env.insert(env.end(), recorder.begin(), recorder.end());
     }
     return std::make_unique<test::ProgramChild>(app_ / "Ovira", env, Output_File());
   }

@@ -19,7 +19,6 @@
 #include "platform/ini_file.h"
 #include "power_cut/cut_states.h"
 #include "power_cut/traced_run.h"
-#include "support/free_port.h"
 #include "support/program_child.h"
 #include "support/temp_app.h"
 
@@ -39,13 +38,7 @@ TEST(StartFolders, EachFolderAStartMakesIsSyncedBeforeTheTakeLetsGoOfAHandOffLin
     std::filesystem::create_symlink(build / "Corvex", collectors.back());
   }
   app.Make_Folder("Setting");
-  const std::vector<IniEntry> keys = {{"Systems", "intStepToGetData", "1"},
-                                      {"Corvex1", "Use", "Serial"},
-                                      {"Corvex1", "Port", "/nonexistent/tty"},
-                                      {"Corvex1", "Pabx", "SIEMENS HICOM 150"},
-                                      {"Corvex1", "MultiAction", "1"},
-                                      {"FixSerial", "IPServerPort", std::to_string(test::Free_Port())}};
-  ASSERT_TRUE(Ini_Put(app / "Setting/Configuration.ini", keys));
+  ASSERT_TRUE(Ini_Put(app / "Setting/Configuration.ini", test::Portless_Site_Keys()));
   constexpr int kRecords = 5;
   std::string lines;
   for (int n = 0; n < kRecords; ++n) lines += test::Siemens_Record_Today(test::Numbered(n)) + "\r\n";

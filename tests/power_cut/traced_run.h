@@ -5,7 +5,21 @@
 #include <string>
 #include <vector>
 
+#include "platform/ini_file.h"
+#include "support/free_port.h"
+
 namespace ovira::test {
+
+// The settings of one serial site whose port does not exist, so that only the
+// test fills its hand-off file.
+inline std::vector<IniEntry> Portless_Site_Keys() {
+  return {{"Systems", "intStepToGetData", "1"},
+          {"Corvex1", "Use", "Serial"},
+          {"Corvex1", "Port", "/nonexistent/tty"},
+          {"Corvex1", "Pabx", "SIEMENS HICOM 150"},
+          {"Corvex1", "MultiAction", "1"},
+          {"FixSerial", "IPServerPort", std::to_string(Free_Port())}};
+}
 
 inline std::vector<std::string> File_Trace_Environment(const std::filesystem::path& root,
                                                        const std::filesystem::path& log) {
