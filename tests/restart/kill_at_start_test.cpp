@@ -115,9 +115,7 @@ bool Makes_Call(const Layout& layout, int n) {
 std::vector<std::string> Record_Of(const Layout& layout, int site, int n) {
   const std::string number = Number_Of(site, n);
   if (std::string_view(layout.pabx) != kAlcatel) return {test::Siemens_Record_Today(number)};
-  const std::time_t now = std::time(nullptr);
-  std::tm today{};
-  localtime_r(&now, &today);
+  const std::tm& today = test::Test_Day();
   char year[16], month_day[32], serial[16];
   std::snprintf(year, sizeof year, "%02d", today.tm_year % 100);
   std::snprintf(month_day, sizeof month_day, "%02d%02d", Makes_Call(layout, n) ? today.tm_mon + 1 : 13, today.tm_mday);
@@ -319,9 +317,7 @@ class KillAtStart : public ::testing::TestWithParam<std::tuple<int, int>> {
   // A Reload Data of this month, in this process, on the folder the runs left.
   void Reload_Month(const Layout& layout) {
     test::Core_App();
-    const std::time_t now_t = std::time(nullptr);
-    std::tm now{};
-    localtime_r(&now_t, &now);
+    const std::tm& now = test::Test_Day();
     FixedClock clock{LocalDateTime{now.tm_year + 1900, now.tm_mon + 1, now.tm_mday, 12, 0, 0}};
     MainState state;
     HeadlessAnnounceHost host;

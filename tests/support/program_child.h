@@ -240,22 +240,31 @@ inline MomentEnd Run_To_Moment(const std::function<std::unique_ptr<ProgramChild>
   return killed() && Diag_Count(app, "stop requested") == stops_before ? MomentEnd::Killed : MomentEnd::Passed;
 }
 
-// A SIEMENS HICOM 150 record of today, as the exchange prints it, to the
-// number given.
+// The day the records of a test carry: the day the test program first asks,
+// kept for its whole run, so that a test that runs across midnight still
+// finds the records it sent in the month file and the archive it expects.
+inline const std::tm& Test_Day() {
+  static const std::tm day = [] {
+    const std::time_t now = std::time(nullptr);
+    std::tm today{};
+    localtime_r(&now, &today);
+    return today;
+  }();
+  return day;
+}
+
+// A SIEMENS HICOM 150 record of the test's day, as the exchange prints it,
+// to the number given.
 inline std::string Siemens_Record_Today(const std::string& number) {
-  const std::time_t now = std::time(nullptr);
-  std::tm today{};
-  localtime_r(&now, &today);
+  const std::tm& today = Test_Day();
   char day_month[32];
   std::snprintf(day_month, sizeof day_month, "%02d.%02d.", today.tm_mday, today.tm_mon + 1);
   return test::Siemens_Line(day_month, "10:15:00", "T12", "201", "00:01:00", number);
 }
 
-// The month database of today's calls.
+// The month database of the test's day's calls.
 inline std::string This_Month_File() {
-  const std::time_t now = std::time(nullptr);
-  std::tm today{};
-  localtime_r(&now, &today);
+  const std::tm& today = Test_Day();
   char month_file[64];
   std::snprintf(month_file, sizeof month_file, "Report-%02d%04d.db", today.tm_mon + 1, today.tm_year + 1900);
   return month_file;
