@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <pthread.h>
+#include <signal.h>
 #include <stdarg.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -38,6 +39,21 @@ using ovira::test::FileCallHeader;
 using ovira::test::FileCallKind;
 
 pthread_mutex_t g_lock = PTHREAD_MUTEX_INITIALIZER;
+
+// The lock is held with every signal blocked: a program's signal handler
+// writes (a stop signal handed to its event loop through a pipe), and that
+// write comes through here; taken again on the thread that already holds
+// it, the lock would hang the program for good.
+void Lock(sigset_t* held) {
+  sigset_t all;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, held);
+  pthread_mutex_lock(&g_lock);
+}
+void Unlock(const sigset_t* held) {
+  pthread_mutex_unlock(&g_lock);
+  pthread_sigmask(SIG_SETMASK, held, nullptr);
+}
 int g_log = -1;
 char g_root[PATH_MAX];
 size_t g_root_len = 0;
@@ -155,11 +171,12 @@ void After_Open(int fd, const char* path, bool existed, int flags) {
   if (fd < 0 || g_log < 0 || !Below_Root(path)) return;
   struct stat st;
   if (syscall(SYS_fstat, fd, &st) != 0 || !S_ISREG(st.st_mode)) return;
-  pthread_mutex_lock(&g_lock);
+  sigset_t held;
+  Lock(&held);
   Slot* s = Slot_Of(st.st_dev, st.st_ino);
   if (s) s->state = 1;
   Log(FileCallKind::Open, st.st_ino, existed ? 0 : 1, (flags & O_TRUNC) ? 1 : 0, path, nullptr, 0);
-  pthread_mutex_unlock(&g_lock);
+  Unlock(&held);
 }
 
 int Open_At(int dirfd, const char* path, int flags, mode_t mode, const char* name) {
@@ -179,14 +196,15 @@ int Open_At(int dirfd, const char* path, int flags, mode_t mode, const char* nam
 void After_Write(int fd, ssize_t n, const void* data, int64_t offset) {
   if (n <= 0 || g_log < 0) return;
   const int error = errno;
-  pthread_mutex_lock(&g_lock);
+  sigset_t held;
+  Lock(&held);
   mode_t mode = 0;
   const uint64_t ino = Traced(fd, &mode);
   if (ino != 0 && S_ISREG(mode)) {
     if (offset < 0) offset = static_cast<int64_t>(syscall(SYS_lseek, fd, 0, SEEK_CUR)) - n;
     Log(FileCallKind::Write, ino, offset, 0, nullptr, data, static_cast<size_t>(n));
   }
-  pthread_mutex_unlock(&g_lock);
+  Unlock(&held);
   errno = error;
 }
 
@@ -194,7 +212,8 @@ void After_Write(int fd, ssize_t n, const void* data, int64_t offset) {
 // before it.
 void Before_Sync(int fd) {
   if (g_log < 0) return;
-  pthread_mutex_lock(&g_lock);
+  sigset_t held;
+  Lock(&held);
   mode_t mode = 0;
   const uint64_t ino = Traced(fd, &mode);
   if (S_ISDIR(mode)) {
@@ -209,7 +228,7 @@ void Before_Sync(int fd) {
   } else if (ino != 0) {
     Log(FileCallKind::Sync, ino, 0, 0, nullptr, nullptr, 0);
   }
-  pthread_mutex_unlock(&g_lock);
+  Unlock(&held);
 }
 
 void Name_Call(FileCallKind kind, int dirfd, const char* path, int dirfd2, const char* path2, int result) {
@@ -219,9 +238,10 @@ void Name_Call(FileCallKind kind, int dirfd, const char* path, int dirfd2, const
   if (!Absolute(dirfd, path, full)) return;
   if (path2 && !Absolute(dirfd2, path2, full2)) return;
   if (!Below_Root(full) && !(path2 && Below_Root(full2))) return;
-  pthread_mutex_lock(&g_lock);
+  sigset_t held;
+  Lock(&held);
   Log(kind, 0, 0, 0, full, nullptr, 0, path2 ? full2 : nullptr);
-  pthread_mutex_unlock(&g_lock);
+  Unlock(&held);
 }
 
 // A call on names: made, then recorded when it succeeded.
@@ -320,9 +340,10 @@ int ftruncate(int fd, off_t length) {
   const int r = real(fd, length);
   const int error = errno;
   if (r == 0 && g_log >= 0) {
-    pthread_mutex_lock(&g_lock);
+    sigset_t held;
+    Lock(&held);
     if (const uint64_t ino = Traced(fd)) Log(FileCallKind::Truncate, ino, length, 0, nullptr, nullptr, 0);
-    pthread_mutex_unlock(&g_lock);
+    Unlock(&held);
   }
   errno = error;
   return r;
