@@ -5,6 +5,9 @@
 //   from "= Ovira is Running" in OviraLog.txt to the last row stored in the
 //   month database, with the program's peak resident size over its run
 //   (`--backlog_lines=N` adds a backlog of N lines);
+// - BM_BacklogWithLongLine: a backlog of 50,000 lines with a line of 64 MiB
+//   of zero bytes in the middle, beside the same backlog without it: the
+//   peak resident sizes are to stay within 20 MB of each other;
 // - BM_RestartAfterKill: the same backlog, the program killed in the middle
 //   of it and started again: the second start to the last row, its peak
 //   resident size, each call stored once (`--restart_lines=N`);
@@ -219,12 +222,21 @@ std::string Month_File_Today() {
 }
 
 // A backlog of `lines` SIEMENS calls of today waiting in site 1's hand-off
-// file, written streaming.
-void Write_Backlog(const ProgramApp& app, long lines) {
+// file, written streaming; with `long_line_bytes`, a line of that many zero
+// bytes (a damaged disk's block) stands in the middle of them.
+void Write_Backlog(const ProgramApp& app, long lines, std::size_t long_line_bytes = 0) {
   const std::tm today = Today();
   const std::string ddmm = Two(today.tm_mday) + "." + Two(today.tm_mon + 1) + ".";
   std::ofstream backlog(app.root / "Temp1.Tmp", std::ios::binary);
-  for (long i = 0; i < lines; ++i) backlog << Siemens_Call(ddmm, i, lines) << "\r\n";
+  const std::string block(1 << 20, '\0');
+  for (long i = 0; i < lines; ++i) {
+    if (i == lines / 2 && long_line_bytes > 0) {
+      for (std::size_t n = 0; n < long_line_bytes; n += block.size())
+        backlog.write(block.data(), static_cast<std::streamsize>(std::min(block.size(), long_line_bytes - n)));
+      backlog << "\r\n";
+    }
+    backlog << Siemens_Call(ddmm, i, lines) << "\r\n";
+  }
 }
 
 // Waits until the program has logged "Running" for the `nth` time.
@@ -241,14 +253,13 @@ bool Wait_Running(const ProgramApp& app, Program& program, std::size_t nth) {
          program.Running();
 }
 
-// Args: the backlog's lines, the polling step.
-void BM_Backlog(benchmark::State& state) {
-  const long lines = state.range(0);
-  const int step = static_cast<int>(state.range(1));
+// The backlog from "Running" to its last row, with the program's peak
+// resident size.
+void Run_Backlog(benchmark::State& state, long lines, int step, std::size_t long_line_bytes) {
   const std::string month_file = Month_File_Today();
   for (auto _ : state) {
     const ProgramApp app(step);
-    Write_Backlog(app, lines);
+    Write_Backlog(app, lines, long_line_bytes);
     Program program(app.root);
     if (!Wait_Running(app, program, 1)) {
       state.SkipWithError(("the program did not start: " + Read_Text(app.root / "output.txt")).c_str());
@@ -274,6 +285,19 @@ void BM_Backlog(benchmark::State& state) {
     state.counters["peak_rss_mb"] = program.Stop();
   }
   state.SetItemsProcessed(lines * static_cast<long>(state.iterations()));
+}
+
+// Args: the backlog's lines, the polling step.
+void BM_Backlog(benchmark::State& state) {
+  Run_Backlog(state, state.range(0), static_cast<int>(state.range(1)), 0);
+}
+
+// Args: the backlog's lines, and the MiB of one line longer than any
+// record in the middle of them (0: none). The long line is passed over
+// without being held: the peak resident size stays that of the backlog
+// without it (goal: within 20 MB).
+void BM_BacklogWithLongLine(benchmark::State& state) {
+  Run_Backlog(state, state.range(0), 10, static_cast<std::size_t>(state.range(1)) << 20);
 }
 
 // Args: the backlog's lines. The program is killed in the middle of its
@@ -420,6 +444,13 @@ BENCHMARK(BM_Backlog)
     ->Args({50000, 10})
     ->Args({50000, 3})
     ->Args({200000, 10})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BacklogWithLongLine)
+    ->ArgNames({"lines", "long_line_mib"})
+    ->Args({50000, 0})
+    ->Args({50000, 64})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -59,7 +59,8 @@ void Feed_In_Reads(const ReadPlan& plan, Feed feed) {
 // hands them over, through the live and the reload dispatch. A queued call
 // must have clean fields.
 int Record_Dispatch(const uint8_t* data, size_t size);
-// A hand-off file Temp<n>.Tmp as a collector leaves it, taken by the intake.
+// A hand-off file Temp<n>.Tmp as a collector leaves it, taken by the intake:
+// each line taken is whole and no longer than a record.
 int Hand_Off_File(const uint8_t* data, size_t size);
 // The journal DBaseLog.txt as a crash may leave it, loaded at start-up.
 int Pending_Journal(const uint8_t* data, size_t size);

@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
@@ -34,7 +35,12 @@ void With_File(const std::filesystem::path& file, const uint8_t* data, size_t si
 
 int Hand_Off_File(const uint8_t* data, size_t size) {
   const std::filesystem::path file = App_File("Temp1.Tmp");
-  With_File(file, data, size, [&file] { (void)Take_Hand_Off_File(file); });
+  With_File(file, data, size, [&file] {
+    // Every line taken is one whole line no longer than a record: a longer
+    // one is passed over alone, never held whole nor split.
+    for (const std::string& line : Take_Hand_Off_File(file).lines)
+      if (line.size() > 64 * 1024 || line.find_first_of("\r\n") != std::string::npos) std::abort();
+  });
   return 0;
 }
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -112,6 +114,56 @@ TEST(IntakeSettle, ASettledFileIsNotWrittenAgain) {
   EXPECT_EQ(w.app.Read("Temp/Intake.Tmp"), intake);
   EXPECT_EQ(inode(), before) << "the file was put in its own place";
   EXPECT_EQ(w.intake.recovered_lines, lines.size() + 1) << "the lines and their marker are parsed again";
+}
+
+// A take kept in the intake file, its hand-off file not yet emptied, and a
+// power cut that left the intake file's unsynced end as zero bytes (its size
+// kept): the take is judged by its whole lines, which still stand in the
+// hand-off file, so its records are taken from there once and the damaged
+// copy is passed over.
+TEST(IntakeSettle, ATakeWhoseCopyEndsInZeroBytesIsTakenOnceFromItsHandOffFile) {
+  constexpr int kRecords = 16000;  // an intake file of about 1.5 MiB
+  std::string hand_off;
+  for (int n = 0; n < kRecords; ++n) hand_off += test::Siemens_Record(n) + "\r\n";
+  std::string intake = "@take@" + std::to_string(hand_off.size()) + "@Temp1.Tmp\n";
+  intake += Settle_Intake_Line(100, Marker(1));
+  for (int n = 0; n < kRecords; ++n)
+    intake += Settle_Intake_Line(101 + static_cast<std::uint64_t>(n), test::Siemens_Record(n));
+  // The zeros begin inside a line, or just at a line's start.
+  const std::size_t line_start = intake.rfind('\n', intake.size() - 4096) + 1;
+  struct Case {
+    const char* what;
+    std::size_t zeros;  // the last bytes made zero
+  };
+  const Case cases[] = {
+      {"the last 4 KiB", 4096},
+      {"the last 1.2 MiB", 1200 * 1024},
+      {"from a line's start", intake.size() - line_start},
+      {"everything behind the channel marker", intake.size() - intake.find("#101#")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    IntakeWorld w;
+    w.system.intStepToGetData = 1;
+    w.sites.str_Site_Pabx[1] = "SIEMENS HICOM 150";
+    w.system.IntCount = 5000;
+    w.work_step = std::chrono::milliseconds(0);
+    std::string damaged = intake;
+    std::fill(damaged.end() - static_cast<std::ptrdiff_t>(c.zeros), damaged.end(), '\0');
+    w.app.Write("Temp/Intake.Tmp", damaged);
+    w.app.Write("Temp1.Tmp", hand_off);
+    w.Restart();
+    std::map<std::string, int> stored;
+    for (int batch = 0; batch < 10; ++batch)
+      for (const std::string& entry : w.Take_And_Store()) ++stored[entry.substr(entry.find('|') + 1)];
+    EXPECT_EQ(stored.size(), static_cast<std::size_t>(kRecords));
+    int twice = 0;
+    for (const auto& [line, times] : stored) twice += times > 1 ? 1 : 0;
+    EXPECT_EQ(twice, 0) << "records stored more than once";
+    EXPECT_TRUE(w.app.Diag_Has("intake", "lines of the intake file of the last run are still in Temp1.Tmp"))
+        << w.app.Read_Diag_Log();
+    EXPECT_EQ(w.app.Read_Diag_Log().find('\0'), std::string::npos) << "the log holds no zero byte";
+  }
 }
 
 }  // namespace

@@ -314,6 +314,94 @@ const IniEntry kSiemensSiteWithoutExchange[] = {{"Corvex1", "Use", "IP"},
                                                 {"Corvex1", "MultiAction", "1"},
                                                 {"Systems", "intStepToGetData", "1"}};
 
+// Site 1's hand-off file holds one line longer than any record (a block of
+// zeros a damaged disk left, or bytes some other program put there), first,
+// among its records or last, beside the records of sites 2 and 3 taken in
+// the same batch. The line is passed over alone, named in one short line of
+// the diagnostic log, and every record of every site is stored once, in the
+// month and in the raw archive.
+TEST_F(OviraProgram, ALineLongerThanAnyRecordCostsOnlyItself) {
+  std::vector<IniEntry> sites;
+  for (const char* site : {"Corvex1", "Corvex2", "Corvex3"})
+    for (const IniEntry& e : kSiemensSiteWithoutExchange)
+      if (std::string_view(e.section) == "Corvex1") sites.push_back({site, e.key, e.value});
+  sites.push_back({"Systems", "intStepToGetData", "1"});
+  ASSERT_TRUE(Ini_Put(app_ / "Setting/Configuration.ini", sites));
+  const fs::path month = app_ / "Record" / This_Month_File();
+  const std::string month_digits = This_Month_File().substr(7, 6);
+  const fs::path archive = app_ / "Record" / ("DATA-" + month_digits + ".TXT");
+
+  // 1,048,557 bytes is the longest line the intake's earlier reading took
+  // whole with its identity in front; one byte more, and a line of 4 MiB.
+  std::string mixed(4 << 20, 'x');
+  for (std::size_t k = 0; k < mixed.size(); k += 7) mixed[k] = static_cast<char>(0x80 + k % 0x7F);
+  const struct {
+    const char* what;
+    std::string line;
+  } lines[] = {{"zeros", std::string(1'048'557, '\0')},
+               {"letters", std::string(1'048'558, 'A')},
+               {"bytes of every kind", mixed}};
+  enum class Place { First, Middle, Last };
+  int next_number = 0;
+  std::vector<std::string> expected_numbers, expected_lines;
+  auto records = [&](int count) {
+    std::string text;
+    for (int k = 0; k < count; ++k) {
+      const std::string number = Numbered(next_number++);
+      const std::string record = Siemens_Record_Today(number);
+      text += record + "\r\n";
+      expected_numbers.push_back(number);
+      expected_lines.push_back(Trim_Blanks(record));
+    }
+    return text;
+  };
+  std::size_t cases = 0;
+  for (const auto& long_line : lines) {
+    for (const Place place : {Place::First, Place::Middle, Place::Last}) {
+      SCOPED_TRACE(std::string(long_line.what) + " " + std::to_string(static_cast<int>(place)));
+      ++cases;
+      const std::string bad = long_line.line + "\r\n";
+      std::string site_1;
+      if (place == Place::First) site_1 = bad + records(305);
+      if (place == Place::Middle) site_1 = records(5) + bad + records(300);
+      if (place == Place::Last) site_1 = records(305) + bad;
+      app_.Write("Temp1.Tmp", site_1);
+      app_.Write("Temp2.Tmp", records(200));
+      app_.Write("Temp3.Tmp", records(200));
+
+      auto program = Start();
+      ASSERT_TRUE(Eventually([&] { return Ready() || !program->Running(); })) << Diag_Text(app_.path()) << Output();
+      Eventually([&] { return Stored_Dial_Numbers(month).size() >= expected_numbers.size(); }, 120s);
+      program->Signal(SIGTERM);
+      ASSERT_TRUE(Eventually([&] { return !program->Running(); }));
+      EXPECT_EQ(program->Exit_Code(), 0) << Diag_Text(app_.path());
+
+      std::vector<std::string> stored = Stored_Dial_Numbers(month);
+      std::sort(stored.begin(), stored.end());
+      std::vector<std::string> want = expected_numbers;
+      std::sort(want.begin(), want.end());
+      ASSERT_EQ(stored.size(), want.size()) << Diag_Text(app_.path()).substr(0, 4000);
+      EXPECT_EQ(stored, want);
+      std::vector<std::string> archived = test::Archived_Record_Lines(archive);
+      std::vector<std::string> want_lines = expected_lines;
+      std::sort(want_lines.begin(), want_lines.end());
+      // Compared whole: a failure names the counts only, never the long line.
+      EXPECT_TRUE(archived == want_lines) << "the raw archive holds " << archived.size() << " lines for "
+                                          << want_lines.size() << " records";
+      // One short, printable line names the long line: its site, its length.
+      const std::string diag = Diag_Text(app_.path());
+      EXPECT_EQ(test::Diag_Count(app_.path(), "longer than any record, is passed over"), cases);
+      const std::string named = "site 1, Temp1.Tmp: a line of " + std::to_string(long_line.line.size()) + " bytes";
+      EXPECT_NE(diag.find(named), std::string::npos) << diag.substr(0, 4000);
+      for (const std::string& line : Split_Lines(diag)) {
+        EXPECT_LT(line.size(), 300u) << "a diagnostic line of " << line.size() << " bytes";
+        EXPECT_EQ(std::count_if(line.begin(), line.end(), [](char ch) { return ch >= 0 && ch < ' '; }), 0);
+      }
+      for (int n = 1; n <= 3; ++n) EXPECT_EQ(fs::file_size(app_ / ("Temp" + std::to_string(n) + ".Tmp")), 0u) << n;
+    }
+  }
+}
+
 // The whole road in the programs themselves: an exchange on the network
 // prints call records, the site's collector takes them from its TCP link
 // into the hand-off file, and the running main program stores them as rows

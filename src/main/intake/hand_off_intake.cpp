@@ -108,6 +108,7 @@ bool Read_Hand_Off_Batch(IntakeScene& scene) {
         return false;
       };
       keeper.undo = [&append] { append.Undo(); };
+      keeper.site = std::string(1, digit);
       HandOffLines taken = Take_Hand_Off_File(App_File(name + ".Tmp"), kPoolingArrayLimit, &keeper);
       if (taken.result == HandOffTake::Taken) in.bIntake_Lines_Waiting = true;
     }

@@ -69,6 +69,7 @@ struct HandOffKeeper {
   std::function<bool(std::span<const std::string> lines, std::uintmax_t bytes)> keep;
   std::function<bool()> seal;
   std::function<void()> undo;
+  std::string site;  // the site the file is for, named in the log
 };
 
 // Without a keeper the lines are handed back; `room` is then the number of

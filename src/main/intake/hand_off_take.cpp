@@ -1,5 +1,6 @@
 #include "main/intake/hand_off_intake.h"
 #include "main/intake/intake_file_parts.h"
+#include "main/intake/file_line_reader.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,6 +20,7 @@
 #include "platform/file_release.h"
 #include "platform/kill_point.h"
 #include "shared/file_helpers.h"
+#include "shared/printable_text.h"
 #include "shared/text.h"
 
 namespace ovira {
@@ -68,6 +70,16 @@ off_t Whole_Lines_End(int fd, off_t size) {
   return 0;
 }
 
+// A take logs this many of the lines it passes over one by one, and counts
+// the rest.
+constexpr std::size_t kPassedOverLogged = 10;
+
+// The site and file a take's log lines name.
+std::string Hand_Off_Place(const std::filesystem::path& file, const HandOffKeeper* keeper) {
+  const std::string name = file.filename().string();
+  return keeper && !keeper->site.empty() ? "site " + keeper->site + ", " + name : name;
+}
+
 }  // namespace
 
 HandOffLines Take_Hand_Off_File(const std::filesystem::path& file, long room, const HandOffKeeper* keeper) {
@@ -88,40 +100,68 @@ HandOffLines Take_Hand_Off_File(const std::filesystem::path& file, long room, co
   const off_t whole = Whole_Lines_End(fd, st.st_size);
   if (whole < 0) return Failed(file, "could not be read", errno);
   if (whole == 0) return Recovered(file, {});
+  // The unfinished last line is put back after the cut. One longer than
+  // any record is no record its writer is still writing: it is let go of,
+  // with its start in the log, rather than held.
   std::string unended;
-  if (!Read_At(fd, whole, static_cast<std::size_t>(st.st_size - whole), unended))
+  std::string long_tail;  // the start of an unfinished line too long to put back
+  const auto tail = static_cast<std::uint64_t>(st.st_size - whole);
+  if (tail > kLongestRecordLine) {
+    if (!Read_At(fd, whole, kPassedOverExcerptBytes, long_tail)) return Failed(file, "could not be read", errno);
+  } else if (!Read_At(fd, whole, static_cast<std::size_t>(tail), unended)) {
     return Failed(file, "could not be read", errno);
-  // Read in runs: a keeper is handed each run's lines as they are cut, so a
-  // long file is never held whole.
+  }
+  // Read a line at a time: a keeper is handed the lines in runs as they
+  // come, so a long file is never held whole, and a line longer than any
+  // record is passed over alone.
   HandOffLines taken{HandOffTake::Taken, {}, 0};
   const bool keeping = keeper && keeper->keep;
   auto undo = [keeper] {
     if (keeper && keeper->undo) keeper->undo();
   };
-  LineCutter cutter;
   std::vector<std::string> run;
-  std::string text;
-  errno = 0;
-  for (off_t at = 0; at < whole;) {
-    const std::size_t n = static_cast<std::size_t>(std::min<off_t>(static_cast<off_t>(kTakeRunBytes), whole - at));
-    if (!Read_At(fd, at, n, text)) {
-      const int error = errno;
-      undo();
-      return Failed(file, "could not be read", error);
-    }
-    cutter.Cut(at == 0 ? Skip_Bom(text) : std::string_view(text), keeping ? run : taken.lines);
-    at += static_cast<off_t>(n);
-    if (!keeping) continue;
+  std::size_t run_bytes = 0;
+  const auto keep_run = [&] {
     taken.count += run.size();
+    const bool kept = keeper->keep(run, static_cast<std::uintmax_t>(whole));
+    run.clear();
+    run_bytes = 0;
+    return kept;
+  };
+  // Lines passed over, logged once the take is done: their lengths and
+  // starts, the first few of them.
+  std::vector<std::pair<std::uint64_t, std::string>> passed_over;
+  std::size_t more_passed_over = 0;
+  errno = 0;
+  FileLineReader reader(fd, 0, static_cast<std::uint64_t>(whole), kLongestRecordLine, true);
+  for (FileLine line; reader.Next(line);) {
+    if (line.too_long) {
+      if (passed_over.size() < kPassedOverLogged)
+        passed_over.emplace_back(line.length, line.text);
+      else
+        ++more_passed_over;
+      continue;
+    }
+    (keeping ? run : taken.lines).emplace_back(line.text);
+    run_bytes += line.text.size();
     // Emptied only once its lines are durable on the intake's side, and
     // still under the lock, so no appended line falls between the read and
     // the truncation and a crash after it loses none.
-    if (!keeper->keep(run, static_cast<std::uintmax_t>(whole))) {
+    if (keeping && run_bytes >= kTakeRunBytes && !keep_run()) {
       const int error = errno;
       undo();
       return Failed(file, "could not be kept in the intake file", error);
     }
-    run.clear();
+  }
+  if (reader.Failed()) {
+    const int error = errno;
+    undo();
+    return Failed(file, "could not be read", error);
+  }
+  if (keeping && !run.empty() && !keep_run()) {
+    const int error = errno;
+    undo();
+    return Failed(file, "could not be kept in the intake file", error);
   }
   if (!keeping) {
     taken.count = taken.lines.size();
@@ -136,9 +176,16 @@ HandOffLines Take_Hand_Off_File(const std::filesystem::path& file, long room, co
     undo();
     return Failed(file, "could not be emptied", error);
   }
+  const std::string place = Hand_Off_Place(file, keeper);
+  for (const auto& [length, start] : passed_over) Log_Passed_Over(place, length, start, "a line");
+  if (more_passed_over > 0)
+    Diag_Log(DiagEvent::Intake, place + ": " + std::to_string(more_passed_over) +
+                                    " more lines longer than any record are passed over");
+  if (!long_tail.empty()) Log_Passed_Over(place, tail, long_tail, "a last line without its end");
   if (!unended.empty() && ::pwrite(fd, unended.data(), unended.size(), 0) != static_cast<ssize_t>(unended.size()))
     Diag_Log(DiagEvent::Intake, "hand-off file " + file.string() + ": a last line without its end could not be put back (" +
-                                    System_Reason(errno) + "): \"" + unended + "\"");
+                                    System_Reason(errno) + "): \"" + Printable_Excerpt(unended, kPassedOverExcerptBytes) +
+                                    "\"");
   // The emptying is made durable too: once the batch end has emptied the
   // intake file, a power cut must not bring the taken lines back here.
   if (keeper && ::fdatasync(fd) != 0)

@@ -1,5 +1,6 @@
 #include "main/intake/hand_off_intake.h"
 #include "main/intake/intake_file_parts.h"
+#include "main/intake/file_line_reader.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,6 +20,7 @@
 #include "platform/file_release.h"
 #include "platform/kill_point.h"
 #include "shared/file_helpers.h"
+#include "shared/printable_text.h"
 #include "shared/text.h"
 
 namespace ovira {
@@ -89,6 +91,12 @@ std::optional<TakeLine> Parse_Take_Line(std::string_view line) {
   return take;
 }
 
+void Log_Passed_Over(std::string_view where, std::uint64_t length, std::string_view start, std::string_view what) {
+  Diag_Log(DiagEvent::Intake, std::string(where) + ": " + std::string(what) + " of " + std::to_string(length) +
+                                  " bytes, longer than any record, is passed over; it begins \"" +
+                                  Printable_Excerpt(start, kPassedOverExcerptBytes) + "\"");
+}
+
 // `n` bytes of the file from `at` into `into`; false on a read failure or a
 // file that ends before them.
 bool Read_At(int fd, off_t at, std::size_t n, std::string& into) {
@@ -120,36 +128,36 @@ void Read_Intake_Slice(IntakeState& in, const std::function<void(std::string, st
   const auto size = static_cast<std::uint64_t>(st.st_size);
   long lines = 0;
   bool marked = false;  // a marker is in front of the slice's lines
-  std::string text;
-  while (lines < kIntakeSliceLines && in.intake_file_read_at < size) {
-    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(kTakeRunBytes, size - in.intake_file_read_at));
-    if (!Read_At(fd, static_cast<off_t>(in.intake_file_read_at), n, text)) return;
-    std::size_t from = 0;
-    for (std::size_t end; lines < kIntakeSliceLines; from = end + 1) {
-      end = text.find('\n', from);
-      if (end == std::string::npos) break;
-      const std::string_view line(text.data() + from, end - from);
-      in.intake_file_read_at += end + 1 - from;
-      if (line.starts_with(kTakeLinePrefix)) continue;
-      auto [id, entry] = Parse_Intake_File_Line(line);
-      if (entry.find(kChannelMarkerText) != std::string::npos) {
-        in.slice_site_marker = {id, entry};
-        marked = true;
-      } else {
-        if (!marked && !in.slice_site_marker.second.empty()) put(in.slice_site_marker.second, in.slice_site_marker.first);
-        marked = true;
-        ++lines;
-      }
-      put(std::move(entry), id);
-    }
-    if (from == 0) {
-      // No line end in a whole run: a write cut short, never a line of a
+  FileLineReader reader(fd, in.intake_file_read_at, size, kLongestIntakeLine);
+  FileLine line;
+  while (lines < kIntakeSliceLines && reader.Next(line)) {
+    in.intake_file_read_at = line.end;
+    if (!line.ended) {
+      // A last line without its end: a write cut short, never a line of a
       // take (each is written whole or taken back). Passed over.
       Diag_Log(DiagEvent::Intake, "the intake file ends in a line without its end; it is passed over");
-      in.intake_file_read_at = size;
       break;
     }
+    if (line.too_long) {
+      // No take writes such a line: damage in the file. It costs only itself.
+      const std::string& marker = in.slice_site_marker.second;
+      const std::string site = marker.empty() ? std::string("?") : marker.substr(marker.size() - 1);
+      Log_Passed_Over("site " + site + ", " + Intake_File().filename().string(), line.length, line.text, "a line");
+      continue;
+    }
+    if (line.text.starts_with(kTakeLinePrefix)) continue;
+    auto [id, entry] = Parse_Intake_File_Line(line.text);
+    if (entry.find(kChannelMarkerText) != std::string::npos) {
+      in.slice_site_marker = {id, entry};
+      marked = true;
+    } else {
+      if (!marked && !in.slice_site_marker.second.empty()) put(in.slice_site_marker.second, in.slice_site_marker.first);
+      marked = true;
+      ++lines;
+    }
+    put(std::move(entry), id);
   }
+  // A read that failed is tried again from the same place at the next batch.
   in.bIntake_Lines_Waiting = in.intake_file_read_at < size;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The pieces of the intake's own file that the take of the hand-off files,
 // the settling of the last run's intake file and the batches share: its line
-// forms, the take line, reads at a place, the cut of runs of text into
-// lines, and a take's append to the file. Used inside main/intake only.
+// forms, the take line, reads at a place, the log line of a line passed
+// over, and a take's append to the file (the lines themselves are cut by
+// file_line_reader.h). Used inside main/intake only.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -114,42 +115,11 @@ std::optional<TakeLine> Parse_Take_Line(std::string_view line);
 // file that ends before them.
 bool Read_At(int fd, off_t at, std::size_t n, std::string& into);
 
-// Cuts runs of text into lines at CR LF, CR or LF, a CR LF split between
-// two runs counting once.
-class LineCutter {
- public:
-  void Cut(std::string_view text, std::vector<std::string>& lines) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-      if (after_cr_) {
-        after_cr_ = false;
-        if (text[i] == '\n') {
-          ++i;
-          continue;
-        }
-      }
-      const std::size_t end = Find_Line_Break(text, i);
-      if (end == std::string_view::npos) {
-        line_.append(text.substr(i));
-        return;
-      }
-      line_.append(text.substr(i, end - i));
-      lines.push_back(std::move(line_));
-      line_.clear();
-      after_cr_ = text[end] == '\r';
-      i = end + 1;
-    }
-  }
+// One diagnostic line for a line passed over: where it was, what it was,
+// its length and a short printable start of it.
+void Log_Passed_Over(std::string_view where, std::uint64_t length, std::string_view start, std::string_view what);
 
- // The text after the last line end.
-  const std::string& Rest() const { return line_; }
-
- private:
-  std::string line_;
-  bool after_cr_ = false;
-};
-
-// A take reads its file in runs of this many bytes.
+// A take hands its lines to the intake file in runs of this many bytes.
 constexpr std::size_t kTakeRunBytes = 1 << 20;
 
 // The next slice of the intake file's lines that no batch has had yet (see

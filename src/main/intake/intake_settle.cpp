@@ -1,5 +1,6 @@
 #include "main/intake/hand_off_intake.h"
 #include "main/intake/intake_file_parts.h"
+#include "main/intake/file_line_reader.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -27,65 +28,9 @@ using namespace intake_parts;
 
 namespace {
 
-// A file's lines cut as Split_Line_Views cuts them (a byte-order mark in
-// front left out, LF ends a line and a CR before it goes, a last line
-// without an end counts), read a run at a time so that a long file is never
-// held whole. A line given holds until the next one is read.
-class FileLineRuns {
- public:
-  explicit FileLineRuns(int fd) : fd_(fd) {}
-  // The next line and whether it is the file's last; false at the end.
-  bool Next(std::string_view& line, bool& last) {
-    for (;;) {
-      const std::size_t end = buffer_.find('\n', at_);
-      if (end != std::string::npos || ended_) {
-        if (end == std::string::npos && at_ >= buffer_.size()) return false;
-        const std::size_t stop = end == std::string::npos ? buffer_.size() : end;
-        line_.assign(buffer_, at_, stop - at_);
-        at_ = end == std::string::npos ? buffer_.size() : end + 1;
-        if (!line_.empty() && line_.back() == '\r') line_.pop_back();
-        // Whether more follows is known only once the next run is read.
-        if (at_ >= buffer_.size() && !ended_) Read_Run();
-        last = at_ >= buffer_.size() && ended_;
-        line = line_;
-        return true;
-      }
-      Read_Run();
-    }
-  }
-  bool Failed() const { return failed_; }
-
- private:
-  void Read_Run() {
-    buffer_.erase(0, at_);
-    at_ = 0;
-    const std::size_t had = buffer_.size();
-    buffer_.resize(had + kRunBytes);
-    ssize_t n;
-    do {
-      n = ::read(fd_, buffer_.data() + had, kRunBytes);
-    } while (n < 0 && errno == EINTR);
-    if (n < 0) failed_ = true;
-    if (n <= 0) ended_ = true;
-    buffer_.resize(had + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
-    if (!begun_ && (buffer_.size() >= 3 || ended_)) {
-      begun_ = true;
-      at_ = static_cast<std::size_t>(Skip_Bom(buffer_).data() - buffer_.data());
-    }
-  }
-  static constexpr std::size_t kRunBytes = 1 << 20;
-  int fd_;
-  std::string buffer_;
-  std::string line_;
-  std::size_t at_ = 0;
-  bool begun_ = false;
-  bool ended_ = false;
-  bool failed_ = false;
-};
-
-// The lines of a hand-off file's first `bytes` bytes, cut as the take cuts
-// them (a last line without an end counts unless it is empty), read a run
-// at a time.
+// The lines of a hand-off file's first `bytes` bytes as the take cut them:
+// trimmed, and a line longer than any record passed over as the take
+// passed it over.
 class HandOffStart {
  public:
   // False when the file cannot be read or is shorter than `bytes`.
@@ -94,7 +39,7 @@ class HandOffStart {
     if (fd_ < 0) return false;
     struct stat st {};
     if (::fstat(fd_, &st) != 0 || static_cast<std::uintmax_t>(st.st_size) < bytes) return false;
-    left_ = bytes;
+    reader_.emplace(fd_, 0, bytes, kLongestRecordLine, true);
     return true;
   }
   ~HandOffStart() {
@@ -102,74 +47,73 @@ class HandOffStart {
   }
   // The next line; false when none is left or the file could not be read.
   bool Next(std::string& line) {
-    while (next_ >= lines_.size()) {
-      lines_.clear();
-      next_ = 0;
-      if (left_ == 0) {
-        if (rest_taken_ || cutter_.Rest().empty()) return false;
-        rest_taken_ = true;
-        line = cutter_.Rest();
-        return true;
-      }
-      const auto n = static_cast<std::size_t>(std::min<std::uintmax_t>(left_, 1 << 20));
-      if (!Read_At(fd_, read_, n, run_)) return false;
-      read_ += static_cast<off_t>(n);
-      left_ -= n;
-      cutter_.Cut(begun_ ? std::string_view(run_) : Skip_Bom(run_), lines_);
-      begun_ = true;
+    if (!reader_) return false;
+    for (FileLine there; reader_->Next(there);) {
+      if (there.too_long) continue;
+      line = Trim_Blanks(there.text);
+      return true;
     }
-    line = std::move(lines_[next_++]);
-    return true;
+    return false;
   }
 
  private:
   int fd_ = -1;
-  off_t read_ = 0;  // bytes read so far
-  std::uintmax_t left_ = 0;
-  std::string run_;
-  LineCutter cutter_;
-  std::vector<std::string> lines_;
-  std::size_t next_ = 0;
-  bool begun_ = false;
-  bool rest_taken_ = false;
+  std::optional<FileLineReader> reader_;
 };
 
 // Whether a take's lines still stand in its hand-off file: the file still
 // begins with the bytes the take read and these give the take's lines (it
-// was never emptied after its lines were kept here). The take's last line
-// may be cut short by a write that a stop cut short. Compared as the take's
-// lines come.
+// was never emptied after its lines were kept here). Compared as the take's
+// lines come, by its whole lines only: a stop may have cut the copy's last
+// write short, and a power cut may have left its unsynced end as zero
+// bytes, so lines of no intake form, a last line without its end and lines
+// where zero bytes stand for what was written compare with nothing. Behind
+// such damage, which may have taken line ends with it, a whole line is
+// looked for further on in the hand-off file.
 class TakeStillInHandOff {
  public:
   explicit TakeStillInHandOff(const TakeLine& take) : name_(take.hand_off_name) {
     open_ = start_.Open(App_File(take.hand_off_name), take.bytes);
   }
-  void Line(std::string_view taken) {
+  void Line(const FileLine& copy, std::uint64_t id, std::string_view taken) {
     ++lines_;
     if (!open_) return;
-    // Only the last line may be a beginning of its line in the file.
-    if (pending_ && !last_equal_) open_ = false;
-    if (!open_ || !start_.Next(there_)) {
-      open_ = false;
+    if (id == 0 || !copy.ended || copy.too_long) {
+      damaged_ = true;
       return;
     }
-    const std::string there = Trim_Blanks(there_);
-    pending_ = true;
-    last_equal_ = taken == there;
-    last_begins_ = std::string_view(there).starts_with(taken);
+    const std::size_t zero = taken.find('\0');
+    if (!damaged_) {
+      if (!Next_There()) return;
+      if (there_ == taken) return;
+      // Zero bytes from some place on, where the line the hand-off file
+      // holds was being written: the copy's unsynced end.
+      if (zero == std::string_view::npos || !std::string_view(there_).starts_with(taken.substr(0, zero))) {
+        open_ = false;
+        return;
+      }
+      damaged_ = true;
+      return;
+    }
+    if (zero != std::string_view::npos) return;
+    while (Next_There())
+      if (there_ == taken) return;
   }
-  bool Still_There() const { return open_ && lines_ > 0 && (last_equal_ || last_begins_); }
+  bool Still_There() const { return open_ && lines_ > 0; }
   std::size_t Lines() const { return lines_; }
   const std::string& Name() const { return name_; }
 
  private:
+  bool Next_There() {
+    if (start_.Next(there_)) return true;
+    open_ = false;
+    return false;
+  }
   std::string name_;
   HandOffStart start_;
   bool open_ = false;
+  bool damaged_ = false;
   std::size_t lines_ = 0;
-  bool pending_ = false;
-  bool last_equal_ = false;
-  bool last_begins_ = false;
   std::string there_;
 };
 
@@ -200,9 +144,16 @@ struct SiteMarks {
   }
 };
 
+// The intake file's lines, cut as the slice reader cuts them.
+FileLineReader Intake_File_Lines(int fd) {
+  struct stat st {};
+  const std::uint64_t size = ::fstat(fd, &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+  return FileLineReader(fd, 0, size, kLongestIntakeLine, true);
+}
+
 // Reads the file once for its plan; false when it could not be read.
 bool Plan_Intake_File(int fd, const PendingQueue& queue, IntakeFilePlan& plan) {
-  FileLineRuns runs(fd);
+  FileLineReader runs = Intake_File_Lines(fd);
   SiteMarks kept;           // over the lines kept so far
   SiteMarks in_take;        // over the take's lines, kept only with the take
   std::optional<TakeStillInHandOff> take;
@@ -218,16 +169,20 @@ bool Plan_Intake_File(int fd, const PendingQueue& queue, IntakeFilePlan& plan) {
       kept = in_take;
     take.reset();
   };
-  std::string_view line;
-  bool last = false;
-  while (runs.Next(line, last)) {
-    const auto [id, text] = Intake_File_Line_Parts(line);
+  for (FileLine line; runs.Next(line);) {
+    if (line.too_long) {
+      // No take writes such a line: damage, passed over whatever the plan.
+      Log_Passed_Over("the intake file of the last run", line.length, line.text, "a line");
+      if (take) take->Line(line, 0, {});
+      continue;
+    }
+    const auto [id, text] = Intake_File_Line_Parts(line.text);
     plan.highest = std::max(plan.highest, id);
-    if (line.starts_with(kTakeLinePrefix)) {
+    if (line.text.starts_with(kTakeLinePrefix)) {
       end_take();
       // A take line of a broken form names no take: it is dropped, and the
       // lines after it stand alone.
-      if (const std::optional<TakeLine> parsed = Parse_Take_Line(line)) {
+      if (const std::optional<TakeLine> parsed = Parse_Take_Line(line.text)) {
         take.emplace(*parsed);
         in_take = kept;
         first_of_take = true;
@@ -240,12 +195,11 @@ bool Plan_Intake_File(int fd, const PendingQueue& queue, IntakeFilePlan& plan) {
     }
     in_take.Line(id, text, queue);
     // The take's lines as the hand-off file holds them: the channel marker
-    // in front of them is the intake's own, and a last line cut short
-    // before its identity ended holds nothing to compare.
+    // in front of them is the intake's own.
     const bool own_marker = first_of_take && text.find(kChannelMarkerText) != std::string_view::npos;
     first_of_take = false;
-    if (own_marker || (id == 0 && last)) continue;
-    take->Line(text);
+    if (own_marker) continue;
+    take->Line(line, id, text);
   }
   end_take();
   plan.last_journaled = kept.last_journaled;
@@ -267,21 +221,20 @@ struct SettleCounts {
 template <typename Put>
 bool Lines_Still_To_Parse(int fd, const IntakeFilePlan& plan, const IntakeState& in, SettleCounts& counts, Put put) {
   counts = {};
-  FileLineRuns runs(fd);
+  FileLineReader runs = Intake_File_Lines(fd);
   std::size_t take = 0;
   bool in_left_out_take = false;
   std::size_t site = 0;
   std::size_t marked_site = 0;  // the site of the last marker put out
   std::array<std::optional<std::pair<std::uint64_t, std::string>>, 10> last_marker{};
-  std::string_view line;
-  bool last = false;
-  while (runs.Next(line, last)) {
-    if (line.starts_with(kTakeLinePrefix)) {
-      in_left_out_take = Parse_Take_Line(line) && take < plan.take_left_out.size() && plan.take_left_out[take++];
+  for (FileLine line; runs.Next(line);) {
+    if (line.too_long) continue;  // logged by the plan
+    if (line.text.starts_with(kTakeLinePrefix)) {
+      in_left_out_take = Parse_Take_Line(line.text) && take < plan.take_left_out.size() && plan.take_left_out[take++];
       continue;
     }
     if (in_left_out_take) continue;
-    const auto [id, text] = Intake_File_Line_Parts(line);
+    const auto [id, text] = Intake_File_Line_Parts(line.text);
     if (const std::size_t marker = Marker_Site(text); marker != 0) {
       site = marker;
       last_marker[marker].emplace(id, std::string(text));
