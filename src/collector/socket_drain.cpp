@@ -49,7 +49,8 @@ bool Read_While(int fd, std::vector<char>& buffer, const std::function<void(std:
 }  // namespace
 
 size_t Drain_Socket(QTcpSocket& socket, const std::function<void(std::string_view)>& feed,
-                    const std::function<bool()>& record_open, int grace_ms, int settle_ms) {
+                    const std::function<bool()>& record_open, int grace_ms, int settle_ms,
+                    const std::function<void()>& before_shut) {
   size_t total = 0;
   if (socket.bytesAvailable() > 0) {
     const QByteArray kept = socket.readAll();
@@ -80,8 +81,12 @@ size_t Drain_Socket(QTcpSocket& socket, const std::function<void(std::string_vie
   // A record on its way: its end is waited for a little while, the
   // connection still open both ways.
   const auto open = [&] { return record_open && record_open(); };
-  if (!Read_While(fd, buffer, feed, open, now + std::chrono::milliseconds(std::max(grace_ms, 0)), room, total))
-    return total;
+  const bool both_open =
+      Read_While(fd, buffer, feed, open, now + std::chrono::milliseconds(std::max(grace_ms, 0)), room, total);
+  // The last moment the exchange can still be answered (an exchange that
+  // has ended its side may still read).
+  if (before_shut) before_shut();
+  if (!both_open) return total;
   // Then the collector's side is shut, so that the exchange learns of the
   // close, and what it sent before that is read until it ends its side.
   ::shutdown(fd, SHUT_WR);
@@ -89,6 +94,21 @@ size_t Drain_Socket(QTcpSocket& socket, const std::function<void(std::string_vie
       fd, buffer, feed, [] { return true; }, std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(settle_ms, 0)),
       room, total);
   return total;
+}
+
+bool Write_Out(QTcpSocket& socket, int most_ms) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(most_ms, 0));
+  while (socket.bytesToWrite() > 0 && socket.state() == QAbstractSocket::ConnectedState) {
+    socket.flush();
+    if (socket.bytesToWrite() == 0) break;
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    if (wait.count() <= 0) break;
+    pollfd p{static_cast<int>(socket.socketDescriptor()), POLLOUT, 0};
+    const int ready = ::poll(&p, 1, static_cast<int>(wait.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0 || (p.revents & (POLLERR | POLLHUP)) != 0) break;
+  }
+  return socket.bytesToWrite() == 0;
 }
 
 }  // namespace ovira

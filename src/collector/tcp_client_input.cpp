@@ -17,9 +17,11 @@ constexpr size_t kMaxPanasonicPending = 64 * 1024;
 // What the socket keeps for us between reads: a few records. The exchange
 // is held back by the connection beyond it.
 constexpr qint64 kReadBuffer = 16 * 1024;
-// How long a connection the collector closes is still read for what the
-// exchange had sent before it learnt of the close.
+// How long a connection the collector stops is still read for what the
+// exchange had sent before it learnt of the stop.
 constexpr int kSettleMs = 200;
+// How long a close waits for room to send the answers it owes.
+constexpr int kAnswerMs = 1000;
 
 // Winsock-style error numbers for the errors an exchange connection meets.
 int Error_Number(QAbstractSocket::SocketError e) {
@@ -158,7 +160,7 @@ void TcpClientInput::Connected() {
   host_.Input_Changed();
 }
 
-void TcpClientInput::Drop_Socket(int grace_ms) {
+void TcpClientInput::Drop_Socket(int grace_ms, int settle_ms) {
   closing_ = true;
   resume_.stop();
   // Everything the exchange has sent up to the close counts, the bound
@@ -170,12 +172,17 @@ void TcpClientInput::Drop_Socket(int grace_ms) {
   if (tcp1_->state() != QAbstractSocket::UnconnectedState || tcp1_->bytesAvailable() > 0)
     Drain_Socket(
         *tcp1_, [this](std::string_view bytes) { Take(bytes); }, [this] { return Record_Open(); }, grace_ms,
-        kSettleMs);
+        settle_ms, [this] { Answer_Before_Shut(); });
+  shut_ = true;
+  ipecs_timer_.stop();
+  // Answers the close could not send are not sent on the next connection:
+  // the exchange sends its messages again there.
+  ipecs_ack_.clear();
   if (cutter_) cutter_->Flush();
   // A dialogue message cut off by the close was never acknowledged, so the
   // exchange sends it again: it is kept in the archive only.
   const std::string nec_rest = nec_.Flush();
-  if (!Trim_Blanks(nec_rest).empty()) Archive_Stamped(nec_rest);
+  if (!Nec_Without_Between(nec_rest).empty()) Archive_Stamped(Nec_Without_Between(nec_rest));
   const std::string ipecs_rest = ipecs_.Flush();
   if (!ipecs_rest.empty()) lines_.Tcp_Archive(Trim_Blanks(Ipecs_Hex_Text(ipecs_rest)));
   // A Panasonic record ends at its line end: a tail the close cut off is
@@ -186,8 +193,29 @@ void TcpClientInput::Drop_Socket(int grace_ms) {
   lines_.Release_All();
   lines_.Bind_Again();
   host_.Input_Read_Done();
+  if (refused_ > 0)
+    Diag_Log(DiagEvent::Collector, std::to_string(refused_) +
+                                       " message(s) of the exchange came when the collector could no longer "
+                                       "acknowledge them; they went to the archive only, as the exchange sends "
+                                       "them again");
+  refused_ = 0;
   tcp1_->abort();
+  shut_ = false;
   closing_ = false;
+}
+
+bool TcpClientInput::Can_Answer() const { return !shut_ && tcp1_->state() == QAbstractSocket::ConnectedState; }
+
+void TcpClientInput::Answer_Before_Shut() {
+  if (Can_Answer() && (!ipecs_ack_.empty() || tcp1_->bytesToWrite() > 0)) {
+    // Records, then their acknowledgement: what the exchange lets go of
+    // once answered is synced first, as after every read.
+    host_.Input_Read_Done();
+    // The iPECS-CM replies that wait for their timer go at once.
+    if (!ipecs_ack_.empty()) Ipecs_Tick();
+    Write_Out(*tcp1_, kAnswerMs);
+  }
+  shut_ = true;
 }
 
 void TcpClientInput::Closed_By_Peer(std::string_view cause) {
@@ -199,7 +227,9 @@ void TcpClientInput::Closed_By_Peer(std::string_view cause) {
   CollectorDisplay& d = host_.Input_Display();
   d.port_lamp_green = false;
   host_.Input_Send_Word("PORT=OFF");
-  Drop_Socket();
+  // When the collector gives up on a silent exchange, the exchange is given
+  // the time a forced close gives it to end its side.
+  Drop_Socket(0, timings_.drain);
   d.port_label = "Closed > " + Address();
   Arm(timer_ip_, timings_.ip_retry);
   host_.Input_Port_Status("ERR");
@@ -214,7 +244,7 @@ void TcpClientInput::Error_Event(int number, const std::string& description, std
   d.port_label = "TCP Error! (" + std::to_string(number) + ") " + description;
   d.port_lamp_green = false;
   host_.Input_Send_Word("PORT=OFF");
-  Drop_Socket();
+  Drop_Socket(0, kSettleMs);
   Arm(timer_ip_, timings_.ip_retry);
   host_.Input_Port_Status("ERR");
   host_.Input_Changed();
@@ -225,7 +255,7 @@ void TcpClientInput::Stop(std::string_view cause) {
   nec_wait_.stop();
   timer_ip_.stop();
   if (Socket_State() != 0) host_.Input_Link_Down(Address(), cause);
-  Drop_Socket(timings_.drain);
+  Drop_Socket(timings_.drain, kSettleMs);
   // A message read at the close may have armed the dialogue again.
   nec_timer_.stop();
   nec_wait_.stop();
@@ -271,7 +301,10 @@ void TcpClientInput::Force_Reconnect() {
   Show_Socket_State();
   if (s.str_Collector_Use != "IP" || Socket_State() != 7) return;
   host_.Input_Link_Dropped(Address(), "nothing received for " + std::to_string(Silent_For() / 1000) + " s");
-  Drop_Socket();
+  // The exchange may have a record on its way as it learns of the close:
+  // it is read until the exchange ends its side, or as long as a stop
+  // waits for a record.
+  Drop_Socket(0, timings_.drain);
   d.port_label = "Do ReConnecting > " + Address();
   Arm(timer_ip_, timings_.ip_retry);
   d.port_lamp_green = false;
@@ -321,7 +354,7 @@ bool TcpClientInput::Record_Open() const {
   const auto begun = [](const std::string& text) {
     return text.find_first_not_of(std::string_view(" \r\n\t\0", 5)) != std::string::npos;
   };
-  return (cutter_ && begun(cutter_->pending())) || !nec_.pending().empty() || !ipecs_.pending().empty() ||
+  return (cutter_ && begun(cutter_->pending())) || nec_.Open() || !ipecs_.pending().empty() ||
          !Trim_Blanks(panasonic_pending_).empty();
 }
 
@@ -384,10 +417,12 @@ void TcpClientInput::Nec_Received(std::string_view bytes) {
 // The rest of a data message that came after it had been acknowledged: its
 // records are the message's own and need no second answer.
 void TcpClientInput::Nec_Continuation(std::string_view bytes) {
-  const std::string text = Trim_Blanks(bytes);
+  const std::string text(Nec_Without_Between(bytes));
   nec_wait_count_ = 0;
+  if (text.empty()) return;  // the line end after the message's last record
   List_Only(text);
   Archive_Stamped(text);
+  if (nec_refused_) return;  // its message is sent again, this part with it
   // The message's records are taken once it is longer than 50 characters:
   // those of its first part too when only this part makes it so.
   const size_t before = nec_.data_length() - bytes.size();
@@ -406,8 +441,16 @@ void TcpClientInput::Nec_Message(std::string_view bytes) {
   switch (Nec_Message_Kind(text)) {
     case NecMessage::Data: {
       const std::string ack = Nec_Ack_Frame(d.device_number, d.device_parity, text);
-      if (text.size() > 50 && text.find(static_cast<char>(kStx)) != std::string::npos &&
-          text.find(static_cast<char>(kEtx)) != std::string::npos) {
+      const bool records = text.size() > 50 && text.find(static_cast<char>(kStx)) != std::string::npos &&
+                           text.find(static_cast<char>(kEtx)) != std::string::npos;
+      nec_refused_ = !Can_Answer();
+      if (nec_refused_) {
+        // Unanswered, it comes again: kept in the archive (above) only, and
+        // no acknowledgement is archived that never went out.
+        if (records) ++refused_;
+        break;
+      }
+      if (records) {
         for (const std::string& record : Nec_Take_Records(text)) lines_.Tcp_Hand_Off(record);
       }
       Send(ack, true);
@@ -428,6 +471,7 @@ void TcpClientInput::Nec_Message(std::string_view bytes) {
     case NecMessage::OtherSyn:
       break;
     case NecMessage::NoSyn: {
+      if (!Can_Answer()) break;
       const std::string frame = Nec_Poll_Frame(d.device_number, d.device_parity);
       Send(frame, true);
       List_Only(frame);
@@ -503,10 +547,18 @@ void TcpClientInput::Ipecs_Received(std::string_view bytes) {
 
 void TcpClientInput::Ipecs_Message(std::string_view bytes) {
   const std::string hex = Ipecs_Hex_Text(bytes);
+  const std::string line = Trim_Blanks(hex);
+  if (!Can_Answer()) {
+    // Unanswered, it comes again: kept in the archive only.
+    if (line.size() >= 50) {
+      lines_.Tcp_Archive(line);
+      ++refused_;
+    }
+    return;
+  }
   // Each whole message gets its own answer; the answers wait for the timer
   // together. A bound keeps a flood of tiny messages from piling them up.
   if (ipecs_ack_.size() < 64 * 1024) ipecs_ack_ += Ipecs_Ack_Bytes(bytes);
-  const std::string line = Trim_Blanks(hex);
   if (line.size() >= 50) {
     lines_.Tcp_List_Add(line, ListTrim::AfterOne);
     lines_.Tcp_Hand_Off(line);

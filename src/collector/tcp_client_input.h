@@ -69,6 +69,11 @@ class TcpClientInput : public QObject {
   // Milliseconds since the connection was made or last sent something.
   long long Silent_For() const;
   void Send(std::string_view bytes, bool light);
+  // What the collector sends still reaches the exchange: the connection is
+  // up and the collector's side not yet shut by a close.
+  bool Can_Answer() const;
+  // The close's last chance to send: the answers the dialogue owes go out.
+  void Answer_Before_Shut();
   void Archive_Stamped(std::string_view text);
   void List_Only(std::string_view text);
   void Nec_Received(std::string_view bytes);
@@ -81,14 +86,18 @@ class TcpClientInput : public QObject {
   void Arm(QTimer& timer, int ms);
   std::string Address() const;
   // Reads the socket to its end (grace_ms: how long a record on its way
-  // may take to end), writes everything, then closes it.
-  void Drop_Socket(int grace_ms = 0);
+  // may take to end; settle_ms: how long the exchange may take to end its
+  // side after the collector's), writes everything, then closes it.
+  void Drop_Socket(int grace_ms, int settle_ms);
 
   TcpInputHost& host_;
   CollectorTimings timings_;
   const Clock& clock_;
   std::unique_ptr<QTcpSocket> tcp1_;
   bool closing_ = false;  // our own close: its disconnect is no Close event
+  bool shut_ = false;     // the close has shut the collector's side
+  bool nec_refused_ = false;  // the latest NEC data message went unanswered
+  int refused_ = 0;           // messages refused since the last close's line
   std::chrono::steady_clock::time_point heard_ = std::chrono::steady_clock::now();
   BoundedLineSink lines_;
   std::unique_ptr<TcpRecordCutter> cutter_;

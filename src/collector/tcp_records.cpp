@@ -203,7 +203,18 @@ bool Record_Open(std::string_view text) {
   return etx == std::string_view::npos || etx < stx;
 }
 
+// What stands between two records of a message.
+constexpr std::string_view kBetweenRecords = " \r\n\t";
+
 }  // namespace
+
+std::string_view Nec_Without_Between(std::string_view text) {
+  const size_t from = text.find_first_not_of(kBetweenRecords);
+  if (from == std::string_view::npos) return {};
+  return text.substr(from, text.find_last_not_of(kBetweenRecords) - from + 1);
+}
+
+bool NecMessageCutter::Open() const { return pending_.find_first_not_of(kBetweenRecords) != std::string::npos; }
 
 std::vector<NecMessageCutter::Piece> NecMessageCutter::Feed(std::string_view bytes) {
   pending_.append(bytes);
@@ -225,9 +236,12 @@ std::vector<NecMessageCutter::Piece> NecMessageCutter::Feed(std::string_view byt
         data_length_ = text.size();
         data_text_.assign(text.substr(0, kMaxPending));
       }
-    } else if (first == static_cast<char>(kStx) && after_data_) {
+    } else if (const size_t begun = text.find_first_not_of(kBetweenRecords);
+               after_data_ && (begun == std::string_view::npos || text[begun] == static_cast<char>(kStx))) {
+      // The line end after a record, alone, ends nothing: what follows it
+      // tells whether the message goes on.
       kind = Kind::Continuation;
-      whole = closed || !Record_Open(text);
+      whole = closed || (begun != std::string_view::npos && !Record_Open(text));
       if (whole) {
         data_length_ += text.size();
         if (data_text_.size() + text.size() <= kMaxPending) data_text_.append(text);

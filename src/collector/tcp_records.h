@@ -120,7 +120,10 @@ PanasonicPrompt Panasonic_Prompt_Of(std::string_view trimmed);
 // message once it has its kind character. Text that does not begin with SYN
 // is taken as it stands (the dialogue answers it with a poll), except that
 // STX..ETX text right after a data message is the rest of that message, a
-// continuation, whose records count as the message's own.
+// continuation, whose records count as the message's own. What stands
+// between two records (CR, LF, blanks) does not end the message: a read that
+// begins with it and goes on with STX is a continuation too, and such text
+// alone waits for what follows it.
 class NecMessageCutter {
  public:
   static constexpr size_t kMaxPending = 64 * 1024;
@@ -136,6 +139,9 @@ class NecMessageCutter {
   std::string Flush();
   void Reset();
   const std::string& pending() const { return pending_; }
+  // A message or a record in it has begun and not ended (what only stands
+  // between two records is none).
+  bool Open() const;
   // The length of the data message the latest continuation belongs to,
   // continuation included, and its text (up to kMaxPending).
   size_t data_length() const { return data_length_; }
@@ -147,6 +153,9 @@ class NecMessageCutter {
   size_t data_length_ = 0;
   std::string data_text_;
 };
+
+// An NEC text without what stands around its records (CR, LF, blanks).
+std::string_view Nec_Without_Between(std::string_view text);
 
 // The iPECS-CM messages of one connection: the first byte of each message is
 // its length in bytes, itself included. A message waits for its last byte;

@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 
+#include "acking_exchange.h"
 #include "collector/collector.h"
 #include "collector_fixture.h"
 #include "fake_exchange.h"
@@ -62,6 +63,9 @@ std::string Ipecs_Message(size_t length, char fill) {
 const std::string kNecRec1 = Client_STX + "0001 0812345678 00:01:02 xxxxxxxxx" + Client_ETX;
 const std::string kNecRec2 = Client_STX + "0002 0899999999 00:00:10" + Client_ETX;
 const std::string kNecData = SYN + "200000001" + kNecRec1 + kNecRec2;
+// The exchange may end a record with CR LF, so that it stands between two
+// records of a message.
+const std::string kNecHead = SYN + "200000001" + kNecRec1;
 
 // Every framing model over the client connection, with records split over
 // reads and several records in one read. The dialogue models answer each
@@ -92,6 +96,13 @@ TEST_F(TcpClientTest, RecordsOfEveryModelArriveWhole) {
       {"NEC SMDR sv9500", {kNecData.substr(0, 30), kNecData.substr(30)}, nec_lines, false,
        Nec_Ack_Frame("0", "E", kNecData)},
       {"NEC SMDR sv8300", {SYN + "200000001" + kNecRec1, kNecRec2}, nec_lines, false,
+       Nec_Ack_Frame("0", "E", kNecData)},
+      // The reads divide the message where its records' line ends stand:
+      // the message goes on after them.
+      {"NEC SMDR sv8300", {kNecHead, "\r\n" + kNecRec2}, nec_lines, false, Nec_Ack_Frame("0", "E", kNecData)},
+      {"NEC SMDR sv8500", {kNecHead + "\r", "\n", " " + kNecRec2 + "\r\n"}, nec_lines, false,
+       Nec_Ack_Frame("0", "E", kNecData)},
+      {"NEC SMDR sv9300", {kNecHead + "\r\n" + kNecRec2, "\r\n"}, nec_lines, false,
        Nec_Ack_Frame("0", "E", kNecData)},
       {"LG-Ericsson iPECS-CM-INF-001", {ipecs_a + ipecs_b.substr(0, 3), ipecs_b.substr(3)}, ipecs_lines, true,
        std::string{'\x00', '\x06', '\x11', '\x11', '\x11', '\x01', '\x00', '\x06', '\x22', '\x22', '\x22', '\x01'}},
@@ -201,8 +212,9 @@ TEST_F(TcpClientTest, ConnectingIsNotReportedUp) {
 
 // A connection the system has made, and the exchange has sent on, before
 // the collector has heard that it is up: the collector ends then, and what
-// the exchange sent is still read and written.
-TEST_F(TcpClientTest, AConnectionNotYetSeenUpIsReadWhenTheCollectorEnds) {
+// the exchange sent is still read and written. Taken up only to be read, the
+// connection is not reported up: no "up again" line, StatusPort stays "ERR".
+TEST_F(TcpClientTest, AConnectionNotYetSeenUpIsReadButNotReportedUpWhenTheCollectorEnds) {
   Listen();
   int port = 0;
   const int listener = test::Loopback_Listener(&port);
@@ -224,6 +236,8 @@ TEST_F(TcpClientTest, AConnectionNotYetSeenUpIsReadWhenTheCollectorEnds) {
   ASSERT_EQ(collector->display().port_label.rfind("Connecting > ", 0), 0u) << collector->display().port_label;
   collector.reset();
   EXPECT_EQ(Hand_Off(), record);
+  EXPECT_EQ(Status_Port(), "ERR");
+  EXPECT_FALSE(app_.Diag_Has("collector", " up again after ")) << app_.Read_Diag_Log();
   ::close(exchange);
   ::close(listener);
 }
@@ -274,6 +288,117 @@ TEST_F(TcpClientTest, ReconnectTimeIsAPositiveWholeNumber) {
   EXPECT_EQ(collector->state().str_Reconnect_Countdown, "10");
   collector->Save_Reconnect_Ticks("90");
   EXPECT_EQ(collector->state().str_Reconnect_Countdown, "10");
+}
+
+// The collector closes a connection that has been silent for its setting.
+// The exchange sees the close and sends a record a moment later, then ends
+// its side or keeps it open: the record is read, until the exchange ends its
+// side or for as long as a stop waits. A message of an acknowledged dialogue
+// that comes then can no longer be answered: it goes to the archive only,
+// with a diagnostic line, and the exchange sends it again on the next
+// connection. Every record is in the hand-off file once.
+TEST_F(TcpClientTest, AForcedCloseReadsWhatTheExchangeSendsAfterSeeingIt) {
+  using Kind = test::AckingExchange::Kind;
+  struct {
+    const char* pabx;
+    Kind kind;
+    int after_ms;
+    bool then_close;
+  } cases[] = {
+      {"NEC SMDR sv8100", Kind::Lines, 300, true},
+      {"NEC SMDR sv8100", Kind::Lines, 300, false},
+      {"NEC SMDR sv8100", Kind::Lines, 1500, true},
+      {"NEC SMDR sv8100", Kind::Lines, 1500, false},
+      {"LG-Ericsson iPECS-CM-INF-001", Kind::Ipecs, 300, true},
+      {"LG-Ericsson iPECS-CM-INF-001", Kind::Ipecs, 1500, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.pabx) + ", " + std::to_string(c.after_ms) + " ms after the close" +
+                 (c.then_close ? ", then closed" : ", kept open"));
+    std::filesystem::remove(app_ / "Temp1.Tmp");
+    std::filesystem::remove_all(app_ / "Data");
+    std::filesystem::remove_all(app_ / "Temp");
+    test::AckingExchange ex(c.kind, 1);
+    ex.Send_After_Close(c.after_ms, c.then_close);
+    Tcp_Site(c.pabx, ex.port());
+    Set("Corvex1", "str_Do_ReConnect_To_Server_Time", "1");
+    CollectorTimings t = Fast();
+    t.reconnect = 200;
+    t.drain = 3000;  // how long a stop waits, with room for a loaded machine
+    auto collector = Make(t);
+    collector->Start();
+    ASSERT_TRUE(Wait_Until([&] { return ex.Sent_After_Close(); }, 20000));
+    const std::string expected = ex.Expected_Hand_Off();
+    Wait_Until([&] { return ex.All_Acked() && Hand_Off().size() >= expected.size(); }, 10000);
+    collector.reset();
+    EXPECT_EQ(Hand_Off(), expected);
+    if (c.kind == Kind::Ipecs) {
+      const std::string line = ex.Hand_Off_Of(0);
+      const std::string archive = Archive();
+      const size_t first = archive.find(line);
+      ASSERT_NE(first, std::string::npos) << archive;
+      EXPECT_NE(archive.find(line, first + 1), std::string::npos) << "taken at the close and again: " << archive;
+      EXPECT_TRUE(app_.Diag_Has("collector", "could no longer acknowledge them")) << app_.Read_Diag_Log();
+    }
+  }
+}
+
+// Exchanges that keep every block until it is acknowledged, and send it
+// again on the next connection: the collector is stopped a moment after a
+// block came, or the block comes a moment after the exchange saw the stop.
+// What the collector took before it shut its side is acknowledged (the
+// iPECS-CM replies that wait for their timer too); what came after is sent
+// again. Every record is in the hand-off file once.
+TEST_F(TcpClientTest, AStopAnswersWhatItTookAndLeavesTheRestToBeSentAgain) {
+  using Kind = test::AckingExchange::Kind;
+  constexpr int kAfterTheStop = -1;
+  struct {
+    const char* pabx;
+    Kind kind;
+    int stop_after_ms;  // or kAfterTheStop: the block comes 50 ms after the exchange saw the stop
+  } cases[] = {
+      {"NEC SMDR sv8300", Kind::Nec, 0},
+      {"NEC SMDR sv8300", Kind::Nec, 100},
+      {"NEC SMDR sv8300", Kind::Nec, 250},
+      {"NEC SMDR sv8300", Kind::Nec, kAfterTheStop},
+      {"LG-Ericsson iPECS-CM-INF-001", Kind::Ipecs, 0},
+      {"LG-Ericsson iPECS-CM-INF-001", Kind::Ipecs, 100},
+      {"LG-Ericsson iPECS-CM-INF-001", Kind::Ipecs, 250},
+      {"LG-Ericsson iPECS-CM-INF-001", Kind::Ipecs, kAfterTheStop},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.pabx) + ", stopped " + std::to_string(c.stop_after_ms) + " ms after a block");
+    std::filesystem::remove(app_ / "Temp1.Tmp");
+    std::filesystem::remove_all(app_ / "Data");
+    test::AckingExchange ex(c.kind, 2);
+    Tcp_Site(c.pabx, ex.port());
+    Set("Corvex1", "PABXDeviceNumber", "0");
+    // The iPECS-CM replies wait for their timer as in use; a poll is not
+    // repeated within the test.
+    CollectorTimings t = Fast();
+    t.ack = CollectorTimings{}.ack;
+    t.nec_wait = CollectorTimings{}.nec_wait;
+    auto collector = Make(t);
+    collector->Start();
+    ASSERT_TRUE(Wait_Until([&] {
+      return collector->state().str_Port_Status == "OK" && (c.kind == Kind::Nec ? ex.Polled() : ex.Connected());
+    }));
+    if (c.stop_after_ms == kAfterTheStop) {
+      ex.Send_After_Close(50, false);
+    } else {
+      ex.Send_Now();
+      if (c.stop_after_ms > 0) Wait_Until([] { return false; }, c.stop_after_ms);
+    }
+    collector.reset();
+    ex.Go_On_By_Itself();
+    collector = Make(t);
+    collector->Start();
+    ASSERT_TRUE(Wait_Until([&] { return ex.All_Acked(); }, 20000));
+    const std::string expected = ex.Expected_Hand_Off();
+    Wait_Until([&] { return Hand_Off().size() >= expected.size(); }, 2000);
+    collector.reset();
+    EXPECT_EQ(Hand_Off(), expected);
+  }
 }
 
 TEST_F(TcpClientTest, NecPollingDialogue) {

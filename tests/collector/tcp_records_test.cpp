@@ -244,20 +244,27 @@ NecOutcome Run_Nec(const std::vector<std::string>& reads) {
 }
 
 // However the reads divide an NEC data message, it is answered once and all
-// its records are taken; the next message is taken by itself.
+// its records are taken; the next message is taken by itself. The line ends
+// and blanks that stand between and after its records do not end it.
 TEST(NecMessageCutter, AMessageIsAnsweredOnceHoweverTheReadsFall) {
   const std::string rec1 = Records_STX + "0001 0812345678 00:01:02 xxxxxxxxx" + Records_ETX;
   const std::string rec2 = Records_STX + "0002 0899999999 00:00:10" + Records_ETX;
-  const std::string stream = kSyn + "200000001" + rec1 + rec2 + kSyn + "3" + kSyn + "2000";
-  const NecOutcome whole = Run_Nec({stream});
-  ASSERT_EQ(whole.answered, (std::vector<std::string>{kSyn + "2", kSyn + "3"}));
-  ASSERT_EQ(whole.records, (Lines{rec1, rec2}));
-  for (size_t cut = 1; cut < stream.size(); ++cut) {
-    EXPECT_EQ(Run_Nec({stream.substr(0, cut), stream.substr(cut)}), whole) << "cut at " << cut;
+  const std::string streams[] = {
+      kSyn + "200000001" + rec1 + rec2 + kSyn + "3" + kSyn + "2000",
+      kSyn + "200000001" + rec1 + "\r\n" + rec2 + " \r\n" + kSyn + "3" + kSyn + "2000",
+  };
+  for (const std::string& stream : streams) {
+    SCOPED_TRACE(::testing::PrintToString(stream));
+    const NecOutcome whole = Run_Nec({stream});
+    ASSERT_EQ(whole.answered, (std::vector<std::string>{kSyn + "2", kSyn + "3"}));
+    ASSERT_EQ(whole.records, (Lines{rec1, rec2}));
+    for (size_t cut = 1; cut < stream.size(); ++cut) {
+      EXPECT_EQ(Run_Nec({stream.substr(0, cut), stream.substr(cut)}), whole) << "cut at " << cut;
+    }
+    std::vector<std::string> bytes;
+    for (char c : stream) bytes.emplace_back(1, c);
+    EXPECT_EQ(Run_Nec(bytes), whole);
   }
-  std::vector<std::string> bytes;
-  for (char c : stream) bytes.emplace_back(1, c);
-  EXPECT_EQ(Run_Nec(bytes), whole);
 }
 
 TEST(NecMessageCutter, TextWithoutSynIsTakenAtOnceAndOversizeIsCut) {
