@@ -30,6 +30,10 @@
 // on one keep-alive connection and with a new connection per page. Every
 // wait of the client has a time limit, so a server that stops answering ends
 // the benchmark with an error instead of hanging it.
+//
+// The welcome page again from the server as the program runs it, on the
+// application's own thread, with its window and without: what the window
+// costs the server that a person watches.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
@@ -39,13 +43,15 @@
 #include <sys/time.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QThread>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -55,8 +61,10 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <unordered_set>
 #include <utility>
 #include <variant>
@@ -67,6 +75,7 @@
 #include "../tests/support/report_month.h"
 #include "main/store/database.h"
 #include "main/store/directory_database.h"
+#include "webserver/frm_server.h"
 #include "webserver/reports/web_analysis_report.h"
 #include "webserver/reports/web_billing_report.h"
 #include "webserver/web_report_dispatch.h"
@@ -179,11 +188,14 @@ void BM_WebAnalysisPage(benchmark::State& state) {
   state.SetComplexityN(static_cast<benchmark::IterationCount>(Calls_Of(*w)));
 }
 
-QCoreApplication& Qt_App() {
+// A widget application, so that the server can run with its window; the
+// window is drawn offscreen unless told otherwise.
+QApplication& Qt_App() {
   static int argc = 1;
   static char name[] = "web_bench";
   static char* argv[] = {name, nullptr};
-  static QCoreApplication* app = new QCoreApplication(argc, argv);
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  static QApplication* app = new QApplication(argc, argv);
   return *app;
 }
 
@@ -592,6 +604,146 @@ void BM_WelcomePageKeepAlive(benchmark::State& state) { Welcome_Page(state, fals
 void BM_WelcomePageNewConnection(benchmark::State& state) { Welcome_Page(state, true); }
 void BM_WelcomePagesPipelined(benchmark::State& state) { Welcome_Page(state, false, static_cast<int>(state.range(0))); }
 
+// Clients on threads of their own that run once a round, all at once,
+// while the event loop of the thread that asked for the round serves them.
+// The threads wait between rounds, so a round costs no thread's start.
+class ClientRounds {
+ public:
+  using Client = std::function<std::string(int)>;
+  ClientRounds(int clients, Client client) : client_(std::move(client)) {
+    for (int n = 0; n < clients; ++n) threads_.emplace_back([this, n] { Work(n); });
+  }
+  ~ClientRounds() {
+    {
+      const std::lock_guard lock(mutex_);
+      end_ = true;
+    }
+    go_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+  ClientRounds(const ClientRounds&) = delete;
+  ClientRounds& operator=(const ClientRounds&) = delete;
+  // Every client once; the first error any of them met, empty when all
+  // went well.
+  std::string Run() {
+    QEventLoop loop;
+    {
+      const std::lock_guard lock(mutex_);
+      loop_ = &loop;
+      running_ = static_cast<int>(threads_.size());
+      error_.clear();
+      ++round_;
+    }
+    go_.notify_all();
+    // The last client's call to quit waits in the queue until the loop runs.
+    loop.exec();
+    const std::lock_guard lock(mutex_);
+    return error_;
+  }
+
+ private:
+  void Work(int n) {
+    int seen = 0;
+    for (;;) {
+      {
+        std::unique_lock lock(mutex_);
+        go_.wait(lock, [&] { return end_ || round_ != seen; });
+        if (end_) return;
+        seen = round_;
+      }
+      std::string error = client_(n);
+      const std::lock_guard lock(mutex_);
+      if (error_.empty()) error_ = std::move(error);
+      if (--running_ == 0) QMetaObject::invokeMethod(loop_, [loop = loop_] { loop->quit(); }, Qt::QueuedConnection);
+    }
+  }
+
+  Client client_;
+  std::mutex mutex_;
+  std::condition_variable go_;
+  int round_ = 0;
+  int running_ = 0;
+  bool end_ = false;
+  std::string error_;
+  QEventLoop* loop_ = nullptr;
+  std::vector<std::thread> threads_;
+};
+
+const std::string kWelcomeRequestClose = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+constexpr int kFreshClients = 8;
+
+// The welcome page from the report server as the program runs it: on the
+// thread of the application object, whose event loop also draws the
+// server's window (offscreen, shown) when `state.range(1)` is 1, with the
+// program's request lamp (out a second after the last request). The
+// clients run on threads of their own. `fresh`: `state.range(0)` pages a
+// round, each on a new connection that the server closes after its answer
+// (no keep-alive), from 8 clients at once; else `state.range(0)` requests
+// sent at once on one keep-alive connection, then every answer read. In
+// pages per second.
+void Welcome_Pages_Beside_Window(benchmark::State& state, bool fresh) {
+  Qt_App();
+  WelcomeApp app;
+  if (!app.Ready()) {
+    state.SkipWithError("no temporary folder for the server");
+    return;
+  }
+  ovira::WebTimings timings = No_Timers();
+  timings.WebRequestLamp = ovira::WebTimings{}.WebRequestLamp;
+  ovira::WebReportServer server(timings);
+  std::unique_ptr<ovira::FrmServer> window;
+  if (state.range(1) == 1) window = std::make_unique<ovira::FrmServer>(server);
+  server.Form_Load();
+  if (window) window->show();
+  QCoreApplication::processEvents();
+  if (!server.Server().Listening()) {
+    state.SkipWithError("the server is not listening");
+    return;
+  }
+  const uint16_t port = server.Server().Port();
+  const int pages = static_cast<int>(state.range(0));
+  std::string pipelined;
+  for (int n = 0; n < pages; ++n) pipelined += kWelcomeRequest;
+  LoopbackClient keep_alive;
+  std::string error = ClientRounds(1, [&](int) -> std::string {
+                        std::string failed;
+                        if (!keep_alive.Connect(port) || !keep_alive.Send(kWelcomeRequest))
+                          return "the first connection failed";
+                        if (keep_alive.Read_Page(failed).find("Welcome to - Ovira") == std::string::npos)
+                          return failed.empty() ? "\"/\" did not answer the welcome page" : failed;
+                        return {};
+                      }).Run();
+  const int clients = fresh ? kFreshClients : 1;
+  std::vector<LoopbackClient> fresh_clients(static_cast<size_t>(clients));
+  ClientRounds rounds(clients, [&](int n) -> std::string {
+    std::string failed;
+    if (!fresh) {
+      if (!keep_alive.Send(pipelined)) return "a request could not be sent";
+      for (int p = 0; p < pages && failed.empty(); ++p) keep_alive.Count_Page(failed);
+      return failed;
+    }
+    LoopbackClient& client = fresh_clients[static_cast<size_t>(n)];
+    for (int p = n; p < pages && failed.empty(); p += clients) {
+      if (!client.Connect(port) || !client.Send(kWelcomeRequestClose)) return "a connection failed";
+      client.Count_Page(failed);
+    }
+    return failed;
+  });
+  for (auto _ : state) {
+    if (!error.empty()) break;
+    error = rounds.Run();
+  }
+  keep_alive.Close();
+  if (!error.empty()) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  state.SetItemsProcessed(state.iterations() * pages);
+}
+
+void BM_WelcomePagesPipelinedBesideWindow(benchmark::State& state) { Welcome_Pages_Beside_Window(state, false); }
+void BM_WelcomePageNewConnectionsBesideWindow(benchmark::State& state) { Welcome_Pages_Beside_Window(state, true); }
+
 // A whole-month page of every class ticked (with `fields` on its query)
 // through the server over loopback, as browsers get it: the time from the requests to
 // the last byte of the last page, `state.range(0)` pages asked at once by as
@@ -715,3 +867,13 @@ BENCHMARK(BM_WebAnalysisPage)->Arg(8)->Arg(4)->Arg(2)->Arg(1)->Unit(benchmark::k
 BENCHMARK(BM_WelcomePageKeepAlive)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WelcomePageNewConnection)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WelcomePagesPipelined)->Arg(200)->Arg(2000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WelcomePagesPipelinedBesideWindow)
+    ->ArgNames({"pages", "window"})
+    ->ArgsProduct({{200, 2000}, {0, 1}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WelcomePageNewConnectionsBesideWindow)
+    ->ArgNames({"pages", "window"})
+    ->ArgsProduct({{256}, {0, 1}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);

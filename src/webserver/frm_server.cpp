@@ -34,9 +34,28 @@ constexpr int kNarrowWidthTwips = 7810, kNarrowHeightTwips = 2670;
 constexpr int kFullWidthTwips = 17720, kFullHeightTwips = 10900;
 // How often the received text shows what came since.
 constexpr int kReceivedShowMs = 250;
+// How often, at the most, the strip shows the connections and sessions
+// again while they keep changing.
+constexpr int kStripShowMs = 250;
 
-void Lamp(QLabel* lamp, bool on, const char* on_colour) {
-  lamp->setStyleSheet(QString("background:%1; border:1px solid gray;").arg(on ? on_colour : "white"));
+// Sets a widget's look only when it is another: each style sheet set is
+// parsed and the widget polished again, which costs far more than the
+// request that asked for it.
+void Set_Look(QWidget* widget, const QString& look) {
+  if (widget->styleSheet() != look) widget->setStyleSheet(look);
+}
+
+void Lamp(QLabel* lamp, bool on) {
+  static const QString kOn = QStringLiteral("background:lime; border:1px solid gray;");
+  static const QString kOff = QStringLiteral("background:white; border:1px solid gray;");
+  Set_Look(lamp, on ? kOn : kOff);
+}
+
+// The icon box's caption is blue while the icon is answered.
+void Icon_Look(QCheckBox* box, bool ticked) {
+  static const QString kTicked = QStringLiteral("color:blue;");
+  static const QString kUnticked = QStringLiteral("color:black;");
+  Set_Look(box, ticked ? kTicked : kUnticked);
 }
 
 QLabel* Named_Label(QWidget* parent, const char* name, const QString& text, const QString& tip = {}) {
@@ -112,8 +131,17 @@ FrmServer::FrmServer(WebReportServer& server, QWidget* parent)
       hide();
     }
   });
-  connect(&server_, &WebReportServer::Sessions_Changed, this, &FrmServer::Refresh);
-  connect(&server_, &WebReportServer::Request_Lamp, this, [this](bool on) { Lamp(shape_request_, on, "lime"); });
+  // Sessions and connections change at every request and connection of a
+  // busy server: the strip shows them a few times a second at the most.
+  strip_timer_.setSingleShot(true);
+  connect(&strip_timer_, &QTimer::timeout, this, [this] {
+    if (!strip_due_) return;
+    Refresh();
+    strip_timer_.start(kStripShowMs);
+  });
+  connect(&server_, &WebReportServer::Sessions_Changed, this, &FrmServer::Refresh_Soon);
+  // The lamp stays lit through a burst of requests.
+  connect(&server_, &WebReportServer::Request_Lamp, this, [this](bool on) { Lamp(shape_request_, on); });
   connect(&server_, &WebReportServer::Auto_Close_Tick, this, [this] { console_.Reset_Clicks(); });
   connect(&server_.Server(), &WebServer::Connections_Changed, this, &FrmServer::Show_Connections);
   connect(&server_.Server(), &WebServer::Request_Received, this, [this](int, const QString& text) {
@@ -152,10 +180,10 @@ QHBoxLayout* FrmServer::Build_Status_Row() {
   label3_ = Named_Label(this, "Label3", "", "Double click for change port number");
   shape_server_ = Named_Label(this, "ShapeServer", "");
   shape_server_->setFixedSize(14, 14);
-  Lamp(shape_server_, false, "lime");
+  Lamp(shape_server_, false);
   shape_request_ = Named_Label(this, "ShapeRequest", "");
   shape_request_->setFixedSize(14, 14);
-  Lamp(shape_request_, false, "lime");
+  Lamp(shape_request_, false);
   label6_ = Named_Label(this, "Label6", ">", "Click 5 times to Show more ...");
   label7_ = Named_Label(this, "Label7", "X", "Click 5 times to close .....");
   label7_->setStyleSheet("color:gray;");
@@ -224,7 +252,7 @@ QGridLayout* FrmServer::Build_Switches() {
     const ServerConsole::Switch which = kRows[i].which;
     connect(box, &QCheckBox::clicked, this, [this, box, which](bool ticked) {
       console_.Set_Switch(which, ticked);
-      if (which == ServerConsole::Switch::Icon) box->setStyleSheet(ticked ? "color:blue;" : "color:black;");
+      if (which == ServerConsole::Switch::Icon) Icon_Look(box, ticked);
     });
   }
   return checks;
@@ -405,14 +433,25 @@ void FrmServer::Ask_Language() {
 void FrmServer::Close_Connections() {
   label2_->setText("Stop by server");
   console_.Close_All_Connections();
-  Show_Connections(server_.Server().Connection_Count());
-  Lamp(shape_server_, false, "lime");
+  // The operator's own click is shown at once.
+  connection_count_ = server_.Server().Connection_Count();
+  Refresh();
+  Lamp(shape_server_, false);
 }
 
 void FrmServer::Show_Connections(int count) {
-  if (count > std::max(connection_count_, 0)) Lamp(shape_server_, true, "lime");
+  if (count > std::max(connection_count_, 0)) Lamp(shape_server_, true);
   connection_count_ = count;
+  Refresh_Soon();
+}
+
+void FrmServer::Refresh_Soon() {
+  if (strip_timer_.isActive()) {
+    strip_due_ = true;
+    return;
+  }
   Refresh();
+  strip_timer_.start(kStripShowMs);
 }
 
 void FrmServer::Send_Test() {
@@ -427,6 +466,7 @@ void FrmServer::Send_Test() {
 }
 
 void FrmServer::Refresh() {
+  strip_due_ = false;
   const bool listening = server_.Server().Listening();
   std::string caption = server_.str_Server_Title();
   if (connection_count_ >= 0) caption += " -- [ " + std::to_string(connection_count_) + " ]";
@@ -434,14 +474,17 @@ void FrmServer::Refresh() {
   label3_->setText(listening ? "Web service is opened" : "");
   for (size_t i = 0; i < checks_.size(); ++i)
     checks_[i]->setChecked(console_.Switch_On(static_cast<ServerConsole::Switch>(i)));
-  checks_[3]->setStyleSheet(checks_[3]->isChecked() ? "color:blue;" : "color:black;");
-  if (txt_refresh_->Locked()) txt_refresh_->setText(QString::fromStdString(console_.Refresh_Text()));
+  Icon_Look(checks_[3], checks_[3]->isChecked());
+  if (txt_refresh_->Locked()) {
+    const QString refresh = QString::fromStdString(console_.Refresh_Text());
+    if (txt_refresh_->text() != refresh) txt_refresh_->setText(refresh);
+  }
   const WebSessions& sessions = server_.Sessions();
   for (int n = 1; n <= 9; ++n) {
     const WebSession& s = sessions.Slot(n);
     QLabel* label = lbl_login_[static_cast<size_t>(n)];
     label->setText(s.In_Use() ? QString::number(s.ticks) : QString());
-    Lamp(label, s.In_Use(), "lime");
+    Lamp(label, s.In_Use());
   }
   list_action_->clear();
   for (const std::string& line : sessions.List_Action()) list_action_->addItem(QString::fromStdString(line));

@@ -42,13 +42,16 @@ class RefreshBox : public QLineEdit {
 // (17720 x 10900 twips) with the received text and the test panel. It holds
 // nothing of its own: it shows the server, and its controls act through a
 // ServerConsole. Every box it opens is non-blocking, so requests go on
-// being answered while it waits.
+// being answered while it waits. A busy server pays for what a person can
+// see: the lamps are set when they turn on or off, the strip is drawn a few
+// times a second at the most.
 class FrmServer : public QWidget {
   Q_OBJECT
 
  public:
   explicit FrmServer(WebReportServer& server, QWidget* parent = nullptr);
-  // Redraws the sessions and the caption from the server.
+  // Redraws the sessions and the caption from the server now; a look (a
+  // lamp, the icon box's colour) is set only where it changed.
   void Refresh();
   ServerConsole& Console() { return console_; }
   bool Full_View() const { return full_view_; }
@@ -72,11 +75,16 @@ class FrmServer : public QWidget {
   void Close_Connections();
   void Send_Test();
   void Show_Connections(int count);
+  // Refresh at once when the strip was not drawn within the last moment,
+  // else once at its end, for every change that came in it.
+  void Refresh_Soon();
 
   WebReportServer& server_;
   ServerConsole console_;
   ReceivedLog received_;
   QTimer show_received_;
+  QTimer strip_timer_;
+  bool strip_due_ = false;
   bool full_view_ = false;
   int connection_count_ = -1;  // not shown in the caption until a connection comes or goes
   QLabel* label2_;

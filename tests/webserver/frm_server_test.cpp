@@ -10,6 +10,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -18,10 +19,12 @@
 #include <QTextDocument>
 #include <QTest>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
-#include <functional>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/ini_file.h"
@@ -43,7 +46,13 @@ class FrmServerTest : public test::WindowTest {
     WebTimings none;
     none.WebIdleClose = none.WebRefreshFirst = none.WebRefresh = none.WebAutoClose = none.WebLogoutTick =
         none.WebRequestLamp = 0;
-    server = std::make_unique<WebReportServer>(none);
+    Start(none);
+  }
+  // A fresh server and window on `timings`, the window shown.
+  void Start(const WebTimings& timings) {
+    window.reset();
+    server.reset();
+    server = std::make_unique<WebReportServer>(timings);
     window = std::make_unique<FrmServer>(*server);
     server->Form_Load();
     window->Refresh();
@@ -244,7 +253,7 @@ TEST_F(FrmServerTest, CloseReleasesEveryConnectionAndKeepsListening) {
   std::unique_ptr<QTcpSocket> first = Browser();
   std::unique_ptr<QTcpSocket> second = Browser();
   ASSERT_TRUE(test::Pump_Until([&] { return server->Server().Connection_Count() == 2; }));
-  EXPECT_TRUE(Caption().ends_with(" -- [ 2 ]")) << Caption();
+  EXPECT_TRUE(test::Pump_Until([&] { return Caption().ends_with(" -- [ 2 ]"); })) << Caption();
   Click("cmdClose");
   EXPECT_EQ(server->Server().Connection_Count(), 0);
   EXPECT_TRUE(Caption().ends_with(" -- [ 0 ]")) << Caption();
@@ -255,6 +264,112 @@ TEST_F(FrmServerTest, CloseReleasesEveryConnectionAndKeepsListening) {
   EXPECT_TRUE(server->Server().Listening());
   std::unique_ptr<QTcpSocket> third = Browser();
   EXPECT_TRUE(test::Pump_Until([&] { return server->Server().Connection_Count() == 1; }));
+}
+
+// Counts the times a widget's look is set again.
+class StyleChanges : public QObject {
+ public:
+  explicit StyleChanges(QWidget* widget) { widget->installEventFilter(this); }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::StyleChange) ++count;
+    return false;
+  }
+};
+
+bool Lit(const QLabel* lamp) { return lamp->styleSheet().contains("lime"); }
+
+// The request lamp is lit at every request of a burst and goes out once
+// the requests stop; its look is set when it turns on or off, never again
+// while it stays as it is.
+TEST_F(FrmServerTest, TheRequestLampIsLitWhileRequestsComeAndGoesOutAfter) {
+  WebTimings timings;
+  timings.WebIdleClose = timings.WebRefreshFirst = timings.WebRefresh = timings.WebAutoClose = timings.WebLogoutTick = 0;
+  timings.WebRequestLamp = 100;
+  Start(timings);
+  auto* lamp = Find<QLabel>("ShapeRequest");
+  EXPECT_FALSE(Lit(lamp));
+  std::vector<bool> lit_at_request;
+  QObject::connect(&server->Server(), &WebServer::Request_Received, window.get(),
+          [&] { lit_at_request.push_back(Lit(lamp)); });
+  std::unique_ptr<QTcpSocket> browser = Browser();
+  constexpr int kBurst = 40;
+  std::string burst;
+  for (int n = 0; n < kBurst; ++n) burst += "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+  browser->write(burst.data(), static_cast<qint64>(burst.size()));
+  std::string got;
+  auto answers = [&] {
+    int n = 0;
+    for (size_t at = got.find("HTTP/1.1 200 OK"); at != std::string::npos; at = got.find("HTTP/1.1 200 OK", at + 1)) ++n;
+    return n;
+  };
+  ASSERT_TRUE(test::Pump_Until([&] {
+    got += browser->readAll().toStdString();
+    return answers() == kBurst;
+  })) << answers();
+  ASSERT_EQ(lit_at_request.size(), static_cast<size_t>(kBurst));
+  EXPECT_EQ(std::count(lit_at_request.begin(), lit_at_request.end(), true), kBurst);
+  EXPECT_TRUE(test::Pump_Until([&] { return !Lit(lamp); }));
+  EXPECT_TRUE(lamp->styleSheet().contains("white")) << lamp->styleSheet().toStdString();
+
+  // The server's signal as it comes at each request of a burst, then once
+  // at its end.
+  StyleChanges changes(lamp);
+  for (int n = 0; n < 100; ++n) emit server->Request_Lamp(true);
+  EXPECT_TRUE(Lit(lamp));
+  EXPECT_EQ(changes.count, 1);
+  EXPECT_FALSE(test::Save_Screenshot(window.get(), "frm_server_request_lamp").empty());
+  emit server->Request_Lamp(false);
+  emit server->Request_Lamp(false);
+  EXPECT_FALSE(Lit(lamp));
+  EXPECT_EQ(changes.count, 2);
+}
+
+// The strip follows each connection that comes and goes, and each session:
+// the caption counts the connections, the listening lamp lights at the
+// first, a session's lamp is lit with its ticks and its lines are listed.
+// A look is set only when it changes, however often the strip is redrawn.
+TEST_F(FrmServerTest, TheStripShowsEachConnectionAndSession) {
+  auto* listening = Find<QLabel>("ShapeServer");
+  EXPECT_FALSE(Lit(listening));
+  std::vector<std::unique_ptr<QTcpSocket>> browsers;
+  for (int n = 1; n <= 4; ++n) {
+    browsers.push_back(Browser());
+    const std::string count = " -- [ " + std::to_string(n) + " ]";
+    EXPECT_TRUE(test::Pump_Until([&] { return Caption().ends_with(count); })) << Caption();
+    EXPECT_TRUE(Lit(listening));
+  }
+  while (!browsers.empty()) {
+    browsers.pop_back();
+    const std::string count = " -- [ " + std::to_string(browsers.size()) + " ]";
+    EXPECT_TRUE(test::Pump_Until([&] { return Caption().ends_with(count); })) << Caption();
+  }
+  EXPECT_TRUE(Lit(listening));
+
+  auto* first = Find<QLabel>("LblLogin1");
+  auto* second = Find<QLabel>("LblLogin2");
+  EXPECT_FALSE(Lit(first));
+  ASSERT_TRUE(server->Sessions().Register_Login("0123456789ABCDEF0123456789ABCDEF", "Eng", "Level1/1",
+                                                "ID Level1/1 Login 03/02/2024 09:05:07", "", false));
+  EXPECT_TRUE(test::Pump_Until([&] { return Lit(first) && first->text() == "120"; })) << first->text().toStdString();
+  EXPECT_FALSE(Lit(second));
+  EXPECT_EQ(second->text(), "");
+  auto* kept = Find<QListWidget>("List_strKeepLogin");
+  EXPECT_TRUE(test::Pump_Until([&] { return kept->count() == 1; }));
+
+  StyleChanges first_changes(first), second_changes(second), listening_changes(listening),
+      icon_changes(Find<QCheckBox>("Check4"));
+  for (int n = 0; n < 20; ++n) server->TimerLogout_Timer();
+  EXPECT_TRUE(test::Pump_Until([&] { return first->text() == "100"; })) << first->text().toStdString();
+  window->Refresh();
+  EXPECT_TRUE(Lit(first));
+  std::unique_ptr<QTcpSocket> browser = Browser();
+  EXPECT_TRUE(test::Pump_Until([&] { return Caption().ends_with(" -- [ 1 ]"); })) << Caption();
+  for (const StyleChanges* c : {&first_changes, &second_changes, &listening_changes, &icon_changes})
+    EXPECT_EQ(c->count, 0);
+  EXPECT_FALSE(test::Save_Screenshot(window.get(), "frm_server_strip").empty());
 }
 
 TEST_F(FrmServerTest, TheTestPanelSendsItsAnswerOnlyOnAnOpenConnection) {

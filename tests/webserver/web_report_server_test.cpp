@@ -113,8 +113,11 @@ TEST_F(WebReportServerTest, TheWindowHidesAndShowsAsTheKeySays) {
   EXPECT_TRUE(window.windowTitle().startsWith("OviraWS - Version 2.5.1.1 ["));
   ASSERT_TRUE(server.Sessions().Register_Login("0123456789ABCDEF0123456789ABCDEF", "Tha", "Level1/1",
                                                "ID Level1/1 Login 03/02/2024 09:05:07", "", false));
+  // The strip shows the session a moment later at the latest.
+  auto* kept = window.findChild<QListWidget*>("List_strKeepLogin");
+  ASSERT_TRUE(test::Pump_Until([&] { return kept->count() == 1; }));
   EXPECT_EQ(window.findChild<QLabel*>("LblLogin1")->text(), "120");
-  EXPECT_FALSE(window.findChild<QListWidget*>("List_strKeepLogin")->item(0)->text().contains("89ABCDEF"));
+  EXPECT_FALSE(kept->item(0)->text().contains("89ABCDEF"));
   test::Save_Screenshot(&window, "frm_server");
   Put("OviraWS", "OFF");
   server.TimerRefresh_Timer();
