@@ -156,17 +156,18 @@ void Valued_Option(HtmlPage& p, std::string_view value, std::string_view text) {
 
 // The entries of the selection list, empty ones left out, each shown
 // without the root's "[ PABX ]\". Departments are chosen by their Thai
-// path; an English page shows a department's English path, and sends the
-// Thai one where the two differ.
+// path, which every department entry sends as its value: a browser sends
+// an entry's text with its blanks run together and trimmed, which would
+// lose a name's double or edge blank. An English page shows a department's
+// English path.
 void List_Options(HtmlPage& p, const std::vector<std::string>& List1, const DepartmentNames& names = {}) {
   for (const std::string& entry : List1) {
     if (Trim_Blanks(entry).empty()) continue;
     const std::string choice = Remove_Every(entry, "[ PABX ]\\");
-    const std::string shown = names.Shown(choice);
-    if (shown == choice)
-      Option(p, choice);
+    if (choice.starts_with("["))
+      Valued_Option(p, choice, names.Shown(choice));
     else
-      Valued_Option(p, choice, shown);
+      Option(p, choice);
   }
   p.Line("        </SELECT>");
 }
