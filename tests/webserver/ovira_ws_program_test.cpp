@@ -571,22 +571,23 @@ TEST_F(OviraWsProgram, AHeadlessBrowserTakesTheReportRoadOfALimitedUser) {
 
 // The Summary road in headless Chromium through the browser's own
 // submissions, for a department whose name holds Thai text, "&" and "'" and
-// an extension whose name holds markup: the department reaches the form
-// encoded, the report shows the stored call with its Thai text intact, and
-// the markup is shown as text, never run.
+// an extension whose names hold markup: the department reaches the form
+// encoded with its Thai text intact, the English report names the
+// extension by its English name, and the markup is shown as text, never
+// run.
 TEST_F(OviraWsProgram, AHeadlessBrowserSubmitsTheSummaryFormOfADepartmentWithMarkupInItsNames) {
   if (!std::filesystem::exists("/usr/bin/chromedriver")) GTEST_SKIP() << "chromium-driver is not installed";
   test::Write_Web_Directory(app.path());
   const std::string markup = "<img src=x onerror=\"document.title='hit'\">";
   const std::string lab = "[ PABX ]\\[ วิจัย R&D 'Lab' ]";
-  const std::string lab_name = "ห้องทดลอง " + markup;
+  const std::string lab_name = "ห้องทดลอง " + markup, lab_english = "Lab & \"Co\" " + markup;
   {
     SQLite::Database db((app / "Data" / "DataPhone.db").string(), SQLite::OPEN_READWRITE);
     SQLite::Statement ins(db,
                           "INSERT INTO DataExtension (Type, ExtNumber, NameThai, NameEng, InnerFullPathThai, "
                           "InnerFullPathEng) VALUES (?, ?, ?, ?, ?, ?)");
     const std::string rows[][6] = {{"Dep", "", "วิจัย R&D 'Lab'", "R&D <Lab>", lab, lab},
-                                   {"Ext", "< 5001 >", lab_name, "Lab & \"Co\"", lab + "\\< 5001 >",
+                                   {"Ext", "< 5001 >", lab_name, lab_english, lab + "\\< 5001 >",
                                     lab + "\\< 5001 >"}};
     for (const auto& r : rows) {
       ins.reset();
@@ -632,7 +633,7 @@ TEST_F(OviraWsProgram, AHeadlessBrowserSubmitsTheSummaryFormOfADepartmentWithMar
   EXPECT_EQ(seen.value("images").toInt(-1), 0);
   EXPECT_EQ(seen.value("scripts").toInt(-1), 0);
   const std::string body = text("body_text");
-  EXPECT_NE(body.find("ห้องทดลอง " + markup), std::string::npos) << body;
+  EXPECT_NE(body.find(lab_english), std::string::npos) << body;
   EXPECT_NE(body.find("8.75"), std::string::npos) << text("report_url");  // the extension's two calls
   EXPECT_EQ(body.find("9.75"), std::string::npos) << body;  // Sales' call is not in the department
   bool lab_row = false;

@@ -154,8 +154,11 @@ std::string Expected_Form(bool english, const std::string& family, const std::st
   const Text dates = {"01/02/2024", "00:00:00", "03/02/2024", "23:59:59"};
   page += Pages_Lines({
       t("หมายเลขภายในของแผนก : ", "List of Extension in Department : ") + "[ Sales ] &amp; &lt;x&gt;<BR><BR><BR>",
-      "        <SELECT NAME=\"MENU\" SIZE=3 >",
-      "            <OPTION> &lt; 1001 &gt; : สมชาย &quot;ใจดี&quot; 100% <BR>",
+      "        <SELECT NAME=\"MENU\" SIZE=4 >",
+      // An English page names a user by the English name.
+      t("            <OPTION> &lt; 1001 &gt; : สมชาย &quot;ใจดี&quot; 100% <BR>",
+        "            <OPTION> &lt; 1001 &gt; : Somchai &quot;Jaidee&quot; 100% <BR>"),
+      "            <OPTION> &lt; 9009 &gt; : ผู้ใช้เก่า <BR>",
       // A department sends its Thai path; an English page names it by its
       // English path.
       t("            <OPTION VALUE=\"[ Sales ]\\[ East ]\"> [ Sales ]\\[ East ] <BR>",
@@ -272,7 +275,8 @@ std::string Expected_Form(bool english, const std::string& family, const std::st
 
 TEST_F(WebReportPagesTest, TheReportFormOfEveryFamilyInBothLanguages) {
   // An empty entry counts in the box's size but shows no option.
-  const Text list = {"< 1001 > : สมชาย \"ใจดี\" 100%", " ", "[ PABX ]\\[ Sales ]\\[ East ]"};
+  // 9009 is not in the directory, so no English name is known for it.
+  const Text list = {"< 1001 > : สมชาย \"ใจดี\" 100%", "< 9009 > : ผู้ใช้เก่า", " ", "[ PABX ]\\[ Sales ]\\[ East ]"};
   for (const char* family : {"SUM", "BIL", "ANA", "TRA"}) {
     for (const bool english : {false, true}) {
       SCOPED_TRACE(std::string(family) + (english ? " English" : " Thai"));
