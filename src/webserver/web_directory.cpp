@@ -148,15 +148,25 @@ void WebExtensionNames::Load(const std::vector<WebDirectoryRow>& rows) {
   for (const WebDirectoryRow& r : rows) {
     if (r.Type != "EXT" || r.ExtNumber.empty()) continue;
     if (++n > kMaxExtensions) break;
-    names_.emplace(r.ExtNumber, r.NameThai);
+    names_.emplace(r.ExtNumber, Names{r.NameThai, r.NameEng});
   }
 }
 
-std::string WebExtensionNames::Get_Extension_Name_Web(std::string_view extension) const {
+const WebExtensionNames::Names* WebExtensionNames::Find(std::string_view extension) const {
   const std::string key =
       extension.starts_with("<") ? std::string(extension) : "< " + std::string(extension) + " >";
   const auto it = names_.find(key);
-  return it == names_.end() ? std::string() : it->second;
+  return it == names_.end() ? nullptr : &it->second;
+}
+
+std::string WebExtensionNames::Get_Extension_Name_Web(std::string_view extension) const {
+  const Names* n = Find(extension);
+  return n ? n->thai : std::string();
+}
+
+std::string WebExtensionNames::English_Extension_Name_Web(std::string_view extension) const {
+  const Names* n = Find(extension);
+  return n ? n->english : std::string();
 }
 
 std::string Do_Get_Name_In_Dep_Web(std::string_view extension_path) {

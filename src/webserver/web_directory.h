@@ -84,8 +84,8 @@ std::vector<std::string> Departments_For_Session(WebSessions& sessions, std::str
 std::vector<std::string> Report_List_For_Session(WebSessions& sessions, std::string_view key);
 
 // The extension name table: extension number (as stored, "< 1001 >") to the
-// Thai name, for at most 20,000 extensions in table order; the first row of
-// a number wins.
+// Thai and English names, for at most 20,000 extensions in table order; the
+// first row of a number wins.
 class WebExtensionNames {
  public:
   static constexpr size_t kMaxExtensions = 20000;
@@ -93,13 +93,21 @@ class WebExtensionNames {
   // Rebuilds the table from the directory; empty when it cannot be read.
   void Load_Extension_List_Web();
   void Load(const std::vector<WebDirectoryRow>& rows);
-  // The name stored for an extension; a text that does not begin with "<"
-  // is looked up as "< text >". "" when the table holds no such number.
+  // The Thai name stored for an extension; a text that does not begin with
+  // "<" is looked up as "< text >". "" when the table holds no such number.
   std::string Get_Extension_Name_Web(std::string_view extension) const;
+  // The English name stored for an extension, looked up the same way; ""
+  // when the table holds no such number or its English name is blank.
+  std::string English_Extension_Name_Web(std::string_view extension) const;
   size_t size() const { return names_.size(); }
 
  private:
-  std::unordered_map<std::string, std::string> names_;
+  struct Names {
+    std::string thai, english;
+  };
+  const Names* Find(std::string_view extension) const;
+
+  std::unordered_map<std::string, Names> names_;
 };
 
 // The label of an extension given by its full Thai path: the path, " : "

@@ -154,19 +154,32 @@ void Valued_Option(HtmlPage& p, std::string_view value, std::string_view text) {
   p.Raw("            <OPTION VALUE=\"").Text(value).Raw("\"> ").Text(text).Line(" <BR>");
 }
 
+// An extension's entry ("< 1001 > : name") as an English page shows it:
+// the number and the extension's English name, or the entry as it stands
+// where the directory has no English name for it.
+std::string English_User_Entry(const std::string& entry, const WebExtensionNames& users) {
+  const size_t close = entry.find('>');
+  if (!entry.starts_with("<") || close == std::string::npos) return entry;
+  const std::string number = entry.substr(0, close + 1);
+  const std::string english = users.English_Extension_Name_Web(number);
+  return english.empty() ? entry : number + " : " + english;
+}
+
 // The entries of the selection list, empty ones left out, each shown
 // without the root's "[ PABX ]\". Departments are chosen by their Thai
-// path; an English page shows a department's English path, and sends the
-// Thai one where the two differ.
-void List_Options(HtmlPage& p, const std::vector<std::string>& List1, const DepartmentNames& names = {}) {
+// path, which every department entry sends as its value: a browser sends
+// an entry's text with its blanks run together and trimmed, which would
+// lose a name's double or edge blank. An English page shows a department's
+// English path and, given `english_users`, an extension's English name.
+void List_Options(HtmlPage& p, const std::vector<std::string>& List1, const DepartmentNames& names = {},
+                  const WebExtensionNames* english_users = nullptr) {
   for (const std::string& entry : List1) {
     if (Trim_Blanks(entry).empty()) continue;
     const std::string choice = Remove_Every(entry, "[ PABX ]\\");
-    const std::string shown = names.Shown(choice);
-    if (shown == choice)
-      Option(p, choice);
+    if (choice.starts_with("["))
+      Valued_Option(p, choice, names.Shown(choice));
     else
-      Valued_Option(p, choice, shown);
+      Option(p, english_users ? English_User_Entry(choice, *english_users) : choice);
   }
   p.Line("        </SELECT>");
 }
@@ -334,7 +347,9 @@ std::string WebReportPages::Page_Report_Form(const std::string& key, const std::
   // that extension alone. Two rows or more leave the department itself
   // chosen until an extension is picked.
   List_Box_Open(p, List1.empty() ? 0 : std::max<size_t>(List1.size(), 2));
-  List_Options(p, List1, names);
+  WebExtensionNames english_users;
+  if (english) english_users.Load_Extension_List_Web();
+  List_Options(p, List1, names, english ? &english_users : nullptr);
   p.Line("        <BR><BR><BR>");
 
   p.Line(english ? Markup("Dial-Code : ") : Markup("รหัสการโทร : "));

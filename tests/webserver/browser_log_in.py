@@ -3,6 +3,7 @@
 page, the language page, the English log-in page, the main menu and the
 log-out. Arguments: the server's base address and a log-on word.
 Exits 0 when every page is the one expected, else prints why and exits 1."""
+import json
 import shutil
 import sys
 import tempfile
@@ -60,6 +61,12 @@ def start_browser():
 def quit_browser(driver, profile):
     driver.quit()
     shutil.rmtree(profile, ignore_errors=True)
+
+
+def write_findings(findings_file, findings):
+    """What a road saw, as JSON for the test that started it."""
+    with open(findings_file, "w", encoding="utf-8") as out:
+        json.dump(findings, out, ensure_ascii=False)
 
 
 def log_in_english(driver, word):

@@ -47,7 +47,7 @@ def main():
         press(driver, "OK")
         wait_for(driver, "List of Extension in Department : [ Sales Dept ]\\[ Eastern ]", "report form")
         shown = [o.text for o in Select(driver.find_element(By.NAME, "MENU")).options]
-        assert shown == ["< 1101 > : ตะวันออก"], shown
+        assert shown == ["< 1101 > : East One"], shown
         sites = [o.text for o in Select(driver.find_element(By.NAME, "PABXCODE")).options]
         assert sites == ["ALL", "PABX-1", "PABX-2", "PABX-3", "PABX-4"], sites
         assert driver.find_element(By.NAME, "TIME1").get_attribute("value") == "00:00:00"

@@ -6,14 +6,13 @@ a typed date range, and its Report button.
 Arguments: the server's base address, a log-on word, the department's
 option text, the JSON file for the findings and the screenshot file.
 Writes what it saw as JSON and exits 0; exits 1 when the road breaks."""
-import json
 import sys
 import urllib.parse
 
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import Select
 
-from browser_log_in import log_in_english, quit_browser, start_browser, submit, wait_for
+from browser_log_in import log_in_english, quit_browser, start_browser, submit, wait_for, write_findings
 from browser_report_road import choose_menu, press
 
 
@@ -68,8 +67,7 @@ def main():
         return 1
     finally:
         quit_browser(driver, profile)
-    with open(findings_file, "w", encoding="utf-8") as out:
-        json.dump(findings, out, ensure_ascii=False)
+    write_findings(findings_file, findings)
     return 0
 
 

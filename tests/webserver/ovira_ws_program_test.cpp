@@ -19,10 +19,13 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <ostream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -42,12 +45,14 @@
 #include "store/store_entries.h"
 #include "store/store_fixture.h"
 #include "support/event_pump.h"
+#include "support/form_encoded.h"
 #include "support/free_port.h"
 #include "support/road_records.h"
 #include "support/temp_app.h"
 #include "support/widget_app.h"
 #include "web_directory_fixture.h"
 #include "web_golden.h"
+#include "webserver/html_page.h"
 
 namespace ovira {
 namespace {
@@ -566,22 +571,23 @@ TEST_F(OviraWsProgram, AHeadlessBrowserTakesTheReportRoadOfALimitedUser) {
 
 // The Summary road in headless Chromium through the browser's own
 // submissions, for a department whose name holds Thai text, "&" and "'" and
-// an extension whose name holds markup: the department reaches the form
-// encoded, the report shows the stored call with its Thai text intact, and
-// the markup is shown as text, never run.
+// an extension whose names hold markup: the department reaches the form
+// encoded with its Thai text intact, the English report names the
+// extension by its English name, and the markup is shown as text, never
+// run.
 TEST_F(OviraWsProgram, AHeadlessBrowserSubmitsTheSummaryFormOfADepartmentWithMarkupInItsNames) {
   if (!std::filesystem::exists("/usr/bin/chromedriver")) GTEST_SKIP() << "chromium-driver is not installed";
   test::Write_Web_Directory(app.path());
   const std::string markup = "<img src=x onerror=\"document.title='hit'\">";
   const std::string lab = "[ PABX ]\\[ วิจัย R&D 'Lab' ]";
-  const std::string lab_name = "ห้องทดลอง " + markup;
+  const std::string lab_name = "ห้องทดลอง " + markup, lab_english = "Lab & \"Co\" " + markup;
   {
     SQLite::Database db((app / "Data" / "DataPhone.db").string(), SQLite::OPEN_READWRITE);
     SQLite::Statement ins(db,
                           "INSERT INTO DataExtension (Type, ExtNumber, NameThai, NameEng, InnerFullPathThai, "
                           "InnerFullPathEng) VALUES (?, ?, ?, ?, ?, ?)");
     const std::string rows[][6] = {{"Dep", "", "วิจัย R&D 'Lab'", "R&D <Lab>", lab, lab},
-                                   {"Ext", "< 5001 >", lab_name, "Lab & \"Co\"", lab + "\\< 5001 >",
+                                   {"Ext", "< 5001 >", lab_name, lab_english, lab + "\\< 5001 >",
                                     lab + "\\< 5001 >"}};
     for (const auto& r : rows) {
       ins.reset();
@@ -627,7 +633,7 @@ TEST_F(OviraWsProgram, AHeadlessBrowserSubmitsTheSummaryFormOfADepartmentWithMar
   EXPECT_EQ(seen.value("images").toInt(-1), 0);
   EXPECT_EQ(seen.value("scripts").toInt(-1), 0);
   const std::string body = text("body_text");
-  EXPECT_NE(body.find("ห้องทดลอง " + markup), std::string::npos) << body;
+  EXPECT_NE(body.find(lab_english), std::string::npos) << body;
   EXPECT_NE(body.find("8.75"), std::string::npos) << text("report_url");  // the extension's two calls
   EXPECT_EQ(body.find("9.75"), std::string::npos) << body;  // Sales' call is not in the department
   bool lab_row = false;
@@ -949,6 +955,223 @@ TEST_F(OviraWsProgram, CurlFetchesTheTrafficViewsInBothLanguages) {
     // One session per account: the next log-in comes after this log-out.
     Log_Out(key);
   }
+}
+
+
+// A page's markup text read back: the character references the pages
+// write turned into their characters.
+std::string Html_Text(std::string_view markup) {
+  static const std::pair<std::string_view, char> kReferences[] = {
+      {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&#39;", '\''}};
+  std::string out;
+  for (size_t at = 0; at < markup.size();) {
+    bool replaced = false;
+    for (const auto& [reference, ch] : kReferences) {
+      if (markup.substr(at).starts_with(reference)) {
+        out += ch;
+        at += reference.size();
+        replaced = true;
+        break;
+      }
+    }
+    if (!replaced) out += markup[at++];
+  }
+  return out;
+}
+
+// A text as a browser reads an entry's text: every run of blanks made one
+// blank, the blanks at either end taken off.
+std::string Collapsed(std::string_view text) {
+  std::string out;
+  for (const char ch : text) {
+    const bool blank = ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n' || ch == '\f';
+    if (!blank) out += ch;
+    else if (!out.empty() && out.back() != ' ') out += ' ';
+  }
+  if (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+// An entry of a page's MENU list: the text it shows and what a browser
+// sends for it.
+struct MenuEntry {
+  std::string text;
+  std::string value;
+  bool operator==(const MenuEntry&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const MenuEntry& e) {
+  return out << "[" << e.text << "] sends [" << e.value << "]";
+}
+
+// The MENU list of a page as a browser reads it: an entry's text is what
+// stands between its tag and the next one, its blanks run together and
+// trimmed; what it sends is its VALUE, else that text.
+std::vector<MenuEntry> Menu_Entries(const std::string& page) {
+  std::vector<MenuEntry> entries;
+  const size_t begin = page.find("<SELECT NAME=\"MENU\"");
+  if (begin == std::string::npos) return entries;
+  const size_t end = page.find("</SELECT>", begin);
+  for (size_t at = page.find("<OPTION", begin); at < end; at = page.find("<OPTION", at + 1)) {
+    const size_t tag_end = page.find('>', at);
+    const std::string tag = page.substr(at, tag_end - at);
+    const size_t text_end = std::min(page.find('<', tag_end), end);
+    const std::string text = Collapsed(Html_Text(page.substr(tag_end + 1, text_end - tag_end - 1)));
+    MenuEntry e{text, text};
+    if (const size_t v = tag.find("VALUE=\""); v != std::string::npos)
+      e.value = Html_Text(tag.substr(v + 7, tag.find('"', v + 7) - v - 7));
+    entries.push_back(e);
+  }
+  return entries;
+}
+
+// A report page with what differs from one request to the next (the date
+// line's stamp and the form's time reference) masked.
+std::string Report_Masked(const std::string& page) {
+  static const std::regex stamp("\\d\\d/\\d\\d/\\d\\d\\d\\d \\d\\d:\\d\\d:\\d\\d|\\d{8}-\\d{6}");
+  return std::regex_replace(page, stamp, "*");
+}
+
+// Departments whose names a browser's reading of an entry's text would
+// change (a double blank, a blank at the edge inside the brackets), or
+// whose names hold markup characters, each with one extension and a call
+// of its own amount, reported from the department page and from the report
+// form's list in both languages and every report family: what a browser
+// sends for the department's entry reports the same calls, the same totals
+// and the same page as the department's path itself. Chromium, where
+// installed, derives the entries' values as the reading here does.
+TEST_F(OviraWsProgram, EveryDepartmentEntryAsABrowserSendsItReportsTheDepartmentsOwnCalls) {
+  test::Write_Web_Directory(app.path());
+  const struct Department {
+    std::string thai, english;  // paths below the root, as the pages show them
+    std::string extension, total;
+  } departments[] = {
+      {"[ Two  Blanks ]", "[ Two  Blanks ]", "1201", "11.25"},
+      {"[  Leading ]", "[  Leading ]", "1202", "12.50"},
+      {"[ Trailing  ]", "[ Trailing End ]", "1203", "13.75"},
+      {"[ R&D ]", "[ R&D ]", "1204", "14.20"},
+      {"[ a<b ]", "[ a<b ]", "1205", "15.25"},
+      {"[ ฝ่าย  ขาย ]", "[ Sales  Team ]", "1206", "16.50"},
+      {"[ Two  Blanks ]\\[ R&D  <Lab> ]", "[ Two  Blanks ]\\[ R&D  <Lab> ]", "1207", "17.75"},
+  };
+  std::vector<std::string> entries;
+  {
+    SQLite::Database db((app / "Data" / "DataPhone.db").string(), SQLite::OPEN_READWRITE);
+    SQLite::Statement ins(db,
+                          "INSERT INTO DataExtension (Type, ExtNumber, NameThai, NameEng, InnerFullPathThai, "
+                          "InnerFullPathEng) VALUES (?, ?, ?, ?, ?, ?)");
+    for (const Department& d : departments) {
+      const std::string thai = "[ PABX ]\\" + d.thai, english = "[ PABX ]\\" + d.english;
+      const std::string number = "< " + d.extension + " >";
+      const std::string rows[][6] = {{"Dep", "", d.thai, d.english, thai, english},
+                                     {"Ext", number, "ผู้ใช้ " + d.extension, "User " + d.extension,
+                                      thai + "\\" + number, english + "\\" + number}};
+      for (const auto& r : rows) {
+        ins.reset();
+        for (int i = 0; i < 6; ++i) ins.bind(i + 1, r[i]);
+        ins.exec();
+      }
+      entries.push_back(test::Entry_Of({{test::fUser, d.extension}, {test::fExtension, d.extension},
+                                        {test::fDepartment, thai + "\\" + number}, {26, thai + "\\" + number},
+                                        {27, english + "\\" + number}, {test::fDestype, "3"},
+                                        {test::fTotal, d.total}}));
+    }
+  }
+  ASSERT_TRUE(Store_Report_Month(entries));
+  const IniEntry keys[] = {{"Systems", "str_Level_Login_Action_Status", "1"},
+                           {"Level1", "1", Hash_Password("eng-word").value_or("") + "|[ PABX ]"},
+                           {"Level1", "2", Hash_Password("tha-word").value_or("") + "|[ PABX ]"}};
+  ASSERT_TRUE(Ini_Put(Configuration_Ini(), keys));
+  ASSERT_TRUE(Run(port));
+
+  const struct Family {
+    const char* menu;    // the main menu's entry
+    const char* fields;  // the report form's own fields
+    bool all_departments;  // the department page offers "ALL DEPARTMENT"
+  } families[] = {{"Summary+Report+", "&SUM3=OK&REPORT=REP1", true},
+                  {"Billing+Report+", "&SUM3=OK", false},
+                  {"Analyze+Report+", "&SUM3=OK&SORT=COST", true},
+                  {"Traffic+Report+", "&SUM3=OK&SHOW=DATE&REPORT=COST", true}};
+  struct Seen {
+    std::string address;
+    std::vector<MenuEntry> entries;
+  };
+  std::vector<Seen> seen;  // every list page, for the browser's own reading
+  std::vector<std::string> keys_in_use;
+  for (const bool english : {true, false}) {
+    const std::string key = Log_In_Word(english ? "/CMD_LOGIN_ENG" : "/CMD_LOGIN", english ? "eng-word" : "tha-word");
+    ASSERT_FALSE(key.empty());
+    keys_in_use.push_back(key);
+    const std::string session = "LOGINUSER=" + key;
+    // The entry a page lists for a department, by the text it shows.
+    const auto entry_of = [&](const std::vector<MenuEntry>& list, const Department& d) -> std::optional<MenuEntry> {
+      const std::string shown = Collapsed(english ? d.english : d.thai);
+      for (const MenuEntry& e : list)
+        if (e.text == shown) return e;
+      return std::nullopt;
+    };
+    for (const Family& family : families) {
+      const std::string menu_address = "/CMD_MAINMENU?" + session + "&TIMEREF=2&MENU=" + family.menu;
+      const std::string department_page = Curl({Url(menu_address)}).out;
+      const std::vector<MenuEntry> listed = Menu_Entries(department_page);
+      seen.push_back({menu_address, listed});
+      const std::string report = "/CMD_SUMMARY_SUB?" + session + "&TIMEREF=4" + kJanuary2024 + family.fields;
+      // From the department page: the entry leads to the department's form,
+      // whose report covers the department chosen.
+      for (const Department& d : departments) {
+        const std::string what = std::string(family.menu) + (english ? " English " : " Thai ") + d.thai;
+        const std::optional<MenuEntry> entry = entry_of(listed, d);
+        ASSERT_TRUE(entry) << what << "\n" << department_page;
+        const auto through_form = [&](const std::string& choice) {
+          const std::string form = Curl({Url("/CMD_SUMMARY?" + session + "&TIMEREF=3&MENU=" +
+                                             test::Form_Encoded(choice) + "&Button=++++OK++++")})
+                                       .out;
+          const std::string heading = english ? "List of Extension in Department : " : "หมายเลขภายในของแผนก : ";
+          EXPECT_NE(form.find(heading + Html_Escape(english ? d.english : d.thai) + "<BR>"), std::string::npos)
+              << what << " sent as [" << choice << "]\n" << form;
+          return Curl({Url(report + "&MENU=")}).out;
+        };
+        const std::string sent = through_form(entry->value);
+        const std::string path = through_form(d.thai);
+        EXPECT_NE(path.find(d.total), std::string::npos) << what << "\n" << path;
+        EXPECT_EQ(Report_Masked(sent), Report_Masked(path)) << what << " sent as [" << entry->value << "]";
+      }
+      if (!family.all_departments) continue;
+      // From the report form's list of all departments.
+      const std::string form_address = "/CMD_SUMMARY?" + session + "&TIMEREF=3&MENU=ALL+DEPARTMENT&Button=++++OK++++";
+      const std::vector<MenuEntry> offered = Menu_Entries(Curl({Url(form_address)}).out);
+      seen.push_back({form_address, offered});
+      for (const Department& d : departments) {
+        const std::string what = std::string(family.menu) + (english ? " English form " : " Thai form ") + d.thai;
+        const std::optional<MenuEntry> entry = entry_of(offered, d);
+        ASSERT_TRUE(entry) << what;
+        const std::string sent = Curl({Url(report + "&MENU=" + test::Form_Encoded(entry->value))}).out;
+        const std::string path = Curl({Url(report + "&MENU=" + test::Form_Encoded(d.thai))}).out;
+        EXPECT_NE(path.find(d.total), std::string::npos) << what << "\n" << path;
+        EXPECT_EQ(Report_Masked(sent), Report_Masked(path)) << what << " sent as [" << entry->value << "]";
+      }
+    }
+  }
+  if (!std::filesystem::exists("/usr/bin/chromedriver")) return;
+  // Chromium reads the same lists into the same values.
+  const std::string findings_file = (app / "Temp" / "browser_menu_values.json").string();
+  QStringList arguments = {QString(OVIRA_TEST_DATA_DIR) + "/webserver/browser_menu_values.py",
+                           QString::fromStdString(findings_file)};
+  for (const Seen& s : seen) arguments << Url(s.address);
+  QProcess browser;
+  browser.setProcessChannelMode(QProcess::ForwardedChannels);
+  browser.start("/usr/bin/python3", arguments);
+  ASSERT_TRUE(browser.waitForStarted(10000));
+  ASSERT_TRUE(browser.waitForFinished(180000));
+  ASSERT_EQ(browser.exitCode(), 0);
+  const QJsonArray pages = QJsonDocument::fromJson(QByteArray::fromStdString(app.Read("Temp/browser_menu_values.json"))).array();
+  ASSERT_EQ(pages.size(), static_cast<qsizetype>(seen.size()));
+  for (qsizetype i = 0; i < pages.size(); ++i) {
+    std::vector<MenuEntry> read;
+    for (const QJsonValue& e : pages[i].toArray())
+      read.push_back({e.toArray()[0].toString().toStdString(), e.toArray()[1].toString().toStdString()});
+    EXPECT_EQ(read, seen[static_cast<size_t>(i)].entries) << seen[static_cast<size_t>(i)].address;
+  }
+  for (const std::string& key : keys_in_use) Log_Out(key);
 }
 
 }  // namespace

@@ -86,16 +86,16 @@ TEST_F(WebReportPagesTest, TheDepartmentPageListsTheSessionsOwnDepartments) {
       Head("Summary Report") +
       Pages_Lines({"        <FORM NAME=\"INPUT\" ACTION=\"CMD_SUMMARY\" METHOD=\"GET\">"}) + Hidden(test::kWholeKey) +
       Pages_Lines({"Please select Department for do Report <BR><BR><BR>", "        <SELECT NAME=\"MENU\" SIZE=9 >",
-                   // An English page shows the English names and sends the Thai
-                   // path, which the report matches, where the two differ.
-                   "            <OPTION> ALL DEPARTMENT <BR>", "            <OPTION> [ PABX ] <BR>",
+                   // Every department sends its Thai path, which the report
+                   // matches; an English page shows the English names.
+                   "            <OPTION> ALL DEPARTMENT <BR>", "            <OPTION VALUE=\"[ PABX ]\"> [ PABX ] <BR>",
                    "            <OPTION VALUE=\"[ บัญชี ]\"> [ Bookkeeping ] <BR>",
                    "            <OPTION VALUE=\"[ Accounts ]\"> [ Accounting ] <BR>",
-                   "            <OPTION> [ O&#39;Neil &amp; Co ] <BR>",
+                   "            <OPTION VALUE=\"[ O&#39;Neil &amp; Co ]\"> [ O&#39;Neil &amp; Co ] <BR>",
                    "            <OPTION VALUE=\"[ Sales ]\"> [ Sales Dept ] <BR>",
                    "            <OPTION VALUE=\"[ Sales ]\\[ East ]\"> [ Sales Dept ]\\[ Eastern ] <BR>",
                    "            <OPTION VALUE=\"[ Stock ]\"> [ Warehouse ] <BR>",
-                   "            <OPTION> [ Zone ] <BR>", "        </SELECT>", "        <BR><BR><BR>",
+                   "            <OPTION VALUE=\"[ Zone ]\"> [ Zone ] <BR>", "        </SELECT>", "        <BR><BR><BR>",
                    "        <INPUT TYPE=\"SUBMIT\" NAME=\"Button\" VALUE=\"    OK    \">",
                    "        <INPUT TYPE=\"SUBMIT\" NAME=\"Button\" VALUE=\"   Back   \">", "        </FORM> "}) +
       kPagesFoot;
@@ -107,7 +107,8 @@ TEST_F(WebReportPagesTest, TheDepartmentPageListsTheSessionsOwnDepartments) {
       Head("รายงานรายละเอียดการใช้โทรศัพท์") +
       Pages_Lines({"        <FORM NAME=\"INPUT\" ACTION=\"CMD_SUMMARY\" METHOD=\"GET\">"}) + Hidden(test::kSalesKey) +
       Pages_Lines({"กรุณาเลือกแผนกที่ต้องการทำรายการ <BR><BR><BR>", "        <SELECT NAME=\"MENU\" SIZE=3 >",
-                   "            <OPTION> [ Sales ] <BR>", "            <OPTION> [ Sales ]\\[ East ] <BR>",
+                   "            <OPTION VALUE=\"[ Sales ]\"> [ Sales ] <BR>",
+                   "            <OPTION VALUE=\"[ Sales ]\\[ East ]\"> [ Sales ]\\[ East ] <BR>",
                    "        </SELECT>",
                    "        <BR><BR><BR>", "        <INPUT TYPE=\"SUBMIT\" NAME=\"Button\" VALUE=\"    OK    \">",
                    "        <INPUT TYPE=\"SUBMIT\" NAME=\"Button\" VALUE=\"   Back   \">", "        </FORM> "}) +
@@ -153,11 +154,14 @@ std::string Expected_Form(bool english, const std::string& family, const std::st
   const Text dates = {"01/02/2024", "00:00:00", "03/02/2024", "23:59:59"};
   page += Pages_Lines({
       t("หมายเลขภายในของแผนก : ", "List of Extension in Department : ") + "[ Sales ] &amp; &lt;x&gt;<BR><BR><BR>",
-      "        <SELECT NAME=\"MENU\" SIZE=3 >",
-      "            <OPTION> &lt; 1001 &gt; : สมชาย &quot;ใจดี&quot; 100% <BR>",
-      // An English page names a department by its English path and sends
-      // the Thai one.
-      t("            <OPTION> [ Sales ]\\[ East ] <BR>",
+      "        <SELECT NAME=\"MENU\" SIZE=4 >",
+      // An English page names a user by the English name.
+      t("            <OPTION> &lt; 1001 &gt; : สมชาย &quot;ใจดี&quot; 100% <BR>",
+        "            <OPTION> &lt; 1001 &gt; : Somchai &quot;Jaidee&quot; 100% <BR>"),
+      "            <OPTION> &lt; 9009 &gt; : ผู้ใช้เก่า <BR>",
+      // A department sends its Thai path; an English page names it by its
+      // English path.
+      t("            <OPTION VALUE=\"[ Sales ]\\[ East ]\"> [ Sales ]\\[ East ] <BR>",
         "            <OPTION VALUE=\"[ Sales ]\\[ East ]\"> [ Sales Dept ]\\[ Eastern ] <BR>"),
       "        </SELECT>",
       "        <BR><BR><BR>",
@@ -271,7 +275,8 @@ std::string Expected_Form(bool english, const std::string& family, const std::st
 
 TEST_F(WebReportPagesTest, TheReportFormOfEveryFamilyInBothLanguages) {
   // An empty entry counts in the box's size but shows no option.
-  const Text list = {"< 1001 > : สมชาย \"ใจดี\" 100%", " ", "[ PABX ]\\[ Sales ]\\[ East ]"};
+  // 9009 is not in the directory, so no English name is known for it.
+  const Text list = {"< 1001 > : สมชาย \"ใจดี\" 100%", "< 9009 > : ผู้ใช้เก่า", " ", "[ PABX ]\\[ Sales ]\\[ East ]"};
   for (const char* family : {"SUM", "BIL", "ANA", "TRA"}) {
     for (const bool english : {false, true}) {
       SCOPED_TRACE(std::string(family) + (english ? " English" : " Thai"));

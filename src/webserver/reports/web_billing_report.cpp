@@ -86,6 +86,17 @@ std::string Name_Cell(std::string name) {
   return out;
 }
 
+// The user of a call as the page's language names it. An English page
+// takes the directory's English name, else the one the call was stored
+// with, and the Thai name only where neither has one.
+std::string User_Name(const WebBillingColumns& c, const CallRow& call, const WebExtensionNames& names) {
+  const std::string thai = names.Get_Extension_Name_Web(call.User);
+  if (c.thai) return thai;
+  if (std::string english = names.English_Extension_Name_Web(call.User); !english.empty()) return english;
+  if (std::string english = Trim_Blanks(call.NameEnglish); !english.empty()) return english;
+  return thai;
+}
+
 HtmlPage Call_Row(const WebBillingColumns& c, std::size_t number, const CallRow& call, const WebExtensionNames& names) {
   HtmlPage p;
   const auto cell = [&p](Markup opening, std::string_view value) {
@@ -97,7 +108,7 @@ HtmlPage Call_Row(const WebBillingColumns& c, std::size_t number, const CallRow&
   cell("<TD Align=Center><H6>", call.Date_Text());
   cell("<TD Align=Left><H6>", call.DialNumber);
   cell("<TD Align=Center><H6>", call.time);
-  if (c.name) cell("<TD Align=Center><H6>", Name_Cell(names.Get_Extension_Name_Web(call.User)));
+  if (c.name) cell("<TD Align=Center><H6>", Name_Cell(User_Name(c, call, names)));
   if (c.transfer) cell("<TD Align=Center><H6>", call.Start);
   cell("<TD Align=Center><H6>", call.Extension);
   if (c.transfer) cell("<TD Align=Center><H6>", call.Next);

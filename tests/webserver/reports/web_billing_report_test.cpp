@@ -18,6 +18,7 @@
 #include "reports/billing_fixture.h"
 #include "store/store_entries.h"
 #include "support/temp_app.h"
+#include "webserver/web_directory_fixture.h"
 #include "web_report_form.h"
 
 namespace ovira {
@@ -324,6 +325,37 @@ TEST_F(WebBillingPageTest, APageWrittenThroughFilesIsTheSameByteForByte) {
   while (body.file->Read_Piece(piece, 4096) && !piece.empty()) read_back += piece;
   EXPECT_EQ(read_back, in_memory);
   EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
+// The user column names an extension in the page's language: an English
+// page by the directory's English name, else by the English name the call
+// was stored with; a Thai page by the directory's Thai name.
+TEST_F(WebBillingPageTest, TheUserColumnNamesUsersInThePagesLanguage) {
+  test::Write_Web_Directory(app.path());
+  const auto call = [](const char* user, const char* dial, const char* thai, const char* english) {
+    const std::string dep = std::string("[ PABX ]\\[ Sales ]\\< ") + user + " >";
+    return Entry_Of({{test::fUser, user}, {test::fDialNumber, dial}, {test::fDepartment, dep}, {fDepEnglish, dep},
+                     {fDepThai, dep}, {test::fNameThai, thai}, {test::fNameEnglish, english}});
+  };
+  // 1001 and 1002 are in the directory (1002 without a Thai name); 5005 is
+  // no longer, its call keeps the names it was stored with.
+  Store({call("1001", "021111111", "ชื่อเก่า", "Old Name"), call("1002", "022222222", "", ""),
+         call("5005", "025555555", "ผู้ใช้เดิม", "Former User")});
+  struct Case {
+    const char* language;
+    std::vector<std::string> named, not_named;
+  } cases[] = {
+      {"Eng",
+       {"Somchai &quot;Jaidee&quot; 100%", "No Thai Name", "Former User"},
+       {"สมชาย", "Old Name", "ชื่อเก่า", "ผู้ใช้เดิม"}},
+      {"Tha", {"สมชาย &quot;ใจดี&quot; 100%"}, {"Somchai", "No Thai Name", "Former User", "Old Name"}},
+  };
+  for (const Case& c : cases) {
+    const std::string page = Page({{"SUM3=OK", "SHOWUSERNAME=OK"}, "[ PABX ]", c.language});
+    for (const std::string& name : c.named)
+      EXPECT_NE(page.find("<TD Align=Center><H6>" + name + "</H6>"), std::string::npos) << c.language << " " << name;
+    for (const std::string& name : c.not_named) EXPECT_EQ(page.find(name), std::string::npos) << c.language << " " << name;
+  }
 }
 
 size_t Count(const std::string& text, const std::string& what) {
