@@ -57,8 +57,8 @@ void Set_Diag_Program(std::string_view program) { Program() = std::string(progra
 
 namespace {
 
-// The length of the UTF-8 character at the text's start, or 0 when its
-// bytes are none.
+// The length of the UTF-8 character the text starts with; 0 when its first
+// bytes are no UTF-8 character.
 std::size_t Utf8_Char_Size(std::string_view text) {
   const auto lead = static_cast<unsigned char>(text[0]);
   std::size_t size = 0;
