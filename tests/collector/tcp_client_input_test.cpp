@@ -47,6 +47,10 @@ class TcpClientTest : public test::CollectorTest {
   void Send_Reads(test::FakeExchange& ex, const std::vector<std::string>& reads) {
     for (const auto& r : reads) {
       ex.Send(r);
+      // The bytes wait in the collector's socket once sent: a few passes of
+      // the event loop take them, however long the machine keeps this
+      // thread waiting.
+      for (int pass = 0; pass < 3; ++pass) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
       Wait_Until([] { return false; }, 30);
     }
   }
@@ -402,11 +406,7 @@ TEST_F(TcpClientTest, APanasonicPromptAfterTextWithoutALineEndIsAnswered) {
     auto collector = Make(Fast());
     collector->Start();
     ASSERT_TRUE(Wait_Until([&] { return ex.Latest_Connected() && collector->state().str_Port_Status == "OK"; }));
-    for (const std::string& read : c.reads) {
-      ex.Send(read);
-      // Each read taken, and any answer sent, before the next comes.
-      Wait_Until([] { return false; }, 100);
-    }
+    Send_Reads(ex, c.reads);
     ASSERT_TRUE(Wait_Until([&] { return ex.received() == c.answer; })) << ex.received();
     ASSERT_TRUE(Wait_Until([&] { return Hand_Off() == c.hand_off; })) << Hand_Off();
     EXPECT_EQ(Archive(), c.hand_off);
