@@ -7,6 +7,7 @@
 #include "platform/app_path.h"
 #include "platform/diag_log.h"
 #include "platform/file_io.h"
+#include "platform/kill_point.h"
 
 namespace ovira {
 
@@ -23,17 +24,20 @@ std::filesystem::path Archive_File(std::string_view site_digit, const LocalDateT
 bool RecordFiles::Append_Own_Line(const std::filesystem::path& file, const std::string& text) {
   // A copy stopped in the middle of a line left it without its end: the
   // next record must not run on from it, and a record cut short is no
-  // record. It is named in the log, as the only place it still shows.
-  std::string torn;
+  // record. It is named in the log, as the only place it still shows: by
+  // its length and its start, since the bytes a damaged disk leaves may be
+  // any number and any bytes.
+  TornTail torn;
   bool created = false;
   const bool ok = Append_File_Self_Locked(file, text, &torn, &created);
   if (file == Hand_Off_File(site_)) {
     name_unsynced_ = name_unsynced_ || created;
     unsynced_ = unsynced_ || ok;
   }
-  if (!torn.empty())
+  if (torn.size > 0)
     Diag_Log(DiagEvent::Collector, "a line cut short by an earlier stop is taken out of " + file.filename().string() +
-                                       ": \"" + torn + "\"");
+                                       " (" + std::to_string(torn.size) + " bytes): \"" + Diag_Excerpt(torn.start) +
+                                       "\"");
   return ok;
 }
 
@@ -61,7 +65,11 @@ void RecordFiles::Sync_Hand_Off() {
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) return;
   // The name first: once the file's own sync is done, a cut keeps both.
+  // Until then the name may be one that no sync of its folder has kept: an
+  // earlier copy that made the file may have been stopped before its own
+  // folder sync.
   if (name_unsynced_) {
+    Kill_Point("hand-off-folder-sync");
     name_unsynced_ = !Sync_Folder(file.parent_path());
     if (name_unsynced_)
       Diag_Log(DiagEvent::Collector,

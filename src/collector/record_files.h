@@ -22,9 +22,11 @@ std::filesystem::path Archive_File(std::string_view site_digit, const LocalDateT
 // the next line to that file or at the next Retry. The main program relies
 // on the hand-off file after a power cut, and an exchange does not send a
 // record twice: Sync_Hand_Off, called once a read's lines are all written,
-// syncs it (one sync per read, not per line). A hand-off file this object
-// made has its folder synced once, before the file's first sync: a file
-// synced under a name its folder never kept is lost whole to a power cut.
+// syncs it (one sync per read, not per line). Its folder is synced once
+// before this object's first sync of the file, whether the file was made
+// here or found (an earlier copy may have made it and been stopped before
+// its folder sync), and again after the file is made anew: a file synced
+// under a name its folder never kept is lost whole to a power cut.
 class RecordFiles {
  public:
   static constexpr size_t kMaxBacklog = 10000;
@@ -52,7 +54,7 @@ class RecordFiles {
   std::deque<Held> backlog_;
   bool logged_ = false;
   bool unsynced_ = false;
-  bool name_unsynced_ = false;  // the hand-off file made, its folder not synced since
+  bool name_unsynced_ = true;  // the hand-off file's folder not synced since it was found or made
 };
 
 }  // namespace ovira

@@ -500,7 +500,17 @@ void TcpClientInput::Panasonic_Line(std::string_view trimmed) {
 
 void TcpClientInput::Panasonic_Received(std::string_view bytes) {
   // Records are lines; the prompts end without a line end, so a tail that is
-  // a prompt is answered at once.
+  // a prompt is answered at once. A read that opens with a prompt is one
+  // too, whatever text without a line end came before it (a "---" rule, a
+  // banner): that text is a line of its own, or the prompt would run on
+  // from it and never be answered.
+  const size_t first_end = bytes.find_first_of("\r\n");
+  const std::string opening = Trim_Blanks(bytes.substr(0, first_end));
+  if (Panasonic_Prompt_Of(opening) != PanasonicPrompt::None) {
+    const std::string held = Trim_Blanks(panasonic_pending_);
+    panasonic_pending_.clear();
+    if (!held.empty()) Panasonic_Line(held);
+  }
   for (char c : bytes) {
     if (c != '\r' && c != '\n') {
       panasonic_pending_ += c;
@@ -533,10 +543,13 @@ void TcpClientInput::Pana_User_Tick() {
 
 void TcpClientInput::Pana_Pwd_Tick() {
   // An empty password takes the installation's first one and an older form
-  // is sealed, both written back; a value this installation's key cannot
-  // open counts as none (logged, without the value).
-  const StoredSecret pwd = Open_Stored_Secret(Load_Setting(Collector_Key_Row(host_.Input_State(), "IP_Login_Pwd")));
-  Send((pwd.ok ? pwd.clear : std::string()) + "\r", true);
+  // is sealed, both written back. A value this installation's key cannot
+  // open (a restored backup, a replaced key) is answered as an empty key
+  // is, with that first one, but stays as it stands: the load has logged
+  // why, and the operator types the password again.
+  const SettingKey& row = Collector_Key_Row(host_.Input_State(), "IP_Login_Pwd");
+  const StoredSecret pwd = Open_Stored_Secret(Load_Setting(row));
+  Send((pwd.ok ? pwd.clear : Setting_Default(row)) + "\r", true);
 }
 
 // --- iPECS-CM acknowledgement ---------------------------------------------

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -39,5 +40,11 @@ std::string_view Diag_Event_Word(DiagEvent event);
 // Never pass a secret.
 void Set_Diag_Program(std::string_view program);
 void Diag_Log(DiagEvent event, std::string_view text);
+
+// What a log line shows of a text it names (a line cut short, a record, a
+// peer's words), however long or damaged the text is: the start of it, each
+// control byte and each byte that is no part of a UTF-8 character written
+// as \xNN, in `max` bytes at most, and "..." after it when the text goes on.
+std::string Diag_Excerpt(std::string_view text, std::size_t max = 48);
 
 }  // namespace ovira

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -260,10 +261,10 @@ bool AppendFile::Append(const std::filesystem::path& file, std::string_view cont
 
 namespace {
 
-// Cuts off a last line that has no end (the open file is locked); its text
-// goes to `tail`. False when the file cannot be read or cut.
-bool Cut_Torn_Tail(int fd, std::string& tail) {
-  tail.clear();
+// Cuts off a last line that has no end (the open file is locked) and tells
+// it in `tail`. False when the file cannot be read or cut.
+bool Cut_Torn_Tail(int fd, TornTail& tail) {
+  tail = TornTail{};
   struct stat st {};
   if (::fstat(fd, &st) != 0) return false;
   // The whole lines end at the last line end; read backwards to find it.
@@ -281,14 +282,16 @@ bool Cut_Torn_Tail(int fd, std::string& tail) {
     found = k > 0;
   }
   if (keep == st.st_size) return true;
-  tail.resize(static_cast<size_t>(st.st_size - keep));
-  if (::pread(fd, tail.data(), tail.size(), keep) != static_cast<ssize_t>(tail.size())) return false;
+  tail.size = static_cast<std::uintmax_t>(st.st_size - keep);
+  tail.start.resize(static_cast<size_t>(std::min<std::uintmax_t>(tail.size, TornTail::kStartBytes)));
+  if (::pread(fd, tail.start.data(), tail.start.size(), keep) != static_cast<ssize_t>(tail.start.size()))
+    return false;
   return ::ftruncate(fd, keep) == 0;
 }
 
 }  // namespace
 
-bool Append_File_Self_Locked(const std::filesystem::path& file, std::string_view content, std::string* torn_tail,
+bool Append_File_Self_Locked(const std::filesystem::path& file, std::string_view content, TornTail* torn_tail,
                              bool* created) {
   // Opened without creating first, so that a creation is known for sure.
   int fd = ::open(file.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -72,16 +74,24 @@ bool Replace_File_Locked(const std::filesystem::path& file, std::string_view con
 // never ends in half a line.
 bool Append_File_Locked(const std::filesystem::path& file, std::string_view content);
 
+// A last line without its end that was cut off a file: its length, and its
+// first bytes only (a damaged file may end in any number of bytes without a
+// line end, which are never read into memory whole).
+struct TornTail {
+  static constexpr std::size_t kStartBytes = 64;
+  std::uintmax_t size = 0;  // 0: there was none
+  std::string start;        // at most kStartBytes
+};
+
 // Appends bytes like Append_File_Locked, but under flock(LOCK_EX) on the file
 // itself rather than on a lock file beside it: the rule of the hand-off files
 // Temp<n>.Tmp, which every writer and the intake lock this way. With
 // `torn_tail`, a last line without its end, left by a writer stopped in the
 // middle of it, is cut off first so that the new lines do not run on from
-// it; its text is handed back there (empty when there was none). With
-// `created`, whether this call made the file (its name is then durable only
-// once its folder is synced).
+// it, and told there. With `created`, whether this call made the file (its
+// name is then durable only once its folder is synced).
 bool Append_File_Self_Locked(const std::filesystem::path& file, std::string_view content,
-                             std::string* torn_tail = nullptr, bool* created = nullptr);
+                             TornTail* torn_tail = nullptr, bool* created = nullptr);
 
 // A file kept open for appending, so that a batch of lines costs one write
 // instead of an open, a write and a close each. Every append takes the same

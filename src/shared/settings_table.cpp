@@ -135,6 +135,10 @@ std::optional<IniSnapshot> Read_Settings_File(const std::filesystem::path& file,
 
 namespace {
 
+std::string Default_Of(const SettingKey& r, const IniSnapshot& snap) {
+  return r.default_from ? r.default_from(snap) : r.default_value;
+}
+
 // Without its file a group holds its defaults in memory; a secret has none
 // that can be given without the file.
 void Fill_Defaults_Without_File(const std::vector<const SettingKey*>& rows, SettingTexts& out) {
@@ -142,7 +146,7 @@ void Fill_Defaults_Without_File(const std::vector<const SettingKey*>& rows, Sett
   for (size_t i = 0; i < rows.size(); ++i) {
     const SettingKey& r = *rows[i];
     const bool secret = r.rule.kind == SettingKind::Sealed || r.rule.kind == SettingKind::Hashed;
-    out.texts[i] = secret ? std::string() : (r.default_from ? r.default_from(empty) : r.default_value);
+    out.texts[i] = secret ? std::string() : Default_Of(r, empty);
   }
   out.result.complete = false;
 }
@@ -221,7 +225,7 @@ SettingTexts Load_Setting_Texts(const std::filesystem::path& file, const std::ve
     const bool presence_empty =
         r.block_unset ? r.block_unset(*snap) : stored_of(block.first, block.second).empty();
     const bool use_default = Takes_Default(r.fill, presence_empty, stored.empty());
-    auto default_text = [&] { return r.default_from ? r.default_from(*snap) : r.default_value; };
+    auto default_text = [&] { return Default_Of(r, *snap); };
 
     if (use_default) {
       std::string text = default_text();
@@ -320,6 +324,10 @@ std::string Load_Setting(const SettingKey& row, const std::filesystem::path& fil
 std::string Stored_Setting(const SettingKey& row, const std::filesystem::path& file) {
   const std::optional<IniSnapshot> snap = Read_Settings_File(file);
   return snap ? Trim_Blanks(snap->Get(row.section, row.key, "")) : std::string();
+}
+
+std::string Setting_Default(const SettingKey& row, const std::filesystem::path& file) {
+  return Default_Of(row, Read_Settings_File(file).value_or(IniSnapshot{}));
 }
 
 bool Save_Setting(const SettingKey& row, std::string_view text, const std::filesystem::path& file) {

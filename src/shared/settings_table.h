@@ -147,6 +147,9 @@ bool Save_Setting_Texts(const std::filesystem::path& file, const std::vector<con
 // Save_Setting writes the row as the generic save does, in one locked write.
 std::string Load_Setting(const SettingKey& row, const std::filesystem::path& file = Configuration_Ini());
 std::string Stored_Setting(const SettingKey& row, const std::filesystem::path& file = Configuration_Ini());
+// The text an empty key of the row takes, from the file as it stands (a
+// secret's in the clear); nothing is written.
+std::string Setting_Default(const SettingKey& row, const std::filesystem::path& file = Configuration_Ini());
 bool Save_Setting(const SettingKey& row, std::string_view text,
                   const std::filesystem::path& file = Configuration_Ini());
 // The same for a state written often (a status each peer reports): the file

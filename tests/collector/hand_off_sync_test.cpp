@@ -1,7 +1,7 @@
 // The hand-off file after a power cut holds what was synced: the collector
 // program's file calls, as the system saw them, sync every read's records
-// before it reads again, once per read, and the folder of a file it made
-// once, before the file's first sync.
+// before it reads again, once per read, and the file's folder once, before
+// the file's first sync, whether the program made the file or found it.
 #include <gtest/gtest.h>
 
 #include <QTcpSocket>
@@ -32,8 +32,9 @@ std::string Joined(const std::vector<std::string>& steps) {
 
 // Each input kind gets two reads, the first with two records, into a file
 // the collector makes: the file made, the two lines written, its folder
-// synced, the file synced, then the third line and its sync.
-TEST_F(HandOffSyncTest, EveryReadIsSyncedBeforeTheNextOnceAndANewFilesFolderBeforeItsFirstSync) {
+// synced, the file synced, then the third line and its sync. A file the
+// collector finds has the same steps, but for its making.
+TEST_F(HandOffSyncTest, EveryReadIsSyncedBeforeTheNextOnceAndTheFilesFolderBeforeItsFirstSync) {
   struct Input {
     const char* name;
     // Opens the site's input; returns the sender of one read (empty when
@@ -43,14 +44,23 @@ TEST_F(HandOffSyncTest, EveryReadIsSyncedBeforeTheNextOnceAndANewFilesFolderBefo
   std::unique_ptr<test::FakeExchange> exchange;
   QTcpSocket to_server;
   std::unique_ptr<test::PtyPair> pty;
+  const auto tcp_client = [&]() -> std::function<void(const std::string&)> {
+    exchange = std::make_unique<test::FakeExchange>();
+    Tcp_Site("SIEMENS HICOM 150", exchange->port());
+    Start_Traced();
+    if (!Wait_Until([&] { return exchange->Latest_Connected(); }, 30000)) return {};
+    return [&](const std::string& bytes) { exchange->Send(bytes); };
+  };
+  const std::string left = "100  0800000000  00:00:01";  // by an earlier copy
   const Input inputs[] = {
-      {"TCP client",
-       [&]() -> std::function<void(const std::string&)> {
-         exchange = std::make_unique<test::FakeExchange>();
-         Tcp_Site("SIEMENS HICOM 150", exchange->port());
-         Start_Traced();
-         if (!Wait_Until([&] { return exchange->Latest_Connected(); }, 30000)) return {};
-         return [&](const std::string& bytes) { exchange->Send(bytes); };
+      {"TCP client", tcp_client},
+      // A file found, which an earlier copy may have made and never synced
+      // the folder of: the folder is synced before the first sync all the
+      // same, once.
+      {"TCP client, the file found",
+       [&] {
+         app_.Write("Temp1.Tmp", left + "\r\n");
+         return tcp_client();
        }},
       {"TCP server",
        [&]() -> std::function<void(const std::string&)> {
@@ -114,7 +124,8 @@ TEST_F(HandOffSyncTest, EveryReadIsSyncedBeforeTheNextOnceAndANewFilesFolderBefo
       EXPECT_EQ(steps.back(), kSync);
       for (size_t i = 1; i < steps.size(); ++i) EXPECT_FALSE(steps[i] == kSync && steps[i - 1] == kSync) << i;
     } else {
-      const std::vector<std::string> one_read_each = {kMade, first, second, kFolderSync, kSync, third, kSync};
+      std::vector<std::string> one_read_each = {kMade, first, second, kFolderSync, kSync, third, kSync};
+      if (std::string(in.name).ends_with("found")) one_read_each.erase(one_read_each.begin());
       EXPECT_EQ(steps, one_read_each);
     }
     to_server.abort();

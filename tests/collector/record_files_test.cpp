@@ -78,23 +78,31 @@ TEST(RecordFiles, HandOffWaitsForTheIntakesLock) {
 }
 
 // A line an earlier copy left without its end (stopped in the middle of
-// writing it) is taken out before the next line is appended: the next
-// record does not run on from it, and the piece is named in the log.
+// writing it, or bytes a damaged disk left) is taken out before the next
+// line is appended: the next record does not run on from it, and one short,
+// printable log line names it by its length and its start.
 TEST(RecordFiles, ALineLeftCutShortIsTakenOutBeforeTheNextOne) {
-  const std::string cut = "01 IVIN  10:30 01/12 0001 00:02:05 2114       2123456";
+  const std::string cut = "01 IVIN  10:30 01/12";
+  const std::string longer = "01 IVIN  10:30 01/12 0001 00:02:05 2114       2123456";
+  const std::string thai = "\xE0\xB8\x81\xE0\xB8\x82";  // two Thai letters, whole in the log
   const struct {
     const char* what;
     std::string before;
     std::string after;
-    std::string logged;  // the piece taken out, "" when none
+    std::string logged;  // "" when nothing is taken out
   } cases[] = {
       {"no file yet", "", "NEXT\r\n", ""},
       {"whole lines", "A\r\nB\r\n", "A\r\nB\r\nNEXT\r\n", ""},
       {"a line ended by CR alone", "A\r", "A\rNEXT\r\n", ""},
-      {"a cut line behind whole ones", "A\r\n" + cut, "A\r\nNEXT\r\n", cut},
-      {"a cut line alone", cut, "NEXT\r\n", cut},
+      {"a cut line behind whole ones", "A\r\n" + cut, "A\r\nNEXT\r\n", "(20 bytes): \"" + cut + "\""},
+      {"a cut line alone", cut, "NEXT\r\n", "(20 bytes): \"" + cut + "\""},
+      {"a cut line longer than the log shows", longer, "NEXT\r\n", "(53 bytes): \"" + longer.substr(0, 48) + "...\""},
       {"a cut line longer than a read block", "A\r\n" + std::string(9000, 'x'), "A\r\nNEXT\r\n",
-       std::string(9000, 'x')},
+       "(9000 bytes): \"" + std::string(48, 'x') + "...\""},
+      {"a damaged end of 1 MiB of zero bytes", "A\r\n" + std::string(1 << 20, '\0'), "A\r\nNEXT\r\n",
+       "(1048576 bytes): \"\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00...\""},
+      {"control bytes and broken UTF-8", "A\r\n" + thai + "\x01\xFF\xE0\xB8", "A\r\nNEXT\r\n",
+       "(10 bytes): \"" + thai + "\\x01\\xFF\\xE0\\xB8\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -104,11 +112,14 @@ TEST(RecordFiles, ALineLeftCutShortIsTakenOutBeforeTheNextOne) {
     files.Hand_Off("NEXT");
     EXPECT_EQ(app.Read("Temp4.Tmp"), c.after);
     const std::vector<std::string> logged = app.Diag_Texts("collector");
-    if (c.logged.empty())
+    if (c.logged.empty()) {
       EXPECT_TRUE(logged.empty()) << app.Read_Diag_Log();
-    else
-      EXPECT_EQ(logged, std::vector<std::string>{"a line cut short by an earlier stop is taken out of Temp4.Tmp: \"" +
-                                                 c.logged + "\""});
+      continue;
+    }
+    ASSERT_EQ(logged, std::vector<std::string>{"a line cut short by an earlier stop is taken out of Temp4.Tmp " +
+                                               c.logged})
+        << app.Read_Diag_Log().substr(0, 400);
+    EXPECT_LT(app.Read_Diag_Log().size(), 300u) << "one short line";
   }
 }
 

@@ -48,6 +48,10 @@ class TcpClientTest : public test::CollectorTest {
   void Send_Reads(test::FakeExchange& ex, const std::vector<std::string>& reads) {
     for (const auto& r : reads) {
       ex.Send(r);
+      // The bytes wait in the collector's socket once sent: a few passes of
+      // the event loop take them, however long the machine keeps this
+      // thread waiting.
+      for (int pass = 0; pass < 3; ++pass) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
       Wait_Until([] { return false; }, 30);
     }
   }
@@ -495,6 +499,71 @@ TEST_F(TcpClientTest, PanasonicLogInPromptsAreAnswered) {
   ex.Send("Enter Password:");
   ASSERT_TRUE(Wait_Until([&] { return ex.received().ends_with("older-word\r"); })) << ex.received();
   EXPECT_TRUE(Is_Sealed(Read_Ini_String(Configuration_Ini(), "Corvex1", "IP_Login_Pwd", "")));
+}
+
+// A prompt is a read of its own as well as the end of the text held: the
+// text without a line end before it (a "---" rule, a banner) does not hide
+// it, and becomes a line of its own.
+TEST_F(TcpClientTest, APanasonicPromptAfterTextWithoutALineEndIsAnswered) {
+  app_.Write("Setting/Defaults.ini", "[Defaults]\nIP_Login_Pwd=QUVTNAK\n");
+  const struct {
+    const char* what;
+    std::vector<std::string> reads;
+    std::string answer;
+    std::string hand_off;
+  } cases[] = {
+      {"a user prompt after a rule", {"---", "-"}, "SMDR\r", "---\r\n-\r\n"},
+      {"a user prompt after a banner", {"\r\nKX-TDA200 ", "-"}, "SMDR\r", "KX-TDA200\r\n-\r\n"},
+      {"a user prompt with its line end after a banner", {"Welcome", "-\r\n"}, "SMDR\r", "Welcome\r\n-\r\n"},
+      {"a two-character user prompt after a rule", {"---", " U-"}, "SMDR\r", "---\r\nU-\r\n"},
+      {"a password prompt after a rule", {"---", "Enter Password:"}, "QUVTNAK\r",
+       "---\r\nEnter Password:\r\n"},
+      {"the whole log-in after a banner",
+       {"Welcome", "-", "\r\nEnter Password:", "01/02/24 10:00 101 ", "01 0812345678\r\n"}, "SMDR\rQUVTNAK\r",
+       "Welcome\r\n-\r\nEnter Password:\r\n01/02/24 10:00 101 01 0812345678\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(app_ / "Temp1.Tmp");
+    std::filesystem::remove_all(app_ / "Data");
+    test::FakeExchange ex;
+    Tcp_Site("Panasonic KX-TDA", ex.port());
+    auto collector = Make(Fast());
+    collector->Start();
+    ASSERT_TRUE(Wait_Until([&] { return ex.Latest_Connected() && collector->state().str_Port_Status == "OK"; }));
+    Send_Reads(ex, c.reads);
+    ASSERT_TRUE(Wait_Until([&] { return ex.received() == c.answer; })) << ex.received();
+    ASSERT_TRUE(Wait_Until([&] { return Hand_Off() == c.hand_off; })) << Hand_Off();
+    EXPECT_EQ(Archive(), c.hand_off);
+  }
+}
+
+// A stored password this installation cannot open (sealed under another
+// key: a restored backup, a replaced key) is answered as an empty key is,
+// with the installation's first password; the key keeps what it holds, and
+// the log says why.
+TEST_F(TcpClientTest, APanasonicPasswordThatCannotBeOpenedIsAnsweredWithTheDefault) {
+  app_.Write("Setting/Defaults.ini", "[Defaults]\nIP_Login_Pwd=QUVTNAK\n");
+  std::string foreign;
+  {
+    test::TempApp other;
+    other.Make_Folder("Setting");
+    foreign = *Seal_Secret("old-word");
+  }
+  ASSERT_FALSE(Open_Secret(foreign).has_value());
+  Set("Corvex1", "IP_Login_Pwd", foreign);
+  test::FakeExchange ex;
+  Tcp_Site("Panasonic KX-TDA", ex.port());
+  auto collector = Make(Fast());
+  collector->Start();
+  ASSERT_TRUE(Wait_Until([&] { return ex.Latest_Connected(); }));
+  for (const std::string expected : {"QUVTNAK\r", "QUVTNAK\rQUVTNAK\r"}) {
+    ex.Send("Enter Password:");
+    ASSERT_TRUE(Wait_Until([&] { return ex.received() == expected; })) << ex.received();
+    EXPECT_EQ(Read_Ini_String(Configuration_Ini(), "Corvex1", "IP_Login_Pwd", ""), foreign);
+  }
+  EXPECT_TRUE(app_.Diag_Has("settings", "[Corvex1] IP_Login_Pwd cannot be opened with this installation's key"))
+      << app_.Read_Diag_Log();
 }
 
 TEST_F(TcpClientTest, IpecsMessagesAreAcknowledged) {

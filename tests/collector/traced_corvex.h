@@ -43,16 +43,20 @@ class TracedCorvexTest : public CollectorTest {
     CollectorTest::TearDown();
   }
 
-  // Starts Corvex1 on a fresh record of its file calls.
-  void Start_Traced() {
+  // Starts Corvex1 on a fresh record of its file calls, or, for a copy
+  // that follows one that ended, on the record so far.
+  enum class Record { Fresh, Continued };
+  void Start_Traced(Record record = Record::Fresh, const std::vector<std::string>& extra_environment = {}) {
     std::error_code ec;
-    std::filesystem::remove(Trace_File(), ec);
+    if (record == Record::Fresh) std::filesystem::remove(Trace_File(), ec);
     child_ = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("OVIRA_HOME", QString::fromStdString(app_.path().string()));
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("OVIRA_CORVEX_TIMINGS", "link_first=100,link=500,ip_retry=200");
-    for (const std::string& e : File_Trace_Environment(app_.path(), Trace_File())) {
+    std::vector<std::string> entries = File_Trace_Environment(app_.path(), Trace_File());
+    entries.insert(entries.end(), extra_environment.begin(), extra_environment.end());
+    for (const std::string& e : entries) {
       const std::size_t is = e.find('=');
       env.insert(QString::fromStdString(e.substr(0, is)), QString::fromStdString(e.substr(is + 1)));
     }

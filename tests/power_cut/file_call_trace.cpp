@@ -254,6 +254,15 @@ int Named(FileCallKind kind, int dirfd, const char* path, int dirfd2, const char
   return r;
 }
 
+// A folder made. A sanitizer's runtime makes the folder of its log path by
+// mkdir while it starts, before the program can take a call into it: the
+// folder is made by the system call itself, never through a function looked
+// up in the program (the look-up allocates, a local static takes a lock),
+// and a call made before this library has started is not recorded.
+int Make_Folder_Call(int dirfd, const char* path, mode_t mode) {
+  return static_cast<int>(syscall(SYS_mkdirat, dirfd, path, mode));
+}
+
 // The mode argument of an open that creates a file.
 #define OPEN_MODE(flags)                    \
   mode_t mode = 0;                          \
@@ -393,12 +402,10 @@ int remove(const char* path) {
 }
 // std::filesystem::create_directories makes each folder by mkdir.
 int mkdir(const char* path, mode_t mode) {
-  static auto real = Real<int (*)(const char*, mode_t)>("mkdir");
-  return Named(FileCallKind::MakeFolder, AT_FDCWD, path, AT_FDCWD, nullptr, real, path, mode);
+  return Named(FileCallKind::MakeFolder, AT_FDCWD, path, AT_FDCWD, nullptr, Make_Folder_Call, AT_FDCWD, path, mode);
 }
 int mkdirat(int dirfd, const char* path, mode_t mode) {
-  static auto real = Real<int (*)(int, const char*, mode_t)>("mkdirat");
-  return Named(FileCallKind::MakeFolder, dirfd, path, AT_FDCWD, nullptr, real, dirfd, path, mode);
+  return Named(FileCallKind::MakeFolder, dirfd, path, AT_FDCWD, nullptr, Make_Folder_Call, dirfd, path, mode);
 }
 int unlinkat(int dirfd, const char* path, int flags) {
   static auto real = Real<int (*)(int, const char*, int)>("unlinkat");
