@@ -93,18 +93,19 @@ std::string Diag_Excerpt(std::string_view text, std::size_t max) {
   while (at < text.size()) {
     const std::string_view rest = text.substr(at);
     const std::size_t size = Utf8_Char_Size(rest);
+    const std::size_t put = size == 0 ? 1 : size;
+    if (out.size() + put > max) break;
     const auto c = static_cast<unsigned char>(rest[0]);
-    std::string piece;
-    if (size == 0 || c < 0x20 || c == 0x7F) {
-      char hex[5];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      piece = hex;
-    } else {
-      piece = rest.substr(0, size);
-    }
-    if (out.size() + piece.size() > max) break;
-    out += piece;
-    at += size == 0 ? 1 : size;
+    // C1 controls (U+0080..U+009F) are C2 80..C2 9F.
+    const bool control = (size == 1 && (c < 0x20 || c == 0x7F)) ||
+                         (size == 2 && c == 0xC2 && static_cast<unsigned char>(rest[1]) < 0xA0);
+    if (size == 0)
+      out.push_back('?');
+    else if (control)
+      out.push_back(' ');
+    else
+      out.append(rest.substr(0, size));
+    at += put;
   }
   if (at < text.size()) out += "...";
   return out;

@@ -42,9 +42,11 @@ void Set_Diag_Program(std::string_view program);
 void Diag_Log(DiagEvent event, std::string_view text);
 
 // What a log line shows of a text it names (a line cut short, a record, a
-// peer's words), however long or damaged the text is: the start of it, each
-// control byte and each byte that is no part of a UTF-8 character written
-// as \xNN, in `max` bytes at most, and "..." after it when the text goes on.
+// peer's words), however long or damaged the text is: the start of it in
+// whole UTF-8 characters, `max` bytes at most, each control character and
+// DEL as a blank and each byte that is no part of a well-formed UTF-8
+// character as '?', and "..." after it when the text goes on. The line stays
+// valid UTF-8 text whatever the text was.
 std::string Diag_Excerpt(std::string_view text, std::size_t max = 48);
 
 }  // namespace ovira

@@ -100,9 +100,9 @@ TEST(RecordFiles, ALineLeftCutShortIsTakenOutBeforeTheNextOne) {
       {"a cut line longer than a read block", "A\r\n" + std::string(9000, 'x'), "A\r\nNEXT\r\n",
        "(9000 bytes): \"" + std::string(48, 'x') + "...\""},
       {"a damaged end of 1 MiB of zero bytes", "A\r\n" + std::string(1 << 20, '\0'), "A\r\nNEXT\r\n",
-       "(1048576 bytes): \"\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00...\""},
+       "(1048576 bytes): \"" + std::string(48, ' ') + "...\""},
       {"control bytes and broken UTF-8", "A\r\n" + thai + "\x01\xFF\xE0\xB8", "A\r\nNEXT\r\n",
-       "(10 bytes): \"" + thai + "\\x01\\xFF\\xE0\\xB8\""},
+       "(10 bytes): \"" + thai + " ???\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

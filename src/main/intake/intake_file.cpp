@@ -20,7 +20,6 @@
 #include "platform/file_release.h"
 #include "platform/kill_point.h"
 #include "shared/file_helpers.h"
-#include "shared/printable_text.h"
 #include "shared/text.h"
 
 namespace ovira {
@@ -94,7 +93,7 @@ std::optional<TakeLine> Parse_Take_Line(std::string_view line) {
 void Log_Passed_Over(std::string_view where, std::uint64_t length, std::string_view start, std::string_view what) {
   Diag_Log(DiagEvent::Intake, std::string(where) + ": " + std::string(what) + " of " + std::to_string(length) +
                                   " bytes, longer than any record, is passed over; it begins \"" +
-                                  Printable_Excerpt(start, kPassedOverExcerptBytes) + "\"");
+                                  Diag_Excerpt(start, kPassedOverExcerptBytes) + "\"");
 }
 
 // `n` bytes of the file from `at` into `into`; false on a read failure or a

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "shared/printable_text.h"
+#include "platform/diag_log.h"
 
 namespace ovira {
 namespace {
 
-TEST(PrintableExcerpt, KeepsLettersBlanksControlsAndMarksBrokenBytes) {
+TEST(DiagExcerpt, KeepsLettersBlanksControlsAndMarksBrokenBytes) {
   const std::string thai = "\xE0\xB8\x81\xE0\xB8\x82";  // two Thai letters, three bytes each
   struct Case {
     const char* what;
@@ -35,7 +35,7 @@ TEST(PrintableExcerpt, KeepsLettersBlanksControlsAndMarksBrokenBytes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(Printable_Excerpt(c.text, c.max), c.excerpt);
+    EXPECT_EQ(Diag_Excerpt(c.text, c.max), c.excerpt);
   }
 }
 
