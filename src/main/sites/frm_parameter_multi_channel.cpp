@@ -181,8 +181,10 @@ void FrmParameterMultiChannel::done(int result) {
     // a Save made after the commit has already restarted it. When the
     // other values cannot be saved, the collector still starts again on
     // what its section holds.
-    if (device_changed && !saved_ && !Save(parentWidget()) && context_.restart_collector)
-      context_.restart_collector(site_, Val_Number(context_.settings.sites.str_Site_MultiAction[static_cast<size_t>(site_)]) > 0);
+    if (device_changed && !saved_ && !Save(parentWidget()) && context_.restart_collector) {
+      const std::string& active = context_.settings.sites.str_Site_MultiAction[static_cast<size_t>(site_)];
+      context_.restart_collector(site_, Val_Number(active) > 0);
+    }
   }
   QDialog::done(result);
 }
