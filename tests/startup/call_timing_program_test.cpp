@@ -86,7 +86,6 @@ class CallTimingProgram : public test::SettingsTest {
     timings.StartWaitTicks = 1;
     timings.TimerOpenAppStep = 1;
     timings.CloseSettle = 0;
-    timings.AnnounceTimeout = 1;
     timings.TimerPoolingSource = 1;
     timings.TimerTrigPooling = 1;
     timings.Timer_After_LabelType_Click = 1;
@@ -108,9 +107,8 @@ class CallTimingProgram : public test::SettingsTest {
     program = std::make_unique<MainProgram>(state, host, clock, timings, hooks, MainProgramSeams{});
     program->Form_Load();
     ASSERT_TRUE(test::Pump_Until([&] { return state.run.str_Work_State == "Make_Ready"; }));
-    // The start-up's notices (the delivered tables price no call abroad).
+    // The start-up's notice that the delivered tables price no call abroad.
     while (!host.open().empty()) {
-      notices.push_back(host.open().front().model->message());
       host.open().front().model->Ok();
       host.Settle();
     }
@@ -121,7 +119,7 @@ class CallTimingProgram : public test::SettingsTest {
   void Save_Timer_Row(const std::array<std::string, 4>& allowances) {
     TimerSetRow row;
     for (int c = 0; c < kTimerSetColumns; ++c) row[static_cast<size_t>(c)] = Timer_Set_Default(c);
-    for (int kind = 0; kind < 4; ++kind) row[static_cast<size_t>(kTimerSetColumns - 4 + kind)] = allowances[static_cast<size_t>(kind)];
+    for (size_t kind = 0; kind < allowances.size(); ++kind) row[kTimerSetColumns - 4 + kind] = allowances[kind];
     ASSERT_TRUE(Save_Timer_Set_Site(state.timers, 1, row));
   }
 
@@ -141,9 +139,12 @@ class CallTimingProgram : public test::SettingsTest {
     const auto rows = test::Rows_Of_File(
         month, "SELECT Trunk, LongMin, Charge, Rate, Total, StatusEnglish FROM Data WHERE rowid > " +
                    std::to_string(before) + " ORDER BY rowid");
-    // The Trunk column holds the trunk's name.
-    for (const auto& r : rows) calls[r[0].value_or("").substr(3)] = {r[1].value_or(""), r[2].value_or(""), r[3].value_or(""),
-                                                                     r[4].value_or(""), r[5].value_or("")};
+    // The Trunk column holds the trunk's name, "CO " and its number.
+    for (const auto& r : rows) {
+      const std::string name = r[0].value_or("");
+      calls[name.substr(name.find(' ') + 1)] = {r[1].value_or(""), r[2].value_or(""), r[3].value_or(""),
+                                                 r[4].value_or(""), r[5].value_or("")};
+    }
     return calls;
   }
 
@@ -153,7 +154,6 @@ class CallTimingProgram : public test::SettingsTest {
   MainTimings timings;
   MainWindowHooks hooks;
   std::unique_ptr<MainProgram> program;
-  std::vector<std::string> notices;
 };
 
 // Each step saves site 1's table, then stores 0:00 calls on the five trunks,
