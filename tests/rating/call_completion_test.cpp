@@ -15,6 +15,7 @@ class Completion : public ::testing::Test {
  protected:
   test::TempApp app;  // the diagnostic log goes to a fresh folder
   CompletionSettings settings;
+  TimerSetRow timer_row;
   TrunkLineMarks trunk;
   std::vector<std::string> steps;
   int show_after_charge = 1;
@@ -27,6 +28,12 @@ class Completion : public ::testing::Test {
               steps.push_back("charge");
               c.int_Call_Show = static_cast<std::int16_t>(show_after_charge);
             }};
+  }
+
+  // The site's 0:00 seconds of the four line kinds, TypeAdd-1 to TypeAdd-4.
+  void Allow(const std::array<std::string, 4>& seconds) {
+    for (size_t i = 0; i < seconds.size(); ++i) timer_row[kTimerSetColumns - 4 + i] = seconds[i];
+    settings.timer_row = &timer_row;
   }
 
   void New_Call(const std::string& start_key, const std::string& log_file = "DATA-032024.TXT") {
@@ -123,14 +130,14 @@ TEST_F(Completion, ZeroDurationTakesTheAllowanceOfTheLastSetMark) {
   };
   for (const Case& c : cases) {
     trunk = {c.no_reverse, c.reverse, c.tie, c.telnet};
-    settings.TypeAdd = {c.allowance, c.allowance, "10", "15"};
+    Allow({c.allowance, c.allowance, "10", "15"});
     New_Call("1503081502");
     ASSERT_TRUE(Complete_Call_DDMMhhmmss(call, Inputs()));
     EXPECT_EQ(call.str_Call_LongMin, c.long_min) << c.allowance;
   }
   // A call with a duration keeps it.
   trunk = {"1", "0", "0", "0"};
-  settings.TypeAdd = {"20", "0", "0", "0"};
+  Allow({"20", "0", "0", "0"});
   New_Call("1503081502");
   call.int_Call_Duration_Sec = 1;
   ASSERT_TRUE(Complete_Call_DDMMhhmmss(call, Inputs()));
@@ -212,7 +219,7 @@ TEST_F(Completion, EndTimeFamiliesCountBackFromTheEnd) {
   };
   for (const Case& c : cases) {
     trunk = {"1", "0", "0", "0"};
-    settings.TypeAdd = {c.allowance, "0", "0", "0"};
+    Allow({c.allowance, "0", "0", "0"});
     settings.str_Intake_Mode = c.mode;
     New_Call(c.key, c.log);
     call.str_Call_Duration_Text = c.duration;

@@ -380,6 +380,26 @@ TEST_F(ParameterWindow, ACommittedDeviceNumberRestartsTheCollectorAtTheClose) {
   EXPECT_EQ(Get("NamePABX", "Name"), "");
 }
 
+// A zone that is refused at the close saves nothing else, but the
+// committed device number still reaches the collector through a restart.
+TEST_F(ParameterWindow, ARefusedZoneAtTheCloseStillRestartsForTheDeviceNumber) {
+  auto* w = Open(new FrmParameterMultiChannel(Context(), 1));
+  QTest::mouseDClick(w->TxtDeviceNumber(), Qt::LeftButton);
+  Type_Into(w->TxtDeviceNumber(), "2");
+  QTest::keyClick(w->TxtDeviceNumber(), Qt::Key_Return);
+  Type_Into(w->Text1(), "3001x");
+  Type_Into(w->Text3(), "Elsewhere");
+  w->close();
+  ASSERT_TRUE(test::Pump_Until([&] { return closed; }));
+  EXPECT_EQ(Get("Corvex1", "PABXDeviceNumber"), "2");
+  EXPECT_EQ(Get("Corvex1", "Zone"), "3001");
+  EXPECT_EQ(Get("Corvex1", "Name"), "COM-1");
+  EXPECT_EQ(Get("NamePABX", "Name"), "Head office");
+  EXPECT_EQ(restarts, (std::vector<std::pair<int, bool>>{{1, true}}));
+  ASSERT_TRUE(test::Pump_Until([] { return Box("SiteWarning") != nullptr; }));
+  Box("SiteWarning")->accept();
+}
+
 // Save after a committed device number restarts the collector once: a
 // second restart at the close would start two copies at the same moment.
 TEST_F(ParameterWindow, SaveAfterACommittedDeviceNumberRestartsOnce) {

@@ -38,9 +38,11 @@ class CollectorRestartTest : public test::WindowTest {
     std::filesystem::create_symlink(std::filesystem::path(OVIRA_BINARY_DIR) / "Corvex", app / "Corvex3");
     app.Write("Setting/Configuration.ini",
               "[FixSerial]\nIPServerPort=" + std::to_string(listener.serverPort()) +
-                  "\n[Password]\nStatus=OFF\n[Corvex3]\nMultiAction=1\nPort=/nonexistent/tty\nPabx=NEC SMDS\n"
+                  "\n[Password]\nStatus=OFF\n[Corvex3]\nMultiAction=1\nZone=3001\nPort=/nonexistent/tty\n"
+                  "Pabx=NEC SMDS\n"
                   "Status=Communication - OFF\nPortShow=0\n");
     state.sites.str_Site_MultiAction[3] = "1";
+    state.sites.str_Site_Zone[3] = "3001";
     state.sites.str_Site_Pabx[3] = "NEC SMDS";
     state.sites.str_Site_Grandstream_Fields[3] = "48";
     hooks.Default_Printer_Name = [] { return std::string(); };

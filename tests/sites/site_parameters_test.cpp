@@ -172,6 +172,7 @@ class SiteSaveTest : public test::SettingsTest {
       file += "[Corvex" + d + "]\nMultiAction=" + (n <= 3 ? "1" : "0") + "\nZone=300" + d + "\nPabx=NEC SMDS\nName=COM-" +
               d + "\nPABXDeviceNumber=1\nExtAdd=\nTrkAdd=\n";
       sites.str_Site_MultiAction[n] = n <= 3 ? "1" : "0";
+      sites.str_Site_Zone[n] = "300" + d;
       sites.str_Site_Pabx[n] = "NEC SMDS";
       sites.str_Site_Grandstream_Fields[n] = "48";
     }
@@ -203,7 +204,7 @@ TEST_F(SiteSaveTest, SavingASiteWritesItsOwnSectionOnly) {
   v.fields = " 5 2";
   v.prefix = " ";
   v.digits = "1 2";
-  ASSERT_TRUE(Save_Site_Parameters(sites, 3, v));
+  ASSERT_EQ(Save_Site_Parameters(sites, 3, v), SiteParametersSave::Saved);
   EXPECT_EQ(Other_Sections("Corvex3"), others_before);
   const std::map<std::string, std::string> expected = {
       {"MultiAction", "0"},
@@ -228,7 +229,7 @@ TEST_F(SiteSaveTest, SavingASiteWritesItsOwnSectionOnly) {
 TEST_F(SiteSaveTest, SavingTheFirstSiteEmptiesTheExchangeName) {
   SiteParameters v = Site_Parameters_Of(sites, 1);
   v.format_entry = 0;
-  ASSERT_TRUE(Save_Site_Parameters(sites, 1, v));
+  ASSERT_EQ(Save_Site_Parameters(sites, 1, v), SiteParametersSave::Saved);
   EXPECT_EQ(Get("NamePABX", "Name"), "");
   EXPECT_EQ(Get("Corvex1", "Pabx"), "");  // the blank entry stores no format
 }

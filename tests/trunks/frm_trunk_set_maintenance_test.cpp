@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -23,6 +24,7 @@
 #include "main/trunks/frm_trunk_set_add.h"
 #include "shared/text.h"
 #include "shared/ui/modal_window.h"
+#include "support/announce_notices.h"
 #include "support/event_pump.h"
 #include "support/widget_app.h"
 #include "support/window_fixture.h"
@@ -71,18 +73,7 @@ class FrmTrunkMaintenanceTest : public test::TrunkDirectoryTest {
   }
 
   // The texts of every open message, each closed with OK.
-  Strings Notices() {
-    Strings out;
-    for (const auto& open : host.open()) {
-      std::string text;
-      for (const std::string& line : Split_Text(open.model->message(), "\r\n"))
-        if (text.empty() && !line.empty() && line != "Click OK to continue ...") text = line;
-      out.push_back(text);
-      open.model->Ok();
-    }
-    host.Settle();
-    return out;
-  }
+  Strings Notices() { return test::Close_Notices(host); }
 
   void Rebuilt() {
     ASSERT_TRUE(test::Pump_Until([&] { return !window->rebuild_pending() && !window->bulk_delete_pending(); }));
@@ -150,6 +141,70 @@ TEST_F(FrmTrunkMaintenanceTest, CloneCopiesThePanelOntoTheTickedTrunksOnTheCKeyA
   Rebuilt();
   EXPECT_TRUE(window->checks().ports().empty());
   EXPECT_EQ(window->shown_kind(), TrunkNodeKind::Root);
+}
+
+// The clone's key as a keyboard sends it, one event at a time: C with Ctrl
+// or Alt held is another command's key, also when Ctrl is let go before C,
+// as tools that type key combinations send it, and when Ctrl comes while C
+// is down. C alone or with Shift asks.
+TEST_F(FrmTrunkMaintenanceTest, CWithCtrlOrAltHeldNeverAsksToClone) {
+  Tick("[ PABX ]\\[ Sales ]\\< 702 >");
+  Click_Node("[ PABX ]\\< 701 >");
+  const auto press = QEvent::KeyPress;
+  const auto release = QEvent::KeyRelease;
+  const Qt::KeyboardModifiers none = Qt::NoModifier, ctrl = Qt::ControlModifier, alt = Qt::AltModifier,
+                              shift = Qt::ShiftModifier;
+  struct Key {
+    QEvent::Type type;
+    int key;
+    Qt::KeyboardModifiers held;  // as the event carries them
+  };
+  struct Case {
+    const char* what;
+    std::vector<Key> keys;
+    bool asks;
+  } cases[] = {
+      {"Ctrl+C, C let go first",
+       {{press, Qt::Key_Control, ctrl}, {press, Qt::Key_C, ctrl}, {release, Qt::Key_C, ctrl},
+        {release, Qt::Key_Control, none}},
+       false},
+      {"Ctrl+C, Ctrl let go first",
+       {{press, Qt::Key_Control, ctrl}, {press, Qt::Key_C, ctrl}, {release, Qt::Key_Control, none},
+        {release, Qt::Key_C, none}},
+       false},
+      {"Alt+C, Alt let go first",
+       {{press, Qt::Key_Alt, alt}, {press, Qt::Key_C, alt}, {release, Qt::Key_Alt, none}, {release, Qt::Key_C, none}},
+       false},
+      {"C down, then Ctrl, then C let go",
+       {{press, Qt::Key_C, none}, {press, Qt::Key_Control, ctrl}, {release, Qt::Key_C, ctrl},
+        {release, Qt::Key_Control, none}},
+       false},
+      {"C down, Ctrl pressed and let go, then C let go",
+       {{press, Qt::Key_C, none}, {press, Qt::Key_Control, ctrl}, {release, Qt::Key_Control, none},
+        {release, Qt::Key_C, none}},
+       false},
+      {"a release of C without its press", {{release, Qt::Key_C, none}}, false},
+      {"C alone", {{press, Qt::Key_C, none}, {release, Qt::Key_C, none}}, true},
+      {"Shift+C, Shift let go first",
+       {{press, Qt::Key_Shift, shift}, {press, Qt::Key_C, shift}, {release, Qt::Key_Shift, none},
+        {release, Qt::Key_C, none}},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const Key& k : c.keys) {
+      const QString text = k.key == Qt::Key_C ? QStringLiteral("c") : QString();
+      QKeyEvent event(k.type, k.key, k.held, text);
+      QApplication::sendEvent(window->TreeView1(), &event);
+    }
+    if (c.asks) {
+      EXPECT_EQ(Answer(false), "Sure to make Cloning Trunk/Route same as : 701 ?");
+    } else {
+      EXPECT_TRUE(host.open().empty());
+    }
+    EXPECT_EQ(Field("702", kTrunkColZoneCode), "");
+    EXPECT_EQ(window->checks().ports(), (Strings{"702"}));
+  }
 }
 
 TEST_F(FrmTrunkMaintenanceTest, CloneIsRefusedWhileThePanelShowsNoTrunk) {

@@ -70,12 +70,14 @@ void Set_Duration(CurrentCall& call, long long minutes, long long seconds) {
 // allowance of its trunk's line kind. Every set mark is tested, so the last
 // one wins.
 void Zero_Duration_Allowance(CurrentCall& call, const CompletionInputs& in) {
-  if (call.int_Call_Duration_Sec != 0 || call.int_Call_Duration_Min != 0) return;
+  if (call.int_Call_Duration_Sec != 0 || call.int_Call_Duration_Min != 0 || !in.settings.timer_row) return;
   const std::array<const std::string*, 4> marks{&in.trunk.NoLineReverse, &in.trunk.LineReverse, &in.trunk.TieLine,
                                                 &in.trunk.TelNet};
+  const TimerSetRow& row = *in.settings.timer_row;
+  constexpr std::size_t kFirstAllowance = kTimerSetColumns - 4;  // TypeAdd-1
   long long seconds = 0;
   for (std::size_t i = 0; i < marks.size(); ++i)
-    if (Mark_Set(*marks[i])) seconds = std::clamp<long long>(Val_Whole(in.settings.TypeAdd[i]), -32768, 32767);
+    if (Mark_Set(*marks[i])) seconds = std::clamp<long long>(Val_Whole(row[kFirstAllowance + i]), -32768, 32767);
   Set_Duration(call, 0, seconds);
 }
 

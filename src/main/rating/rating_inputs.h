@@ -6,6 +6,7 @@
 
 #include "main/rating/rate_code_lookups.h"
 #include "main/rating/rate_code_tables.h"
+#include "shared/timer_settings.h"
 
 namespace ovira {
 
@@ -44,9 +45,12 @@ struct ClassifierInputs {
 
 // Settings of the current channel that completion reads.
 struct CompletionSettings {
-  // Seconds given to a call of zero duration, by trunk mark: TypeAdd-1
-  // (NoLineReverse) to TypeAdd-4 (TelNet).
-  std::array<std::string, 4> TypeAdd{"0", "0", "0", "0"};
+  // The call-timing row of the site whose records are being rated, read at
+  // every call, since the site changes within a batch of records and a save
+  // of the timing window takes effect at once. Its last four values are the
+  // seconds given to a call of zero duration, by trunk mark: TypeAdd-1
+  // (NoLineReverse) to TypeAdd-4 (TelNet). None: no call is given any.
+  const TimerSetRow* timer_row = nullptr;
   std::string str_Intake_Mode = "New";  // "Reload" while an archive is read again
 };
 

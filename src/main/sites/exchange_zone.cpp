@@ -4,17 +4,8 @@
 #include <SQLiteCpp/Statement.h>
 
 #include "platform/diag_log.h"
-#include "shared/text.h"
 
 namespace ovira {
-
-std::optional<std::string> Zone_Storable(std::string_view typed) {
-  const std::string zone = Trim_Blanks(typed);
-  if (zone.size() != 4 || !Is_All_Digits(zone)) return std::nullopt;
-  const int value = std::stoi(zone);
-  if (value < kFirstZone || value > kLastZone) return std::nullopt;
-  return zone;
-}
 
 bool Set_All_Trunk_Zones(SQLite::Database& db, std::string_view zone) {
   try {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "main/trunks/zone_codes.h"
 #include "shared/settings_file.h"
 
 namespace SQLite {
@@ -13,13 +14,6 @@ class Database;
 }
 
 namespace ovira {
-
-inline constexpr int kFirstZone = 3000;
-inline constexpr int kLastZone = 3073;
-
-// A typed zone, trimmed: exactly four digits from 3000 to 3073; nothing for
-// any other text.
-std::optional<std::string> Zone_Storable(std::string_view typed);
 
 // Gives every row of DataTrunk (root, groups and trunks) the zone, in one
 // statement. False, logged, when the table could not be written; then no

@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 
 #include "main/sites/frm_time_set.h"
+#include "main/trunks/zone_codes.h"
+#include "platform/diag_log.h"
 #include "shared/text.h"
 #include "shared/ui/modal_window.h"
 #include "shared/ui/screen_units.h"
@@ -117,8 +119,7 @@ FrmParameterMultiChannel::FrmParameterMultiChannel(SiteWindowContext context, in
                               this));
   });
   connect(save_, &QPushButton::clicked, this, [this] {
-    Save();
-    accept();
+    if (Save(this)) accept();
   });
   controls_->Choose(values.format_entry);
 }
@@ -130,7 +131,7 @@ void FrmParameterMultiChannel::Show_Hide() {
   show_->setText(show ? QStringLiteral("Hide") : QStringLiteral("Show"));
 }
 
-void FrmParameterMultiChannel::Save() {
+bool FrmParameterMultiChannel::Save(QWidget* notices_over) {
   SiteParameters v;
   v.active = active_->isChecked();
   v.zone = zone_->text().toStdString();
@@ -144,7 +145,16 @@ void FrmParameterMultiChannel::Save() {
   v.digits = controls_->digits()->text().toStdString();
   SiteSettings& s = context_.settings.sites;
   const size_t n = static_cast<size_t>(site_);
-  if (!Save_Site_Parameters(s, site_, v))
+  const SiteParametersSave outcome = Save_Site_Parameters(s, site_, v);
+  if (outcome == SiteParametersSave::Zone_Refused) {
+    Diag_Log(DiagEvent::Settings, "site " + std::to_string(site_) + " parameters not saved: zone \"" + v.zone +
+                                      "\" is no zone from 3000 to 3073");
+    zone_->setFocus();
+    zone_->selectAll();
+    Show_Site_Warning(notices_over, Site_Q(std::string(kZoneRefusedText)));
+    return false;
+  }
+  if (outcome == SiteParametersSave::Not_Written)
     Show_Site_Warning(parentWidget(), QStringLiteral("The site's settings could not be written to Configuration.ini."));
   zone_->setText(Site_Q(s.str_Site_Zone[n]));
   name_->setText(Site_Q(s.str_Site_Name[n]));
@@ -158,6 +168,7 @@ void FrmParameterMultiChannel::Save() {
     for (int k = 1; k <= kSiteCount; ++k)
       (*context_.menu_ticks)[static_cast<size_t>(k)] = Val_Number(s.str_Site_MultiAction[static_cast<size_t>(k)]) > 0;
   saved_ = true;
+  return true;
 }
 
 void FrmParameterMultiChannel::done(int result) {
@@ -167,8 +178,13 @@ void FrmParameterMultiChannel::done(int result) {
     const bool device_changed = controls_->Device_Changed();
     if (context_.device_changed) *context_.device_changed = device_changed;
     // A committed device number reaches the collector through a restart;
-    // a Save made after the commit has already restarted it.
-    if (device_changed && !saved_) Save();
+    // a Save made after the commit has already restarted it. When the
+    // other values cannot be saved, the collector still starts again on
+    // what its section holds.
+    if (device_changed && !saved_ && !Save(parentWidget()) && context_.restart_collector) {
+      const std::string& active = context_.settings.sites.str_Site_MultiAction[static_cast<size_t>(site_)];
+      context_.restart_collector(site_, Val_Number(active) > 0);
+    }
   }
   QDialog::done(result);
 }

@@ -61,7 +61,9 @@ class FrmParameterMultiChannel final : public QDialog {
 
  private:
   void Show_Hide();
-  void Save();
+  // False, with a notice over `notices_over`, when the zone is refused:
+  // then nothing is saved.
+  bool Save(QWidget* notices_over);
 
   SiteWindowContext context_;
   int site_;

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "main/trunks/zone_codes.h"
 #include "platform/ini_file.h"
 #include "shared/record_formats.h"
 #include "shared/settings_file.h"
@@ -144,9 +145,13 @@ SiteParameters Site_Parameters_Of(const SiteSettings& s, int site) {
   return p;
 }
 
-bool Save_Site_Parameters(SiteSettings& s, int site, SiteParameters v) {
+SiteParametersSave Save_Site_Parameters(SiteSettings& s, int site, SiteParameters v) {
   const size_t n = static_cast<size_t>(site);
-  v.zone = Without_Blanks(v.zone);
+  // The site's zone becomes the zone every call of the site is classified
+  // in and every trunk it adds takes: only a zone is taken.
+  const auto zone = Zone_Storable(Without_Blanks(v.zone));
+  if (!zone) return SiteParametersSave::Zone_Refused;
+  v.zone = *zone;
   v.name = Trim_Blanks(v.name);
   v.ext_add = Without_Blanks(v.ext_add);
   v.trk_add = Without_Blanks(v.trk_add);
@@ -180,7 +185,7 @@ bool Save_Site_Parameters(SiteSettings& s, int site, SiteParameters v) {
   // The first site's exchange name in the main caption gives way to the
   // site names.
   if (site == 1) entries.push_back({"NamePABX", "Name", ""});
-  return Ini_Put(Configuration_Ini(), entries);
+  return Ini_Put(Configuration_Ini(), entries) ? SiteParametersSave::Saved : SiteParametersSave::Not_Written;
 }
 
 FirstSiteFormat First_Site_Format_Of(const SiteSettings& s) {

@@ -103,9 +103,12 @@ SiteParameters Site_Parameters_Of(const SiteSettings& sites, int site);
 // one write: MultiAction, Zone, Pabx, Name, Add_CodeSite_Number, ExtAdd,
 // TrkAdd and the three Grandstream keys (for every format). Blanks are
 // removed from the zone and the add codes, the name is trimmed. For site 1
-// [NamePABX] Name is emptied. No other site's section is touched. False when
-// the file could not be written (memory holds the new values all the same).
-bool Save_Site_Parameters(SiteSettings& sites, int site, SiteParameters values);
+// [NamePABX] Name is emptied. No other site's section is touched. A zone
+// that is none (Zone_Storable) is refused, and then nothing changes, in
+// memory or in the file. Not_Written when the file could not be written
+// (memory holds the new values all the same).
+enum class SiteParametersSave { Saved, Zone_Refused, Not_Written };
+SiteParametersSave Save_Site_Parameters(SiteSettings& sites, int site, SiteParameters values);
 
 // The first site's format window: its format, add codes, account-code switch
 // and Grandstream values, always site 1's own (never the current site's,

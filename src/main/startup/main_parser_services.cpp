@@ -111,12 +111,9 @@ void Fill_Main_Parser_Services(MainParserWiring& wiring, MainState& s, const Clo
 }
 
 ParserRun Main_Parser_Run(MainParserWiring& wiring, MainState& s, const Clock& clock, ParserEdition edition) {
-  // The site's 0:00 seconds per line kind: TypeAdd-1 to TypeAdd-4, the last
-  // four columns of the current call-timing row.
-  for (int g = 0; g < 4; ++g) {
-    const std::string& v = s.timers.TimerSetCurrent[static_cast<size_t>(kTimerSetColumns - 4 + g)];
-    wiring.completion.TypeAdd[static_cast<size_t>(g)] = v.empty() ? "0" : v;
-  }
+  // The record loop makes each site current as its records come, so the
+  // 0:00 seconds are read from the current row at each call.
+  wiring.completion.timer_row = &s.timers.TimerSetCurrent;
   wiring.completion.str_Intake_Mode = edition == ParserEdition::Reload ? "Reload" : "New";
   ParserSettings settings{s.system,       s.system_keys, s.current_site, s.number_lists, s.port_codes,
                           wiring.completion, clock,      &s.reload,       &s.str_Norther_Dial_Call};

@@ -17,6 +17,7 @@
 #include "main/intake/directory_tables.h"
 #include "main/intake/trunk_lookup.h"
 #include "main/trunks/frm_special_setting.h"
+#include "main/trunks/zone_codes.h"
 #include "platform/diag_log.h"
 #include "shared/text.h"
 #include "shared/ui/modal_window.h"
@@ -472,6 +473,10 @@ void FrmTrunkSet::Save_Clicked() {
   if (!context_.db) return;
   const TrunkPanelSave save =
       Save_Trunk_Panel(*context_.db, context_.port_codes, Panel_Row(), S(ext_add_->text()), S(dial_add_->text()));
+  if (save.zone_refused) {
+    Refuse_Zone();
+    return;
+  }
   if (!port_->text().isEmpty()) {
     ext_add_->setText(Q(save.ext_add));
     dial_add_->setText(Q(save.dial_add));
@@ -494,6 +499,14 @@ void FrmTrunkSet::Saving_Tick() {
   const bool was_shown = !saving_->isHidden();
   saving_->setVisible(!was_shown);
   saving_timer_.start(was_shown ? kSavingGapMs : kSavingFirstMs);
+}
+
+void FrmTrunkSet::Refuse_Zone() {
+  Diag_Log(DiagEvent::Directory, "trunk " + S(port_->text()) + " not saved: zone \"" + S(zone_->text()) +
+                                     "\" is no zone or trunk rate code");
+  Tell(std::string(kTrunkZoneRefusedText));
+  zone_->setFocus();
+  zone_->selectAll();
 }
 
 std::string FrmTrunkSet::Text(std::string_view name) const {

@@ -127,6 +127,8 @@ class FrmTrunkSet final : public QDialog {
   void Enable_Node_Buttons();
   void Node_Checked(QTreeWidgetItem* item);
   void Save_Clicked();
+  // A zone the trunk cannot take: said, logged, and the box shown for mending.
+  void Refuse_Zone();
   void Saving_Tick();
   void Show_Message(const std::string& text);
 
@@ -176,6 +178,7 @@ class FrmTrunkSet final : public QDialog {
   QTimer rebuild_timer_;
   QTimer bulk_timer_;
   bool filling_tree_ = false;
+  bool clone_key_down_ = false;  // C was pressed in the tree without Ctrl or Alt
   int saving_ticks_ = 0;
   QTimer saving_timer_;
 

@@ -20,6 +20,7 @@
 #include "main/intake/directory_tables.h"
 #include "main/trunks/frm_trunk_set.h"
 #include "main/trunks/frm_trunk_set_add.h"
+#include "main/trunks/zone_codes.h"
 #include "platform/diag_log.h"
 #include "shared/text.h"
 #include "shared/ui/modal_window.h"
@@ -129,12 +130,24 @@ void FrmTrunkSet::Connect_Commands() {
 }
 
 bool FrmTrunkSet::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyRelease && watched == tree_view_) {
+  constexpr Qt::KeyboardModifiers kCommandKeys = Qt::ControlModifier | Qt::AltModifier;
+  if (event->type() == QEvent::KeyPress && watched == tree_view_) {
+    // C alone or with Shift clones at its release; with Ctrl or Alt it is
+    // another command's key. Whether Ctrl or Alt was held is told by the
+    // press: a release of C may come after that of Ctrl, as tools that type
+    // key combinations send them.
     const auto* key = static_cast<QKeyEvent*>(event);
-    // C alone or with Shift; with Ctrl or Alt it is another command's key.
-    if (key->key() == Qt::Key_C && !key->isAutoRepeat() &&
-        (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == 0)
-      Clone_Command();
+    if (key->key() == Qt::Key_C && !key->isAutoRepeat())
+      clone_key_down_ = (key->modifiers() & kCommandKeys) == 0;
+    else if (key->key() == Qt::Key_Control || key->key() == Qt::Key_Alt)
+      clone_key_down_ = false;
+  } else if (event->type() == QEvent::KeyRelease && watched == tree_view_) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_C && !key->isAutoRepeat()) {
+      const bool clone = clone_key_down_ && (key->modifiers() & kCommandKeys) == 0;
+      clone_key_down_ = false;
+      if (clone) Clone_Command();
+    }
   } else if (event->type() == QEvent::MouseButtonDblClick) {
     if (watched == ext_label_) Toggle_Add_Code_Box(ext_label_, ext_add_);
     if (watched == dial_label_) Toggle_Add_Code_Box(dial_label_, dial_add_);
@@ -181,6 +194,11 @@ void FrmTrunkSet::Clone_Command() {
     Tell(Text("CloneNoPanel"));
     return;
   }
+  // The panel's zone goes into every ticked trunk.
+  if (!Trunk_Zone_Storable(S(zone_->text()))) {
+    Refuse_Zone();
+    return;
+  }
   Ask(Text("CloneAsk") + S(port_->text()) + " ?", [this](bool ok) {
     if (!ok) return;
     if (checks_.ports().empty()) {
@@ -193,6 +211,10 @@ void FrmTrunkSet::Clone_Command() {
     ext_add_->setText(ext_add_->text().remove(QLatin1Char(' ')));
     dial_add_->setText(dial_add_->text().remove(QLatin1Char(' ')));
     QApplication::restoreOverrideCursor();
+    if (result.zone_refused) {
+      Refuse_Zone();
+      return;
+    }
     if (!result.ok) Tell(Text("ReadError"));
     for (size_t i = 0; i < result.without_row.size(); ++i) Tell(Text("CloneNoRow"));
     if (!result.sections_ok) Tell(Text("SectionsNotWritten"));

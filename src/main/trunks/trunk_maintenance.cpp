@@ -12,6 +12,7 @@
 #include "main/store/database.h"
 #include "main/store/schemas.h"
 #include "main/trunks/trunk_tree.h"
+#include "main/trunks/zone_codes.h"
 #include "platform/diag_log.h"
 #include "platform/ini_file.h"
 #include "shared/list_slots.h"
@@ -288,6 +289,10 @@ TrunkCloneResult Clone_Trunk_Panel(SQLite::Database& db, PortCodeMaps& maps, con
                                    std::string_view ext_add, std::string_view dial_add,
                                    const std::vector<std::string>& ports) {
   TrunkCloneResult result;
+  if (!Trunk_Zone_Storable(panel[kTrunkColZoneCode - 1])) {
+    result.zone_refused = true;
+    return result;
+  }
   const TrunkRow values = Normalise_Trunk_Row(panel);
   const std::string& panel_port = values[kTrunkColPortNumber - 1];
   const auto& names = Trunk_Field_Names();

@@ -109,6 +109,7 @@ std::optional<std::string> Clone_Trunk_Name(std::string_view panel_name, std::st
                                             std::string_view target_port);
 
 struct TrunkCloneResult {
+  bool zone_refused = false;              // the panel's zone is none a trunk takes: nothing changed
   bool ok = false;                        // the rows are stored
   std::vector<std::string> without_row;   // ports no row holds
   bool sections_ok = true;                // TrunkSetting.ini was rewritten where needed
@@ -119,6 +120,8 @@ struct TrunkCloneResult {
 // name rule, into every row of each port (one transaction); sets or removes
 // the panel's add codes under each port, rows or not; and gives each port
 // the panel trunk's TrunkSetting.ini section, or none when it has none.
+// A panel zone that a trunk cannot take (Trunk_Zone_Storable) changes
+// nothing.
 TrunkCloneResult Clone_Trunk_Panel(SQLite::Database& db, PortCodeMaps& maps, const TrunkRow& panel,
                                    std::string_view ext_add, std::string_view dial_add,
                                    const std::vector<std::string>& ports);

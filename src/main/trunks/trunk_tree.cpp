@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "main/intake/trunk_lookup.h"
+#include "main/trunks/zone_codes.h"
 #include "shared/list_slots.h"
 #include "shared/sorted_list.h"
 #include "shared/text.h"
@@ -139,6 +140,10 @@ TrunkPanelSave Save_Trunk_Panel(SQLite::Database& db, PortCodeMaps& maps, const 
   TrunkPanelSave save;
   save.ext_add = Without_Blanks(ext_add);
   save.dial_add = Without_Blanks(dial_add);
+  if (!Trunk_Zone_Storable(panel[kTrunkColZoneCode - 1])) {
+    save.zone_refused = true;
+    return save;
+  }
   Store_Port_Add_Codes(maps, panel[kTrunkColPortNumber - 1], save.ext_add, save.dial_add);
   save.write = Update_Trunk_Panel(db, panel);
   return save;

@@ -85,8 +85,10 @@ void Store_Port_Add_Codes(PortCodeMaps& maps, std::string_view port, std::string
 // The edit panel's "Save.. Edit": the add codes lose every blank and are set
 // for the port (an empty code removes the port's code), then the row fields
 // are written into every row of the port's number. The add codes change
-// even when no row holds the number.
+// even when no row holds the number. A zone a trunk cannot take
+// (Trunk_Zone_Storable) is refused, and then nothing changes.
 struct TrunkPanelSave {
+  bool zone_refused = false;
   std::string ext_add;   // the codes as saved, blanks removed
   std::string dial_add;
   TrunkWriteResult write;

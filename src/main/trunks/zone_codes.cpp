@@ -1,5 +1,7 @@
 #include "main/trunks/zone_codes.h"
 
+#include "shared/text.h"
+
 namespace ovira {
 
 const std::array<ProvinceZone, kProvinceZoneCount>& Province_Zones() {
@@ -88,6 +90,21 @@ const std::array<RentedMobileZone, 3>& Rented_Mobile_Zones() {
     {"4050", "คือ นาทีละ 50 สตางค์"},
   }};
   return zones;
+}
+
+std::optional<std::string> Zone_Storable(std::string_view typed) {
+  std::string zone = Trim_Blanks(typed);
+  if (zone.size() != 4 || !Is_All_Digits(zone)) return std::nullopt;
+  const int value = std::stoi(zone);
+  if (value < kFirstZone || value > kLastZone) return std::nullopt;
+  return zone;
+}
+
+std::optional<std::string> Trunk_Zone_Storable(std::string_view typed) {
+  std::string zone = Trim_Blanks(typed);
+  if (zone.empty()) return zone;
+  if (zone.size() == 4 && Is_All_Digits(zone) && (zone[0] == '0' || zone[0] == '1' || zone[0] == '4')) return zone;
+  return Zone_Storable(zone);
 }
 
 }  // namespace ovira
