@@ -236,8 +236,7 @@ class CurlTransfer {
     } else {
       text += " (the server answered: " + failure_reply_ + ")";
     }
-    const std::string upper = Upper_Ascii(words);
-    const bool wants_encryption = upper.find("TLS") != std::string::npos || upper.find("ENCRYPT") != std::string::npos;
+    const bool wants_encryption = Asks_For_Encryption(words);
     const bool logged_on = !job_.user.empty() && !job_.password.empty();
     // A log-on helps where the server refused the mail before taking the
     // message for want of one: a 530, or a refusal on policy grounds (5.7.x)
@@ -254,6 +253,21 @@ class CurlTransfer {
       text += job_.password.empty() ? "; no mail password is set, and the server asks for a log-on"
                                     : "; no mail user is set, and the server asks for a log-on";
     return text;
+  }
+  // A refusal whose words ask for TLS first ("Must issue a STARTTLS command
+  // first", "TLS required", "Encryption required"), by whole words, so that
+  // an address that happens to hold the letters is not taken for one.
+  static bool Asks_For_Encryption(std::string_view words) {
+    const std::string upper = Upper_Ascii(words);
+    for (size_t at = 0; at < upper.size();) {
+      const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); };
+      size_t end = at;
+      while (end < upper.size() && letter(upper[end])) ++end;
+      const std::string_view word = std::string_view(upper).substr(at, end - at);
+      if (word == "STARTTLS" || word == "TLS" || word.starts_with("ENCRYPT")) return true;
+      at = end + 1;
+    }
+    return false;
   }
   std::string Close_Text() const {
     const std::string step = Awaited_Step();
@@ -290,7 +304,7 @@ class CurlTransfer {
     if (!reply_.empty() && !words.empty()) reply_ += ' ';
     reply_ += words;
     if (more) {
-      reply_lines_.push_back(std::string(line.substr(0, 4)) + words);
+      if (room > 0) reply_lines_.push_back(std::string(line.substr(0, 4)) + words);
       return;
     }
     const int code = (line[0] - '0') * 100 + (line[1] - '0') * 10 + (line[2] - '0');
