@@ -213,6 +213,49 @@ size_t Offset_Of(std::string_view s, size_t idx) {
 }
 }  // namespace
 
+size_t Utf8_Letter_Length(std::string_view s, size_t at) {
+  if (at >= s.size()) return 0;
+  const auto b = static_cast<unsigned char>(s[at]);
+  if (b < 0x80) return 1;
+  size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the bounds of the second byte
+  if (b >= 0xC2 && b <= 0xDF) {
+    length = 2;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    length = 3;
+    if (b == 0xE0) low = 0xA0;   // overlong
+    if (b == 0xED) high = 0x9F;  // surrogates
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    length = 4;
+    if (b == 0xF0) low = 0x90;   // overlong
+    if (b == 0xF4) high = 0x8F;  // past U+10FFFF
+  } else {
+    return 0;
+  }
+  if (s.size() - at < length) return 0;
+  for (size_t k = 1; k < length; ++k) {
+    const auto c = static_cast<unsigned char>(s[at + k]);
+    if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF)) return 0;
+  }
+  return length;
+}
+
+std::string Printable_Text(std::string_view bytes, size_t max_bytes) {
+  std::string out;
+  out.reserve(std::min(bytes.size(), max_bytes));
+  for (size_t i = 0; i < bytes.size();) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    const size_t length = Utf8_Letter_Length(bytes, i);
+    const bool control =
+        b < 0x20 || b == 0x7F || (length == 2 && b == 0xC2 && static_cast<unsigned char>(bytes[i + 1]) < 0xA0);
+    const std::string_view letter = control ? " " : length == 0 ? "?" : bytes.substr(i, length);
+    if (out.size() + letter.size() > max_bytes) break;
+    out += letter;
+    i += std::max<size_t>(length, 1);
+  }
+  return out;
+}
+
 size_t Char_Count(std::string_view s) {
   size_t n = 0;
   for (char c : s) n += Is_Lead(static_cast<unsigned char>(c)) ? 1 : 0;

@@ -58,6 +58,16 @@ long Find_Chars(std::string_view haystack, std::string_view needle, long start =
 std::vector<std::string> Split_Text(std::string_view s, std::string_view delimiter);
 std::string Join_Text(const std::vector<std::string>& parts, std::string_view delimiter);
 
+// The length of the valid UTF-8 letter (1 to 4 bytes) that begins at `at`;
+// 0 where none does: a byte that starts no letter, a letter cut short, an
+// overlong form, a surrogate or a value past U+10FFFF.
+size_t Utf8_Letter_Length(std::string_view s, size_t at);
+// Bytes from outside (a peer's words) as one line of printable UTF-8 text
+// of at most `max_bytes` bytes: control characters (below a blank, DEL and
+// U+0080-U+009F) become blanks, a byte that is no part of a valid letter
+// becomes "?", and the cut falls between letters.
+std::string Printable_Text(std::string_view bytes, size_t max_bytes);
+
 std::string Upper_Ascii(std::string_view s);
 // The text with every occurrence of `piece` taken out, left to right; an
 // empty piece takes nothing out.

@@ -9,9 +9,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStringDecoder>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -27,6 +29,7 @@
 #include "support/bounded_step.h"
 #include "support/settings_fixture.h"
 #include "support/silent_name_server.h"
+#include "support/scripted_smtp.h"
 #include "support/smtp_sink.h"
 
 namespace ovira {
@@ -197,43 +200,101 @@ TEST_F(MailSenderTest, EveryFailureComesBackInTimeWithItsTextWhileTheLoopGoesOn)
 
 // A refusal carries the server's own words after libcurl's step and code.
 // When the mail went without a log-on (no password or no user set) and the
-// server, offering one, refuses it for that, the text says which setting is
-// missing; a refusal for another cause (STARTTLS first, an address, a wrong
-// password) names none. The test mail's diagnostic line and the report
-// mail's answer (the queue's diagnostic line) carry the same text.
+// server, offering one, refuses it for that (530, or a 5.7.x refusal of
+// the sender or a recipient), the text says which setting is missing; a
+// refusal for another cause names none: a demand for STARTTLS first is
+// named as such, even from a server that offers AUTH, and a refusal of the
+// message at its end came after the server took sender and recipients
+// without a log-on. Whatever bytes the server sends, the text is printable
+// UTF-8 cut between letters, so the diagnostic file stays text. A server
+// that closes the connection is named as such, with the lines of the reply
+// it had begun. The test mail's diagnostic line and the report mail's
+// answer (the queue's diagnostic line) carry the same text.
 TEST_F(MailSenderTest, AFailureCarriesTheServersWordsAndAMissingLogOnSetting) {
+  using Script = test::ScriptedSmtp::Script;
   struct Case {
-    const char* name;
-    const char* port;
-    bool ssl;
-    const char* user;
-    const char* password;
-    const char* to;
-    const char* holds;  // the failure's text, whole
+    const char* name = "";
+    std::string port = {};  // of the test mail server; empty: the scripted server
+    bool ssl = false;
+    const char* user = "";
+    const char* password = "";
+    std::string to = "boss@example.com";
+    std::string holds = {};        // the failure's text, whole
+    std::string rcpt_answer = {};  // the test mail server's reply to the recipient, when set
+    std::string data_answer = {};  // its reply to the end of the message, when set
+    Script script = {};            // the scripted server's replies
   };
+  const std::string letter = "\xE0\xB8\x81";  // one Thai letter, three bytes
+  const std::string xs(392, 'x');              // the letter after them spans the 400-byte cap
+  const std::string no_password = "; no mail password is set, and the server asks for a log-on";
+  const std::string encrypt = "; the server asks for an encrypted connection first (STARTTLS), and SSL is off in the mail settings";
   const Case cases[] = {
-      {"log-on required, no password", "logon", false, kUser, "", "boss@example.com",
-       "MAIL failed: 530 5.7.0 Authentication required; no mail password is set, and the server asks for a log-on"},
-      {"log-on required, neither user nor password", "logon", false, "", "", "boss@example.com",
-       "MAIL failed: 530 5.7.0 Authentication required; no mail password is set, and the server asks for a log-on"},
-      {"log-on required, no user", "logon", false, "", kPassword, "boss@example.com",
-       "MAIL failed: 530 5.7.0 Authentication required; no mail user is set, and the server asks for a log-on"},
-      {"STARTTLS first, no log-on offered", "starttls", false, "", "", "boss@example.com",
-       "MAIL failed: 530 Must issue a STARTTLS command first"},
-      {"refused recipient", "plain", false, "", "", "nobody@example.com",
-       "RCPT failed: 550 5.1.1 Mailbox unavailable"},
-      {"wrong password", "starttls", true, kUser, "wrong", "boss@example.com",
-       "Login denied (the server answered: 535 5.7.8 Authentication credentials invalid)"},
+      {.name = "log-on required, no password", .port = "logon", .user = kUser,
+       .holds = "MAIL failed: 530 5.7.0 Authentication required" + no_password},
+      {.name = "log-on required, neither user nor password", .port = "logon",
+       .holds = "MAIL failed: 530 5.7.0 Authentication required" + no_password},
+      {.name = "log-on required, no user", .port = "logon", .password = kPassword,
+       .holds = "MAIL failed: 530 5.7.0 Authentication required; no mail user is set, and the server asks for a log-on"},
+      {.name = "STARTTLS first, no log-on offered", .port = "starttls",
+       .holds = "MAIL failed: 530 Must issue a STARTTLS command first" + encrypt},
+      {.name = "STARTTLS first, AUTH offered, no password", .port = "starttls-auth",
+       .holds = "MAIL failed: 530 Must issue a STARTTLS command first" + encrypt},
+      {.name = "STARTTLS first, AUTH offered, a log-on tried", .port = "starttls-auth", .user = kUser,
+       .password = kPassword,
+       .holds = "Login denied (the server answered: 530 Must issue a STARTTLS command first)" + encrypt},
+      {.name = "refused recipient", .port = "plain", .to = "nobody@example.com",
+       .holds = "RCPT failed: 550 5.1.1 Mailbox unavailable"},
+      {.name = "wrong password", .port = "starttls", .ssl = true, .user = kUser, .password = "wrong",
+       .holds = "Login denied (the server answered: 535 5.7.8 Authentication credentials invalid)"},
+      // The address holds the letters "tls", but asks for no encryption.
+      {.name = "a relay policy refusal of the recipient, AUTH offered", .port = "relay",
+       .to = "buyer@tlshop.example.org",
+       .holds = "RCPT failed: 554 5.7.1 <buyer@tlshop.example.org>: Relay access denied" + no_password,
+       .rcpt_answer = "554 5.7.1 <buyer@tlshop.example.org>: Relay access denied"},
+      {.name = "554 5.7.1 at the end of the message, AUTH offered", .port = "relay", .to = "filtered@example.com",
+       .holds = "the server refused the message at its end: 554 5.7.1 Message refused by the content filter",
+       .data_answer = "554 5.7.1 Message refused by the content filter"},
+      {.name = "Latin-1 bytes", .port = "relay", .to = "latin@example.com",
+       .holds = "RCPT failed: 550 5.1.1 Bo?te inconnue, r?essayez plus tard",
+       .rcpt_answer = "550 5.1.1 Bo\xEEte inconnue, r\xE9" "essayez plus tard"},
+      {.name = "a lone 0xFF", .port = "relay", .to = "ff@example.com", .holds = "RCPT failed: 550 5.1.1 No such? user",
+       .rcpt_answer = "550 5.1.1 No such\xFF user"},
+      {.name = "DEL and a control byte", .port = "relay", .to = "del@example.com",
+       .holds = "RCPT failed: 550 5.1.1 No such  user here", .rcpt_answer = "550 5.1.1 No such\x7F user\x1Bhere"},
+      {.name = "the cap inside a letter", .port = "relay", .to = "long@example.com",
+       .holds = "RCPT failed: 550 5.7.1 " + xs + no_password, .rcpt_answer = "550 5.7.1 " + xs + letter + " and more"},
+      {.name = "a close before the greeting", .holds = "the server closed the connection before its greeting",
+       .script = {{"greeting", {"", true}}}},
+      {.name = "a close before a reply", .holds = "the server closed the connection before it answered MAIL",
+       .script = {{"MAIL", {"", true}}}},
+      {.name = "a close during a reply line",
+       .holds = "the server closed the connection in the middle of its reply to EHLO, after: 250-localhost | "
+                "250-SIZE 10240000",
+       .script = {{"EHLO", {"250-localhost\r\n250-SIZE 10240000\r\n250-AUTH PL", true}}}},
+      {.name = "a close after a reply line",
+       .holds = "the server closed the connection in the middle of its reply to RCPT, after: 550-5.7.1 Relaying "
+                "denied",
+       .script = {{"RCPT", {"550-5.7.1 Relaying denied\r\n", true}}}},
+      {.name = "a close after the message",
+       .holds = "the server closed the connection before it answered the end of the message",
+       .script = {{".", {"", true}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
-    config.str_Email_Port = sink_->port(c.port);
+    std::optional<test::ScriptedSmtp> scripted;
+    if (c.port.empty()) {
+      scripted.emplace(c.script);
+      ASSERT_TRUE(scripted->ok());
+    }
+    config.str_Email_Port = scripted ? scripted->port() : sink_->port(c.port);
     config.int_Email_SSL = c.ssl ? 1 : 0;
     config.str_Email_User = c.user;
     config.str_Email_Password = c.password;
+    if (!c.rcpt_answer.empty()) sink_->Answer_With("RCPT", c.to, c.rcpt_answer);
+    if (!c.data_answer.empty()) sink_->Answer_With("DATA", c.to, c.data_answer);
     const int before = sink_->count();
-    EXPECT_EQ(Report(c.to).text, std::string("Send e-mail error encountered > ") + c.holds);
+    EXPECT_EQ(Report(c.to).text, "Send e-mail error encountered > " + c.holds);
     std::string answer;
     MailSender sender(Options());
     Do_Send_Test_Email(sender, config, c.to, [&](const std::string& t) { answer = t; });
@@ -241,8 +302,17 @@ TEST_F(MailSenderTest, AFailureCarriesTheServersWordsAndAMissingLogOnSetting) {
     EXPECT_EQ(answer, "Send e-mail error encountered >  ......... Error");
     const std::vector<std::string> lines = app.Diag_Texts("mail");
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back(), std::string("the test mail to ") + c.to + " failed: " + c.holds);
+    EXPECT_EQ(lines.back(), "the test mail to " + c.to + " failed: " + c.holds);
     EXPECT_EQ(sink_->count(), before);
+    // The diagnostic file stays text: valid UTF-8 with no control byte.
+    const std::string log = app.Read_Diag_Log();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString decoded = utf8.decode(QByteArray::fromStdString(log));
+    EXPECT_FALSE(utf8.hasError()) << log;
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](char b) { return (static_cast<unsigned char>(b) < 0x20 && b != '\n') || b == 0x7F; }),
+              0)
+        << log;
   }
 }
 

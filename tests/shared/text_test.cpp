@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace ovira {
@@ -161,6 +162,38 @@ TEST(SplitText, KeepsEmptyPieces) {
   EXPECT_EQ(Split_Text("a||b|", "|"), (std::vector<std::string>{"a", "", "b", ""}));
   EXPECT_EQ(Split_Text("", "|"), (std::vector<std::string>{""}));
   EXPECT_EQ(Join_Text({"a", "", "b"}, "|"), "a||b");
+}
+
+// A peer's bytes as a log line: always valid UTF-8 with no control
+// character, never longer than asked, never a letter cut in two.
+TEST(PrintableText, ValidUtf8WithoutControlsCutBetweenLetters) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    size_t max;
+    std::string text;
+  };
+  const std::string thai = "\xE0\xB8\x81";  // one letter, three bytes
+  const Case cases[] = {
+      {"plain", "Mailbox unavailable", 400, "Mailbox unavailable"},
+      {"Latin-1 letters", "Bo\xEEte pleine, r\xE9" "essayez", 400, "Bo?te pleine, r?essayez"},
+      {"a lone 0xFF", "bad\xFF" "byte", 400, "bad?byte"},
+      {"DEL, tab, NUL, CR and a C1 control", std::string("a\x7F" "b\tc\0d\re\xC2\x85" "f", 12), 400, "a b c d e f"},
+      {"a letter cut short, then one whole", "\xE0\xB8" + thai, 400, "??" + thai},
+      {"overlong, surrogate, past U+10FFFF", "\xC0\xAF \xED\xA0\x80 \xF4\x90\x80\x80", 400, "?? ??? ????"},
+      {"a four-byte letter", "\xF0\x9F\x93\xA7 mail", 400, "\xF0\x9F\x93\xA7 mail"},
+      {"the cap inside a letter", "ab" + thai + "c", 4, "ab"},
+      {"the cap just after a letter", "ab" + thai + "c", 5, "ab" + thai},
+      {"the cap among ASCII", "abcdef", 3, "abc"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = Printable_Text(c.bytes, c.max);
+    EXPECT_EQ(text, c.text);
+    EXPECT_LE(text.size(), c.max);
+    for (size_t i = 0; i < text.size(); i += std::max<size_t>(Utf8_Letter_Length(text, i), 1))
+      ASSERT_NE(Utf8_Letter_Length(text, i), 0u) << "at byte " << i;
+  }
 }
 
 }  // namespace

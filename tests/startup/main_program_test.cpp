@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +19,8 @@
 
 #include "main/rating/rate_code_files.h"
 #include "main/startup/program_log.h"
+#include "main/store/directory_database.h"
+#include "main/store/schemas.h"
 #include "platform/ini_file.h"
 #include "store/store_fixture.h"
 #include "support/core_app.h"
@@ -224,6 +227,43 @@ TEST_F(MainProgramTest, TheStartSettlesTheHotJournalsOfMonthAndSummaryFiles) {
     EXPECT_FALSE(fs::exists(file.string() + "-journal")) << file;
     EXPECT_EQ(test::Filler_Rows_Read_Only(file), 100) << file;
   }
+}
+
+// What SQLite itself would leave for good, the start removes, each with
+// one line: the journal a month and its summary file shared in a commit
+// killed before either file's journal named it, and an empty journal beside
+// the directory database (which would also stop its upgrade). The files'
+// own journals are rolled back as ever.
+TEST_F(MainProgramTest, TheStartRemovesTheJournalsSQLiteWouldLeaveForGood) {
+  app.Make_Folder("Record");
+  app.Make_Folder("Data");
+  const std::string month = Month_File_Name(11, 2026);
+  const std::string summary = Summary_File_Name(SummaryKind::DExt, month);
+  const std::vector<fs::path> files{Record_File(month), Record_File(summary)};
+  const std::string shared = test::Leave_Unnamed_Shared_Journal(files, 100);
+  ASSERT_FALSE(shared.empty()) << "the kill left the shared journal and each file's own";
+  ASSERT_TRUE(Create_Database_File(DataPhone_File(), Directory_Schema()));
+  std::ofstream(DataPhone_File().string() + "-journal").close();
+  ASSERT_TRUE(fs::exists(DataPhone_File().string() + "-journal"));
+
+  Make();
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(state.run.str_Work_State, "Make_Ready") << Diag();
+  for (const char* folder : {"Record", "Data"})
+    for (const std::string& name : test::Folder_Names(app / folder)) {
+      EXPECT_EQ(name.find("-journal"), std::string::npos) << folder << "/" << name;
+      EXPECT_EQ(name.find("-mj"), std::string::npos) << folder << "/" << name;
+    }
+  for (const fs::path& file : files) EXPECT_EQ(test::Filler_Rows_Read_Only(file), 100) << file;
+  const std::vector<std::string> lines = app.Diag_Texts("store");
+  auto naming = [&lines](const std::string& name) {
+    return std::count_if(lines.begin(), lines.end(),
+                         [&name](const std::string& l) { return l.find(name) != std::string::npos; });
+  };
+  EXPECT_EQ(naming("a leftover shared journal " + shared + " that no database journal names is removed"), 1) << Diag();
+  EXPECT_EQ(naming("an empty leftover database journal of DataPhone.db is removed"), 1) << Diag();
+  for (const std::string& name : {month, summary})
+    EXPECT_EQ(naming("the unfinished transaction of " + name + " is rolled back"), 1) << Diag();
 }
 
 // A collector that cannot be started is logged and the start goes on.

@@ -230,24 +230,31 @@ TEST_F(ExtensionDeletion, RowsGoAndSummariesEqualAFreshSummingOfWhatRemains) {
 
 // A deletion over a month and its four summaries killed at its commit (as
 // SQLite is about to delete the journal the five files share: nothing is
-// committed) and just after it (that journal deleted, each file's own left
-// behind: the deletion stands). The next start's settling of the journals
-// says what it found: a rollback only where there was one, the stored data
-// standing either way, and no journal of any kind is left. An empty journal
-// beside each file, which SQLite passes by for good, is removed and named.
+// committed), just after it (that journal deleted, each file's own left
+// behind: the deletion stands), and early in it (the shared journal written
+// and synced, before any file's journal names it: SQLite would leave it for
+// good). The next start's settling of the journals says what it found: a
+// rollback only where there was one, the stored data standing either way,
+// and no journal of any kind is left. An empty journal beside each file,
+// which SQLite passes by for good, is removed and named.
 TEST_F(ExtensionDeletion, TheNextStartSettlesAKillAtOrJustAfterTheCommitAsTheDataStand) {
-  enum class Left { AtCommit, AfterCommit, EmptyJournals };
+  enum class Left { SharedWritten, AtCommit, AfterCommit, EmptyJournals };
   struct Case {
     const char* name;
     Left left;
-    const char* line;  // the start's line for each file, after its name
+    const char* before;  // the start's line for each file, before its name
+    const char* after;   // and after it
   };
   const Case cases[] = {
-      {"killed at the commit", Left::AtCommit,
+      // No file was written yet: each journal's header is still unfinished.
+      {"killed once the shared journal is written", Left::SharedWritten, "a never completed leftover database journal of ",
+       " is removed; the stored data stand"},
+      {"killed at the commit", Left::AtCommit, "the unfinished transaction of ",
        " is rolled back (a leftover database journal); the data stored before it stand"},
-      {"killed just after the commit", Left::AfterCommit,
+      {"killed just after the commit", Left::AfterCommit, "a leftover database journal of ",
        " is removed: its transaction had been committed, and the stored data stand"},
-      {"an empty journal beside each file", Left::EmptyJournals, " is removed; the stored data stand"},
+      {"an empty journal beside each file", Left::EmptyJournals, "an empty leftover database journal of ",
+       " is removed; the stored data stand"},
   };
   const DeletionRequest request{Parse_Extension_List("0100-0102,2010").extensions, 20240110, 20240112};
   const Texts files{"DDep-012024.db", "HDep-012024.db", "MDep-012024.db", "MExt-012024.db", "Report-012024.db"};
@@ -263,35 +270,49 @@ TEST_F(ExtensionDeletion, TheNextStartSettlesAKillAtOrJustAfterTheCommitAsTheDat
     app_ = std::make_unique<test::TempApp>();
     ASSERT_TRUE(Store_Call_Entries(Month(), CallStoreInputs{switches, nullptr}).ok);
     const bool stands = c.left == Left::AfterCommit;
+    const bool undone = c.left == Left::AtCommit || c.left == Left::SharedWritten;
+    std::string shared;  // the shared journal left, by name
     if (c.left == Left::EmptyJournals) {
       ASSERT_TRUE(Delete_Extension_Calls(request, switches).ok);
       for (const std::string& f : files) std::ofstream(app_->path() / "Record" / (f + "-journal"));
     } else {
+      const test::SharedJournalStep step = c.left == Left::SharedWritten ? test::SharedJournalStep::Written
+                                           : stands                      ? test::SharedJournalStep::Deleted
+                                                                         : test::SharedJournalStep::AboutToDelete;
       ASSERT_TRUE(test::Killed_In_Child([&] {
-        if (test::Die_At_Shared_Journal_Delete(stands)) Delete_Extension_Calls(request, switches);
+        if (test::Die_At_Shared_Journal(step)) Delete_Extension_Calls(request, switches);
       }));
-      ASSERT_EQ(leftovers().size(), files.size() + (stands ? 0 : 1)) << "each file's journal, and the shared one";
+      const Texts left = leftovers();
+      ASSERT_EQ(left.size(), files.size() + (stands ? 0 : 1)) << "each file's journal, and the shared one";
+      for (const std::string& name : left)
+        if (name.find("-mj") != std::string::npos) shared = name;
+      if (!stands) {
+        ASSERT_EQ(shared.rfind("Report-012024.db-mj", 0), 0u) << shared;
+      }
     }
 
     const std::size_t logged = app_->Diag_Texts("store").size();
-    EXPECT_EQ(Settle_Hot_Journals(app_->path() / "Record"), files);
+    Texts settled = files;
+    // SQLite removes a shared journal itself once it plays back the last
+    // journal that names it; one that no journal names is the start's.
+    if (c.left == Left::SharedWritten) settled.push_back(shared);
+    EXPECT_EQ(Settle_Hot_Journals(app_->path() / "Record"), settled);
     EXPECT_EQ(leftovers(), Texts{});
     const Texts all = app_->Diag_Texts("store");
     const Texts lines(all.begin() + static_cast<std::ptrdiff_t>(std::min(logged, all.size())), all.end());
     Texts expected;
-    for (const std::string& f : files)
-      expected.push_back(std::string(c.left == Left::AtCommit       ? "the unfinished transaction of "
-                                     : c.left == Left::EmptyJournals ? "an empty leftover database journal of "
-                                                                     : "a leftover database journal of ") +
-                         f + c.line);
+    for (const std::string& f : files) expected.push_back(c.before + f + c.after);
+    if (c.left == Left::SharedWritten)
+      expected.push_back("a leftover shared journal " + shared +
+                         " that no database journal names is removed; the stored data stand");
     EXPECT_EQ(lines, expected);
-    EXPECT_EQ(Rows("Report-012024.db").size(), c.left == Left::AtCommit ? Month().size() - 1 : 3u)
+    EXPECT_EQ(Rows("Report-012024.db").size(), undone ? Month().size() - 1 : 3u)
         << "January's calls, all of them or the ones the deletion left";
     // The month and its summaries agree: a deletion that stands leaves
     // nothing to delete, one that was undone goes through whole.
     const DeletionResult again = Delete_Extension_Calls(request, switches);
     ASSERT_TRUE(again.ok) << again.error;
-    EXPECT_EQ(again.rows, c.left == Left::AtCommit ? 6u : 0u);
+    EXPECT_EQ(again.rows, undone ? 6u : 0u);
     EXPECT_TRUE(Settle_Hot_Journals(app_->path() / "Record").empty()) << "nothing left to settle";
   }
 }

@@ -90,14 +90,9 @@ inline bool Has_Call_Time_Index(const std::filesystem::path& file) {
   return Has_Index(db, kCallTimeIndex);
 }
 
-// Leaves a hot journal beside each file, as a program killed in the middle
-// of one transaction over all of them does: a child process fills a table
-// in each, then rewrites and deletes its rows in one transaction with a
-// cache so small that changed pages reach the files, and is killed before
-// the commit.
-// `rows` rows stay in each file's table "Filler" once the journal is rolled
-// back. True when every file has its journal.
-inline bool Leave_Hot_Journals(const std::vector<std::filesystem::path>& files, int rows = 100) {
+// A table "Filler" of `rows` rows of 3,000 bytes in each file (made when
+// missing), which keeps a rollback journal.
+inline void Fill_Filler_Tables(const std::vector<std::filesystem::path>& files, int rows) {
   for (const auto& file : files) {
     SQLite::Database db(file, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
     db.exec("PRAGMA journal_mode = DELETE");
@@ -105,23 +100,42 @@ inline bool Leave_Hot_Journals(const std::vector<std::filesystem::path>& files, 
     db.exec("WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < " + std::to_string(rows) +
             ") INSERT INTO Filler SELECT randomblob(3000) FROM n");
   }
+}
+
+// In one transaction over all the files (the first opened, the others
+// attached), every row of each file's "Filler" rewritten and then deleted,
+// with a cache so small that changed pages reach the files; the
+// transaction is left open on a connection that is never closed (a close
+// would roll it back). Throws SQLite::Exception.
+inline SQLite::Database& Change_Fillers_Uncommitted(const std::vector<std::filesystem::path>& files) {
+  SQLite::Database& db = *new SQLite::Database(files.front(), SQLite::OPEN_READWRITE);
+  for (std::size_t k = 1; k < files.size(); ++k) {
+    SQLite::Statement attach(db, "ATTACH DATABASE ?1 AS s" + std::to_string(k));
+    attach.bind(1, files[k].string());
+    attach.exec();
+  }
+  db.exec("BEGIN IMMEDIATE");
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    const std::string schema = k == 0 ? "main" : "s" + std::to_string(k);
+    db.exec("PRAGMA " + schema + ".cache_size = 2");
+    // Every page changed, more than the cache holds, then the rows gone.
+    db.exec("UPDATE " + schema + ".Filler SET x = randomblob(3000)");
+    db.exec("DELETE FROM " + schema + ".Filler");
+  }
+  return db;
+}
+
+// Leaves a hot journal beside each file, as a program killed in the middle
+// of one transaction over all of them does: a child process fills a table
+// in each, changes them (Change_Fillers_Uncommitted) and is killed before
+// the commit.
+// `rows` rows stay in each file's table "Filler" once the journal is rolled
+// back. True when every file has its journal.
+inline bool Leave_Hot_Journals(const std::vector<std::filesystem::path>& files, int rows = 100) {
+  Fill_Filler_Tables(files, rows);
   const bool got = Run_Then_Kill_Child([&] {
     try {
-      // Never closed: a close would roll the transaction back.
-      SQLite::Database& db = *new SQLite::Database(files.front(), SQLite::OPEN_READWRITE);
-      for (std::size_t k = 1; k < files.size(); ++k) {
-        SQLite::Statement attach(db, "ATTACH DATABASE ?1 AS s" + std::to_string(k));
-        attach.bind(1, files[k].string());
-        attach.exec();
-      }
-      db.exec("BEGIN IMMEDIATE");
-      for (std::size_t k = 0; k < files.size(); ++k) {
-        const std::string schema = k == 0 ? "main" : "s" + std::to_string(k);
-        db.exec("PRAGMA " + schema + ".cache_size = 2");
-        // Every page changed, more than the cache holds, then the rows gone.
-        db.exec("UPDATE " + schema + ".Filler SET x = randomblob(3000)");
-        db.exec("DELETE FROM " + schema + ".Filler");
-      }
+      Change_Fillers_Uncommitted(files);
       return true;  // killed before the commit
     } catch (const std::exception& e) {
       std::fprintf(stderr, "cannot leave hot journals: %s\n", e.what());
@@ -133,30 +147,79 @@ inline bool Leave_Hot_Journals(const std::vector<std::filesystem::path>& files, 
          });
 }
 
-// From now on this process is killed (SIGKILL) at the commit point of a
-// transaction over several database files, which is SQLite's deletion of
-// the journal they share ("<file>-mj<hex>"): as it is about to delete it
-// (the transaction is then undone at the next open), or once it has (the
-// transaction stands; each file's own journal is left). For a child
-// process. False when the stand-in for SQLite's file layer cannot be set.
-inline bool Die_At_Shared_Journal_Delete(bool after) {
+// The steps of a commit over several database files at which a test can
+// have the process killed: SQLite first writes the journal the files share
+// ("<file>-mj<hex>") and syncs it (Written: no file's own journal names it
+// yet), then names it in each file's journal, writes the files, and
+// deletes it, which is the commit point (AboutToDelete: the transaction is
+// undone at the next open; Deleted: it stands, and each file's own journal
+// is left).
+enum class SharedJournalStep { Written, AboutToDelete, Deleted };
+
+// From now on this process is killed (SIGKILL) at that step of a commit
+// over several files. For a child process. False when the stand-in for
+// SQLite's file layer cannot be set.
+inline bool Die_At_Shared_Journal(SharedJournalStep step) {
   static sqlite3_vfs* real = nullptr;
-  static bool kill_after = false;
+  static SharedJournalStep at = SharedJournalStep::Written;
   static sqlite3_vfs shim{};
+  static sqlite3_io_methods killing_sync{};
+  static int (*real_sync)(sqlite3_file*, int) = nullptr;
   real = sqlite3_vfs_find(nullptr);
   if (!real) return false;
-  kill_after = after;
+  at = step;
   shim = *real;
-  shim.zName = "die-at-shared-journal-delete";
+  shim.zName = "die-at-shared-journal";
+  shim.xOpen = [](sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* out_flags) -> int {
+    const int rc = real->xOpen(real, name, file, flags, out_flags);
+    // The shared journal's file is the real one, its sync followed by the kill.
+    if (rc == SQLITE_OK && (flags & SQLITE_OPEN_SUPER_JOURNAL) && at == SharedJournalStep::Written && file->pMethods) {
+      killing_sync = *file->pMethods;
+      real_sync = file->pMethods->xSync;
+      killing_sync.xSync = [](sqlite3_file* f, int sync_flags) -> int {
+        real_sync(f, sync_flags);
+        ::raise(SIGKILL);
+        return SQLITE_IOERR;
+      };
+      file->pMethods = &killing_sync;
+    }
+    return rc;
+  };
   shim.xDelete = [](sqlite3_vfs*, const char* name, int sync_folder) -> int {
     const char* dash = std::strrchr(name, '-');
     const bool shared = dash && std::strncmp(dash, "-mj", 3) == 0;
-    if (shared && !kill_after) ::raise(SIGKILL);
+    if (shared && at == SharedJournalStep::AboutToDelete) ::raise(SIGKILL);
     const int rc = real->xDelete(real, name, sync_folder);
-    if (shared) ::raise(SIGKILL);
+    if (shared && at == SharedJournalStep::Deleted) ::raise(SIGKILL);
     return rc;
   };
   return sqlite3_vfs_register(&shim, 1) == SQLITE_OK;
+}
+
+// Leaves what a program killed early in the commit of one transaction over
+// all the files leaves (SharedJournalStep::Written) once it has changed
+// them (Change_Fillers_Uncommitted): each file's journal, hot, and the
+// journal they share, which none of them names. `rows` rows stay in each
+// file's table "Filler" once the journals are rolled back. The shared
+// journal's name; empty when the kill left something else.
+inline std::string Leave_Unnamed_Shared_Journal(const std::vector<std::filesystem::path>& files, int rows = 100) {
+  Fill_Filler_Tables(files, rows);
+  const bool killed = Killed_In_Child([&] {
+    if (!Die_At_Shared_Journal(SharedJournalStep::Written)) return;
+    try {
+      SQLite::Database& db = Change_Fillers_Uncommitted(files);
+      db.exec("COMMIT");  // killed within
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "cannot leave a shared journal: %s\n", e.what());
+    }
+  });
+  std::string shared;
+  for (const std::string& name : Folder_Names(files.front().parent_path()))
+    if (name.rfind(files.front().filename().string() + "-mj", 0) == 0) shared = name;
+  const bool journals = std::all_of(files.begin(), files.end(), [](const std::filesystem::path& f) {
+    return std::filesystem::exists(f.string() + "-journal");
+  });
+  return killed && journals ? shared : std::string();
 }
 
 // The rows of the filler table, read as a report reader does (read-only).

@@ -64,7 +64,8 @@ class Sink {
     ok_ = server_.waitForStarted(10000) && server_.waitForReadyRead(20000);
     if (!ok_) return;
     const QJsonObject ports = QJsonDocument::fromJson(server_.readLine()).object();
-    for (const char* k : {"plain", "starttls", "implicit", "relay", "logon", "silent", "greeting", "stall", "slow"})
+    for (const char* k :
+         {"plain", "starttls", "starttls-auth", "implicit", "relay", "logon", "silent", "greeting", "stall", "slow"})
       ports_[k] = ports.value(k).toInt();
     ok_ = ports_["plain"] > 0;
   }
@@ -83,6 +84,17 @@ class Sink {
   std::string port(const std::string& kind) { return std::to_string(ports_[kind]); }
   std::string ca() const { return (folder_ / "ca.pem").string(); }
   std::filesystem::path out() const { return folder_ / "out"; }
+  // From now on the server answers `step` ("RCPT", or "DATA": the end of a
+  // message) for `address` with these bytes (CRLF between lines, none at
+  // the end).
+  void Answer_With(const std::string& step, const std::string& address, const std::string& bytes) const {
+    std::filesystem::create_directories(out() / "answers");
+    const std::filesystem::path file = out() / "answers" / (step + "-" + address);
+    std::FILE* f = std::fopen(file.c_str(), "wb");
+    if (!f) return;
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
   int count() const {
     int n = 0;
     while (std::filesystem::exists(out() / ("msg-" + std::to_string(n + 1) + ".json"))) ++n;

@@ -5,7 +5,10 @@ Ports: "plain" (no TLS, log-in refused), "starttls" (STARTTLS offered,
 log-in only after it), "implicit" (TLS from the first byte), "relay" (no
 TLS, log-in offered but never needed, and any log-in refused, as a local
 relay that takes mail without one), "logon" (no TLS, log-in offered and
-required before any mail: "530 5.7.0 Authentication required"), and the ways
+required before any mail: "530 5.7.0 Authentication required"),
+"starttls-auth" (STARTTLS and AUTH both offered, every command but EHLO,
+STARTTLS, NOOP and QUIT refused before STARTTLS: "530 Must issue a STARTTLS
+command first"), and the ways
 a server can keep a client waiting: "silent" (accepts a connection and
 never answers), "greeting" (sends its greeting and nothing more), "stall"
 (answers normally up to "354", takes the whole message and never sends its
@@ -15,7 +18,11 @@ do). "silent" and "greeting" keep a mark connected-<kind>-<n> for each
 connection they take. The first line on stdout is a JSON object of the ports. Each message
 accepted is kept in the output folder as msg-<n>.eml (its bytes as
 received) and msg-<n>.json (envelope, whether TLS was on, the user that
-logged in). The server ends by itself after --lifetime seconds or when its
+logged in). A test can have a recipient refused with any bytes: the file
+answers/RCPT-<address> in the output folder holds the reply to its RCPT, and
+answers/DATA-<address> the reply to the end of a message sent to it (both
+without the last CRLF; a reply of several lines has CRLF between them). The
+server ends by itself after --lifetime seconds or when its
 stdin closes.
 
   smtp_sink.py --out DIR --cert CERT --key KEY [--user U --password P]
@@ -56,13 +63,28 @@ class Keeper:
         self.refused = {a.lower() for a in refused}
         self.counter = count
 
+    def answer(self, step, address):
+        """The bytes a test asks for in reply to `step` for `address`, if any."""
+        try:
+            with open(os.path.join(self.out, 'answers', '%s-%s' % (step, address.lower())), 'rb') as f:
+                return f.read()
+        except OSError:
+            return None
+
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        answer = self.answer('RCPT', address)
+        if answer is not None:
+            return answer
         if address.lower() in self.refused:
             return '550 5.1.1 Mailbox unavailable'
         envelope.rcpt_tos.append(address)
         return '250 OK'
 
     async def handle_DATA(self, server, session, envelope):
+        for address in envelope.rcpt_tos:
+            answer = self.answer('DATA', address)
+            if answer is not None:
+                return answer
         base = os.path.join(self.out, 'msg-%d' % self.counter.next())
         write_file(base + '.eml', envelope.original_content)
         user = session.auth_data.login.decode() if isinstance(session.auth_data, LoginPassword) else None
@@ -157,6 +179,9 @@ async def serve(args):
         'relay': await loop.create_server(
             lambda: SMTP(keeper, hostname='localhost', ident='sink', authenticator=refuse_all,
                          auth_require_tls=False, auth_required=False), '127.0.0.1', 0),
+        'starttls-auth': await loop.create_server(
+            lambda: SMTP(keeper, tls_context=context, require_starttls=True, auth_require_tls=False, **common),
+            '127.0.0.1', 0),
         'logon': await loop.create_server(
             lambda: SMTP(keeper, auth_require_tls=False, auth_required=True, **common), '127.0.0.1', 0),
         'silent': await loop.create_server(lambda: Silent(args.out, 'silent', silent_count), '127.0.0.1', 0),

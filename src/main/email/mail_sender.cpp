@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <system_error>
 
@@ -140,9 +141,15 @@ class CurlTransfer {
     resolved_ = curl_slist_append(nullptr, entry.c_str());
     Set_Options();
     const CURLcode code = curl_easy_perform(easy_);
+    // A connection libcurl still holds is looked at here; one it let go of
+    // was looked at as it closed it.
+    curl_socket_t socket = CURL_SOCKET_BAD;
+    if (code != CURLE_OK && curl_easy_getinfo(easy_, CURLINFO_ACTIVESOCKET, &socket) == CURLE_OK &&
+        socket != CURL_SOCKET_BAD && Peer_Ended(socket))
+      peer_closed_ = true;
     outcome.ok = code == CURLE_OK;
     if (!outcome.ok)
-      outcome.error = Failure_Text(error_[0] ? std::string(error_) : std::string(curl_easy_strerror(code)));
+      outcome.error = Failure_Text(code, error_[0] ? std::string(error_) : std::string(curl_easy_strerror(code)));
     return outcome;
   }
 
@@ -188,36 +195,95 @@ class CurlTransfer {
     curl_easy_setopt(e, CURLOPT_OPENSOCKETFUNCTION, &CurlTransfer::Open_Socket);
     curl_easy_setopt(e, CURLOPT_OPENSOCKETDATA, stop_.get());
     curl_easy_setopt(e, CURLOPT_CLOSESOCKETFUNCTION, &CurlTransfer::Close_Socket);
-    curl_easy_setopt(e, CURLOPT_CLOSESOCKETDATA, stop_.get());
+    curl_easy_setopt(e, CURLOPT_CLOSESOCKETDATA, this);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, error_);
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &CurlTransfer::Reply_Line);
     curl_easy_setopt(e, CURLOPT_HEADERDATA, this);
+    // The commands sent reach this code only through libcurl's debug
+    // output; nothing of it is written anywhere.
+    curl_easy_setopt(e, CURLOPT_DEBUGFUNCTION, &CurlTransfer::Debug);
+    curl_easy_setopt(e, CURLOPT_DEBUGDATA, this);
+    curl_easy_setopt(e, CURLOPT_VERBOSE, 1L);
+  }
+
+  // The step a reply answers: the command word, "." for the end of the
+  // message, empty for the greeting.
+  std::string Awaited_Step() const { return message_ ? "." : command_; }
+  static std::string Step_Name(const std::string& step) {
+    if (step.empty()) return "the greeting";
+    if (step == ".") return "the end of the message";
+    return step;
   }
 
   // libcurl's text names the step and the reply's code only ("MAIL failed:
-  // 530"); the server's own words follow it, and whether a log-on it asks
-  // for was left out because no password (or user) is set.
-  std::string Failure_Text(std::string text) const {
+  // 530"); the server's own words follow it, and what a setting could
+  // change: an encrypted connection the server asks for, a log-on left out
+  // because no password (or user) is set. A close by the server says so,
+  // with the lines of the reply it had begun.
+  std::string Failure_Text(CURLcode code, std::string text) const {
+    // A close that follows a refusal is the refusal's end, not the failure.
+    if (failure_code_ < 400 && peer_closed_ && !stop_->stopped() &&
+        (code == CURLE_RECV_ERROR || code == CURLE_SEND_ERROR || code == CURLE_GOT_NOTHING))
+      return Close_Text();
     if (failure_code_ < 400) return text;
-    const std::string code = std::to_string(failure_code_);
+    const std::string number = std::to_string(failure_code_);
     const std::string words = Trim_Blanks(failure_reply_.substr(3));
-    if (text.size() >= code.size() && text.compare(text.size() - code.size(), code.size(), code) == 0) {
+    if (failure_step_ == ".") {
+      // libcurl names no step for a refusal of the message itself.
+      text = "the server refused the message at its end: " + failure_reply_;
+    } else if (text.size() >= number.size() && text.compare(text.size() - number.size(), number.size(), number) == 0) {
       if (!words.empty()) text += " " + words;
     } else {
       text += " (the server answered: " + failure_reply_ + ")";
     }
+    const bool wants_encryption = Asks_For_Encryption(words);
     const bool logged_on = !job_.user.empty() && !job_.password.empty();
-    const bool asks_log_on = failure_code_ == 530 || words.rfind("5.7.", 0) == 0;
-    if (!logged_on && offers_log_on_ && asks_log_on)
+    // A log-on helps where the server refused the mail before taking the
+    // message for want of one: a 530, or a refusal on policy grounds (5.7.x)
+    // of the sender or a recipient. A refusal of the message itself, once
+    // sender and recipients were taken without a log-on, is not one.
+    const bool log_on_would_help =
+        (failure_code_ == 530 && failure_step_ != ".") ||
+        (words.rfind("5.7.", 0) == 0 && (failure_step_ == "MAIL" || failure_step_ == "RCPT"));
+    if (wants_encryption)
+      text += job_.ssl ? "; the server asks for an encrypted connection first"
+                       : "; the server asks for an encrypted connection first (STARTTLS), and SSL is off in the mail "
+                         "settings";
+    else if (!logged_on && offers_log_on_ && log_on_would_help)
       text += job_.password.empty() ? "; no mail password is set, and the server asks for a log-on"
                                     : "; no mail user is set, and the server asks for a log-on";
     return text;
   }
+  // A refusal whose words ask for TLS first ("Must issue a STARTTLS command
+  // first", "TLS required", "Encryption required"), by whole words, so that
+  // an address that happens to hold the letters is not taken for one.
+  static bool Asks_For_Encryption(std::string_view words) {
+    const std::string upper = Upper_Ascii(words);
+    for (size_t at = 0; at < upper.size();) {
+      const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); };
+      size_t end = at;
+      while (end < upper.size() && letter(upper[end])) ++end;
+      const std::string_view word = std::string_view(upper).substr(at, end - at);
+      if (word == "STARTTLS" || word == "TLS" || word.starts_with("ENCRYPT")) return true;
+      at = end + 1;
+    }
+    return false;
+  }
+  std::string Close_Text() const {
+    const std::string step = Awaited_Step();
+    std::string text = "the server closed the connection";
+    if (reply_lines_.empty())
+      return text + (step.empty() ? " before its greeting" : " before it answered " + Step_Name(step));
+    text += step.empty() ? " in the middle of its greeting" : " in the middle of its reply to " + Step_Name(step);
+    text += ", after: ";
+    for (size_t i = 0; i < reply_lines_.size(); ++i) text += (i ? " | " : "") + reply_lines_[i];
+    return text;
+  }
 
   // Each line the server sends (libcurl hands an SMTP server's reply lines
-  // over as headers). A reply of several lines is joined into one text; a
-  // refusal is kept unless a later reply went on from it (QUIT's farewell
-  // aside, which follows a failure).
+  // over as headers, a line at a time once it is whole). A reply of several
+  // lines is joined into one text; a refusal is kept unless a later reply
+  // went on from it (QUIT's farewell aside, which follows a failure).
   static size_t Reply_Line(char* data, size_t size, size_t count, void* user) {
     static_cast<CurlTransfer*>(user)->Take_Reply_Line(std::string_view(data, size * count));
     return size * count;
@@ -227,24 +293,54 @@ class CurlTransfer {
     if (line.size() < 3 || !std::all_of(line.begin(), line.begin() + 3, [](char c) { return c >= '0' && c <= '9'; }))
       return;
     const bool more = line.size() > 3 && line[3] == '-';
-    std::string words;
-    // A server's words reach the diagnostic log as one printable line of
-    // bounded length, whatever it sends.
-    for (char c : line.substr(std::min<size_t>(line.size(), 4)))
-      if (words.size() < kReplyWordsLimit) words += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
-    if (Upper_Ascii(words).rfind("AUTH", 0) == 0 && (words.size() == 4 || words[4] == ' ' || words[4] == '='))
+    // A server's words reach the diagnostic log as one line of printable
+    // text of bounded length, whatever it sends.
+    const std::string_view sent = line.substr(std::min<size_t>(line.size(), 4));
+    const size_t room = kReplyWordsLimit - std::min(kReplyWordsLimit, reply_.size() + (reply_.empty() ? 0 : 1));
+    const std::string words = Printable_Text(sent, room);
+    const std::string upper = Upper_Ascii(Printable_Text(sent, 16));
+    if (upper.rfind("AUTH", 0) == 0 && (upper.size() == 4 || upper[4] == ' ' || upper[4] == '='))
       offers_log_on_ = true;
     if (!reply_.empty() && !words.empty()) reply_ += ' ';
-    if (reply_.size() < kReplyWordsLimit) reply_ += words;
-    if (more) return;
+    reply_ += words;
+    if (more) {
+      if (room > 0) reply_lines_.push_back(std::string(line.substr(0, 4)) + words);
+      return;
+    }
     const int code = (line[0] - '0') * 100 + (line[1] - '0') * 10 + (line[2] - '0');
+    const std::string step = Awaited_Step();
     if (code >= 400) {
       failure_code_ = code;
+      failure_step_ = step;
       failure_reply_ = std::string(line.substr(0, 3)) + (reply_.empty() ? "" : " " + reply_);
     } else if (code != 221) {
       failure_code_ = 0;  // a refusal the exchange went on from is not its failure
     }
+    // The message follows the reply that invites it; what comes after the
+    // message answers its end.
+    if (step == "DATA" && code == 354) message_ = true;
+    challenged_ = code == 334;
     reply_.clear();
+    reply_lines_.clear();
+  }
+
+  // The commands libcurl sends, seen in its debug output: only the command
+  // word is kept, never the rest of the line, which for AUTH carries the
+  // log-on, nor the lines that answer the server's challenges (334).
+  static int Debug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
+    if (type == CURLINFO_HEADER_OUT) static_cast<CurlTransfer*>(user)->Take_Command(std::string_view(data, size));
+    return 0;
+  }
+  void Take_Command(std::string_view line) {
+    if (challenged_) return;
+    // QUIT ends the connection after the outcome (after a failure too): the
+    // step a failure answered stays the one it names.
+    static constexpr std::string_view kWords[] = {"EHLO", "HELO", "STARTTLS", "AUTH", "MAIL", "RCPT",
+                                                  "DATA", "RSET", "NOOP", "VRFY", "EXPN", "HELP"};
+    const std::string word = Upper_Ascii(line.substr(0, std::min(line.find_first_of(" \r\n"), line.size())));
+    if (std::find(std::begin(kWords), std::end(kWords), word) == std::end(kWords)) return;
+    command_ = word;
+    message_ = false;
   }
 
   static size_t Read(char* buffer, size_t size, size_t count, void* data) {
@@ -262,7 +358,18 @@ class CurlTransfer {
     const int fd = static_cast<TransferStop*>(data)->Open_Socket(address->family, address->socktype, address->protocol);
     return fd < 0 ? CURL_SOCKET_BAD : fd;
   }
-  static int Close_Socket(void* data, curl_socket_t fd) { return static_cast<TransferStop*>(data)->Close_Socket(fd); }
+  // Whether the server has ended the connection: its end of stream, or a
+  // reset, waiting on the socket.
+  static bool Peer_Ended(curl_socket_t fd) {
+    char byte = 0;
+    const ssize_t n = ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    return n == 0 || (n < 0 && errno == ECONNRESET);
+  }
+  static int Close_Socket(void* data, curl_socket_t fd) {
+    auto* t = static_cast<CurlTransfer*>(data);
+    if (Peer_Ended(fd)) t->peer_closed_ = true;
+    return t->stop_->Close_Socket(fd);
+  }
 
   const MailJob job_;
   std::shared_ptr<TransferStop> stop_;
@@ -272,10 +379,16 @@ class CurlTransfer {
   size_t sent_ = 0;
   char error_[CURL_ERROR_SIZE] = {};
   static constexpr size_t kReplyWordsLimit = 400;
-  std::string reply_;          // the words of the reply under way
-  int failure_code_ = 0;       // the last refusal's code (4xx or 5xx), 0 when none came
-  std::string failure_reply_;  // its code and words
-  bool offers_log_on_ = false;  // the server named AUTH among its extensions
+  std::string reply_;                    // the words of the reply under way
+  std::vector<std::string> reply_lines_;  // its lines so far, each with its code
+  std::string command_;                  // the last command's word; empty before the first
+  bool message_ = false;                 // the message went after DATA's invitation
+  bool challenged_ = false;              // the last reply was a challenge (334)
+  int failure_code_ = 0;                 // the last refusal's code (4xx or 5xx), 0 when none came
+  std::string failure_step_;             // the step it answered (as Awaited_Step)
+  std::string failure_reply_;            // its code and words
+  bool offers_log_on_ = false;           // the server named AUTH among its extensions
+  bool peer_closed_ = false;             // the server had ended the connection when libcurl closed it
 };
 
 }  // namespace

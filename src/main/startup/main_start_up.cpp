@@ -6,6 +6,8 @@
 #include <system_error>
 
 #include "main/startup/program_log.h"
+#include "main/store/database.h"
+#include "main/store/directory_database.h"
 #include "platform/app_path.h"
 #include "platform/diag_log.h"
 #include "platform/file_io.h"
@@ -215,6 +217,12 @@ void MainProgram::Phase_One_Start() {
     step = "settings folder";
     if (std::string why; !Make_Private_Folder(App_File("Setting"), &why)) Diag_Log(DiagEvent::Startup, why);
     if (auto report = Put_Aside_Damaged_Key()) Show_Announce_Msg(s.announce, *host_, *report, "", "", "", 2);
+
+    // A journal the last run left beside the directory database is settled
+    // before anything opens it, as the month files' are: one SQLite passes
+    // by (empty, say) would otherwise stay for good, and stop the upgrade.
+    step = "directory database journal";
+    Settle_Hot_Journals(DataPhone_File().parent_path());
 
     // The directory database is upgraded before anything opens it.
     step = "directory database upgrade";

@@ -261,6 +261,54 @@ bool Remove_Idle_Journal(const std::filesystem::path& file, const std::filesyste
   return removed;
 }
 
+// The shared journal of a transaction over several files ("<file>-mj...")
+// that nothing needs any more: SQLite removes one once the last journal
+// that names it is played back, but a stop before any journal was written
+// to name it leaves it for good. It is removed once none of the journals
+// it lists is left, and no journal beside it names it, under the write
+// lock of the file whose commit made it (a commit in progress holds it).
+// False when it is still needed or cannot be removed.
+bool Remove_Idle_Shared_Journal(const std::filesystem::path& shared) {
+  const std::string name = shared.filename().string();
+  const std::filesystem::path file = shared.parent_path() / name.substr(0, name.rfind("-mj"));
+  std::error_code ec;
+  std::unique_ptr<SQLite::Database> db;
+  if (std::filesystem::is_regular_file(file, ec)) {
+    db = Open_Database(file, DbAccess::ReadWrite);
+    db->setBusyTimeout(0);
+    try {
+      db->exec("BEGIN IMMEDIATE");
+    } catch (const SQLite::Exception&) {
+      return false;  // a live writer holds it
+    }
+  }
+  const auto release = [&db] {
+    if (db) db->exec("ROLLBACK");
+  };
+  // Its content: the names of the journals it lists, each ended by a zero
+  // byte. Whatever cannot be looked at counts as needing it.
+  const std::optional<std::string> listed = Read_File(shared);
+  bool needed = !listed;
+  for (size_t at = 0; listed && at < listed->size() && !needed;) {
+    const size_t end = std::min(listed->find('\0', at), listed->size());
+    if (end > at && (std::filesystem::exists(listed->substr(at, end - at), ec) || ec)) needed = true;
+    at = end + 1;
+  }
+  std::filesystem::directory_iterator it(shared.parent_path(), ec);
+  for (const std::filesystem::directory_iterator end; !needed && !ec && it != end; it.increment(ec)) {
+    if (!it->path().filename().string().ends_with("-journal")) continue;
+    std::error_code size_ec;
+    const std::uint64_t size = std::filesystem::file_size(it->path(), size_ec);
+    std::ifstream in(it->path(), std::ios::binary);
+    const std::optional<std::string> names = size_ec ? std::nullopt : Shared_Journal_Name(in, size);
+    if (names && std::filesystem::path(*names).filename() == name) needed = true;
+  }
+  if (ec) needed = true;
+  const bool removed = !needed && std::filesystem::remove(shared, ec);
+  release();
+  return removed;
+}
+
 }  // namespace
 
 std::vector<std::string> Settle_Hot_Journals(const std::filesystem::path& folder) {
@@ -268,8 +316,13 @@ std::vector<std::string> Settle_Hot_Journals(const std::filesystem::path& folder
   std::vector<std::string> settled;
   std::error_code ec;
   std::vector<std::filesystem::path> files;
+  std::vector<std::filesystem::path> shared_journals;
   for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
+    if (const size_t mark = name.rfind(".db-mj"); mark != std::string::npos && mark > 0) {
+      shared_journals.push_back(it->path());
+      continue;
+    }
     if (!name.ends_with(kJournalSuffix)) continue;
     std::filesystem::path file = it->path();
     file.replace_filename(name.substr(0, name.size() - std::string_view("-journal").size()));
@@ -305,6 +358,20 @@ std::vector<std::string> Settle_Hot_Journals(const std::filesystem::path& folder
     else
       Diag_Log(DiagEvent::Store, "the unfinished transaction of " + name +
                                      " is rolled back (a leftover database journal); the data stored before it stand");
+    settled.push_back(name);
+  }
+  // Once every journal is settled, the shared journals none of them needs.
+  std::sort(shared_journals.begin(), shared_journals.end());
+  for (const std::filesystem::path& shared : shared_journals) {
+    const std::string name = shared.filename().string();
+    try {
+      if (!std::filesystem::exists(shared, ec) || !Remove_Idle_Shared_Journal(shared)) continue;
+    } catch (const std::exception& e) {
+      Diag_Log(DiagEvent::Store, "cannot settle the leftover shared journal " + name + ": " + e.what());
+      continue;
+    }
+    Diag_Log(DiagEvent::Store,
+             "a leftover shared journal " + name + " that no database journal names is removed; the stored data stand");
     settled.push_back(name);
   }
   return settled;

@@ -69,8 +69,11 @@ std::unique_ptr<SQLite::Database> Open_Database(const std::filesystem::path& fil
 // rolled back; the journal of a transaction over several files that was
 // committed before the stop is removed, as is an empty one or one whose
 // header was never completed (SQLite passes those by and would leave them
-// for good). Each file settled, or that cannot be, is logged with what was
-// found; returns the files whose journal is gone afterwards.
+// for good), and then the shared journal of a transaction over several
+// files ("<file>-mj...") that no journal needs any more (a stop before any
+// journal named it leaves it for good). Each file settled, or that cannot
+// be, is logged with what was found; returns the files whose journal is
+// gone afterwards, then the shared journals removed.
 std::vector<std::string> Settle_Hot_Journals(const std::filesystem::path& folder);
 
 // Creates a database file from its layout without ever leaving a
