@@ -8,6 +8,7 @@
 #include "platform/diag_log.h"
 #include "platform/file_io.h"
 #include "platform/kill_point.h"
+#include "shared/text.h"
 
 namespace ovira {
 
@@ -36,7 +37,7 @@ bool RecordFiles::Append_Own_Line(const std::filesystem::path& file, const std::
   }
   if (torn.size > 0)
     Diag_Log(DiagEvent::Collector, "a line cut short by an earlier stop is taken out of " + file.filename().string() +
-                                       " (" + std::to_string(torn.size) + " bytes): \"" + Diag_Excerpt(torn.start) +
+                                       " (" + std::to_string(torn.size) + " bytes): \"" + Printable_Excerpt(torn.start, 48) +
                                        "\"");
   return ok;
 }

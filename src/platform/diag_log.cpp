@@ -55,62 +55,6 @@ void Log_Elsewhere(const std::filesystem::path& file, const std::string& stamp, 
 
 void Set_Diag_Program(std::string_view program) { Program() = std::string(program); }
 
-namespace {
-
-// The length of the UTF-8 character the text starts with; 0 when its first
-// bytes are no UTF-8 character.
-std::size_t Utf8_Char_Size(std::string_view text) {
-  const auto lead = static_cast<unsigned char>(text[0]);
-  std::size_t size = 0;
-  unsigned char low = 0x80, high = 0xBF;  // the second byte's range
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    size = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    size = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    size = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (text.size() < size) return 0;
-  for (std::size_t i = 1; i < size; ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < (i == 1 ? low : 0x80) || c > (i == 1 ? high : 0xBF)) return 0;
-  }
-  return size;
-}
-
-}  // namespace
-
-std::string Diag_Excerpt(std::string_view text, std::size_t max) {
-  std::string out;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::string_view rest = text.substr(at);
-    const std::size_t size = Utf8_Char_Size(rest);
-    const std::size_t put = size == 0 ? 1 : size;
-    if (out.size() + put > max) break;
-    const auto c = static_cast<unsigned char>(rest[0]);
-    // C1 controls (U+0080..U+009F) are C2 80..C2 9F.
-    const bool control = (size == 1 && (c < 0x20 || c == 0x7F)) ||
-                         (size == 2 && c == 0xC2 && static_cast<unsigned char>(rest[1]) < 0xA0);
-    if (size == 0)
-      out.push_back('?');
-    else if (control)
-      out.push_back(' ');
-    else
-      out.append(rest.substr(0, size));
-    at += put;
-  }
-  if (at < text.size()) out += "...";
-  return out;
-}
-
 std::string_view Diag_Event_Word(DiagEvent event) {
   switch (event) {
     case DiagEvent::Startup: return "startup";

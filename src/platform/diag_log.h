@@ -1,5 +1,4 @@
 #pragma once
-#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -40,13 +39,5 @@ std::string_view Diag_Event_Word(DiagEvent event);
 // Never pass a secret.
 void Set_Diag_Program(std::string_view program);
 void Diag_Log(DiagEvent event, std::string_view text);
-
-// What a log line shows of a text it names (a line cut short, a record, a
-// peer's words), however long or damaged the text is: the start of it in
-// whole UTF-8 characters, `max` bytes at most, each control character and
-// DEL as a blank and each byte that is no part of a well-formed UTF-8
-// character as '?', and "..." after it when the text goes on. The line stays
-// valid UTF-8 text whatever the text was.
-std::string Diag_Excerpt(std::string_view text, std::size_t max = 48);
 
 }  // namespace ovira

@@ -240,10 +240,11 @@ size_t Utf8_Letter_Length(std::string_view s, size_t at) {
   return length;
 }
 
-std::string Printable_Text(std::string_view bytes, size_t max_bytes) {
+std::string Printable_Text(std::string_view bytes, size_t max_bytes, size_t* taken) {
   std::string out;
   out.reserve(std::min(bytes.size(), max_bytes));
-  for (size_t i = 0; i < bytes.size();) {
+  size_t i = 0;
+  while (i < bytes.size()) {
     const auto b = static_cast<unsigned char>(bytes[i]);
     const size_t length = Utf8_Letter_Length(bytes, i);
     const bool control =
@@ -253,6 +254,14 @@ std::string Printable_Text(std::string_view bytes, size_t max_bytes) {
     out += letter;
     i += std::max<size_t>(length, 1);
   }
+  if (taken) *taken = i;
+  return out;
+}
+
+std::string Printable_Excerpt(std::string_view bytes, size_t max_bytes) {
+  size_t taken = 0;
+  std::string out = Printable_Text(bytes, max_bytes, &taken);
+  if (taken < bytes.size()) out += "...";
   return out;
 }
 

@@ -65,8 +65,13 @@ size_t Utf8_Letter_Length(std::string_view s, size_t at);
 // Bytes from outside (a peer's words) as one line of printable UTF-8 text
 // of at most `max_bytes` bytes: control characters (below a blank, DEL and
 // U+0080-U+009F) become blanks, a byte that is no part of a valid letter
-// becomes "?", and the cut falls between letters.
-std::string Printable_Text(std::string_view bytes, size_t max_bytes);
+// becomes "?", and the cut falls between letters. `taken`, when given, is
+// set to the number of input bytes the text stands for.
+std::string Printable_Text(std::string_view bytes, size_t max_bytes, size_t* taken = nullptr);
+// What a log line shows of a text it names (a line cut short, a record, a
+// peer's words), however long or damaged: Printable_Text of its start, and
+// "..." behind it when the text goes on.
+std::string Printable_Excerpt(std::string_view bytes, size_t max_bytes);
 
 std::string Upper_Ascii(std::string_view s);
 // The text with every occurrence of `piece` taken out, left to right; an

@@ -183,7 +183,7 @@ HandOffLines Take_Hand_Off_File(const std::filesystem::path& file, long room, co
   if (!long_tail.empty()) Log_Passed_Over(place, tail, long_tail, "a last line without its end");
   if (!unended.empty() && ::pwrite(fd, unended.data(), unended.size(), 0) != static_cast<ssize_t>(unended.size()))
     Diag_Log(DiagEvent::Intake, "hand-off file " + file.string() + ": a last line without its end could not be put back (" +
-                                    System_Reason(errno) + "): \"" + Diag_Excerpt(unended, kPassedOverExcerptBytes) +
+                                    System_Reason(errno) + "): \"" + Printable_Excerpt(unended, kPassedOverExcerptBytes) +
                                     "\"");
   // The emptying is made durable too: once the batch end has emptied the
   // intake file, a power cut must not bring the taken lines back here.
