@@ -209,6 +209,11 @@ std::vector<std::pair<std::string, std::string>> Seeds() {
   }
   seeds.push_back({"hand_off_file/seed-crlf", all_crlf});
   seeds.push_back({"hand_off_file/seed-lf-open-end", all_lf + records.front().second});
+  // Lines longer than any record: a block of zeros among records, and an
+  // unfinished one at the end.
+  seeds.push_back({"hand_off_file/seed-long-lines", records.front().second + "\r\n" + std::string(70000, '\0') +
+                                                        "\r\n" + records.back().second + "\r\n" +
+                                                        std::string(66000, 'x')});
   seeds.push_back({"pending_journal/seed-closed",
                    "#0#\n#1765000000000001:1765000000000000#Report-122026.db|" + records.front().second +
                        "\n#1765000000000002#Report-122026.db|" + records.back().second + "\n#1765000000000002#\n"});
