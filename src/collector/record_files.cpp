@@ -37,7 +37,7 @@ bool RecordFiles::Append_Own_Line(const std::filesystem::path& file, const std::
   }
   if (torn.size > 0)
     Diag_Log(DiagEvent::Collector, "a line cut short by an earlier stop is taken out of " + file.filename().string() +
-                                       " (" + std::to_string(torn.size) + " bytes): \"" + Printable_Excerpt(torn.start, 48) +
+                                       " (" + std::to_string(torn.size) + " bytes): \"" + Printable_Excerpt(torn.start) +
                                        "\"");
   return ok;
 }

@@ -68,10 +68,12 @@ size_t Utf8_Letter_Length(std::string_view s, size_t at);
 // becomes "?", and the cut falls between letters. `taken`, when given, is
 // set to the number of input bytes the text stands for.
 std::string Printable_Text(std::string_view bytes, size_t max_bytes, size_t* taken = nullptr);
+// How much of a text from outside a log line shows.
+inline constexpr size_t kLogExcerptBytes = 48;
 // What a log line shows of a text it names (a line cut short, a record, a
 // peer's words), however long or damaged: Printable_Text of its start, and
 // "..." behind it when the text goes on.
-std::string Printable_Excerpt(std::string_view bytes, size_t max_bytes);
+std::string Printable_Excerpt(std::string_view bytes, size_t max_bytes = kLogExcerptBytes);
 
 std::string Upper_Ascii(std::string_view s);
 // The text with every occurrence of `piece` taken out, left to right; an

@@ -202,6 +202,37 @@ TEST(HandOffIntake, FileWithMoreLinesThanTheBatchCanTakeIsLeftWhole) {
   EXPECT_EQ(app.Read("Temp1.Tmp"), "first line\r\nsecond line\r\nthird line\r\n");
 }
 
+// A last line without its end is put back for its writer to finish, unless
+// it is longer than any record: then no writer is finishing it, and it is
+// let go of with one short line in the log rather than held.
+TEST(HandOffIntake, AnUnfinishedLastLineIsPutBackUnlessItIsLongerThanAnyRecord) {
+  struct Case {
+    const char* what;
+    std::string tail;
+    std::string left;    // the hand-off file after the take
+    std::string logged;  // in the log, "" for nothing
+  };
+  const Case cases[] = {
+      {"a record being written", "unfinished rec", "unfinished rec", ""},
+      {"64 KiB is still a record", std::string(64 * 1024, 'r'), std::string(64 * 1024, 'r'), ""},
+      {"longer than any record", std::string(100 * 1024, 'z'), "",
+       "Temp1.Tmp: a last line without its end of 102400 bytes, longer than any record, is passed over; it begins \"" +
+           std::string(48, 'z') + "...\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempApp app;
+    app.Write("Temp1.Tmp", "whole line\r\n" + c.tail);
+    const HandOffLines taken = Take_Hand_Off_File(app / "Temp1.Tmp");
+    EXPECT_EQ(taken.lines, std::vector<std::string>{"whole line"});
+    EXPECT_TRUE(app.Read("Temp1.Tmp") == c.left) << app.Read("Temp1.Tmp").size() << " bytes left";
+    if (c.logged.empty())
+      EXPECT_FALSE(app.Diag_Has("intake", "passed over")) << app.Read_Diag_Log();
+    else
+      EXPECT_TRUE(app.Diag_Has("intake", c.logged)) << app.Read_Diag_Log();
+  }
+}
+
 // Nine collectors append while the intake reads and empties their files:
 // every line arrives exactly once, in order.
 TEST(HandOffIntake, ConcurrentAppendersLoseAndRepeatNoLine) {

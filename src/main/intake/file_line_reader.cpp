@@ -13,8 +13,6 @@ namespace {
 
 // A file is read in runs of this many bytes.
 constexpr std::size_t kRunBytes = 1 << 20;
-// The start kept of a line too long to hold.
-constexpr std::size_t kHeadBytes = 64;
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
 }  // namespace
@@ -72,7 +70,7 @@ bool FileLineReader::Next(FileLine& line) {
       if (held[brk] == '\r' && next < held.size() && held[next] == '\n') ++next;
       line.length = dropped + brk;
       too_long = too_long || line.length > longest_;
-      if (too_long && head_.empty()) head_.assign(held.substr(0, std::min(brk, kHeadBytes)));
+      if (too_long && head_.empty()) head_.assign(held.substr(0, std::min(brk, kLongLineStartBytes)));
       line.text = too_long ? std::string_view(head_) : held.substr(0, brk);
       line.start = start;
       line.end = buffer_at_ + at_ + next;
@@ -85,7 +83,7 @@ bool FileLineReader::Next(FileLine& line) {
     scanned = brk != std::string_view::npos ? brk : held.size();
     if (held.size() > longest_ && brk == std::string_view::npos) {
       // Longer than any line is held: its start is kept, the rest let go.
-      if (!too_long) head_.assign(held.substr(0, kHeadBytes));
+      if (!too_long) head_.assign(held.substr(0, kLongLineStartBytes));
       too_long = true;
       dropped += held.size();
       at_ = buffer_.size();
@@ -98,7 +96,7 @@ bool FileLineReader::Next(FileLine& line) {
       if (rest.empty() && dropped == 0) return false;
       line.length = dropped + rest.size();
       too_long = too_long || line.length > longest_;
-      if (too_long && head_.empty()) head_.assign(rest.substr(0, kHeadBytes));
+      if (too_long && head_.empty()) head_.assign(rest.substr(0, kLongLineStartBytes));
       line.text = too_long ? std::string_view(head_) : rest;
       line.start = start;
       line.end = buffer_at_ + buffer_.size();

@@ -16,8 +16,9 @@ namespace ovira::intake_parts {
 inline constexpr std::size_t kLongestRecordLine = 64 * 1024;
 // A line of the intake file adds its identity ("#<up to 20 digits>#").
 inline constexpr std::size_t kLongestIntakeLine = kLongestRecordLine + 32;
-// How much of a line passed over the diagnostic log shows.
-inline constexpr std::size_t kPassedOverExcerptBytes = 48;
+// The start kept of a line too long to hold: more than a log line shows,
+// so that its excerpt is marked as going on.
+inline constexpr std::size_t kLongLineStartBytes = 64;
 
 struct FileLine {
   // The line without its end; for a line longer than the reader's bound,

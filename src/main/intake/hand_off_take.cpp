@@ -106,7 +106,7 @@ HandOffLines Take_Hand_Off_File(const std::filesystem::path& file, long room, co
   std::string long_tail;  // the start of an unfinished line too long to put back
   const auto tail = static_cast<std::uint64_t>(st.st_size - whole);
   if (tail > kLongestRecordLine) {
-    if (!Read_At(fd, whole, kPassedOverExcerptBytes, long_tail)) return Failed(file, "could not be read", errno);
+    if (!Read_At(fd, whole, kLongLineStartBytes, long_tail)) return Failed(file, "could not be read", errno);
   } else if (!Read_At(fd, whole, static_cast<std::size_t>(tail), unended)) {
     return Failed(file, "could not be read", errno);
   }
@@ -183,7 +183,7 @@ HandOffLines Take_Hand_Off_File(const std::filesystem::path& file, long room, co
   if (!long_tail.empty()) Log_Passed_Over(place, tail, long_tail, "a last line without its end");
   if (!unended.empty() && ::pwrite(fd, unended.data(), unended.size(), 0) != static_cast<ssize_t>(unended.size()))
     Diag_Log(DiagEvent::Intake, "hand-off file " + file.string() + ": a last line without its end could not be put back (" +
-                                    System_Reason(errno) + "): \"" + Printable_Excerpt(unended, kPassedOverExcerptBytes) +
+                                    System_Reason(errno) + "): \"" + Printable_Excerpt(unended) +
                                     "\"");
   // The emptying is made durable too: once the batch end has emptied the
   // intake file, a power cut must not bring the taken lines back here.

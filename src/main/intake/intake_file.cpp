@@ -93,7 +93,7 @@ std::optional<TakeLine> Parse_Take_Line(std::string_view line) {
 void Log_Passed_Over(std::string_view where, std::uint64_t length, std::string_view start, std::string_view what) {
   Diag_Log(DiagEvent::Intake, std::string(where) + ": " + std::string(what) + " of " + std::to_string(length) +
                                   " bytes, longer than any record, is passed over; it begins \"" +
-                                  Printable_Excerpt(start, kPassedOverExcerptBytes) + "\"");
+                                  Printable_Excerpt(start) + "\"");
 }
 
 // `n` bytes of the file from `at` into `into`; false on a read failure or a
